@@ -1,0 +1,24 @@
+#include "common/app_errors.h"
+#include "common/data_module.h"
+#include "common/ui/application.h"
+#include "platform/db/database.h"
+
+#include <QLabel>
+#include <QMainWindow>
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    TF_DataModule dataModule;
+    try {
+        dataModule.DataModuleCreate();
+    } catch (const db::DbError& e) {
+        ApplicationEvents1Exception(e.message());
+        return 1;
+    }
+    QMainWindow w;
+    w.setWindowTitle(QStringLiteral("前台收银"));
+    w.setCentralWidget(new QLabel(QStringLiteral("前台收银"), &w));
+    w.resize(1024, 700);
+    w.show();
+    return app.exec();
+}

@@ -1,0 +1,95 @@
+#include "common/data_module.h"
+
+#include "platform/sys/program_dir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+TF_DataModule* F_DataModule = nullptr;
+
+namespace {
+NewDatabaseHook g_newDatabaseHook = nullptr;
+}
+
+void SetNewDatabaseHook(NewDatabaseHook hook) { g_newDatabaseHook = hook; }
+
+TF_DataModule::TF_DataModule() {
+    QueryXtzt.SetSql(QStringLiteral("select * from jxc_xtzt order by id "));
+    Q_Excel.SetSql(QStringLiteral("select * from [ddd$] where 1>2"));
+    Q_Khxx.SetSql(QStringLiteral("select * from jxc_khxx where kh_forbid=0 order by id"));
+    Q_Ghsxx.SetSql(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0  order by id"));
+    Q_User.SetSql(QStringLiteral("select * from jxc_user where u_name<>'' order by id"));
+    ADOQueryGoodsClass.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+    ADOQueryGoodsClass2.SetSql(QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));
+    Q_GClass5.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+}
+
+TF_DataModule::~TF_DataModule() {
+    if (F_DataModule == this) F_DataModule = nullptr;
+}
+
+void TF_DataModule::DataModuleCreate() {
+    F_DataModule = this;
+    ConnectDatabase(QStringLiteral("jxc.mdb"));
+}
+
+db::Database& Db() { return F_DataModule->ADOConn; }
+
+void SetQuerySql(db::Query& q, const QString& sql) {
+    q.Close();
+    q.SetSql(sql);
+}
+
+void OpenQuery(db::Query& q, const QString& sql) {
+    SetQuerySql(q, sql);
+    q.Open();
+}
+
+void OpenSelect(const QString& sql) { OpenQuery(F_DataModule->QuerySelect, sql); }
+
+static QString firstValue(db::Query& q, const QString& sql) {
+    SetQuerySql(q, sql);
+    q.Open();
+    QString v;
+    if (q.RecordCount() > 0 && q.FieldCount() > 0) v = q.Fields(0).AsString();
+    q.Close();
+    return v;
+}
+
+QString GetSqlValue(const QString& sql) { return firstValue(F_DataModule->QueryTmp, sql); }
+
+QString GetSqlValueZT(const QString& sql) { return firstValue(F_DataModule->QueryTmpZT, sql); }
+
+void ExecSql(const QString& sql) {
+    SetQuerySql(F_DataModule->QueryTmp, sql);
+    F_DataModule->QueryTmp.ExecSQL();
+}
+
+void DropTableIfExists(const QString& table) {
+    // Asks the catalogue rather than probing with a select: a probe that failed for
+    // another reason would hide a real error.
+    db::Database& d = Db();
+    if (!d.tableExists(table)) return;
+    const QString name = table;
+    ExecSql(QStringLiteral("drop table [%1]").arg(QString(name).replace(QLatin1Char(']'), QLatin1String("]]"))));
+}
+
+void ConnectDatabase(const QString& fileName) {
+    TF_DataModule* dm = F_DataModule;
+    dm->ADOConn.close();
+    QDir().mkpath(sys::ProgramPath(QStringLiteral("data")));
+    const QString path = sys::ProgramPath(QStringLiteral("data/") + fileName);
+    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+    dm->ADOConn.open(path);
+    dm->DatabaseFileName = fileName;
+    if (isNew && g_newDatabaseHook) g_newDatabaseHook();
+}
+
+void ConnectAccountSets() {
+    TF_DataModule* dm = F_DataModule;
+    dm->ADOConnZT.close();
+    QDir().mkpath(sys::ProgramPath(QStringLiteral("data")));
+    dm->ADOConnZT.open(sys::ProgramPath(QStringLiteral("data/codeinfo.dll")));
+}
+
+void CloseAccountSets() { F_DataModule->ADOConnZT.close(); }

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <QString>
+
+// The shared data module: the connections and the shared queries every window uses,
+// one statement at a time. Created once per program.
+class TF_DataModule {
+public:
+    TF_DataModule();
+    ~TF_DataModule();
+
+    // Opens data/jxc.mdb (created when missing).
+    void DataModuleCreate();
+
+    db::Database ADOConn;    // the main database
+    db::Database ADOConnZT;  // the account-set register data/codeinfo.dll
+    db::Database XLSConn;    // the workbook being imported, as an in-memory database
+
+    // Shared work queries.
+    db::Query QueryTmp{&ADOConn, QStringLiteral("QueryTmp")};
+    db::Query QueryTmp2{&ADOConn, QStringLiteral("QueryTmp2")};
+    db::Query QuerySelect{&ADOConn, QStringLiteral("QuerySelect")};
+    db::Query QueryTmpZT{&ADOConnZT, QStringLiteral("QueryTmpZT")};
+    db::Query QueryXtzt{&ADOConnZT, QStringLiteral("QueryXtzt")};
+    db::Query Q_Excel{&XLSConn, QStringLiteral("Q_Excel")};
+    db::Query Q_GoodsPrin{&ADOConn, QStringLiteral("Q_GoodsPrin")};
+    // Shared list queries.
+    db::Query Q_Khxx{&ADOConn, QStringLiteral("Q_Khxx")};
+    db::Query Q_Ghsxx{&ADOConn, QStringLiteral("Q_Ghsxx")};
+    db::Query Q_User{&ADOConn, QStringLiteral("Q_User")};
+    db::Query ADOQueryGoodsClass{&ADOConn, QStringLiteral("ADOQueryGoodsClass")};
+    db::Query ADOQueryGoodsClass2{&ADOConn, QStringLiteral("ADOQueryGoodsClass2")};
+    db::Query Q_GClass5{&ADOConn, QStringLiteral("Q_GClass5")};
+    db::Query Q_JhImport{&ADOConn, QStringLiteral("Q_JhImport")};
+    db::Query Q_Tempspxf{&ADOConn, QStringLiteral("Q_Tempspxf")};
+    db::Query Q_Shdj{&ADOConn, QStringLiteral("Q_Shdj")};
+    db::Query Q_Shsp{&ADOConn, QStringLiteral("Q_Shsp")};
+    db::Query Q_Goods2{&ADOConn, QStringLiteral("Q_Goods2")};
+    db::Query Q_Sppc2{&ADOConn, QStringLiteral("Q_Sppc2")};
+    db::Query Q_GhsDJ{&ADOConn, QStringLiteral("Q_GhsDJ")};
+    db::Query Q_GhsDjFk{&ADOConn, QStringLiteral("Q_GhsDjFk")};
+    db::Query Q_KhQk{&ADOConn, QStringLiteral("Q_KhQk")};
+    db::Query Q_Dhxssp{&ADOConn, QStringLiteral("Q_Dhxssp")};
+    db::Query Q_Spbzq{&ADOConn, QStringLiteral("Q_Spbzq")};
+
+    // The main database's file name inside data/ ("jxc.mdb" or an account set's file).
+    QString DatabaseFileName;
+    // The workbook that Q_Excel reads (set by SetExcelConnection).
+    QString ExcelPath;
+};
+
+extern TF_DataModule* F_DataModule;
+
+// Called when the main database file is missing, to fill the new file with every
+// table and its seed rows (set by the schema at start-up).
+using NewDatabaseHook = void (*)();
+void SetNewDatabaseHook(NewDatabaseHook hook);
+
+// The plain SQL operations on the shared data module.
+void SetQuerySql(db::Query& q, const QString& sql);
+void OpenQuery(db::Query& q, const QString& sql);
+void OpenSelect(const QString& sql);
+QString GetSqlValue(const QString& sql);
+QString GetSqlValueZT(const QString& sql);
+void ExecSql(const QString& sql);
+void DropTableIfExists(const QString& table);
+void ConnectDatabase(const QString& fileName);
+void ConnectAccountSets();
+void CloseAccountSets();
+
+// The main connection.
+db::Database& Db();
+
+using db::SqlQuote;

@@ -1,0 +1,370 @@
+#include "platform/db/query.h"
+
+#include "platform/db/functions.h"
+
+#include <sqlite3.h>
+
+namespace db {
+
+// ---------------------------------------------------------------- Field
+
+QString Field::FieldName() const { return q_->FieldName(col_); }
+
+QVariant Field::Value() const { return q_->currentValue(col_); }
+
+bool Field::IsNull() const {
+    const QVariant& v = q_->currentValue(col_);
+    return !v.isValid() || v.isNull();
+}
+
+QString Field::AsString() const { return ValueToText(q_->currentValue(col_), q_->IsBitColumn(col_)); }
+
+double Field::AsFloat() const {
+    const QVariant& v = q_->currentValue(col_);
+    if (!v.isValid() || v.isNull()) return 0;
+    switch (v.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+        case QMetaType::Double:
+            return v.toDouble();
+        default: {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) return 0;
+            bool ok = false;
+            double d = t.toDouble(&ok);
+            if (!ok) {
+                if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return -1;
+                if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return 0;
+                throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+            }
+            return d;
+        }
+    }
+}
+
+qint64 Field::AsLargeInt() const {
+    const QVariant& v = q_->currentValue(col_);
+    if (!v.isValid() || v.isNull()) return 0;
+    if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) return v.toLongLong();
+    return static_cast<qint64>(std::llround(AsFloat()));
+}
+
+int Field::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+
+bool Field::AsBoolean() const {
+    const QVariant& v = q_->currentValue(col_);
+    if (!v.isValid() || v.isNull()) return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        return !(t.isEmpty() || t == QLatin1String("0") ||
+                 t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0);
+    }
+    return v.toDouble() != 0;
+}
+
+void Field::SetValue(const QVariant& v) { q_->setCurrentValue(col_, v); }
+void Field::SetAsString(const QString& v) { q_->setCurrentValue(col_, QVariant(v)); }
+void Field::SetAsFloat(double v) { q_->setCurrentValue(col_, QVariant(v)); }
+void Field::SetAsInteger(qint64 v) { q_->setCurrentValue(col_, QVariant(v)); }
+void Field::SetAsBoolean(bool v) { q_->setCurrentValue(col_, QVariant(static_cast<qint64>(v ? 1 : 0))); }
+void Field::Clear() { q_->setCurrentValue(col_, QVariant()); }
+
+// ---------------------------------------------------------------- Query
+
+Query::Query(Database* db, const QString& name) : db_(db), name_(name) {}
+
+void Query::SetSql(const QString& sql) {
+    Close();
+    sql_ = sql;
+}
+
+void Query::Open(const QString& sql) {
+    SetSql(sql);
+    Open();
+}
+
+void Query::Open() {
+    if (Active()) Close();
+    if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));
+    db_->ensureOpen();
+    const QByteArray text = RewriteDialect(sql_).toUtf8();
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db_->handle(), text.constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) db_->raise(sql_, rc);
+    if (!st) throw DbError(QStringLiteral("没有可执行的语句"), sql_);
+
+    const int n = sqlite3_column_count(st);
+    names_.clear();
+    declTypes_.clear();
+    isBit_.clear();
+    baseTable_.clear();
+    bool singleTable = true;
+    for (int i = 0; i < n; ++i) {
+        names_.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
+        const char* decl = sqlite3_column_decltype(st, i);
+        QString d = decl ? QString::fromUtf8(decl) : QString();
+        declTypes_.push_back(d);
+        isBit_.push_back(d.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
+        const char* table = sqlite3_column_table_name(st, i);
+        const QString t = table ? QString::fromUtf8(table) : QString();
+        if (t.isEmpty() || (!baseTable_.isEmpty() && t.compare(baseTable_, Qt::CaseInsensitive) != 0))
+            singleTable = false;
+        else if (baseTable_.isEmpty())
+            baseTable_ = t;
+    }
+    if (!singleTable) baseTable_.clear();
+
+    rows_.clear();
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        std::vector<QVariant> row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i));
+        rows_.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) {
+        rows_.clear();
+        db_->raise(sql_, rc);
+    }
+    state_ = State::Browse;
+    First();
+}
+
+void Query::ExecSQL() {
+    Close();
+    if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));
+    db_->exec(sql_);
+}
+
+void Query::Close() {
+    state_ = State::Inactive;
+    rows_.clear();
+    names_.clear();
+    declTypes_.clear();
+    isBit_.clear();
+    baseTable_.clear();
+    cur_ = -1;
+    eof_ = bof_ = true;
+}
+
+void Query::First() {
+    cur_ = rows_.empty() ? -1 : 0;
+    eof_ = rows_.empty();
+    bof_ = true;
+}
+
+void Query::Next() {
+    if (rows_.empty() || cur_ >= static_cast<int>(rows_.size()) - 1) {
+        eof_ = true;
+        return;
+    }
+    ++cur_;
+    bof_ = false;
+}
+
+void Query::Prior() {
+    if (cur_ <= 0) {
+        bof_ = true;
+        return;
+    }
+    --cur_;
+    eof_ = false;
+}
+
+void Query::Last() {
+    cur_ = static_cast<int>(rows_.size()) - 1;
+    eof_ = rows_.empty();
+    bof_ = rows_.empty();
+}
+
+void Query::SetRecNo(int recNo) {
+    if (rows_.empty()) return;
+    cur_ = std::clamp(recNo - 1, 0, static_cast<int>(rows_.size()) - 1);
+    eof_ = bof_ = false;
+}
+
+bool Query::Locate(const QString& field, const QVariant& value) {
+    const int col = FieldIndex(field);
+    if (col < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, field));
+    const QString want = ValueToText(value);
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+        if (ValueToText(rows_[r][col], isBit_[col]).compare(want, Qt::CaseInsensitive) == 0) {
+            cur_ = r;
+            eof_ = bof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+int Query::FieldIndex(const QString& name) const {
+    for (int i = 0; i < static_cast<int>(names_.size()); ++i)
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+Field Query::FieldByName(const QString& name) {
+    const int col = FieldIndex(name);
+    if (col < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_.isEmpty() ? QStringLiteral("Query") : name_, name));
+    return Field(this, col);
+}
+
+QString Query::CellText(int row, int col) const { return ValueToText(rows_[row][col], isBit_[col]); }
+
+void Query::requireRow() const {
+    if (!Active()) throw DbError(QStringLiteral("%1: 数据集未打开").arg(name_));
+    if (cur_ < 0 || cur_ >= static_cast<int>(rows_.size()))
+        throw DbError(QStringLiteral("%1: 没有当前记录").arg(name_));
+}
+
+void Query::requireEditing() const {
+    if (state_ != State::Insert && state_ != State::Edit)
+        throw DbError(QStringLiteral("%1: 数据集不在编辑或插入状态").arg(name_));
+}
+
+static const QVariant kNull;
+
+const QVariant& Query::currentValue(int col) const {
+    if (!Active() || cur_ < 0 || cur_ >= static_cast<int>(rows_.size())) {
+        if (Active() && col >= 0 && col < FieldCount()) return kNull;  // empty set reads as NULL
+        requireRow();
+    }
+    return rows_[cur_].at(col);
+}
+
+QVariant Query::coerce(int col, const QVariant& v) const {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    if (isBit_[col]) {
+        if (v.typeId() == QMetaType::QString) {
+            const QString t = v.toString().trimmed();
+            return QVariant(static_cast<qint64>(
+                (t.isEmpty() || t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                    ? 0
+                    : 1));
+        }
+        return QVariant(static_cast<qint64>(v.toDouble() != 0 ? 1 : 0));
+    }
+    if (v.typeId() == QMetaType::Bool) return QVariant(static_cast<qint64>(v.toBool() ? 1 : 0));
+    if (v.typeId() == QMetaType::Int) return QVariant(v.toLongLong());
+    const QString d = declTypes_[col].toLower();
+    if (v.typeId() == QMetaType::QString && !d.isEmpty()) {
+        // Numeric columns take numeric text as a number, as the original fields did.
+        if (d.startsWith(QLatin1String("real")) || d.startsWith(QLatin1String("numeric")) ||
+            d.startsWith(QLatin1String("double")) || d.startsWith(QLatin1String("float"))) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) return QVariant();
+            bool ok = false;
+            double x = t.toDouble(&ok);
+            if (!ok) throw DbError(QStringLiteral("'%1' is not a valid floating point value").arg(t));
+            return QVariant(x);
+        }
+        if (d.startsWith(QLatin1String("int"))) {
+            const QString t = v.toString().trimmed();
+            if (t.isEmpty()) return QVariant();
+            bool ok = false;
+            qint64 x = t.toLongLong(&ok);
+            if (!ok) {
+                double f = t.toDouble(&ok);
+                if (!ok) throw DbError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+                x = static_cast<qint64>(std::llround(f));
+            }
+            return QVariant(x);
+        }
+    }
+    if (v.typeId() != QMetaType::QString && (d.contains(QLatin1String("char")) || d == QLatin1String("text"))) {
+        return QVariant(ValueToText(v));
+    }
+    if (v.typeId() == QMetaType::Double && d.startsWith(QLatin1String("int")))
+        return QVariant(static_cast<qint64>(std::llround(v.toDouble())));
+    return v;
+}
+
+void Query::setCurrentValue(int col, const QVariant& v) {
+    requireEditing();
+    rows_[cur_].at(col) = coerce(col, v);
+    modified_.at(col) = true;
+}
+
+void Query::Append() {
+    if (!Active()) throw DbError(QStringLiteral("%1: 数据集未打开").arg(name_));
+    if (state_ == State::Insert || state_ == State::Edit) Post();
+    rows_.emplace_back(names_.size());
+    cur_ = static_cast<int>(rows_.size()) - 1;
+    eof_ = bof_ = false;
+    modified_.assign(names_.size(), false);
+    state_ = State::Insert;
+}
+
+void Query::Edit() {
+    requireRow();
+    if (state_ == State::Edit || state_ == State::Insert) return;
+    saved_ = rows_[cur_];
+    modified_.assign(names_.size(), false);
+    state_ = State::Edit;
+}
+
+void Query::Cancel() {
+    if (state_ == State::Insert) {
+        rows_.erase(rows_.begin() + cur_);
+        Last();
+    } else if (state_ == State::Edit) {
+        rows_[cur_] = saved_;
+    }
+    if (Active()) state_ = State::Browse;
+}
+
+void Query::Post() {
+    if (state_ != State::Insert && state_ != State::Edit) return;
+    if (baseTable_.isEmpty()) throw DbError(QStringLiteral("%1: 该数据集不能更新").arg(name_), sql_);
+    const int idCol = FieldIndex(QStringLiteral("id"));
+    QStringList cols;
+    QVariantList vals;
+    for (int i = 0; i < FieldCount(); ++i) {
+        if (!modified_[i] || i == idCol) continue;
+        cols << QLatin1Char('[') + names_[i] + QLatin1Char(']');
+        vals << rows_[cur_][i];
+    }
+    if (state_ == State::Insert) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = QStringLiteral("insert into [%1] default values").arg(baseTable_);
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+            sql = QStringLiteral("insert into [%1] (%2) values (%3)")
+                      .arg(baseTable_, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        }
+        db_->exec(sql, vals);
+        if (idCol >= 0) rows_[cur_][idCol] = QVariant(db_->lastInsertRowId());
+    } else {
+        if (idCol < 0) throw DbError(QStringLiteral("%1: 没有 id 列，不能更新").arg(name_), sql_);
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString& c : cols) sets << c + QStringLiteral("=?");
+            vals << saved_[idCol];
+            db_->exec(QStringLiteral("update [%1] set %2 where id=?").arg(baseTable_, sets.join(QLatin1Char(','))),
+                      vals);
+        }
+    }
+    state_ = State::Browse;
+}
+
+void Query::Delete() {
+    requireRow();
+    if (state_ == State::Insert) {
+        Cancel();
+        return;
+    }
+    if (baseTable_.isEmpty()) throw DbError(QStringLiteral("%1: 该数据集不能删除").arg(name_), sql_);
+    const int idCol = FieldIndex(QStringLiteral("id"));
+    if (idCol < 0) throw DbError(QStringLiteral("%1: 没有 id 列，不能删除").arg(name_), sql_);
+    db_->exec(QStringLiteral("delete from [%1] where id=?").arg(baseTable_), {rows_[cur_][idCol]});
+    rows_.erase(rows_.begin() + cur_);
+    state_ = State::Browse;
+    if (cur_ >= static_cast<int>(rows_.size())) {
+        cur_ = static_cast<int>(rows_.size()) - 1;
+        eof_ = rows_.empty();
+    }
+}
+
+}  // namespace db

@@ -1,0 +1,70 @@
+#include "common/app_errors.h"
+#include "common/data_module.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DataModuleTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ExecSql("create table if not exists t_dm ([id] integer primary key autoincrement, [a] varchar (8) collate nocase null)");
+    }
+};
+
+TEST_F(DataModuleTest, OpensTheDatabaseFileInDataFolder) {
+    EXPECT_TRUE(QFileInfo::exists(dir() + "data/jxc.mdb"));
+    EXPECT_EQ(F_DataModule->DatabaseFileName, "jxc.mdb");
+}
+
+TEST_F(DataModuleTest, GetSqlValueOfNoRowOrNullIsEmpty) {
+    EXPECT_EQ(GetSqlValue("select a from t_dm"), "");
+    ExecSql("insert into t_dm (a) values (null)");
+    EXPECT_EQ(GetSqlValue("select a from t_dm"), "");
+    ExecSql("insert into t_dm (a) values ('x')");
+    EXPECT_EQ(GetSqlValue("select a from t_dm where a is not null"), "x");
+    EXPECT_EQ(GetSqlValue("select count(*) from t_dm"), "2");
+    EXPECT_FALSE(F_DataModule->QueryTmp.Active());
+}
+
+TEST_F(DataModuleTest, DropTableIfExistsIsSilentForMissingTables) {
+    EXPECT_NO_THROW(DropTableIfExists("jxc_nosuch"));
+    DropTableIfExists("t_dm");
+    EXPECT_FALSE(Db().tableExists("t_dm"));
+}
+
+TEST_F(DataModuleTest, SecondOpenSelectReplacesTheFirst) {
+    ExecSql("insert into t_dm (a) values ('1'),('2'),('3')");
+    OpenSelect("select * from t_dm");
+    EXPECT_EQ(F_DataModule->QuerySelect.RecordCount(), 3);
+    OpenSelect("select * from t_dm where a='2'");
+    EXPECT_EQ(F_DataModule->QuerySelect.RecordCount(), 1);
+    EXPECT_EQ(F_DataModule->QuerySelect.FieldByName("a").AsString(), "2");
+}
+
+TEST_F(DataModuleTest, AccountSetRegisterIsItsOwnFile) {
+    ConnectAccountSets();
+    F_DataModule->ADOConnZT.exec("create table if not exists jxc_xtzt ([id] integer primary key autoincrement, zt_name varchar (32))");
+    EXPECT_EQ(GetSqlValueZT("select count(*) from jxc_xtzt"), "0");
+    EXPECT_TRUE(QFileInfo::exists(dir() + "data/codeinfo.dll"));
+    CloseAccountSets();
+    EXPECT_FALSE(F_DataModule->ADOConnZT.isOpen());
+}
+
+TEST(ApplicationErrors, FileErrorsEndTheProgramOthersAreShownLowerCased) {
+    QStringList shown;
+    int ended = -1;
+    SetErrorMessageShower([&](const QString& t, const QString& title) { shown << title + "|" + t; });
+    SetProgramEnder([&](int code) { ended = code; });
+    ApplicationEvents1Exception("File is not a database (/x/data/JXC.MDB)");
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(shown.last(), "系统提示|数据库格式不可识别！\r\n\r\n系统将退出！");
+    ended = -1;
+    ApplicationEvents1Exception("No Such Table: jxc_abc");
+    EXPECT_EQ(ended, -1);
+    EXPECT_EQ(shown.last(), "系统提示|no such table: jxc_abc");
+}
+
+}  // namespace

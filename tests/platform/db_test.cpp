@@ -1,0 +1,176 @@
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+#include "platform/db/query.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace db;
+
+namespace {
+
+class DbTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        d.open(tmp.path() + "/t.db");
+        d.exec("create table [t] ([id] integer primary key autoincrement, [name] varchar (32) collate nocase null,"
+               " [qty] real(28,6) null, [n] int null, [flag] bit null)");
+    }
+    QTemporaryDir tmp;
+    Database d;
+};
+
+TEST_F(DbTest, ValuesReadAsTheOriginalEngineShowsThem) {
+    d.exec("insert into t (name, qty, n, flag) values ('a', 12.0, 7, 1), (null, 0.1, null, 0), ('b', 1234.5678, -3, null)");
+    Query q(&d);
+    q.Open("select * from t order by id");
+    ASSERT_EQ(q.RecordCount(), 3);
+    EXPECT_EQ(q.FieldByName("qty").AsString(), "12");
+    EXPECT_EQ(q.FieldByName("N").AsString(), "7");
+    EXPECT_EQ(q.FieldByName("flag").AsString(), "True");
+    q.Next();
+    EXPECT_EQ(q.FieldByName("name").AsString(), "");
+    EXPECT_TRUE(q.FieldByName("name").IsNull());
+    EXPECT_EQ(q.FieldByName("qty").AsString(), "0.1");
+    EXPECT_EQ(q.FieldByName("flag").AsString(), "False");
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
+    q.Next();
+    EXPECT_EQ(q.FieldByName("qty").AsString(), "1234.5678");
+    EXPECT_EQ(q.FieldByName("flag").AsString(), "");
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    // A whole amount stored in a real column still divides as a real.
+    EXPECT_EQ(d.scalar("select qty/5 from t where id=1").toDouble(), 2.4);
+    EXPECT_THROW(q.FieldByName("nosuch"), DbError);
+}
+
+TEST(DbText, RealsKeepFifteenDigitsWithoutTrailingZeros) {
+    const struct { double v; const char* text; } cases[] = {
+        {12.0, "12"}, {0.5, "0.5"}, {-3.25, "-3.25"}, {0.1 + 0.2, "0.3"}, {1e-5, "0.00001"},
+        {123456789012.5, "123456789012.5"}, {-0.0, "0"}, {1e16, "10000000000000000"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatReal(c.v), c.text) << c.v;
+    EXPECT_EQ(SqlQuote("it's"), "'it''s'");
+}
+
+TEST_F(DbTest, AppendThroughEmptySetAndEditAndDelete) {
+    Query q(&d);
+    q.Open("select * from t where 1>2");
+    EXPECT_EQ(q.RecordCount(), 0);
+    q.Append();
+    q.FieldByName("name").SetAsString("o'brien");
+    q.FieldByName("qty").SetAsString("3.5");
+    q.FieldByName("flag").SetAsBoolean(true);
+    q.Post();
+    EXPECT_EQ(q.FieldByName("id").AsInteger(), 1);
+    EXPECT_EQ(d.scalar("select name from t where flag<>0").toString(), "o'brien");
+    EXPECT_EQ(d.scalar("select typeof(qty) from t").toString(), "real");
+
+    q.Open("select * from t where name='O''BRIEN'");  // text compares without regard to case
+    ASSERT_EQ(q.RecordCount(), 1);
+    q.Edit();
+    q.FieldByName("n").SetAsInteger(9);
+    q.Post();
+    EXPECT_EQ(d.scalar("select n from t where id=1").toInt(), 9);
+    q.Delete();
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 0);
+}
+
+TEST_F(DbTest, TransactionsRollBackUnlessCommittedAndNest) {
+    {
+        Transaction tx(d);
+        d.exec("insert into t (name) values ('x')");
+    }
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 0);
+    {
+        Transaction outer(d);
+        d.exec("insert into t (name) values ('kept')");
+        {
+            Transaction inner(d);
+            d.exec("insert into t (name) values ('dropped')");
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(d.scalar("select group_concat(name) from t").toString(), "kept");
+    try {
+        Transaction tx(d);
+        d.exec("insert into t (name) values ('half')");
+        d.exec("insert into nosuch values (1)");
+        tx.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 1);
+}
+
+TEST_F(DbTest, ErrorsNameTheFileOnlyWhenTheFileIsAtFault) {
+    try {
+        d.exec("select * from nosuch");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_FALSE(e.message().contains("t.db"));
+    }
+    QFile f(tmp.path() + "/JXC.MDB");
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    Database bad;
+    try {
+        bad.open(tmp.path() + "/JXC.MDB");
+        bad.exec("select * from sqlite_master");
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().toLower().contains("jxc.mdb"));
+    }
+}
+
+TEST_F(DbTest, AlterColumnTypeKeepsRowsIdsAndIndexes) {
+    d.exec("create index ix_t_name on t (name)");
+    d.exec("insert into t (name, n) values ('a', 1), ('b', 2)");
+    d.exec("delete from t where id=1");
+    d.alterColumnType("t", "n", "varchar (16)");
+    EXPECT_EQ(d.columnType("t", "n"), "varchar (16)");
+    EXPECT_EQ(d.scalar("select id from t where name='B'").toInt(), 2);
+    EXPECT_EQ(d.scalar("select count(*) from sqlite_master where name='ix_t_name'").toInt(), 1);
+    d.exec("insert into t (name) values ('c')");
+    EXPECT_EQ(d.lastInsertRowId(), 3);  // ids keep growing
+}
+
+TEST(DbFunctions, DialectFunctions) {
+    Database d;
+    d.open(":memory:");
+    const struct { const char* expr; const char* want; } cases[] = {
+        {"left('abcdef',3)", "abc"},
+        {"right('abcdef',2)", "ef"},
+        {"mid('abcdef',2,3)", "bcd"},
+        {"mid('abcdef',4)", "def"},
+        {"len('长度')", "2"},
+        {"nz(null,5)", "5"},
+        {"nz(null)", "0"},
+        {"val('12.5kg')", "12.5"},
+        {"val('x')", "0"},
+        {"isnumeric('1.5')", "1"},
+        {"isnumeric('a1')", "0"},
+        {"cstr(12.0)", "12"},
+        {"cdbl('2.5')*2", "5"},
+        {"clng(2.5)", "2"},
+        {"format('2024-03-05','yyyy-mm')", "2024-03"},
+        {"format('2024-03-05 08:09:10','yyyymmdd hh:nn:ss')", "20240305 08:09:10"},
+        {"format(3.14159,'0.00')", "3.14"},
+        {"format(1234567.891,'#,##0.00')", "1,234,567.89"},
+        {"datediff('d','2024-02-28','2024-03-01')", "2"},
+        {"datediff('m','2023-12-31','2024-01-01')", "1"},
+        {"dateadd('d',1,'2024-02-28')", "2024-02-29"},
+        {"dateadd('m',1,'2024-01-31')", "2024-02-29"},
+        {"year('2024-03-05')", "2024"},
+        {"month('2024-03-05')", "3"},
+        {"day('2024-03-05 10:00')", "5"},
+        {"ucase('ab')", "AB"},
+        {"left ( 'left(' ,2) || right('xy',1)", "ley"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ValueToText(d.scalar(QString("select ") + c.expr)), c.want) << c.expr;
+    }
+    EXPECT_EQ(d.scalar("select date()").toString(), QDate::currentDate().toString("yyyy-MM-dd"));
+}
+
+}  // namespace
