@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Query;
+}
+
+// Numbers are not reserved: each is one more than the largest already stored, so two
+// operators can draw the same one; the document forms test IsDjhUsed at save and draw again.
+
+// Master codes: "100001" for the first record, then the largest code plus one.
+QString GetNewSn(const QString& table, const QString& column);
+// The same on the account-set register.
+QString GetNewSnZT(const QString& table, const QString& column);
+
+// Document numbers: prefix + the date as yymmdd + a counter from 10001, one more than the
+// day's largest number of the prefix in the line table (for XS also over the till's sales and
+// held sales, for XT over the till's returns, for YF/FK/YS/SK over the registrations).
+QString GetTodayDjh(const QString& table, const QString& column, const QString& prefix);
+QString GetNewDjh(const QString& table, const QString& column, const QString& prefix, const QString& date);
+
+// True when the number stands in the table for another operator only, or (XS, XT) at the till.
+bool IsDjhUsed(const QString& table, const QString& column, const QString& number);
+
+// Goods classes: "1000" on for a top-level class, parent's code + "100" on for a sub-class.
+QString GetNewClassSn(const QString& key);
+// Fills code, short code and gc_cid of the class row the query stands on, and posts it.
+void SetClassCodes(db::Query& query);
+// Renames the current class row and refreshes its short code.
+void SetClassName(db::Query& query, const QString& name);
+
+// A proposed eight-digit goods code inside the class number's range.
+QString GetNewGoodsSn(const QString& classNumber);
+
+// The import field id of jxc_import for a column caption of a table.
+QString GetImportFieldId(const QString& caption, const QString& table);
+
+// True when "select <column> from <table> <where clause>" gives a non-empty first value.
+bool HasRecord(const QString& table, const QString& column, const QString& whereClause);

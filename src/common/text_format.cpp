@@ -1,0 +1,352 @@
+#include "common/text_format.h"
+
+#include "common/clock.h"
+#include "common/login_state.h"
+#include "platform/db/database.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace {
+
+struct Replacement {
+    char16_t from;
+    const char16_t* to;  // empty: deleted
+};
+
+// In the order they are applied; * and # are listed by the rules but stay as they are.
+constexpr Replacement kSqlReplacements[] = {
+    {u'\'', u"\u2018"}, {u'?', u"？"}, {u'.', u"．"}, {u'%', u"％"}, {u'!', u"！"}, {u'$', u"￥"},
+    {u'&', u"＆"},      {u',', u"，"}, {u'(', u"（"}, {u')', u"）"}, {u'+', u"＋"}, {u'-', u"－"},
+    {u'/', u"／"},      {u'@', u"＠"}, {u'^', u""},   {u'~', u"～"}, {u'`', u""},   {u'"', u"\u201C"},
+};
+
+QString replaceAll(const QString& text, bool note) {
+    QString out = text;
+    for (const Replacement& r : kSqlReplacements) {
+        if (note && (r.from == u'.' || r.from == u'(' || r.from == u')' || r.from == u'+' || r.from == u'-' ||
+                     r.from == u'/'))
+            continue;
+        out.replace(QChar(r.from), QString::fromUtf16(r.to));
+    }
+    return out;
+}
+
+// The decimal digits of a non-negative value taken to 15 significant digits (as the
+// stored values read), rounded half up at the given decimals.
+std::pair<QString, QString> decimalDigits(double value, int decimals) {
+    if (!std::isfinite(value) || value < 0) value = 0;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", value);
+    const QString s = QString::fromLatin1(buf);
+    const int e = s.indexOf(QLatin1Char('e'));
+    const QString mantissa = s.left(1) + s.mid(2, e - 2);
+    const int pointAt = s.mid(e + 1).toInt() + 1;  // digits before the decimal point
+    QString intPart, frac;
+    if (pointAt <= 0) {
+        intPart = QStringLiteral("0");
+        frac = QString(-pointAt, QLatin1Char('0')) + mantissa;
+    } else if (pointAt >= mantissa.size()) {
+        intPart = mantissa + QString(pointAt - mantissa.size(), QLatin1Char('0'));
+    } else {
+        intPart = mantissa.left(pointAt);
+        frac = mantissa.mid(pointAt);
+    }
+    bool carry = false;
+    if (frac.size() > decimals) {
+        carry = frac.at(decimals) >= QLatin1Char('5');
+        frac.truncate(decimals);
+    }
+    frac = frac.leftJustified(decimals, QLatin1Char('0'));
+    QString all = intPart + frac;
+    for (int i = all.size() - 1; carry && i >= 0; --i) {
+        if (all[i] == QLatin1Char('9')) {
+            all[i] = QLatin1Char('0');
+        } else {
+            all[i] = QChar(all[i].unicode() + 1);
+            carry = false;
+        }
+    }
+    if (carry) all.prepend(QLatin1Char('1'));
+    intPart = all.left(all.size() - decimals);
+    frac = all.right(decimals);
+    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0'))) intPart.remove(0, 1);
+    return {intPart, frac};
+}
+
+// One section of a float-format pattern.
+struct Section {
+    QString prefix, suffix;
+    QString intPattern, fracPattern;
+    bool grouping = false;
+};
+
+QList<QString> splitSections(const QString& format) {
+    QList<QString> out;
+    QString cur;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    out << cur;
+    return out;
+}
+
+Section parseSection(const QString& text) {
+    Section s;
+    bool placeholderSeen = false, pointSeen = false;
+    auto literal = [&](const QString& t) { (placeholderSeen || pointSeen ? s.suffix : s.prefix) += t; };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            const int end = text.indexOf(c, i + 1);
+            literal(text.mid(i + 1, (end < 0 ? text.size() : end) - i - 1));
+            i = end < 0 ? text.size() : end;
+        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
+            (pointSeen ? s.fracPattern : s.intPattern) += c;
+            placeholderSeen = true;
+        } else if (c == QLatin1Char('.') && !pointSeen) {
+            pointSeen = true;
+        } else if (c == QLatin1Char(',')) {
+            s.grouping = true;
+        } else {
+            literal(QString(c));
+        }
+    }
+    return s;
+}
+
+QString render(const Section& s, double absValue, bool minus) {
+    const int decimals = static_cast<int>(s.fracPattern.size());
+    auto [intPart, frac] = decimalDigits(absValue, decimals);
+    const int minFrac = static_cast<int>(s.fracPattern.lastIndexOf(QLatin1Char('0'))) + 1;
+    while (frac.size() > minFrac && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
+    const int firstZero = static_cast<int>(s.intPattern.indexOf(QLatin1Char('0')));
+    const int minInt = firstZero < 0 ? 0 : static_cast<int>(s.intPattern.size()) - firstZero;
+    if (intPart == QLatin1String("0")) intPart.clear();
+    if (intPart.size() < minInt) intPart = intPart.rightJustified(minInt, QLatin1Char('0'));
+    if (s.grouping)
+        for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(i, QLatin1Char(','));
+    QString out = s.prefix + intPart;
+    if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
+    return (minus ? QStringLiteral("-") : QString()) + out + s.suffix;
+}
+
+bool roundsToZero(const Section& s, double absValue) {
+    auto [intPart, frac] = decimalDigits(absValue, static_cast<int>(s.fracPattern.size()));
+    return intPart == QLatin1String("0") && frac.count(QLatin1Char('0')) == frac.size();
+}
+
+bool decimalsInRange(int d) {
+    return d >= 0 && d <= 6;
+}
+
+QString zeros(int d) {
+    return QString(d, QLatin1Char('0'));
+}
+
+const char16_t* const kCapitalDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆",
+                                          u"伍", u"陆", u"柒", u"捌", u"玖"};
+
+}  // namespace
+
+QString SafeSqlText(const QString& text) {
+    return replaceAll(text, false);
+}
+
+QString SafeNoteText(const QString& text) {
+    return replaceAll(text, true);
+}
+
+QString FormatFloat(const QString& format, double value) {
+    if (format.isEmpty()) return db::FormatReal(value);
+    const QList<QString> parts = splitSections(format);
+    const Section first = parseSection(parts.at(0));
+    const bool hasNegative = parts.size() >= 2 && !parts.at(1).isEmpty();
+    const bool hasZero = parts.size() >= 3 && !parts.at(2).isEmpty();
+    const double absValue = std::fabs(value);
+    const Section sign = value < 0 && hasNegative ? parseSection(parts.at(1)) : first;
+    if (roundsToZero(sign, absValue)) return render(hasZero ? parseSection(parts.at(2)) : first, 0, false);
+    if (value < 0) return hasNegative ? render(sign, absValue, false) : render(first, absValue, true);
+    return render(first, absValue, false);
+}
+
+QString AmountDisplayFormat(int decimals, bool noCurrencySign) {
+    if (!decimalsInRange(decimals)) return {};
+    const QString sign = noCurrencySign ? QStringLiteral("#") : QStringLiteral("￥");
+    const QString body =
+        QStringLiteral(",0") + (decimals > 0 ? QLatin1Char('.') + zeros(decimals) : QString());
+    return sign + body + QStringLiteral(";-") + sign + body;
+}
+
+QString AmountSummaryDisplayFormat(int decimals) {
+    if (!decimalsInRange(decimals)) return {};
+    const QString frac = decimals > 0 ? QLatin1Char('.') + zeros(decimals) : QString();
+    return QStringLiteral("#,0") + frac + QStringLiteral(";-#,0") + frac;
+}
+
+QString QtyDisplayFormat(int decimals) {
+    if (!decimalsInRange(decimals)) return {};
+    if (decimals == 0) return QStringLiteral("#;-#");
+    return QStringLiteral("#0.") + zeros(decimals) + QStringLiteral(";-#.") + zeros(decimals);
+}
+
+EditFormat AmountEditFormat() {
+    return {AmountDecimals, AmountDecimals + 13, AmountColumnFormat()};
+}
+
+EditFormat QtyEditFormat() {
+    return {QtyDecimals, QtyDecimals + 13, QtyColumnFormat()};
+}
+
+QString AmountColumnFormat() {
+    return AmountDisplayFormat(AmountDecimals, StrIsTrue(ParamCs003));
+}
+
+QString QtyColumnFormat() {
+    return QtyDisplayFormat(QtyDecimals);
+}
+
+QString AmountSummaryFormat() {
+    return AmountSummaryDisplayFormat(AmountDecimals);
+}
+
+QString QtySummaryFormat() {
+    return QtyDisplayFormat(QtyDecimals);
+}
+
+QString FormatAmount(double value) {
+    return FormatFloat(AmountColumnFormat(), value);
+}
+
+QString FormatQty(double value) {
+    return FormatFloat(QtyColumnFormat(), value);
+}
+
+double RoundHalfUp(double value, int decimals) {
+    decimals = std::clamp(decimals, 0, 15);
+    const double v = value + 0.000000001;
+    auto [intPart, frac] = decimalDigits(std::fabs(v), decimals);
+    const double r = (intPart + QLatin1Char('.') + frac).toDouble();
+    return v < 0 && r != 0 ? -r : r;
+}
+
+double RoundAmount(double value) {
+    return RoundHalfUp(value, AmountDecimals);
+}
+
+double RoundQty(double value) {
+    return RoundHalfUp(value, QtyDecimals);
+}
+
+double RoundTotal(double value) {
+    return StrIsTrue(ParamZjews) ? RoundHalfUp(value, ParamJews.toInt()) : value;
+}
+
+QString DigitToCapital(const QString& digit) {
+    if (digit.size() != 1 || !digit.at(0).isDigit() || digit.at(0).unicode() > '9') return {};
+    return QString::fromUtf16(kCapitalDigits[digit.at(0).unicode() - '0']);
+}
+
+QString PlaceToCapital(int place) {
+    switch (place) {
+        case 1:
+            return QStringLiteral("分");
+        case 2:
+            return QStringLiteral("角");
+        case 7:
+            return QStringLiteral("万");
+        case 11:
+            return QStringLiteral("亿");
+        case 15:
+            return QStringLiteral("万亿");
+        case 19:
+            return QStringLiteral("亿亿");
+        case 23:
+            return QStringLiteral("万亿亿");
+        case 27:
+            return QStringLiteral("亿亿亿");
+        default:
+            break;
+    }
+    if (place < 4 || place > 30) return {};
+    switch (place % 4) {
+        case 0:
+            return QStringLiteral("拾");
+        case 1:
+            return QStringLiteral("佰");
+        case 2:
+            return QStringLiteral("仟");
+        default:
+            return {};
+    }
+}
+
+QString MoneyToCapital(const QString& amount) {
+    QString sign, rest = amount;
+    if (rest.startsWith(QLatin1Char('-'))) {
+        sign = QStringLiteral("负");
+        rest.remove(0, 1);
+    }
+    for (QChar c : rest)
+        if (!(c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))) return {};
+    if (rest.count(QLatin1Char('.')) > 1) return {};
+
+    const int point = static_cast<int>(rest.indexOf(QLatin1Char('.')));
+    QString whole = point < 0 ? rest : rest.left(point);
+    const QString cents =
+        (point < 0 ? QString() : rest.mid(point + 1)).left(2).leftJustified(2, QLatin1Char('0'));
+    while (whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    QString fen;
+    if (rest.size() < 4 && whole.isEmpty())
+        fen = QString::number(cents.toInt());  // a short amount below one yuan: its fen as a number
+    else
+        fen = whole + cents;
+    if (fen.size() > 30) return {};
+
+    QString words;
+    bool zeroPending = false, groupWritten = true;
+    const int n = static_cast<int>(fen.size());
+    for (int i = 0; i < n; ++i) {
+        const int p = n - i;
+        const bool groupPlace = p > 4 && (p + 1) % 4 == 0;
+        if (fen[i] != QLatin1Char('0')) {
+            if (zeroPending) words += QStringLiteral("零");
+            words += DigitToCapital(QString(fen[i])) + PlaceToCapital(p);
+            zeroPending = false;
+            groupWritten = !groupPlace;
+        } else {
+            zeroPending = true;
+            if (groupPlace && groupWritten) {
+                words += PlaceToCapital(p);
+                zeroPending = false;
+                groupWritten = false;
+            }
+        }
+        if (p == 3) {
+            words += QStringLiteral("元");
+            zeroPending = false;
+        }
+    }
+    if (fen.endsWith(QLatin1String("00"))) words += QStringLiteral("整");
+    // Zero has no sign: "-0" and "-0.00" read as zero too.
+    if (words.isEmpty() || words == QStringLiteral("整")) return QStringLiteral("零元整");
+    return sign + words;
+}
+
+QString GetWeekdayName() {
+    static const char16_t* const names[] = {u"星期一 ", u"星期二 ", u"星期三 ", u"星期四 ",
+                                            u"星期五 ", u"星期六 ", u"星期日 "};
+    return QString::fromUtf16(names[Today().dayOfWeek() - 1]);
+}
