@@ -4,12 +4,12 @@
 #include "platform/excel/workbook_writer.h"
 #include "support/biff_writer.h"
 
+#include <gtest/gtest.h>
+#include <zip.h>
 #include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
-#include <zip.h>
 
 using excel::Sheet;
 using excel::SheetData;
@@ -43,7 +43,8 @@ QByteArray Workbook(bool date1904) {
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">
 <workbookPr date1904=")") +
-           (date1904 ? "1" : "0") + R"("/><sheets><sheet name="入库单" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+           (date1904 ? "1" : "0") +
+           R"("/><sheets><sheet name="入库单" sheetId="1" r:id="rId1"/></sheets></workbook>)";
 }
 
 const QByteArray kStyles = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -68,12 +69,15 @@ QByteArray SheetXml(const QByteArray& rows) {
 }
 
 void WriteHandMadeXlsx(const QString& path, const QByteArray& rows, bool date1904 = false) {
-    WriteZip(path, {{"[Content_Types].xml", R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
-                    {"xl/workbook.xml", Workbook(date1904)},
-                    {"xl/_rels/workbook.xml.rels", kWorkbookRels},
-                    {"xl/sharedStrings.xml", kShared},
-                    {"xl/styles.xml", kStyles},
-                    {"xl/worksheets/sheet1.xml", SheetXml(rows)}});
+    WriteZip(
+        path,
+        {{"[Content_Types].xml",
+          R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"/>)"},
+         {"xl/workbook.xml", Workbook(date1904)},
+         {"xl/_rels/workbook.xml.rels", kWorkbookRels},
+         {"xl/sharedStrings.xml", kShared},
+         {"xl/styles.xml", kStyles},
+         {"xl/worksheets/sheet1.xml", SheetXml(rows)}});
 }
 
 // Rows as "type:text" cells, one row a line, so that a number never passes for a text.
@@ -151,7 +155,8 @@ TEST_F(ExcelTest, WrittenWorkbookReadsBackEqual) {
 }
 
 TEST_F(ExcelTest, OldAndNewFormatsOfTheSameRowsReadTheSame) {
-    WriteBiff8Workbook(path("same.xls"), {{"Sheet1", kRows}, {"第二页", {{"a", 1.0, true}, {}, {QVariant(), "b", false}}}});
+    WriteBiff8Workbook(path("same.xls"),
+                       {{"Sheet1", kRows}, {"第二页", {{"a", 1.0, true}, {}, {QVariant(), "b", false}}}});
     SheetData first{"Sheet1", {}, kRows, {}, {}};
     SheetData second{"第二页", {}, {{"a", 1.0, true}, {}, {QVariant(), "b", false}}, {}, {}};
     excel::WriteWorkbook(path("same.xlsx"), {first, second});
@@ -171,9 +176,10 @@ TEST_F(ExcelTest, TheExtensionChoosesTheReaderWhateverItsCase) {
     const struct {
         const char* file;
         excel::Format format;
-    } cases[] = {{"a.xls", excel::Format::Xls},   {"A.XLS", excel::Format::Xls},   {"b.Xls", excel::Format::Xls},
-                 {"c.xlsx", excel::Format::Xlsx}, {"C.XLSX", excel::Format::Xlsx}, {"d.csv", excel::Format::Csv},
-                 {"D.CSV", excel::Format::Csv},   {"e.xlsm", excel::Format::Xlsx}, {"noext", excel::Format::Xlsx}};
+    } cases[] = {
+        {"a.xls", excel::Format::Xls},   {"A.XLS", excel::Format::Xls},   {"b.Xls", excel::Format::Xls},
+        {"c.xlsx", excel::Format::Xlsx}, {"C.XLSX", excel::Format::Xlsx}, {"d.csv", excel::Format::Csv},
+        {"D.CSV", excel::Format::Csv},   {"e.xlsm", excel::Format::Xlsx}, {"noext", excel::Format::Xlsx}};
     for (const auto& c : cases) EXPECT_EQ(excel::FormatOf(c.file), c.format) << c.file;
 
     // A capitalised .XLS is read as the old format.
@@ -196,8 +202,8 @@ TEST_F(ExcelTest, AnUnreadableFileGivesAClearMessageNamingIt) {
     WriteBiff8Workbook(path("real.xls"), {{"Sheet1", {{"a"}}}});
     QFile::copy(path("real.xls"), path("real-old-format.xlsx"));
 
-    for (const char* name : {"missing.xls", "missing.xlsx", "junk.xls", "junk.xlsx", "nobook.xlsx", "badxml.xlsx",
-                             "real-old-format.xlsx"}) {
+    for (const char* name : {"missing.xls", "missing.xlsx", "junk.xls", "junk.xlsx", "nobook.xlsx",
+                             "badxml.xlsx", "real-old-format.xlsx"}) {
         const QString file = path(name);
         try {
             excel::ReadWorkbook(file);
@@ -232,7 +238,9 @@ TEST_F(ExcelTest, CellFormsOfTheNewFormat) {
     };
     EXPECT_EQ(Typed(sheets[0].rows), Typed(expected));
 
-    WriteHandMadeXlsx(path("1904.xlsx"), R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>43538</v></c></row>)", true);
+    WriteHandMadeXlsx(path("1904.xlsx"),
+                      R"(<row r="1"><c r="A1" s="1"><v>0</v></c><c r="B1" s="1"><v>43538</v></c></row>)",
+                      true);
     const QList<QVariantList> dates1904 = {{"1904-01-01", "2023-03-15"}};
     EXPECT_EQ(Typed(excel::ReadWorkbook(path("1904.xlsx"))[0].rows), Typed(dates1904));
 }
@@ -283,7 +291,9 @@ TEST_F(ExcelTest, CsvInUtf8OrGbk) {
     EXPECT_EQ(Typed(sheets[0].rows), Typed(expected));
 
     // The first two lines again, saved as GBK.
-    QByteArray gbk = "\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6,\xB5\xA5\xBC\xDB\r\n00123,\"\xC6\xBB\xB9\xFB, \xBA\xEC\",12.50\r\n";
+    QByteArray gbk =
+        "\xB1\xE0\xC2\xEB,\xC3\xFB\xB3\xC6,\xB5\xA5\xBC\xDB\r\n00123,\"\xC6\xBB\xB9\xFB, "
+        "\xBA\xEC\",12.50\r\n";
     QFile g(path("gbk.CSV"));
     ASSERT_TRUE(g.open(QIODevice::WriteOnly));
     g.write(gbk);
@@ -300,7 +310,8 @@ TEST_F(ExcelTest, ColumnNamesFromTheFirstRow) {
 }
 
 TEST_F(ExcelTest, LoadingMakesOneTablePerSheet) {
-    SheetData goods{"Sheet1", {"编码", "", "单价", "编码"}, {{"001", "x", 1.5, "dup"}, {"002", QVariant(), 2.0}}, {}, {}};
+    SheetData goods{
+        "Sheet1", {"编码", "", "单价", "编码"}, {{"001", "x", 1.5, "dup"}, {"002", QVariant(), 2.0}}, {}, {}};
     SheetData empty{"空", {}, {}, {}, {}};
     excel::WriteWorkbook(path("load.xlsx"), {goods, empty});
     db::Database d;
@@ -308,7 +319,8 @@ TEST_F(ExcelTest, LoadingMakesOneTablePerSheet) {
     excel::LoadWorkbookInto(d, path("load.xlsx"));
     EXPECT_EQ(d.columns("Sheet1$"), (QStringList{"编码", "F2", "单价", "F4"}));
     EXPECT_EQ(d.scalar("select count(*) from [Sheet1$]").toInt(), 2);
-    EXPECT_EQ(d.scalar("select typeof(单价) || typeof(F2) from [Sheet1$] where 编码='002'").toString(), "realnull");
+    EXPECT_EQ(d.scalar("select typeof(单价) || typeof(F2) from [Sheet1$] where 编码='002'").toString(),
+              "realnull");
     EXPECT_EQ(d.scalar("select F4 from [Sheet1$] where [编码]='001'").toString(), "dup");
     // texts compare without regard to case, as the original engine does
     EXPECT_EQ(d.scalar("select count(*) from [Sheet1$] where F2='X'").toInt(), 1);
@@ -333,7 +345,8 @@ TEST_F(ExcelTest, WriterMakesNamesValidAndKeepsAnExistingFileWhenItFails) {
         excel::WriteWorkbook(path("names.xlsx"), {huge});
         ADD_FAILURE() << "written";
     } catch (const db::DbError& e) {
-        EXPECT_TRUE(e.message().startsWith("无法写入Excel文件：" + path("names.xlsx"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith("无法写入Excel文件：" + path("names.xlsx")))
+            << e.message().toStdString();
     }
     EXPECT_EQ(excel::ReadWorkbook(path("names.xlsx")).size(), 4);
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{"names.xlsx"});

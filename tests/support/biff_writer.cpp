@@ -250,14 +250,18 @@ void WriteBiff8Workbook(const QString& path, const QList<excel::Sheet>& sheets) 
     Bytes fat;
     for (quint32 i = 0; i < fatSectors * 128; ++i) {
         quint32 next = kFreeSect;
-        if (i < streamSectors) next = i + 1 == streamSectors ? kEndOfChain : i + 1;
-        else if (i == dirSector) next = kEndOfChain;
-        else if (i <= dirSector + fatSectors) next = kFatSect;
+        if (i < streamSectors)
+            next = i + 1 == streamSectors ? kEndOfChain : i + 1;
+        else if (i == dirSector)
+            next = kEndOfChain;
+        else if (i <= dirSector + fatSectors)
+            next = kFatSect;
         fat.u32(next);
     }
 
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw std::runtime_error("cannot create workbook");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw std::runtime_error("cannot create workbook");
     f.write(h.data());
     f.write(stream);
     f.write(dir.data());

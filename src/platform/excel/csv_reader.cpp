@@ -2,11 +2,11 @@
 
 #include "platform/excel/reader_parts.h"
 
+#include <iconv.h>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
-#include <iconv.h>
 
 namespace excel::detail {
 

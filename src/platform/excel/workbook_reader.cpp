@@ -28,7 +28,9 @@ void SetCell(Sheet& sheet, int row, int col, const QVariant& value) {
     cells[col] = value;
 }
 
-QVariant TextCell(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant TextCell(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
 
 QString SerialDateText(double serial, DateKind kind, bool date1904) {
     const qint64 secs = std::llround(serial * 86400.0);
@@ -88,8 +90,9 @@ DateKind DateKindOfFormat(const QString& code) {
             if (close < 0) break;
             const QString inner = code.mid(i + 1, close - i - 1).toLower();
             // [h], [mm], [ss]: elapsed time
-            if (!inner.isEmpty() && (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') ||
-                                     inner[0] == QLatin1Char('s')) &&
+            if (!inner.isEmpty() &&
+                (inner[0] == QLatin1Char('h') || inner[0] == QLatin1Char('m') ||
+                 inner[0] == QLatin1Char('s')) &&
                 inner.count(inner[0]) == inner.size())
                 hasTime = true;
             i = close;
@@ -153,7 +156,9 @@ QList<Sheet> ReadWorkbook(const QString& path) {
     return sheets;
 }
 
-QString SheetTableName(const QString& sheetName) { return sheetName + QLatin1Char('$'); }
+QString SheetTableName(const QString& sheetName) {
+    return sheetName + QLatin1Char('$');
+}
 
 QStringList ColumnNames(const QVariantList& firstRow, int columnCount) {
     // Characters a bracketed name cannot hold are replaced as the original engine does,
@@ -182,7 +187,8 @@ QStringList ColumnNames(const QVariantList& firstRow, int columnCount) {
     }
     for (int c : unnamed) {
         QString name = QStringLiteral("F%1").arg(c + 1);
-        for (int k = 2; taken.contains(name.toLower()); ++k) name = QStringLiteral("F%1_%2").arg(c + 1).arg(k);
+        for (int k = 2; taken.contains(name.toLower()); ++k)
+            name = QStringLiteral("F%1_%2").arg(c + 1).arg(k);
         taken.insert(name.toLower());
         names[c] = name;
     }
@@ -190,7 +196,8 @@ QStringList ColumnNames(const QVariantList& firstRow, int columnCount) {
 }
 
 static QString quoteIdent(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
 }
 
 void LoadWorkbookInto(db::Database& db, const QString& path) {
@@ -207,7 +214,8 @@ void LoadWorkbookInto(db::Database& db, const QString& path) {
             defs << quoteIdent(n) + QStringLiteral(" collate nocase");
             marks << QStringLiteral("?");
         }
-        db.exec(QStringLiteral("create table %1 (%2)").arg(quoteIdent(table), defs.join(QLatin1String(", "))));
+        db.exec(
+            QStringLiteral("create table %1 (%2)").arg(quoteIdent(table), defs.join(QLatin1String(", "))));
         if (s.rows.size() < 2) continue;
         db::Statement insert(db, QStringLiteral("insert into %1 values (%2)")
                                      .arg(quoteIdent(table), marks.join(QLatin1Char(','))));

@@ -2,6 +2,7 @@
 
 #include "platform/db/database.h"
 
+#include <xlsxwriter.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,6 @@
 #include <QTemporaryFile>
 #include <cmath>
 #include <cstdio>
-#include <xlsxwriter.h>
 
 namespace excel {
 
@@ -57,7 +57,8 @@ public:
         if (!ws) unwritable(path_);
 
         for (int c = 0; c < data.columnWidths.size() && c < kMaxColumns; ++c)
-            if (data.columnWidths[c] > 0) check(worksheet_set_column(ws, c, c, data.columnWidths[c], nullptr));
+            if (data.columnWidths[c] > 0)
+                check(worksheet_set_column(ws, c, c, data.columnWidths[c], nullptr));
 
         lxw_row_t row = 0;
         if (!data.captions.isEmpty()) {
@@ -67,7 +68,8 @@ public:
         }
         for (const QVariantList& values : data.rows) {
             if (values.size() > kMaxColumns) unwritable(path_, QStringLiteral("列数超过Excel的上限"));
-            for (int c = 0; c < values.size(); ++c) cell(ws, row, c, values[c], numberFormat(data.numberFormats.value(c)));
+            for (int c = 0; c < values.size(); ++c)
+                cell(ws, row, c, values[c], numberFormat(data.numberFormats.value(c)));
             ++row;
         }
     }
@@ -95,11 +97,12 @@ private:
     void dateCell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const QDateTime& dt, bool withTime) {
         if (!dt.isValid()) return;
         if (dt.date().year() < 1900) {  // before the first day a workbook can hold
-            text(ws, row, col, dt.toString(withTime ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd")),
+            text(ws, row, col,
+                 dt.toString(withTime ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd")),
                  nullptr);
             return;
         }
-        lxw_datetime v{dt.date().year(), dt.date().month(), dt.date().day(),
+        lxw_datetime v{dt.date().year(), dt.date().month(),  dt.date().day(),
                        dt.time().hour(), dt.time().minute(), static_cast<double>(dt.time().second())};
         lxw_format* f = withTime ? format(QStringLiteral("dt"), false, QStringLiteral("yyyy-mm-dd hh:mm:ss"))
                                  : format(QStringLiteral("d"), false, QStringLiteral("yyyy-mm-dd"));

@@ -2,8 +2,8 @@
 
 #include "platform/excel/reader_parts.h"
 
-#include <QFile>
 #include <freexl.h>
+#include <QFile>
 
 namespace excel::detail {
 
@@ -44,10 +44,12 @@ QVariant cellValue(const FreeXL_CellValue& v) {
 QList<Sheet> ReadXls(const QString& path) {
     XlsHandle xls;
     const QByteArray name = QFile::encodeName(path);
-    if (freexl_open(name.constData(), xls.out()) != FREEXL_OK) Unreadable(path, QStringLiteral("文件格式不正确"));
+    if (freexl_open(name.constData(), xls.out()) != FREEXL_OK)
+        Unreadable(path, QStringLiteral("文件格式不正确"));
 
     unsigned int info = 0;
-    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
+    if (freexl_get_info(xls.get(), FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info == FREEXL_BIFF_OBFUSCATED)
         Unreadable(path, QStringLiteral("文件已加密"));
     unsigned int count = 0;
     if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)

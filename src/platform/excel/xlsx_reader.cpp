@@ -2,6 +2,7 @@
 
 #include "platform/excel/reader_parts.h"
 
+#include <zip.h>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <optional>
-#include <zip.h>
 
 namespace excel::detail {
 
@@ -83,7 +83,8 @@ QHash<QString, Relation> readRelations(ZipReader& zip, const QString& part, cons
     const QString baseDir = folderOf(part);
     QXmlStreamReader x(*bytes);
     while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("Relationship")) continue;
+        if (x.readNext() != QXmlStreamReader::StartElement || x.name() != QLatin1String("Relationship"))
+            continue;
         const auto a = x.attributes();
         if (a.value(QLatin1String("TargetMode")) == QLatin1String("External")) continue;
         out.insert(a.value(QLatin1String("Id")).toString(),
@@ -166,7 +167,8 @@ QList<DateKind> readStyleKinds(ZipReader& zip, const std::optional<QString>& par
         if (token == QXmlStreamReader::StartElement) {
             const auto a = x.attributes();
             if (x.name() == QLatin1String("numFmt"))
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
+                              a.value(QLatin1String("formatCode")).toString());
             else if (x.name() == QLatin1String("cellXfs"))
                 inCellXfs = true;
             else if (inCellXfs && x.name() == QLatin1String("xf"))
@@ -222,12 +224,13 @@ QVariant cellValue(const QString& type, const QString& raw, const QString& inlin
     if (type == QLatin1String("inlineStr")) return TextCell(inlineText);
     if (type == QLatin1String("str") || type == QLatin1String("e")) return TextCell(unescapeText(raw));
     // Booleans read as 1 and 0, as the old format gives them.
-    if (type == QLatin1String("b")) return raw.isEmpty() ? QVariant() : QVariant(raw.trimmed() == QLatin1String("1") ? 1.0 : 0.0);
+    if (type == QLatin1String("b"))
+        return raw.isEmpty() ? QVariant() : QVariant(raw.trimmed() == QLatin1String("1") ? 1.0 : 0.0);
     if (type == QLatin1String("d")) {
         const QDateTime dt = QDateTime::fromString(raw.trimmed(), Qt::ISODate);
         if (!dt.isValid()) return TextCell(raw);
         return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("yyyy-MM-dd"))
-                                         : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+                                        : dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     if (raw.isEmpty()) return QVariant();
     bool ok = false;
@@ -238,7 +241,8 @@ QVariant cellValue(const QString& type, const QString& raw, const QString& inlin
     return QVariant(v);
 }
 
-void readCell(QXmlStreamReader& x, Sheet& sheet, int row, int& col, const SheetContext& ctx, const QString& path) {
+void readCell(QXmlStreamReader& x, Sheet& sheet, int row, int& col, const SheetContext& ctx,
+              const QString& path) {
     const auto a = x.attributes();
     int r = row, c = col + 1;
     const auto ref = a.value(QLatin1String("r"));
@@ -308,24 +312,29 @@ QList<Sheet> ReadXlsx(const QString& path) {
         } else if (x.name() == QLatin1String("sheet")) {
             QString id;
             for (const auto& attr : a)
-                if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty()) id = attr.value().toString();
+                if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
+                    id = attr.value().toString();
             const auto rel = rels.constFind(id);
             if (rel != rels.constEnd() && rel->type.endsWith(QLatin1String("chartsheet"))) continue;
-            const QString part = rel != rels.constEnd()
-                                     ? rel->target
-                                     : resolvePart(baseDir, QStringLiteral("worksheets/sheet%1.xml").arg(refs.size() + 1));
+            const QString part =
+                rel != rels.constEnd()
+                    ? rel->target
+                    : resolvePart(baseDir, QStringLiteral("worksheets/sheet%1.xml").arg(refs.size() + 1));
             refs.append({a.value(QLatin1String("name")).toString(), part});
         }
     }
     checkXml(x, path);
 
-    const QStringList shared = readSharedStrings(
-        zip,
-        partOfType(rels, QLatin1String("/sharedStrings")).value_or(resolvePart(baseDir, QStringLiteral("sharedStrings.xml"))),
-        path);
-    const QList<DateKind> styles = readStyleKinds(
-        zip, partOfType(rels, QLatin1String("/styles")).value_or(resolvePart(baseDir, QStringLiteral("styles.xml"))),
-        path);
+    const QStringList shared =
+        readSharedStrings(zip,
+                          partOfType(rels, QLatin1String("/sharedStrings"))
+                              .value_or(resolvePart(baseDir, QStringLiteral("sharedStrings.xml"))),
+                          path);
+    const QList<DateKind> styles =
+        readStyleKinds(zip,
+                       partOfType(rels, QLatin1String("/styles"))
+                           .value_or(resolvePart(baseDir, QStringLiteral("styles.xml"))),
+                       path);
     const SheetContext ctx{shared, styles, date1904};
 
     QList<Sheet> sheets;
