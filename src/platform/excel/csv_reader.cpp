@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <algorithm>
 
 namespace excel::detail {
 
@@ -45,10 +46,9 @@ QString decode(QByteArray bytes, const QString& path) {
 QVariant csvCell(const QString& field) {
     static const QRegularExpression number(QStringLiteral(R"(^[-+]?(0|[1-9]\d{0,14})(\.\d+)?$)"));
     const QString t = field.trimmed();
-    if (number.match(t).hasMatch()) {
-        const QString digits = QString(t).remove(QRegularExpression(QStringLiteral("[^0-9]")));
-        if (digits.size() <= 15) return QVariant(t.toDouble());
-    }
+    if (number.match(t).hasMatch() &&
+        std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }) <= 15)
+        return QVariant(t.toDouble());
     return TextCell(field);
 }
 
