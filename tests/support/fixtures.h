@@ -2,10 +2,16 @@
 
 #include "common/data_module.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
+
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
 
 // A temporary program folder with data/ and the shared data module opened on it.
 // Whatever the schema's start-up hook does for a new file happens here too.
