@@ -52,6 +52,7 @@ protected:
         ProgramFolderTest::SetUp();
         SetNewDatabaseHook(nullptr);
         ConnectDatabase(QStringLiteral("schema.mdb"));
+        Db().exec("PRAGMA synchronous=OFF");  // nothing here needs to survive a power cut
         ASSERT_TRUE(schemaTables().isEmpty());
         CreateAllTables();
     }
@@ -315,15 +316,20 @@ TEST_F(SchemaTest, SystemParametersAreOneRowCarryingTheStructureVersion) {
     EXPECT_FALSE(q.FieldByName("cs_mchid").IsNull());
 }
 
+// The same content but for the date of the cash journal's opening rows, which is the day of the run.
 TEST_F(SchemaTest, RunningTwiceGivesTheSameContent) {
-    const QString once = dumpAllTables();
+    const auto dumpButJournalDate = [] {
+        ExecSql("update jxc_xjyh set xj_rq='day of the run'");
+        return dumpAllTables();
+    };
+    const QString once = dumpButJournalDate();
     const QStringList ddl = column("select type||name||ifnull(sql,'') from sqlite_master order by name");
     ExecSql("update jxc_admin set a_pwd='secret'");
     ExecSql("insert into jxc_goods (g_sn, g_name) values ('10000001', '饼干')");
     ExecSql("insert into jxc_lsxsd (gl_djh) values ('XS2401010001')");
     ExecSql("delete from jxc_kdgs");
     CreateAllTables();
-    EXPECT_EQ(dumpAllTables(), once);
+    EXPECT_EQ(dumpButJournalDate(), once);
     EXPECT_EQ(column("select type||name||ifnull(sql,'') from sqlite_master order by name"), ddl);
 }
 

@@ -13,8 +13,8 @@ inline void PrintTo(const QString& s, std::ostream* os) {
     *os << '"' << s.toStdString() << '"';
 }
 
-// A temporary program folder with data/ and the shared data module opened on it.
-// Whatever the schema's start-up hook does for a new file happens here too.
+// A temporary program folder with data/ and the shared data module opened on it, over a
+// new database holding every table and seed row, as CreateAllTables makes it.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
