@@ -2,11 +2,10 @@
 #include "common/schema.h"
 #include "platform/sys/program_dir.h"
 
-#include <QCoreApplication>
+#include <benchmark/benchmark.h>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <benchmark/benchmark.h>
 
 // CreateAllTables on a fresh database file, as a new install or a new account set sees it.
 static void BM_CreateAllTablesOnFreshFile(benchmark::State& state) {
@@ -25,19 +24,12 @@ static void BM_CreateAllTablesOnFreshFile(benchmark::State& state) {
         CreateAllTables();
         state.PauseTiming();
         dm.ADOConn.close();
-        QFile::remove(tmp.path() + QStringLiteral("/data/") + file);
-        QFile::remove(tmp.path() + QStringLiteral("/data/") + file + QStringLiteral("-wal"));
-        QFile::remove(tmp.path() + QStringLiteral("/data/") + file + QStringLiteral("-shm"));
+        for (const char* part : {"", "-wal", "-shm"})
+            QFile::remove(tmp.path() + QStringLiteral("/data/") + file + QLatin1String(part));
         state.ResumeTiming();
     }
     sys::SetProgramDir(QString());
 }
 BENCHMARK(BM_CreateAllTablesOnFreshFile)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
