@@ -1,6 +1,6 @@
 #include "common/login_state.h"
 
-#include "print_qstring.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 

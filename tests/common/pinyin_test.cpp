@@ -1,6 +1,6 @@
 #include "common/pinyin.h"
 
-#include "print_qstring.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,32 +31,43 @@ INSTANTIATE_TEST_SUITE_P(
                       PyCase{"兀", "W"},                              // D8A3
                       PyCase{"", ""}, PyCase{"ＡＢ", ""}, PyCase{"😀x", "X"}));
 
-TEST(ShortCodes, SecondLevelTableByBytes) {
-    EXPECT_EQ(GetPyInitial(0xD8, 0xA1), QChar('C'));
-    EXPECT_EQ(GetPyInitial(0xD8, 0xFE), QChar('G'));
-    EXPECT_EQ(GetPyInitial(0xF7, 0xA1), QChar('A'));
-    EXPECT_EQ(GetPyInitial(0xF7, 0xFE), QChar('Z'));
-    EXPECT_EQ(GetPyInitial(0xE2, 0xBA), QChar('D'));
-    // the three blank entries
-    EXPECT_EQ(GetPyInitial(0xE2, 0xBB), QChar(' '));
-    EXPECT_EQ(GetPyInitial(0xEC, 0xEA), QChar(' '));
-    EXPECT_EQ(GetPyInitial(0xF2, 0xAE), QChar(' '));
-    EXPECT_TRUE(GetPyInitial(0xD8, 0x80).isNull());
-}
-
-TEST(ShortCodes, FirstLevelRangesAndExtensionRows) {
-    EXPECT_EQ(GetPyInitial(0xB0, 0xC4), QChar('A'));
-    EXPECT_EQ(GetPyInitial(0xB0, 0xC5), QChar('B'));
-    EXPECT_EQ(GetPyInitial(0xB2, 0xCD), QChar('C'));
-    EXPECT_EQ(GetPyInitial(0xB2, 0xCE), QChar('S'));
-    EXPECT_EQ(GetPyInitial(0xB2, 0xCF), QChar('C'));
-    EXPECT_EQ(GetPyInitial(0xCB, 0xFA), QChar('T'));
-    // GBK extension characters (second byte below A1) of rows with one letter get it
-    EXPECT_EQ(GetPyInitial(0xB1, 0x40), QChar('B'));
-    EXPECT_EQ(GetPyInitial(0xD7, 0x80), QChar('Z'));
-    EXPECT_TRUE(GetPyInitial(0xB0, 0x40).isNull());  // row B0 spans A and B
-    EXPECT_TRUE(GetPyInitial(0xA1, 0xA2).isNull());  // symbols
-    EXPECT_TRUE(GetPyInitial(0xF8, 0xA1).isNull());
+TEST(ShortCodes, LetterOfEachPairOfBytes) {
+    const struct {
+        unsigned char first, second;
+        char letter;  // 0: none
+    } cases[] = {
+        // first level: the pinyin ranges, 参 (B2CE) reads S
+        {0xB0, 0xC4, 'A'},
+        {0xB0, 0xC5, 'B'},
+        {0xB2, 0xCD, 'C'},
+        {0xB2, 0xCE, 'S'},
+        {0xB2, 0xCF, 'C'},
+        {0xCB, 0xFA, 'T'},
+        // GBK extension characters (second byte below A1) of rows with one letter get it
+        {0xB1, 0x40, 'B'},
+        {0xD7, 0x80, 'Z'},
+        {0xB0, 0x40, 0},  // row B0 spans A and B
+        // second level: the table, and its three blank entries
+        {0xD8, 0xA1, 'C'},
+        {0xD8, 0xFE, 'G'},
+        {0xF7, 0xA1, 'A'},
+        {0xF7, 0xFE, 'Z'},
+        {0xE2, 0xBA, 'D'},
+        {0xE2, 0xBB, ' '},
+        {0xEC, 0xEA, ' '},
+        {0xF2, 0xAE, ' '},
+        {0xD8, 0x80, 0},
+        // symbols and the rows above the second level
+        {0xA1, 0xA2, 0},
+        {0xF8, 0xA1, 0},
+    };
+    for (const auto& c : cases) {
+        const QChar l = GetPyInitial(c.first, c.second);
+        if (c.letter)
+            EXPECT_EQ(l, QChar(c.letter)) << std::hex << int(c.first) << int(c.second);
+        else
+            EXPECT_TRUE(l.isNull()) << std::hex << int(c.first) << int(c.second);
+    }
 }
 
 TEST(ShortCodes, ByteRules) {

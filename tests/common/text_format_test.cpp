@@ -2,7 +2,7 @@
 #include "common/clock.h"
 #include "common/login_state.h"
 
-#include "print_qstring.h"
+#include "support/fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,13 @@
 #include "fixtures.h"
 
+#include "common/clock.h"
+#include "common/login_state.h"
 #include "common/schema.h"
 #include "platform/sys/program_dir.h"
 
+#include <sqlite3.h>
 #include <QDir>
 #include <memory>
-#include <sqlite3.h>
 
 namespace {
 
@@ -37,6 +39,15 @@ void fillNewDatabase() {
     copyDatabase(g_template->handle(), Db().handle());
 }
 
+// The hand-over values a window may have left behind.
+void clearHandOverValues() {
+    for (QString* v : {&CallerTag, &DialogMode, &DocKind, &SelectedKey, &CurKhSn, &CurGhsSn, &RunMode,
+                       &PrintStyleDocKind, &UncheckResult, &ImportedOrderDjh, &ZdthDjh, &LoginMode,
+                       &FormParam3, &FormParam4, &FormParam6, &FormParam7, &FormParam8, &FormParam9})
+        v->clear();
+    FormFlag2 = CloseConfirmed = false;
+}
+
 }  // namespace
 
 void ProgramFolderTest::SetUp() {
@@ -47,9 +58,17 @@ void ProgramFolderTest::SetUp() {
     SetNewDatabaseHook(&fillNewDatabase);
     dm_ = std::make_unique<TF_DataModule>();
     dm_->DataModuleCreate();
+    // The administrator is logged in, as after the back office's login.
+    CurOperatorSn = QStringLiteral("100001");
+    CurOperatorName = QStringLiteral("admin");
+    CurRoleSn = QStringLiteral("100001");
+    DbFileName = QStringLiteral("jxc.mdb");
+    LoadSystemParams();
 }
 
 void ProgramFolderTest::TearDown() {
+    clearHandOverValues();
+    SetFixedNow(QDateTime());
     dm_.reset();
     sys::SetProgramDir(QString());
     tmp_.reset();

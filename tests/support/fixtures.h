@@ -14,7 +14,9 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 
 // A temporary program folder with data/ and the shared data module opened on it, over a
-// new database holding every table and seed row, as CreateAllTables makes it.
+// new database holding every table and seed row, as CreateAllTables makes it, with the
+// administrator logged in and the system parameters loaded. The clock and the hand-over
+// values are reset after each test.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;
