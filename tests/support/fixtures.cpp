@@ -1,5 +1,6 @@
 #include "fixtures.h"
 
+#include "common/ui/form_base.h"
 #include "platform/sys/program_dir.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@ void ProgramFolderTest::SetUp() {
 }
 
 void ProgramFolderTest::TearDown() {
+    FreeForms();  // windows may hold the data module's queries
     dm_.reset();
     sys::SetProgramDir(QString());
     tmp_.reset();
