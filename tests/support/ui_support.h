@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/messages.h"
+#include "qt_print.h"
 
 #include <QDialog>
 #include <QString>

@@ -8,16 +8,22 @@ namespace db {
 
 // ---------------------------------------------------------------- Field
 
-QString Field::FieldName() const { return q_->FieldName(col_); }
+QString Field::FieldName() const {
+    return q_->FieldName(col_);
+}
 
-QVariant Field::Value() const { return q_->currentValue(col_); }
+QVariant Field::Value() const {
+    return q_->currentValue(col_);
+}
 
 bool Field::IsNull() const {
     const QVariant& v = q_->currentValue(col_);
     return !v.isValid() || v.isNull();
 }
 
-QString Field::AsString() const { return ValueToText(q_->currentValue(col_), q_->IsBitColumn(col_)); }
+QString Field::AsString() const {
+    return ValueToText(q_->currentValue(col_), q_->IsBitColumn(col_));
+}
 
 double Field::AsFloat() const {
     const QVariant& v = q_->currentValue(col_);
@@ -49,7 +55,9 @@ qint64 Field::AsLargeInt() const {
     return static_cast<qint64>(std::llround(AsFloat()));
 }
 
-int Field::AsInteger() const { return static_cast<int>(AsLargeInt()); }
+int Field::AsInteger() const {
+    return static_cast<int>(AsLargeInt());
+}
 
 bool Field::AsBoolean() const {
     const QVariant& v = q_->currentValue(col_);
@@ -62,16 +70,46 @@ bool Field::AsBoolean() const {
     return v.toDouble() != 0;
 }
 
-void Field::SetValue(const QVariant& v) { q_->setCurrentValue(col_, v); }
-void Field::SetAsString(const QString& v) { q_->setCurrentValue(col_, QVariant(v)); }
-void Field::SetAsFloat(double v) { q_->setCurrentValue(col_, QVariant(v)); }
-void Field::SetAsInteger(qint64 v) { q_->setCurrentValue(col_, QVariant(v)); }
-void Field::SetAsBoolean(bool v) { q_->setCurrentValue(col_, QVariant(static_cast<qint64>(v ? 1 : 0))); }
-void Field::Clear() { q_->setCurrentValue(col_, QVariant()); }
+void Field::SetValue(const QVariant& v) {
+    q_->setCurrentValue(col_, v);
+}
+void Field::SetAsString(const QString& v) {
+    q_->setCurrentValue(col_, QVariant(v));
+}
+void Field::SetAsFloat(double v) {
+    q_->setCurrentValue(col_, QVariant(v));
+}
+void Field::SetAsInteger(qint64 v) {
+    q_->setCurrentValue(col_, QVariant(v));
+}
+void Field::SetAsBoolean(bool v) {
+    q_->setCurrentValue(col_, QVariant(static_cast<qint64>(v ? 1 : 0)));
+}
+void Field::Clear() {
+    q_->setCurrentValue(col_, QVariant());
+}
 
 // ---------------------------------------------------------------- Query
 
 Query::Query(Database* db, const QString& name) : db_(db), name_(name) {}
+
+Query::~Query() {
+    notify(QueryChange::Destroyed);
+}
+
+void Query::addListener(QueryListener* l) {
+    listeners_.list.push_back(l);
+}
+
+void Query::removeListener(QueryListener* l) {
+    std::erase(listeners_.list, l);
+}
+
+void Query::notify(QueryChange change, int row) {
+    if (listeners_.list.empty()) return;
+    const std::vector<QueryListener*> ls = listeners_.list;  // a listener may remove itself
+    for (QueryListener* l : ls) l->queryChanged(this, change, row);
+}
 
 void Query::SetSql(const QString& sql) {
     Close();
@@ -124,10 +162,12 @@ void Query::Open() {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         rows_.clear();
+        notify(QueryChange::Reset);
         db_->raise(sql_, rc);
     }
     state_ = State::Browse;
     First();
+    notify(QueryChange::Reset);
 }
 
 void Query::ExecSQL() {
@@ -137,6 +177,7 @@ void Query::ExecSQL() {
 }
 
 void Query::Close() {
+    const bool wasActive = state_ != State::Inactive;
     state_ = State::Inactive;
     rows_.clear();
     names_.clear();
@@ -145,6 +186,7 @@ void Query::Close() {
     baseTable_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
+    if (wasActive) notify(QueryChange::Reset);
 }
 
 void Query::First() {
@@ -181,6 +223,7 @@ void Query::SetRecNo(int recNo) {
     if (rows_.empty()) return;
     cur_ = std::clamp(recNo - 1, 0, static_cast<int>(rows_.size()) - 1);
     eof_ = bof_ = false;
+    notify(QueryChange::CursorMoved, cur_);
 }
 
 bool Query::Locate(const QString& field, const QVariant& value) {
@@ -191,6 +234,7 @@ bool Query::Locate(const QString& field, const QVariant& value) {
         if (ValueToText(rows_[r][col], isBit_[col]).compare(want, Qt::CaseInsensitive) == 0) {
             cur_ = r;
             eof_ = bof_ = false;
+            notify(QueryChange::CursorMoved, cur_);
             return true;
         }
     }
@@ -205,11 +249,15 @@ int Query::FieldIndex(const QString& name) const {
 
 Field Query::FieldByName(const QString& name) {
     const int col = FieldIndex(name);
-    if (col < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_.isEmpty() ? QStringLiteral("Query") : name_, name));
+    if (col < 0)
+        throw DbError(QStringLiteral("%1: 字段 '%2' 不存在")
+                          .arg(name_.isEmpty() ? QStringLiteral("Query") : name_, name));
     return Field(this, col);
 }
 
-QString Query::CellText(int row, int col) const { return ValueToText(rows_[row][col], isBit_[col]); }
+QString Query::CellText(int row, int col) const {
+    return ValueToText(rows_[row][col], isBit_[col]);
+}
 
 void Query::requireRow() const {
     if (!Active()) throw DbError(QStringLiteral("%1: 数据集未打开").arg(name_));
@@ -237,10 +285,10 @@ QVariant Query::coerce(int col, const QVariant& v) const {
     if (isBit_[col]) {
         if (v.typeId() == QMetaType::QString) {
             const QString t = v.toString().trimmed();
-            return QVariant(static_cast<qint64>(
-                (t.isEmpty() || t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                    ? 0
-                    : 1));
+            return QVariant(static_cast<qint64>((t.isEmpty() || t == QLatin1String("0") ||
+                                                 t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                                                    ? 0
+                                                    : 1));
         }
         return QVariant(static_cast<qint64>(v.toDouble() != 0 ? 1 : 0));
     }
@@ -271,7 +319,8 @@ QVariant Query::coerce(int col, const QVariant& v) const {
             return QVariant(x);
         }
     }
-    if (v.typeId() != QMetaType::QString && (d.contains(QLatin1String("char")) || d == QLatin1String("text"))) {
+    if (v.typeId() != QMetaType::QString &&
+        (d.contains(QLatin1String("char")) || d == QLatin1String("text"))) {
         return QVariant(ValueToText(v));
     }
     if (v.typeId() == QMetaType::Double && d.startsWith(QLatin1String("int")))
@@ -293,6 +342,7 @@ void Query::Append() {
     eof_ = bof_ = false;
     modified_.assign(names_.size(), false);
     state_ = State::Insert;
+    notify(QueryChange::RowInserted, cur_);
 }
 
 void Query::Edit() {
@@ -305,12 +355,19 @@ void Query::Edit() {
 
 void Query::Cancel() {
     if (state_ == State::Insert) {
+        const int removed = cur_;
         rows_.erase(rows_.begin() + cur_);
         Last();
-    } else if (state_ == State::Edit) {
-        rows_[cur_] = saved_;
+        state_ = State::Browse;
+        notify(QueryChange::RowRemoved, removed);
+        return;
     }
-    if (Active()) state_ = State::Browse;
+    if (state_ == State::Edit) {
+        rows_[cur_] = saved_;
+        state_ = State::Browse;
+        notify(QueryChange::RowChanged, cur_);
+        return;
+    }
 }
 
 void Query::Post() {
@@ -342,11 +399,13 @@ void Query::Post() {
             QStringList sets;
             for (const QString& c : cols) sets << c + QStringLiteral("=?");
             vals << saved_[idCol];
-            db_->exec(QStringLiteral("update [%1] set %2 where id=?").arg(baseTable_, sets.join(QLatin1Char(','))),
-                      vals);
+            db_->exec(
+                QStringLiteral("update [%1] set %2 where id=?").arg(baseTable_, sets.join(QLatin1Char(','))),
+                vals);
         }
     }
     state_ = State::Browse;
+    notify(QueryChange::RowChanged, cur_);
 }
 
 void Query::Delete() {
@@ -359,12 +418,14 @@ void Query::Delete() {
     const int idCol = FieldIndex(QStringLiteral("id"));
     if (idCol < 0) throw DbError(QStringLiteral("%1: 没有 id 列，不能删除").arg(name_), sql_);
     db_->exec(QStringLiteral("delete from [%1] where id=?").arg(baseTable_), {rows_[cur_][idCol]});
+    const int removed = cur_;
     rows_.erase(rows_.begin() + cur_);
     state_ = State::Browse;
     if (cur_ >= static_cast<int>(rows_.size())) {
         cur_ = static_cast<int>(rows_.size()) - 1;
         eof_ = rows_.empty();
     }
+    notify(QueryChange::RowRemoved, removed);
 }
 
 }  // namespace db
