@@ -2,9 +2,9 @@
 
 #include "common/data_module.h"
 
-#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <memory>
 
 // A temporary program folder with data/ and the shared data module opened on it.

@@ -8,22 +8,16 @@ namespace db {
 
 // ---------------------------------------------------------------- Field
 
-QString Field::FieldName() const {
-    return q_->FieldName(col_);
-}
+QString Field::FieldName() const { return q_->FieldName(col_); }
 
-QVariant Field::Value() const {
-    return q_->currentValue(col_);
-}
+QVariant Field::Value() const { return q_->currentValue(col_); }
 
 bool Field::IsNull() const {
     const QVariant& v = q_->currentValue(col_);
     return !v.isValid() || v.isNull();
 }
 
-QString Field::AsString() const {
-    return ValueToText(q_->currentValue(col_), q_->IsBitColumn(col_));
-}
+QString Field::AsString() const { return ValueToText(q_->currentValue(col_), q_->IsBitColumn(col_)); }
 
 double Field::AsFloat() const {
     const QVariant& v = q_->currentValue(col_);
@@ -55,9 +49,7 @@ qint64 Field::AsLargeInt() const {
     return static_cast<qint64>(std::llround(AsFloat()));
 }
 
-int Field::AsInteger() const {
-    return static_cast<int>(AsLargeInt());
-}
+int Field::AsInteger() const { return static_cast<int>(AsLargeInt()); }
 
 bool Field::AsBoolean() const {
     const QVariant& v = q_->currentValue(col_);
@@ -70,40 +62,22 @@ bool Field::AsBoolean() const {
     return v.toDouble() != 0;
 }
 
-void Field::SetValue(const QVariant& v) {
-    q_->setCurrentValue(col_, v);
-}
-void Field::SetAsString(const QString& v) {
-    q_->setCurrentValue(col_, QVariant(v));
-}
-void Field::SetAsFloat(double v) {
-    q_->setCurrentValue(col_, QVariant(v));
-}
-void Field::SetAsInteger(qint64 v) {
-    q_->setCurrentValue(col_, QVariant(v));
-}
-void Field::SetAsBoolean(bool v) {
-    q_->setCurrentValue(col_, QVariant(static_cast<qint64>(v ? 1 : 0)));
-}
-void Field::Clear() {
-    q_->setCurrentValue(col_, QVariant());
-}
+void Field::SetValue(const QVariant& v) { q_->setCurrentValue(col_, v); }
+void Field::SetAsString(const QString& v) { q_->setCurrentValue(col_, QVariant(v)); }
+void Field::SetAsFloat(double v) { q_->setCurrentValue(col_, QVariant(v)); }
+void Field::SetAsInteger(qint64 v) { q_->setCurrentValue(col_, QVariant(v)); }
+void Field::SetAsBoolean(bool v) { q_->setCurrentValue(col_, QVariant(static_cast<qint64>(v ? 1 : 0))); }
+void Field::Clear() { q_->setCurrentValue(col_, QVariant()); }
 
 // ---------------------------------------------------------------- Query
 
 Query::Query(Database* db, const QString& name) : db_(db), name_(name) {}
 
-Query::~Query() {
-    notify(QueryChange::Destroyed);
-}
+Query::~Query() { notify(QueryChange::Destroyed); }
 
-void Query::addListener(QueryListener* l) {
-    listeners_.list.push_back(l);
-}
+void Query::addListener(QueryListener* l) { listeners_.list.push_back(l); }
 
-void Query::removeListener(QueryListener* l) {
-    std::erase(listeners_.list, l);
-}
+void Query::removeListener(QueryListener* l) { std::erase(listeners_.list, l); }
 
 void Query::notify(QueryChange change, int row) {
     if (listeners_.list.empty()) return;
@@ -249,15 +223,11 @@ int Query::FieldIndex(const QString& name) const {
 
 Field Query::FieldByName(const QString& name) {
     const int col = FieldIndex(name);
-    if (col < 0)
-        throw DbError(QStringLiteral("%1: 字段 '%2' 不存在")
-                          .arg(name_.isEmpty() ? QStringLiteral("Query") : name_, name));
+    if (col < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_.isEmpty() ? QStringLiteral("Query") : name_, name));
     return Field(this, col);
 }
 
-QString Query::CellText(int row, int col) const {
-    return ValueToText(rows_[row][col], isBit_[col]);
-}
+QString Query::CellText(int row, int col) const { return ValueToText(rows_[row][col], isBit_[col]); }
 
 void Query::requireRow() const {
     if (!Active()) throw DbError(QStringLiteral("%1: 数据集未打开").arg(name_));
@@ -285,10 +255,10 @@ QVariant Query::coerce(int col, const QVariant& v) const {
     if (isBit_[col]) {
         if (v.typeId() == QMetaType::QString) {
             const QString t = v.toString().trimmed();
-            return QVariant(static_cast<qint64>((t.isEmpty() || t == QLatin1String("0") ||
-                                                 t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                                                    ? 0
-                                                    : 1));
+            return QVariant(static_cast<qint64>(
+                (t.isEmpty() || t == QLatin1String("0") || t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
+                    ? 0
+                    : 1));
         }
         return QVariant(static_cast<qint64>(v.toDouble() != 0 ? 1 : 0));
     }
@@ -319,8 +289,7 @@ QVariant Query::coerce(int col, const QVariant& v) const {
             return QVariant(x);
         }
     }
-    if (v.typeId() != QMetaType::QString &&
-        (d.contains(QLatin1String("char")) || d == QLatin1String("text"))) {
+    if (v.typeId() != QMetaType::QString && (d.contains(QLatin1String("char")) || d == QLatin1String("text"))) {
         return QVariant(ValueToText(v));
     }
     if (v.typeId() == QMetaType::Double && d.startsWith(QLatin1String("int")))
@@ -360,13 +329,10 @@ void Query::Cancel() {
         Last();
         state_ = State::Browse;
         notify(QueryChange::RowRemoved, removed);
-        return;
-    }
-    if (state_ == State::Edit) {
+    } else if (state_ == State::Edit) {
         rows_[cur_] = saved_;
         state_ = State::Browse;
         notify(QueryChange::RowChanged, cur_);
-        return;
     }
 }
 
@@ -399,9 +365,8 @@ void Query::Post() {
             QStringList sets;
             for (const QString& c : cols) sets << c + QStringLiteral("=?");
             vals << saved_[idCol];
-            db_->exec(
-                QStringLiteral("update [%1] set %2 where id=?").arg(baseTable_, sets.join(QLatin1Char(','))),
-                vals);
+            db_->exec(QStringLiteral("update [%1] set %2 where id=?").arg(baseTable_, sets.join(QLatin1Char(','))),
+                      vals);
         }
     }
     state_ = State::Browse;
