@@ -1,7 +1,10 @@
 // DataGrid over real queries, offscreen.
 #include "common/ui/data_grid.h"
+#include "common/ui/grid_layout.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/sys/program_dir.h"
 #include "support/ui_support.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +56,11 @@ protected:
     db::Database db;
     db::Query q{&db, QStringLiteral("Q_Goods")};
 };
+
+bool IsNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+           v.typeId() == QMetaType::Int;
+}
 
 QString modelText(DataGrid& g, int viewRow, int col, int role = Qt::DisplayRole) {
     return g.model()->index(viewRow, col).data(role).toString();
@@ -356,4 +364,112 @@ TEST_F(GridTest, ShowsAHundredThousandRowsFromTheQuerysOwnStorage) {
     EXPECT_EQ(&g.Cell(99999, QStringLiteral("g_sn")), &q.Cell(99999, 1));
     EXPECT_EQ(resets, 0);
     q.removeListener(&counter);
+}
+
+TEST_F(GridTest, TenThousandRowsFilterGroupSumKeepTheirLayoutAndExport) {
+    QTemporaryDir dir;
+    sys::SetProgramDir(dir.path());
+    fill(10000);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    g.SetFooterCount(QStringLiteral("g_name"));
+    g.SetFooterSum(QStringLiteral("g_je"));
+    g.resize(800, 600);
+    g.show();
+
+    g.SetQuickFilter(QStringLiteral("可乐"),
+                     {QStringLiteral("g_sn"), QStringLiteral("g_name")});  // i mod 5 = 0
+    g.GroupBy(QStringLiteral("gc_name"));
+    EXPECT_EQ(g.RowCount(), 2000);
+    EXPECT_EQ(g.GroupCount(), 4);
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("2000"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")),
+              QStringLiteral("￥15,007,500.00"));  // 1.5 × 5 × (1 + … + 2000)
+
+    // The operator's layout, saved and restored in a new grid.
+    g.horizontalHeader()->moveSection(4, 1);
+    g.SetColumnWidth(QStringLiteral("g_name"), 200);
+    g.SetColumnVisible(QStringLiteral("g_jy"), false);
+    {
+        ScriptedUi ui;
+        SaveGridLayout(QStringLiteral("goods"), &g);
+    }
+    DataGrid g2;
+    g2.SetQuery(&q);
+    designColumns(g2);
+    LoadGridLayout(QStringLiteral("goods"), &g2);
+    EXPECT_EQ(g2.VisibleColumns(), (QStringList{"g_sn", "g_je", "g_name", "gc_name", "g_kc"}));
+    EXPECT_EQ(g2.ColumnWidth(QStringLiteral("g_name")), 200);
+    const auto a = g.ColumnLayout(), b = g2.ColumnLayout();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].field, b[i].field);
+        EXPECT_EQ(a[i].width, b[i].width);
+        EXPECT_EQ(a[i].visible, b[i].visible);
+    }
+
+    // The export: the filtered rows in the order shown, the shown columns, numbers as numbers.
+    const QString path = dir.path() + QStringLiteral("/goods.xlsx");
+    {
+        ScriptedUi ui;
+        ui.ChooseFile(dir.path() + QStringLiteral("/goods"));
+        ASSERT_TRUE(g.ExportToExcel());
+    }
+    const QList<excel::Sheet> sheets = excel::ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 1);
+    const QList<QVariantList>& rows = sheets[0].rows;
+    const QStringList shown = g.VisibleColumns();
+    ASSERT_EQ(rows.size(), 1 + 2000 + 1);
+    for (int c = 0; c < shown.size(); ++c) EXPECT_EQ(rows[0].value(c).toString(), g.ColumnCaption(shown[c]));
+    const std::vector<int> order = g.Rows();
+    for (int i = 0; i < int(order.size()); ++i) {
+        for (int c = 0; c < shown.size(); ++c) {
+            const QVariant& want = g.Cell(order[i], shown[c]);
+            const QVariant got = rows[i + 1].value(c);
+            if (IsNumber(want)) {
+                ASSERT_EQ(got.typeId(), QMetaType::Double) << i << " " << shown[c].toStdString();
+                EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+            } else {
+                EXPECT_EQ(got.toString(), g.Text(order[i], shown[c])) << i;
+            }
+        }
+    }
+    // The footer row: the text, the count and the sum.
+    EXPECT_EQ(rows.back().value(0).toString(), QStringLiteral("记录数："));
+    EXPECT_DOUBLE_EQ(rows.back().value(shown.indexOf(QStringLiteral("g_name"))).toDouble(), 2000);
+    EXPECT_DOUBLE_EQ(rows.back().value(shown.indexOf(QStringLiteral("g_je"))).toDouble(), 15007500);
+    sys::SetProgramDir(QString());
+}
+
+TEST_F(GridTest, AnExportThatCannotBeWrittenSaysSo) {
+    fill(3);
+    DataGrid g;
+    g.SetQuery(&q);
+    ScriptedUi ui;
+    ui.ChooseFile(QStringLiteral("/nonexistent-folder/x.xlsx"));
+    EXPECT_FALSE(g.ExportToExcel());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].kind, MsgKind::Error);
+    EXPECT_TRUE(ui.LastText().startsWith(QStringLiteral("导出Excel文件失败：")));
+    // An empty list asks nothing.
+    q.Open(QStringLiteral("select * from goods where 1>2"));
+    EXPECT_FALSE(g.ExportToExcel());
+}
+
+TEST_F(GridTest, GroupsAndSortsTextsWithoutRegardToCaseEmptyFirst) {
+    fill(0);
+    for (const char* name : {"abc", "ABD", "", "Abc", "abd", "b"})
+        db.exec(QStringLiteral("insert into goods (g_name, g_kc) values (?, 1)"), {QString::fromUtf8(name)});
+    db.exec(QStringLiteral("insert into goods (g_kc) values (2)"));  // a NULL name
+    q.Open(kGoodsSql);
+    DataGrid g;
+    g.SetQuery(&q);
+    g.SortBy(QStringLiteral("g_name"));
+    QStringList order;
+    for (int row : g.Rows()) order << g.Text(row, QStringLiteral("g_name"));
+    EXPECT_EQ(order, (QStringList{"", "", "abc", "Abc", "ABD", "abd", "b"}));
+    g.GroupBy(QStringLiteral("g_name"));
+    EXPECT_EQ(g.GroupCount(), 4);  // empty, abc, abd, b
 }

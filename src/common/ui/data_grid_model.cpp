@@ -16,16 +16,6 @@ bool IsNumberValue(const QVariant& v) {
     }
 }
 
-int CompareGridValues(const QVariant& a, const QVariant& b) {
-    const bool an = !a.isValid() || a.isNull(), bn = !b.isValid() || b.isNull();
-    if (an || bn) return an == bn ? 0 : (an ? -1 : 1);
-    if (IsNumberValue(a) && IsNumberValue(b)) {
-        const double x = a.toDouble(), y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    return db::ValueToText(a).compare(db::ValueToText(b), Qt::CaseInsensitive);
-}
-
 namespace {
 
 // "a%b_" → ^a.*b.$
@@ -145,21 +135,14 @@ void GridModel::rebuild() {
     for (int r = 0; r < n; ++r)
         if (passes(r)) ordered.push_back(r);
 
-    if (const int sc = queryCol(sortField); sc >= 0) {
-        const bool desc = sortOrder == Qt::DescendingOrder;
-        std::stable_sort(ordered.begin(), ordered.end(), [&](int a, int b) {
-            const int c = CompareGridValues(q->Cell(a, sc), q->Cell(b, sc));
-            return desc ? c > 0 : c < 0;
-        });
-    }
+    if (const int sc = queryCol(sortField); sc >= 0) sortRows(sc, sortOrder == Qt::DescendingOrder);
 
     groups.clear();
     if (const int gc = queryCol(groupField); gc >= 0) {
-        std::stable_sort(ordered.begin(), ordered.end(),
-                         [&](int a, int b) { return CompareGridValues(q->Cell(a, gc), q->Cell(b, gc)) < 0; });
+        sortRows(gc, false);
         for (int i = 0; i < int(ordered.size()); ++i) {
             const QString key = q->CellText(ordered[i], gc);
-            if (groups.empty() || groups.back().key != key) {
+            if (groups.empty() || groups.back().key.compare(key, Qt::CaseInsensitive) != 0) {
                 Group g;
                 g.key = key;
                 g.first = i;
@@ -170,6 +153,48 @@ void GridModel::rebuild() {
         }
     }
     indexRows();
+}
+
+// Stable sort of the shown rows by one column, on keys taken out once: empty values
+// first, numbers as numbers, texts without regard to case.
+void GridModel::sortRows(int qcol, bool descending) {
+    struct Key {
+        int rank;  // 0 empty, 1 number, 2 text
+        double number;
+        QString text;
+    };
+    std::vector<Key> keys(q->RecordCount());
+    bool allNumbers = true;
+    for (int row : ordered) {
+        const QVariant& v = q->Cell(row, qcol);
+        Key& k = keys[row];
+        if (!v.isValid() || v.isNull()) {
+            k.rank = 0;
+        } else if (IsNumberValue(v)) {
+            k.rank = 1;
+            k.number = v.toDouble();
+        } else {
+            k.rank = 2;
+            k.text = db::ValueToText(v).toCaseFolded();
+            allNumbers = false;
+        }
+    }
+    // A column of numbers and texts mixed compares all as texts.
+    if (!allNumbers)
+        for (int row : ordered)
+            if (keys[row].rank == 1) keys[row] = {2, 0, db::ValueToText(q->Cell(row, qcol)).toCaseFolded()};
+    std::stable_sort(ordered.begin(), ordered.end(), [&](int a, int b) {
+        const Key& x = keys[a];
+        const Key& y = keys[b];
+        int c;
+        if (x.rank != y.rank)
+            c = x.rank < y.rank ? -1 : 1;
+        else if (x.rank == 1)
+            c = x.number < y.number ? -1 : (x.number > y.number ? 1 : 0);
+        else
+            c = x.text.compare(y.text);
+        return descending ? c > 0 : c < 0;
+    });
 }
 
 void GridModel::indexRows() {

@@ -108,11 +108,10 @@ private:
     bool matches(int row, const Compiled& c) const;
     bool passes(int row) const;
     void indexRows();
+    void sortRows(int qcol, bool descending);
 
     std::vector<Compiled> quickC_, searchC_;
     mutable std::map<QString, double> sums_;
 };
 
-// Compares two stored values: numbers as numbers, texts without regard to case, empty first.
-int CompareGridValues(const QVariant& a, const QVariant& b);
 bool IsNumberValue(const QVariant& v);
