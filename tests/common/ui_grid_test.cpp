@@ -42,7 +42,8 @@ protected:
         q.Open(kGoodsSql);
     }
 
-    void designColumns(DataGrid& g) {
+    // The goods list's columns; with a footer: "记录数：", the count and the amount sum.
+    void designColumns(DataGrid& g, bool footer = false) {
         g.AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
         g.AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 120);
         g.AddColumn(QStringLiteral("gc_name"), QStringLiteral("商品类别"), 90);
@@ -51,6 +52,10 @@ protected:
         g.AddColumn(QStringLiteral("g_jy"), QStringLiteral("禁用"), 50);
         g.SetColumnFormat(QStringLiteral("g_je"), QStringLiteral("￥,0.00;-￥,0.00"));
         g.SetColumnFormat(QStringLiteral("g_kc"), QStringLiteral("#0.00;-#.00"));
+        if (!footer) return;
+        g.SetFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+        g.SetFooterCount(QStringLiteral("g_name"));
+        g.SetFooterSum(QStringLiteral("g_je"));
     }
 
     db::Database db;
@@ -152,10 +157,7 @@ TEST_F(GridTest, FooterSumsAndCountsTheRowsShown) {
     fill(10);
     DataGrid g;
     g.SetQuery(&q);
-    designColumns(g);
-    g.SetFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
-    g.SetFooterCount(QStringLiteral("g_name"));
-    g.SetFooterSum(QStringLiteral("g_je"));
+    designColumns(g, true);
     g.SetFooterSum(QStringLiteral("g_kc"), QStringLiteral("#,0.00;-#,0.00"));
     g.resize(600, 300);
     g.show();
@@ -372,10 +374,7 @@ TEST_F(GridTest, TenThousandRowsFilterGroupSumKeepTheirLayoutAndExport) {
     fill(10000);
     DataGrid g;
     g.SetQuery(&q);
-    designColumns(g);
-    g.SetFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
-    g.SetFooterCount(QStringLiteral("g_name"));
-    g.SetFooterSum(QStringLiteral("g_je"));
+    designColumns(g, true);
     g.resize(800, 600);
     g.show();
 
