@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <QBrush>
 #include <QHeaderView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -471,4 +472,21 @@ TEST_F(GridTest, GroupsAndSortsTextsWithoutRegardToCaseEmptyFirst) {
     EXPECT_EQ(order, (QStringList{"", "", "abc", "Abc", "ABD", "abd", "b"}));
     g.GroupBy(QStringLiteral("g_name"));
     EXPECT_EQ(g.GroupCount(), 4);  // empty, abc, abd, b
+}
+
+TEST_F(GridTest, TheHeaderMenuGroupsAndShowsColumns) {
+    fill(8);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetColumnAllowed(QStringLiteral("g_je"), false);
+    std::unique_ptr<QMenu> menu(g.CreateHeaderMenu(2));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("show_g_je")), nullptr);  // not for this operator
+    Click(menu.get(), QStringLiteral("groupBy"));
+    EXPECT_EQ(g.GroupField(), QStringLiteral("gc_name"));
+    Click(menu.get(), QStringLiteral("show_g_kc"));  // a checked item: hides the column
+    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("g_kc")));
+    menu.reset(g.CreateHeaderMenu(0));
+    Click(menu.get(), QStringLiteral("ungroup"));
+    EXPECT_TRUE(g.GroupField().isEmpty());
 }

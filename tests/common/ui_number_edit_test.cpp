@@ -2,8 +2,8 @@
 #include "common/ui/number_edit.h"
 #include "support/ui_support.h"
 
-#include <QVBoxLayout>
 #include <gtest/gtest.h>
+#include <QVBoxLayout>
 
 TEST(NumberEdit, ShowsItsFormatUnlessBeingEdited) {
     QWidget w;

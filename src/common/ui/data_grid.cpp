@@ -695,29 +695,46 @@ void DataGrid::scrollContentsBy(int dx, int dy) {
 }
 
 void DataGrid::showHeaderMenu(const QPoint& pos) {
-    const int section = horizontalHeader()->logicalIndexAt(pos);
-    QMenu menu(this);
-    if (section >= 0 && section < int(model_->cols.size())) {
-        const QString field = model_->cols[section].field;
-        menu.addAction(QStringLiteral("按此列分组(&G)"), this, [this, field] { GroupBy(field); });
+    std::unique_ptr<QMenu> menu(CreateHeaderMenu(horizontalHeader()->logicalIndexAt(pos)));
+    menu->exec(horizontalHeader()->mapToGlobal(pos));
+}
+
+QMenu* DataGrid::CreateHeaderMenu(int column) {
+    auto* menu = new QMenu(this);
+    auto add = [menu](const QString& name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    if (column >= 0 && column < int(model_->cols.size())) {
+        const QString field = model_->cols[column].field;
+        connect(add(QStringLiteral("groupBy"), QStringLiteral("按此列分组(&G)")), &QAction::triggered, this,
+                [this, field] { GroupBy(field); });
     }
     if (!model_->groupField.isEmpty()) {
-        menu.addAction(QStringLiteral("取消分组(&U)"), this, [this] { GroupBy(QString()); });
-        menu.addAction(QStringLiteral("全部展开"), this, &DataGrid::ExpandAll);
-        menu.addAction(QStringLiteral("全部折叠"), this, &DataGrid::CollapseAll);
+        connect(add(QStringLiteral("ungroup"), QStringLiteral("取消分组(&U)")), &QAction::triggered, this,
+                [this] { GroupBy(QString()); });
+        connect(add(QStringLiteral("expandAll"), QStringLiteral("全部展开")), &QAction::triggered, this,
+                &DataGrid::ExpandAll);
+        connect(add(QStringLiteral("collapseAll"), QStringLiteral("全部折叠")), &QAction::triggered, this,
+                &DataGrid::CollapseAll);
     }
-    if (!model_->sortField.isEmpty()) menu.addAction(QStringLiteral("取消排序"), this, &DataGrid::ClearSort);
-    menu.addSeparator();
-    QMenu* cols = menu.addMenu(QStringLiteral("显示列"));
+    if (!model_->sortField.isEmpty())
+        connect(add(QStringLiteral("unsort"), QStringLiteral("取消排序")), &QAction::triggered, this,
+                &DataGrid::ClearSort);
+    menu->addSeparator();
+    QMenu* cols = menu->addMenu(QStringLiteral("显示列"));
     for (const GridColumn& c : model_->cols) {
         if (!c.allowed) continue;
         QAction* a = cols->addAction(c.caption);
+        a->setObjectName(QStringLiteral("show_") + c.field);
         a->setCheckable(true);
         a->setChecked(c.visible);
         const QString field = c.field;
         connect(a, &QAction::toggled, this, [this, field](bool on) { SetColumnVisible(field, on); });
     }
-    menu.addSeparator();
-    menu.addAction(QStringLiteral("导出到Excel(&E)"), this, &DataGrid::ExportToExcel);
-    menu.exec(horizontalHeader()->mapToGlobal(pos));
+    menu->addSeparator();
+    connect(add(QStringLiteral("export"), QStringLiteral("导出到Excel(&E)")), &QAction::triggered, this,
+            &DataGrid::ExportToExcel);
+    return menu;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class GridModel;
+class QMenu;
 class GridFooter;
 
 // One condition of a grid filter, on a field of the query (shown or not).
@@ -136,6 +137,10 @@ public:
     // ---- layout (column order, widths, visibility)
     std::vector<GridColumnLayout> ColumnLayout() const;
     void ApplyColumnLayout(const std::vector<GridColumnLayout>& layout);
+
+    // The pop-up menu of the column headers (group by the column, ungroup, show or hide
+    // columns, export), for a column; the caller owns it.
+    QMenu* CreateHeaderMenu(int column);
 
     // The model row shown at a view row is a group band (for painting and tests).
     bool IsGroupRow(int viewRow) const;

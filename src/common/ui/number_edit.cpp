@@ -23,7 +23,9 @@ void NumberEdit::SetDisplayFormat(const QString& pattern) {
     show_();
 }
 
-double NumberEdit::Value() const { return raw_.toDouble(); }
+double NumberEdit::Value() const {
+    return raw_.toDouble();
+}
 
 void NumberEdit::SetValue(double value) {
     raw_ = db::FormatReal(value);
@@ -38,8 +40,10 @@ void NumberEdit::Clear() {
 // Focused: the plain number to edit; otherwise the display format.
 void NumberEdit::show_() {
     showing_ = true;
-    if (hasFocus() || raw_.isEmpty() || format_.isEmpty()) setText(raw_);
-    else setText(sys::FormatFloat(format_, Value()));
+    if (hasFocus() || raw_.isEmpty() || format_.isEmpty())
+        setText(raw_);
+    else
+        setText(sys::FormatFloat(format_, Value()));
     showing_ = false;
 }
 

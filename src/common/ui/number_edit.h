@@ -16,7 +16,7 @@ public:
     void SetDisplayFormat(const QString& pattern);
     QString DisplayFormat() const { return format_; }
 
-    double Value() const;           // 0 when empty
+    double Value() const;  // 0 when empty
     void SetValue(double value);
     QString ValueText() const { return raw_; }  // the plain number, "" when empty
     void Clear();
