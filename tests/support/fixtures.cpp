@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/login_state.h"
 #include "common/schema.h"
+#include "common/ui/form_base.h"
 #include "platform/sys/program_dir.h"
 
 #include <sqlite3.h>
@@ -67,6 +68,7 @@ void ProgramFolderTest::SetUp() {
 }
 
 void ProgramFolderTest::TearDown() {
+    FreeForms();  // windows may hold the data module's queries
     clearHandOverValues();
     SetFixedNow(QDateTime());
     dm_.reset();

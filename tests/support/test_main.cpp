@@ -1,11 +1,27 @@
-#include <QApplication>
+#include "common/ui/form_base.h"
+#include "ui_support.h"
+
 #include <gtest/gtest.h>
+#include <QApplication>
+
+namespace {
+// Windows made on first use by one test do not leak into the next.
+class FreeFormsAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { FreeForms(); }
+};
+}  // namespace
 
 // One QApplication per test executable; window tests run offscreen.
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen")
-                                                                      : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    // A message box or modal window that no test script answers fails instead of blocking.
+    StrictUi strict;
+    SetUiHook(&strict);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreeFormsAfterEachTest);
+    const int rc = RUN_ALL_TESTS();
+    SetUiHook(nullptr);
+    return rc;
 }

@@ -1,14 +1,12 @@
 #include "common/ui/application.h"
 
 #include "common/app_errors.h"
+#include "common/ui/messages.h"
 #include "platform/db/database.h"
 
-#include <QMessageBox>
-
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    SetErrorMessageShower([](const QString& text, const QString& title) {
-        QMessageBox::information(QApplication::activeWindow(), title, text);
-    });
+    // The handler's title is always "系统提示", the title MsgInfo gives.
+    SetErrorMessageShower([](const QString& text, const QString&) { MsgInfo(text); });
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

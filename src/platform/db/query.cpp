@@ -73,6 +73,18 @@ void Field::Clear() { q_->setCurrentValue(col_, QVariant()); }
 
 Query::Query(Database* db, const QString& name) : db_(db), name_(name) {}
 
+Query::~Query() { notify(QueryChange::Destroyed); }
+
+void Query::addListener(QueryListener* l) { listeners_.list.push_back(l); }
+
+void Query::removeListener(QueryListener* l) { std::erase(listeners_.list, l); }
+
+void Query::notify(QueryChange change, int row) {
+    if (listeners_.list.empty()) return;
+    const std::vector<QueryListener*> ls = listeners_.list;  // a listener may remove itself
+    for (QueryListener* l : ls) l->queryChanged(this, change, row);
+}
+
 void Query::SetSql(const QString& sql) {
     Close();
     sql_ = sql;
@@ -124,10 +136,12 @@ void Query::Open() {
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) {
         rows_.clear();
+        notify(QueryChange::Reset);
         db_->raise(sql_, rc);
     }
     state_ = State::Browse;
     First();
+    notify(QueryChange::Reset);
 }
 
 void Query::ExecSQL() {
@@ -137,6 +151,7 @@ void Query::ExecSQL() {
 }
 
 void Query::Close() {
+    const bool wasActive = state_ != State::Inactive;
     state_ = State::Inactive;
     rows_.clear();
     names_.clear();
@@ -145,6 +160,7 @@ void Query::Close() {
     baseTable_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
+    if (wasActive) notify(QueryChange::Reset);
 }
 
 void Query::First() {
@@ -181,6 +197,7 @@ void Query::SetRecNo(int recNo) {
     if (rows_.empty()) return;
     cur_ = std::clamp(recNo - 1, 0, static_cast<int>(rows_.size()) - 1);
     eof_ = bof_ = false;
+    notify(QueryChange::CursorMoved, cur_);
 }
 
 bool Query::Locate(const QString& field, const QVariant& value) {
@@ -191,6 +208,7 @@ bool Query::Locate(const QString& field, const QVariant& value) {
         if (ValueToText(rows_[r][col], isBit_[col]).compare(want, Qt::CaseInsensitive) == 0) {
             cur_ = r;
             eof_ = bof_ = false;
+            notify(QueryChange::CursorMoved, cur_);
             return true;
         }
     }
@@ -293,6 +311,7 @@ void Query::Append() {
     eof_ = bof_ = false;
     modified_.assign(names_.size(), false);
     state_ = State::Insert;
+    notify(QueryChange::RowInserted, cur_);
 }
 
 void Query::Edit() {
@@ -305,12 +324,16 @@ void Query::Edit() {
 
 void Query::Cancel() {
     if (state_ == State::Insert) {
+        const int removed = cur_;
         rows_.erase(rows_.begin() + cur_);
         Last();
+        state_ = State::Browse;
+        notify(QueryChange::RowRemoved, removed);
     } else if (state_ == State::Edit) {
         rows_[cur_] = saved_;
+        state_ = State::Browse;
+        notify(QueryChange::RowChanged, cur_);
     }
-    if (Active()) state_ = State::Browse;
 }
 
 void Query::Post() {
@@ -347,6 +370,7 @@ void Query::Post() {
         }
     }
     state_ = State::Browse;
+    notify(QueryChange::RowChanged, cur_);
 }
 
 void Query::Delete() {
@@ -359,12 +383,14 @@ void Query::Delete() {
     const int idCol = FieldIndex(QStringLiteral("id"));
     if (idCol < 0) throw DbError(QStringLiteral("%1: 没有 id 列，不能删除").arg(name_), sql_);
     db_->exec(QStringLiteral("delete from [%1] where id=?").arg(baseTable_), {rows_[cur_][idCol]});
+    const int removed = cur_;
     rows_.erase(rows_.begin() + cur_);
     state_ = State::Browse;
     if (cur_ >= static_cast<int>(rows_.size())) {
         cur_ = static_cast<int>(rows_.size()) - 1;
         eof_ = rows_.empty();
     }
+    notify(QueryChange::RowRemoved, removed);
 }
 
 }  // namespace db

@@ -10,6 +10,23 @@ namespace db {
 
 class Query;
 
+// Told when a query's rows change, so that a view over Rows() (a grid) stays in step
+// without copying them.
+enum class QueryChange {
+    Reset,        // opened, closed or reopened
+    RowInserted,  // Append added the row
+    RowRemoved,   // Delete or Cancel removed the row
+    RowChanged,   // Post or Cancel changed the row
+    CursorMoved,  // Locate or SetRecNo moved the cursor to the row
+    Destroyed,
+};
+
+class QueryListener {
+public:
+    virtual ~QueryListener() = default;
+    virtual void queryChanged(Query* q, QueryChange change, int row) = 0;
+};
+
 // A column of the current row of a Query, read and written as the original data sets were.
 class Field {
 public:
@@ -44,6 +61,7 @@ public:
     enum class State { Inactive, Browse, Insert, Edit };
 
     explicit Query(Database* db = nullptr, const QString& name = {});
+    ~Query();
 
     void setDatabase(Database* db) { db_ = db; }
     Database* database() const { return db_; }
@@ -101,10 +119,15 @@ public:
     const QVariant& currentValue(int col) const;
     void setCurrentValue(int col, const QVariant& v);
 
+    // Views over the rows.
+    void addListener(QueryListener* l);
+    void removeListener(QueryListener* l);
+
 private:
     void requireRow() const;
     void requireEditing() const;
     QVariant coerce(int col, const QVariant& v) const;
+    void notify(QueryChange change, int row = -1);
 
     Database* db_;
     QString name_;
@@ -120,6 +143,14 @@ private:
     int cur_ = -1;
     bool eof_ = true;
     bool bof_ = true;
+
+    // Listeners belong to one query: a copy starts without them.
+    struct Listeners {
+        std::vector<QueryListener*> list;
+        Listeners() = default;
+        Listeners(const Listeners&) {}
+        Listeners& operator=(const Listeners&) { return *this; }
+    } listeners_;
 };
 
 }  // namespace db

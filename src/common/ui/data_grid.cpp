@@ -1,0 +1,740 @@
+#include "common/ui/data_grid.h"
+
+#include "common/ui/data_grid_model.h"
+#include "common/ui/messages.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+
+// The summary strip under the rows, its cells under the columns they sum.
+class GridFooter : public QWidget {
+public:
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.fillRect(rect(), palette().color(QPalette::Button));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        const GridModel* m = grid_->model_;
+        const QHeaderView* h = grid_->horizontalHeader();
+        const int dx = grid_->viewport()->geometry().left() - geometry().left();
+        for (int c = 0; c < m->columnCount(); ++c) {
+            if (h->isSectionHidden(c)) continue;
+            const QRect cell(h->sectionViewportPosition(c) + dx, 1, h->sectionSize(c), height() - 1);
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+            const QString text = m->footerText(m->cols[c].field);
+            if (text.isEmpty()) continue;
+            const auto it = m->footer.find(m->cols[c].field);
+            const bool number = it != m->footer.end() && it->second.kind != FooterKind::Text;
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(cell.adjusted(4, 0, -4, 0),
+                       Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
+        }
+    }
+
+private:
+    DataGrid* grid_;
+};
+
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), model_(new GridModel(this)), footer_(new GridFooter(this)) {
+    setModel(model_);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(SingleSelection);
+    setEditTriggers(NoEditTriggers);
+    setWordWrap(false);
+    setAlternatingRowColors(true);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    QHeaderView* h = horizontalHeader();
+    h->setSectionsMovable(true);
+    h->setSectionsClickable(true);
+    h->setHighlightSections(false);
+    h->setSortIndicatorShown(false);
+    h->setContextMenuPolicy(Qt::CustomContextMenu);
+    footer_->hide();
+
+    connect(h, &QHeaderView::sectionClicked, this, &DataGrid::onHeaderClicked);
+    connect(h, &QHeaderView::customContextMenuRequested, this, &DataGrid::showHeaderMenu);
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!fitting_ && size > 0 && logical < int(model_->cols.size())) model_->cols[logical].width = size;
+        footer_->update();
+    });
+    connect(h, &QHeaderView::sectionMoved, footer_, qOverload<>(&QWidget::update));
+    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& cur) {
+        if (syncing_) return;
+        const int row = model_->queryRow(cur.row());
+        if (row < 0) return;
+        if (q_ && q_->state() == db::Query::State::Browse && q_->RecNo() - 1 != row) {
+            syncing_ = true;
+            q_->SetRecNo(row + 1);
+            syncing_ = false;
+        }
+        emit CurrentRowChanged(row);
+    });
+    connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& i) {
+        const int row = model_->queryRow(i.row());
+        if (row >= 0) emit RowDoubleClicked(row);
+    });
+}
+
+DataGrid::~DataGrid() {
+    if (q_) q_->removeListener(this);
+}
+
+// ---------------------------------------------------------------- data
+
+void DataGrid::SetQuery(db::Query* q) {
+    if (q_ == q) return;
+    if (q_) q_->removeListener(this);
+    q_ = q;
+    model_->q = q;
+    if (q_) q_->addListener(this);
+    rebuild(false);
+}
+
+void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
+    if (syncing_) return;
+    switch (change) {
+        case db::QueryChange::Reset:
+            rebuild(false);
+            break;
+        case db::QueryChange::RowInserted:
+            if (model_->simpleOrder() && row == q_->RecordCount() - 1) {
+                model_->appendRow(row);
+                updateFooter();
+            } else {
+                rebuild(false);
+            }
+            afterRebuild(row);
+            break;
+        case db::QueryChange::RowRemoved:
+            if (model_->simpleOrder()) {
+                model_->removeRow(row);
+                updateFooter();
+            } else {
+                rebuild(false);
+            }
+            afterRebuild(q_->RecNo() - 1);
+            break;
+        case db::QueryChange::RowChanged:
+            if (model_->simpleOrder() && !IsFiltered()) {
+                model_->rowChanged(row);
+                updateFooter();
+            } else {
+                rebuild();
+            }
+            break;
+        case db::QueryChange::CursorMoved:
+            if (row != CurrentRow()) SetCurrentRow(row);
+            break;
+        case db::QueryChange::Destroyed:
+            q_ = nullptr;
+            model_->q = nullptr;
+            rebuild(false);
+            break;
+    }
+}
+
+// Recomputes the rows; the header keeps the operator's column order and widths, and
+// the focused row stays focused unless the query brought new rows.
+void DataGrid::rebuild(bool keepCurrent) {
+    const int keep = keepCurrent ? CurrentRow() : -1;
+    QHeaderView* h = horizontalHeader();
+    const QByteArray state = h->saveState();
+    model_->beginReset();
+    model_->rebuild();
+    model_->endReset();
+    QStringList fields;
+    for (const GridColumn& c : model_->cols) fields << c.field;
+    if (!fields.isEmpty() && fields == headerFields_)
+        h->restoreState(state);
+    else
+        applyColumnStates();
+    headerFields_ = fields;
+    const int sc = model_->column(model_->sortField);
+    h->setSortIndicatorShown(sc >= 0);
+    if (sc >= 0) h->setSortIndicator(sc, model_->sortOrder);
+    if (autoWidth_) fitColumns();
+    updateFooter();
+    afterRebuild(keep);
+}
+
+// Focuses the row (or the first row) and brings the query's cursor to it.
+void DataGrid::afterRebuild(int keepRow) {
+    int row = keepRow;
+    if (row < 0 || row >= int(model_->rowToView.size()) || model_->rowToView[row] < 0)
+        row = model_->ordered.empty() ? -1 : model_->ordered.front();
+    if (row < 0 || model_->rowToView[row] < 0) {
+        // Nothing shown (or the first group collapsed): no focused row.
+        return;
+    }
+    SetCurrentRow(row);
+}
+
+void DataGrid::applyColumnStates() {
+    QHeaderView* h = horizontalHeader();
+    for (int i = 0; i < int(model_->cols.size()); ++i) {
+        GridColumn& c = model_->cols[i];
+        if (h->visualIndex(i) != i) h->moveSection(h->visualIndex(i), i);
+        const int w = c.width > 0 ? c.width : std::max(60, fontMetrics().horizontalAdvance(c.caption) + 24);
+        fitting_ = true;
+        h->resizeSection(i, w);
+        fitting_ = false;
+        if (c.width <= 0) c.width = w;
+        setColumnHidden(i, !(c.visible && c.allowed));
+    }
+}
+
+void DataGrid::fitColumns() {
+    if (!autoWidth_) return;
+    QHeaderView* h = horizontalHeader();
+    double total = 0;
+    for (int i = 0; i < int(model_->cols.size()); ++i)
+        if (!h->isSectionHidden(i)) total += std::max(1, model_->cols[i].width);
+    const int avail = viewport()->width();
+    if (total <= 0 || avail <= 0) return;
+    fitting_ = true;
+    int used = 0, last = -1;
+    for (int i = 0; i < int(model_->cols.size()); ++i) {
+        if (h->isSectionHidden(i)) continue;
+        const int w = std::max(20, int(std::max(1, model_->cols[i].width) * avail / total));
+        h->resizeSection(i, w);
+        used += w;
+        last = i;
+    }
+    if (last >= 0 && used < avail) h->resizeSection(last, h->sectionSize(last) + avail - used);
+    fitting_ = false;
+}
+
+void DataGrid::updateFooter() {
+    const bool show = !model_->footer.empty();
+    const int fh = show ? fontMetrics().height() + 8 : 0;
+    if (contentsMargins().bottom() != fh) setContentsMargins(0, 0, 0, fh);
+    footer_->setVisible(show);
+    if (show) {
+        const int fw = frameWidth();
+        footer_->setGeometry(fw, height() - fw - fh, width() - 2 * fw, fh);
+        footer_->update();
+    }
+}
+
+// ---------------------------------------------------------------- columns
+
+int DataGrid::fieldColumn(const QString& field) const {
+    return model_->column(field);
+}
+
+int DataGrid::queryColumn(const QString& field) const {
+    const int c = model_->queryCol(field);
+    if (c < 0)
+        throw db::DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(q_ ? q_->name() : objectName(), field));
+    return c;
+}
+
+void DataGrid::AddColumn(const QString& field, const QString& caption, int width) {
+    if (!model_->declared) model_->cols.clear();
+    model_->declared = true;
+    GridColumn c;
+    c.field = field;
+    c.caption = caption;
+    c.width = width;
+    model_->cols.push_back(c);
+    rebuild();
+}
+
+bool DataGrid::HasColumn(const QString& field) const {
+    return fieldColumn(field) >= 0;
+}
+
+void DataGrid::SetColumnCaption(const QString& field, const QString& caption) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].caption = caption;
+    emit model_->headerDataChanged(Qt::Horizontal, c, c);
+}
+
+QString DataGrid::ColumnCaption(const QString& field) const {
+    const int c = fieldColumn(field);
+    return c < 0 ? QString() : model_->cols[c].caption;
+}
+
+void DataGrid::SetColumnFormat(const QString& field, const QString& pattern) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].format = pattern;
+    viewport()->update();
+    footer_->update();
+}
+
+QString DataGrid::ColumnFormat(const QString& field) const {
+    const int c = fieldColumn(field);
+    return c < 0 ? QString() : model_->cols[c].format;
+}
+
+void DataGrid::SetColumnVisible(const QString& field, bool visible) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].visible = visible;
+    setColumnHidden(c, !(visible && model_->cols[c].allowed));
+    if (autoWidth_) fitColumns();
+    footer_->update();
+}
+
+bool DataGrid::ColumnVisible(const QString& field) const {
+    const int c = fieldColumn(field);
+    return c >= 0 && !isColumnHidden(c);
+}
+
+void DataGrid::SetColumnAllowed(const QString& field, bool allowed) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].allowed = allowed;
+    setColumnHidden(c, !(allowed && model_->cols[c].visible));
+    if (autoWidth_) fitColumns();
+    footer_->update();
+}
+
+void DataGrid::SetColumnWidth(const QString& field, int width) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].width = width;
+    horizontalHeader()->resizeSection(c, width);
+    if (autoWidth_) fitColumns();
+}
+
+int DataGrid::ColumnWidth(const QString& field) const {
+    const int c = fieldColumn(field);
+    if (c < 0) return 0;
+    return isColumnHidden(c) ? model_->cols[c].width : horizontalHeader()->sectionSize(c);
+}
+
+void DataGrid::SetColumnAlignment(const QString& field, Qt::Alignment alignment) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].align = alignment;
+    viewport()->update();
+}
+
+void DataGrid::SetColumnColor(const QString& field, const QColor& color) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].color = color;
+    viewport()->update();
+}
+
+QStringList DataGrid::VisibleColumns() const {
+    QStringList out;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        if (!h->isSectionHidden(l)) out << model_->cols[l].field;
+    }
+    return out;
+}
+
+void DataGrid::SetAutoColumnWidth(bool on) {
+    if (autoWidth_ == on) return;
+    autoWidth_ = on;
+    if (on) {
+        fitColumns();
+    } else {
+        // The widths shown become the operator's own.
+        for (int i = 0; i < int(model_->cols.size()); ++i)
+            if (!isColumnHidden(i)) model_->cols[i].width = horizontalHeader()->sectionSize(i);
+    }
+}
+
+// ---------------------------------------------------------------- colours
+
+void DataGrid::SetCellColor(std::function<QColor(int, const QString&)> rule) {
+    model_->cellColor = std::move(rule);
+    viewport()->update();
+}
+
+void DataGrid::SetRedRows(std::function<bool(int)> isRed) {
+    model_->redRow = std::move(isRed);
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------- rows
+
+int DataGrid::RowCount() const {
+    return int(model_->ordered.size());
+}
+
+std::vector<int> DataGrid::Rows() const {
+    return model_->ordered;
+}
+
+const QVariant& DataGrid::Cell(int row, const QString& field) const {
+    return q_->Cell(row, queryColumn(field));
+}
+
+QString DataGrid::Text(int row, const QString& field) const {
+    return q_->CellText(row, queryColumn(field));
+}
+
+QString DataGrid::DisplayText(int row, const QString& field) const {
+    const int c = fieldColumn(field);
+    if (c < 0) return Text(row, field);
+    return model_->displayText(row, model_->cols[c]);
+}
+
+int DataGrid::CurrentRow() const {
+    return model_->queryRow(currentIndex().row());
+}
+
+void DataGrid::SetCurrentRow(int row) {
+    if (row < 0 || row >= int(model_->rowToView.size())) return;
+    if (model_->rowToView[row] < 0 && !model_->groups.empty()) {
+        // In a collapsed group: open it.
+        for (const GridModel::Group& g : model_->groups) {
+            if (!g.collapsed) continue;
+            for (int i = g.first; i < g.first + g.count; ++i)
+                if (model_->ordered[i] == row) {
+                    model_->collapsed.erase(g.key);
+                    rebuild();
+                    break;
+                }
+        }
+    }
+    const int v = model_->rowToView[row];
+    if (v < 0) return;
+    int col = 0;
+    const QHeaderView* h = horizontalHeader();
+    for (int vi = 0; vi < h->count(); ++vi)
+        if (!h->isSectionHidden(h->logicalIndex(vi))) {
+            col = h->logicalIndex(vi);
+            break;
+        }
+    const QModelIndex idx = model_->index(v, col);
+    selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    scrollTo(idx);
+}
+
+QString DataGrid::CurrentText(const QString& field) const {
+    const int row = CurrentRow();
+    return row < 0 ? QString() : Text(row, field);
+}
+
+bool DataGrid::Locate(const QString& field, const QVariant& value) {
+    const int qc = queryColumn(field);
+    const QString want = db::ValueToText(value);
+    for (int row : model_->ordered) {
+        if (q_->CellText(row, qc).compare(want, Qt::CaseInsensitive) == 0) {
+            SetCurrentRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataGrid::SetMultiSelect(bool on) {
+    setSelectionMode(on ? ExtendedSelection : SingleSelection);
+}
+
+std::vector<int> DataGrid::SelectedRows() const {
+    std::vector<int> out;
+    for (const QModelIndex& i : selectionModel()->selectedRows()) {
+        const int row = model_->queryRow(i.row());
+        if (row >= 0) out.push_back(row);
+    }
+    if (out.empty() && CurrentRow() >= 0) out.push_back(CurrentRow());
+    return out;
+}
+
+void DataGrid::SelectRows(const std::vector<int>& rows) {
+    QItemSelection sel;
+    for (int row : rows) {
+        const int v = row >= 0 && row < int(model_->rowToView.size()) ? model_->rowToView[row] : -1;
+        if (v >= 0) sel.select(model_->index(v, 0), model_->index(v, model_->columnCount() - 1));
+    }
+    selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool DataGrid::IsGroupRow(int viewRow) const {
+    return model_->isGroup(viewRow);
+}
+
+// ---------------------------------------------------------------- filters
+
+void DataGrid::SetQuickFilter(const QString& text, const QStringList& fields) {
+    model_->quick.clear();
+    if (!text.isEmpty())
+        for (const QString& f : fields) model_->quick.push_back({f, GridCondition::Contains, text});
+    rebuild();
+    emit FilterChanged();
+}
+
+void DataGrid::SetSearchFilter(const std::vector<GridCondition>& conditions) {
+    model_->search = conditions;
+    rebuild();
+    emit FilterChanged();
+}
+
+void DataGrid::ClearFilter() {
+    if (!IsFiltered()) return;
+    model_->quick.clear();
+    model_->search.clear();
+    rebuild();
+    emit FilterChanged();
+}
+
+bool DataGrid::IsFiltered() const {
+    return !model_->quick.empty() || !model_->search.empty();
+}
+
+// ---------------------------------------------------------------- sort and groups
+
+void DataGrid::SortBy(const QString& field, Qt::SortOrder order) {
+    model_->sortField = field;
+    model_->sortOrder = order;
+    rebuild();
+    emit SortChanged(field, order);
+}
+
+void DataGrid::ClearSort() {
+    if (model_->sortField.isEmpty()) return;
+    model_->sortField.clear();
+    rebuild();
+    emit SortChanged(QString(), Qt::AscendingOrder);
+}
+
+QString DataGrid::SortField() const {
+    return model_->sortField;
+}
+
+Qt::SortOrder DataGrid::SortOrder() const {
+    return model_->sortOrder;
+}
+
+void DataGrid::onHeaderClicked(int section) {
+    if (section < 0 || section >= int(model_->cols.size())) return;
+    const QString field = model_->cols[section].field;
+    const bool same = field.compare(model_->sortField, Qt::CaseInsensitive) == 0;
+    SortBy(field, same && model_->sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void DataGrid::GroupBy(const QString& field) {
+    model_->groupField = field;
+    model_->collapsed.clear();
+    rebuild();
+}
+
+QString DataGrid::GroupField() const {
+    return model_->groupField;
+}
+
+int DataGrid::GroupCount() const {
+    return int(model_->groups.size());
+}
+
+void DataGrid::ExpandAll() {
+    model_->collapsed.clear();
+    rebuild();
+}
+
+void DataGrid::CollapseAll() {
+    for (const GridModel::Group& g : model_->groups) model_->collapsed.insert(g.key);
+    rebuild();
+}
+
+// ---------------------------------------------------------------- footer
+
+void DataGrid::SetFooterCount(const QString& field, const QString& prefix) {
+    model_->footer[field] = {FooterKind::Count, prefix, {}};
+    updateFooter();
+}
+
+void DataGrid::SetFooterSum(const QString& field, const QString& pattern) {
+    model_->footer[field] = {FooterKind::Sum, {}, pattern};
+    model_->invalidateFooter();
+    updateFooter();
+}
+
+void DataGrid::SetFooterText(const QString& field, const QString& text) {
+    model_->footer[field] = {FooterKind::Text, text, {}};
+    updateFooter();
+}
+
+void DataGrid::ClearFooter() {
+    model_->footer.clear();
+    updateFooter();
+}
+
+QString DataGrid::FooterText(const QString& field) const {
+    return model_->footerText(field);
+}
+
+double DataGrid::FooterSum(const QString& field) const {
+    return model_->sum(field);
+}
+
+// ---------------------------------------------------------------- export
+
+bool DataGrid::ExportToExcel() {
+    if (RowCount() == 0) return false;
+    QString path = AskSaveFileName(QStringLiteral("导出到Excel"), QStringLiteral("Excel 文件 (*.xlsx)"));
+    if (path.isEmpty()) return false;
+    if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
+    QString error;
+    if (!ExportXlsx(path, &error)) {
+        MsgError(QStringLiteral("导出Excel文件失败：") + error);
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- layout
+
+std::vector<GridColumnLayout> DataGrid::ColumnLayout() const {
+    std::vector<GridColumnLayout> out;
+    const QHeaderView* h = horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int l = h->logicalIndex(v);
+        const GridColumn& c = model_->cols[l];
+        out.push_back({c.field, h->isSectionHidden(l) ? c.width : h->sectionSize(l), c.visible});
+    }
+    return out;
+}
+
+void DataGrid::ApplyColumnLayout(const std::vector<GridColumnLayout>& layout) {
+    QHeaderView* h = horizontalHeader();
+    int target = 0;
+    for (const GridColumnLayout& e : layout) {
+        const int c = fieldColumn(e.field);
+        if (c < 0) continue;
+        GridColumn& col = model_->cols[c];
+        h->moveSection(h->visualIndex(c), target++);
+        if (e.width > 0) {
+            col.width = e.width;
+            fitting_ = true;
+            h->resizeSection(c, e.width);
+            fitting_ = false;
+        }
+        col.visible = e.visible;
+        setColumnHidden(c, !(col.visible && col.allowed));
+    }
+    if (autoWidth_) fitColumns();
+    footer_->update();
+}
+
+// ---------------------------------------------------------------- painting and keys
+
+void DataGrid::paintEvent(QPaintEvent* e) {
+    QTableView::paintEvent(e);
+    if (model_->groups.empty()) return;
+    // Group bands run across the whole width, whatever the columns.
+    QPainter p(viewport());
+    const int first = std::max(0, rowAt(0));
+    int last = rowAt(viewport()->height() - 1);
+    if (last < 0) last = model_->rowCount() - 1;
+    QFont bold = font();
+    bold.setBold(true);
+    p.setFont(bold);
+    for (int r = first; r <= last; ++r) {
+        if (!model_->isGroup(r)) continue;
+        const QRect band(0, rowViewportPosition(r), viewport()->width(), rowHeight(r));
+        p.fillRect(band, palette().color(QPalette::Button));
+        if (currentIndex().row() == r) p.fillRect(band, palette().color(QPalette::Highlight).lighter(170));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(band.bottomLeft(), band.bottomRight());
+        p.setPen(palette().color(QPalette::ButtonText));
+        p.drawText(band.adjusted(6, 0, -6, 0), Qt::AlignVCenter | Qt::AlignLeft, model_->groupBandText(r));
+    }
+}
+
+void DataGrid::mousePressEvent(QMouseEvent* e) {
+    const QModelIndex i = indexAt(e->position().toPoint());
+    if (i.isValid() && model_->isGroup(i.row()) && e->button() == Qt::LeftButton) {
+        const QString key = model_->groupAt(i.row()).key;
+        if (!model_->collapsed.erase(key)) model_->collapsed.insert(key);
+        rebuild();
+        return;
+    }
+    QTableView::mousePressEvent(e);
+}
+
+void DataGrid::keyPressEvent(QKeyEvent* e) {
+    const int r = currentIndex().row();
+    if (model_->isGroup(r) &&
+        (e->key() == Qt::Key_Left || e->key() == Qt::Key_Right || e->key() == Qt::Key_Space)) {
+        const QString key = model_->groupAt(r).key;
+        const bool collapse =
+            e->key() == Qt::Key_Left || (e->key() == Qt::Key_Space && !model_->collapsed.count(key));
+        if (collapse)
+            model_->collapsed.insert(key);
+        else
+            model_->collapsed.erase(key);
+        rebuild();
+        for (int v = 0; v < model_->rowCount(); ++v)
+            if (model_->isGroup(v) && model_->groupAt(v).key == key) setCurrentIndex(model_->index(v, 0));
+        return;
+    }
+    QTableView::keyPressEvent(e);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* e) {
+    QTableView::resizeEvent(e);
+    if (autoWidth_) fitColumns();
+    updateFooter();
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy) {
+    QTableView::scrollContentsBy(dx, dy);
+    if (dx) footer_->update();
+}
+
+void DataGrid::showHeaderMenu(const QPoint& pos) {
+    std::unique_ptr<QMenu> menu(CreateHeaderMenu(horizontalHeader()->logicalIndexAt(pos)));
+    menu->exec(horizontalHeader()->mapToGlobal(pos));
+}
+
+QMenu* DataGrid::CreateHeaderMenu(int column) {
+    auto* menu = new QMenu(this);
+    auto add = [menu](const QString& name, const QString& text) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(name);
+        return a;
+    };
+    if (column >= 0 && column < int(model_->cols.size())) {
+        const QString field = model_->cols[column].field;
+        connect(add(QStringLiteral("groupBy"), QStringLiteral("按此列分组(&G)")), &QAction::triggered, this,
+                [this, field] { GroupBy(field); });
+    }
+    if (!model_->groupField.isEmpty()) {
+        connect(add(QStringLiteral("ungroup"), QStringLiteral("取消分组(&U)")), &QAction::triggered, this,
+                [this] { GroupBy(QString()); });
+        connect(add(QStringLiteral("expandAll"), QStringLiteral("全部展开")), &QAction::triggered, this,
+                &DataGrid::ExpandAll);
+        connect(add(QStringLiteral("collapseAll"), QStringLiteral("全部折叠")), &QAction::triggered, this,
+                &DataGrid::CollapseAll);
+    }
+    if (!model_->sortField.isEmpty())
+        connect(add(QStringLiteral("unsort"), QStringLiteral("取消排序")), &QAction::triggered, this,
+                &DataGrid::ClearSort);
+    menu->addSeparator();
+    QMenu* cols = menu->addMenu(QStringLiteral("显示列"));
+    for (const GridColumn& c : model_->cols) {
+        if (!c.allowed) continue;
+        QAction* a = cols->addAction(c.caption);
+        a->setObjectName(QStringLiteral("show_") + c.field);
+        a->setCheckable(true);
+        a->setChecked(c.visible);
+        const QString field = c.field;
+        connect(a, &QAction::toggled, this, [this, field](bool on) { SetColumnVisible(field, on); });
+    }
+    menu->addSeparator();
+    connect(add(QStringLiteral("export"), QStringLiteral("导出到Excel(&E)")), &QAction::triggered, this,
+            &DataGrid::ExportToExcel);
+    return menu;
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// The table model behind DataGrid (not for use elsewhere): it reads the query's rows
+// where the query keeps them and keeps only row numbers of its own.
+
+#include "common/ui/data_grid.h"
+
+#include <QAbstractTableModel>
+#include <QRegularExpression>
+
+#include <map>
+#include <set>
+
+struct GridColumn {
+    QString field;
+    QString caption;
+    QString format;
+    int width = 0;
+    bool visible = true;
+    bool allowed = true;
+    Qt::Alignment align;
+    QColor color;
+    int qcol = -1;  // the query's column, -1 when the query lacks the field
+};
+
+enum class FooterKind { Count, Sum, Text };
+
+struct FooterItem {
+    FooterKind kind = FooterKind::Text;
+    QString text;  // prefix of a count, or the text
+    QString pattern;
+};
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+    // ---- state set by DataGrid
+    db::Query* q = nullptr;
+    std::vector<GridColumn> cols;
+    bool declared = false;              // columns were added: the query's other fields do not show
+    std::vector<GridCondition> quick;   // "or" group
+    std::vector<GridCondition> search;  // "and" group
+    QString sortField;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    QString groupField;
+    std::set<QString> collapsed;
+    std::map<QString, FooterItem> footer;
+    std::function<QColor(int, const QString&)> cellColor;
+    std::function<bool(int)> redRow;
+
+    // ---- the rows, by query row number
+    struct Group {
+        QString key;
+        int first = 0;  // index into ordered
+        int count = 0;
+        bool collapsed = false;
+    };
+    std::vector<int> ordered;  // rows passing the filter, in the order shown
+    std::vector<int> display;  // view rows: a query row, or -(group + 1) for a group band
+    std::vector<Group> groups;
+    std::vector<int> rowToView;  // query row -> view row, -1 when not shown
+
+    // Recomputes columns, filter, order and groups from the query (inside a model reset).
+    void rebuild();
+    // A row appended to the query at its end, when neither sorted nor grouped.
+    void appendRow(int row);
+    // A row removed from the query, when neither sorted nor grouped.
+    void removeRow(int row);
+    void rowChanged(int row);
+    bool simpleOrder() const { return sortField.isEmpty() && groupField.isEmpty(); }
+
+    bool isGroup(int viewRow) const {
+        return viewRow >= 0 && viewRow < int(display.size()) && display[viewRow] < 0;
+    }
+    int queryRow(int viewRow) const {
+        return viewRow >= 0 && viewRow < int(display.size()) ? display[viewRow] : -1;
+    }
+    const Group& groupAt(int viewRow) const { return groups[-display[viewRow] - 1]; }
+    QString groupBandText(int viewRow) const;
+    int column(const QString& field) const;    // model column of a field, -1 when none
+    int queryCol(const QString& field) const;  // the query's column of a field, -1 when none
+    QString displayText(int row, const GridColumn& c) const;
+    double sum(const QString& field) const;
+    double sumOver(const QString& field, int first, int count) const;
+    QString footerText(const QString& field) const;
+    void invalidateFooter() { sums_.clear(); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    void beginReset() { beginResetModel(); }
+    void endReset() { endResetModel(); }
+
+private:
+    struct Compiled {
+        int qcol = -1;
+        GridCondition::Op op = GridCondition::Contains;
+        QString text;
+        double number = 0;
+        bool numeric = false;
+        QRegularExpression re;
+    };
+    std::vector<Compiled> compile(const std::vector<GridCondition>& conds) const;
+    bool matches(int row, const Compiled& c) const;
+    bool passes(int row) const;
+    void indexRows();
+    void sortRows(int qcol, bool descending);
+
+    std::vector<Compiled> quickC_, searchC_;
+    mutable std::map<QString, double> sums_;
+};
+
+bool IsNumberValue(const QVariant& v);

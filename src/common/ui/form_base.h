@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <type_traits>
+
+class QAbstractButton;
+class QLineEdit;
+class QWindow;
+
+// The base of every window: a dialog named after its class (its objectName is the
+// given name, e.g. "TF_Cgjh"), with the keys of the system and the activation rule.
+class FormBase : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormBase(const QString& name, const QString& caption = {}, QWidget* parent = nullptr);
+    ~FormBase() override;
+
+    // Runs when the window is shown, and again when the operator comes back to it from
+    // another non-modal window of the program; not when a modal window or a message
+    // box it opened closes.
+    virtual void FormActivate() {}
+    // Asked before the window closes; false keeps it open.
+    virtual bool FormCloseQuery() { return true; }
+    // Runs when the window has closed.
+    virtual void FormClose() {}
+
+    // The keys: F5 saves or confirms, Esc closes, F2, F9 and F1 as each window says.
+    // By default a key clicks the button bound to it; Esc closes and F1 opens the help.
+    virtual void KeyF5() { clickBound(Qt::Key_F5); }
+    virtual void KeyEsc();
+    virtual void KeyF2() { clickBound(Qt::Key_F2); }
+    virtual void KeyF9() { clickBound(Qt::Key_F9); }
+    virtual void KeyF1();
+
+    // Makes a key (Qt::Key_F5 …) click the button, when the button is enabled and visible.
+    void BindKey(int key, QAbstractButton* button);
+    // Enter moves the focus to the next control (the data-entry forms).
+    void SetEnterMovesFocus(bool on) { enterMovesFocus_ = on; }
+
+    void reject() override;
+
+    // Used by Form(): clears the global instance pointer when the window is deleted.
+    void setInstanceSlot(std::function<void()> clear) { clearSlot_ = std::move(clear); }
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void clickBound(int key);
+    void onFocusWindowChanged(QWindow* w);
+
+    std::map<int, QPointer<QAbstractButton>> bound_;
+    bool returnPending_ = false;
+    bool enterMovesFocus_ = false;
+    std::function<void()> clearSlot_;
+};
+
+// The help page that F1 opens (set by the shell).
+void SetHelpOpener(std::function<void()> opener);
+
+void RegisterForm(FormBase* form);
+
+// The window kept in a global instance pointer, created on first use:
+//   ShowModalForm(Form(F_Cgjh));
+template <class T>
+T* Form(T*& instance) {
+    static_assert(std::is_base_of_v<FormBase, T>, "Form() keeps FormBase windows");
+    if (!instance) {
+        instance = new T();
+        instance->setInstanceSlot([&instance] { instance = nullptr; });
+        RegisterForm(instance);
+    }
+    return instance;
+}
+
+// Deletes every window made by Form(), newest first (tests; the end of the program).
+void FreeForms();
+
+// Name and search fields refuse ! " % & ' , = ? @ [ \ ] ^ as they are typed;
+// pasted text loses them.
+void SetNameFieldFilter(QLineEdit* edit);
+// The same characters removed from a text.
+QString StripNameFieldChars(const QString& text);

@@ -1,0 +1,492 @@
+// DataGrid over real queries, offscreen.
+#include "common/ui/data_grid.h"
+#include "common/ui/grid_layout.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/excel/workbook_reader.h"
+#include "platform/sys/program_dir.h"
+#include "support/ui_support.h"
+
+#include <gtest/gtest.h>
+#include <QBrush>
+#include <QHeaderView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kGoodsSql = QStringLiteral("select * from goods order by id");
+
+// A goods table of n rows: code 00000001…, names cycling through five, class by
+// row number mod 4, quantity = row mod 7, amount = row × 1.5, every third row disabled.
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override { db.open(QStringLiteral(":memory:")); }
+
+    void fill(int n) {
+        db.exec(QStringLiteral(
+            "create table goods (id integer primary key autoincrement, g_sn varchar(32) collate nocase, "
+            "g_name varchar(50) collate nocase, gc_name varchar(20) collate nocase, g_kc real, g_je real, "
+            "g_jy bit, g_bz varchar(50) collate nocase)"));
+        const QStringList names = {QStringLiteral("可乐"), QStringLiteral("雪碧"), QStringLiteral("Fanta"),
+                                   QStringLiteral("矿泉水"), QStringLiteral("果汁")};
+        db::Transaction t(db);
+        db::Statement st(db, QStringLiteral("insert into goods (g_sn,g_name,gc_name,g_kc,g_je,g_jy,g_bz) "
+                                            "values (?,?,?,?,?,?,?)"));
+        for (int i = 1; i <= n; ++i)
+            st.execute({QStringLiteral("%1").arg(i, 8, 10, QLatin1Char('0')), names[i % 5],
+                        QStringLiteral("类别%1").arg(i % 4), double(i % 7), i * 1.5, i % 3 == 0 ? 1 : 0,
+                        QString()});
+        t.commit();
+        q.Open(kGoodsSql);
+    }
+
+    // The goods list's columns; with a footer: "记录数：", the count and the amount sum.
+    void designColumns(DataGrid& g, bool footer = false) {
+        g.AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+        g.AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 120);
+        g.AddColumn(QStringLiteral("gc_name"), QStringLiteral("商品类别"), 90);
+        g.AddColumn(QStringLiteral("g_kc"), QStringLiteral("当前库存"), 80);
+        g.AddColumn(QStringLiteral("g_je"), QStringLiteral("金额"), 100);
+        g.AddColumn(QStringLiteral("g_jy"), QStringLiteral("禁用"), 50);
+        g.SetColumnFormat(QStringLiteral("g_je"), QStringLiteral("￥,0.00;-￥,0.00"));
+        g.SetColumnFormat(QStringLiteral("g_kc"), QStringLiteral("#0.00;-#.00"));
+        if (!footer) return;
+        g.SetFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+        g.SetFooterCount(QStringLiteral("g_name"));
+        g.SetFooterSum(QStringLiteral("g_je"));
+    }
+
+    db::Database db;
+    db::Query q{&db, QStringLiteral("Q_Goods")};
+};
+
+bool IsNumber(const QVariant& v) {
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong ||
+           v.typeId() == QMetaType::Int;
+}
+
+QString modelText(DataGrid& g, int viewRow, int col, int role = Qt::DisplayRole) {
+    return g.model()->index(viewRow, col).data(role).toString();
+}
+
+}  // namespace
+
+TEST_F(GridTest, ShowsTheAddedColumnsWithCaptionsAndFormats) {
+    fill(20);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.resize(700, 400);
+    g.show();
+    ASSERT_EQ(g.model()->columnCount(), 6);  // g_bz and id are not shown
+    EXPECT_EQ(g.model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("金额"));
+    EXPECT_EQ(g.RowCount(), 20);
+    EXPECT_EQ(g.VisibleColumns(), (QStringList{"g_sn", "g_name", "gc_name", "g_kc", "g_je", "g_jy"}));
+    q.Open(QStringLiteral("select * from goods where g_sn='00000003' or g_sn='00000002'"));
+    ASSERT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(modelText(g, 0, 4), QStringLiteral("￥3.00"));
+    EXPECT_EQ(modelText(g, 0, 3), QStringLiteral("2.00"));
+    EXPECT_EQ(g.model()->index(1, 5).data(Qt::CheckStateRole).toInt(), Qt::Checked);  // g_jy of row 3
+    EXPECT_EQ(g.model()->index(0, 5).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(g.DisplayText(1, QStringLiteral("g_je")), QStringLiteral("￥4.50"));
+    EXPECT_EQ(g.Text(1, QStringLiteral("g_je")), QStringLiteral("4.5"));
+    EXPECT_EQ(g.model()->index(0, 4).data(Qt::TextAlignmentRole).toInt() & Qt::AlignRight, Qt::AlignRight);
+    EXPECT_THROW(g.Text(0, QStringLiteral("nonesuch")), db::DbError);
+    Screenshot(&g, QStringLiteral("grid_columns"));
+}
+
+TEST_F(GridTest, WithoutAddedColumnsEveryFieldShows) {
+    fill(3);
+    DataGrid g;
+    g.SetQuery(&q);
+    EXPECT_EQ(g.model()->columnCount(), q.FieldCount());
+    EXPECT_EQ(g.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("g_sn"));
+}
+
+TEST_F(GridTest, QuickFilterIsAnOrOfContainsAndSearchFilterAnAnd) {
+    fill(100);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    int changed = 0;
+    QObject::connect(&g, &DataGrid::FilterChanged, [&] { ++changed; });
+
+    // "fan" matches the name Fanta (case ignored); "0000001" matches codes 10-19 and 100.
+    g.SetQuickFilter(QStringLiteral("fan"), {QStringLiteral("g_name"), QStringLiteral("g_sn")});
+    EXPECT_EQ(g.RowCount(), 20);
+    g.SetQuickFilter(QStringLiteral("0000001"), {QStringLiteral("g_name"), QStringLiteral("g_sn")});
+    EXPECT_EQ(g.RowCount(), 11);
+    g.SetQuickFilter(QStringLiteral("可乐"), {QStringLiteral("g_sn"), QStringLiteral("g_name")});
+    EXPECT_EQ(g.RowCount(), 20);
+    g.SetQuickFilter(QString(), {QStringLiteral("g_sn")});
+    EXPECT_EQ(g.RowCount(), 100);
+    EXPECT_FALSE(g.IsFiltered());
+
+    struct Case {
+        std::vector<GridCondition> conds;
+        int rows;
+    };
+    const Case cases[] = {
+        {{{"g_name", GridCondition::Contains, "可乐"}, {"gc_name", GridCondition::Equal, "类别0"}}, 5},
+        {{{"gc_name", GridCondition::Like, "类别%"}}, 100},
+        {{{"gc_name", GridCondition::Like, "%1"}}, 25},
+        {{{"g_sn", GridCondition::Like, "0000000_"}}, 9},
+        {{{"g_kc", GridCondition::GreaterEqual, 5}}, 28},                                // i mod 7 in {5, 6}
+        {{{"g_kc", GridCondition::Less, 1}, {"g_je", GridCondition::Greater, 100}}, 5},  // i = 70, 77 … 98
+        {{{"g_jy", GridCondition::Equal, "True"}}, 33},
+        {{{"g_bz", GridCondition::Contains, "x"}}, 0},
+        {{{"g_name", GridCondition::NotEqual, "可乐"}}, 80},
+    };
+    for (const Case& c : cases) {
+        g.SetSearchFilter(c.conds);
+        EXPECT_EQ(g.RowCount(), c.rows) << c.conds.front().field.toStdString();
+    }
+    // Both together: the "and" group and the quick search.
+    g.SetSearchFilter({{"gc_name", GridCondition::Equal, "类别1"}});
+    g.SetQuickFilter(QStringLiteral("雪碧"), {QStringLiteral("g_name")});
+    EXPECT_EQ(g.RowCount(), 5);
+    for (int row : g.Rows()) EXPECT_EQ(q.CellText(row, 3), QStringLiteral("类别1"));
+    g.ClearFilter();
+    EXPECT_EQ(g.RowCount(), 100);
+    EXPECT_EQ(changed, 16);
+}
+
+TEST_F(GridTest, FooterSumsAndCountsTheRowsShown) {
+    fill(10);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g, true);
+    g.SetFooterSum(QStringLiteral("g_kc"), QStringLiteral("#,0.00;-#,0.00"));
+    g.resize(600, 300);
+    g.show();
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_sn")), QStringLiteral("记录数："));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("10"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("￥82.50"));  // 1.5 × 55
+    EXPECT_DOUBLE_EQ(g.FooterSum(QStringLiteral("g_kc")), 1 + 2 + 3 + 4 + 5 + 6 + 0 + 1 + 2 + 3);
+    g.SetQuickFilter(QStringLiteral("可乐"), {QStringLiteral("g_name")});  // rows 5 and 10
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("2"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("￥22.50"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_kc")), QStringLiteral("8.00"));
+    // A column the operator may not see has no footer either.
+    g.SetColumnAllowed(QStringLiteral("g_je"), false);
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QString());
+    Screenshot(&g, QStringLiteral("grid_footer"));
+}
+
+TEST_F(GridTest, SortsByValueAndTheQueryFollowsTheFocusedRow) {
+    fill(30);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    QString sorted;
+    QObject::connect(&g, &DataGrid::SortChanged, [&](const QString& f, Qt::SortOrder) { sorted = f; });
+    g.SortBy(QStringLiteral("g_je"), Qt::DescendingOrder);  // numbers as numbers: 45 before 9
+    EXPECT_EQ(sorted, QStringLiteral("g_je"));
+    EXPECT_EQ(g.Text(g.Rows().front(), QStringLiteral("g_je")), QStringLiteral("45"));
+    EXPECT_EQ(g.Text(g.Rows().back(), QStringLiteral("g_je")), QStringLiteral("1.5"));
+    // A click on the header sorts by that column, a second click turns the order round.
+    g.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(g.SortField(), QStringLiteral("g_name"));
+    EXPECT_EQ(g.Text(g.Rows().front(), QStringLiteral("g_name")), QStringLiteral("Fanta"));
+    g.horizontalHeader()->sectionClicked(1);
+    EXPECT_EQ(g.SortOrder(), Qt::DescendingOrder);
+    // Equal names keep the query's order.
+    const std::vector<int> rows = g.Rows();
+    EXPECT_LT(rows[0], rows[1]);
+
+    // Sorting keeps the focused row (the query's first); the query's current row is the focused row.
+    EXPECT_EQ(g.CurrentRow(), 0);
+    EXPECT_EQ(q.RecNo() - 1, g.CurrentRow());
+    g.setCurrentIndex(g.model()->index(5, 0));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("g_sn")).AsString(), g.CurrentText(QStringLiteral("g_sn")));
+    EXPECT_EQ(g.CurrentRow(), rows[5]);
+    // Locate on the query moves the grid.
+    ASSERT_TRUE(q.Locate(QStringLiteral("g_sn"), QStringLiteral("00000017")));
+    EXPECT_EQ(g.CurrentText(QStringLiteral("g_sn")), QStringLiteral("00000017"));
+    ASSERT_TRUE(g.Locate(QStringLiteral("g_sn"), QStringLiteral("00000021")));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("g_sn")).AsString(), QStringLiteral("00000021"));
+    g.ClearSort();
+    EXPECT_EQ(g.Rows().front(), 0);
+}
+
+TEST_F(GridTest, GroupsByAColumnWithCountsAndSums) {
+    fill(40);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetFooterSum(QStringLiteral("g_je"));
+    g.GroupBy(QStringLiteral("gc_name"));
+    g.resize(700, 500);
+    g.show();
+    ASSERT_EQ(g.GroupCount(), 4);
+    EXPECT_EQ(g.model()->rowCount(), 44);  // four bands and forty rows
+    EXPECT_TRUE(g.IsGroupRow(0));
+    EXPECT_FALSE(g.IsGroupRow(1));
+    // Rows of a group are together, groups in ascending order.
+    EXPECT_EQ(g.Text(g.Rows().front(), QStringLiteral("gc_name")), QStringLiteral("类别0"));
+    EXPECT_EQ(g.Text(g.Rows().back(), QStringLiteral("gc_name")), QStringLiteral("类别3"));
+    EXPECT_EQ(g.RowCount(), 40);
+    Screenshot(&g, QStringLiteral("grid_groups"));
+
+    // A click on a band closes its group; the footer still sums every row.
+    const QRect band = g.visualRect(g.model()->index(0, 0));
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, band.center());
+    EXPECT_EQ(g.model()->rowCount(), 34);
+    EXPECT_DOUBLE_EQ(g.FooterSum(QStringLiteral("g_je")), 1.5 * 820);
+    g.CollapseAll();
+    EXPECT_EQ(g.model()->rowCount(), 4);
+    // Locate opens the group of the row it finds.
+    ASSERT_TRUE(g.Locate(QStringLiteral("g_sn"), QStringLiteral("00000006")));
+    EXPECT_EQ(g.model()->rowCount(), 14);
+    EXPECT_EQ(g.CurrentText(QStringLiteral("gc_name")), QStringLiteral("类别2"));
+    g.GroupBy(QString());
+    EXPECT_EQ(g.model()->rowCount(), 40);
+    EXPECT_EQ(g.GroupCount(), 0);
+}
+
+TEST_F(GridTest, FollowsTheQueryWhenReopenedAppendedPostedAndDeleted) {
+    fill(5);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetFooterCount(QStringLiteral("g_name"));
+    q.Open(QStringLiteral("select * from goods where g_jy=0 order by id"));
+    EXPECT_EQ(g.RowCount(), 4);
+    q.Close();
+    EXPECT_EQ(g.RowCount(), 0);
+    q.Open(kGoodsSql);
+    EXPECT_EQ(g.RowCount(), 5);
+
+    q.Append();
+    q.FieldByName(QStringLiteral("g_sn")).SetAsString(QStringLiteral("00000099"));
+    q.FieldByName(QStringLiteral("g_name")).SetAsString(QStringLiteral("新品"));
+    q.Post();
+    EXPECT_EQ(g.RowCount(), 6);
+    EXPECT_EQ(g.CurrentText(QStringLiteral("g_name")), QStringLiteral("新品"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("6"));
+
+    q.Locate(QStringLiteral("g_sn"), QStringLiteral("00000002"));
+    q.Edit();
+    q.FieldByName(QStringLiteral("g_name")).SetAsString(QStringLiteral("改名"));
+    q.Post();
+    EXPECT_EQ(g.DisplayText(1, QStringLiteral("g_name")), QStringLiteral("改名"));
+
+    g.Locate(QStringLiteral("g_sn"), QStringLiteral("00000003"));
+    q.Delete();
+    EXPECT_EQ(g.RowCount(), 5);
+    EXPECT_EQ(q.RecordCount(), 5);
+    EXPECT_FALSE(g.Locate(QStringLiteral("g_sn"), QStringLiteral("00000003")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from goods")).toInt(), 5);
+
+    // A sorted and filtered grid follows too.
+    g.SortBy(QStringLiteral("g_sn"), Qt::DescendingOrder);
+    g.SetQuickFilter(QStringLiteral("0000000"), {QStringLiteral("g_sn")});
+    q.Append();
+    q.FieldByName(QStringLiteral("g_sn")).SetAsString(QStringLiteral("00000007"));
+    q.Post();
+    EXPECT_EQ(g.Text(g.Rows().front(), QStringLiteral("g_sn")), QStringLiteral("00000007"));
+    EXPECT_EQ(g.RowCount(), 5);  // 00000099 does not pass the filter
+}
+
+TEST_F(GridTest, RedRowsAndCellColours) {
+    fill(6);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetRedRows([&](int row) { return g.Text(row, QStringLiteral("g_jy")) == QLatin1String("True"); });
+    g.SetCellColor([&](int row, const QString& field) {
+        return field == QLatin1String("g_je") && g.Cell(row, field).toDouble() > 7 ? QColor(Qt::blue)
+                                                                                   : QColor();
+    });
+    auto colour = [&](int viewRow, int col) {
+        return g.model()->index(viewRow, col).data(Qt::ForegroundRole).value<QBrush>().color();
+    };
+    EXPECT_EQ(colour(2, 0), QColor(Qt::red));  // row 3 is disabled
+    EXPECT_NE(colour(1, 0), QColor(Qt::red));
+    EXPECT_EQ(colour(5, 4), QColor(Qt::blue));  // 9 > 7, the cell rule first
+    EXPECT_EQ(colour(5, 0), QColor(Qt::red));
+}
+
+TEST_F(GridTest, ColumnsHiddenByRightsStayHidden) {
+    fill(3);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetColumnAllowed(QStringLiteral("g_je"), false);
+    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("g_je")));
+    g.SetColumnVisible(QStringLiteral("g_je"), true);
+    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("g_je")));
+    g.ApplyColumnLayout({{QStringLiteral("g_je"), 100, true}});
+    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("g_je")));
+    g.SetColumnAllowed(QStringLiteral("g_je"), true);
+    EXPECT_TRUE(g.ColumnVisible(QStringLiteral("g_je")));
+}
+
+TEST_F(GridTest, MultiSelectGivesTheSelectedRows) {
+    fill(10);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    EXPECT_EQ(g.SelectedRows(), std::vector<int>{0});  // the focused row when nothing else is
+    g.SetMultiSelect(true);
+    g.SelectRows({2, 5, 7});
+    EXPECT_EQ(g.SelectedRows(), (std::vector<int>{2, 5, 7}));
+    g.SetQuickFilter(QStringLiteral("00000005"), {QStringLiteral("g_sn")});
+    g.SelectRows({4});
+    EXPECT_EQ(g.SelectedRows(), std::vector<int>{4});
+}
+
+TEST_F(GridTest, ShowsAHundredThousandRowsFromTheQuerysOwnStorage) {
+    fill(100000);
+    int resets = 0;
+    struct Counter : db::QueryListener {
+        int* n;
+        void queryChanged(db::Query*, db::QueryChange c, int) override { *n += c == db::QueryChange::Reset; }
+    } counter;
+    counter.n = &resets;
+    q.addListener(&counter);
+
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.resize(800, 600);
+    g.show();
+    ProcessEvents();
+    EXPECT_EQ(g.model()->rowCount(), 100000);
+    g.scrollToBottom();
+    ProcessEvents();
+    g.verticalScrollBar()->setValue(g.verticalScrollBar()->maximum() / 2);
+    g.viewport()->repaint();
+    const int mid = g.rowAt(10);
+    EXPECT_GT(mid, 40000);
+    EXPECT_EQ(modelText(g, mid, 0), q.CellText(mid, 1));
+    // The cells are the query's own values, not copies; the query was opened once.
+    EXPECT_EQ(&g.Cell(99999, QStringLiteral("g_sn")), &q.Cell(99999, 1));
+    EXPECT_EQ(resets, 0);
+    q.removeListener(&counter);
+}
+
+TEST_F(GridTest, TenThousandRowsFilterGroupSumKeepTheirLayoutAndExport) {
+    QTemporaryDir dir;
+    sys::SetProgramDir(dir.path());
+    fill(10000);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g, true);
+    g.resize(800, 600);
+    g.show();
+
+    g.SetQuickFilter(QStringLiteral("可乐"),
+                     {QStringLiteral("g_sn"), QStringLiteral("g_name")});  // i mod 5 = 0
+    g.GroupBy(QStringLiteral("gc_name"));
+    EXPECT_EQ(g.RowCount(), 2000);
+    EXPECT_EQ(g.GroupCount(), 4);
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("2000"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")),
+              QStringLiteral("￥15,007,500.00"));  // 1.5 × 5 × (1 + … + 2000)
+
+    // The operator's layout, saved and restored in a new grid.
+    g.horizontalHeader()->moveSection(4, 1);
+    g.SetColumnWidth(QStringLiteral("g_name"), 200);
+    g.SetColumnVisible(QStringLiteral("g_jy"), false);
+    {
+        ScriptedUi ui;
+        SaveGridLayout(QStringLiteral("goods"), &g);
+    }
+    DataGrid g2;
+    g2.SetQuery(&q);
+    designColumns(g2);
+    LoadGridLayout(QStringLiteral("goods"), &g2);
+    EXPECT_EQ(g2.VisibleColumns(), (QStringList{"g_sn", "g_je", "g_name", "gc_name", "g_kc"}));
+    EXPECT_EQ(g2.ColumnWidth(QStringLiteral("g_name")), 200);
+    const auto a = g.ColumnLayout(), b = g2.ColumnLayout();
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        EXPECT_EQ(a[i].field, b[i].field);
+        EXPECT_EQ(a[i].width, b[i].width);
+        EXPECT_EQ(a[i].visible, b[i].visible);
+    }
+
+    // The export: the filtered rows in the order shown, the shown columns, numbers as numbers.
+    const QString path = dir.path() + QStringLiteral("/goods.xlsx");
+    {
+        ScriptedUi ui;
+        ui.ChooseFile(dir.path() + QStringLiteral("/goods"));
+        ASSERT_TRUE(g.ExportToExcel());
+    }
+    const QList<excel::Sheet> sheets = excel::ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 1);
+    const QList<QVariantList>& rows = sheets[0].rows;
+    const QStringList shown = g.VisibleColumns();
+    ASSERT_EQ(rows.size(), 1 + 2000 + 1);
+    for (int c = 0; c < shown.size(); ++c) EXPECT_EQ(rows[0].value(c).toString(), g.ColumnCaption(shown[c]));
+    const std::vector<int> order = g.Rows();
+    for (int i = 0; i < int(order.size()); ++i) {
+        for (int c = 0; c < shown.size(); ++c) {
+            const QVariant& want = g.Cell(order[i], shown[c]);
+            const QVariant got = rows[i + 1].value(c);
+            if (IsNumber(want)) {
+                ASSERT_EQ(got.typeId(), QMetaType::Double) << i << " " << shown[c].toStdString();
+                EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+            } else {
+                EXPECT_EQ(got.toString(), g.Text(order[i], shown[c])) << i;
+            }
+        }
+    }
+    // The footer row: the text, the count and the sum.
+    EXPECT_EQ(rows.back().value(0).toString(), QStringLiteral("记录数："));
+    EXPECT_DOUBLE_EQ(rows.back().value(shown.indexOf(QStringLiteral("g_name"))).toDouble(), 2000);
+    EXPECT_DOUBLE_EQ(rows.back().value(shown.indexOf(QStringLiteral("g_je"))).toDouble(), 15007500);
+    sys::SetProgramDir(QString());
+}
+
+TEST_F(GridTest, AnExportThatCannotBeWrittenSaysSo) {
+    fill(3);
+    DataGrid g;
+    g.SetQuery(&q);
+    ScriptedUi ui;
+    ui.ChooseFile(QStringLiteral("/nonexistent-folder/x.xlsx"));
+    EXPECT_FALSE(g.ExportToExcel());
+    ASSERT_EQ(ui.Messages().size(), 1u);
+    EXPECT_EQ(ui.Messages()[0].kind, MsgKind::Error);
+    EXPECT_TRUE(ui.LastText().startsWith(QStringLiteral("导出Excel文件失败：")));
+    // An empty list asks nothing.
+    q.Open(QStringLiteral("select * from goods where 1>2"));
+    EXPECT_FALSE(g.ExportToExcel());
+}
+
+TEST_F(GridTest, GroupsAndSortsTextsWithoutRegardToCaseEmptyFirst) {
+    fill(0);
+    for (const char* name : {"abc", "ABD", "", "Abc", "abd", "b"})
+        db.exec(QStringLiteral("insert into goods (g_name, g_kc) values (?, 1)"), {QString::fromUtf8(name)});
+    db.exec(QStringLiteral("insert into goods (g_kc) values (2)"));  // a NULL name
+    q.Open(kGoodsSql);
+    DataGrid g;
+    g.SetQuery(&q);
+    g.SortBy(QStringLiteral("g_name"));
+    QStringList order;
+    for (int row : g.Rows()) order << g.Text(row, QStringLiteral("g_name"));
+    EXPECT_EQ(order, (QStringList{"", "", "abc", "Abc", "ABD", "abd", "b"}));
+    g.GroupBy(QStringLiteral("g_name"));
+    EXPECT_EQ(g.GroupCount(), 4);  // empty, abc, abd, b
+}
+
+TEST_F(GridTest, TheHeaderMenuGroupsAndShowsColumns) {
+    fill(8);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetColumnAllowed(QStringLiteral("g_je"), false);
+    std::unique_ptr<QMenu> menu(g.CreateHeaderMenu(2));
+    EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("show_g_je")), nullptr);  // not for this operator
+    Click(menu.get(), QStringLiteral("groupBy"));
+    EXPECT_EQ(g.GroupField(), QStringLiteral("gc_name"));
+    Click(menu.get(), QStringLiteral("show_g_kc"));  // a checked item: hides the column
+    EXPECT_FALSE(g.ColumnVisible(QStringLiteral("g_kc")));
+    menu.reset(g.CreateHeaderMenu(0));
+    Click(menu.get(), QStringLiteral("ungroup"));
+    EXPECT_TRUE(g.GroupField().isEmpty());
+}

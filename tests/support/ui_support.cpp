@@ -1,0 +1,259 @@
+#include "ui_support.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QDoubleSpinBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+std::string str(const QString& s) {
+    return s.toStdString();
+}
+const char* kindName(MsgKind k) {
+    switch (k) {
+        case MsgKind::Info:
+            return "info";
+        case MsgKind::Question:
+            return "question";
+        case MsgKind::Error:
+            return "error";
+    }
+    return "";
+}
+}  // namespace
+
+// ---------------------------------------------------------------- ScriptedUi
+
+ScriptedUi::ScriptedUi() : previous_(SetUiHook(this)) {}
+
+ScriptedUi::~ScriptedUi() {
+    SetUiHook(previous_);
+    for (const Answered& a : answers_)
+        ADD_FAILURE() << "scripted answer never asked: "
+                      << (a.question.isEmpty() ? "(any question)" : str(a.question));
+    for (const Driver& d : drivers_)
+        ADD_FAILURE() << "scripted window never shown: " << (d.name.isEmpty() ? "(any window)" : str(d.name));
+    for (const QString& f : files_) ADD_FAILURE() << "scripted file name never asked for: " << str(f);
+}
+
+ScriptedUi& ScriptedUi::Answer(bool yes) {
+    return Answer(QString(), yes);
+}
+
+ScriptedUi& ScriptedUi::Answer(const QString& question, bool yes) {
+    answers_.push_back({question, yes});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::Drive(std::function<void(QDialog&)> fn) {
+    return Drive(QString(), std::move(fn));
+}
+
+ScriptedUi& ScriptedUi::Drive(const QString& formName, std::function<void(QDialog&)> fn) {
+    drivers_.push_back({formName, std::move(fn)});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::ChooseFile(const QString& path) {
+    files_.push_back(path);
+    return *this;
+}
+
+QStringList ScriptedUi::Texts() const {
+    QStringList l;
+    for (const Message& m : messages_) l << m.text;
+    return l;
+}
+
+QString ScriptedUi::LastText() const {
+    return messages_.empty() ? QString() : messages_.back().text;
+}
+
+bool ScriptedUi::message(MsgKind kind, const QString& title, const QString& text) {
+    messages_.push_back({kind, title, text});
+    if (kind != MsgKind::Question) return true;
+    if (answers_.empty()) {
+        ADD_FAILURE() << "unexpected question: " << str(text);
+        return false;
+    }
+    Answered a = answers_.front();
+    answers_.pop_front();
+    if (!a.question.isEmpty() && a.question != text)
+        ADD_FAILURE() << "question reads \"" << str(text) << "\", script expected \"" << str(a.question)
+                      << "\"";
+    return a.yes;
+}
+
+int ScriptedUi::modal(QDialog& form) {
+    if (drivers_.empty()) {
+        ADD_FAILURE() << "unexpected modal window: " << str(form.objectName());
+        return QDialog::Rejected;
+    }
+    Driver d = std::move(drivers_.front());
+    drivers_.pop_front();
+    if (!d.name.isEmpty() && d.name != form.objectName())
+        ADD_FAILURE() << "modal window is " << str(form.objectName()) << ", script expected " << str(d.name);
+
+    // As exec() does, without its event loop: shown application-modal, driven, closed.
+    const Qt::WindowModality modality = form.windowModality();
+    form.setResult(QDialog::Rejected);
+    if (form.isVisible()) form.hide();
+    form.setWindowModality(Qt::ApplicationModal);
+    form.show();
+    form.activateWindow();
+    ProcessEvents();
+    d.fn(form);
+    if (form.isVisible()) form.reject();
+    if (form.isVisible()) form.done(QDialog::Rejected);  // a refusing close query cannot block a test
+    form.setWindowModality(modality);
+    ProcessEvents();
+    return form.result();
+}
+
+QString ScriptedUi::fileName(FileAsk kind, const QString& caption) {
+    if (files_.empty()) {
+        ADD_FAILURE() << "unexpected file chooser (" << static_cast<int>(kind) << "): " << str(caption);
+        return {};
+    }
+    QString f = files_.front();
+    files_.pop_front();
+    return f;
+}
+
+// ---------------------------------------------------------------- StrictUi
+
+bool StrictUi::message(MsgKind kind, const QString& title, const QString& text) {
+    if (kind == MsgKind::Question) {
+        ADD_FAILURE() << "unexpected question (no ScriptedUi): " << str(text);
+        return false;
+    }
+    std::fprintf(stderr, "[%s] %s: %s\n", kindName(kind), qPrintable(title), qPrintable(text));
+    return true;
+}
+
+int StrictUi::modal(QDialog& form) {
+    ADD_FAILURE() << "unexpected modal window (no ScriptedUi): " << str(form.objectName());
+    return QDialog::Rejected;
+}
+
+QString StrictUi::fileName(FileAsk, const QString& caption) {
+    ADD_FAILURE() << "unexpected file chooser (no ScriptedUi): " << str(caption);
+    return {};
+}
+
+// ---------------------------------------------------------------- controls
+
+void SetText(QWidget* root, const QString& name, const QString& text) {
+    QWidget* w = Child(root, name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        if (c->isEditable()) {
+            c->setEditText(text);
+        } else {
+            const int i = c->findText(text);
+            if (i < 0) throw std::runtime_error(str(name + ": no entry " + text));
+            c->setCurrentIndex(i);
+        }
+    } else if (auto* t = qobject_cast<QTextEdit*>(w)) {
+        t->setPlainText(text);
+    } else if (auto* p = qobject_cast<QPlainTextEdit*>(w)) {
+        p->setPlainText(text);
+    } else if (auto* de = qobject_cast<QDateEdit*>(w)) {
+        de->setDate(QDate::fromString(text, QStringLiteral("yyyy-MM-dd")));
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        s->setValue(text.toInt());
+    } else if (auto* ds = qobject_cast<QDoubleSpinBox*>(w)) {
+        ds->setValue(text.toDouble());
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable()) {
+        b->setChecked(text == QLatin1String("1") || text == QLatin1String("True"));
+    } else {
+        throw std::runtime_error(str(name + ": cannot set text of " + w->metaObject()->className()));
+    }
+}
+
+QString Text(QWidget* root, const QString& name) {
+    QWidget* w = Child(root, name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<QComboBox*>(w)) return c->currentText();
+    if (auto* t = qobject_cast<QTextEdit*>(w)) return t->toPlainText();
+    if (auto* p = qobject_cast<QPlainTextEdit*>(w)) return p->toPlainText();
+    if (auto* de = qobject_cast<QDateEdit*>(w)) return de->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (auto* s = qobject_cast<QAbstractSpinBox*>(w)) return s->text();
+    if (auto* l = qobject_cast<QLabel*>(w)) return l->text();
+    if (auto* g = qobject_cast<QGroupBox*>(w)) return g->title();
+    if (auto* b = qobject_cast<QAbstractButton*>(w))
+        return b->isCheckable() ? QString(b->isChecked() ? QStringLiteral("1") : QStringLiteral("0"))
+                                : b->text();
+    throw std::runtime_error(str(name + ": cannot read text of " + w->metaObject()->className()));
+}
+
+void TypeText(QWidget* root, const QString& name, const QString& text) {
+    QWidget* w = Child(root, name);
+    w->setFocus();
+    QTest::keyClicks(w, text);
+}
+
+void SelectCode(QWidget* root, const QString& name, const QString& code) {
+    auto* c = Child<QComboBox>(root, name);
+    for (int i = 0; i < c->count(); ++i) {
+        if (c->itemData(i, Qt::UserRole).toString() == code) {
+            c->setCurrentIndex(i);
+            return;
+        }
+    }
+    throw std::runtime_error(str(name + ": no entry with code " + code));
+}
+
+void Click(QWidget* root, const QString& name) {
+    if (auto* b = root->findChild<QAbstractButton*>(name)) {
+        if (!b->isEnabled() || !b->isVisibleTo(root))
+            throw std::runtime_error(str(name + ": the button is disabled or hidden"));
+        b->click();
+        return;
+    }
+    if (auto* a = root->findChild<QAction*>(name)) {
+        if (!a->isEnabled()) throw std::runtime_error(str(name + ": the action is disabled"));
+        a->trigger();
+        return;
+    }
+    throw std::runtime_error(str("no button or action " + name + " in " + root->objectName()));
+}
+
+void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
+    QWidget* win = target->window();
+    if (QApplication::activeWindow() != win) {
+        win->activateWindow();
+        ProcessEvents();
+    }
+    QWidget* to = target == win && QApplication::focusWidget() && QApplication::focusWidget()->window() == win
+                      ? QApplication::focusWidget()
+                      : target;
+    QTest::keyClick(to, static_cast<Qt::Key>(key), modifiers);
+}
+
+void ProcessEvents() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+void Screenshot(QWidget* window, const QString& name) {
+    if (qgetenv("SCREENSHOTS") != "1") return;
+    const QString dir = QStringLiteral(SCREENS_DIR);
+    QDir().mkpath(dir);
+    window->grab().save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}

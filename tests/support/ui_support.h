@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/ui/messages.h"
+#include "qt_print.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <vector>
+
+// The scripted operator of a window test. While alive it records every message,
+// answers each question in turn (a question nobody scripted fails the test), drives
+// each modal window through a callback instead of blocking, and answers file choosers.
+//
+//   ScriptedUi ui;
+//   ui.Answer("您确定要删除该商品信息吗！", true);
+//   ui.Drive("TF_Spxxgl_Modi", [](QDialog& d) { SetText(&d, "tname", "x"); Click(&d, "btnOK"); });
+//   form->btnDelClick();
+//   EXPECT_EQ(ui.LastText(), "...");
+class ScriptedUi : public UiHook {
+public:
+    ScriptedUi();
+    // Restores the previous hook; an answer, window or file name scripted but never used fails the test.
+    ~ScriptedUi() override;
+    ScriptedUi(const ScriptedUi&) = delete;
+    ScriptedUi& operator=(const ScriptedUi&) = delete;
+
+    // The next question gets this answer; with a text, the question must read exactly so.
+    ScriptedUi& Answer(bool yes);
+    ScriptedUi& Answer(const QString& question, bool yes);
+    // The next modal window (with a name: it must be that window) is driven by fn; the
+    // window is closed (rejected) afterwards when fn left it open.
+    ScriptedUi& Drive(std::function<void(QDialog&)> fn);
+    ScriptedUi& Drive(const QString& formName, std::function<void(QDialog&)> fn);
+    // The next file or folder chooser returns this path ("" = cancelled).
+    ScriptedUi& ChooseFile(const QString& path);
+
+    struct Message {
+        MsgKind kind;
+        QString title;
+        QString text;
+    };
+    const std::vector<Message>& Messages() const { return messages_; }
+    QStringList Texts() const;
+    QString LastText() const;
+    void Clear() { messages_.clear(); }
+
+    bool message(MsgKind kind, const QString& title, const QString& text) override;
+    int modal(QDialog& form) override;
+    QString fileName(FileAsk kind, const QString& caption) override;
+
+private:
+    struct Answered {
+        QString question;  // empty: any
+        bool yes;
+    };
+    struct Driver {
+        QString name;  // empty: any
+        std::function<void(QDialog&)> fn;
+    };
+    UiHook* previous_;
+    std::vector<Message> messages_;
+    std::deque<Answered> answers_;
+    std::deque<Driver> drivers_;
+    std::deque<QString> files_;
+};
+
+// Installed by the test runner under every test: messages are let through, but a
+// question or a modal window that no script answers fails the test instead of blocking.
+class StrictUi : public UiHook {
+public:
+    bool message(MsgKind kind, const QString& title, const QString& text) override;
+    int modal(QDialog& form) override;
+    QString fileName(FileAsk kind, const QString& caption) override;
+};
+
+// A control of a window by its objectName; throws (failing the test) when missing.
+template <class T = QWidget>
+T* Child(QWidget* root, const QString& name) {
+    T* w = root->findChild<T*>(name);
+    if (!w) throw std::runtime_error(("no control " + name + " in " + root->objectName()).toStdString());
+    return w;
+}
+
+// Sets or reads a control's value as text: line and text edits, combo boxes (by item
+// text), spin boxes, date edits ("yyyy-MM-dd"), check boxes and radio buttons ("1"/"0"),
+// labels and buttons (read only).
+void SetText(QWidget* root, const QString& name, const QString& text);
+QString Text(QWidget* root, const QString& name);
+// Types the text into a line edit key by key (validators and key handlers see it).
+void TypeText(QWidget* root, const QString& name, const QString& text);
+// Selects the entry of a coded combo box carrying that code.
+void SelectCode(QWidget* root, const QString& name, const QString& code);
+// Clicks a button (or triggers an action) by name; a disabled or hidden one fails the test.
+void Click(QWidget* root, const QString& name);
+// Presses a key in a window (its shortcuts see it), e.g. PressKey(form, Qt::Key_F5).
+void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Delivers pending events (window activation and the like).
+void ProcessEvents();
+
+// With SCREENSHOTS=1 in the environment, saves a picture of the window under
+// build/screens/<name>.png, to look at what the operator sees.
+void Screenshot(QWidget* window, const QString& name);
