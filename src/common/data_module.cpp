@@ -1,5 +1,6 @@
 #include "common/data_module.h"
 
+#include "platform/excel/workbook_reader.h"
 #include "platform/sys/program_dir.h"
 
 #include <QDir>
@@ -93,3 +94,23 @@ void ConnectAccountSets() {
 }
 
 void CloseAccountSets() { F_DataModule->ADOConnZT.close(); }
+
+void SetExcelConnection(const QString& path) {
+    TF_DataModule* dm = F_DataModule;
+    CloseExcelConnection();
+    dm->ExcelPath = path;
+    dm->XLSConn.setOpener([path](db::Database& conn) {
+        conn.open(QStringLiteral(":memory:"));
+        try {
+            excel::LoadWorkbookInto(conn, path);
+        } catch (...) {
+            conn.close();  // the next open reads the file again
+            throw;
+        }
+    });
+}
+
+void CloseExcelConnection(const QString&) {
+    F_DataModule->Q_Excel.Close();
+    F_DataModule->XLSConn.close();
+}

@@ -70,6 +70,11 @@ void DropTableIfExists(const QString& table);
 void ConnectDatabase(const QString& fileName);
 void ConnectAccountSets();
 void CloseAccountSets();
+// Points XLSConn at a workbook and leaves it closed: opening Q_Excel loads every sheet of
+// the workbook as a table "<sheet>$" (first row as column names), read with [Sheet1$].
+void SetExcelConnection(const QString& path);
+// Closes XLSConn (and Q_Excel on it); the argument is not used.
+void CloseExcelConnection(const QString& unused = {});
 
 // The main connection.
 db::Database& Db();
