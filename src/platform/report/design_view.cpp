@@ -137,7 +137,7 @@ void DesignView::paintEvent(QPaintEvent*) {
     const double width = tpl_->page.size().width();
     p.fillRect(QRectF(0, 0, width * unit, pageHeightMm() * unit), Qt::white);
     const double contentW = tpl_->page.contentWidth();
-    QFont captionFont = ResolveFont(FontSpec{});
+    QFont captionFont = ResolveFont(FontStyle{});
     captionFont.setPointSizeF(7);
     for (int i = 0; i < static_cast<int>(tpl_->bands.size()); ++i) {
         const Band& b = tpl_->bands[i];

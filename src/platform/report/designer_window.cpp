@@ -65,44 +65,6 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption) {
     return b;
 }
 
-QString bandPrefix(BandKind kind) {
-    switch (kind) {
-        case BandKind::ReportTitle:
-            return QStringLiteral("ReportTitle");
-        case BandKind::PageHeader:
-            return QStringLiteral("PageHeader");
-        case BandKind::ColumnHeader:
-            return QStringLiteral("ColumnHeader");
-        case BandKind::MasterData:
-            return QStringLiteral("MasterData");
-        case BandKind::GroupHeader:
-            return QStringLiteral("GroupHeader");
-        case BandKind::GroupFooter:
-            return QStringLiteral("GroupFooter");
-        case BandKind::Summary:
-            return QStringLiteral("Summary");
-        case BandKind::PageFooter:
-            return QStringLiteral("PageFooter");
-    }
-    return QStringLiteral("Band");
-}
-
-QString objectPrefix(ObjectKind kind) {
-    switch (kind) {
-        case ObjectKind::Text:
-            return QStringLiteral("Memo");
-        case ObjectKind::Line:
-            return QStringLiteral("Line");
-        case ObjectKind::Rectangle:
-            return QStringLiteral("Shape");
-        case ObjectKind::Picture:
-            return QStringLiteral("Picture");
-        case ObjectKind::Barcode:
-            return QStringLiteral("Barcode");
-    }
-    return QStringLiteral("Object");
-}
-
 QString objectCaption(const ReportObject& o) {
     QString s = ObjectKindCaption(o.kind) + QLatin1Char(' ') + o.name;
     if (!o.text.isEmpty() && o.kind != ObjectKind::Line && o.kind != ObjectKind::Rectangle) {
@@ -760,7 +722,7 @@ void DesignerWindow::addObject(ObjectKind kind) {
     Band& band = tpl_.bands[b];
     ReportObject o;
     o.kind = kind;
-    o.name = tpl_.uniqueName(objectPrefix(kind));
+    o.name = tpl_.uniqueName(ObjectNamePrefix(kind));
     const double offset = std::fmod(band.objects.size() * 2.0, 20.0);
     o.left = offset;
     o.top = 0;
@@ -796,7 +758,7 @@ void DesignerWindow::addObject(ObjectKind kind) {
 void DesignerWindow::addBand(BandKind kind) {
     Band b;
     b.kind = kind;
-    b.name = tpl_.uniqueName(bandPrefix(kind));
+    b.name = tpl_.uniqueName(BandNamePrefix(kind));
     b.height = kind == BandKind::ReportTitle ? 14 : 8;
     if (kind == BandKind::MasterData) {
         if (!report_->DataSets().empty())

@@ -143,25 +143,16 @@ private:
         }
         return l;
     }
-    ExprPtr parseAdditive() {
-        ExprPtr l = parseTerm();
+    // Left-associative levels: + - over * / over unary.
+    ExprPtr parseAdditive() { return parseLevel(QStringLiteral("+-"), &Parser::parseTerm); }
+    ExprPtr parseTerm() { return parseLevel(QStringLiteral("*/"), &Parser::parseUnary); }
+    ExprPtr parseLevel(const QString& ops, ExprPtr (Parser::*next)()) {
+        ExprPtr l = (this->*next)();
         while (l) {
             const QChar c = peek();
-            if (c != QLatin1Char('+') && c != QLatin1Char('-')) break;
+            if (c.isNull() || !ops.contains(c)) break;
             ++pos_;
-            ExprPtr r = parseTerm();
-            if (!r) return nullptr;
-            l = binary(QString(c), l, r);
-        }
-        return l;
-    }
-    ExprPtr parseTerm() {
-        ExprPtr l = parseUnary();
-        while (l) {
-            const QChar c = peek();
-            if (c != QLatin1Char('*') && c != QLatin1Char('/')) break;
-            ++pos_;
-            ExprPtr r = parseUnary();
+            ExprPtr r = (this->*next)();
             if (!r) return nullptr;
             l = binary(QString(c), l, r);
         }

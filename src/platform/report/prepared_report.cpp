@@ -91,12 +91,12 @@ void paintText(QPainter& p, const PreparedItem& item, const QRectF& r, double k)
 
 }  // namespace
 
-QFont ResolveFont(const FontSpec& spec) {
-    QFont f(resolveFamily(spec.family));
-    f.setPointSizeF(spec.size > 0 ? spec.size : 9);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
-    f.setUnderline(spec.underline);
+QFont ResolveFont(const FontStyle& style) {
+    QFont f(resolveFamily(style.family));
+    f.setPointSizeF(style.size > 0 ? style.size : 9);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
+    f.setUnderline(style.underline);
     f.setHintingPreference(QFont::PreferNoHinting);
     return f;
 }

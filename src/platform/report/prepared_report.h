@@ -40,7 +40,7 @@ struct PreparedReport {
 };
 
 // The font of a text object; a family this machine lacks falls back to the system's CJK font.
-QFont ResolveFont(const FontSpec& spec);
+QFont ResolveFont(const FontStyle& style);
 
 // Paints one page onto a device whose coordinates are dotsPerMm pixels per millimetre.
 void PaintPage(QPainter& p, const PreparedPage& page, double dotsPerMm);

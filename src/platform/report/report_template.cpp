@@ -9,30 +9,37 @@ namespace report {
 
 namespace {
 
-struct BandKindInfo {
-    BandKind kind;
-    const char* name;
-    const char* caption;
+template <typename Kind>
+struct KindInfo {
+    Kind kind;
+    const char* name;     // in the XML
+    const char* caption;  // for the operator
+    const char* prefix;   // of new names
 };
 
-const BandKindInfo kBandKinds[] = {
-    {BandKind::ReportTitle, "reportTitle", "报表标题"},   {BandKind::PageHeader, "pageHeader", "页眉"},
-    {BandKind::ColumnHeader, "columnHeader", "栏目标题"}, {BandKind::GroupHeader, "groupHeader", "分组头"},
-    {BandKind::MasterData, "masterData", "主数据"},       {BandKind::GroupFooter, "groupFooter", "分组尾"},
-    {BandKind::Summary, "summary", "报表合计"},           {BandKind::PageFooter, "pageFooter", "页脚"},
+const KindInfo<BandKind> kBandKinds[] = {
+    {BandKind::ReportTitle, "reportTitle", "报表标题", "ReportTitle"},
+    {BandKind::PageHeader, "pageHeader", "页眉", "PageHeader"},
+    {BandKind::ColumnHeader, "columnHeader", "栏目标题", "ColumnHeader"},
+    {BandKind::GroupHeader, "groupHeader", "分组头", "GroupHeader"},
+    {BandKind::MasterData, "masterData", "主数据", "MasterData"},
+    {BandKind::GroupFooter, "groupFooter", "分组尾", "GroupFooter"},
+    {BandKind::Summary, "summary", "报表合计", "Summary"},
+    {BandKind::PageFooter, "pageFooter", "页脚", "PageFooter"},
 };
 
-struct ObjectKindInfo {
-    ObjectKind kind;
-    const char* name;
-    const char* caption;
+const KindInfo<ObjectKind> kObjectKinds[] = {
+    {ObjectKind::Text, "text", "文本", "Memo"},          {ObjectKind::Line, "line", "线条", "Line"},
+    {ObjectKind::Rectangle, "rect", "矩形", "Shape"},    {ObjectKind::Picture, "picture", "图片", "Picture"},
+    {ObjectKind::Barcode, "barcode", "条码", "Barcode"},
 };
 
-const ObjectKindInfo kObjectKinds[] = {
-    {ObjectKind::Text, "text", "文本"},       {ObjectKind::Line, "line", "线条"},
-    {ObjectKind::Rectangle, "rect", "矩形"},  {ObjectKind::Picture, "picture", "图片"},
-    {ObjectKind::Barcode, "barcode", "条码"},
-};
+template <typename Kind, size_t N>
+const KindInfo<Kind>& infoOf(const KindInfo<Kind> (&table)[N], Kind kind) {
+    for (const auto& k : table)
+        if (k.kind == kind) return k;
+    return table[0];
+}
 
 const char* const kBarcodeNames[] = {"ean13", "ean8", "code128", "qr"};
 
@@ -233,27 +240,22 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o) {
 }  // namespace
 
 QString BandKindName(BandKind kind) {
-    for (const auto& k : kBandKinds)
-        if (k.kind == kind) return QLatin1String(k.name);
-    return {};
+    return QLatin1String(infoOf(kBandKinds, kind).name);
 }
-
 QString BandKindCaption(BandKind kind) {
-    for (const auto& k : kBandKinds)
-        if (k.kind == kind) return QString::fromUtf8(k.caption);
-    return {};
+    return QString::fromUtf8(infoOf(kBandKinds, kind).caption);
 }
-
+QString BandNamePrefix(BandKind kind) {
+    return QLatin1String(infoOf(kBandKinds, kind).prefix);
+}
 QString ObjectKindName(ObjectKind kind) {
-    for (const auto& k : kObjectKinds)
-        if (k.kind == kind) return QLatin1String(k.name);
-    return {};
+    return QLatin1String(infoOf(kObjectKinds, kind).name);
 }
-
 QString ObjectKindCaption(ObjectKind kind) {
-    for (const auto& k : kObjectKinds)
-        if (k.kind == kind) return QString::fromUtf8(k.caption);
-    return {};
+    return QString::fromUtf8(infoOf(kObjectKinds, kind).caption);
+}
+QString ObjectNamePrefix(ObjectKind kind) {
+    return QLatin1String(infoOf(kObjectKinds, kind).prefix);
 }
 
 QString BarcodeTypeName(BarcodeType type) {

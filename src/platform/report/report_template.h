@@ -30,19 +30,21 @@ enum class BarcodeType { Ean13, Ean8, Code128, Qr };
 
 QString BandKindName(BandKind kind);      // XML name: "masterData"
 QString BandKindCaption(BandKind kind);   // operator's name: "主数据"
+QString BandNamePrefix(BandKind kind);    // of new band names: "MasterData"
 QString ObjectKindName(ObjectKind kind);  // XML element: "text"
 QString ObjectKindCaption(ObjectKind kind);
+QString ObjectNamePrefix(ObjectKind kind);  // "Memo"
 QString BarcodeTypeName(BarcodeType type);  // "ean13"
 const std::vector<BandKind>& AllBandKinds();
 
-struct FontSpec {
+struct FontStyle {
     QString family = QStringLiteral("宋体");
     double size = 10;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     QColor color = Qt::black;
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const FontStyle&) const = default;
 };
 
 struct Frame {
@@ -67,7 +69,7 @@ struct ReportObject {
     // Text: literal text with [expressions]; barcode: its data; picture: an optional file (may hold
     // [expressions]).
     QString text;
-    FontSpec font;
+    FontStyle font;
     HAlign hAlign = HAlign::Left;
     VAlign vAlign = VAlign::Center;
     bool wordWrap = false;
