@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -554,17 +555,29 @@ TEST_F(ReportTest, PrintingToAMissingPrinterSaysSo) {
     EXPECT_TRUE(r.ErrorString().contains(QStringLiteral("没有这台打印机")));
 }
 
-TEST_F(ReportTest, PrinterDialogCancelledPrintsNothing) {
+TEST_F(ReportTest, PrinterDialogDecidesWhereAndWhetherToPrint) {
     Report r;
     loadSales(r);
+    const int pages = static_cast<int>(r.Prepare().pages.size());
     QStringList shown;
+    bool accept = false;
     Hooks().runModal = [&](QDialog& dlg) {
         shown << dlg.windowTitle();
-        return int(QDialog::Rejected);
+        auto* pd = qobject_cast<QPrintDialog*>(&dlg);
+        EXPECT_TRUE(pd);
+        if (!accept) return int(QDialog::Rejected);
+        EXPECT_EQ(pd->printer()->copyCount(), 3);
+        pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+        pd->printer()->setOutputFileName(path(QStringLiteral("dialog.pdf")));
+        return int(QDialog::Accepted);
     };
-    EXPECT_FALSE(r.Print(QString(), 1, true));
+    EXPECT_FALSE(r.Print(QString(), 3, true));
     EXPECT_EQ(shown, QStringList{QStringLiteral("打印")});
     EXPECT_TRUE(r.ErrorString().isEmpty());
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("dialog.pdf"))));
+    accept = true;
+    ASSERT_TRUE(r.Print(QString(), 3, true)) << r.ErrorString().toStdString();
+    EXPECT_EQ(PdfPageTexts(path(QStringLiteral("dialog.pdf"))).size(), 3 * pages);
 }
 
 TEST_F(ReportTest, PreviewNavigatesZoomsAndExports) {

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -167,10 +166,7 @@ void PreviewWidget::refresh() {
 
 void PreviewWidget::btnPrintClick() {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dlg(&printer, this);
-    dlg.setWindowTitle(QStringLiteral("打印"));
-    dlg.setMinMax(1, std::max(1, pageCount()));
-    if (RunModal(dlg) != QDialog::Accepted) return;
+    if (!AskPrinter(printer, this)) return;
     QString error;
     if (!PrintPrepared(prepared_, printer, printer.copyCount(), &error)) ShowMessage(error);
 }

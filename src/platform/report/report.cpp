@@ -142,16 +142,10 @@ bool PrintPrepared(const PreparedReport& prepared, QPrinter& printer, int copies
     return true;
 }
 
-bool ChoosePrinter(QString& printerName, int& copies, QWidget* parent) {
-    QPrinter printer(QPrinter::HighResolution);
-    if (!printerName.isEmpty()) printer.setPrinterName(printerName);
-    printer.setCopyCount(std::max(1, copies));
+bool AskPrinter(QPrinter& printer, QWidget* parent) {
     QPrintDialog dlg(&printer, parent);
     dlg.setWindowTitle(QStringLiteral("打印"));
-    if (RunModal(dlg) != QDialog::Accepted) return false;
-    printerName = printer.printerName();
-    copies = std::max(1, printer.copyCount());
-    return true;
+    return RunModal(dlg) == QDialog::Accepted;
 }
 
 bool Report::Print(QPrinter& printer, int copies) {
@@ -161,18 +155,23 @@ bool Report::Print(QPrinter& printer, int copies) {
 
 bool Report::Print(const QString& printerName, int copies, bool showDialog, QWidget* parent) {
     error_.clear();
-    QString name = printerName;
-    int count = std::max(1, copies);
-    if (showDialog && !ChoosePrinter(name, count, parent)) return false;
+    copies = std::max(1, copies);
+    if (showDialog) {
+        QPrinter printer(QPrinter::HighResolution);
+        if (!printerName.isEmpty()) printer.setPrinterName(printerName);
+        printer.setCopyCount(copies);
+        if (!AskPrinter(printer, parent)) return false;
+        return PrintPrepared(Prepare(), printer, printer.copyCount(), &error_);
+    }
     const QPrinterInfo info =
-        name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+        printerName.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(printerName);
     if (info.isNull()) {
-        error_ = name.isEmpty() ? QStringLiteral("没有安装打印机，无法打印！")
-                                : QStringLiteral("找不到打印机“%1”，无法打印！").arg(name);
+        error_ = printerName.isEmpty() ? QStringLiteral("没有安装打印机，无法打印！")
+                                       : QStringLiteral("找不到打印机“%1”，无法打印！").arg(printerName);
         return false;
     }
     QPrinter printer(info, QPrinter::HighResolution);
-    return PrintPrepared(Prepare(), printer, count, &error_);
+    return PrintPrepared(Prepare(), printer, copies, &error_);
 }
 
 bool ExportPreparedPdf(const PreparedReport& prepared, const QString& fileName, QString* error) {

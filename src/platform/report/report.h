@@ -79,8 +79,9 @@ private:
     QString error_;
 };
 
-// Asks the operator for a printer and copies (printer dialog); false when cancelled.
-bool ChoosePrinter(QString& printerName, int& copies, QWidget* parent = nullptr);
+// The printer dialog on a printer (printer, copies, print to file …); false when cancelled.
+// A form that asks before it fills the report prints afterwards with Print(printer, printer.copyCount()).
+bool AskPrinter(QPrinter& printer, QWidget* parent = nullptr);
 
 // Output used by Report and the preview window.
 bool PrintPrepared(const PreparedReport& prepared, QPrinter& printer, int copies, QString* error);
