@@ -207,7 +207,9 @@ TEST(ReportExpression, BracketsThatHoldNoExpressionStayAsWritten) {
 
 TEST_F(ReportTest, MissingTemplateGivesAnEmptyReportWithoutError) {
     Report r;
-    const QString file = path(QStringLiteral("report/nothere.fr3"));
+    const QString file = TemplatePath(QStringLiteral("nothere.fr3"));
+    EXPECT_EQ(QFileInfo(file).absoluteFilePath(),
+              QFileInfo(path(QStringLiteral("report/nothere.fr3"))).absoluteFilePath());
     EXPECT_TRUE(r.Load(file));
     EXPECT_TRUE(r.IsEmpty());
     EXPECT_TRUE(r.ErrorString().isEmpty());

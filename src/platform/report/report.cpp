@@ -3,6 +3,7 @@
 #include "platform/report/designer_window.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/ui_hooks.h"
+#include "platform/sys/program_dir.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,6 +141,10 @@ bool PrintPrepared(const PreparedReport& prepared, QPrinter& printer, int copies
         return false;
     }
     return true;
+}
+
+QString TemplatePath(const QString& fileName) {
+    return sys::ProgramPath(QStringLiteral("report/") + fileName);
 }
 
 bool AskPrinter(QPrinter& printer, QWidget* parent) {

@@ -79,6 +79,9 @@ private:
     QString error_;
 };
 
+// The file of a template the system names: the program folder's report/ + "spxs.fr3".
+QString TemplatePath(const QString& fileName);
+
 // The printer dialog on a printer (printer, copies, print to file …); false when cancelled.
 // A form that asks before it fills the report prints afterwards with Print(printer, printer.copyCount()).
 bool AskPrinter(QPrinter& printer, QWidget* parent = nullptr);
