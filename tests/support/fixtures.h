@@ -2,13 +2,19 @@
 
 #include "common/data_module.h"
 
+#include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
-#include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 
-// A temporary program folder with data/ and the shared data module opened on it.
-// Whatever the schema's start-up hook does for a new file happens here too.
+// Readable texts in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+
+// A temporary program folder with data/ and the shared data module opened on it, over a
+// new database holding every table and seed row, as CreateAllTables makes it.
 class ProgramFolderTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -1,5 +1,6 @@
 #include "common/app_errors.h"
 #include "common/data_module.h"
+#include "common/schema.h"
 #include "common/ui/application.h"
 #include "platform/db/database.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    InstallSchema();
     TF_DataModule dataModule;
     try {
         dataModule.DataModuleCreate();

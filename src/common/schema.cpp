@@ -1,0 +1,322 @@
+#include "common/schema.h"
+
+#include "common/data_module.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <QDate>
+#include <QHash>
+
+namespace {
+
+// A table, index or column name in brackets, safe whatever it holds.
+QString bracket(QString name) {
+    return QLatin1Char('[') + name.replace(QLatin1Char(']'), QLatin1String("]]")) + QLatin1Char(']');
+}
+
+QString bracketed(const std::vector<const char*>& names) {
+    QStringList out;
+    for (const char* n : names) out << bracket(QString::fromUtf8(n));
+    return out.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+QVariant SeedValue::value() const {
+    switch (kind) {
+        case Kind::Number:
+            return QVariant(number);
+        case Kind::Today:
+            return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        case Kind::BrandWord:
+            return QString::fromUtf8(text).arg(QString::fromUtf8(kBrandWord));
+        case Kind::BrandName:
+            return QString::fromUtf8(text).arg(QString::fromUtf8(kBrandName));
+        case Kind::Text:
+            break;
+    }
+    return QString::fromUtf8(text);
+}
+
+QStringList TableDef::columnNames() const {
+    QStringList out;
+    out.reserve(static_cast<qsizetype>(columns.size()));
+    for (const SchemaColumn& c : columns) out << QString::fromUtf8(c.name);
+    return out;
+}
+
+const SchemaColumn* TableDef::column(const QString& name) const {
+    for (const SchemaColumn& c : columns)
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) return &c;
+    return nullptr;
+}
+
+const TableDef* FindTableDef(const QString& table) {
+    static const QHash<QString, const TableDef*> byName = [] {
+        QHash<QString, const TableDef*> h;
+        for (const TableDef& t : AllTableDefs()) h.insert(QString::fromUtf8(t.name), &t);
+        return h;
+    }();
+    return byName.value(table.toLower(), nullptr);
+}
+
+QString ColumnSqlType(const QString& declaredType) {
+    const QString t = declaredType.trimmed();
+    const QString lower = t.toLower();
+    if (lower.startsWith(QLatin1String("numeric"))) return QStringLiteral("real") + t.mid(7);
+    if (lower.contains(QLatin1String("char")) || lower == QLatin1String("text"))
+        return t + QStringLiteral(" collate nocase");
+    return t;
+}
+
+QString ColumnSqlDefinition(const QString& name, const QString& declaredType) {
+    return bracket(name) + QLatin1Char(' ') + ColumnSqlType(declaredType) + QStringLiteral(" null");
+}
+
+QString CreateTableSql(const TableDef& table, const QString& tableName) {
+    QStringList defs;
+    defs.reserve(static_cast<qsizetype>(table.columns.size()) + 1);
+    defs << QStringLiteral("[id] integer primary key autoincrement");
+    for (const SchemaColumn& c : table.columns)
+        defs << ColumnSqlDefinition(QString::fromUtf8(c.name), QString::fromUtf8(c.type));
+    return QStringLiteral("create table %1 (%2)").arg(bracket(tableName), defs.join(QStringLiteral(", ")));
+}
+
+QString IndexName(const QString& tableName, const std::vector<const char*>& columns) {
+    QString name = QStringLiteral("ix_") + tableName;
+    for (const char* c : columns) name += QLatin1Char('_') + QString::fromUtf8(c);
+    return name;
+}
+
+namespace {
+
+void insertSeeds(const TableDef& table, const QString& tableName) {
+    const SeedRows& seeds = table.seeds;
+    if (seeds.rows.empty()) return;
+    if (table.seedThroughQuery) {
+        db::Query& q = F_DataModule->QuerySelect;
+        OpenSelect(QStringLiteral("select * from %1 where 1>2").arg(bracket(tableName)));
+        for (const std::vector<SeedValue>& row : seeds.rows) {
+            q.Append();
+            for (size_t i = 0; i < seeds.columns.size(); ++i)
+                q.FieldByName(QString::fromUtf8(seeds.columns[i])).SetValue(row[i].value());
+            q.Post();
+        }
+        q.Close();
+        return;
+    }
+    QStringList marks;
+    for (size_t i = 0; i < seeds.columns.size(); ++i) marks << QStringLiteral("?");
+    db::Statement insert(
+        Db(), QStringLiteral("insert into %1 (%2) values (%3)")
+                  .arg(bracket(tableName), bracketed(seeds.columns), marks.join(QLatin1Char(','))));
+    for (const std::vector<SeedValue>& row : seeds.rows) {
+        QVariantList values;
+        values.reserve(static_cast<qsizetype>(row.size()));
+        for (const SeedValue& v : row) values << v.value();
+        insert.execute(values);
+    }
+}
+
+void recreate(TableLife life) {
+    for (const TableDef& t : AllTableDefs())
+        if (t.life == life) CreateTable(t);
+}
+
+}  // namespace
+
+void CreateTable(const TableDef& table, const QString& suffix) {
+    const QString name = QString::fromUtf8(table.name) + suffix;
+    db::Transaction tx(Db());
+    DropTableIfExists(name);
+    ExecSql(CreateTableSql(table, name));
+    for (const std::vector<const char*>& columns : table.indexes)
+        ExecSql(QStringLiteral("create index %1 on %2 (%3)")
+                    .arg(bracket(IndexName(name, columns)), bracket(name), bracketed(columns)));
+    // A suffixed copy gets its own seed rows; the live table is left alone.
+    insertSeeds(table, name);
+    tx.commit();
+}
+
+void CreateTableNamed(const QString& table, const QString& suffix) {
+    const TableDef* def = FindTableDef(table);
+    if (!def) throw db::DbError(QStringLiteral("没有表 %1 的定义").arg(table));
+    CreateTable(*def, suffix);
+}
+
+void CreateAllTables() {
+    db::Transaction tx(Db());
+    for (const TableDef& t : AllTableDefs()) CreateTable(t);
+    tx.commit();
+}
+
+void RecreateBusinessTables() {
+    db::Transaction tx(Db());
+    ExecSql(QStringLiteral("update jxc_goods set g_kc=0,ghs_sn='100001'"));
+    recreate(TableLife::AllDrivers);
+    tx.commit();
+}
+
+void ClearBusinessData() {
+    db::Transaction tx(Db());
+    RecreateBusinessTables();
+    recreate(TableLife::ClearAndCreate);
+    tx.commit();
+}
+
+void InstallSchema() {
+    SetNewDatabaseHook(&CreateAllTables);
+}
+
+// clang-format off
+void CreateTable_jxc_skin(const QString& suffix) { CreateTableNamed("jxc_skin", suffix); }
+void CreateTable_jxc_goodsclass(const QString& suffix) { CreateTableNamed("jxc_goodsclass", suffix); }
+void CreateTable_jxc_goods(const QString& suffix) { CreateTableNamed("jxc_goods", suffix); }
+void CreateTable_jxc_color(const QString& suffix) { CreateTableNamed("jxc_color", suffix); }
+void CreateTable_jxc_dw(const QString& suffix) { CreateTableNamed("jxc_dw", suffix); }
+void CreateTable_jxc_ggxh(const QString& suffix) { CreateTableNamed("jxc_ggxh", suffix); }
+void CreateTable_jxc_ckxx(const QString& suffix) { CreateTableNamed("jxc_ckxx", suffix); }
+void CreateTable_jxc_kcsp(const QString& suffix) { CreateTableNamed("jxc_kcsp", suffix); }
+void CreateTable_jxc_goodstmp(const QString& suffix) { CreateTableNamed("jxc_goodstmp", suffix); }
+void CreateTable_jxc_ghsxx(const QString& suffix) { CreateTableNamed("jxc_ghsxx", suffix); }
+void CreateTable_jxc_goodsprice(const QString& suffix) { CreateTableNamed("jxc_goodsprice", suffix); }
+void CreateTable_jxc_import() { CreateTableNamed("jxc_import"); }
+void CreateTable_jxc_importchk() { CreateTableNamed("jxc_importchk"); }
+void CreateTable_jxc_importdata() { CreateTableNamed("jxc_importdata"); }
+void CreateTable_jxc_goodsremind(const QString& suffix) { CreateTableNamed("jxc_goodsremind", suffix); }
+void CreateTable_jxc_ghstype(const QString& suffix) { CreateTableNamed("jxc_ghstype", suffix); }
+void CreateTable_jxc_zone(const QString& suffix) { CreateTableNamed("jxc_zone", suffix); }
+void CreateTable_jxc_ghsfk(const QString& suffix) { CreateTableNamed("jxc_ghsfk", suffix); }
+void CreateTable_jxc_khxx(const QString& suffix) { CreateTableNamed("jxc_khxx", suffix); }
+void CreateTable_jxc_khtype(const QString& suffix) { CreateTableNamed("jxc_khtype", suffix); }
+void CreateTable_jxc_khfk(const QString& suffix) { CreateTableNamed("jxc_khfk", suffix); }
+void CreateTable_jxc_user(const QString& suffix) { CreateTableNamed("jxc_user", suffix); }
+void CreateTable_jxc_admin(const QString& suffix) { CreateTableNamed("jxc_admin", suffix); }
+void CreateTable_jxc_company() { CreateTableNamed("jxc_company"); }
+void CreateTable_jxc_goodslist(const QString& suffix) { CreateTableNamed("jxc_goodslist", suffix); }
+void CreateTable_jxc_djbz(const QString& suffix) { CreateTableNamed("jxc_djbz", suffix); }
+void CreateTable_jxc_jhsp(const QString& suffix) { CreateTableNamed("jxc_jhsp", suffix); }
+void CreateTable_jxc_jhd(const QString& suffix) { CreateTableNamed("jxc_jhd", suffix); }
+void CreateTable_jxc_tempspbd(const QString& suffix) { CreateTableNamed("jxc_tempspbd", suffix); }
+void CreateTable_jxc_tempspxf(const QString& suffix) { CreateTableNamed("jxc_tempspxf", suffix); }
+void CreateTable_jxc_wxfk(const QString& suffix) { CreateTableNamed("jxc_wxfk", suffix); }
+void CreateTable_jxc_tempyyfx(const QString& suffix) { CreateTableNamed("jxc_tempyyfx", suffix); }
+void CreateTable_jxc_xjyh(const QString& suffix) { CreateTableNamed("jxc_xjyh", suffix); }
+void CreateTable_jxc_shdj(const QString& suffix) { CreateTableNamed("jxc_shdj", suffix); }
+void CreateTable_jxc_shsp(const QString& suffix) { CreateTableNamed("jxc_shsp", suffix); }
+void CreateTable_jxc_ghsbj(const QString& suffix) { CreateTableNamed("jxc_ghsbj", suffix); }
+void CreateTable_jxc_thd(const QString& suffix) { CreateTableNamed("jxc_thd", suffix); }
+void CreateTable_jxc_thsp(const QString& suffix) { CreateTableNamed("jxc_thsp", suffix); }
+void CreateTable_jxc_log(const QString& suffix) { CreateTableNamed("jxc_log", suffix); }
+void CreateTable_jxc_fkfs(const QString& suffix) { CreateTableNamed("jxc_fkfs", suffix); }
+void CreateTable_jxc_fkmx(const QString& suffix) { CreateTableNamed("jxc_fkmx", suffix); }
+void CreateTable_jxc_bbgl(const QString& suffix) { CreateTableNamed("jxc_bbgl", suffix); }
+void CreateTable_jxc_lsxssp(const QString& suffix) { CreateTableNamed("jxc_lsxssp", suffix); }
+void CreateTable_jxc_lsxsd(const QString& suffix) { CreateTableNamed("jxc_lsxsd", suffix); }
+void CreateTable_jxc_xsthsp(const QString& suffix) { CreateTableNamed("jxc_xsthsp", suffix); }
+void CreateTable_jxc_xsthd(const QString& suffix) { CreateTableNamed("jxc_xsthd", suffix); }
+void CreateTable_jxc_khbj(const QString& suffix) { CreateTableNamed("jxc_khbj", suffix); }
+void CreateTable_jxc_lsxssptemp(const QString& suffix) { CreateTableNamed("jxc_lsxssptemp", suffix); }
+void CreateTable_jxc_hyfl(const QString& suffix) { CreateTableNamed("jxc_hyfl", suffix); }
+void CreateTable_jxc_hyxx(const QString& suffix) { CreateTableNamed("jxc_hyxx", suffix); }
+void CreateTable_jxc_hyjbxx(const QString& suffix) { CreateTableNamed("jxc_hyjbxx", suffix); }
+void CreateTable_jxc_posxsd(const QString& suffix) { CreateTableNamed("jxc_posxsd", suffix); }
+void CreateTable_jxc_posxssp(const QString& suffix) { CreateTableNamed("jxc_posxssp", suffix); }
+void CreateTable_jxc_jfsz(const QString& suffix) { CreateTableNamed("jxc_jfsz", suffix); }
+void CreateTable_jxc_jfdh(const QString& suffix) { CreateTableNamed("jxc_jfdh", suffix); }
+void CreateTable_jxc_posprint(const QString& suffix) { CreateTableNamed("jxc_posprint", suffix); }
+void CreateTable_jxc_gnb(const QString& suffix) { CreateTableNamed("jxc_gnb", suffix); }
+void CreateTable_jxc_posfont(const QString& suffix) { CreateTableNamed("jxc_posfont", suffix); }
+void CreateTable_jxc_yhzh(const QString& suffix) { CreateTableNamed("jxc_yhzh", suffix); }
+void CreateTable_jxc_kcdbd(const QString& suffix) { CreateTableNamed("jxc_kcdbd", suffix); }
+void CreateTable_jxc_dbsp(const QString& suffix) { CreateTableNamed("jxc_dbsp", suffix); }
+void CreateTable_jxc_cfd(const QString& suffix) { CreateTableNamed("jxc_cfd", suffix); }
+void CreateTable_jxc_cfsp(const QString& suffix) { CreateTableNamed("jxc_cfsp", suffix); }
+void CreateTable_jxc_kbd(const QString& suffix) { CreateTableNamed("jxc_kbd", suffix); }
+void CreateTable_jxc_kbsp(const QString& suffix) { CreateTableNamed("jxc_kbsp", suffix); }
+void CreateTable_jxc_yyfy(const QString& suffix) { CreateTableNamed("jxc_yyfy", suffix); }
+void CreateTable_jxc_cfsptmp(const QString& suffix) { CreateTableNamed("jxc_cfsptmp", suffix); }
+void CreateTable_jxc_bsd(const QString& suffix) { CreateTableNamed("jxc_bsd", suffix); }
+void CreateTable_jxc_bssp(const QString& suffix) { CreateTableNamed("jxc_bssp", suffix); }
+void CreateTable_jxc_byd(const QString& suffix) { CreateTableNamed("jxc_byd", suffix); }
+void CreateTable_jxc_bysp(const QString& suffix) { CreateTableNamed("jxc_bysp", suffix); }
+void CreateTable_jxc_kcpd(const QString& suffix) { CreateTableNamed("jxc_kcpd", suffix); }
+void CreateTable_jxc_kcpdtemp(const QString& suffix) { CreateTableNamed("jxc_kcpdtemp", suffix); }
+void CreateTable_jxc_ckjth(const QString& suffix) { CreateTableNamed("jxc_ckjth", suffix); }
+void CreateTable_jxc_kcjs(const QString& suffix) { CreateTableNamed("jxc_kcjs", suffix); }
+void CreateTable_jxc_htgl(const QString& suffix) { CreateTableNamed("jxc_htgl", suffix); }
+void CreateTable_jxc_ftpcs(const QString& suffix) { CreateTableNamed("jxc_ftpcs", suffix); }
+void CreateTable_jxc_khhtgl(const QString& suffix) { CreateTableNamed("jxc_khhtgl", suffix); }
+void CreateTable_jxc_ghslx(const QString& suffix) { CreateTableNamed("jxc_ghslx", suffix); }
+void CreateTable_jxc_khlx(const QString& suffix) { CreateTableNamed("jxc_khlx", suffix); }
+void CreateTable_jxc_ywyrz(const QString& suffix) { CreateTableNamed("jxc_ywyrz", suffix); }
+void CreateTable_jxc_jhgl(const QString& suffix) { CreateTableNamed("jxc_jhgl", suffix); }
+void CreateTable_jxc_tx(const QString& suffix) { CreateTableNamed("jxc_tx", suffix); }
+void CreateTable_jxc_fylx(const QString& suffix) { CreateTableNamed("jxc_fylx", suffix); }
+void CreateTable_jxc_zcmx(const QString& suffix) { CreateTableNamed("jxc_zcmx", suffix); }
+void CreateTable_jxc_gdzc(const QString& suffix) { CreateTableNamed("jxc_gdzc", suffix); }
+void CreateTable_jxc_backup(const QString& suffix) { CreateTableNamed("jxc_backup", suffix); }
+void CreateTable_jxc_fd(const QString& suffix) { CreateTableNamed("jxc_fd", suffix); }
+void CreateTable_jxc_lsfdxx(const QString& suffix) { CreateTableNamed("jxc_lsfdxx", suffix); }
+void CreateTable_jxc_nj(const QString& suffix) { CreateTableNamed("jxc_nj", suffix); }
+void CreateTable_jxc_tm(const QString& suffix) { CreateTableNamed("jxc_tm", suffix); }
+void CreateTable_jxc_txm(const QString& suffix) { CreateTableNamed("jxc_txm", suffix); }
+void CreateTable_jxc_tmdy(const QString& suffix) { CreateTableNamed("jxc_tmdy", suffix); }
+void CreateTable_jxc_role(const QString& suffix) { CreateTableNamed("jxc_role", suffix); }
+void CreateTable_jxc_mryt(const QString& suffix) { CreateTableNamed("jxc_mryt", suffix); }
+void CreateTable_jxc_jbgl(const QString& suffix) { CreateTableNamed("jxc_jbgl", suffix); }
+void CreateTable_jxc_poshb(const QString& suffix) { CreateTableNamed("jxc_poshb", suffix); }
+void CreateTable_jxc_xtcs(const QString& suffix) { CreateTableNamed("jxc_xtcs", suffix); }
+void CreateTable_jxc_txdisp(const QString& suffix) { CreateTableNamed("jxc_txdisp", suffix); }
+void CreateTable_jxc_dxdz(const QString& suffix) { CreateTableNamed("jxc_dxdz", suffix); }
+void CreateTable_jxc_czxf(const QString& suffix) { CreateTableNamed("jxc_czxf", suffix); }
+void CreateTable_jxc_postable(const QString& suffix) { CreateTableNamed("jxc_postable", suffix); }
+void CreateTable_jxc_posthsp(const QString& suffix) { CreateTableNamed("jxc_posthsp", suffix); }
+void CreateTable_jxc_posthd(const QString& suffix) { CreateTableNamed("jxc_posthd", suffix); }
+void CreateTable_jxc_hyxssp(const QString& suffix) { CreateTableNamed("jxc_hyxssp", suffix); }
+void CreateTable_jxc_hyxsd(const QString& suffix) { CreateTableNamed("jxc_hyxsd", suffix); }
+void CreateTable_jxc_poskx(const QString& suffix) { CreateTableNamed("jxc_poskx", suffix); }
+void CreateTable_jxc_dhd(const QString& suffix) { CreateTableNamed("jxc_dhd", suffix); }
+void CreateTable_jxc_dhzp(const QString& suffix) { CreateTableNamed("jxc_dhzp", suffix); }
+void CreateTable_jxc_crk(const QString& suffix) { CreateTableNamed("jxc_crk", suffix); }
+void CreateTable_jxc_rjd(const QString& suffix) { CreateTableNamed("jxc_rjd", suffix); }
+void CreateTable_jxc_rjsp(const QString& suffix) { CreateTableNamed("jxc_rjsp", suffix); }
+void CreateTable_jxc_sptjtmp(const QString& suffix) { CreateTableNamed("jxc_sptjtmp", suffix); }
+void CreateTable_jxc_sptjb(const QString& suffix) { CreateTableNamed("jxc_sptjb", suffix); }
+void CreateTable_jxc_tkc(const QString& suffix) { CreateTableNamed("jxc_tkc", suffix); }
+void CreateTable_jxc_zpxx(const QString& suffix) { CreateTableNamed("jxc_zpxx", suffix); }
+void CreateTable_jxc_zpjh(const QString& suffix) { CreateTableNamed("jxc_zpjh", suffix); }
+void CreateTable_jxc_zsd(const QString& suffix) { CreateTableNamed("jxc_zsd", suffix); }
+void CreateTable_jxc_zszp(const QString& suffix) { CreateTableNamed("jxc_zszp", suffix); }
+void CreateTable_jxc_ysyfk(const QString& suffix) { CreateTableNamed("jxc_ysyfk", suffix); }
+void CreateTable_jxc_jxchz(const QString& suffix) { CreateTableNamed("jxc_jxchz", suffix); }
+void CreateTable_jxc_kcpdsp(const QString& suffix) { CreateTableNamed("jxc_kcpdsp", suffix); }
+void CreateTable_jxc_bqjl(const QString& suffix) { CreateTableNamed("jxc_bqjl", suffix); }
+void CreateTable_jxc_rksp(const QString& suffix) { CreateTableNamed("jxc_rksp", suffix); }
+void CreateTable_jxc_rkd(const QString& suffix) { CreateTableNamed("jxc_rkd", suffix); }
+void CreateTable_jxc_cksp(const QString& suffix) { CreateTableNamed("jxc_cksp", suffix); }
+void CreateTable_jxc_ckd(const QString& suffix) { CreateTableNamed("jxc_ckd", suffix); }
+void CreateTable_jxc_ysyfk_dj(const QString& suffix) { CreateTableNamed("jxc_ysyfk_dj", suffix); }
+void CreateTable_jxc_fpdjb(const QString& suffix) { CreateTableNamed("jxc_fpdjb", suffix); }
+void CreateTable_jxc_kdd(const QString& suffix) { CreateTableNamed("jxc_kdd", suffix); }
+void CreateTable_jxc_kdgs(const QString& suffix) { CreateTableNamed("jxc_kdgs", suffix); }
+void CreateTable_jxc_goodstm(const QString& suffix) { CreateTableNamed("jxc_goodstm", suffix); }
+void CreateTable_jxc_goodsdw(const QString& suffix) { CreateTableNamed("jxc_goodsdw", suffix); }
+void CreateTable_jxc_goodsdwtmp(const QString& suffix) { CreateTableNamed("jxc_goodsdwtmp", suffix); }
+void CreateTable_jxc_tempspxf2(const QString& suffix) { CreateTableNamed("jxc_tempspxf2", suffix); }
+void CreateTable_jxc_poscs(const QString& suffix) { CreateTableNamed("jxc_poscs", suffix); }
+void CreateTable_jxc_hyyh(const QString& suffix) { CreateTableNamed("jxc_hyyh", suffix); }
+void CreateTable_jxc_hyczzs(const QString& suffix) { CreateTableNamed("jxc_hyczzs", suffix); }
+void CreateTable_jxc_hyxf(const QString& suffix) { CreateTableNamed("jxc_hyxf", suffix); }
+void CreateTable_jxc_dept(const QString& suffix) { CreateTableNamed("jxc_dept", suffix); }
+void CreateTable_jxc_sms(const QString& suffix) { CreateTableNamed("jxc_sms", suffix); }
+void CreateTable_jxc_smshy(const QString& suffix) { CreateTableNamed("jxc_smshy", suffix); }
+void CreateTable_jxc_smscs(const QString& suffix) { CreateTableNamed("jxc_smscs", suffix); }
+void CreateTable_jxc_khjh(const QString& suffix) { CreateTableNamed("jxc_khjh", suffix); }
+void CreateTable_jxc_khjhsp(const QString& suffix) { CreateTableNamed("jxc_khjhsp", suffix); }
+void CreateTable_jxc_khjhsptmp(const QString& suffix) { CreateTableNamed("jxc_khjhsptmp", suffix); }
+void CreateTable_jxc_cgsp() { CreateTableNamed("jxc_cgsp"); }
+void CreateTable_jxc_cgd() { CreateTableNamed("jxc_cgd"); }
+void CreateTable_jxc_xssp() { CreateTableNamed("jxc_xssp"); }
+void CreateTable_jxc_xsd() { CreateTableNamed("jxc_xsd"); }
+// clang-format on

@@ -1,0 +1,245 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <vector>
+
+// The database schema: every table of data/jxc.mdb with its columns, seed rows and
+// indexes, the table creators and the three drivers that create or recreate groups
+// of tables. The definitions are data (schema_tables.cpp); one generic creator makes
+// any table from its definition.
+
+// The brand texts built into some seed rows.
+inline constexpr char kBrandWord[] = "岚禾";
+inline constexpr char kBrandName[] = "岚禾软件";
+
+// One column after `id`, with its type as declared in the table's definition
+// ("varchar (16)", "nvarchar (32)", "numeric(28,6)", "int", "integer", "bit", "text").
+struct SchemaColumn {
+    const char* name;
+    const char* type;
+};
+
+// A value of a seed row. Texts may take the brand word or name, or today's date.
+struct SeedValue {
+    enum class Kind { Text, Number, Today, BrandWord, BrandName };
+    Kind kind = Kind::Text;
+    const char* text = "";  // the text, or a pattern with %1 for the brand
+    qint64 number = 0;
+
+    QVariant value() const;
+};
+
+struct SeedRows {
+    std::vector<const char*> columns;
+    std::vector<std::vector<SeedValue>> rows;
+};
+
+// Which drivers recreate a table.
+enum class TableLife {
+    AllDrivers,      // CreateAllTables, RecreateBusinessTables and ClearBusinessData
+    ClearAndCreate,  // CreateAllTables and ClearBusinessData; kept by RecreateBusinessTables
+    CreateOnly,      // CreateAllTables only
+};
+
+struct TableDef {
+    const char* name;
+    TableLife life;
+    // Every column but `id`, in order; `id` is always the first column and the only key.
+    std::vector<SchemaColumn> columns;
+    SeedRows seeds = {};
+    // Each index's columns; named ix_<table>_<columns joined by _>. None is unique.
+    std::vector<std::vector<const char*>> indexes = {};
+    // The seed row goes in through the shared select query (Append/Post) rather than an insert.
+    bool seedThroughQuery = false;
+
+    QStringList columnNames() const;  // without `id`
+    const SchemaColumn* column(const QString& name) const;
+};
+
+// All 150 definitions, in the order CreateAllTables creates them.
+const std::vector<TableDef>& AllTableDefs();
+// The definition of a table by name (case-insensitive), nullptr when the schema has no such table.
+const TableDef* FindTableDef(const QString& table);
+
+// The SQLite declaration of a declared type: numeric(28,6) is stored as real(28,6), texts
+// compare without regard to case ("varchar (16) collate nocase"), other types stay as written.
+QString ColumnSqlType(const QString& declaredType);
+// "[name] <ColumnSqlType> null", as the create statements and "alter table ... add" use it.
+QString ColumnSqlDefinition(const QString& name, const QString& declaredType);
+// The create statement of a table under the given name (the definition's name + a suffix).
+QString CreateTableSql(const TableDef& table, const QString& tableName);
+// The name of an index of a table: ix_<table>_<columns joined by _>.
+QString IndexName(const QString& tableName, const std::vector<const char*>& columns);
+
+// Drops the table (its name + suffix) when it exists, creates it with its indexes and
+// inserts its seed rows into it, in one transaction.
+void CreateTable(const TableDef& table, const QString& suffix = {});
+void CreateTableNamed(const QString& table, const QString& suffix = {});
+
+// Creates every table with its seed rows, in one transaction.
+void CreateAllTables();
+// Resets every goods item's stock to 0 and its supplier to "100001", then recreates the
+// business, history, scratch and small settings tables; keeps master data, operators,
+// members, parameters and the stock per warehouse. One transaction.
+void RecreateBusinessTables();
+// RecreateBusinessTables, then recreates the stock per warehouse, suppliers, supplier
+// types, zones, customers and customer types. One transaction.
+void ClearBusinessData();
+
+// Makes a new main database file get every table (set before DataModuleCreate).
+void InstallSchema();
+
+// One creator per table.
+void CreateTable_jxc_skin(const QString& suffix = {});
+void CreateTable_jxc_goodsclass(const QString& suffix = {});
+void CreateTable_jxc_goods(const QString& suffix = {});
+void CreateTable_jxc_color(const QString& suffix = {});
+void CreateTable_jxc_dw(const QString& suffix = {});
+void CreateTable_jxc_ggxh(const QString& suffix = {});
+void CreateTable_jxc_ckxx(const QString& suffix = {});
+void CreateTable_jxc_kcsp(const QString& suffix = {});
+void CreateTable_jxc_goodstmp(const QString& suffix = {});
+void CreateTable_jxc_ghsxx(const QString& suffix = {});
+void CreateTable_jxc_goodsprice(const QString& suffix = {});
+void CreateTable_jxc_import();
+void CreateTable_jxc_importchk();
+void CreateTable_jxc_importdata();
+void CreateTable_jxc_goodsremind(const QString& suffix = {});
+void CreateTable_jxc_ghstype(const QString& suffix = {});
+void CreateTable_jxc_zone(const QString& suffix = {});
+void CreateTable_jxc_ghsfk(const QString& suffix = {});
+void CreateTable_jxc_khxx(const QString& suffix = {});
+void CreateTable_jxc_khtype(const QString& suffix = {});
+void CreateTable_jxc_khfk(const QString& suffix = {});
+void CreateTable_jxc_user(const QString& suffix = {});
+void CreateTable_jxc_admin(const QString& suffix = {});
+void CreateTable_jxc_company();
+void CreateTable_jxc_goodslist(const QString& suffix = {});
+void CreateTable_jxc_djbz(const QString& suffix = {});
+void CreateTable_jxc_jhsp(const QString& suffix = {});
+void CreateTable_jxc_jhd(const QString& suffix = {});
+void CreateTable_jxc_tempspbd(const QString& suffix = {});
+void CreateTable_jxc_tempspxf(const QString& suffix = {});
+void CreateTable_jxc_wxfk(const QString& suffix = {});
+void CreateTable_jxc_tempyyfx(const QString& suffix = {});
+void CreateTable_jxc_xjyh(const QString& suffix = {});
+void CreateTable_jxc_shdj(const QString& suffix = {});
+void CreateTable_jxc_shsp(const QString& suffix = {});
+void CreateTable_jxc_ghsbj(const QString& suffix = {});
+void CreateTable_jxc_thd(const QString& suffix = {});
+void CreateTable_jxc_thsp(const QString& suffix = {});
+void CreateTable_jxc_log(const QString& suffix = {});
+void CreateTable_jxc_fkfs(const QString& suffix = {});
+void CreateTable_jxc_fkmx(const QString& suffix = {});
+void CreateTable_jxc_bbgl(const QString& suffix = {});
+void CreateTable_jxc_lsxssp(const QString& suffix = {});
+void CreateTable_jxc_lsxsd(const QString& suffix = {});
+void CreateTable_jxc_xsthsp(const QString& suffix = {});
+void CreateTable_jxc_xsthd(const QString& suffix = {});
+void CreateTable_jxc_khbj(const QString& suffix = {});
+void CreateTable_jxc_lsxssptemp(const QString& suffix = {});
+void CreateTable_jxc_hyfl(const QString& suffix = {});
+void CreateTable_jxc_hyxx(const QString& suffix = {});
+void CreateTable_jxc_hyjbxx(const QString& suffix = {});
+void CreateTable_jxc_posxsd(const QString& suffix = {});
+void CreateTable_jxc_posxssp(const QString& suffix = {});
+void CreateTable_jxc_jfsz(const QString& suffix = {});
+void CreateTable_jxc_jfdh(const QString& suffix = {});
+void CreateTable_jxc_posprint(const QString& suffix = {});
+void CreateTable_jxc_gnb(const QString& suffix = {});
+void CreateTable_jxc_posfont(const QString& suffix = {});
+void CreateTable_jxc_yhzh(const QString& suffix = {});
+void CreateTable_jxc_kcdbd(const QString& suffix = {});
+void CreateTable_jxc_dbsp(const QString& suffix = {});
+void CreateTable_jxc_cfd(const QString& suffix = {});
+void CreateTable_jxc_cfsp(const QString& suffix = {});
+void CreateTable_jxc_kbd(const QString& suffix = {});
+void CreateTable_jxc_kbsp(const QString& suffix = {});
+void CreateTable_jxc_yyfy(const QString& suffix = {});
+void CreateTable_jxc_cfsptmp(const QString& suffix = {});
+void CreateTable_jxc_bsd(const QString& suffix = {});
+void CreateTable_jxc_bssp(const QString& suffix = {});
+void CreateTable_jxc_byd(const QString& suffix = {});
+void CreateTable_jxc_bysp(const QString& suffix = {});
+void CreateTable_jxc_kcpd(const QString& suffix = {});
+void CreateTable_jxc_kcpdtemp(const QString& suffix = {});
+void CreateTable_jxc_ckjth(const QString& suffix = {});
+void CreateTable_jxc_kcjs(const QString& suffix = {});
+void CreateTable_jxc_htgl(const QString& suffix = {});
+void CreateTable_jxc_ftpcs(const QString& suffix = {});
+void CreateTable_jxc_khhtgl(const QString& suffix = {});
+void CreateTable_jxc_ghslx(const QString& suffix = {});
+void CreateTable_jxc_khlx(const QString& suffix = {});
+void CreateTable_jxc_ywyrz(const QString& suffix = {});
+void CreateTable_jxc_jhgl(const QString& suffix = {});
+void CreateTable_jxc_tx(const QString& suffix = {});
+void CreateTable_jxc_fylx(const QString& suffix = {});
+void CreateTable_jxc_zcmx(const QString& suffix = {});
+void CreateTable_jxc_gdzc(const QString& suffix = {});
+void CreateTable_jxc_backup(const QString& suffix = {});
+void CreateTable_jxc_fd(const QString& suffix = {});
+void CreateTable_jxc_lsfdxx(const QString& suffix = {});
+void CreateTable_jxc_nj(const QString& suffix = {});
+void CreateTable_jxc_tm(const QString& suffix = {});
+void CreateTable_jxc_txm(const QString& suffix = {});
+void CreateTable_jxc_tmdy(const QString& suffix = {});
+void CreateTable_jxc_role(const QString& suffix = {});
+void CreateTable_jxc_mryt(const QString& suffix = {});
+void CreateTable_jxc_jbgl(const QString& suffix = {});
+void CreateTable_jxc_poshb(const QString& suffix = {});
+void CreateTable_jxc_xtcs(const QString& suffix = {});
+void CreateTable_jxc_txdisp(const QString& suffix = {});
+void CreateTable_jxc_dxdz(const QString& suffix = {});
+void CreateTable_jxc_czxf(const QString& suffix = {});
+void CreateTable_jxc_postable(const QString& suffix = {});
+void CreateTable_jxc_posthsp(const QString& suffix = {});
+void CreateTable_jxc_posthd(const QString& suffix = {});
+void CreateTable_jxc_hyxssp(const QString& suffix = {});
+void CreateTable_jxc_hyxsd(const QString& suffix = {});
+void CreateTable_jxc_poskx(const QString& suffix = {});
+void CreateTable_jxc_dhd(const QString& suffix = {});
+void CreateTable_jxc_dhzp(const QString& suffix = {});
+void CreateTable_jxc_crk(const QString& suffix = {});
+void CreateTable_jxc_rjd(const QString& suffix = {});
+void CreateTable_jxc_rjsp(const QString& suffix = {});
+void CreateTable_jxc_sptjtmp(const QString& suffix = {});
+void CreateTable_jxc_sptjb(const QString& suffix = {});
+void CreateTable_jxc_tkc(const QString& suffix = {});
+void CreateTable_jxc_zpxx(const QString& suffix = {});
+void CreateTable_jxc_zpjh(const QString& suffix = {});
+void CreateTable_jxc_zsd(const QString& suffix = {});
+void CreateTable_jxc_zszp(const QString& suffix = {});
+void CreateTable_jxc_ysyfk(const QString& suffix = {});
+void CreateTable_jxc_jxchz(const QString& suffix = {});
+void CreateTable_jxc_kcpdsp(const QString& suffix = {});
+void CreateTable_jxc_bqjl(const QString& suffix = {});
+void CreateTable_jxc_rksp(const QString& suffix = {});
+void CreateTable_jxc_rkd(const QString& suffix = {});
+void CreateTable_jxc_cksp(const QString& suffix = {});
+void CreateTable_jxc_ckd(const QString& suffix = {});
+void CreateTable_jxc_ysyfk_dj(const QString& suffix = {});
+void CreateTable_jxc_fpdjb(const QString& suffix = {});
+void CreateTable_jxc_kdd(const QString& suffix = {});
+void CreateTable_jxc_kdgs(const QString& suffix = {});
+void CreateTable_jxc_goodstm(const QString& suffix = {});
+void CreateTable_jxc_goodsdw(const QString& suffix = {});
+void CreateTable_jxc_goodsdwtmp(const QString& suffix = {});
+void CreateTable_jxc_tempspxf2(const QString& suffix = {});
+void CreateTable_jxc_poscs(const QString& suffix = {});
+void CreateTable_jxc_hyyh(const QString& suffix = {});
+void CreateTable_jxc_hyczzs(const QString& suffix = {});
+void CreateTable_jxc_hyxf(const QString& suffix = {});
+void CreateTable_jxc_dept(const QString& suffix = {});
+void CreateTable_jxc_sms(const QString& suffix = {});
+void CreateTable_jxc_smshy(const QString& suffix = {});
+void CreateTable_jxc_smscs(const QString& suffix = {});
+void CreateTable_jxc_khjh(const QString& suffix = {});
+void CreateTable_jxc_khjhsp(const QString& suffix = {});
+void CreateTable_jxc_khjhsptmp(const QString& suffix = {});
+void CreateTable_jxc_cgsp();
+void CreateTable_jxc_cgd();
+void CreateTable_jxc_xssp();
+void CreateTable_jxc_xsd();
