@@ -161,15 +161,16 @@ LoopbackServer::LoopbackServer(bool tls) {
 LoopbackServer::~LoopbackServer() {
     if (!thread_) return;
     QMetaObject::invokeMethod(
-        impl_,
-        [this] { impl_->close(); }, Qt::BlockingQueuedConnection);
+        impl_, [this] { impl_->close(); }, Qt::BlockingQueuedConnection);
     thread_->quit();
     thread_->wait();
     // The thread has ended: its objects (and any open connection) go with the server.
     delete impl_;
 }
 
-QString LoopbackServer::hostPort() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+QString LoopbackServer::hostPort() const {
+    return QStringLiteral("127.0.0.1:%1").arg(port_);
+}
 
 QString LoopbackServer::baseUrl() const {
     return (caFile_.isEmpty() ? QStringLiteral("http://") : QStringLiteral("https://")) + hostPort();

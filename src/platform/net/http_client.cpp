@@ -148,7 +148,8 @@ Reply NotHttp(const QString& url) {
 
 }  // namespace
 
-Reply HttpPost(const QString& url, const QByteArray& body, const QString& contentType, const Options& options) {
+Reply HttpPost(const QString& url, const QByteArray& body, const QString& contentType,
+               const Options& options) {
     if (!IsHttpUrl(url)) return NotHttp(url);
     Transfer t(url, options);
     if (t.handle()) {
