@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "posting/check_sequence.h"
+#include "posting/doc_kinds.h"
 #include "posting/goods_ledger.h"
 
 #include <QDateTime>
@@ -14,7 +15,8 @@ namespace fx {
 
 namespace {
 
-using Values = QList<QPair<QString, QVariant>>;
+using Value = QPair<QString, QVariant>;
+using Values = QList<Value>;
 
 qint64 insert(const QString& table, const Values& values) {
     QStringList columns, marks;
@@ -28,39 +30,6 @@ qint64 insert(const QString& table, const Values& values) {
         QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(','), marks.join(',')),
         params);
     return Db().lastInsertRowId();
-}
-
-QString operatorOf(const DocOptions& o) {
-    return o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
-}
-
-QString batchOf(const Line& l, const QString& date) {
-    return l.batchDate.isEmpty() ? date.left(10) : l.batchDate;
-}
-
-// Amounts of a line as the line editors compute them.
-struct Amounts {
-    double mainQty, net, tax, total, taxPrice;
-};
-Amounts amountsOf(const Line& l) {
-    Amounts a;
-    a.mainQty = l.qty * l.factor;
-    a.net = l.qty * l.price;
-    a.tax = a.net * l.taxRate / 100;
-    a.total = a.net + a.tax;
-    a.taxPrice = l.price * (1 + l.taxRate / 100);
-    return a;
-}
-
-double totalOf(const QVector<Line>& lines) {
-    double t = 0;
-    for (const Line& l : lines) t += amountsOf(l).total;
-    return t;
-}
-
-QString numberOf(const DocOptions& o, const QString& lineTable, const QString& key, const QString& prefix,
-                 const QString& date) {
-    return o.number.isEmpty() ? GetNewDjh(lineTable, key, prefix, date.left(10)) : o.number;
 }
 
 }  // namespace
@@ -119,237 +88,112 @@ void addHandler(const QString& code, const QString& name) {
                                         {"ck_sn", "-1"}});
 }
 
-QString savePurchase(const QString& date, const QVector<Line>& lines, const DocOptions& o) {
-    const QString number =
-        numberOf(o, QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("CJ"), date);
-    const QString op = operatorOf(o);
-    for (const Line& l : lines) {
-        const Amounts a = amountsOf(l);
-        insert(QStringLiteral("jxc_jhsp"), {{"j_sn", number},
-                                            {"g_sn", l.goods},
-                                            {"jh_dj", l.price},
-                                            {"jh_sl", l.qty},
-                                            {"jh_zsl", a.mainQty},
-                                            {"jh_je", a.net},
-                                            {"jh_tax", l.taxRate},
-                                            {"jh_taxdj", a.taxPrice},
-                                            {"jh_taxje", a.tax},
-                                            {"jh_zje", a.total},
-                                            {"jh_dzl", 1},
-                                            {"jh_rksl", o.inStock ? l.qty : 0},
-                                            {"jh_qxsl", 0},
-                                            {"dw_name", QStringLiteral("个")},
-                                            {"g_sptm", l.goods},
-                                            {"a_name", op},
-                                            {"t_ph", ""},
-                                            {"t_scrq", batchOf(l, date)},
-                                            {"id2", 0}});
-    }
-    const double total = totalOf(lines);
-    const double paid = o.paid < 0 ? total : o.paid;
-    insert(QStringLiteral("jxc_jhd"), {{"j_sn", number},
-                                       {"ghs_sn", o.party.isEmpty() ? kSupplier : o.party},
-                                       {"ck_sn", o.warehouse},
-                                       {"j_jhrq", date},
-                                       {"j_yfje", total},
-                                       {"j_sfje", paid},
-                                       {"u_sn", o.handler},
-                                       {"j_note", o.note},
-                                       {"j_sn2", ""},
-                                       {"a_name", op},
-                                       {"j_status", 0},
-                                       {"j_checker", ""},
-                                       {"j_chkrq", ""},
-                                       {"j_yhje", 0},
-                                       {"j_fpno", ""},
-                                       {"j_fpje", 0},
-                                       {"j_yf", 0},
-                                       {"j_bzf", 0},
-                                       {"j_jsfs", o.settlement},
-                                       {"j_kmmc", o.account},
-                                       {"j_hkje", 0},
-                                       {"j_th", 0},
-                                       {"j_qk", o.inStock ? 1 : 0},
-                                       {"j_yffs", ""},
-                                       {"ht_sn", ""}});
-    return number;
-}
-
-QString savePurchaseReturn(const QString& date, const QVector<Line>& lines, const DocOptions& o) {
-    const QString number =
-        numberOf(o, QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"), date);
-    const QString op = operatorOf(o);
-    for (const Line& l : lines) {
-        const Amounts a = amountsOf(l);
-        insert(QStringLiteral("jxc_thsp"), {{"gl_djh", number},
-                                            {"g_sn", l.goods},
-                                            {"th_dj", l.price},
-                                            {"th_sl", l.qty},
-                                            {"th_zsl", a.mainQty},
-                                            {"th_je", a.net},
-                                            {"th_tax", l.taxRate},
-                                            {"th_taxdj", a.taxPrice},
-                                            {"th_taxje", a.tax},
-                                            {"th_zje", a.total},
-                                            {"th_dzl", 1},
-                                            {"th_bz", ""},
-                                            {"id2", 0},
-                                            {"dw_name", QStringLiteral("个")},
-                                            {"g_sptm", l.goods},
-                                            {"a_name", op},
-                                            {"t_ph", ""},
-                                            {"t_scrq", batchOf(l, date)}});
-    }
-    // A return stores its header amounts negative.
-    const double total = totalOf(lines);
-    const double paid = o.paid < 0 ? total : o.paid;
-    insert(QStringLiteral("jxc_thd"), {{"gl_djh", number},
-                                       {"ghs_sn", o.party.isEmpty() ? kSupplier : o.party},
-                                       {"ck_sn", o.warehouse},
-                                       {"th_thrq", date},
-                                       {"th_yfje", -total},
-                                       {"th_sfje", -paid},
-                                       {"th_hkje", 0},
-                                       {"u_sn", o.handler},
-                                       {"th_note", o.note},
-                                       {"th_status", 0},
-                                       {"th_checker", ""},
-                                       {"th_chkrq", ""},
-                                       {"th_jsfs", 1},
-                                       {"th_kmmc", o.account},
-                                       {"th_fpno", ""},
-                                       {"th_fpje", 0},
-                                       {"a_name", op},
-                                       {"th_qk", 0}});
-    return number;
-}
-
-QString saveSale(const QString& date, const QVector<Line>& lines, const DocOptions& o) {
-    const QString number =
-        numberOf(o, QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), date);
-    const QString op = operatorOf(o);
-    for (const Line& l : lines) {
-        const Amounts a = amountsOf(l);
-        // The line editor proposes the goods' cost at the date as the line's cost, per line unit.
-        const double cost = GetAvgCost(l.goods, o.warehouse, date.left(10)) * l.factor;
-        insert(QStringLiteral("jxc_lsxssp"), {{"gl_djh", number},
-                                              {"g_sn", l.goods},
-                                              {"ls_dj", l.price},
-                                              {"ls_sl", l.qty},
-                                              {"ls_zsl", a.mainQty},
-                                              {"g_zhxs", l.factor},
-                                              {"ls_je", a.net},
-                                              {"ls_tax", l.taxRate},
-                                              {"ls_taxdj", a.taxPrice},
-                                              {"ls_taxje", a.tax},
-                                              {"ls_zje", a.total},
-                                              {"ls_lsj", l.price},
-                                              {"ls_cbj", cost},
-                                              {"ls_zcb", cost * l.qty},
-                                              {"ls_dzl", 1},
-                                              {"ls_cksl", o.inStock ? l.qty : 0},
-                                              {"ls_qxsl", 0},
-                                              {"ls_zhje", 0},
-                                              {"ls_bz", ""},
-                                              {"id2", 0},
-                                              {"a_name", op},
-                                              {"t_zp", ""},
-                                              {"ghs_sn", ""},
-                                              {"dw_name", QStringLiteral("个")},
-                                              {"g_sptm", l.goods},
-                                              {"t_ph", ""},
-                                              {"t_scrq", batchOf(l, date)}});
-    }
-    const double total = totalOf(lines);
-    const double paid = o.paid < 0 ? total : o.paid;
-    insert(QStringLiteral("jxc_lsxsd"), {{"gl_djh", number},
-                                         {"kh_sn", o.party.isEmpty() ? kCustomer : o.party},
-                                         {"ck_sn", o.warehouse},
-                                         {"ls_xsrq", date},
-                                         {"ls_yfje", total},
-                                         {"ls_sfje", paid},
-                                         {"u_sn", o.handler},
-                                         {"ls_note", o.note},
-                                         {"a_name", op},
-                                         {"gl_djh2", ""},
-                                         {"ls_yhje", 0},
-                                         {"ls_hkje", 0},
-                                         {"ls_fpno", ""},
-                                         {"ls_fpje", 0},
-                                         {"ls_yf", 0},
-                                         {"ls_bzf", 0},
-                                         {"ls_yffs", ""},
-                                         {"ls_status", 0},
-                                         {"ls_checker", ""},
-                                         {"ls_chkrq", ""},
-                                         {"ls_jsfs", o.settlement},
-                                         {"ls_kmmc", o.account},
-                                         {"ls_dhbz", 0},
-                                         {"hy_sn", ""}});
-    return number;
-}
-
-QString saveSalesReturn(const QString& date, const QVector<Line>& lines, const DocOptions& o) {
-    const QString number =
-        numberOf(o, QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("XT"), date);
-    const QString op = operatorOf(o);
-    for (const Line& l : lines) {
-        const Amounts a = amountsOf(l);
-        const double cost = GetAvgCost(l.goods, o.warehouse, date.left(10)) * l.factor;
-        insert(QStringLiteral("jxc_xsthsp"), {{"gl_djh", number},
-                                              {"g_sn", l.goods},
-                                              {"th_dj", l.price},
-                                              {"th_sl", l.qty},
-                                              {"th_zsl", a.mainQty},
-                                              {"g_zhxs", l.factor},
-                                              {"th_je", a.net},
-                                              {"th_tax", l.taxRate},
-                                              {"th_taxdj", a.taxPrice},
-                                              {"th_taxje", a.tax},
-                                              {"th_zje", a.total},
-                                              {"th_lsj", l.price},
-                                              {"th_cbj", cost},
-                                              {"th_zcb", cost * l.qty},
-                                              {"th_dzl", 1},
-                                              {"th_bz", ""},
-                                              {"id2", 0},
-                                              {"a_name", op},
-                                              {"dw_name", QStringLiteral("个")},
-                                              {"g_sptm", l.goods},
-                                              {"t_ph", ""},
-                                              {"t_scrq", batchOf(l, date)}});
-    }
-    // The return window stores the amounts it shows negated.
-    const double total = totalOf(lines);
-    const double paid = o.paid < 0 ? total : o.paid;
-    insert(QStringLiteral("jxc_xsthd"), {{"gl_djh", number},
-                                         {"kh_sn", o.party.isEmpty() ? kCustomer : o.party},
-                                         {"ck_sn", o.warehouse},
-                                         {"th_xsrq", date},
-                                         {"th_yfje", -total},
-                                         {"th_sfje", -paid},
-                                         {"th_hkje", 0},
-                                         {"u_sn", o.handler},
-                                         {"th_note", o.note},
-                                         {"a_name", op},
-                                         {"th_qk", 0},
-                                         {"th_status", 0},
-                                         {"th_checker", ""},
-                                         {"th_chkrq", ""},
-                                         {"th_jsfs", 1},
-                                         {"th_kmmc", o.account},
-                                         {"th_fpno", ""},
-                                         {"th_fpje", 0},
-                                         {"hy_sn", ""}});
-    return number;
-}
-
 namespace {
+
+// A pending document as its window saves it: the lines under the number and the operator's
+// name, then the header. Returns store their header amounts negative.
+QString saveDocument(const QString& prefix, const QString& date, const QVector<Line>& lines,
+                     const DocOptions& o) {
+    const DocumentKind& k = DocumentKindOf(prefix);
+    const bool sales = prefix == QLatin1String("XS") || prefix == QLatin1String("XT");
+    const bool isReturn = prefix == QLatin1String("CT") || prefix == QLatin1String("XT");
+    const QString number = o.number.isEmpty() ? GetNewDjh(k.lines, k.key, prefix, date.left(10)) : o.number;
+    const QString op = o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
+    const QString p = k.linePrefix;
+    for (const Line& l : lines) {
+        const double mainQty = l.qty * l.factor;
+        const double net = l.qty * l.price;
+        const double tax = net * l.taxRate / 100;
+        Values v{{k.key, number},
+                 {"g_sn", l.goods},
+                 {p + "dj", l.price},
+                 {p + "sl", l.qty},
+                 {p + "zsl", mainQty},
+                 {p + "je", net},
+                 {p + "tax", l.taxRate},
+                 {p + "taxdj", l.price * (1 + l.taxRate / 100)},
+                 {p + "taxje", tax},
+                 {p + "zje", net + tax},
+                 {p + "dzl", 1},
+                 {p + "bz", ""},
+                 {"id2", 0},
+                 {"dw_name", QStringLiteral("个")},
+                 {"g_sptm", l.goods},
+                 {"a_name", op},
+                 {"t_ph", ""},
+                 {"t_scrq", l.batchDate.isEmpty() ? date.left(10) : l.batchDate}};
+        if (prefix == QLatin1String("CJ"))
+            v << Value{"jh_rksl", o.inStock ? l.qty : 0} << Value{"jh_qxsl", 0};
+        if (sales) {
+            // The line editor proposes the goods' cost at the date, per line unit.
+            const double cost = GetAvgCost(l.goods, o.warehouse, date.left(10)) * l.factor;
+            v << Value{"g_zhxs", l.factor} << Value{p + "lsj", l.price} << Value{p + "cbj", cost}
+              << Value{p + "zcb", cost * l.qty};
+        }
+        if (prefix == QLatin1String("XS"))
+            v << Value{"ls_cksl", o.inStock ? l.qty : 0} << Value{"ls_qxsl", 0} << Value{"ls_zhje", 0}
+              << Value{"t_zp", ""} << Value{"ghs_sn", ""};
+        insert(k.lines, v);
+    }
+
+    double total = 0;
+    for (const Line& l : lines) total += l.qty * l.price * (1 + l.taxRate / 100);
+    const double paid = o.paid < 0 ? total : o.paid;
+    const double sign = isReturn ? -1 : 1;
+    const QString h = k.headerPrefix;
+    const QString party = o.party.isEmpty() ? (sales ? kCustomer : kSupplier) : o.party;
+    Values v{{k.key, number},
+             {sales ? "kh_sn" : "ghs_sn", party},
+             {"ck_sn", o.warehouse},
+             {k.dateColumn, date},
+             {h + "yfje", sign * total},
+             {h + "sfje", sign * paid},
+             {h + "hkje", 0},
+             {"u_sn", o.handler},
+             {h + "note", o.note},
+             {"a_name", op},
+             {k.statusColumn, 0},
+             {k.checkerColumn, ""},
+             {k.checkDateColumn, ""},
+             {h + "jsfs", isReturn ? 1 : o.settlement},
+             {h + "kmmc", o.account},
+             {h + "fpno", ""},
+             {h + "fpje", 0}};
+    if (isReturn) v << Value{"th_qk", 0};
+    if (prefix == QLatin1String("CJ"))
+        v << Value{"j_sn2", ""} << Value{"j_yhje", 0} << Value{"j_yf", 0} << Value{"j_bzf", 0}
+          << Value{"j_yffs", ""} << Value{"j_th", 0} << Value{"j_qk", o.inStock ? 1 : 0}
+          << Value{"ht_sn", ""};
+    if (prefix == QLatin1String("XS"))
+        v << Value{"gl_djh2", ""} << Value{"ls_yhje", 0} << Value{"ls_yf", 0} << Value{"ls_bzf", 0}
+          << Value{"ls_yffs", ""} << Value{"ls_dhbz", 0};
+    if (sales) v << Value{"hy_sn", ""};
+    insert(k.header, v);
+    return number;
+}
+
 QString checked(const QString& number) {
     CheckDocument(number);
     return number;
 }
+
 }  // namespace
+
+QString savePurchase(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveDocument(QStringLiteral("CJ"), date, lines, options);
+}
+
+QString savePurchaseReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveDocument(QStringLiteral("CT"), date, lines, options);
+}
+
+QString saveSale(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveDocument(QStringLiteral("XS"), date, lines, options);
+}
+
+QString saveSalesReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveDocument(QStringLiteral("XT"), date, lines, options);
+}
 
 QString postPurchase(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
     return checked(savePurchase(date, lines, options));
