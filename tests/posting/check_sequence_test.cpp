@@ -101,3 +101,23 @@ TEST_F(CheckSequenceTest, RepairsClashingNumbersBeforeChecking) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CheckSequenceTest, FixturesSaveAsTheWindowsDoAndCheckThroughTheSequence) {
+    const QString sale = postSale("2024-03-10", {{"G1", 2, 5, {}, 6}}, {.paid = 8, .settlement = 0});
+    EXPECT_EQ(sale, "XS24031010001");
+    EXPECT_EQ(
+        text("select ls_status||','||ls_checker||','||ls_yfje||','||ls_sfje||','||ls_jsfs from jxc_lsxsd"),
+        "1,admin,10.0,8.0,0");
+    EXPECT_EQ(text("select ls_zsl||','||g_zhxs||','||ls_cksl||','||t_scrq from jxc_lsxssp"),
+              "12.0,6.0,2.0,2024-03-10");
+    const QString ret = postPurchaseReturn("2024-03-11", {{"G1", 1, 4}});
+    EXPECT_EQ(text("select th_status||','||th_yfje from jxc_thd where gl_djh=?1", {ret}), "1,-4.0");
+    const QString pending = savePurchase("2024-03-12", {{"G1", 3, 2}}, {.inStock = false});
+    EXPECT_EQ(text("select j_status||','||j_yfje||','||j_qk from jxc_jhd where j_sn=?1", {pending}),
+              "0,6.0,0");
+    EXPECT_EQ(num("select jh_rksl from jxc_jhsp where j_sn=?1", {pending}), 0);
+}
+
+}  // namespace
