@@ -9,10 +9,31 @@ namespace {
 
 const QString kAdminRole = QStringLiteral("100001");
 
-// The first select that finds a value, else the second's, else "".
-QString firstOf(const QString& sql1, const QString& sql2) {
-    const QString v = GetSqlValue(sql1);
-    return v.isEmpty() ? GetSqlValue(sql2) : v;
+// The column of the first row (by id) meeting the preferred condition, else of the
+// first meeting the fallback ("" = any row), else "".
+QString firstOf(const QString& column, const QString& table, const QString& preferred,
+                const QString& fallback) {
+    auto select = [&](const QString& where) {
+        return GetSqlValue(
+            QStringLiteral("select %1 from %2%3 order by id limit 1")
+                .arg(column, table, where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
+    };
+    const QString v = select(preferred);
+    return v.isEmpty() ? select(fallback) : v;
+}
+
+QString defaultUser(const QString& column) {
+    return firstOf(column, QStringLiteral("jxc_user"), QStringLiteral("u_name='' or u_name is null"), {});
+}
+
+QString defaultGhs(const QString& column) {
+    return firstOf(column, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_default<>0 and ghs_forbid=0"),
+                   QStringLiteral("ghs_forbid=0"));
+}
+
+QString defaultKh(const QString& column) {
+    return firstOf(column, QStringLiteral("jxc_khxx"), QStringLiteral("kh_default<>0 and kh_forbid=0"),
+                   QStringLiteral("kh_forbid=0"));
 }
 
 }  // namespace
@@ -31,47 +52,27 @@ bool OperatorWarehouseRuleApplies() {
 }
 
 QString GetFirstUserSn() {
-    return firstOf(
-        QStringLiteral("select u_sn from jxc_user where u_name='' or u_name is null order by id limit 1"),
-        QStringLiteral("select u_sn from jxc_user order by id limit 1"));
+    return defaultUser(QStringLiteral("u_sn"));
 }
-
 QString GetFirstUserName() {
-    return firstOf(
-        QStringLiteral("select u_name from jxc_user where u_name='' or u_name is null order by id limit 1"),
-        QStringLiteral("select u_name from jxc_user order by id limit 1"));
+    return defaultUser(QStringLiteral("u_name"));
 }
-
 QString GetDefaultGhsSn() {
-    return firstOf(
-        QStringLiteral(
-            "select ghs_sn from jxc_ghsxx where ghs_default<>0 and ghs_forbid=0 order by id limit 1"),
-        QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_forbid=0 order by id limit 1"));
+    return defaultGhs(QStringLiteral("ghs_sn"));
 }
-
 QString GetDefaultGhsName() {
-    return firstOf(
-        QStringLiteral(
-            "select ghs_name from jxc_ghsxx where ghs_default<>0 and ghs_forbid=0 order by id limit 1"),
-        QStringLiteral("select ghs_name from jxc_ghsxx where ghs_forbid=0 order by id limit 1"));
+    return defaultGhs(QStringLiteral("ghs_name"));
 }
-
 QString GetDefaultKhSn() {
-    return firstOf(
-        QStringLiteral("select kh_sn from jxc_khxx where kh_default<>0 and kh_forbid=0 order by id limit 1"),
-        QStringLiteral("select kh_sn from jxc_khxx where kh_forbid=0 order by id limit 1"));
+    return defaultKh(QStringLiteral("kh_sn"));
 }
-
 QString GetDefaultKhName() {
-    return firstOf(
-        QStringLiteral(
-            "select kh_name from jxc_khxx where kh_default<>0 and kh_forbid=0 order by id limit 1"),
-        QStringLiteral("select kh_name from jxc_khxx where kh_forbid=0 order by id limit 1"));
+    return defaultKh(QStringLiteral("kh_name"));
 }
 
 QString GetDefaultCkName() {
-    return firstOf(QStringLiteral("select ck_name from jxc_ckxx where ck_default<>0 order by id limit 1"),
-                   QStringLiteral("select ck_name from jxc_ckxx order by id limit 1"));
+    return firstOf(QStringLiteral("ck_name"), QStringLiteral("jxc_ckxx"), QStringLiteral("ck_default<>0"),
+                   {});
 }
 
 void OpenGhsList() {
