@@ -9,7 +9,6 @@
 #include <memory>
 #include <ostream>
 
-
 // A temporary program folder with data/ and the shared data module opened on it, over a
 // new database holding every table and seed row, as CreateAllTables makes it, with the
 // administrator logged in and the system parameters loaded. The clock and the hand-over
