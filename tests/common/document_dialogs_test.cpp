@@ -1,14 +1,19 @@
 // The dialogs the document windows share: print style, handler and remark.
 #include "common/login_state.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/handler_picker_form.h"
 #include "common/ui/print_style_form.h"
 #include "common/ui/remark_edit_form.h"
 #include "common/ui/remark_form.h"
+#include "common/ui/window_registry.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -219,6 +224,155 @@ TEST_F(DocumentDialogsTest, EmptyHistoryEmptiesTheCallersRemark) {
     ui.Drive("TF_Djbz", [&](QDialog& d) { PressKey(&d, Qt::Key_Escape); });
     ShowRemarkDialog("cgd", &tnote);
     EXPECT_EQ(tnote.text(), "旧备注");
+}
+
+// The staff add dialog as the staff window registers it; the test's script fills it in.
+class TestStaffAdd : public FormBase {
+public:
+    TestStaffAdd() : FormBase("TF_User_Add", "增加员工") {}
+};
+TestStaffAdd* F_TestStaffAdd = nullptr;
+
+class HandlerPickerTest : public DocumentDialogsTest {
+protected:
+    void SetUp() override {
+        DocumentDialogsTest::SetUp();
+        // 默认员工 (100001) is seeded with every flag.
+        Db().exec(
+            "insert into jxc_user (u_sn, u_name, u_jm, u_duty, u_tele, u_address, u_tc, u_cg, u_xs, u_kc, "
+            "u_jy, ck_sn)"
+            " values ('100002','张三','ZS','采购经理','13800','北街',5,1,0,0,0,'-1'),"
+            " ('100003','李四','LS','业务员','13900','南街',2.5,0,1,0,0,'002'),"
+            " ('100004','王五','WW','仓管','13700','东街',0,1,1,1,1,'-1'),"
+            " ('100005','赵六','ZL','仓管','13600','西街',0,0,0,1,0,'003')");
+    }
+    void TearDown() override {
+        ClearWindowRegistry();
+        DocumentDialogsTest::TearDown();
+    }
+    QStringList items() {
+        QStringList l;
+        for (int i = 0; i < comUser.count(); ++i) l << comUser.itemText(i);
+        return l;
+    }
+    // Picks the staff member of that name in the open picker and confirms with F5.
+    static void Pick(QDialog& d, const QString& name) {
+        auto& f = static_cast<TF_User2&>(d);
+        ASSERT_TRUE(f.gridUser->Locate("u_name", name));
+        PressKey(&d, Qt::Key_F5);
+    }
+    CodedCombo comUser;
+};
+
+TEST_F(HandlerPickerTest, PickedStaffReachesTheCallersHandlerList) {
+    struct Row {
+        const char* tag;
+        const char* picked;
+        QStringList listed;
+        const char* selected;  // "" none
+    };
+    const Row rows[] = {
+        {"jh", "张三", {"默认员工", "张三"}, "张三"},
+        {"cgd", "李四", {"默认员工", "张三"}, ""},  // lacks the purchasing flag
+        {"xs", "李四", {"默认员工", "李四"}, "李四"},
+        {"spck", "李四", {"默认员工", "李四"}, "李四"},
+        {"kcpd", "赵六", {"默认员工", "赵六"}, "赵六"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tag);
+        comUser.clear();
+        ui.Drive("TF_User2", [&](QDialog& d) {
+            EXPECT_EQ(CallerTag, row.tag);
+            Pick(d, row.picked);
+        });
+        ShowHandlerPicker(row.tag, &comUser);
+        EXPECT_EQ(items(), row.listed);
+        EXPECT_EQ(comUser.currentText(), row.selected);
+        EXPECT_EQ(CallerTag, "");
+    }
+}
+
+TEST_F(HandlerPickerTest, ListsActiveStaffAndSearchesAsTyped) {
+    ui.Drive("TF_User2", [&](QDialog& d) {
+        auto& f = static_cast<TF_User2&>(d);
+        EXPECT_EQ(d.windowTitle(), "选择经办人");
+        EXPECT_EQ(f.gridUser->RowCount(), 4);  // 王五 is disabled
+        EXPECT_EQ(f.gridUser->FooterText("u_name"), "合计人数：4");
+        EXPECT_EQ(f.gridUser->DisplayText(1, "u_tc"), "5.00%");
+        struct Search {
+            const char* typed;
+            int rows;
+        };
+        for (const Search& s : {Search{"zs", 1}, Search{"仓管", 1}, Search{"街", 3}, Search{" 139 ", 1},
+                                Search{"无此人", 0}, Search{"", 4}}) {
+            SetText(&d, "tkey", s.typed);
+            EXPECT_EQ(f.gridUser->RowCount(), s.rows) << s.typed;
+        }
+        TypeText(&d, "tkey", "l'i");  // the quote is refused as it is typed
+        EXPECT_EQ(Text(&d, "tkey"), "li");
+        SetText(&d, "tkey", "没有");
+        Click(&d, "btnSearch");
+        EXPECT_EQ(f.gridUser->RowCount(), 0);
+        PressKey(&d, Qt::Key_F5);  // nobody shown: the list is refilled and nothing chosen
+    });
+    comUser.addItem("旧的");
+    ShowHandlerPicker("th", &comUser);
+    EXPECT_EQ(items(), QStringList({"默认员工", "张三"}));
+    EXPECT_EQ(comUser.currentIndex(), -1);
+}
+
+TEST_F(HandlerPickerTest, SalesmenBoundToCustomersComeFirstAndNothingIsPicked) {
+    ParamXsyh = "1";
+    Db().exec("insert into jxc_khxx (kh_sn, kh_name, kh_usn) values ('200001','客户甲','100003,')");
+    CurKhSn = "200001";
+    ui.Drive("TF_User2", [&](QDialog& d) { Pick(d, "默认员工"); });
+    ShowHandlerPicker("spdd", &comUser);
+    EXPECT_EQ(items(), QStringList({"李四", "默认员工"}));
+    EXPECT_EQ(comUser.currentText(), "李四");
+}
+
+TEST_F(HandlerPickerTest, StaffBoundToWarehousesShowOnlyTheOperatorsOwn) {
+    Db().exec("insert into jxc_ckxx (ck_sn, ck_name, ck_asn) values ('002','二号库','100009,')");
+    ParamShtc = "True";
+    CurRoleSn = "100002";
+    CurOperatorSn = "100009";
+    ui.Drive("TF_User2", [&](QDialog& d) {
+        auto& f = static_cast<TF_User2&>(d);
+        QStringList names;
+        for (int row : f.gridUser->Rows()) names << f.gridUser->Text(row, "u_name");
+        EXPECT_EQ(names, QStringList({"默认员工", "张三", "李四"}));
+        PressKey(&d, Qt::Key_Escape);
+    });
+    ShowHandlerPicker("xs", &comUser);
+    EXPECT_EQ(comUser.count(), 0);  // cancelled: the caller's list is left alone
+}
+
+TEST_F(HandlerPickerTest, AddingStaffFromThePickerReloadsItsList) {
+    ui.Drive("TF_User2", [&](QDialog& d) {
+        auto& f = static_cast<TF_User2&>(d);
+        // Without the staff window in this program, there is nothing to add with.
+        EXPECT_FALSE(f.btnAdd->isVisibleTo(&d));
+        EXPECT_FALSE(f.btnModi->isVisibleTo(&d));
+    });
+    ShowHandlerPicker("jh", &comUser);
+
+    RegisterWindow("TF_User_Add", [] { return Form(F_TestStaffAdd); });
+    ui.Drive("TF_User2", [&](QDialog& d) {
+        auto& f = static_cast<TF_User2&>(d);
+        EXPECT_TRUE(f.btnAdd->isVisibleTo(&d));
+        ui.Drive("TF_User_Add", [](QDialog&) {
+            Db().exec(
+                "insert into jxc_user (u_sn, u_name, u_cg, u_xs, u_kc, u_jy, ck_sn)"
+                " values ('100006','孙七',1,0,0,0,'-1')");
+        });
+        PressKey(&d, Qt::Key_F8);
+        EXPECT_EQ(f.gridUser->RowCount(), 5);
+        // A double click on the new row picks it.
+        ASSERT_TRUE(f.gridUser->Locate("u_name", "孙七"));
+        emit f.gridUser->RowDoubleClicked(f.gridUser->CurrentRow());
+    });
+    ShowHandlerPicker("jh", &comUser);
+    EXPECT_EQ(comUser.currentText(), "孙七");
 }
 
 }  // namespace

@@ -422,6 +422,20 @@ TEST_F(ScanPayFormTest, PendingPaymentKeepsTheCallersAmountUntilAQuerySaysPaid) 
     EXPECT_EQ(cell("err_msg"), "");
 }
 
+TEST_F(ScanPayFormTest, CallerGetsTheAmountAndTheHandOverIsCleared) {
+    payReply = Xml(SignedReply(PaidFields()));
+    ui.Drive("TF_Wxfk", [&](QDialog& d) {
+        EXPECT_EQ(Text(&d, "tddh"), "XS9");
+        SetText(&d, "tsqm", "134567");
+        Click(&d, "btnFk");
+        Click(&d, "btnExit");
+    });
+    EXPECT_EQ(ShowScanPayWindow("XS9", "30", "pos"), "30");
+    EXPECT_EQ(FormParam7 + FormParam8 + FormParam9, "");
+    EXPECT_EQ(cell("wx_flag"), "pos");
+    EXPECT_EQ(cell("gl_djh"), "XS1");  // the number the gateway answered with
+}
+
 TEST_F(ScanPayFormTest, FailedPaymentShowsTheErrorAndHandsBackTheAmountField) {
     LoopbackServer::Response hang;
     hang.hang = true;

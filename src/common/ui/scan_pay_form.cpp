@@ -119,3 +119,15 @@ void TF_Wxfk::showOutcome(const PayOutcome& out) {
 void TF_Wxfk::setBusy(bool busy) {
     for (QPushButton* b : {btnFk, btnFkcx, btnExit}) b->setEnabled(!busy);
 }
+
+QString ShowScanPayWindow(const QString& docNo, const QString& amount, const QString& callerTag) {
+    FormParam7 = docNo;
+    FormParam8 = amount;
+    FormParam9 = callerTag;
+    ShowModalForm(Form(F_Wxfk));
+    const QString collected = FormParam8;
+    FormParam7.clear();
+    FormParam8.clear();
+    FormParam9.clear();
+    return collected;
+}

@@ -40,3 +40,8 @@ private:
 };
 
 extern TF_Wxfk* F_Wxfk;
+
+// The whole hand-over for a caller: FormParam7/8/9 set, the window shown, the three
+// cleared again; returns the amount collected as text (the amount handed in while the
+// payment is still waiting for its answer).
+QString ShowScanPayWindow(const QString& docNo, const QString& amount, const QString& callerTag);
