@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
+#include "common/ui/caller_dialog.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
@@ -42,20 +43,13 @@ bool UsesSalesmanList(const QString& tag) {
            (tag == QLatin1String("xs") || tag == QLatin1String("xsth") || tag == QLatin1String("spdd"));
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TF_User2::TF_User2() : FormBase(QStringLiteral("TF_User2"), QStringLiteral("选择经办人")) {
     tkey = new QLineEdit(this);
     tkey->setObjectName(QStringLiteral("tkey"));
     SetNameFieldFilter(tkey);
-    btnSearch = Button(this, "btnSearch", QStringLiteral("查询"));
+    btnSearch = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询"));
 
     gridUser = new DataGrid(this);
     gridUser->setObjectName(QStringLiteral("gridUser"));
@@ -69,10 +63,10 @@ TF_User2::TF_User2() : FormBase(QStringLiteral("TF_User2"), QStringLiteral("选�
     gridUser->SetFooterCount(QStringLiteral("u_name"), QStringLiteral("合计人数："));
     gridUser->SetQuery(&F_DataModule->Q_User);
 
-    btnOK = Button(this, "btnOK", QStringLiteral("确定(F5)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("取消(Esc)"));
-    btnAdd = Button(this, "btnAdd", QStringLiteral("添加(F8)"));
-    btnModi = Button(this, "btnModi", QStringLiteral("修改(F9)"));
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
+    btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("添加(F8)"));
+    btnModi = NewButton(this, QStringLiteral("btnModi"), QStringLiteral("修改(F9)"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("请输入员工信息查询："), this));
@@ -156,10 +150,5 @@ void TF_User2::btnOKClick() {
 }
 
 void ShowHandlerPicker(const QString& callerTag, QComboBox* comUser) {
-    CallerTag = callerTag;
-    TF_User2* f = Form(F_User2);
-    f->target = comUser;
-    ShowModalForm(f);
-    f->target = nullptr;
-    CallerTag.clear();
+    ShowForCaller(F_User2, callerTag, comUser);
 }

@@ -18,10 +18,8 @@ TF_Djbz_Add::TF_Djbz_Add() : FormBase(QStringLiteral("TF_Djbz_Add"), QStringLite
     tname->setObjectName(QStringLiteral("tname"));
     tname->setMaxLength(32);
     SetNameFieldFilter(tname);
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
 
     auto* field = new QHBoxLayout;
     field->addWidget(new QLabel(QStringLiteral("内容："), this));

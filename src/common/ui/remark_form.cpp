@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/ui/caller_dialog.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "common/ui/remark_edit_form.h"
@@ -13,17 +14,6 @@
 #include <QVBoxLayout>
 
 TF_Djbz* F_Djbz = nullptr;
-
-namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-}  // namespace
 
 TF_Djbz::TF_Djbz()
     : FormBase(QStringLiteral("TF_Djbz"), QStringLiteral("单据备注信息设置")),
@@ -46,11 +36,11 @@ TF_Djbz::TF_Djbz()
     pcDjbz->addTab(gridDjbz, QStringLiteral("单据常用备注信息"));
     pcDjbz->addTab(gridDjbzLs, QStringLiteral("单据备注录入历史"));
 
-    btnAdd = Button(this, "btnAdd", QStringLiteral("新增"));
-    btnModi = Button(this, "btnModi", QStringLiteral("修改"));
-    btnDel = Button(this, "btnDel", QStringLiteral("删除"));
-    btnOK = Button(this, "btnOK", QStringLiteral("确定"));
-    btnExit = Button(this, "btnExit", QStringLiteral("取消"));
+    btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("新增"));
+    btnModi = NewButton(this, QStringLiteral("btnModi"), QStringLiteral("修改"));
+    btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除"));
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消"));
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {btnAdd, btnModi, btnDel}) buttons->addWidget(b);
     buttons->addStretch();
@@ -81,16 +71,17 @@ void TF_Djbz::FormClose() {
 }
 
 void TF_Djbz::btnAddClick() {
-    TF_Djbz_Add* editor = Form(F_Djbz_Add);
-    editor->btnFlag = QStringLiteral("1");
-    editor->presets = &Q_Djbz;
-    ShowModalForm(editor);
+    openEditor(QStringLiteral("1"));
 }
 
 void TF_Djbz::btnModiClick() {
-    if (gridDjbz->CurrentRow() < 0) return;
+    if (gridDjbz->CurrentRow() >= 0) openEditor(QStringLiteral("2"));
+}
+
+// The editor posts into Q_Djbz, so the list shows the change when it closes.
+void TF_Djbz::openEditor(const QString& flag) {
     TF_Djbz_Add* editor = Form(F_Djbz_Add);
-    editor->btnFlag = QStringLiteral("2");
+    editor->btnFlag = flag;
     editor->presets = &Q_Djbz;
     ShowModalForm(editor);
 }
@@ -115,10 +106,5 @@ void TF_Djbz::btnOKClick() {
 }
 
 void ShowRemarkDialog(const QString& callerTag, QLineEdit* tnote) {
-    CallerTag = callerTag;
-    TF_Djbz* f = Form(F_Djbz);
-    f->target = tnote;
-    ShowModalForm(f);
-    f->target = nullptr;
-    CallerTag.clear();
+    ShowForCaller(F_Djbz, callerTag, tnote);
 }

@@ -39,6 +39,9 @@ public:
 
     // The caller's remark field (set by ShowRemarkDialog).
     QPointer<QLineEdit> target;
+
+private:
+    void openEditor(const QString& flag);
 };
 
 extern TF_Djbz* F_Djbz;

@@ -21,13 +21,6 @@ PayMerchant CurrentMerchant() {
     return {ParamMchid, ParamKey, CompanyShortName, LocalIp, CurOperatorName};
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 TF_Wxfk::TF_Wxfk() : FormBase(QStringLiteral("TF_Wxfk"), QStringLiteral("微信支付宝付款")) {
@@ -44,9 +37,9 @@ TF_Wxfk::TF_Wxfk() : FormBase(QStringLiteral("TF_Wxfk"), QStringLiteral("微信�
     rfk = new QPlainTextEdit(this);
     rfk->setObjectName(QStringLiteral("rfk"));
     rfk->setReadOnly(true);
-    btnFk = Button(this, "btnFk", QStringLiteral("付款(F5)"));
-    btnFkcx = Button(this, "btnFkcx", QStringLiteral("付款查询(F6)"));
-    btnExit = Button(this, "btnExit", QStringLiteral("退出(Esc)"));
+    btnFk = NewButton(this, QStringLiteral("btnFk"), QStringLiteral("付款(F5)"));
+    btnFkcx = NewButton(this, QStringLiteral("btnFkcx"), QStringLiteral("付款查询(F6)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
 
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("销售单号："), this), 0, 0);
