@@ -169,7 +169,9 @@ PayOutcome ScanPaySession::Pay(const PayMerchant& merchant, const QString& order
         out.message = QStringLiteral("授权码不能为空！");
         return out;
     }
-    if (!(amount > 0)) {
+    // The gateway counts in whole fen: less than one fen is nothing to collect.
+    const qint64 fen = amount > 0 ? std::llround(amount * 100) : 0;
+    if (fen < 1) {
         out.message = QStringLiteral("付款金额必须大于0！");
         return out;
     }
@@ -177,8 +179,7 @@ PayOutcome ScanPaySession::Pay(const PayMerchant& merchant, const QString& order
     orderNo_ = orderNo;
     authCode_ = code;
     callerTag_ = callerTag;
-    // The gateway counts in whole fen.
-    fen_ = std::llround(amount * 100);
+    fen_ = fen;
 
     const PayParams params = {
         {QStringLiteral("auth_code"), code},

@@ -249,6 +249,7 @@ TEST_F(ScanPayTest, RefusedInputSendsNothing) {
     EXPECT_EQ(session.Pay(merchant, "XS1", 12.5, "   ", "spxs").message, "授权码不能为空！");
     EXPECT_EQ(session.Pay(merchant, "XS1", 0, "1345", "spxs").message, "付款金额必须大于0！");
     EXPECT_EQ(session.Pay(merchant, "XS1", -1, "1345", "spxs").message, "付款金额必须大于0！");
+    EXPECT_EQ(session.Pay(merchant, "XS1", 0.004, "1345", "spxs").message, "付款金额必须大于0！");
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
