@@ -42,7 +42,8 @@ const CodeNameDictionary& departmentKind() {
                 QString form;
                 if (CallerTag == QLatin1String("fyjsr_add")) form = QStringLiteral("TF_Fyjsr_Add");
                 if (CallerTag == QLatin1String("fyjsr_add1")) form = QStringLiteral("TF_Fyjsr_Add1");
-                return CodeNameDictionary::Target{form, QStringLiteral("comDept"), QStringLiteral("添加新部门...")};
+                return CodeNameDictionary::Target{form, QStringLiteral("comDept"),
+                                                  QStringLiteral("添加新部门...")};
             },
         .editForm = [] { return static_cast<CodeNameEditForm*>(Form(F_Dept_Sele)); },
     };

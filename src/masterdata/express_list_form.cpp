@@ -41,10 +41,11 @@ const CodeNameDictionary& expressKind() {
         .msgInUse = {},
         .msgAskDelete = QStringLiteral("您确定要删除该公司信息吗！"),
         // The waybill dialog of the sales forms, when it is open.
-        .target = [] {
-            return CodeNameDictionary::Target{QStringLiteral("TF_Kdddy_Sele"), QStringLiteral("comKdgs"),
-                                              QStringLiteral("增加新公司.....")};
-        },
+        .target =
+            [] {
+                return CodeNameDictionary::Target{QStringLiteral("TF_Kdddy_Sele"), QStringLiteral("comKdgs"),
+                                                  QStringLiteral("增加新公司.....")};
+            },
         .editForm = [] { return static_cast<CodeNameEditForm*>(Form(F_Kdgs_Add)); },
     };
     return k;
@@ -66,7 +67,8 @@ void TF_Kdgs::btnDesignClick() {
     if (query().IsEmpty()) return;
     report::Report r;
     // A company without a template yet starts from an empty one, saved under its name.
-    r.Load(report::TemplatePath(WaybillTemplateName(query().FieldByName(QStringLiteral("kg_sn")).AsString())));
+    r.Load(
+        report::TemplatePath(WaybillTemplateName(query().FieldByName(QStringLiteral("kg_sn")).AsString())));
     r.Design(this);
 }
 

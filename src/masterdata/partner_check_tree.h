@@ -15,7 +15,8 @@ public:
 
     // Rebuilds the tree: the root, then one unticked child per row of the select,
     // showing nameField and carrying codeField; fully expanded.
-    void Fill(const QString& rootText, const QString& sql, const QString& nameField, const QString& codeField);
+    void Fill(const QString& rootText, const QString& sql, const QString& nameField,
+              const QString& codeField);
     // Ticks exactly the children whose code is an entry of the stored list, in whatever
     // order the list holds them.
     void TickCodes(const QString& codeList);

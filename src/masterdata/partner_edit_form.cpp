@@ -73,6 +73,7 @@ PartnerEditForm::PartnerEditForm(const PartnerKind& kind, bool modify)
     type_ = new CodedCombo(this);
     type_->setObjectName(QStringLiteral("comType"));
     QAbstractButton* typeButton = MakeButton(this, QStringLiteral("btnType"), QStringLiteral("..."));
+    typeButton->setFixedWidth(32);
     connect(typeButton, &QAbstractButton::clicked, this, [this] { btnTypeClick(); });
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(type_, 1);
@@ -81,6 +82,7 @@ PartnerEditForm::PartnerEditForm(const PartnerKind& kind, bool modify)
     zone_->setPlaceholderText(QStringLiteral("不存在的地区保存后会自动加入"));
     zone_->setToolTip(QStringLiteral("不存在的地区保存后会自动加入"));
     QAbstractButton* zoneButton = MakeButton(this, QStringLiteral("btnZone"), QStringLiteral("..."));
+    zoneButton->setFixedWidth(32);
     connect(zoneButton, &QAbstractButton::clicked, this, [this] { btnZoneClick(); });
     connect(zone_, &QLineEdit::textChanged, this, [this] { filterZones(); });
     auto* zoneRow = new QHBoxLayout;
@@ -112,14 +114,9 @@ PartnerEditForm::PartnerEditForm(const PartnerKind& kind, bool modify)
     auto* explanation = new QLabel(kind.explanation, this);
     explanation->setStyleSheet(QStringLiteral("color: blue"));
     left->addWidget(explanation);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* ok = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    connect(ok, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    left->addLayout(buttons);
+    left->addLayout(DialogButtons(
+        this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), [this] { btnOKClick(); },
+        QStringLiteral("取消(Esc)")));
     main->addLayout(left);
 
     if (kind.customer) {
@@ -146,7 +143,8 @@ PartnerEditForm::PartnerEditForm(const PartnerKind& kind, bool modify)
     auto* zb = new QHBoxLayout;
     QAbstractButton* zAdd = MakeButton(zonePanel_, QStringLiteral("btnZoneAdd"), QStringLiteral("添加(F8)"));
     QAbstractButton* zOk = MakeButton(zonePanel_, QStringLiteral("btnZoneOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* zExit = MakeButton(zonePanel_, QStringLiteral("btnZoneExit"), QStringLiteral("退出(Esc)"));
+    QAbstractButton* zExit =
+        MakeButton(zonePanel_, QStringLiteral("btnZoneExit"), QStringLiteral("退出(Esc)"));
     connect(zAdd, &QAbstractButton::clicked, this, [this] { zonePanelAdd(); });
     connect(zOk, &QAbstractButton::clicked, this, [this] { zonePanelOK(); });
     connect(zExit, &QAbstractButton::clicked, zonePanel_, &QWidget::hide);
@@ -187,8 +185,8 @@ void PartnerEditForm::KeyEsc() {
 
 void PartnerEditForm::RefillTypes(const QString& selectText) {
     if (kind_.customer)
-        FillCodedCombo(type_, QStringLiteral("jxc_khtype"), QStringLiteral("kt_name"), QString(), QStringLiteral("id"),
-                       QStringLiteral("kt_sn"));
+        FillCodedCombo(type_, QStringLiteral("jxc_khtype"), QStringLiteral("kt_name"), QString(),
+                       QStringLiteral("id"), QStringLiteral("kt_sn"));
     else
         FillComboFromTable(type_, QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name"), QString(),
                            QStringLiteral("1"), QStringLiteral("id"));
@@ -200,7 +198,8 @@ void PartnerEditForm::fillLists() {
     // Suppliers start without a type (the blank entry), customers at the first level.
     type_->setCurrentIndex(type_->count() > 0 ? 0 : -1);
     if (OperatorWarehouseRuleApplies())
-        FillCodedComboWhere(ck_, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("所有仓库"),
+        FillCodedComboWhere(ck_, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"),
+                            QStringLiteral("所有仓库"),
                             QStringLiteral("where ck_asn like ") +
                                 SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')),
                             QStringLiteral("id"), QStringLiteral("ck_sn"));
@@ -234,9 +233,12 @@ void PartnerEditForm::FormActivate() {
         db::Query& list = kind_.list();
         id_ = list.IsEmpty() ? 0 : list.FieldByName(QStringLiteral("id")).AsLargeInt();
         db::Query q(&Db());
-        q.Open(QStringLiteral("select * from ") + kind_.table + QStringLiteral(" where id=") + QString::number(id_));
+        q.Open(QStringLiteral("select * from ") + kind_.table + QStringLiteral(" where id=") +
+               QString::number(id_));
         if (!q.IsEmpty()) {
-            auto text = [&q, this](const QString& suffix) { return q.FieldByName(kind_.col(suffix)).AsString(); };
+            auto text = [&q, this](const QString& suffix) {
+                return q.FieldByName(kind_.col(suffix)).AsString();
+            };
             code_ = text(QStringLiteral("sn"));
             name_->setText(text(QStringLiteral("name")));
             lxr_->setText(text(QStringLiteral("lxr")));
@@ -285,8 +287,9 @@ void PartnerEditForm::btnOKClick() {
         return;
     }
     const QString name = SafeNoteText(typed);
-    QString dup = QStringLiteral("select %1 from %2 where %1=").arg(kind_.col(QStringLiteral("name")), kind_.table) +
-                  SqlQuote(name);
+    QString dup =
+        QStringLiteral("select %1 from %2 where %1=").arg(kind_.col(QStringLiteral("name")), kind_.table) +
+        SqlQuote(name);
     if (modify_) dup += QStringLiteral(" and id<>") + QString::number(id_);
     if (!GetSqlValue(dup).isEmpty() && !MsgAsk(modify_ ? kind_.msgDupModi : kind_.msgDupAdd)) return;
 
@@ -304,12 +307,17 @@ void PartnerEditForm::btnOKClick() {
     const QString zone = SafeNoteText(Trimmed(zone_));
     const double amount = amount_->Value();
 
-    QStringList columns{kind_.col(QStringLiteral("name")),  kind_.col(QStringLiteral("jm")),
-                        kind_.col(QStringLiteral("lxr")),   kind_.col(QStringLiteral("tele")),
-                        kind_.col(QStringLiteral("address")), kind_.col(QStringLiteral("note")),
+    QStringList columns{kind_.col(QStringLiteral("name")),
+                        kind_.col(QStringLiteral("jm")),
+                        kind_.col(QStringLiteral("lxr")),
+                        kind_.col(QStringLiteral("tele")),
+                        kind_.col(QStringLiteral("address")),
+                        kind_.col(QStringLiteral("note")),
                         kind_.col(QStringLiteral("default")),
-                        kind_.col(QStringLiteral("forbid")), QStringLiteral("z_name"),
-                        QStringLiteral("ck_sn"),            QStringLiteral("ck_name")};
+                        kind_.col(QStringLiteral("forbid")),
+                        QStringLiteral("z_name"),
+                        QStringLiteral("ck_sn"),
+                        QStringLiteral("ck_name")};
     QVariantList values{name,
                         SafeNoteText(GetPyJm(typed)),
                         SafeNoteText(Trimmed(lxr_)),
@@ -363,7 +371,8 @@ void PartnerEditForm::btnOKClick() {
         QStringList sets;
         for (const QString& c : columns) sets << c + QStringLiteral("=?");
         values << id_;
-        d.exec(QStringLiteral("update %1 set %2 where id=?").arg(kind_.table, sets.join(QLatin1Char(','))), values);
+        d.exec(QStringLiteral("update %1 set %2 where id=?").arg(kind_.table, sets.join(QLatin1Char(','))),
+               values);
         AddZone(zone);
         if (old != name) RenamePartnerInLedgers(code, old, name);
         if (openingEditable_) UpdateOpeningEntry(kind_, code, amount);

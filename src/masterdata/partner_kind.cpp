@@ -35,8 +35,9 @@ PartnerKind makeSupplier() {
     k.nameCaption = QStringLiteral("供货商名称：");
     k.searchNote = QStringLiteral("请输入供货商的相关信息进行查询：");
     k.forbidNote = QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)");
-    k.explanation = QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\n"
-                                   "可以在往来帐款的应付款功能中输入期初金额.)");
+    k.explanation = QStringLiteral(
+        "(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\n"
+        "可以在往来帐款的应付款功能中输入期初金额.)");
     k.msgEmpty = QStringLiteral("供货商名称必须填写！");
     k.msgDupAdd = QStringLiteral("供货商名称已经存在，确认重复添加吗？");
     k.msgDupModi = QStringLiteral("供货商名称已经存在，确认可以重复吗？");
@@ -86,8 +87,9 @@ PartnerKind makeCustomer() {
     k.nameCaption = QStringLiteral("客户名称：");
     k.searchNote = QStringLiteral("请输入客户的相关信息进行查询：");
     k.forbidNote = QStringLiteral("(被“禁用”的客户，做销售操作时将不再显示)");
-    k.explanation = QStringLiteral("(新增此客户时,如果此客户目前欠我方的货款金额,可以在往来帐款\n"
-                                   "中的应收款功能输入期初金额.)");
+    k.explanation = QStringLiteral(
+        "(新增此客户时,如果此客户目前欠我方的货款金额,可以在往来帐款\n"
+        "中的应收款功能输入期初金额.)");
     k.msgEmpty = QStringLiteral("客户名称必须填写！");
     k.msgDupAdd = QStringLiteral("客户已经存在，确认重复添加吗？");
     k.msgDupModi = QStringLiteral("客户已经存在，确认可以重复吗？");
@@ -133,7 +135,8 @@ db::Query& PartnerKind::list() const {
 QString PartnerListSql(const PartnerKind& kind) {
     const bool bound = WarehouseBindingApplies();
     if (kind.customer) {
-        QString sql = QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b where a.kt_sn=b.kt_sn");
+        QString sql = QStringLiteral(
+            "select a.*,b.kt_name as ktname from jxc_khxx a,jxc_khtype b where a.kt_sn=b.kt_sn");
         if (bound) sql += QStringLiteral(" and ") + WarehouseBindingSql(QStringLiteral("a."));
         return sql + QStringLiteral(" order by a.id");
     }
@@ -145,16 +148,17 @@ QString PartnerListSql(const PartnerKind& kind) {
 bool PartnerHasBusiness(const PartnerKind& kind, const QString& code) {
     const QString quoted = SqlQuote(code);
     for (const QString& ref : kind.references)
-        if (!GetSqlValue(QStringLiteral("select 1 from ") + QString(ref).replace(QStringLiteral("%1"), quoted) +
-                         QStringLiteral(" limit 1"))
+        if (!GetSqlValue(QStringLiteral("select 1 from ") +
+                         QString(ref).replace(QStringLiteral("%1"), quoted) + QStringLiteral(" limit 1"))
                  .isEmpty())
             return true;
     return false;
 }
 
 QString LastLedgerText(const PartnerKind& kind, const QString& code) {
-    return GetSqlValue(QStringLiteral("select k_djtxt from jxc_ysyfk where k_type=") + SqlQuote(kind.ledgerType) +
-                       QStringLiteral(" and k_ghskh=") + SqlQuote(code) + QStringLiteral(" order by id desc limit 1"));
+    return GetSqlValue(QStringLiteral("select k_djtxt from jxc_ysyfk where k_type=") +
+                       SqlQuote(kind.ledgerType) + QStringLiteral(" and k_ghskh=") + SqlQuote(code) +
+                       QStringLiteral(" order by id desc limit 1"));
 }
 
 void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amount) {
@@ -164,35 +168,41 @@ void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amou
         d.exec(QStringLiteral("delete from %1 where k_type=? and k_ghskh=?").arg(QLatin1String(table)),
                {kind.ledgerType, code});
     const QString date = Today().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString number = GetNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), kind.entryPrefix, date);
-    d.exec(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_chkrq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,"
-                          "k_yfje,k_ljje,k_sfje,k_yhje,k_qcje,k_flag,k_check,k_checker,a_name,u_sn) "
-                          "values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,1,1,?,?,?)"),
+    const QString number =
+        GetNewDjh(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), kind.entryPrefix, date);
+    d.exec(QStringLiteral(
+               "insert into jxc_ysyfk_dj (gl_djh,k_rq,k_chkrq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_note,"
+               "k_yfje,k_ljje,k_sfje,k_yhje,k_qcje,k_flag,k_check,k_checker,a_name,u_sn) "
+               "values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,1,1,?,?,?)"),
            {number, date, date, code, kind.ledgerType, kind.entryPrefix, kind.openingText, kind.openingText,
             kind.openingNote, amount, amount, CurOperatorName, CurOperatorName, GetFirstUserSn()});
-    d.exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,"
-                          "k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,"
-                          "k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh from jxc_ysyfk_dj "
-                          "where gl_djh=?"),
+    d.exec(QStringLiteral(
+               "insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,"
+               "k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,"
+               "k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh from jxc_ysyfk_dj "
+               "where gl_djh=?"),
            {number});
     RecalcLedger(code, kind.ledgerType, date);
 }
 
 void UpdateOpeningEntry(const PartnerKind& kind, const QString& code, double amount) {
     db::Database& d = Db();
-    d.exec(QStringLiteral("update jxc_ysyfk_dj set k_ljje=?,k_yfje=? where k_type=? and k_ghskh=? and k_djtxt=?"),
+    d.exec(QStringLiteral(
+               "update jxc_ysyfk_dj set k_ljje=?,k_yfje=? where k_type=? and k_ghskh=? and k_djtxt=?"),
            {amount, amount, kind.ledgerType, code, kind.openingText});
     d.exec(QStringLiteral("update jxc_ysyfk set k_yfje=? where k_type=? and k_ghskh=? and k_djtxt=?"),
            {amount, kind.ledgerType, code, kind.openingText});
     // The balances from the opening entry on, and the partner's own balance with them.
-    const QString date = GetSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where k_type=") +
-                                     SqlQuote(kind.ledgerType) + QStringLiteral(" and k_ghskh=") + SqlQuote(code) +
-                                     QStringLiteral(" and k_djtxt=") + SqlQuote(kind.openingText));
+    const QString date =
+        GetSqlValue(QStringLiteral("select min(k_rq) from jxc_ysyfk where k_type=") +
+                    SqlQuote(kind.ledgerType) + QStringLiteral(" and k_ghskh=") + SqlQuote(code) +
+                    QStringLiteral(" and k_djtxt=") + SqlQuote(kind.openingText));
     if (!date.isEmpty()) RecalcLedger(code, kind.ledgerType, date);
 }
 
 void RenamePartnerInLedgers(const QString& code, const QString& oldName, const QString& newName) {
     for (const char* table : {"jxc_goodslist", "jxc_xjyh"})
-        Db().exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and ghs_sn=?").arg(QLatin1String(table)),
+        Db().exec(QStringLiteral("update %1 set ghs_name=? where ghs_name=? and ghs_sn=?")
+                      .arg(QLatin1String(table)),
                   {newName, oldName, code});
 }

@@ -34,7 +34,8 @@ PartnerListForm::PartnerListForm(const PartnerKind& kind)
     addMenuItem(QStringLiteral("N1"), QStringLiteral("增加(&S)"), [this] { btnAddClick(); });
     addMenuItem(QStringLiteral("N2"), QStringLiteral("修改(&T)"), [this] { btnModiClick(); });
     addMenuItem(QStringLiteral("N3"), QStringLiteral("删除(&U)"), [this] { btnDeleClick(); });
-    forbid_ = addMenuItem(QStringLiteral("N4"), QStringLiteral("禁用(&V)"), [this] { forbidClick(); }, true);
+    forbid_ = addMenuItem(
+        QStringLiteral("N4"), QStringLiteral("禁用(&V)"), [this] { forbidClick(); }, true);
     addMenuItem(QStringLiteral("N5"), QStringLiteral("查找(&X)"), [this] { btnFindClick(); });
     addMenuItem(QStringLiteral("N6"), QStringLiteral("全部(&Y)"), [this] { btnAllClick(); });
     addMenuItem(QStringLiteral("N7"), QStringLiteral("打印(&Z)"), [this] { btnPrinClick(); });
@@ -85,9 +86,12 @@ void PartnerListForm::btnAllClick() {
 }
 
 void PartnerListForm::filterData(const QStringList& texts) {
-    const QStringList fields{kind_.col(QStringLiteral("name")),    kind_.col(QStringLiteral("lxr")),
-                             kind_.col(QStringLiteral("tele")),    kind_.col(QStringLiteral("address")),
-                             kind_.typeField,                      QStringLiteral("z_name")};
+    const QStringList fields{kind_.col(QStringLiteral("name")),
+                             kind_.col(QStringLiteral("lxr")),
+                             kind_.col(QStringLiteral("tele")),
+                             kind_.col(QStringLiteral("address")),
+                             kind_.typeField,
+                             QStringLiteral("z_name")};
     std::vector<GridCondition> all;
     for (int i = 0; i < fields.size() && i < texts.size(); ++i)
         if (!texts[i].isEmpty()) all.push_back({fields[i], GridCondition::Contains, texts[i]});
@@ -132,7 +136,8 @@ void PartnerListForm::btnDeleClick() {
     }
     if (!MsgAsk(kind_.msgAskDelete)) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from %1 where id=?").arg(kind_.table), {q.FieldByName(QStringLiteral("id")).AsLargeInt()});
+    Db().exec(QStringLiteral("delete from %1 where id=?").arg(kind_.table),
+              {q.FieldByName(QStringLiteral("id")).AsLargeInt()});
     tx.commit();
     ReopenAt(q);
 }
@@ -147,8 +152,9 @@ void PartnerListForm::forbidClick() {
     if (q.IsEmpty()) return;
     const QString code = q.FieldByName(kind_.col(QStringLiteral("sn"))).AsString();
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("update %1 set %2=? where id=?").arg(kind_.table, kind_.col(QStringLiteral("forbid"))),
-              {forbid_->isChecked() ? 1 : 0, q.FieldByName(QStringLiteral("id")).AsLargeInt()});
+    Db().exec(
+        QStringLiteral("update %1 set %2=? where id=?").arg(kind_.table, kind_.col(QStringLiteral("forbid"))),
+        {forbid_->isChecked() ? 1 : 0, q.FieldByName(QStringLiteral("id")).AsLargeInt()});
     tx.commit();
     ReopenAt(q, kind_.col(QStringLiteral("sn")), code);
 }
@@ -165,8 +171,9 @@ void PartnerListForm::btnRJmClick() {
     ShowModalForm(f);
     if (!SelectedKey.isEmpty()) {
         db::Transaction tx(Db());
-        Db().exec(QStringLiteral("update %1 set %2=? where id=?").arg(kind_.table, kind_.col(QStringLiteral("jm"))),
-                  {SafeNoteText(f->ShortCode().trimmed().toUpper()), id});
+        Db().exec(
+            QStringLiteral("update %1 set %2=? where id=?").arg(kind_.table, kind_.col(QStringLiteral("jm"))),
+            {SafeNoteText(f->ShortCode().trimmed().toUpper()), id});
         tx.commit();
         ReopenAt(q, kind_.col(QStringLiteral("sn")), code);
     }

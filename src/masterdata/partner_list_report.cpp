@@ -9,8 +9,8 @@
 
 namespace {
 
-report::ReportObject textObject(const QString& text, double left, double width, double height, bool bold = false,
-                                double size = 10) {
+report::ReportObject textObject(const QString& text, double left, double width, double height,
+                                bool bold = false, double size = 10) {
     report::ReportObject o;
     o.kind = report::ObjectKind::Text;
     o.text = text;

@@ -40,15 +40,10 @@ PartnerSearchForm::PartnerSearchForm(const PartnerKind& kind)
     AddRow(grid, 3, QStringLiteral("联系地址："), address_);
     AddRow(grid, 4, kind.typeCaption, type_);
     AddRow(grid, 5, QStringLiteral("所属地区："), zone_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* ok = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    connect(ok, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, ok);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 6, 0, 1, 2);
+    grid->addLayout(DialogButtons(
+                        this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), [this] { btnOKClick(); },
+                        QStringLiteral("取消(Esc)")),
+                    6, 0, 1, 2);
 }
 
 void PartnerSearchForm::FormActivate() {
@@ -59,17 +54,20 @@ void PartnerSearchForm::FormActivate() {
     else
         FillCxComboFromTable(type_, QStringLiteral("jxc_ghstype"), QStringLiteral("gt_name"), QString(),
                              QStringLiteral("1"), QStringLiteral("id"));
-    FillCxComboFromTable(zone_, QStringLiteral("jxc_zone"), QStringLiteral("z_name"), QString(), QStringLiteral("1"),
-                         QStringLiteral("id"));
+    FillCxComboFromTable(zone_, QStringLiteral("jxc_zone"), QStringLiteral("z_name"), QString(),
+                         QStringLiteral("1"), QStringLiteral("id"));
     type_->setCurrentIndex(0);
     zone_->setCurrentIndex(0);
     name_->setFocus();
 }
 
 void PartnerSearchForm::btnOKClick() {
-    const QStringList texts{Trimmed(name_),   Trimmed(lxr_),
-                            Trimmed(tele_),   Trimmed(address_),
-                            type_->currentText().trimmed(), zone_->currentText().trimmed()};
+    const QStringList texts{Trimmed(name_),
+                            Trimmed(lxr_),
+                            Trimmed(tele_),
+                            Trimmed(address_),
+                            type_->currentText().trimmed(),
+                            zone_->currentText().trimmed()};
     PartnerListForm* list = kind_.customer ? static_cast<PartnerListForm*>(F_Khgl) : F_Ghsgl;
     if (list) list->filterData(texts);
     accept();

@@ -197,7 +197,8 @@ void PartnerDictionaryForm::btnOKClick() {
     }
     db::Database& d = Db();
     db::Transaction tx(d);
-    if (default_->isChecked()) ExecSql(QStringLiteral("update %1 set %2=0").arg(kind_.table, kind_.defaultField));
+    if (default_->isChecked())
+        ExecSql(QStringLiteral("update %1 set %2=0").arg(kind_.table, kind_.defaultField));
     QString code;
     if (mode_ == QLatin1String("Add")) {
         code = GetNewSn(kind_.table, kind_.snField);
@@ -214,7 +215,8 @@ void PartnerDictionaryForm::btnOKClick() {
         QStringList sets;
         for (const QString& c : columns) sets << c + QStringLiteral("=?");
         values << query().FieldByName(QStringLiteral("id")).AsLargeInt();
-        d.exec(QStringLiteral("update %1 set %2 where id=?").arg(kind_.table, sets.join(QLatin1Char(','))), values);
+        d.exec(QStringLiteral("update %1 set %2 where id=?").arg(kind_.table, sets.join(QLatin1Char(','))),
+               values);
     }
     tx.commit();
     ReopenAt(query(), kind_.snField, code);
@@ -225,8 +227,8 @@ void PartnerDictionaryForm::btnDeleClick() {
     if (query().IsEmpty()) return;
     const QString name = SqlQuote(query().FieldByName(kind_.nameField).AsString());
     for (const QString& used : kind_.usedBy)
-        if (!GetSqlValue(QStringLiteral("select 1 from ") + QString(used).replace(QStringLiteral("%1"), name) +
-                         QStringLiteral(" limit 1"))
+        if (!GetSqlValue(QStringLiteral("select 1 from ") +
+                         QString(used).replace(QStringLiteral("%1"), name) + QStringLiteral(" limit 1"))
                  .isEmpty()) {
             MsgInfo(kind_.msgInUse);
             return;
@@ -246,7 +248,8 @@ void PartnerDictionaryForm::btnExitClick() {
 TF_Ghsgl_Type::TF_Ghsgl_Type() : PartnerDictionaryForm(supplierTypes()) {}
 
 void TF_Ghsgl_Type::btnExitClick() {
-    const QString current = query().IsEmpty() ? QString() : query().FieldByName(QStringLiteral("gt_name")).AsString();
+    const QString current =
+        query().IsEmpty() ? QString() : query().FieldByName(QStringLiteral("gt_name")).AsString();
     PartnerEditForm* caller = nullptr;
     if (CallerTag == QLatin1String("ghsgl_add")) caller = ExistingPartnerForm(SupplierKind(), false);
     if (CallerTag == QLatin1String("ghsgl_modi")) caller = ExistingPartnerForm(SupplierKind(), true);

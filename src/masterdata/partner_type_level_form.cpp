@@ -56,7 +56,8 @@ void TF_Khgl_Type::btnModiClick() {
 }
 
 void TF_Khgl_Type::btnOKClick() {
-    const QString level = levels().IsEmpty() ? QString() : levels().FieldByName(QStringLiteral("kt_name")).AsString();
+    const QString level =
+        levels().IsEmpty() ? QString() : levels().FieldByName(QStringLiteral("kt_name")).AsString();
     PartnerEditForm* caller = nullptr;
     if (CallerTag == QLatin1String("khgl_add")) caller = ExistingPartnerForm(CustomerKind(), false);
     if (CallerTag == QLatin1String("khgl_modi")) caller = ExistingPartnerForm(CustomerKind(), true);

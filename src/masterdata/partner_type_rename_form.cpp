@@ -12,19 +12,14 @@
 
 TF_Khgl_Type_Sele* F_Khgl_Type_Sele = nullptr;
 
-TF_Khgl_Type_Sele::TF_Khgl_Type_Sele() : FormBase(QStringLiteral("TF_Khgl_Type_Sele"), QStringLiteral("客户类型修改")) {
+TF_Khgl_Type_Sele::TF_Khgl_Type_Sele()
+    : FormBase(QStringLiteral("TF_Khgl_Type_Sele"), QStringLiteral("客户类型修改")) {
     auto* grid = new QGridLayout(this);
     name_ = MakeEdit(this, QStringLiteral("tname"), 16);
     AddRow(grid, 0, QStringLiteral("类型名称："), name_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* save = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(save, &QAbstractButton::clicked, this, [this] { btnSaveClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, save);
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->addLayout(DialogButtons(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"),
+                                  [this] { btnSaveClick(); }),
+                    1, 0, 1, 2);
 }
 
 void TF_Khgl_Type_Sele::FormActivate() {

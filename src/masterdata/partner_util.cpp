@@ -1,9 +1,11 @@
 #include "masterdata/partner_util.h"
 
+#include "common/ui/form_base.h"
 #include "platform/db/query.h"
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,6 +31,19 @@ QAbstractButton* MakeButton(QWidget* parent, const QString& name, const QString&
     b->setObjectName(name);
     b->setAutoDefault(false);
     return b;
+}
+
+QHBoxLayout* DialogButtons(FormBase* form, const QString& okName, const QString& okCaption,
+                           std::function<void()> ok, const QString& exitCaption) {
+    auto* row = new QHBoxLayout;
+    QAbstractButton* okButton = MakeButton(form, okName, okCaption);
+    QAbstractButton* exit = MakeButton(form, QStringLiteral("btnExit"), exitCaption);
+    QObject::connect(okButton, &QAbstractButton::clicked, form, [ok] { ok(); });
+    QObject::connect(exit, &QAbstractButton::clicked, form, &QWidget::close);
+    form->BindKey(Qt::Key_F5, okButton);
+    row->addWidget(okButton);
+    row->addWidget(exit);
+    return row;
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {

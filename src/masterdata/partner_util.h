@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
+class FormBase;
 class QAbstractButton;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QWidget;
@@ -27,6 +31,11 @@ QString Trimmed(const QLineEdit* edit);
 
 // A button with its given name and caption.
 QAbstractButton* MakeButton(QWidget* parent, const QString& name, const QString& caption);
+// The foot of a dialog: the button that saves or confirms (clicked by F5 too) and
+// "btnExit", which closes it.
+QHBoxLayout* DialogButtons(FormBase* form, const QString& okName, const QString& okCaption,
+                           std::function<void()> ok,
+                           const QString& exitCaption = QStringLiteral("退出(Esc)"));
 // A line edit with its given name and typed length (0: no limit).
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength = 0);
 // Puts a caption and an editor on a row of a two-column form grid; returns the label.

@@ -70,14 +70,17 @@ QString documentsSql(const QString& code) {
     QStringList selects;
     const bool bound = OperatorWarehouseRuleApplies();
     for (const DocumentKind& k : kDocuments) {
-        QString s = QStringLiteral("select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,"
-                                   "a.u_sn,%5 as dsort from %6 a,%7 b,jxc_user c,jxc_ckxx d where a.%8=b.%8 and "
-                                   "a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%9=1")
-                        .arg(QLatin1String(k.number), QLatin1String(k.payable), QLatin1String(k.paid),
-                             QString::fromUtf8(k.text), QString::number(k.order), QLatin1String(k.table),
-                             QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status));
+        QString s =
+            QStringLiteral(
+                "select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,"
+                "a.u_sn,%5 as dsort from %6 a,%7 b,jxc_user c,jxc_ckxx d where a.%8=b.%8 and "
+                "a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%9=1")
+                .arg(QLatin1String(k.number), QLatin1String(k.payable), QLatin1String(k.paid),
+                     QString::fromUtf8(k.text), QString::number(k.order), QLatin1String(k.table),
+                     QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status));
         if (bound)
-            s += QStringLiteral(" and d.ck_asn like ") + SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
+            s += QStringLiteral(" and d.ck_asn like ") +
+                 SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
         selects << s;
     }
     return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union ")) +
@@ -85,7 +88,8 @@ QString documentsSql(const QString& code) {
 }
 
 double sumOf(const char* column, const char* table, const QString& code) {
-    return GetSqlValue(QStringLiteral("select sum(%1) from %2 where u_sn=").arg(QLatin1String(column), QLatin1String(table)) +
+    return GetSqlValue(QStringLiteral("select sum(%1) from %2 where u_sn=")
+                           .arg(QLatin1String(column), QLatin1String(table)) +
                        SqlQuote(code))
         .toDouble();
 }
@@ -153,7 +157,8 @@ TF_Ywygl::TF_Ywygl() : FormBase(QStringLiteral("TF_Ywygl"), QStringLiteral("业�
     pl->addWidget(staffGrid_, 1);
     auto* pb = new QHBoxLayout;
     QAbstractButton* pickOk = MakeButton(picker_, QStringLiteral("btnPickOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* pickExit = MakeButton(picker_, QStringLiteral("btnPickExit"), QStringLiteral("退出(Esc)"));
+    QAbstractButton* pickExit =
+        MakeButton(picker_, QStringLiteral("btnPickExit"), QStringLiteral("退出(Esc)"));
     connect(pickOk, &QAbstractButton::clicked, this, [this] { pickCurrent(); });
     connect(pickExit, &QAbstractButton::clicked, picker_, &QWidget::hide);
     pb->addWidget(pickOk);
@@ -182,8 +187,9 @@ TF_Ywygl::TF_Ywygl() : FormBase(QStringLiteral("TF_Ywygl"), QStringLiteral("业�
     lineGrid_->setObjectName(QStringLiteral("gridLine"));
     lineGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const std::pair<const char*, const char*> lineColumns[] = {
-        {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"dj", "单价"},  {"sl", "数量"},
-        {"je", "金额"},       {"tax", "税率"},        {"taxdj", "含税单价"}, {"taxje", "税额"}, {"zje", "总金额"}};
+        {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"dw_name", "单位"}, {"dj", "单价"},
+        {"sl", "数量"},       {"je", "金额"},         {"tax", "税率"},     {"taxdj", "含税单价"},
+        {"taxje", "税额"},    {"zje", "总金额"}};
     for (const auto& [field, caption] : lineColumns)
         lineGrid_->AddColumn(QLatin1String(field), QString::fromUtf8(caption), 80);
     lineGrid_->SetQuery(&lines());
@@ -246,7 +252,8 @@ void TF_Ywygl::FormActivate() {
     note_->clear();
     staffSql_ = QStringLiteral("select * from jxc_user order by id");
     if (WarehouseBindingApplies())
-        staffSql_ = QStringLiteral("select * from jxc_user where ") + WarehouseBindingSql() + QStringLiteral("  order by id");
+        staffSql_ = QStringLiteral("select * from jxc_user where ") + WarehouseBindingSql() +
+                    QStringLiteral("  order by id");
     openStaff();
     staff().First();
     pickSalesman();
@@ -259,7 +266,8 @@ void TF_Ywygl::FormActivate() {
     for (const char* f : {"je", "tax", "taxdj", "taxje"}) lineGrid_->SetColumnAllowed(QLatin1String(f), tax);
     lineGrid_->SetAutoColumnWidth(!tax);
     for (const char* f : {"dj", "taxdj"}) lineGrid_->SetColumnFormat(QLatin1String(f), AmountColumnFormat());
-    for (const char* f : {"zje", "je", "taxje"}) lineGrid_->SetColumnFormat(QLatin1String(f), AmountColumnFormat());
+    for (const char* f : {"zje", "je", "taxje"})
+        lineGrid_->SetColumnFormat(QLatin1String(f), AmountColumnFormat());
     lineGrid_->SetColumnFormat(QStringLiteral("sl"), QtyColumnFormat());
     lineGrid_->SetFooterSum(QStringLiteral("zje"), AmountSummaryFormat());
     lineGrid_->SetFooterSum(QStringLiteral("sl"), QtySummaryFormat());
@@ -343,9 +351,10 @@ void TF_Ywygl::showLines() {
     if (!documents().Active() || documents().IsEmpty()) return;
     const QString number = documents().FieldByName(QStringLiteral("djh")).AsString();
     OpenQuery(lines(),
-              QStringLiteral("select a.g_sn,a.gl_sl as sl,a.gl_dj as dj,a.gl_zje as zje,a.gl_tax as tax,a.gl_zje as je,"
-                             "a.gl_dj as taxdj,gl_taxje as taxje,b.g_name,b.dw_name from jxc_goodslist a,jxc_goods b "
-                             "where a.g_sn=b.g_sn and a.gl_djh=") +
+              QStringLiteral(
+                  "select a.g_sn,a.gl_sl as sl,a.gl_dj as dj,a.gl_zje as zje,a.gl_tax as tax,a.gl_zje as je,"
+                  "a.gl_dj as taxdj,gl_taxje as taxje,b.g_name,b.dw_name from jxc_goodslist a,jxc_goods b "
+                  "where a.g_sn=b.g_sn and a.gl_djh=") +
                   SqlQuote(number) + QStringLiteral(" order by a.id"));
 }
 
@@ -396,7 +405,8 @@ void TF_Ywygl::showSalesStatistics() {
 }
 
 void TF_Ywygl::loadNotePage() {
-    note_->setPlainText(staff().IsEmpty() ? QString() : staff().FieldByName(QStringLiteral("u_note")).AsString());
+    note_->setPlainText(staff().IsEmpty() ? QString()
+                                          : staff().FieldByName(QStringLiteral("u_note")).AsString());
     OpenQuery(diary(), QStringLiteral("select * from jxc_ywyrz where u_sn=") + SqlQuote(SelectedKey) +
                            QStringLiteral(" order by id"));
 }
@@ -427,7 +437,8 @@ void TF_Ywygl::btnRzDeleClick() {
     if (!diary().Active() || diary().IsEmpty()) return;
     if (!MsgAsk(QStringLiteral("您确定要删除该日志信息吗！"))) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_ywyrz where id=?"), {diary().FieldByName(QStringLiteral("id")).AsLargeInt()});
+    Db().exec(QStringLiteral("delete from jxc_ywyrz where id=?"),
+              {diary().FieldByName(QStringLiteral("id")).AsLargeInt()});
     tx.commit();
     ReopenAt(diary());
 }

@@ -36,32 +36,50 @@ const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 }  // namespace
 
 const DatedRecordKind& SalesmanDiaryKind() {
-    static const DatedRecordKind k{QStringLiteral("TF_Ywyrz_Add"), QStringLiteral("TF_Ywyrz_Modi"),
-                                   QStringLiteral("业务员日志"),   QStringLiteral("jxc_ywyrz"),
-                                   QStringLiteral("rz_rq"),         QStringLiteral("rz_note"),
-                                   QString(),                       nullptr,
-                                   QStringLiteral("日志日期："),    QStringLiteral("日志内容"),
-                                   QStringLiteral("日志内容必须填写！"), &diaryList};
+    static const DatedRecordKind k{QStringLiteral("TF_Ywyrz_Add"),
+                                   QStringLiteral("TF_Ywyrz_Modi"),
+                                   QStringLiteral("业务员日志"),
+                                   QStringLiteral("jxc_ywyrz"),
+                                   QStringLiteral("rz_rq"),
+                                   QStringLiteral("rz_note"),
+                                   QString(),
+                                   nullptr,
+                                   QStringLiteral("日志日期："),
+                                   QStringLiteral("日志内容"),
+                                   QStringLiteral("日志内容必须填写！"),
+                                   &diaryList};
     return k;
 }
 
 const DatedRecordKind& SupplierContactKind() {
-    static const DatedRecordKind k{QStringLiteral("TF_Ghslx_Add"), QStringLiteral("TF_Ghslx_Modi"),
-                                   QStringLiteral("供货商联系记录"), QStringLiteral("jxc_ghslx"),
-                                   QStringLiteral("lx_rq"),         QStringLiteral("lx_note"),
-                                   QStringLiteral("ghs_sn"),        &CurGhsSn,
-                                   QStringLiteral("联系时间："),    QStringLiteral("联系内容"),
-                                   QStringLiteral("联系内容必须填写！"), &supplierContacts};
+    static const DatedRecordKind k{QStringLiteral("TF_Ghslx_Add"),
+                                   QStringLiteral("TF_Ghslx_Modi"),
+                                   QStringLiteral("供货商联系记录"),
+                                   QStringLiteral("jxc_ghslx"),
+                                   QStringLiteral("lx_rq"),
+                                   QStringLiteral("lx_note"),
+                                   QStringLiteral("ghs_sn"),
+                                   &CurGhsSn,
+                                   QStringLiteral("联系时间："),
+                                   QStringLiteral("联系内容"),
+                                   QStringLiteral("联系内容必须填写！"),
+                                   &supplierContacts};
     return k;
 }
 
 const DatedRecordKind& CustomerContactKind() {
-    static const DatedRecordKind k{QStringLiteral("TF_Khlx_Add"), QStringLiteral("TF_Khlx_Modi"),
-                                   QStringLiteral("客户联系记录"),  QStringLiteral("jxc_khlx"),
-                                   QStringLiteral("lx_rq"),         QStringLiteral("lx_note"),
-                                   QStringLiteral("kh_sn"),         &CurKhSn,
-                                   QStringLiteral("联系时间："),    QStringLiteral("联系内容"),
-                                   QStringLiteral("联系内容必须填写！"), &customerContacts};
+    static const DatedRecordKind k{QStringLiteral("TF_Khlx_Add"),
+                                   QStringLiteral("TF_Khlx_Modi"),
+                                   QStringLiteral("客户联系记录"),
+                                   QStringLiteral("jxc_khlx"),
+                                   QStringLiteral("lx_rq"),
+                                   QStringLiteral("lx_note"),
+                                   QStringLiteral("kh_sn"),
+                                   &CurKhSn,
+                                   QStringLiteral("联系时间："),
+                                   QStringLiteral("联系内容"),
+                                   QStringLiteral("联系内容必须填写！"),
+                                   &customerContacts};
     return k;
 }
 
@@ -83,15 +101,9 @@ DatedRecordForm::DatedRecordForm(const DatedRecordKind& kind, bool modify)
     text_ = new QPlainTextEdit(this);
     text_->setObjectName(QStringLiteral("tnote"));
     grid->addWidget(text_, row++, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* save = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(save, &QAbstractButton::clicked, this, [this] { btnSaveClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, save);
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, row, 0, 1, 2);
+    grid->addLayout(DialogButtons(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"),
+                                  [this] { btnSaveClick(); }),
+                    row, 0, 1, 2);
     resize(420, 320);
 }
 
@@ -148,7 +160,8 @@ void DatedRecordForm::btnSaveClick() {
                        .arg(kind_.table, kind_.dateField, kind_.textField, kind_.partnerField),
                    {date, text, staff, *kind_.partnerCode});
     } else if (kind_.partnerField.isEmpty()) {
-        d.exec(QStringLiteral("update %1 set %2=?,%3=? where id=?").arg(kind_.table, kind_.dateField, kind_.textField),
+        d.exec(QStringLiteral("update %1 set %2=?,%3=? where id=?")
+                   .arg(kind_.table, kind_.dateField, kind_.textField),
                {date, text, id_});
     } else {
         d.exec(QStringLiteral("update %1 set %2=?,%3=?,u_sn=? where id=?")

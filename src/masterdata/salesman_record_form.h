@@ -15,7 +15,7 @@ class Query;
 struct DatedRecordKind {
     QString addClass, modiClass, caption;
     QString table, dateField, textField;
-    QString partnerField;       // empty: the diary, which belongs to the salesman SelectedKey
+    QString partnerField;        // empty: the diary, which belongs to the salesman SelectedKey
     const QString* partnerCode;  // CurGhsSn or CurKhSn
     QString dateLabel, textLabel, msgEmpty;
     db::Query& (*list)();

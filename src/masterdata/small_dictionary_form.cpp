@@ -100,7 +100,8 @@ void CodeNameListForm::btnOKClick() {
     const CodeNameDictionary::Target t = kind_.target ? kind_.target() : CodeNameDictionary::Target{};
     QWidget* caller = t.form.isEmpty() ? nullptr : FindForm(t.form);
     if (auto* combo = caller ? caller->findChild<QComboBox*>(t.combo) : nullptr) {
-        const QString current = query().IsEmpty() ? QString() : query().FieldByName(kind_.nameField).AsString();
+        const QString current =
+            query().IsEmpty() ? QString() : query().FieldByName(kind_.nameField).AsString();
         FillCodedComboWhere(combo, kind_.table, kind_.nameField, t.extraText, QStringLiteral("where 1=1"),
                             QStringLiteral("id"), kind_.snField);
         combo->setCurrentIndex(combo->findText(current));
@@ -114,15 +115,9 @@ CodeNameEditForm::CodeNameEditForm(const CodeNameDictionary& kind)
     auto* grid = new QGridLayout(this);
     name_ = MakeEdit(this, QStringLiteral("tname"), 32);
     AddRow(grid, 0, kind.nameLabel, name_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* save = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(save, &QAbstractButton::clicked, this, [this] { btnSaveClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, save);
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 1, 0, 1, 2);
+    grid->addLayout(DialogButtons(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"),
+                                  [this] { btnSaveClick(); }),
+                    1, 0, 1, 2);
 }
 
 void CodeNameEditForm::FormActivate() {
@@ -149,7 +144,8 @@ void CodeNameEditForm::btnSaveClick() {
     const QString id = modify ? QString::number(q.FieldByName(QStringLiteral("id")).AsLargeInt()) : QString();
     const QString dupMsg = modify ? kind_.msgDupModi : kind_.msgDupAdd;
     if (!dupMsg.isEmpty()) {
-        QString sql = QStringLiteral("select %1 from %2 where %1=").arg(kind_.nameField, kind_.table) + SqlQuote(name);
+        QString sql =
+            QStringLiteral("select %1 from %2 where %1=").arg(kind_.nameField, kind_.table) + SqlQuote(name);
         if (modify) sql += QStringLiteral(" and id<>") + id;
         if (!GetSqlValue(sql).isEmpty()) {
             MsgInfo(dupMsg);
@@ -160,10 +156,12 @@ void CodeNameEditForm::btnSaveClick() {
     QString code;
     if (modify) {
         code = q.FieldByName(kind_.snField).AsString();
-        Db().exec(QStringLiteral("update %1 set %2=? where id=?").arg(kind_.table, kind_.nameField), {name, id.toLongLong()});
+        Db().exec(QStringLiteral("update %1 set %2=? where id=?").arg(kind_.table, kind_.nameField),
+                  {name, id.toLongLong()});
     } else {
         code = GetNewSn(kind_.table, kind_.snField);
-        Db().exec(QStringLiteral("insert into %1 (%2,%3) values (?,?)").arg(kind_.table, kind_.snField, kind_.nameField),
+        Db().exec(QStringLiteral("insert into %1 (%2,%3) values (?,?)")
+                      .arg(kind_.table, kind_.snField, kind_.nameField),
                   {code, name});
     }
     tx.commit();

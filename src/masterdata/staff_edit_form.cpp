@@ -82,15 +82,10 @@ StaffEditForm::StaffEditForm(const QString& name, const QString& caption, bool m
     ck_ = new CodedCombo(this);
     ck_->setObjectName(QStringLiteral("comCk"));
     ckLabel_ = AddRow(grid, 9, QStringLiteral("绑定仓库："), ck_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* ok = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    connect(ok, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, ok);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 10, 0, 1, 2);
+    grid->addLayout(DialogButtons(
+                        this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), [this] { btnOKClick(); },
+                        QStringLiteral("取消(Esc)")),
+                    10, 0, 1, 2);
     connect(mode_, &QComboBox::currentIndexChanged, this, [this] { modeChanged(); });
 }
 
@@ -127,7 +122,8 @@ void StaffEditForm::FormActivate() {
         note_->setText(q.FieldByName(QStringLiteral("u_note")).AsString());
         rate_->SetValue(q.FieldByName(QStringLiteral("u_tc")).AsFloat());
         mode_->setCurrentIndex(q.FieldByName(QStringLiteral("u_tcfs")).AsInteger() == 1 ? 1 : 0);
-        threshold_->SetValue(static_cast<double>(qRound64(q.FieldByName(QStringLiteral("u_zdlr")).AsFloat())));
+        threshold_->SetValue(
+            static_cast<double>(qRound64(q.FieldByName(QStringLiteral("u_zdlr")).AsFloat())));
         cg_->setChecked(q.FieldByName(QStringLiteral("u_cg")).AsBoolean());
         xs_->setChecked(q.FieldByName(QStringLiteral("u_xs")).AsBoolean());
         kc_->setChecked(q.FieldByName(QStringLiteral("u_kc")).AsBoolean());
@@ -184,7 +180,8 @@ void StaffEditForm::btnOKClick() {
                               ckSn,
                               ckName};
     const QString columns = QStringLiteral(
-        "u_name,u_jm,u_duty,u_tcfs,u_tctxt,u_zdlr,u_tc,u_tele,u_address,u_note,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_name");
+        "u_name,u_jm,u_duty,u_tcfs,u_tctxt,u_zdlr,u_tc,u_tele,u_address,u_note,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_"
+        "name");
     db::Database& d = Db();
     db::Transaction tx(d);
     QString code = code_;
@@ -196,17 +193,20 @@ void StaffEditForm::btnOKClick() {
                    QStringLiteral(",u_sn,u_cgpl,u_xspl) values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0)"),
                params);
     } else {
-        const QString old = GetSqlValue(QStringLiteral("select u_name from jxc_user where id=") + QString::number(id_));
+        const QString old =
+            GetSqlValue(QStringLiteral("select u_name from jxc_user where id=") + QString::number(id_));
         QStringList sets;
         for (const QString& c : columns.split(QLatin1Char(','))) sets << c + QStringLiteral("=?");
         QVariantList params = values;
         params << id_;
         // The use counters belong to the postings, not to this dialog.
-        d.exec(QStringLiteral("update jxc_user set ") + sets.join(QLatin1Char(',')) + QStringLiteral(" where id=?"),
+        d.exec(QStringLiteral("update jxc_user set ") + sets.join(QLatin1Char(',')) +
+                   QStringLiteral(" where id=?"),
                params);
         if (old != name) {
             for (const char* table : {"jxc_goodslist", "jxc_xjyh", "jxc_zcmx"})
-                d.exec(QStringLiteral("update %1 set u_name=? where u_name=?").arg(QLatin1String(table)), {name, old});
+                d.exec(QStringLiteral("update %1 set u_name=? where u_name=?").arg(QLatin1String(table)),
+                       {name, old});
             db::Query k(&Db());
             k.Open(QStringLiteral("select id,kh_uname from jxc_khxx where kh_uname like ") +
                    SqlQuote(QLatin1Char('%') + old + QStringLiteral(",%")));

@@ -23,7 +23,8 @@ db::Query& users() {
 }  // namespace
 
 TF_User::TF_User()
-    : MasterListForm(QStringLiteral("TF_User"), QStringLiteral("员工信息"), QStringLiteral("请输入员工的相关信息进行查询："),
+    : MasterListForm(QStringLiteral("TF_User"), QStringLiteral("员工信息"),
+                     QStringLiteral("请输入员工的相关信息进行查询："),
                      QStringLiteral("(被“禁用”的员工，做业务时将不再显示)")) {
     addButton(QStringLiteral("btnAdd"), QStringLiteral("增加"), [this] { btnAddClick(); });
     addButton(QStringLiteral("btnModi"), QStringLiteral("修改"), [this] { btnModiClick(); });
@@ -35,7 +36,8 @@ TF_User::TF_User()
     addMenuItem(QStringLiteral("N1"), QStringLiteral("增加(&T)"), [this] { btnAddClick(); });
     addMenuItem(QStringLiteral("N2"), QStringLiteral("修改(&U)"), [this] { btnModiClick(); });
     addMenuItem(QStringLiteral("N3"), QStringLiteral("删除(&V)"), [this] { btnDeleClick(); });
-    forbid_ = addMenuItem(QStringLiteral("N4"), QStringLiteral("禁用(&W)"), [this] { forbidClick(); }, true);
+    forbid_ = addMenuItem(
+        QStringLiteral("N4"), QStringLiteral("禁用(&W)"), [this] { forbidClick(); }, true);
     addMenuItem(QStringLiteral("N5"), QStringLiteral("查找(&X)"), [this] { btnFindClick(); });
     addMenuItem(QStringLiteral("N6"), QStringLiteral("全部(&Y)"), [this] { btnAllClick(); });
     addMenuItem(QStringLiteral("N7"), QStringLiteral("打印(&Z)"), [this] { btnPrinClick(); });
@@ -59,7 +61,8 @@ TF_User::TF_User()
 void TF_User::FormActivate() {
     QString sql = QStringLiteral("select * from jxc_user order by id");
     if (WarehouseBindingApplies())
-        sql = QStringLiteral("select * from jxc_user where ") + WarehouseBindingSql() + QStringLiteral("  order by id");
+        sql = QStringLiteral("select * from jxc_user where ") + WarehouseBindingSql() +
+              QStringLiteral("  order by id");
     OpenQuery(users(), sql);
     grid_->SetColumnVisible(QStringLiteral("ck_name"), StrIsTrue(ParamShtc));
 }
@@ -69,9 +72,9 @@ void TF_User::FormClose() {
 }
 
 void TF_User::searchKeys() {
-    grid_->SetQuickFilter(tkey_->text().trimmed(), {QStringLiteral("u_name"), QStringLiteral("u_jm"),
-                                                    QStringLiteral("u_duty"), QStringLiteral("u_tele"),
-                                                    QStringLiteral("u_address")});
+    grid_->SetQuickFilter(tkey_->text().trimmed(),
+                          {QStringLiteral("u_name"), QStringLiteral("u_jm"), QStringLiteral("u_duty"),
+                           QStringLiteral("u_tele"), QStringLiteral("u_address")});
 }
 
 void TF_User::btnAllClick() {
@@ -79,7 +82,8 @@ void TF_User::btnAllClick() {
     searchKeys();
 }
 
-void TF_User::filterData(const QString& name, const QString& duty, const QString& tele, const QString& address) {
+void TF_User::filterData(const QString& name, const QString& duty, const QString& tele,
+                         const QString& address) {
     if (name.isEmpty() && duty.isEmpty() && tele.isEmpty() && address.isEmpty()) {
         btnAllClick();
         return;
@@ -121,7 +125,8 @@ void TF_User::btnDeleClick() {
     const QString byName = QStringLiteral("where u_name=") + SqlQuote(name);
     if (HasRecord(QStringLiteral("jxc_goodslist"), QStringLiteral("u_name"), byName) ||
         HasRecord(QStringLiteral("jxc_zcmx"), QStringLiteral("u_name"), byName) ||
-        HasRecord(QStringLiteral("jxc_yyfy"), QStringLiteral("u_sn"), QStringLiteral("where u_sn=") + SqlQuote(code)) ||
+        HasRecord(QStringLiteral("jxc_yyfy"), QStringLiteral("u_sn"),
+                  QStringLiteral("where u_sn=") + SqlQuote(code)) ||
         HasRecord(QStringLiteral("jxc_xjyh"), QStringLiteral("u_name"), byName)) {
         MsgInfo(QStringLiteral("该员工已发生过业务，不能删除！"));
         return;

@@ -21,15 +21,10 @@ TF_User_Search::TF_User_Search() : FormBase(QStringLiteral("TF_User_Search"), QS
     AddRow(grid, 1, QStringLiteral("所任职务："), duty_);
     AddRow(grid, 2, QStringLiteral("联系电话："), tele_);
     AddRow(grid, 3, QStringLiteral("联系地址："), address_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* ok = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    connect(ok, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, ok);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(DialogButtons(
+                        this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), [this] { btnOKClick(); },
+                        QStringLiteral("取消(Esc)")),
+                    4, 0, 1, 2);
 }
 
 void TF_User_Search::FormActivate() {

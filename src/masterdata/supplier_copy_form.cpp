@@ -22,7 +22,8 @@ db::Query& customers() {
 }
 }  // namespace
 
-TF_Ghsgl_Copy::TF_Ghsgl_Copy() : FormBase(QStringLiteral("TF_Ghsgl_Copy"), QStringLiteral("复制客户资料到供货商信息")) {
+TF_Ghsgl_Copy::TF_Ghsgl_Copy()
+    : FormBase(QStringLiteral("TF_Ghsgl_Copy"), QStringLiteral("复制客户资料到供货商信息")) {
     auto* main = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("输入客户信息查找："), this));
@@ -46,15 +47,8 @@ TF_Ghsgl_Copy::TF_Ghsgl_Copy() : FormBase(QStringLiteral("TF_Ghsgl_Copy"), QStri
     grid_->SetQuery(&customers());
     connect(grid_, &DataGrid::RowDoubleClicked, this, [this] { saveValue(); });
     main->addWidget(grid_, 1);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* ok = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(ok, &QAbstractButton::clicked, this, [this] { saveValue(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, ok);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    main->addLayout(buttons);
+    main->addLayout(
+        DialogButtons(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), [this] { saveValue(); }));
     resize(720, 460);
 }
 
@@ -76,17 +70,19 @@ void TF_Ghsgl_Copy::saveValue() {
     db::Query& k = customers();
     auto text = [&k](const char* field) { return k.FieldByName(QLatin1String(field)).AsString(); };
     const QString name = text("kh_name");
-    if (!GetSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_name=") + SqlQuote(name)).isEmpty()) {
+    if (!GetSqlValue(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_name=") + SqlQuote(name))
+             .isEmpty()) {
         MsgInfo(QStringLiteral("供货商已经存在！"));
         return;
     }
     db::Transaction tx(Db());
     const QString code = GetNewSn(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"));
-    Db().exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_note,"
-                             "gt_name,z_name,ck_sn,ck_name,ghs_default,ghs_forbid,ghs_lwje,ghs_pl) "
-                             "values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,0)"),
-              {code, name, GetPyJm(name), text("kh_lxr"), text("kh_tele"), text("kh_address"), text("kh_note"),
-               text("kt_name"), text("z_name"), text("ck_sn"), text("ck_name")});
+    Db().exec(
+        QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_note,"
+                       "gt_name,z_name,ck_sn,ck_name,ghs_default,ghs_forbid,ghs_lwje,ghs_pl) "
+                       "values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,0)"),
+        {code, name, GetPyJm(name), text("kh_lxr"), text("kh_tele"), text("kh_address"), text("kh_note"),
+         text("kt_name"), text("z_name"), text("ck_sn"), text("ck_name")});
     tx.commit();
     ReopenAt(F_DataModule->Q_Ghsxx, QStringLiteral("ghs_sn"), code);
     close();

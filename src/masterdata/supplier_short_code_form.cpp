@@ -20,15 +20,9 @@ TF_Ghsgl_Jm::TF_Ghsgl_Jm() : FormBase(QStringLiteral("TF_Ghsgl_Jm"), QStringLite
     jm_ = MakeEdit(this, QStringLiteral("tjm"), 20);
     SetNameFieldFilter(jm_);
     AddRow(grid, 1, QStringLiteral("简        码："), jm_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* save = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(save, &QAbstractButton::clicked, this, [this] { btnSaveClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, save);
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 2, 0, 1, 2);
+    grid->addLayout(DialogButtons(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"),
+                                  [this] { btnSaveClick(); }),
+                    2, 0, 1, 2);
 }
 
 void TF_Ghsgl_Jm::SetPartner(const QString& name, const QString& shortCode) {

@@ -38,15 +38,9 @@ WarehouseEditForm::WarehouseEditForm(const QString& name, const QString& caption
     pos_->setObjectName(QStringLiteral("chkPos"));
     fields->addWidget(default_, 5, 1);
     fields->addWidget(pos_, 6, 1);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* save = MakeButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(save, &QAbstractButton::clicked, this, [this] { btnSaveClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, save);
-    buttons->addWidget(save);
-    buttons->addWidget(exit);
-    fields->addLayout(buttons, 7, 0, 1, 2);
+    fields->addLayout(DialogButtons(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"),
+                                    [this] { btnSaveClick(); }),
+                      7, 0, 1, 2);
     fields->setRowStretch(8, 1);
     main->addLayout(fields);
     tree_ = new CodeCheckTree(this);
@@ -98,33 +92,44 @@ void WarehouseEditForm::btnSaveClick() {
     db::Transaction tx(d);
     if (default_->isChecked()) ExecSql(QStringLiteral("update jxc_ckxx set ck_default=0"));
     if (pos_->isChecked()) ExecSql(QStringLiteral("update jxc_ckxx set ck_pos=0"));
-    const QVariantList values{name,         Trimmed(fzr_),        anames,
-                              asns,         Trimmed(tele_),       Trimmed(address_),
-                              Trimmed(note_), default_->isChecked() ? 1 : 0, pos_->isChecked() ? 1 : 0,
+    const QVariantList values{name,
+                              Trimmed(fzr_),
+                              anames,
+                              asns,
+                              Trimmed(tele_),
+                              Trimmed(address_),
+                              Trimmed(note_),
+                              default_->isChecked() ? 1 : 0,
+                              pos_->isChecked() ? 1 : 0,
                               GetPyJm(name)};
     QString code = code_;
     if (!modify_) {
         code = GetNewSn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"));
         QVariantList params{code};
         params += values;
-        d.exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_fzr,ck_aname,ck_asn,ck_tele,ck_address,ck_note,"
-                              "ck_default,ck_pos,ck_jm) values (?,?,?,?,?,?,?,?,?,?,?)"),
+        d.exec(QStringLiteral(
+                   "insert into jxc_ckxx (ck_sn,ck_name,ck_fzr,ck_aname,ck_asn,ck_tele,ck_address,ck_note,"
+                   "ck_default,ck_pos,ck_jm) values (?,?,?,?,?,?,?,?,?,?,?)"),
                params);
         // The new warehouse's row of this month's stock summary.
-        ExecSql(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn,js_xssl,js_xsje,js_cgsl,js_cgje,"
-                               "js_xslr,js_xscb) select %1,0,0,ck_sn,0,0,0,0,0,0 from jxc_ckxx where ck_sn=%2")
-                    .arg(SqlQuote(Today().toString(QStringLiteral("yyyy-MM"))), SqlQuote(code)));
+        ExecSql(
+            QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn,js_xssl,js_xsje,js_cgsl,js_cgje,"
+                           "js_xslr,js_xscb) select %1,0,0,ck_sn,0,0,0,0,0,0 from jxc_ckxx where ck_sn=%2")
+                .arg(SqlQuote(Today().toString(QStringLiteral("yyyy-MM"))), SqlQuote(code)));
     } else {
-        const QString old = GetSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=") + SqlQuote(code));
+        const QString old =
+            GetSqlValue(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=") + SqlQuote(code));
         QVariantList params = values;
         params << code;
-        d.exec(QStringLiteral("update jxc_ckxx set ck_name=?,ck_fzr=?,ck_aname=?,ck_asn=?,ck_tele=?,ck_address=?,"
-                              "ck_note=?,ck_default=?,ck_pos=?,ck_jm=? where ck_sn=?"),
+        d.exec(QStringLiteral(
+                   "update jxc_ckxx set ck_name=?,ck_fzr=?,ck_aname=?,ck_asn=?,ck_tele=?,ck_address=?,"
+                   "ck_note=?,ck_default=?,ck_pos=?,ck_jm=? where ck_sn=?"),
                params);
         // The ledgers carry the name as it is stored here, so that a renamed warehouse
         // shows one name everywhere.
         if (old != name) {
-            d.exec(QStringLiteral("update jxc_goodslist set ck_name=? where ck_name=? and ck_sn=?"), {name, old, code});
+            d.exec(QStringLiteral("update jxc_goodslist set ck_name=? where ck_name=? and ck_sn=?"),
+                   {name, old, code});
             d.exec(QStringLiteral("update jxc_xjyh set ck_name=? where ck_name=?"), {name, old});
         }
     }

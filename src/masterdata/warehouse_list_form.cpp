@@ -14,7 +14,8 @@
 TF_Ckgl* F_Ckgl = nullptr;
 
 TF_Ckgl::TF_Ckgl()
-    : MasterListForm(QStringLiteral("TF_Ckgl"), QStringLiteral("仓库管理"), QStringLiteral("请输入仓库的相关信息进行查询：")) {
+    : MasterListForm(QStringLiteral("TF_Ckgl"), QStringLiteral("仓库管理"),
+                     QStringLiteral("请输入仓库的相关信息进行查询：")) {
     addButton(QStringLiteral("btnAdd"), QStringLiteral("增加"), [this] { btnAddClick(); });
     addButton(QStringLiteral("btnModi"), QStringLiteral("修改"), [this] { btnModiClick(); });
     addButton(QStringLiteral("btnDele"), QStringLiteral("删除"), [this] { btnDeleClick(); });
@@ -56,11 +57,13 @@ void TF_Ckgl::searchKeys() {
     QString where = QStringLiteral("1=1 ");
     if (!t.isEmpty()) {
         const QString like = SqlQuote(QLatin1Char('%') + t + QLatin1Char('%'));
-        where += QStringLiteral("and (ck_name like %1 or ck_jm like %1 or ck_fzr like %1 or ck_tele like %1 or "
-                                "ck_address like %1)")
+        where += QStringLiteral(
+                     "and (ck_name like %1 or ck_jm like %1 or ck_fzr like %1 or ck_tele like %1 or "
+                     "ck_address like %1)")
                      .arg(like);
     }
-    OpenQuery(F_DataModule->Q_Ckxx, QStringLiteral("select * from jxc_ckxx where ") + where + QStringLiteral(" order by id"));
+    OpenQuery(F_DataModule->Q_Ckxx,
+              QStringLiteral("select * from jxc_ckxx where ") + where + QStringLiteral(" order by id"));
 }
 
 void TF_Ckgl::btnAllClick() {

@@ -22,25 +22,23 @@ TF_Ckgl_Search::TF_Ckgl_Search() : FormBase(QStringLiteral("TF_Ckgl_Search"), QS
     AddRow(grid, 1, QStringLiteral("负  责  人："), fzr_);
     AddRow(grid, 2, QStringLiteral("联系电话："), tele_);
     AddRow(grid, 3, QStringLiteral("仓库地址："), address_);
-    auto* buttons = new QHBoxLayout;
-    QAbstractButton* ok = MakeButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    QAbstractButton* exit = MakeButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    connect(ok, &QAbstractButton::clicked, this, [this] { btnOKClick(); });
-    connect(exit, &QAbstractButton::clicked, this, [this] { close(); });
-    BindKey(Qt::Key_F5, ok);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    grid->addLayout(buttons, 4, 0, 1, 2);
+    grid->addLayout(DialogButtons(
+                        this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), [this] { btnOKClick(); },
+                        QStringLiteral("取消(Esc)")),
+                    4, 0, 1, 2);
 }
 
 void TF_Ckgl_Search::btnOKClick() {
-    auto like = [](const QLineEdit* e) { return SqlQuote(QLatin1Char('%') + SafeSqlText(Trimmed(e)) + QLatin1Char('%')); };
+    auto like = [](const QLineEdit* e) {
+        return SqlQuote(QLatin1Char('%') + SafeSqlText(Trimmed(e)) + QLatin1Char('%'));
+    };
     QString where = QStringLiteral("1=1 ");
     if (!Trimmed(name_).isEmpty())
         where += QStringLiteral(" and (ck_name like %1 or ck_jm like %1) ").arg(like(name_));
     if (!Trimmed(fzr_).isEmpty()) where += QStringLiteral(" and ck_fzr like %1 ").arg(like(fzr_));
     if (!Trimmed(tele_).isEmpty()) where += QStringLiteral(" and ck_tele like %1 ").arg(like(tele_));
     if (!Trimmed(address_).isEmpty()) where += QStringLiteral(" and ck_address like %1 ").arg(like(address_));
-    OpenQuery(F_DataModule->Q_Ckxx, QStringLiteral("select * from jxc_ckxx where ") + where + QStringLiteral(" order by id desc"));
+    OpenQuery(F_DataModule->Q_Ckxx,
+              QStringLiteral("select * from jxc_ckxx where ") + where + QStringLiteral(" order by id desc"));
     accept();
 }

@@ -11,8 +11,8 @@
 #include "platform/sys/program_dir.h"
 
 #include <QComboBox>
-#include <memory>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -65,8 +65,10 @@ TEST_F(ExpressDepartmentTest, ExpressCompaniesNumberOnAndRefuseRepeatedNames) {
         Click(&d, QStringLiteral("btnSave"));
     });
     ShowModalForm(Form(F_Kdgs));
-    EXPECT_EQ(ui.Texts(), (QStringList{QStringLiteral("公司名称已经存在！"), QStringLiteral("公司名称不能重复！")}));
-    EXPECT_EQ(Value(QStringLiteral("select kg_name from jxc_kdgs where kg_sn='1024'")), QStringLiteral("极速快递"));
+    EXPECT_EQ(ui.Texts(),
+              (QStringList{QStringLiteral("公司名称已经存在！"), QStringLiteral("公司名称不能重复！")}));
+    EXPECT_EQ(Value(QStringLiteral("select kg_name from jxc_kdgs where kg_sn='1024'")),
+              QStringLiteral("极速快递"));
     EXPECT_EQ(Count(QStringLiteral("jxc_kdgs")), 24);
     EXPECT_EQ(DialogMode, QString());
 }
@@ -80,7 +82,8 @@ TEST_F(ExpressDepartmentTest, TheWaybillTemplateOfACompanyOpensInTheDesigner) {
     Exec(QStringLiteral("insert into jxc_kdgs (kg_sn,kg_name) values ('1024','极速快递')"));
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Kdgs"), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("kg_sn"), QStringLiteral("1024")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("kg_sn"), QStringLiteral("1024")));
         Click(&d, QStringLiteral("btnDesign"));
     });
     ShowModalForm(Form(F_Kdgs));
@@ -93,7 +96,8 @@ TEST_F(ExpressDepartmentTest, ConfirmingHandsTheEntryToTheFormThatAsked) {
     auto expense = std::make_unique<CallerProbe>(QStringLiteral("TF_Fyjsr_Add"), QStringLiteral("comDept"));
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Kdgs"), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("kg_sn"), QStringLiteral("1003")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("kg_sn"), QStringLiteral("1003")));
         Click(&d, QStringLiteral("btnOK"));
         EXPECT_FALSE(d.isVisible());
     });
@@ -114,14 +118,16 @@ TEST_F(ExpressDepartmentTest, ConfirmingHandsTheEntryToTheFormThatAsked) {
         Click(&d, QStringLiteral("btnSave"));
     });
     ShowModalForm(Form(F_Dept));
-    EXPECT_EQ(Value(QStringLiteral("select de_sn from jxc_dept where de_name='财务部'")), QStringLiteral("100002"));
+    EXPECT_EQ(Value(QStringLiteral("select de_sn from jxc_dept where de_name='财务部'")),
+              QStringLiteral("100002"));
     ASSERT_EQ(expense->combo->count(), 3);
     EXPECT_EQ(expense->combo->currentText(), QStringLiteral("财务部"));
     EXPECT_EQ(expense->combo->itemText(2), QStringLiteral("添加新部门..."));
 }
 
 TEST_F(ExpressDepartmentTest, TheBuiltInDepartmentAndOneInUseStay) {
-    Exec(QStringLiteral("insert into jxc_dept (de_sn,de_name) values ('100002','销售部'),('100003','仓储部')"));
+    Exec(QStringLiteral(
+        "insert into jxc_dept (de_sn,de_name) values ('100002','销售部'),('100003','仓储部')"));
     Exec(QStringLiteral("insert into jxc_yyfy (de_sn) values ('100002')"));
     const struct {
         const char* code;
@@ -130,7 +136,8 @@ TEST_F(ExpressDepartmentTest, TheBuiltInDepartmentAndOneInUseStay) {
     for (const auto& c : cases) {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Dept"), [&c](QDialog& d) {
-            ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("de_sn"), QLatin1String(c.code)));
+            ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                            ->Locate(QStringLiteral("de_sn"), QLatin1String(c.code)));
             Click(&d, QStringLiteral("btnDele"));
         });
         ShowModalForm(Form(F_Dept));
@@ -139,7 +146,8 @@ TEST_F(ExpressDepartmentTest, TheBuiltInDepartmentAndOneInUseStay) {
     ScriptedUi ui;
     ui.Answer(QStringLiteral("您确定要删除该部门信息吗！"), true);
     ui.Drive(QStringLiteral("TF_Dept"), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("de_sn"), QStringLiteral("100003")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("de_sn"), QStringLiteral("100003")));
         Click(&d, QStringLiteral("btnDele"));
         // A blank name is refused; the dialog stays.
         Click(&d, QStringLiteral("btnAdd"));

@@ -26,12 +26,16 @@ protected:
         for (const auto& b : bindings) {
             const QString sn = QString::number(1000000 + ++n).right(6);
             const QString ck = QLatin1String(b.ck), name = QString::fromUtf8(b.name);
-            Db().exec(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jy,ck_sn,ck_name) values (?,?,0,?,'')"),
-                      {sn, name + QStringLiteral("员工"), ck});
-            Db().exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_forbid,ck_sn) values (?,?,0,?)"),
-                      {sn, name + QStringLiteral("供货商"), ck});
-            Db().exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_forbid,kt_sn,ck_sn) values (?,?,0,'1000',?)"),
-                      {sn, name + QStringLiteral("客户"), ck});
+            Db().exec(
+                QStringLiteral("insert into jxc_user (u_sn,u_name,u_jy,ck_sn,ck_name) values (?,?,0,?,'')"),
+                {sn, name + QStringLiteral("员工"), ck});
+            Db().exec(
+                QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_forbid,ck_sn) values (?,?,0,?)"),
+                {sn, name + QStringLiteral("供货商"), ck});
+            Db().exec(
+                QStringLiteral(
+                    "insert into jxc_khxx (kh_sn,kh_name,kh_forbid,kt_sn,ck_sn) values (?,?,0,'1000',?)"),
+                {sn, name + QStringLiteral("客户"), ck});
         }
         ParamShtc = QStringLiteral("True");
         CurOperatorSn = QStringLiteral("100002");
@@ -53,12 +57,15 @@ protected:
 };
 
 TEST_F(BindingTest, ABoundOperatorSeesOnlyHisStaffSuppliersAndCustomers) {
-    EXPECT_EQ(shown(Form(F_User), QStringLiteral("u_name")),
-              (QStringList{QStringLiteral("默认员工"), QStringLiteral("全部员工"), QStringLiteral("二号员工")}));
+    EXPECT_EQ(
+        shown(Form(F_User), QStringLiteral("u_name")),
+        (QStringList{QStringLiteral("默认员工"), QStringLiteral("全部员工"), QStringLiteral("二号员工")}));
     EXPECT_EQ(shown(Form(F_Ghsgl), QStringLiteral("ghs_name")),
-              (QStringList{QStringLiteral("普通供货商"), QStringLiteral("全部供货商"), QStringLiteral("二号供货商")}));
-    EXPECT_EQ(shown(Form(F_Khgl), QStringLiteral("kh_name")),
-              (QStringList{QStringLiteral("普通客户"), QStringLiteral("全部客户"), QStringLiteral("二号客户")}));
+              (QStringList{QStringLiteral("普通供货商"), QStringLiteral("全部供货商"),
+                           QStringLiteral("二号供货商")}));
+    EXPECT_EQ(
+        shown(Form(F_Khgl), QStringLiteral("kh_name")),
+        (QStringList{QStringLiteral("普通客户"), QStringLiteral("全部客户"), QStringLiteral("二号客户")}));
 
     // The administrator sees everyone.
     CurOperatorSn = CurRoleSn = QStringLiteral("100001");

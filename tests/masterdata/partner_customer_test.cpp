@@ -16,9 +16,10 @@ class CustomerTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        Exec(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_name) values "
-                            "('100002','张三','ZS',1,1,1,0,'-1','所有仓库'),"
-                            "('100003','李四','LS',1,1,1,0,'-1','所有仓库')"));
+        Exec(
+            QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_cg,u_xs,u_kc,u_jy,ck_sn,ck_name) values "
+                           "('100002','张三','ZS',1,1,1,0,'-1','所有仓库'),"
+                           "('100003','李四','LS',1,1,1,0,'-1','所有仓库')"));
     }
 
     QString addCustomer(const QString& name, std::function<void(QDialog&)> more = {}) {
@@ -67,8 +68,9 @@ TEST_F(CustomerTest, ACustomerWithTwoSalesmenSavesAndReopensWithBothTicked) {
 
     // No salesman ticked stores empty lists.
     const QString none = addCustomer(QStringLiteral("无业务员"));
-    EXPECT_EQ(Value(QStringLiteral("select kh_uname||'|'||kh_usn from jxc_khxx where kh_sn=") + SqlQuote(none)),
-              QStringLiteral("|"));
+    EXPECT_EQ(
+        Value(QStringLiteral("select kh_uname||'|'||kh_usn from jxc_khxx where kh_sn=") + SqlQuote(none)),
+        QStringLiteral("|"));
 }
 
 TEST_F(CustomerTest, SavedFromASalesFormTheOpeningReceivableAndTheHandOver) {
@@ -83,11 +85,13 @@ TEST_F(CustomerTest, SavedFromASalesFormTheOpeningReceivableAndTheHandOver) {
     EXPECT_EQ(Value(QStringLiteral("select k_yfje") + row), QStringLiteral("300"));
     EXPECT_EQ(Value(QStringLiteral("select k_ljje") + row), QStringLiteral("300"));
     EXPECT_EQ(Value(QStringLiteral("select k_djtxt") + row), QStringLiteral("期初应收款"));
-    EXPECT_EQ(Value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=") + SqlQuote(code)), QStringLiteral("300"));
+    EXPECT_EQ(Value(QStringLiteral("select kh_lwje from jxc_khxx where kh_sn=") + SqlQuote(code)),
+              QStringLiteral("300"));
 
     RunMode = QStringLiteral("xs");
     ScriptedUi ui;
-    Show(ui, Form(F_Khgl_Add), [](QDialog& d) { SetText(&d, QStringLiteral("kh_name"), QStringLiteral("取消的")); });
+    Show(ui, Form(F_Khgl_Add),
+         [](QDialog& d) { SetText(&d, QStringLiteral("kh_name"), QStringLiteral("取消的")); });
     EXPECT_EQ(RunMode, QStringLiteral("xs"));
 }
 
@@ -115,7 +119,8 @@ TEST_F(CustomerTest, ALevelChosenInThePickerAndALevelRenamed) {
         Click(&d, QStringLiteral("btnOK"));
     });
     ui.Drive(QStringLiteral("TF_Khgl_Type"), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("kt_sn"), QStringLiteral("1001")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("kt_sn"), QStringLiteral("1001")));
         Click(&d, QStringLiteral("btnModi"));
         Click(&d, QStringLiteral("btnOK"));
     });
@@ -131,7 +136,8 @@ TEST_F(CustomerTest, ALevelChosenInThePickerAndALevelRenamed) {
     // Renaming the level renames it in the list and in the customers' copy.
     ScriptedUi rename;
     rename.Drive(QStringLiteral("TF_Khgl_Type"), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("kt_sn"), QStringLiteral("1001")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("kt_sn"), QStringLiteral("1001")));
         Click(&d, QStringLiteral("btnModi"));
     });
     rename.Drive(QStringLiteral("TF_Khgl_Type_Sele"), [](QDialog& d) {

@@ -62,7 +62,8 @@ TEST_F(StaffTest, AddingStoresTheCommissionSettings) {
         SetText(&d, QStringLiteral("comTcfs"), QStringLiteral("按销售额提成"));
     });
     EXPECT_EQ(Value(QStringLiteral("select u_zdlr from jxc_user where u_name='赵六'")), QStringLiteral("0"));
-    EXPECT_EQ(Value(QStringLiteral("select u_tctxt from jxc_user where u_name='赵六'")), QStringLiteral("按销售额提成"));
+    EXPECT_EQ(Value(QStringLiteral("select u_tctxt from jxc_user where u_name='赵六'")),
+              QStringLiteral("按销售额提成"));
 
     // A name in use, also once trimmed, is refused.
     ScriptedUi ui;
@@ -79,8 +80,9 @@ TEST_F(StaffTest, ModifyingKeepsTheUseCountersAndRenamesInTheLedgersAndCustomers
     Exec(QStringLiteral("update jxc_user set u_cgpl=7,u_xspl=9 where u_sn='%1'").arg(code));
     Exec(QStringLiteral("insert into jxc_goodslist (gl_djh,u_name) values ('XS1','王五')"));
     Exec(QStringLiteral("insert into jxc_zcmx (u_name) values ('王五')"));
-    Exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kt_sn,kh_uname,kh_usn) values "
-                        "('100002','甲','1000','赵六,王五,','100009,%1,'),('100003','乙','1000','王五五,','100008,')")
+    Exec(QStringLiteral(
+             "insert into jxc_khxx (kh_sn,kh_name,kt_sn,kh_uname,kh_usn) values "
+             "('100002','甲','1000','赵六,王五,','100009,%1,'),('100003','乙','1000','王五五,','100008,')")
              .arg(code));
     ScriptedUi ui;
     driveList(ui, code, [](QDialog& d) { Click(&d, QStringLiteral("btnModi")); });
@@ -93,10 +95,13 @@ TEST_F(StaffTest, ModifyingKeepsTheUseCountersAndRenamesInTheLedgersAndCustomers
     ShowModalForm(Form(F_User));
     EXPECT_EQ(Value(QStringLiteral("select u_cgpl||'/'||u_xspl from jxc_user where u_sn=") + SqlQuote(code)),
               QStringLiteral("7/9"));
-    EXPECT_EQ(Value(QStringLiteral("select u_name from jxc_goodslist where gl_djh='XS1'")), QStringLiteral("王武"));
+    EXPECT_EQ(Value(QStringLiteral("select u_name from jxc_goodslist where gl_djh='XS1'")),
+              QStringLiteral("王武"));
     EXPECT_EQ(Value(QStringLiteral("select u_name from jxc_zcmx")), QStringLiteral("王武"));
-    EXPECT_EQ(Value(QStringLiteral("select kh_uname from jxc_khxx where kh_sn='100002'")), QStringLiteral("赵六,王武,"));
-    EXPECT_EQ(Value(QStringLiteral("select kh_uname from jxc_khxx where kh_sn='100003'")), QStringLiteral("王五五,"));
+    EXPECT_EQ(Value(QStringLiteral("select kh_uname from jxc_khxx where kh_sn='100002'")),
+              QStringLiteral("赵六,王武,"));
+    EXPECT_EQ(Value(QStringLiteral("select kh_uname from jxc_khxx where kh_sn='100003'")),
+              QStringLiteral("王五五,"));
 }
 
 TEST_F(StaffTest, DeletionAndDisabling) {
@@ -130,12 +135,15 @@ TEST_F(StaffTest, DeletionAndDisabling) {
         item->trigger();  // toggles it on
     });
     ShowModalForm(Form(F_User));
-    EXPECT_EQ(Value(QStringLiteral("select u_jy from jxc_user where u_sn=") + SqlQuote(used)), QStringLiteral("True"));
+    EXPECT_EQ(Value(QStringLiteral("select u_jy from jxc_user where u_sn=") + SqlQuote(used)),
+              QStringLiteral("True"));
 }
 
 TEST_F(StaffTest, FindShowsRowsMatchingAnyText) {
-    addStaff(QStringLiteral("王五"), [](QDialog& d) { SetText(&d, QStringLiteral("u_duty"), QStringLiteral("司机")); });
-    addStaff(QStringLiteral("赵六"), [](QDialog& d) { SetText(&d, QStringLiteral("u_tele"), QStringLiteral("139")); });
+    addStaff(QStringLiteral("王五"),
+             [](QDialog& d) { SetText(&d, QStringLiteral("u_duty"), QStringLiteral("司机")); });
+    addStaff(QStringLiteral("赵六"),
+             [](QDialog& d) { SetText(&d, QStringLiteral("u_tele"), QStringLiteral("139")); });
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_User"), [](QDialog& d) {
         auto* g = Child<DataGrid>(&d, QStringLiteral("cxGrid"));

@@ -1,9 +1,16 @@
 // Suppliers through their windows: opening payable, zones, renames, deletion, defaults.
 #include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/login_state.h"
 #include "common/ui/data_grid.h"
 #include "masterdata/partner_edit_form.h"
 #include "masterdata/partner_list_form.h"
 #include "partner_test_support.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/ui_hooks.h"
+
+#include <QAction>
+#include <QFileInfo>
 
 #include <QDateTime>
 
@@ -27,7 +34,8 @@ protected:
     // Windows fn opens are scripted after this call; ShowModalForm(Form(F_Ghsgl)) starts it.
     void driveList(ScriptedUi& ui, const QString& code, std::function<void(QDialog&)> fn) {
         ui.Drive(QStringLiteral("TF_Ghsgl"), [code, fn](QDialog& d) {
-            ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("ghs_sn"), code));
+            ASSERT_TRUE(
+                Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("ghs_sn"), code));
             fn(d);
         });
     }
@@ -51,7 +59,8 @@ TEST_F(SupplierTest, OpeningPayableWritesItsRegistrationLedgerRowAndBalance) {
     EXPECT_EQ(Value(QStringLiteral("select k_ljje") + reg), QStringLiteral("1500"));
     EXPECT_EQ(Value(QStringLiteral("select k_check") + reg), QStringLiteral("True"));
     EXPECT_EQ(Value(QStringLiteral("select k_checker") + reg), QStringLiteral("admin"));
-    EXPECT_EQ(Value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'")), QStringLiteral("1500"));
+    EXPECT_EQ(Value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'")),
+              QStringLiteral("1500"));
 }
 
 TEST_F(SupplierTest, ZeroOpeningWritesNothingANegativeOneIsBooked) {
@@ -61,7 +70,8 @@ TEST_F(SupplierTest, ZeroOpeningWritesNothingANegativeOneIsBooked) {
         const char* balance;
     } cases[] = {{"0", 0, ""}, {"-150", 1, "-150"}};
     for (const auto& c : cases) {
-        const QString code = addSupplier(QStringLiteral("供货商") + QLatin1String(c.amount), QLatin1String(c.amount));
+        const QString code =
+            addSupplier(QStringLiteral("供货商") + QLatin1String(c.amount), QLatin1String(c.amount));
         const QString where = QStringLiteral(" where k_type='ghs' and k_ghskh=") + SqlQuote(code);
         EXPECT_EQ(Count(QStringLiteral("jxc_ysyfk") + where), c.rows) << c.amount;
         EXPECT_EQ(Count(QStringLiteral("jxc_ysyfk_dj") + where), c.rows) << c.amount;
@@ -73,9 +83,12 @@ TEST_F(SupplierTest, ATypedZoneIsAddedToTheZones) {
     const QString code = addSupplier(QStringLiteral("东方粮油"), {}, QStringLiteral("华东区域"));
     EXPECT_EQ(Value(QStringLiteral("select z_name from jxc_ghsxx where ghs_sn=") + SqlQuote(code)),
               QStringLiteral("华东区域"));
-    EXPECT_EQ(Value(QStringLiteral("select z_sn from jxc_zone where z_name='华东区域'")), QStringLiteral("100004"));
-    EXPECT_EQ(Value(QStringLiteral("select z_jm from jxc_zone where z_name='华东区域'")), QStringLiteral("HDQY"));
-    EXPECT_EQ(Value(QStringLiteral("select z_default from jxc_zone where z_name='华东区域'")), QStringLiteral("False"));
+    EXPECT_EQ(Value(QStringLiteral("select z_sn from jxc_zone where z_name='华东区域'")),
+              QStringLiteral("100004"));
+    EXPECT_EQ(Value(QStringLiteral("select z_jm from jxc_zone where z_name='华东区域'")),
+              QStringLiteral("HDQY"));
+    EXPECT_EQ(Value(QStringLiteral("select z_default from jxc_zone where z_name='华东区域'")),
+              QStringLiteral("False"));
     // A zone that exists is not added again.
     addSupplier(QStringLiteral("西部粮油"), {}, QStringLiteral("华东区域"));
     EXPECT_EQ(Count(QStringLiteral("jxc_zone where z_name='华东区域'")), 1);
@@ -86,7 +99,8 @@ TEST_F(SupplierTest, ARenameShowsInTheLedgersAndDocumentsOfThatSupplierOnly) {
     Exec(QStringLiteral("insert into jxc_goodslist (gl_djh,ghs_sn,ghs_name) values ('CJ1','%1','老字号'),"
                         "('CJ2','100009','老字号')")
              .arg(code));
-    Exec(QStringLiteral("insert into jxc_xjyh (gl_djh,ghs_sn,ghs_name) values ('FK1','%1','老字号')").arg(code));
+    Exec(QStringLiteral("insert into jxc_xjyh (gl_djh,ghs_sn,ghs_name) values ('FK1','%1','老字号')")
+             .arg(code));
     Exec(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn) values ('CJ1','%1')").arg(code));
     ScriptedUi ui;
     driveList(ui, code, [](QDialog& d) { Click(&d, QStringLiteral("btnModi")); });
@@ -96,9 +110,12 @@ TEST_F(SupplierTest, ARenameShowsInTheLedgersAndDocumentsOfThatSupplierOnly) {
         Click(&d, QStringLiteral("btnOK"));
     });
     ShowModalForm(Form(F_Ghsgl));
-    EXPECT_EQ(Value(QStringLiteral("select ghs_name from jxc_goodslist where gl_djh='CJ1'")), QStringLiteral("新字号"));
-    EXPECT_EQ(Value(QStringLiteral("select ghs_name from jxc_goodslist where gl_djh='CJ2'")), QStringLiteral("老字号"));
-    EXPECT_EQ(Value(QStringLiteral("select ghs_name from jxc_xjyh where gl_djh='FK1'")), QStringLiteral("新字号"));
+    EXPECT_EQ(Value(QStringLiteral("select ghs_name from jxc_goodslist where gl_djh='CJ1'")),
+              QStringLiteral("新字号"));
+    EXPECT_EQ(Value(QStringLiteral("select ghs_name from jxc_goodslist where gl_djh='CJ2'")),
+              QStringLiteral("老字号"));
+    EXPECT_EQ(Value(QStringLiteral("select ghs_name from jxc_xjyh where gl_djh='FK1'")),
+              QStringLiteral("新字号"));
     EXPECT_EQ(Value(QStringLiteral("select b.ghs_name from jxc_jhd a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and "
                                    "a.j_sn='CJ1'")),
               QStringLiteral("新字号"));
@@ -165,11 +182,13 @@ TEST_F(SupplierTest, OpeningPayableChangesWhileItIsTheNewestLedgerRow) {
         Click(&d, QStringLiteral("btnOK"));
     });
     ShowModalForm(Form(F_Ghsgl));
-    const QString where = QStringLiteral(" where k_type='ghs' and k_djtxt='期初应付款' and k_ghskh=") + SqlQuote(code);
+    const QString where =
+        QStringLiteral(" where k_type='ghs' and k_djtxt='期初应付款' and k_ghskh=") + SqlQuote(code);
     EXPECT_EQ(Value(QStringLiteral("select k_yfje from jxc_ysyfk") + where), QStringLiteral("2000"));
     EXPECT_EQ(Value(QStringLiteral("select k_ljje from jxc_ysyfk") + where), QStringLiteral("2000"));
     EXPECT_EQ(Value(QStringLiteral("select k_ljje from jxc_ysyfk_dj") + where), QStringLiteral("2000"));
-    EXPECT_EQ(Value(QStringLiteral("select k_sfje from jxc_ysyfk_dj where gl_djh='FK1'")), QStringLiteral("40"));
+    EXPECT_EQ(Value(QStringLiteral("select k_sfje from jxc_ysyfk_dj where gl_djh='FK1'")),
+              QStringLiteral("40"));
     EXPECT_EQ(Value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_sn=") + SqlQuote(code)),
               QStringLiteral("2000"));
 
@@ -211,7 +230,8 @@ TEST_F(SupplierTest, RefusalsDefaultsAndTheNote) {
               QStringLiteral("100002"));
     EXPECT_EQ(Value(QStringLiteral("select length(ghs_note) from jxc_ghsxx where ghs_sn='100002'")),
               QStringLiteral("64"));
-    EXPECT_EQ(Value(QStringLiteral("select ghs_jm from jxc_ghsxx where ghs_sn='100002'")), QStringLiteral("MRD"));
+    EXPECT_EQ(Value(QStringLiteral("select ghs_jm from jxc_ghsxx where ghs_sn='100002'")),
+              QStringLiteral("MRD"));
     EXPECT_EQ(Value(QStringLiteral("select ck_sn||ck_name from jxc_ghsxx where ghs_sn='100002'")),
               QStringLiteral("-1所有仓库"));
 
@@ -222,6 +242,82 @@ TEST_F(SupplierTest, RefusalsDefaultsAndTheNote) {
         Click(&d, QStringLiteral("btnOK"));
     });
     EXPECT_EQ(Count(QStringLiteral("jxc_ghsxx where ghs_name='默认的'")), 1);
+}
+
+TEST_F(SupplierTest, ACustomerCopiedIntoTheSuppliersOnce) {
+    Exec(QStringLiteral(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_lxr,kh_tele,kt_sn,kt_name,z_name,ck_sn,ck_name,kh_forbid) "
+        "values ('100002','两用户','老李','888','1001','一级','其他区域','-1','所有仓库',0)"));
+    for (int round = 0; round < 2; ++round) {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Ghsgl"), [](QDialog& d) { Click(&d, QStringLiteral("btnCopy")); });
+        ui.Drive(QStringLiteral("TF_Ghsgl_Copy"), [](QDialog& d) {
+            auto* g = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+            TypeText(&d, QStringLiteral("tkey"), QStringLiteral("lyh"));
+            ASSERT_EQ(g->RowCount(), 0);  // the customers' short codes are empty here
+            SetText(&d, QStringLiteral("tkey"), QStringLiteral("两用"));
+            ASSERT_EQ(g->RowCount(), 1);
+            g->SetCurrentRow(g->Rows()[0]);
+            PressKey(&d, Qt::Key_F5);
+        });
+        ShowModalForm(Form(F_Ghsgl));
+        if (round == 1) {
+            EXPECT_EQ(ui.LastText(), QStringLiteral("供货商已经存在！"));
+        }
+    }
+    EXPECT_EQ(Count(QStringLiteral("jxc_ghsxx where ghs_name='两用户'")), 1);
+    EXPECT_EQ(Value(QStringLiteral("select ghs_sn||ghs_jm||ghs_lxr||ghs_tele||gt_name||z_name from jxc_ghsxx "
+                                   "where ghs_name='两用户'")),
+              QStringLiteral("100002LYH老李888一级其他区域"));
+    EXPECT_EQ(Value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_name='两用户'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(Count(QStringLiteral("jxc_ysyfk")), 0);
+}
+
+TEST_F(SupplierTest, ShortCodeForbidPrintAndExport) {
+    const QString code = addSupplier(QStringLiteral("甲供货商"));
+    addSupplier(QStringLiteral("乙供货商"));
+    QString printed;
+    report::Hooks().runModal = [&printed](QDialog& d) {
+        if (auto* w = qobject_cast<report::PreviewWindow*>(&d))
+            for (const report::PreparedPage& p : w->preview()->report().pages) printed += p.text();
+        return static_cast<int>(QDialog::Rejected);
+    };
+    const QString file = dir() + QStringLiteral("供货商.xlsx");
+    ScriptedUi ui;
+    driveList(ui, code, [](QDialog& d) {
+        Click(&d, QStringLiteral("N8"));  // 修改简码(&W)
+        auto* forbid = Child<QAction>(&d, QStringLiteral("N4"));
+        forbid->setChecked(false);
+        forbid->trigger();
+        auto* g = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+        TypeText(&d, QStringLiteral("tkey"), QStringLiteral("JGHS"));
+        PressKey(&d, Qt::Key_F2);
+        ASSERT_EQ(g->RowCount(), 1);
+        Click(&d, QStringLiteral("btnPrin"));
+        Click(&d, QStringLiteral("btnExport"));
+    });
+    ui.Drive(QStringLiteral("TF_Ghsgl_Jm"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("lName")), QStringLiteral("甲供货商"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tjm")), QStringLiteral("JGHS"));
+        SetText(&d, QStringLiteral("tjm"), QStringLiteral(" jghs "));
+        PressKey(&d, Qt::Key_F5);
+    });
+    ui.ChooseFile(file);
+    ShowModalForm(Form(F_Ghsgl));
+    report::ResetHooks();
+    EXPECT_EQ(Value(QStringLiteral("select ghs_jm from jxc_ghsxx where ghs_sn=") + SqlQuote(code)),
+              QStringLiteral("JGHS"));
+    EXPECT_EQ(SelectedKey, QString());
+    EXPECT_TRUE(printed.contains(QStringLiteral("供货商信息")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("甲供货商")));
+    EXPECT_FALSE(printed.contains(QStringLiteral("乙供货商")));
+    EXPECT_TRUE(QFileInfo::exists(file));
+    // Forbidden: still listed here, left out of the purchase forms' list.
+    EXPECT_EQ(Value(QStringLiteral("select ghs_forbid from jxc_ghsxx where ghs_sn=") + SqlQuote(code)),
+              QStringLiteral("True"));
+    OpenGhsListByCk();
+    EXPECT_FALSE(F_DataModule->Q_Ghsxx.Locate(QStringLiteral("ghs_sn"), code));
 }
 
 }  // namespace

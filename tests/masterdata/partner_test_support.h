@@ -30,14 +30,17 @@ inline void Show(ScriptedUi& ui, FormBase* form, std::function<void(QDialog&)> f
 }
 
 // An operator of a role other than the administrator's.
-inline void AddOperator(const QString& sn, const QString& name, const QString& role = QStringLiteral("100002")) {
+inline void AddOperator(const QString& sn, const QString& name,
+                        const QString& role = QStringLiteral("100002")) {
     Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values (?,?,?,0,'')"),
               {sn, name, role});
 }
 
 // A warehouse with the operator codes bound to it.
-inline void AddWarehouse(const QString& sn, const QString& name, const QString& asn, const QString& aname = {}) {
-    Db().exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_fzr,ck_aname,ck_asn,ck_default,ck_pos) "
-                             "values (?,?,'','',?,?,0,0)"),
-              {sn, name, aname, asn});
+inline void AddWarehouse(const QString& sn, const QString& name, const QString& asn,
+                         const QString& aname = {}) {
+    Db().exec(
+        QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_fzr,ck_aname,ck_asn,ck_default,ck_pos) "
+                       "values (?,?,'','',?,?,0,0)"),
+        {sn, name, aname, asn});
 }

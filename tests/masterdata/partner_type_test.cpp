@@ -29,7 +29,8 @@ TEST_F(PartnerTypeTest, NewZonesAndTypesGetTheNextCodeTheirShortCodeAndOneDefaul
     EXPECT_EQ(Value(QStringLiteral("select group_concat(z_name) from jxc_zone where z_default<>0")),
               QStringLiteral("西北地区"));
     Show(ui, Form(F_Ghsgl_Type), [](QDialog& d) { addEntry(d, QStringLiteral("D级供货商"), false); });
-    EXPECT_EQ(Value(QStringLiteral("select gt_sn from jxc_ghstype where gt_name='D级供货商'")), QStringLiteral("100004"));
+    EXPECT_EQ(Value(QStringLiteral("select gt_sn from jxc_ghstype where gt_name='D级供货商'")),
+              QStringLiteral("100004"));
 
     // An empty name keeps the panel open and saves nothing.
     Show(ui, Form(F_Zone), [](QDialog& d) {
@@ -42,22 +43,27 @@ TEST_F(PartnerTypeTest, NewZonesAndTypesGetTheNextCodeTheirShortCodeAndOneDefaul
 }
 
 TEST_F(PartnerTypeTest, AnEntryAPartnerUsesIsNotDeleted) {
-    Exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,gt_name) values ('100002','甲','A级供货商')"));
-    Exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kt_sn,z_name) values ('100002','乙','1000','其他区域')"));
+    Exec(
+        QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,gt_name) values ('100002','甲','A级供货商')"));
+    Exec(QStringLiteral(
+        "insert into jxc_khxx (kh_sn,kh_name,kt_sn,z_name) values ('100002','乙','1000','其他区域')"));
     ScriptedUi ui;
     Show(ui, Form(F_Ghsgl_Type), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("gt_sn"), QStringLiteral("100001")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("gt_sn"), QStringLiteral("100001")));
         Click(&d, QStringLiteral("btnDele"));
     });
     EXPECT_EQ(ui.LastText(), QStringLiteral("该类型供货商在使用，不能删除！"));
     Show(ui, Form(F_Zone), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("z_sn"), QStringLiteral("100003")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("z_sn"), QStringLiteral("100003")));
         Click(&d, QStringLiteral("btnDele"));
     });
     EXPECT_EQ(ui.LastText(), QStringLiteral("该地区供货商在使用，不能删除！"));
     ui.Answer(QStringLiteral("您确定要删除当前地区吗！"), true);
     Show(ui, Form(F_Zone), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("z_sn"), QStringLiteral("100002")));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                        ->Locate(QStringLiteral("z_sn"), QStringLiteral("100002")));
         Click(&d, QStringLiteral("btnDele"));
     });
     EXPECT_EQ(Count(QStringLiteral("jxc_zone")), 2);
@@ -80,7 +86,8 @@ TEST_F(PartnerTypeTest, TheTypeDialogHandsItsTypeBackToTheSupplierDialog) {
         Click(&d, QStringLiteral("btnExit"));
     });
     ShowModalForm(Form(F_Ghsgl_Add));
-    EXPECT_EQ(Value(QStringLiteral("select gt_name from jxc_ghsxx where ghs_name='分类的'")), QStringLiteral("E级供货商"));
+    EXPECT_EQ(Value(QStringLiteral("select gt_name from jxc_ghsxx where ghs_name='分类的'")),
+              QStringLiteral("E级供货商"));
 }
 
 TEST_F(PartnerTypeTest, TheZonePanelFindsByShortCodeAndAddsZones) {
@@ -104,7 +111,8 @@ TEST_F(PartnerTypeTest, TheZonePanelFindsByShortCodeAndAddsZones) {
         addEntry(d, QStringLiteral("海外"), false);
     });
     ShowModalForm(Form(F_Khgl_Add));
-    EXPECT_EQ(Value(QStringLiteral("select z_name from jxc_khxx where kh_name='省会客户'")), QStringLiteral("省会地区"));
+    EXPECT_EQ(Value(QStringLiteral("select z_name from jxc_khxx where kh_name='省会客户'")),
+              QStringLiteral("省会地区"));
 }
 
 }  // namespace

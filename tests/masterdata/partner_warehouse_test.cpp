@@ -31,7 +31,8 @@ TEST_F(WarehouseTest, BoundOperatorsReopenTickedInAnyStoredOrderAndStayBound) {
     const char* orders[][2] = {{"100002,100003,", "小李,小王,"}, {"100003,100002,", "小王,小李,"}};
     for (const auto& o : orders) {
         Exec(QStringLiteral("delete from jxc_ckxx where ck_sn='100002'"));
-        AddWarehouse(QStringLiteral("100002"), QStringLiteral("分店"), QLatin1String(o[0]), QString::fromUtf8(o[1]));
+        AddWarehouse(QStringLiteral("100002"), QStringLiteral("分店"), QLatin1String(o[0]),
+                     QString::fromUtf8(o[1]));
         ScriptedUi ui;
         driveList(ui, QStringLiteral("100002"), [](QDialog& d) { Click(&d, QStringLiteral("btnModi")); });
         ui.Drive(QStringLiteral("TF_Ckgl_Modi"), [](QDialog& d) {
@@ -42,8 +43,10 @@ TEST_F(WarehouseTest, BoundOperatorsReopenTickedInAnyStoredOrderAndStayBound) {
         });
         ShowModalForm(Form(F_Ckgl));
         // Saved unchanged: the same two, in tree order, names beside their codes.
-        EXPECT_EQ(Value(QStringLiteral("select ck_asn from jxc_ckxx where ck_sn='100002'")), QStringLiteral("100003,100002,"));
-        EXPECT_EQ(Value(QStringLiteral("select ck_aname from jxc_ckxx where ck_sn='100002'")), QStringLiteral("小王,小李,"));
+        EXPECT_EQ(Value(QStringLiteral("select ck_asn from jxc_ckxx where ck_sn='100002'")),
+                  QStringLiteral("100003,100002,"));
+        EXPECT_EQ(Value(QStringLiteral("select ck_aname from jxc_ckxx where ck_sn='100002'")),
+                  QStringLiteral("小王,小李,"));
     }
 }
 
@@ -58,12 +61,15 @@ TEST_F(WarehouseTest, AddingADefaultWarehouseWithItsMonthRow) {
     });
     EXPECT_EQ(Value(QStringLiteral("select ck_sn||ck_name||ck_jm from jxc_ckxx where ck_default<>0")),
               QStringLiteral("100002城南店CND"));
-    EXPECT_EQ(Value(QStringLiteral("select ck_pos from jxc_ckxx where ck_sn='100001'")), QStringLiteral("True"));
+    EXPECT_EQ(Value(QStringLiteral("select ck_pos from jxc_ckxx where ck_sn='100001'")),
+              QStringLiteral("True"));
     EXPECT_EQ(Value(QStringLiteral("select ck_asn||ck_aname from jxc_ckxx where ck_sn='100002'")),
               QStringLiteral("100003,小王,"));
     EXPECT_EQ(Count(QStringLiteral("jxc_kcjs where ck_sn='100002'")), 1);
-    EXPECT_EQ(Value(QStringLiteral("select js_rq from jxc_kcjs where ck_sn='100002'")), QStringLiteral("2025-05"));
-    EXPECT_EQ(Value(QStringLiteral("select js_zje+js_sl+js_xsje from jxc_kcjs where ck_sn='100002'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("select js_rq from jxc_kcjs where ck_sn='100002'")),
+              QStringLiteral("2025-05"));
+    EXPECT_EQ(Value(QStringLiteral("select js_zje+js_sl+js_xsje from jxc_kcjs where ck_sn='100002'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(WarehouseTest, RefusedSavesChangeNoRow) {
@@ -117,9 +123,11 @@ TEST_F(WarehouseTest, DeletingTheMainWarehouse) {
 }
 
 TEST_F(WarehouseTest, ARenameReachesTheLedgersOfThatWarehouse) {
-    AddWarehouse(QStringLiteral("100002"), QStringLiteral("主仓库"), QStringLiteral("100001,"), QStringLiteral("admin,"));
-    Exec(QStringLiteral("insert into jxc_goodslist (gl_djh,ck_sn,ck_name) values ('CJ1','100001','主仓库'),"
-                        "('CJ2','100002','主仓库')"));
+    AddWarehouse(QStringLiteral("100002"), QStringLiteral("主仓库"), QStringLiteral("100001,"),
+                 QStringLiteral("admin,"));
+    Exec(
+        QStringLiteral("insert into jxc_goodslist (gl_djh,ck_sn,ck_name) values ('CJ1','100001','主仓库'),"
+                       "('CJ2','100002','主仓库')"));
     Exec(QStringLiteral("insert into jxc_xjyh (gl_djh,ck_name) values ('FK1','主仓库')"));
     ScriptedUi ui;
     driveList(ui, QStringLiteral("100001"), [](QDialog& d) { Click(&d, QStringLiteral("btnModi")); });
@@ -128,10 +136,14 @@ TEST_F(WarehouseTest, ARenameReachesTheLedgersOfThatWarehouse) {
         Click(&d, QStringLiteral("btnSave"));
     });
     ShowModalForm(Form(F_Ckgl));
-    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'")), QStringLiteral("总仓(A&B)"));
-    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_goodslist where gl_djh='CJ1'")), QStringLiteral("总仓(A&B)"));
-    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_goodslist where gl_djh='CJ2'")), QStringLiteral("主仓库"));
-    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_xjyh where gl_djh='FK1'")), QStringLiteral("总仓(A&B)"));
+    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='100001'")),
+              QStringLiteral("总仓(A&B)"));
+    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_goodslist where gl_djh='CJ1'")),
+              QStringLiteral("总仓(A&B)"));
+    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_goodslist where gl_djh='CJ2'")),
+              QStringLiteral("主仓库"));
+    EXPECT_EQ(Value(QStringLiteral("select ck_name from jxc_xjyh where gl_djh='FK1'")),
+              QStringLiteral("总仓(A&B)"));
 }
 
 TEST_F(WarehouseTest, QuickSearchAndFind) {

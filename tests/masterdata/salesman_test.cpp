@@ -15,15 +15,19 @@ class SalesmanTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
-        Exec(QStringLiteral("insert into jxc_user (u_sn,u_name,u_jm,u_duty,u_jy,u_cg,u_xs,u_kc,ck_sn) values "
-                            "('100002','张三','ZS','业务',0,1,1,1,'-1'),('100003','停用','TY','',1,1,1,1,'-1')"));
+        Exec(QStringLiteral(
+            "insert into jxc_user (u_sn,u_name,u_jm,u_duty,u_jy,u_cg,u_xs,u_kc,ck_sn) values "
+            "('100002','张三','ZS','业务',0,1,1,1,'-1'),('100003','停用','TY','',1,1,1,1,'-1')"));
         // The default staff member's documents: a posted receipt and sale, a saved sale.
-        Exec(QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_status) values "
-                            "('CJ1','100001','100001','100001',100,60,1)"));
-        Exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_yfje,ls_sfje,ls_status) values "
-                            "('XS1','100001','100001','100001',50,50,1),('XS2','100001','100001','100001',30,0,0)"));
-        Exec(QStringLiteral("insert into jxc_goodslist (gl_djh,g_sn,gl_sl,gl_dj,gl_zje) values "
-                            "('CJ1','00000000',2,50,100)"));
+        Exec(
+            QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_status) values "
+                           "('CJ1','100001','100001','100001',100,60,1)"));
+        Exec(QStringLiteral(
+            "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_yfje,ls_sfje,ls_status) values "
+            "('XS1','100001','100001','100001',50,50,1),('XS2','100001','100001','100001',30,0,0)"));
+        Exec(
+            QStringLiteral("insert into jxc_goodslist (gl_djh,g_sn,gl_sl,gl_dj,gl_zje) values "
+                           "('CJ1','00000000',2,50,100)"));
     }
 };
 
@@ -62,8 +66,9 @@ TEST_F(SalesmanTest, ABoundOperatorSeesTheDocumentsOfHisWarehousesOnly) {
     AddOperator(QStringLiteral("100002"), QStringLiteral("小王"));
     AddWarehouse(QStringLiteral("100002"), QStringLiteral("二号仓"), QStringLiteral("100002,"));
     Exec(QStringLiteral("update jxc_ckxx set ck_asn='100001,' where ck_sn='100001'"));
-    Exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_yfje,ls_status) values "
-                        "('XS3','100001','100002','100001',5,1)"));
+    Exec(
+        QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_yfje,ls_status) values "
+                       "('XS3','100001','100002','100001',5,1)"));
     ParamCgyh = QStringLiteral("1");
     CurOperatorSn = QStringLiteral("100002");
     CurRoleSn = QStringLiteral("100002");
@@ -79,7 +84,8 @@ TEST_F(SalesmanTest, ABoundOperatorSeesTheDocumentsOfHisWarehousesOnly) {
 
 TEST_F(SalesmanTest, TheDiaryOfTheCurrentSalesman) {
     SetFixedNow(QDateTime(QDate(2024, 6, 3), QTime(9, 0)));
-    Exec(QStringLiteral("insert into jxc_ywyrz (rz_rq,rz_note,u_sn) values ('2024-01-01','张三的','100002')"));
+    Exec(
+        QStringLiteral("insert into jxc_ywyrz (rz_rq,rz_note,u_sn) values ('2024-01-01','张三的','100002')"));
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Ywygl"), [](QDialog& d) {
         Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->setCurrentIndex(1);
@@ -112,7 +118,8 @@ TEST_F(SalesmanTest, TheDiaryOfTheCurrentSalesman) {
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("日志内容必须填写！")});
     EXPECT_EQ(Value(QStringLiteral("select rz_rq||' '||rz_note from jxc_ywyrz where u_sn='100001'")),
               QStringLiteral("2024-06-01 拜访城东超市"));
-    EXPECT_EQ(Value(QStringLiteral("select u_note from jxc_user where u_sn='100001'")), QStringLiteral("大客户"));
+    EXPECT_EQ(Value(QStringLiteral("select u_note from jxc_user where u_sn='100001'")),
+              QStringLiteral("大客户"));
 }
 
 TEST_F(SalesmanTest, AContactRecordCarriesThePartnerAndTheChosenContactPerson) {
@@ -144,7 +151,8 @@ TEST_F(SalesmanTest, AContactRecordCarriesThePartnerAndTheChosenContactPerson) {
         Click(&d, QStringLiteral("btnSave"));
     });
     EXPECT_EQ(ui.LastText(), QStringLiteral("联系内容必须填写！"));
-    EXPECT_EQ(Value(QStringLiteral("select kh_sn||'/'||u_sn from jxc_khlx")), QStringLiteral("100001/100001"));
+    EXPECT_EQ(Value(QStringLiteral("select kh_sn||'/'||u_sn from jxc_khlx")),
+              QStringLiteral("100001/100001"));
 }
 
 }  // namespace
