@@ -6,8 +6,6 @@
 #include "masterdata/department_list_form.h"
 #include "masterdata/express_list_form.h"
 #include "partner_test_support.h"
-#include "platform/report/designer_window.h"
-#include "platform/report/ui_hooks.h"
 #include "platform/sys/program_dir.h"
 
 #include <QComboBox>
@@ -16,13 +14,7 @@
 
 namespace {
 
-class ExpressDepartmentTest : public ProgramFolderTest {
-protected:
-    void TearDown() override {
-        report::ResetHooks();
-        ProgramFolderTest::TearDown();
-    }
-};
+class ExpressDepartmentTest : public ProgramFolderTest {};
 
 // A caller of another folder, made the way its windows are: a kept top-level window.
 class CallerProbe : public FormBase {
@@ -75,10 +67,6 @@ TEST_F(ExpressDepartmentTest, ExpressCompaniesNumberOnAndRefuseRepeatedNames) {
 
 TEST_F(ExpressDepartmentTest, TheWaybillTemplateOfACompanyOpensInTheDesigner) {
     QString designed;
-    report::Hooks().runModal = [&designed](QDialog& d) {
-        if (auto* w = qobject_cast<report::DesignerWindow*>(&d)) designed = w->windowTitle();
-        return static_cast<int>(QDialog::Rejected);
-    };
     Exec(QStringLiteral("insert into jxc_kdgs (kg_sn,kg_name) values ('1024','极速快递')"));
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Kdgs"), [](QDialog& d) {
@@ -86,6 +74,7 @@ TEST_F(ExpressDepartmentTest, TheWaybillTemplateOfACompanyOpensInTheDesigner) {
                         ->Locate(QStringLiteral("kg_sn"), QStringLiteral("1024")));
         Click(&d, QStringLiteral("btnDesign"));
     });
+    ui.Drive(QStringLiteral("DesignerWindow"), [&designed](QDialog& d) { designed = d.windowTitle(); });
     ShowModalForm(Form(F_Kdgs));
     EXPECT_TRUE(designed.contains(QStringLiteral("kd1024.fr3"))) << designed.toStdString();
     EXPECT_EQ(WaybillTemplateName(QStringLiteral("1024")), QStringLiteral("kd1024.fr3"));

@@ -7,7 +7,6 @@
 #include "masterdata/partner_list_form.h"
 #include "partner_test_support.h"
 #include "platform/report/preview_window.h"
-#include "platform/report/ui_hooks.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -278,11 +277,6 @@ TEST_F(SupplierTest, ShortCodeForbidPrintAndExport) {
     const QString code = addSupplier(QStringLiteral("甲供货商"));
     addSupplier(QStringLiteral("乙供货商"));
     QString printed;
-    report::Hooks().runModal = [&printed](QDialog& d) {
-        if (auto* w = qobject_cast<report::PreviewWindow*>(&d))
-            for (const report::PreparedPage& p : w->preview()->report().pages) printed += p.text();
-        return static_cast<int>(QDialog::Rejected);
-    };
     const QString file = dir() + QStringLiteral("供货商.xlsx");
     ScriptedUi ui;
     driveList(ui, code, [](QDialog& d) {
@@ -303,9 +297,13 @@ TEST_F(SupplierTest, ShortCodeForbidPrintAndExport) {
         SetText(&d, QStringLiteral("tjm"), QStringLiteral(" jghs "));
         PressKey(&d, Qt::Key_F5);
     });
+    ui.Drive(QStringLiteral("PreviewWindow"), [&printed](QDialog& d) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&d);
+        ASSERT_NE(w, nullptr);
+        for (const report::PreparedPage& p : w->preview()->report().pages) printed += p.text();
+    });
     ui.ChooseFile(file);
     ShowModalForm(Form(F_Ghsgl));
-    report::ResetHooks();
     EXPECT_EQ(Value(QStringLiteral("select ghs_jm from jxc_ghsxx where ghs_sn=") + SqlQuote(code)),
               QStringLiteral("JGHS"));
     EXPECT_EQ(SelectedKey, QString());
