@@ -485,6 +485,12 @@ void DataGrid::SetSearchFilter(const std::vector<GridCondition>& conditions) {
     emit FilterChanged();
 }
 
+void DataGrid::SetAnyFilter(const std::vector<GridCondition>& conditions) {
+    model_->quick = conditions;
+    rebuild();
+    emit FilterChanged();
+}
+
 void DataGrid::ClearFilter() {
     if (!IsFiltered()) return;
     model_->quick.clear();
