@@ -1,17 +1,12 @@
 #pragma once
 
 #include "common/data_module.h"
+#include "qt_print.h"
 
 #include <gtest/gtest.h>
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
-#include <ostream>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
 
 // A temporary program folder with data/ and the shared data module opened on it, over a
 // new database holding every table and seed row, as CreateAllTables makes it, with the
