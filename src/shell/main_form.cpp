@@ -530,32 +530,37 @@ int TF_MainForm::CurrentMenu() const {
     return menuPanels.key(pnlCenter->currentWidget());
 }
 
+void TF_MainForm::setShown(const char* button, bool shown) {
+    buttons_.value(QLatin1String(button))->setVisible(shown);
+}
+
+// The purchasing and sales flows: the document's button stands in one of three places
+// (alone, after the order, between the order and the stock document), the goods receipt or
+// issue in one of two, and the order button first.
+void TF_MainForm::showFlow(const FlowButtons& flow, bool stockDocument, bool orders) {
+    const int at = !orders ? 0 : stockDocument ? 2 : 1;
+    for (int i = 0; i < 3; ++i) setShown(flow.document[i], i == at);
+    setShown(flow.stock[0], stockDocument && !orders);
+    setShown(flow.stock[1], stockDocument && orders);
+    setShown(flow.order, orders);
+}
+
 void TF_MainForm::menu1_btnClick() {
-    const bool receipt = StrIsTrue(ParamSprk), orders = StrIsTrue(ParamCs007);
-    const QString purchase = !orders   ? QStringLiteral("btn_Menu1_Btn1")
-                             : receipt ? QStringLiteral("btn_Menu1_Btn9")
-                                       : QStringLiteral("btn_Menu1_Btn7");
-    for (const char* name : {"btn_Menu1_Btn1", "btn_Menu1_Btn7", "btn_Menu1_Btn9"})
-        buttons_.value(QLatin1String(name))->setVisible(purchase == QLatin1String(name));
-    buttons_.value(QStringLiteral("btn_Menu1_Btn6"))->setVisible(receipt && !orders);
-    buttons_.value(QStringLiteral("btn_Menu1_BtnA"))->setVisible(receipt && orders);
-    buttons_.value(QStringLiteral("btn_Menu1_Btn8"))->setVisible(orders);
+    showFlow({{"btn_Menu1_Btn1", "btn_Menu1_Btn7", "btn_Menu1_Btn9"},
+              {"btn_Menu1_Btn6", "btn_Menu1_BtnA"},
+              "btn_Menu1_Btn8"},
+             StrIsTrue(ParamSprk), StrIsTrue(ParamCs007));
     showMenu(1);
 }
 
 void TF_MainForm::menu2_btnClick() {
-    const bool issue = StrIsTrue(ParamSpck), orders = StrIsTrue(ParamCs008);
-    const QString sale = !orders ? QStringLiteral("btn_Menu2_Btn1")
-                         : issue ? QStringLiteral("btn_Menu2_BtnA")
-                                 : QStringLiteral("btn_Menu2_Btn8");
-    for (const char* name : {"btn_Menu2_Btn1", "btn_Menu2_Btn8", "btn_Menu2_BtnA"})
-        buttons_.value(QLatin1String(name))->setVisible(sale == QLatin1String(name));
-    buttons_.value(QStringLiteral("btn_Menu2_Btn3"))->setVisible(issue && !orders);
-    buttons_.value(QStringLiteral("btn_Menu2_Btn9"))->setVisible(issue && orders);
-    buttons_.value(QStringLiteral("btn_Menu2_BtnB"))->setVisible(orders);
+    showFlow({{"btn_Menu2_Btn1", "btn_Menu2_Btn8", "btn_Menu2_BtnA"},
+              {"btn_Menu2_Btn3", "btn_Menu2_Btn9"},
+              "btn_Menu2_BtnB"},
+             StrIsTrue(ParamSpck), StrIsTrue(ParamCs008));
     const bool waybill = StrIsTrue(ParamKddy);
-    buttons_.value(QStringLiteral("btn_Menu2_Btn2"))->setVisible(waybill);
-    buttons_.value(QStringLiteral("btn_Menu2_Btn7"))->setVisible(!waybill);
+    setShown("btn_Menu2_Btn2", waybill);
+    setShown("btn_Menu2_Btn7", !waybill);
     showMenu(2);
 }
 
@@ -565,8 +570,8 @@ void TF_MainForm::menu3_btnClick() {
 
 void TF_MainForm::menu4_btnClick() {
     const bool mobilePay = StrIsTrue(ParamWxzf);
-    buttons_.value(QStringLiteral("btn_Menu4_BtnC"))->setVisible(mobilePay);
-    buttons_.value(QStringLiteral("btn_Menu4_Btn5"))->setVisible(!mobilePay);
+    setShown("btn_Menu4_BtnC", mobilePay);
+    setShown("btn_Menu4_Btn5", !mobilePay);
     showMenu(4);
 }
 
@@ -580,8 +585,8 @@ void TF_MainForm::menu6_btnClick() {
 
 void TF_MainForm::menu8_btnClick() {
     const bool invoices = StrIsTrue(ParamKp);
-    buttons_.value(QStringLiteral("btn_Menu8_Btn7"))->setVisible(invoices);
-    buttons_.value(QStringLiteral("btn_Menu8_Btn8"))->setVisible(invoices);
+    setShown("btn_Menu8_Btn7", invoices);
+    setShown("btn_Menu8_Btn8", invoices);
     showMenu(8);
 }
 

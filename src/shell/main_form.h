@@ -67,11 +67,18 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
+    struct FlowButtons {
+        const char* document[3];
+        const char* stock[2];
+        const char* order;
+    };
     void buildTop();
     void buildLeft();
     void buildPanels();
     void buildFoot();
     void showMenu(int n);
+    void setShown(const char* button, bool shown);
+    void showFlow(const FlowButtons& flow, bool stockDocument, bool orders);
     void updateAvailability();
     void showReminderWindow(const QString& className);
 
