@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/login_state.h"
 #include "platform/db/database.h"
+#include "platform/sys/format_float.h"
 
 #include <algorithm>
 #include <cmath>
@@ -76,78 +77,6 @@ std::pair<QString, QString> decimalDigits(double value, int decimals) {
     return {intPart, frac};
 }
 
-// One section of a float-format pattern.
-struct Section {
-    QString prefix, suffix;
-    QString intPattern, fracPattern;
-    bool grouping = false;
-};
-
-QList<QString> splitSections(const QString& format) {
-    QList<QString> out;
-    QString cur;
-    QChar quote;
-    for (QChar c : format) {
-        if (!quote.isNull()) {
-            if (c == quote) quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char(';')) {
-            out << cur;
-            cur.clear();
-            continue;
-        }
-        cur += c;
-    }
-    out << cur;
-    return out;
-}
-
-Section parseSection(const QString& text) {
-    Section s;
-    bool placeholderSeen = false, pointSeen = false;
-    auto literal = [&](const QString& t) { (placeholderSeen || pointSeen ? s.suffix : s.prefix) += t; };
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            const int end = text.indexOf(c, i + 1);
-            literal(text.mid(i + 1, (end < 0 ? text.size() : end) - i - 1));
-            i = end < 0 ? text.size() : end;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            (pointSeen ? s.fracPattern : s.intPattern) += c;
-            placeholderSeen = true;
-        } else if (c == QLatin1Char('.') && !pointSeen) {
-            pointSeen = true;
-        } else if (c == QLatin1Char(',')) {
-            s.grouping = true;
-        } else {
-            literal(QString(c));
-        }
-    }
-    return s;
-}
-
-QString render(const Section& s, double absValue, bool minus) {
-    const int decimals = static_cast<int>(s.fracPattern.size());
-    auto [intPart, frac] = decimalDigits(absValue, decimals);
-    const int minFrac = static_cast<int>(s.fracPattern.lastIndexOf(QLatin1Char('0'))) + 1;
-    while (frac.size() > minFrac && frac.endsWith(QLatin1Char('0'))) frac.chop(1);
-    const int firstZero = static_cast<int>(s.intPattern.indexOf(QLatin1Char('0')));
-    const int minInt = firstZero < 0 ? 0 : static_cast<int>(s.intPattern.size()) - firstZero;
-    if (intPart == QLatin1String("0")) intPart.clear();
-    if (intPart.size() < minInt) intPart = intPart.rightJustified(minInt, QLatin1Char('0'));
-    if (s.grouping)
-        for (int i = static_cast<int>(intPart.size()) - 3; i > 0; i -= 3) intPart.insert(i, QLatin1Char(','));
-    QString out = s.prefix + intPart;
-    if (!frac.isEmpty()) out += QLatin1Char('.') + frac;
-    return (minus ? QStringLiteral("-") : QString()) + out + s.suffix;
-}
-
-bool roundsToZero(const Section& s, double absValue) {
-    auto [intPart, frac] = decimalDigits(absValue, static_cast<int>(s.fracPattern.size()));
-    return intPart == QLatin1String("0") && frac.count(QLatin1Char('0')) == frac.size();
-}
-
 bool decimalsInRange(int d) {
     return d >= 0 && d <= 6;
 }
@@ -170,16 +99,7 @@ QString SafeNoteText(const QString& text) {
 }
 
 QString FormatFloat(const QString& format, double value) {
-    if (format.isEmpty()) return db::FormatReal(value);
-    const QList<QString> parts = splitSections(format);
-    const Section first = parseSection(parts.at(0));
-    const bool hasNegative = parts.size() >= 2 && !parts.at(1).isEmpty();
-    const bool hasZero = parts.size() >= 3 && !parts.at(2).isEmpty();
-    const double absValue = std::fabs(value);
-    const Section sign = value < 0 && hasNegative ? parseSection(parts.at(1)) : first;
-    if (roundsToZero(sign, absValue)) return render(hasZero ? parseSection(parts.at(2)) : first, 0, false);
-    if (value < 0) return hasNegative ? render(sign, absValue, false) : render(first, absValue, true);
-    return render(first, absValue, false);
+    return sys::FormatFloat(format, value);
 }
 
 QString AmountDisplayFormat(int decimals, bool noCurrencySign) {

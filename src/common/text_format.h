@@ -14,7 +14,8 @@ QString SafeNoteText(const QString& text);
 // Patterns in the float-format syntax: "0" digit, "#" optional digit, "," grouping,
 // "." decimal point, ";" separates the pattern of negative values (and of zero).
 
-// Renders a value by such a pattern; the number is rounded half away from zero.
+// Renders a value by such a pattern; the number is rounded half away from zero
+// (sys::FormatFloat, which the report engine and the grids use as well).
 QString FormatFloat(const QString& format, double value);
 
 // The patterns for d decimals (0 to 6); an empty text for any other d, meaning "leave the

@@ -1,5 +1,10 @@
-// The amount and quantity entry field.
+// The amount and quantity entry field, and the formats of the settings on fields and columns.
+#include "common/login_state.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
 #include "common/ui/number_edit.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
 #include "support/ui_support.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +47,52 @@ TEST(NumberEdit, ShowsItsFormatUnlessBeingEdited) {
     e->Clear();
     EXPECT_EQ(e->text(), QString());
     EXPECT_DOUBLE_EQ(e->Value(), 0);
+}
+
+TEST(DisplayFormats, FieldsAndColumnsTakeTheSettingsDecimals) {
+    const int amount = AmountDecimals, qty = QtyDecimals;
+    const QString cs003 = ParamCs003;
+    AmountDecimals = 3;
+    QtyDecimals = 2;
+    ParamCs003 = QString();  // with the currency sign
+
+    NumberEdit e;
+    SetAmountEditFormat(&e);
+    e.SetValue(1234.5);
+    EXPECT_EQ(e.text(), QStringLiteral("￥1,234.500"));
+    EXPECT_EQ(e.Decimals(), 3);
+    EXPECT_EQ(e.maxLength(), 16);
+    SetQtyEditFormat(&e);
+    e.SetValue(-0.5);
+    EXPECT_EQ(e.text(), QStringLiteral("-.50"));
+
+    db::Database db;
+    db.open(QStringLiteral(":memory:"));
+    db::Query q(&db);
+    q.Open(QStringLiteral("select 1234.5 as je, 3.25 as sl"));
+    DataGrid g;
+    g.SetQuery(&q);
+    SetAmountColumnFormat(&g, QStringLiteral("je"));
+    SetQtyColumnFormat(&g, QStringLiteral("sl"));
+    SetAmountSummaryFormat(&g, QStringLiteral("je"));
+    SetQtyBandedSummaryFormat(&g, QStringLiteral("sl"));
+    EXPECT_EQ(g.DisplayText(0, QStringLiteral("je")), QStringLiteral("￥1,234.500"));
+    EXPECT_EQ(g.DisplayText(0, QStringLiteral("sl")), QStringLiteral("3.25"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("je")), QStringLiteral("1,234.500"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("sl")), QStringLiteral("3.25"));
+
+    // Without the currency sign; and decimals out of range leave the formats alone.
+    ParamCs003 = QStringLiteral("1");
+    SetAmountColumnFormat(&g, QStringLiteral("je"));
+    EXPECT_EQ(g.DisplayText(0, QStringLiteral("je")), QStringLiteral("1,234.500"));
+    AmountDecimals = 7;
+    SetAmountColumnFormat(&g, QStringLiteral("je"));
+    EXPECT_EQ(g.ColumnFormat(QStringLiteral("je")), QStringLiteral("#,0.000;-#,0.000"));
+    SetAmountEditFormat(&e);
+    EXPECT_EQ(e.Decimals(), 7);
+    EXPECT_EQ(e.maxLength(), 20);
+
+    AmountDecimals = amount;
+    QtyDecimals = qty;
+    ParamCs003 = cs003;
 }

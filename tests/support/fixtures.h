@@ -7,6 +7,7 @@
 #include <QString>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 
 // A temporary program folder with data/ and the shared data module opened on it, over a
 // new database holding every table and seed row, as CreateAllTables makes it, with the
