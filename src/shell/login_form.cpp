@@ -4,7 +4,9 @@
 #include "common/login_state.h"
 #include "common/operator_password.h"
 #include "common/rights_log.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
+#include "common/upgrade.h"
 #include "platform/sys/local_ip.h"
 #include "shell/artwork.h"
 #include "shell/program_entry.h"
@@ -86,11 +88,8 @@ void TF_Login::FormActivate() {
     btnOK->setEnabled(true);
 
     const QSignalBlocker block(comAdmin);
-    comAdmin->clear();
-    db::Query& q = F_DataModule->QuerySelect;
-    OpenSelect(QStringLiteral("select a_name from jxc_admin order by id"));
-    for (q.First(); !q.Eof(); q.Next()) comAdmin->addItem(q.Fields(0).AsString());
-    q.Close();
+    FillCxComboFromTable(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QString(),
+                         QString(), QStringLiteral("id"));
     comAdmin->setCurrentIndex(comAdmin->count() > 0 ? 0 : -1);
     comAdminPropertiesChange();
 
@@ -134,6 +133,7 @@ void TF_Login::btnOKClick() {
     if (LoginMode != QLatin1String("PosLogin")) {
         WriteLog(QStringLiteral("登录系统"));
         LoadSystemParams();
+        UpgradeDatabase();
     }
     accepted_ = QStringLiteral("1");
     setAdminSkin();

@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
+#include "posting/stock.h"
 #include "shell/artwork.h"
 #include "shell/login_form.h"
 #include "shell/navigation.h"
@@ -493,6 +494,7 @@ void TF_MainForm::FormActivate() {
     RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + MakerUrl);
     FormParam4.clear();
     ZdthDjh.clear();
+    PrepareMonthStock(Today().toString(QStringLiteral("yyyy-MM")));
     setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 [") + CompanyShortName +
                    QStringLiteral("] ") + VersionLabel);
     updateAvailability();

@@ -1,5 +1,6 @@
 // Login, change of operator, the till's login, the screen lock and the password change.
 #include "common/operator_password.h"
+#include "common/upgrade.h"
 #include "shell/login_form.h"
 #include "shell/password_form.h"
 #include "shell/screen_lock_form.h"
@@ -112,7 +113,17 @@ TEST_F(LoginTest, ChangeOfOperatorCancelledKeepsTheOperatorAndTheProgram) {
     EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
 }
 
+TEST_F(LoginTest, TheBackOfficesLoginUpgradesAnOlderDatabase) {
+    const QStringList steps = UpgradeStepDates();
+    ASSERT_GE(steps.size(), 2);
+    ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=") + SqlQuote(steps.at(steps.size() - 2)));
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted);
+    EXPECT_EQ(GetSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), CurrentStructureVersion());
+}
+
 TEST_F(LoginTest, TheTillsLoginWritesNoRowAndLoadsNothing) {
+    const QString older = UpgradeStepDates().first();
+    ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=") + SqlQuote(older));
     LoginMode = QStringLiteral("PosLogin");
     ParamKc = QStringLiteral("left alone");
     EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted);
@@ -120,6 +131,7 @@ TEST_F(LoginTest, TheTillsLoginWritesNoRowAndLoadsNothing) {
     EXPECT_EQ(CurOperatorName, QStringLiteral("clerk"));
     EXPECT_EQ(LogRows(QStringLiteral("登录系统")), 0);
     EXPECT_EQ(ParamKc, QStringLiteral("left alone"));
+    EXPECT_EQ(GetSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), older);
     // The till opens the login by its class name.
     EXPECT_EQ(WindowInstance(QStringLiteral("TF_Login")), F_Login);
 }

@@ -53,6 +53,10 @@ TEST_F(MainFormTest, FirstShowingLogsInAndFillsTheStatusBar) {
     EXPECT_EQ(m->Timer1->interval(), 200);
     EXPECT_EQ(m->CurrentMenu(), 1);
     EXPECT_EQ(LogRows(QStringLiteral("登录系统")), 1);
+    // The month's stock snapshot is ready.
+    EXPECT_EQ(GetSqlValue(QStringLiteral("select count(*) from jxc_kcjs where js_rq=") +
+                          SqlQuote(Today().toString(QStringLiteral("yyyy-MM")))),
+              GetSqlValue(QStringLiteral("select count(*) from jxc_ckxx")));
     // The operator's own skin after the login.
     EXPECT_EQ(CurrentSkin(), QStringLiteral("iMaginary"));
 }
