@@ -3,6 +3,7 @@
 #include "common/schema.h"
 #include "common/ui/application.h"
 #include "platform/db/database.h"
+#include "shell/register_admin_windows.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         ApplicationEvents1Exception(e.message());
         return 1;
     }
+    RegisterAdminWindows();
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("食品进销存"));
     w.setCentralWidget(new QLabel(QStringLiteral("食品进销存"), &w));
