@@ -341,6 +341,10 @@ QStringList DataGrid::VisibleColumns() const {
     return out;
 }
 
+void DataGrid::SetRowNumbers(bool on) {
+    verticalHeader()->setVisible(on);
+}
+
 void DataGrid::SetAutoColumnWidth(bool on) {
     if (autoWidth_ == on) return;
     autoWidth_ = on;

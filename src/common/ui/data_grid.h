@@ -74,6 +74,8 @@ public:
     QStringList VisibleColumns() const;
     // Columns fill the width of the list in proportion to their widths.
     void SetAutoColumnWidth(bool on);
+    // Numbers the shown rows from 1 in a row header.
+    void SetRowNumbers(bool on);
     bool AutoColumnWidth() const { return autoWidth_; }
 
     // ---- colours

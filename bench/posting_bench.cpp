@@ -1,0 +1,161 @@
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/schema.h"
+#include "platform/sys/program_dir.h"
+#include "posting/goods_ledger.h"
+#include "posting/ledger_recalc.h"
+
+#include <benchmark/benchmark.h>
+#include <QDate>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+// A database of 1,000,000 goods-ledger rows: 10,000 goods with 100 rows each, one a day,
+// their running values already computed; and a cash account and the walk-in customer.
+namespace {
+
+constexpr int kGoods = 10000;
+constexpr int kDays = 100;
+
+struct BenchDatabase {
+    QTemporaryDir dir;
+    TF_DataModule dm;
+
+    BenchDatabase() {
+        sys::SetProgramDir(dir.path());
+        QDir().mkpath(dir.path() + QStringLiteral("/data"));
+        SetNewDatabaseHook(nullptr);
+        dm.DataModuleCreate();
+        CreateAllTables();
+        CurOperatorName = QStringLiteral("admin");
+        AmountDecimals = 2;
+        QtyDecimals = 2;
+        ParamZjews = QStringLiteral("False");
+        ParamCs009 = QStringLiteral("False");
+        fillLedger();
+    }
+
+    static QString day(int d) { return QDate(2024, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")); }
+    static QString goods(int g) { return QStringLiteral("B%1").arg(g, 6, 10, QLatin1Char('0')); }
+
+    void fillLedger() {
+        db::Database& d = Db();
+        d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        db::Transaction tx(d);
+        db::Statement insert(
+            d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,"
+                              "ck_sn,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje) values "
+                              "(?1,'',?2,?3,?4,?5,'100001',?6,?7,?8,?9,?10)"));
+        db::Statement stock(
+            d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
+                              "(?1,'100001',?2,?2,?3,0)"));
+        const GoodsWalkDecimals decimals = GoodsWalkDecimals::current();
+        for (int g = 0; g < kGoods; ++g) {
+            GoodsBalance b;
+            for (int t = 0; t < kDays; ++t) {
+                // Receipts every third day, sales in between.
+                const bool receipt = t % 3 == 0;
+                const QString flag = receipt ? QStringLiteral("cj") : QStringLiteral("xs");
+                const double qty = receipt ? 30 : 9;
+                const double price = receipt ? 5 + (g + t) % 7 : 12;
+                const GoodsBalance next = NextGoodsBalance(b, flag, qty, price, decimals);
+                insert.execute(
+                    {flag, day(t), goods(g), qty, price, b.qty, b.value, next.avg, next.qty, next.value});
+                b = next;
+            }
+            stock.execute({goods(g), b.qty, b.avg});
+        }
+        tx.commit();
+        d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    }
+};
+
+BenchDatabase& benchDatabase() {
+    static std::unique_ptr<BenchDatabase> db = std::make_unique<BenchDatabase>();
+    return *db;
+}
+
+// A receipt back-dated to a day: the walk covers the later rows of its goods only.
+void BM_BackDatedReceipt(benchmark::State& state) {
+    benchDatabase();
+    const int backDay = static_cast<int>(state.range(0));
+    const QString g = BenchDatabase::goods(kGoods / 2);
+    for (auto _ : state) {
+        db::Transaction tx(Db());
+        Db().exec(
+            QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn) values "
+                           "('cj','BENCH',?1,?2,5,8,'100001')"),
+            {BenchDatabase::day(backDay), g});
+        LedgerRecalc recalc;
+        recalc.touchGoods(g, QStringLiteral("100001"), BenchDatabase::day(backDay), Db().lastInsertRowId(),
+                          QStringLiteral("cj"));
+        recalc.run();
+        tx.commit();
+
+        state.PauseTiming();
+        db::Transaction undo(Db());
+        recalc.touchDocumentGoods(QStringLiteral("BENCH"));
+        Db().exec(QStringLiteral("delete from jxc_goodslist where gl_djh='BENCH'"));
+        recalc.run();
+        undo.commit();
+        state.ResumeTiming();
+    }
+    state.counters["later_rows"] = kDays - backDay - 1;
+}
+BENCHMARK(BM_BackDatedReceipt)->Arg(98)->Arg(90)->Arg(50)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// The n-th row of one day appended to the cash account and to the walk-in customer's ledger.
+void BM_SameDayAppend(benchmark::State& state) {
+    benchDatabase();
+    const int already = static_cast<int>(state.range(0)) - 1;
+    const QString today = QStringLiteral("2024-06-01");
+    const QString account = QStringLiteral("现金");
+    const QString customer = QStringLiteral("100001");
+    {
+        db::Database& d = Db();
+        db::Transaction tx(d);
+        d.exec(QStringLiteral("delete from jxc_xjyh where xj_rq=?1"), {today});
+        d.exec(QStringLiteral("delete from jxc_ysyfk where k_rq=?1"), {today});
+        for (int i = 0; i < already; ++i) {
+            d.exec(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_je,xj_ljje,xj_chk,xj_kmmc) values "
+                                  "(?1,'XS',10,0,'1',?2)"),
+                   {today, account});
+            d.exec(QStringLiteral(
+                       "insert into jxc_ysyfk (k_rq,gl_djh,k_yfje,k_sfje,k_qcje,k_ljje,k_type,k_ghskh) "
+                       "values (?1,'XS',10,10,0,0,'kh',?2)"),
+                   {today, customer});
+        }
+        LedgerRecalc recalc;
+        recalc.touchCash(account, today);
+        recalc.touchParty(customer, QStringLiteral("kh"), today);
+        recalc.run();
+        tx.commit();
+    }
+    for (auto _ : state) {
+        db::Database& d = Db();
+        db::Transaction tx(d);
+        LedgerRecalc recalc;
+        d.exec(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_je,xj_ljje,xj_chk,xj_kmmc) values "
+                              "(?1,'BENCH',10,0,'1',?2)"),
+               {today, account});
+        recalc.touchCash(account, today, d.lastInsertRowId());
+        d.exec(
+            QStringLiteral("insert into jxc_ysyfk (k_rq,gl_djh,k_yfje,k_sfje,k_qcje,k_ljje,k_type,k_ghskh) "
+                           "values (?1,'BENCH',10,10,0,0,'kh',?2)"),
+            {today, customer});
+        recalc.touchParty(customer, QStringLiteral("kh"), today, d.lastInsertRowId());
+        recalc.run();
+        tx.commit();
+
+        state.PauseTiming();
+        d.exec(QStringLiteral("delete from jxc_xjyh where gl_djh='BENCH'"));
+        d.exec(QStringLiteral("delete from jxc_ysyfk where gl_djh='BENCH'"));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SameDayAppend)->Arg(1)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

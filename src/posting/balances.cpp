@@ -1,0 +1,152 @@
+#include "posting/balances.h"
+
+#include "common/data_module.h"
+#include "posting/ledger_scan.h"
+
+#include <vector>
+
+namespace {
+
+// One running-balance ledger: its table, the condition naming one party or account
+// (parameters ?1, ?2), the order and balance columns and the signed amount columns.
+struct BalanceLedger {
+    const char* table;
+    const char* filter;
+    int keyCount;
+    const char* date;
+    const char* balance;
+    const char* plus1;
+    const char* plus2;
+    const char* minus;
+};
+
+const BalanceLedger kParty{"jxc_ysyfk", "k_type=?1 and k_ghskh=?2", 2, "k_rq", "k_ljje", "k_qcje", "k_yfje",
+                           "k_sfje"};
+const BalanceLedger kInvoice{
+    "jxc_fpdjb", "fp_check<>0 and fp_type=?1 and fp_ghskh=?2", 2, "fp_rq", "fp_ljje", "fp_qcje", "fp_yfje",
+    "fp_kpje"};
+const BalanceLedger kCash{"jxc_xjyh", "xj_chk='1' and xj_kmmc=?1", 1, "xj_rq", "xj_ljje", "xj_je", nullptr,
+                          nullptr};
+
+QString text(const char* s) {
+    return QString::fromLatin1(s);
+}
+
+QString orZero(const QString& v) {
+    return v.isEmpty() ? QStringLiteral("0") : v;
+}
+
+// The balance of the last row at or before the date (below rowId unless it is "0").
+QString balanceAt(const BalanceLedger& l, QVariantList keys, const QString& rowId, const QString& date) {
+    const int n = l.keyCount;
+    QString sql = QStringLiteral("select %1 from %2 where %3 and %4<=?%5")
+                      .arg(text(l.balance), text(l.table), text(l.filter), text(l.date))
+                      .arg(n + 1);
+    keys << date;
+    const QString limit = rowId.trimmed().isEmpty() ? QStringLiteral("0") : rowId.trimmed();
+    if (limit != QLatin1String("0")) {
+        sql += QStringLiteral(" and id<?%1").arg(n + 2);
+        keys << limit.toLongLong();
+    }
+    sql += QStringLiteral(" order by %1 desc,id desc limit 1").arg(text(l.date));
+    return orZero(db::ValueToText(Db().scalar(sql, keys)));
+}
+
+double walkBalances(const BalanceLedger& l, const QVariantList& keys, const QString& date, qint64 id) {
+    db::Database& d = Db();
+    const LedgerScan scan{text(l.table), text(l.filter), text(l.date), keys};
+    double balance = 0;
+    scan.lastBefore(d, text(l.balance), date, id,
+                    [&balance](db::Statement& st) { balance = st.value(0).toDouble(); });
+
+    struct Row {
+        qint64 id;
+        double plus1, plus2, minus;
+        QVariant stored;
+    };
+    std::vector<Row> rows;
+    const QString columns = QStringLiteral("id,%1,%2,%3,%4")
+                                .arg(text(l.plus1), l.plus2 ? text(l.plus2) : QStringLiteral("0"),
+                                     l.minus ? text(l.minus) : QStringLiteral("0"), text(l.balance));
+    scan.from(d, columns, date, id, [&rows](db::Statement& st) {
+        rows.push_back({st.value(0).toLongLong(), st.value(1).toDouble(), st.value(2).toDouble(),
+                        st.value(3).toDouble(), st.value(4)});
+    });
+
+    db::Statement update(
+        d, QStringLiteral("update %1 set %2=?1 where id=?2").arg(text(l.table), text(l.balance)));
+    for (const Row& r : rows) {
+        balance = balance + r.plus1 + r.plus2 - r.minus;
+        if (!r.stored.isValid() || r.stored.isNull() || r.stored.toDouble() != balance)
+            update.execute({balance, r.id});
+    }
+    return balance;
+}
+
+void recalcParty(const QString& party, const QString& type, const QString& date, qint64 id) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    const double last = walkBalances(kParty, {type, party}, date, id);
+    if (type == QLatin1String("kh"))
+        d.exec(QStringLiteral("update jxc_khxx set kh_lwje=?1 where kh_sn=?2"), {last, party});
+    else if (type == QLatin1String("ghs"))
+        d.exec(QStringLiteral("update jxc_ghsxx set ghs_lwje=?1 where ghs_sn=?2"), {last, party});
+    tx.commit();
+}
+
+void recalc(const BalanceLedger& l, const QVariantList& keys, const QString& date, qint64 id) {
+    db::Transaction tx(Db());
+    walkBalances(l, keys, date, id);
+    tx.commit();
+}
+
+}  // namespace
+
+QString GetLedgerBalance(const QString& party, const QString& type, const QString& rowId,
+                         const QString& date) {
+    return balanceAt(kParty, {type, party}, rowId, date);
+}
+
+QString GetLastLedgerBalance(const QString& party, const QString& type) {
+    return orZero(
+        db::ValueToText(Db().scalar(QStringLiteral("select round(k_ljje+0.000,2) from jxc_ysyfk where "
+                                                   "k_type=?1 and k_ghskh=?2 order by k_rq desc,id desc "
+                                                   "limit 1"),
+                                    {type, party})));
+}
+
+void RecalcLedger(const QString& party, const QString& type, const QString& date) {
+    recalcParty(party, type, date, 0);
+}
+
+void RecalcLedgerFrom(const QString& party, const QString& type, const QString& date, qint64 id) {
+    recalcParty(party, type, date, id);
+}
+
+QString GetInvoiceBalance(const QString& party, const QString& type, const QString& rowId,
+                          const QString& date) {
+    return balanceAt(kInvoice, {type, party}, rowId, date);
+}
+
+void RecalcInvoiceLedger(const QString& party, const QString& type, const QString& date) {
+    recalc(kInvoice, {type, party}, date, 0);
+}
+
+void RecalcInvoiceLedgerFrom(const QString& party, const QString& type, const QString& date, qint64 id) {
+    recalc(kInvoice, {type, party}, date, id);
+}
+
+QString GetCashBalance(const QString& account) {
+    return orZero(
+        db::ValueToText(Db().scalar(QStringLiteral("select xj_ljje from jxc_xjyh where xj_chk='1' and "
+                                                   "xj_kmmc=?1 order by xj_rq desc,id desc limit 1"),
+                                    {account})));
+}
+
+void RecalcCashAccount(const QString& account, const QString& date) {
+    recalc(kCash, {account}, date, 0);
+}
+
+void RecalcCashAccountFrom(const QString& account, const QString& date, qint64 id) {
+    recalc(kCash, {account}, date, id);
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+// The goods movement ledger (jxc_goodslist) and the moving-average cost it carries.
+// The rows of one goods item and warehouse in (gl_kdrq, id) order form its ledger; each
+// row holds the stock quantity and value before it (gl_sqsl, gl_sqje) and the quantity,
+// average cost and value after it (gl_kc, gl_pjjj, gl_kczje).
+
+// Running state of one goods item in one warehouse.
+struct GoodsBalance {
+    double qty = 0;    // Q
+    double avg = 0;    // A
+    double value = 0;  // V
+};
+
+// Decimals of the walk: quantities, averages and values.
+struct GoodsWalkDecimals {
+    int qty = 2;
+    int amount = 2;
+    int value = 2;
+    // From the current parameters: QtyDecimals, AmountDecimals, and ParamJews when
+    // ParamZjews is on (else AmountDecimals) for values.
+    static GoodsWalkDecimals current();
+};
+
+// The balance after one ledger row of the given flag, quantity gl_sl and price gl_dj.
+GoodsBalance NextGoodsBalance(const GoodsBalance& before, const QString& flag, double qty, double price,
+                              const GoodsWalkDecimals& decimals);
+
+// Recomputes the ledger of the row's goods and warehouse from the row on. With exclude
+// the row itself is left out (it is about to be deleted). A walk started from a row whose
+// flag prices stock also writes the final average into kc_cbj, unless cost is fixed
+// (ParamCs009).
+void RecalcGoodsLedger(qint64 rowId, bool exclude = false);
+
+// Recomputes the ledger of a goods item and warehouse from the position (date, id) on,
+// starting from the last row before it; id 0 means the start of the date. Rows before the
+// position keep their values. setWarehouseCost writes the final average into kc_cbj
+// (unless ParamCs009).
+void RecalcGoodsLedgerFrom(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
+                           bool setWarehouseCost);
+
+// The cost of the goods in the warehouse at a date, rounded to AmountDecimals: the average
+// of the ledger's last row on or before the date (else of the first row after it), else
+// kc_cbj, else the goods' g_pjjj, else 0. With ParamCs009 on the warehouse's kc_cbj is
+// the cost and the ledger is not read.
+double GetAvgCost(const QString& goods, const QString& warehouse, const QString& date);
+// The same, always reading the ledger first whatever ParamCs009 says.
+double GetLedgerAvgCost(const QString& goods, const QString& warehouse, const QString& date);

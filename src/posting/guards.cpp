@@ -1,0 +1,175 @@
+#include "posting/guards.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/numbering.h"
+#include "posting/doc_kinds.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+QString firstText(const QString& sql, const QVariantList& params) {
+    return db::ValueToText(Db().scalar(sql, params));
+}
+
+[[noreturn]] void notForKind(const QString& kind, const char* what) {
+    throw std::runtime_error(
+        QStringLiteral("单据类型%1不能%2").arg(kind, QString::fromUtf8(what)).toStdString());
+}
+
+}  // namespace
+
+QString CheckStocktakeLock(const QString& number, const QString& date) {
+    const DocumentKind& k = DocumentKindOf(number);
+    if (k.header.isEmpty() || k.lines.isEmpty() || k.warehouseColumn.isEmpty())
+        notForKind(k.prefix, "做盘点检查");
+    const QString pending = QStringLiteral(
+        "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
+    const QString counted =
+        QStringLiteral("在单据‘%1’之后已做过盘点，\r\n\r\n在盘点日期之前不能审核任何单据！").arg(number);
+
+    const QString warehouse = firstText(QStringLiteral("select %1 from %2 where %3=?1 order by id limit 1")
+                                            .arg(k.warehouseColumn, k.header, k.key),
+                                        {number});
+    if (warehouse.isEmpty()) {
+        if (!firstText(
+                 QStringLiteral("select pd_status from jxc_kcpd where pd_status=0 and pd_rq<=?1 limit 1"),
+                 {date})
+                 .isEmpty())
+            return pending;
+        if (!firstText(
+                 QStringLiteral("select pd_status from jxc_kcpd where pd_status=1 and pd_rq>?1 limit 1"),
+                 {date})
+                 .isEmpty())
+            return counted;
+        return QStringLiteral("ok");
+    }
+
+    QString goods =
+        QStringLiteral("b.g_sn in (select distinct g_sn from %1 where %2=?1)").arg(k.lines, k.key);
+    if (!k.extraGoodsSql.isEmpty())
+        goods =
+            QStringLiteral("(%1 or b.g_sn in (%2))").arg(goods, k.extraGoodsSql.arg(QStringLiteral("?1")));
+    auto stocktake = [&](const char* condition) {
+        return firstText(
+            QStringLiteral("select a.pd_status from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh "
+                           "and %1 and a.ck_sn=?2 and %2 limit 1")
+                .arg(QLatin1String(condition), goods),
+            {number, warehouse, date});
+    };
+    if (!stocktake("a.pd_status=0 and a.pd_rq<=?3").isEmpty()) return pending;
+    if (!stocktake("a.pd_status=1 and a.pd_rq>?3").isEmpty()) return counted;
+    return QStringLiteral("ok");
+}
+
+QString CheckStocktakeLockUncheck(const QString& number) {
+    qint64 lastId = 0;
+    QString date, warehouse;
+    {
+        db::Statement last(Db(), QStringLiteral("select id,gl_kdrq,ck_sn from jxc_goodslist where gl_djh=?1 "
+                                                "order by id desc limit 1"));
+        last.bind(1, number);
+        // A document without ledger rows has nothing a stocktake could have counted.
+        if (!last.step()) return QStringLiteral("ok");
+        lastId = last.value(0).toLongLong();
+        date = last.value(1).toString();
+        warehouse = last.value(2).toString();
+    }
+    const QString stocktake = firstText(
+        QStringLiteral("select gl_djh from jxc_goodslist where gl_flag='pd' and gl_kdrq>=?1 and id>?2 "
+                       "and ck_sn=?3 and g_sn in (select distinct g_sn from jxc_goodslist where gl_djh=?4 "
+                       "and ck_sn=?3) order by id limit 1"),
+        {date, lastId, warehouse, number});
+    if (stocktake.isEmpty()) return QStringLiteral("ok");
+    return QStringLiteral(
+               "在此单据‘%1’之后已做过库存盘点单，\r\n\r\n单号为：【%"
+               "2】，\r\n\r\n在库存盘点单之前的单据不能取消审核！")
+        .arg(number, stocktake);
+}
+
+QString CheckBatchStock(const QString& number, const QString& warehouse, const QString& kind) {
+    const DocumentKind& k = DocumentKindOf(kind);
+    if (k.batchQtyColumn.isEmpty()) notForKind(k.prefix, "做批次检查");
+    const QString goods =
+        firstText(QStringLiteral(
+                      "select a.g_sn from (select g_sn,sum(%1) as sl,t_scrq from %2 where %3=?1 and g_sn<>?3 "
+                      "group by g_sn,t_scrq) a,jxc_tkc b where a.g_sn=b.g_sn and a.t_scrq=b.t_scrq and "
+                      "a.sl>b.t_sl and b.t_sl>0 and b.ck_sn=?2 order by a.g_sn limit 1")
+                      .arg(k.batchQtyColumn, k.lines, k.key),
+                  {number, warehouse, kDiscountGoods});
+    if (goods.isEmpty()) return QString();
+    QString text = QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“") + goods;
+    if (StrIsTrue(ParamKc))
+        text += QStringLiteral("”：%1将会出现负库存，是否继续？").arg(k.batchVerb);
+    else
+        text += QStringLiteral("”：不能%1！").arg(k.batchVerb);
+    return text;
+}
+
+void ResolveDjhConflict(const QString& number, const QString& kind) {
+    const DocumentKind& k = DocumentKindOf(kind);
+    if (!k.resolvesNumberClash) notForKind(k.prefix, "重新编号");
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    auto sql = [&k](const char* text) {
+        return QString::fromLatin1(text)
+            .replace(QLatin1String("<header>"), k.header)
+            .replace(QLatin1String("<lines>"), k.lines)
+            .replace(QLatin1String("<key>"), k.key)
+            .replace(QLatin1String("<status>"), k.statusColumn)
+            .replace(QLatin1String("<date>"), k.dateColumn);
+    };
+
+    if (d.scalar(sql("select count(*) from <header> where <key>=?1"), {number}).toLongLong() <= 1) return;
+
+    bool taken = false;
+    bool checked = false;
+    QString checker;
+    {
+        db::Statement st(
+            d, sql("select a_name from <header> where <status>=1 and <key>=?1 order by id desc limit 1"));
+        st.bind(1, number);
+        checked = st.step();
+        if (checked) checker = st.value(0).toString();
+    }
+    if (checked) {
+        // The checker's own leftovers under the number go; his checked document keeps it.
+        d.exec(sql("delete from <header> where <status>=0 and a_name=?1 and <key>=?2"), {checker, number});
+        if (d.scalar(sql("select count(*) from <header> where <status>=0 and <key>=?1"), {number})
+                .toLongLong() == 0) {
+            tx.commit();
+            return;
+        }
+        taken = true;
+    }
+
+    struct Group {
+        QString operatorName;
+        qint64 lowestId;
+    };
+    std::vector<Group> groups;
+    {
+        db::Statement st(
+            d, sql("select a_name,min(id) from <header> where <status>=0 and <key>=?1 group by a_name "
+                   "order by a_name"));
+        st.bind(1, number);
+        while (st.step()) groups.push_back({st.value(0).toString(), st.value(1).toLongLong()});
+    }
+    for (const Group& g : groups) {
+        if (!taken) {
+            taken = true;
+            continue;
+        }
+        const QString date =
+            db::ValueToText(d.scalar(sql("select <date> from <header> where id=?1"), {g.lowestId})).left(10);
+        const QString fresh = GetNewDjh(k.lines, k.key, k.prefix, date);
+        d.exec(sql("update <header> set <key>=?1 where id=?2"), {fresh, g.lowestId});
+        d.exec(sql("update <lines> set <key>=?1 where <key>=?2 and a_name=?3"),
+               {fresh, number, g.operatorName});
+        d.exec(sql("delete from <header> where <status>=0 and <key>=?1 and a_name=?2 and id<>?3"),
+               {number, g.operatorName, g.lowestId});
+    }
+    tx.commit();
+}

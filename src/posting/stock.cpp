@@ -1,0 +1,121 @@
+#include "posting/stock.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "posting/doc_kinds.h"
+
+QString GetStockQty(const QString& warehouse, const QString& goods) {
+    const QString v = db::ValueToText(Db().scalar(
+        QStringLiteral("select kc_sl from jxc_kcsp where g_sn=?1 and ck_sn=?2"), {goods, warehouse}));
+    return v.isEmpty() ? QStringLiteral("0") : v;
+}
+
+static void changeBatch(const QString& goods, const QString& warehouse, double delta,
+                        const QString& productionDate) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    d.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl+(?1) where g_sn=?2 and ck_sn=?3 and t_scrq=?4"),
+           {delta, goods, warehouse, productionDate});
+    if (d.changes() == 0)
+        d.exec(QStringLiteral(
+                   "insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?2,?3,?4)"),
+               {goods, productionDate, delta, warehouse});
+    tx.commit();
+}
+
+void IncBatchStock(const QString& goods, const QString& warehouse, double qty,
+                   const QString& productionDate) {
+    changeBatch(goods, warehouse, qty, productionDate);
+}
+
+void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
+                   const QString& productionDate) {
+    changeBatch(goods, warehouse, -qty, productionDate);
+}
+
+void PrepareMonthStock(const QString& month) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    // A warehouse without goods still gets its month row through its placeholder.
+    d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
+                          "select distinct 0,0,0,a.ck_sn,?1,0 from jxc_ckxx a where not exists "
+                          "(select 1 from jxc_kcsp b where b.g_sn=?1 and b.ck_sn=a.ck_sn)"),
+           {kDiscountGoods});
+    d.exec(QStringLiteral(
+               "insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn,js_xssl,js_xsje,js_cgsl,js_cgje,js_xslr,"
+               "js_xscb) select distinct ?1,0,0,a.ck_sn,0,0,0,0,0,0 from jxc_ckxx a where not exists "
+               "(select 1 from jxc_kcjs b where b.js_rq=?1 and b.ck_sn=a.ck_sn)"),
+           {month});
+    // Month rows already there stay as they are: the posts keep them up to date.
+    if (d.changes() > 0) {
+        d.exec(QStringLiteral(
+                   "update jxc_kcjs set js_sl=ifnull((select sum(kc_sl) from jxc_kcsp s where "
+                   "s.ck_sn=jxc_kcjs.ck_sn),0),js_zje=ifnull((select sum(kc_sl*kc_cbj) from jxc_kcsp s "
+                   "where s.ck_sn=jxc_kcjs.ck_sn),0) where js_rq=?1 and ck_sn in (select ck_sn from "
+                   "jxc_kcsp)"),
+               {month});
+    }
+    tx.commit();
+}
+
+void UpdateMonthStock(const QString& warehouse, const QString& month) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    db::Statement sums(d,
+                       QStringLiteral("select ifnull(sum(kc_sl),0),ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp "
+                                      "where ck_sn=?1"));
+    sums.bind(1, warehouse);
+    sums.step();
+    const QVariant qty = sums.value(0), value = sums.value(1);
+    d.exec(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where js_rq=?3 and ck_sn=?4"),
+           {qty, value, month, warehouse});
+    tx.commit();
+}
+
+void AddMonthStock(const QString& warehouse, const QString& month, double qty, double value) {
+    Db().exec(
+        QStringLiteral("update jxc_kcjs set js_sl=js_sl+(?1),js_zje=js_zje+(?2) where js_rq=?3 and ck_sn=?4"),
+        {qty, value, month, warehouse});
+}
+
+void IncUserCgpl(const QString& handler) {
+    Db().exec(QStringLiteral("update jxc_user set u_cgpl=u_cgpl+1 where u_sn=?1"), {handler});
+}
+
+void IncUserXspl(const QString& handler) {
+    Db().exec(QStringLiteral("update jxc_user set u_xspl=u_xspl+1 where u_sn=?1"), {handler});
+}
+
+void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double physical, double book,
+                          double sold, double newRowCost) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    d.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?2),kc_xssl=kc_xssl+(?3) "
+                          "where ck_sn=?4 and g_sn=?5"),
+           {physical, book, sold, warehouse, goods});
+    if (d.changes() == 0)
+        d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) "
+                              "values (?1,?2,?3,?4,?5,?6)"),
+               {physical, newRowCost, sold, goods, warehouse, book});
+    tx.commit();
+}
+
+QString GetOverallAvgCost(const QString& goods) {
+    const QString sql =
+        QStringLiteral(
+            "select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/sum(kc_zsl)+0.000000001,%1)),-1) "
+            "from jxc_kcsp where g_sn=?1")
+            .arg(AmountDecimals);
+    const QString v = db::ValueToText(Db().scalar(sql, {goods}));
+    return v.isEmpty() ? QStringLiteral("0") : v;
+}
+
+void UpdateGoodsAvgCost(const QString& goods, double price) {
+    const QString avg = GetOverallAvgCost(goods);
+    const double value = avg == QLatin1String("-1") ? price : avg.toDouble();
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    d.exec(QStringLiteral("update jxc_goods set g_pjjj=?1 where g_sn=?2"), {value, goods});
+    d.exec(QStringLiteral("update jxc_goods set g_pjjj=?1 where g_pjjj<0 and g_sn=?2"), {price, goods});
+    tx.commit();
+}

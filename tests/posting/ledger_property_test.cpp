@@ -1,0 +1,176 @@
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "posting/doc_kinds.h"
+#include "posting/ledger_recalc.h"
+#include "posting/stock.h"
+#include "support/posting_fixtures.h"
+
+#include <QSet>
+#include <cmath>
+#include <random>
+
+using namespace fx;
+
+namespace {
+
+// The walk as the ledger's rules state it, over every row of a goods item and warehouse
+// from the first: what the incremental recalculation must leave behind.
+struct Expected {
+    qint64 id;
+    double sqsl, sqje, pjjj, kc, kczje;
+};
+
+std::vector<Expected> fullReplay(const QString& goods, const QString& warehouse) {
+    static const QSet<QString> added{"cj", "sc", "pd", "ct", "st", "db", "bh", "cf", "kb", "bs",
+                                     "by", "jg", "pl", "bf", "wp", "ws", "wt", "qc", "hh"};
+    static const QSet<QString> subtracted{"xs", "xt", "lt", "ly", "dh", "jh"};
+    static const QSet<QString> priced{"cj", "ct", "jg", "sc", "st", "qc", "kb", "ws", "pd"};
+    static const QSet<QString> pricedInbound{"db", "bh", "cf"};
+    const int qd = QtyDecimals, ad = AmountDecimals;
+    const int vd = StrIsTrue(ParamZjews) ? ParamJews.toInt() : AmountDecimals;
+
+    double Q = 0, V = 0;
+    double A = num("select g_pjjj from jxc_goods where g_sn=?1", {goods});
+    std::vector<Expected> out;
+    db::Statement st(Db(),
+                     "select id,gl_flag,gl_sl,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
+                     "order by gl_kdrq,id");
+    st.bindAll({goods, warehouse});
+    while (st.step()) {
+        const QString f = st.value(1).toString();
+        const double s = st.value(2).toDouble(), p = st.value(3).toDouble();
+        Expected e{st.value(0).toLongLong(), Q, V, 0, 0, 0};
+        double Qs = 0, Vs = 0;
+        if (added.contains(f)) {
+            if ((s > 0 && Q < 0) || (s < 0 && Q > 0)) {
+                Qs = std::fabs(Q) + std::fabs(s);
+                Vs = std::fabs(V) + std::fabs(s * p);
+            } else {
+                Qs = Q + s;
+                Vs = V + s * p;
+            }
+            Q = Q + s;
+        } else if (subtracted.contains(f)) {
+            Q = Q - s;
+        }
+        if (priced.contains(f) || (s > 0 && pricedInbound.contains(f))) {
+            if (Q != 0 && Qs != 0) {
+                Q = RoundHalfUp(Q, qd);
+                if (Q != 0) A = std::fabs(Vs / Qs);
+            }
+            if (f != "qc" && Q == 0 && Qs != 0) A = p;
+        }
+        A = RoundHalfUp(A, ad);
+        Q = RoundHalfUp(Q, qd);
+        V = Q == 0 ? 0 : RoundHalfUp(A * Q, vd);
+        e.pjjj = A;
+        e.kc = Q;
+        e.kczje = V;
+        out.push_back(e);
+    }
+    return out;
+}
+
+class LedgerPropertyTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        for (const char* g : {"P1", "P2", "P3"}) addGoods(g, {}, 2.5);
+        addWarehouse("W2");
+    }
+
+    void expectConsistent() {
+        for (const QString g : {"P1", "P2", "P3"}) {
+            for (const QString& w : {kWarehouse, QString("W2")}) {
+                SCOPED_TRACE((g + "/" + w).toStdString());
+                for (const Expected& e : fullReplay(g, w)) {
+                    const GoodsRow r = goodsRow(e.id);
+                    ASSERT_EQ(r.beforeQty, e.sqsl) << "row " << e.id;
+                    ASSERT_EQ(r.beforeValue, e.sqje) << "row " << e.id;
+                    ASSERT_EQ(r.avg, e.pjjj) << "row " << e.id;
+                    ASSERT_EQ(r.qty, e.kc) << "row " << e.id;
+                    ASSERT_EQ(r.value, e.kczje) << "row " << e.id;
+                }
+                // The warehouse's stock is the sum of its ledger movements and the ledger's last quantity.
+                const double stock = num("select kc_sl from jxc_kcsp where g_sn=?1 and ck_sn=?2", {g, w});
+                const double moved =
+                    num("select ifnull(sum(case when gl_flag in ('xs','xt','jh','dh') then -gl_sl else gl_sl "
+                        "end),0) "
+                        "from jxc_goodslist where g_sn=?1 and ck_sn=?2",
+                        {g, w});
+                const double last =
+                    num("select gl_kc from jxc_goodslist where g_sn=?1 and ck_sn=?2 order by "
+                        "gl_kdrq desc,id desc limit 1",
+                        {g, w});
+                ASSERT_EQ(stock, moved);
+                ASSERT_EQ(stock, last);
+            }
+        }
+    }
+};
+
+TEST_F(LedgerPropertyTest, IncrementalWalkEqualsFullReplay) {
+    struct Move {
+        const char* flag;
+        int sign;  // sign of gl_sl as the posting stores it
+        bool priced;
+    };
+    const Move moves[] = {{"cj", 1, true},  {"cj", 1, true},   {"ct", -1, true},  {"xs", 1, false},
+                          {"xs", 1, false}, {"xt", -1, false}, {"bs", -1, false}, {"by", 1, false},
+                          {"db", -1, true}, {"db", 1, true},   {"qc", 1, true},   {"jh", 1, false},
+                          {"hh", 1, false}};
+    const QStringList goods{"P1", "P2", "P3"};
+    const QStringList warehouses{kWarehouse, "W2"};
+
+    for (unsigned seed : {1u, 7u, 42u}) {
+        SCOPED_TRACE(seed);
+        Db().exec("delete from jxc_goodslist");
+        Db().exec("delete from jxc_kcsp");
+        std::mt19937 rng(seed);
+        auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+        int day = 1;
+        QStringList documents;
+        for (int step = 0; step < 150; ++step) {
+            LedgerRecalc recalc;
+            if (!documents.isEmpty() && pick(8) == 0) {
+                // Cancel a document: its rows leave the ledger and the stock.
+                const QString number = documents.takeAt(pick(documents.size()));
+                db::Statement rows(Db(),
+                                   "select id,g_sn,ck_sn,gl_flag,gl_sl from jxc_goodslist where gl_djh=?1");
+                rows.bind(1, number);
+                while (rows.step()) {
+                    recalc.touchGoodsRow(rows.value(0).toLongLong());
+                    const double change = StockChangeOf(rows.value(3).toString(), rows.value(4).toDouble());
+                    ChangeWarehouseStock(rows.value(1).toString(), rows.value(2).toString(), -change, -change,
+                                         0, 0);
+                }
+                Db().exec("delete from jxc_goodslist where gl_djh=?1", {number});
+            } else {
+                // A document of one to three lines, mostly today's, sometimes back-dated.
+                if (pick(3) == 0) ++day;
+                const int docDay = pick(4) == 0 ? 1 + pick(day) : day;
+                QString date = QString("2024-03-%1").arg(docDay, 2, 10, QChar('0'));
+                if (pick(5) == 0) date += QString(" %1:00:00").arg(9 + pick(10));
+                const QString number = QString("D%1").arg(step);
+                documents << number;
+                for (int n = 1 + pick(3); n > 0; --n) {
+                    const Move& m = moves[pick(std::size(moves))];
+                    const double qty = m.sign * (1 + pick(20));
+                    const double price = m.priced ? (100 + pick(3000)) / 100.0 : 0;
+                    const QString g = goods[pick(goods.size())];
+                    const QString w = warehouses[pick(warehouses.size())];
+                    const qint64 id = addGoodsRow(m.flag, date, g, qty, price, w, number);
+                    const double change = StockChangeOf(m.flag, qty);
+                    ChangeWarehouseStock(g, w, change, change, 0, price);
+                    recalc.touchGoods(g, w, date, id, m.flag);
+                }
+            }
+            recalc.run();
+            if (step % 25 == 24) expectConsistent();
+        }
+        expectConsistent();
+    }
+}
+
+}  // namespace

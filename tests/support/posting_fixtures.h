@@ -1,0 +1,94 @@
+#pragma once
+
+#include "support/fixtures.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+// Master records, ledger rows and documents for posting tests, written the way the windows
+// and the postings write them. The seeded records "100001" (warehouse, supplier, customer,
+// handler) are the defaults.
+namespace fx {
+
+inline const QString kWarehouse = QStringLiteral("100001");
+inline const QString kSupplier = QStringLiteral("100001");
+inline const QString kCustomer = QStringLiteral("100001");
+inline const QString kHandler = QStringLiteral("100001");
+inline const QString kAccount = QStringLiteral("现金");
+
+// ---- master records
+void addGoods(const QString& code, const QString& name = {}, double avgCost = 0);
+void addWarehouse(const QString& code, const QString& name = {});
+void addSupplier(const QString& code, const QString& name = {});
+void addCustomer(const QString& code, const QString& name = {});
+void addHandler(const QString& code, const QString& name = {});
+
+// ---- documents
+// One goods line: quantity and price in the line's unit; factor converts to the main unit.
+struct Line {
+    QString goods;
+    double qty = 0;
+    double price = 0;
+    QString batchDate = {};  // production date; the document date when empty
+    double factor = 1;
+    double taxRate = 0;
+};
+
+struct DocOptions {
+    QString party = {};  // supplier or customer; the seeded one when empty
+    QString warehouse = kWarehouse;
+    QString handler = kHandler;
+    QString account = kAccount;
+    double paid = -1;           // below 0: the whole amount
+    int settlement = 1;         // 0 settle by the amount paid, 1 the rest stays owed
+    bool inStock = true;        // received into (or issued from) stock at once
+    QString operatorName = {};  // CurOperatorName when empty
+    QString number = {};        // a fresh number of the date when empty
+    QString note = {};
+};
+
+// Pending documents as the windows save them; each returns the document number.
+QString savePurchase(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString savePurchaseReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString saveSale(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString saveSalesReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+
+// Saved, then checked through the check sequence (guards, number repair, status and the
+// kind's posting); each returns the number.
+QString postPurchase(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString postPurchaseReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString postSale(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString postSalesReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+
+// A stocktake of a warehouse counting the given goods, pending or checked.
+QString addStocktake(const QString& date, const QStringList& goods, bool checked,
+                     const QString& warehouse = kWarehouse);
+
+// ---- ledger rows as a posting writes them: running values left to the recalculation
+qint64 addGoodsRow(const QString& flag, const QString& date, const QString& goods, double qty, double price,
+                   const QString& warehouse = kWarehouse, const QString& number = {});
+qint64 addPartyRow(const QString& party, const QString& type, const QString& date, double due, double paid,
+                   double opening = 0, const QString& number = {});
+qint64 addCashRow(const QString& account, const QString& date, double amount, bool checked = true,
+                  const QString& number = {});
+qint64 addInvoiceRow(const QString& party, const QString& type, const QString& date, double due,
+                     double invoiced, bool checked = true, const QString& number = {});
+
+// ---- reading back
+struct GoodsRow {
+    double beforeQty = 0, beforeValue = 0, avg = 0, qty = 0, value = 0;
+};
+GoodsRow goodsRow(qint64 id);
+// First value of a select with bound values, as a number or as text ("" when no row).
+double num(const QString& sql, const QVariantList& params = {});
+QString text(const QString& sql, const QVariantList& params = {});
+
+}  // namespace fx
+
+// The program folder test with two amount and two quantity decimals, negative stock allowed,
+// invoices on, cost not fixed and the clock at 2024-03-15 10:00.
+class PostingTest : public ProgramFolderTest {
+protected:
+    void SetUp() override;
+};
