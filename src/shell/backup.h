@@ -46,7 +46,7 @@ bool BackupAtExit();
 // The interval of the main window's backup timer in ms (BackupHours × 3,600,000), 0 when
 // automatic backup is off.
 int AutoBackupIntervalMs();
-// The main window tells how it arms its backup timer; the backup window calls it when the
-// operator saves an automatic backup.
+// The main window tells how it arms its backup timer (0: stop it); the backup window calls
+// it when the operator saves the automatic backup on or off.
 void SetBackupTimerArm(std::function<void(int intervalMs)> arm);
 void ArmBackupTimer(int intervalMs);

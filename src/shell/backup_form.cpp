@@ -136,11 +136,12 @@ void TF_Backup::saveBackup() {
     }
     BackupAuto = QStringLiteral("0");
     BackupOnExit = QStringLiteral("0");
+    // Switching automatic backup off stops the running timer too.
     if (chkAuto->isChecked()) {
         BackupAuto = QStringLiteral("1");
         BackupHours = tsj->value();
-        ArmBackupTimer(tsj->value() * 3600000);
     }
+    ArmBackupTimer(AutoBackupIntervalMs());
     if (chkExit->isChecked()) BackupOnExit = QStringLiteral("1");
     if (backupNow(folder)) PruneBackups(folder);
 }

@@ -2,8 +2,12 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "posting/balances.h"
+#include "posting/goods_ledger.h"
 
 #include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -93,6 +97,8 @@ struct LedgerDef {
     QStringList owner;   // the columns naming an owner
     const char* filter;  // which rows can close an owner's history, %1 standing for a table alias
     const char* carry;   // the assignments that turn the kept row into an opening row
+    // The posting engine's walk of one owner from a date (the owner's column values).
+    void (*recalc)(const QStringList& owner, const QString& date);
 };
 
 double number(const QString& sql) {
@@ -156,6 +162,18 @@ void carryLedger(const LedgerDef& l, const QString& d) {
     ExecSql(QStringLiteral("delete from %1 where %2 and id not in (%3)").arg(table, inside, kept));
     ExecSql(QStringLiteral("update %1 set %2,%3=%4 where %5")
                 .arg(table, QString::fromUtf8(l.carry), date, SqlQuote(d), inside));
+    // The engine walks each carried owner from the cut-off, so that the opening rows and
+    // everything after them hold exactly what a later posting would compute.
+    OpenSelect(QStringLiteral("select distinct %1 from %2 where %3=%4").arg(owner, table, date, SqlQuote(d)));
+    std::vector<QStringList> owners;
+    db::Query& q = F_DataModule->QuerySelect;
+    for (q.First(); !q.Eof(); q.Next()) {
+        QStringList values;
+        for (int i = 0; i < q.FieldCount(); ++i) values << q.Fields(i).AsString();
+        owners.push_back(values);
+    }
+    q.Close();
+    for (const QStringList& o : owners) l.recalc(o, d);
 }
 
 }  // namespace
@@ -171,28 +189,36 @@ void SettleData(const QString& cutoff) {
     for (const SummaryDef& s : kSummaries) writeSummary(s, d);
     for (const DocumentDef& doc : kDocuments) deleteDocuments(doc, d);
 
+    // Invoices and cash count their checked rows only, as the engine does.
     const LedgerDef ledgers[] = {
         {"jxc_goodslist",
          "gl_kdrq",
          {QStringLiteral("g_sn"), QStringLiteral("ck_sn")},
          "",
-         "gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_je=gl_kczje,gl_sqje=gl_kczje,gl_sqsl=gl_kc,gl_djh='',"
-         "gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转'"},
+         "gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_je=gl_kczje,gl_sqje=0,gl_sqsl=0,gl_djh='',"
+         "gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转'",
+         [](const QStringList& o, const QString& date) {
+             RecalcGoodsLedgerFrom(o[0], o[1], date, 0, false);
+         }},
         {"jxc_fpdjb",
          "fp_rq",
          {QStringLiteral("fp_type"), QStringLiteral("fp_ghskh")},
-         "%1fp_type in ('ghs','kh')",
-         "gl_djh='',fp_yfje=fp_ljje,fp_sfje=0,fp_kpje=0,fp_djtxt='数据结算结转',fp_note='数据结算结转'"},
+         "%1fp_check<>0 and %1fp_type in ('ghs','kh')",
+         "gl_djh='',fp_qcje=0,fp_yfje=fp_ljje,fp_sfje=0,fp_kpje=0,fp_djtxt='数据结算结转',fp_note='"
+         "数据结算结转'",
+         [](const QStringList& o, const QString& date) { RecalcInvoiceLedger(o[1], o[0], date); }},
         {"jxc_xjyh",
          "xj_rq",
          {QStringLiteral("xj_kmmc")},
          "%1xj_chk='1'",
-         "xj_je=xj_ljje,gl_djh='',xj_note='数据结算结转',xj_dlx='数据结算结转',ghs_name=''"},
+         "xj_je=xj_ljje,gl_djh='',xj_note='数据结算结转',xj_dlx='数据结算结转',ghs_name=''",
+         [](const QStringList& o, const QString& date) { RecalcCashAccount(o[0], date); }},
         {"jxc_ysyfk",
          "k_rq",
          {QStringLiteral("k_type"), QStringLiteral("k_ghskh")},
          "%1k_type in ('ghs','kh')",
-         "gl_djh='',k_yfje=k_ljje,k_sfje=0,k_yhje=0,k_qcje=0,k_djtxt='数据结算结转',k_note='数据结算结转'"},
+         "gl_djh='',k_yfje=k_ljje,k_sfje=0,k_yhje=0,k_qcje=0,k_djtxt='数据结算结转',k_note='数据结算结转'",
+         [](const QStringList& o, const QString& date) { RecalcLedger(o[1], o[0], date); }},
     };
     for (const LedgerDef& l : ledgers) carryLedger(l, d);
 

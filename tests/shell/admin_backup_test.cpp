@@ -203,7 +203,6 @@ TEST_F(BackupTest, BackupWindowSavesArmsTheTimerAndBacksUp) {
         Click(&d, "btnOK");
     });
     ShowModalForm(Form(F_Backup));
-    SetBackupTimerArm({});
     EXPECT_EQ(ui.Texts(), QStringList{"备份完成！"});
     EXPECT_EQ(armed, 7200000);
     EXPECT_EQ(BackupAuto, "1");
@@ -212,6 +211,15 @@ TEST_F(BackupTest, BackupWindowSavesArmsTheTimerAndBacksUp) {
                           "from jxc_backup"),
               "1/2/10/1/" + folder());
     EXPECT_TRUE(IsSystemDatabase(folder() + "/" + ownName()));
+    // Switched off, the running timer stops.
+    ui.Drive("TF_Backup", [&](QDialog& d) {
+        SetText(&d, "chkAuto", "0");
+        Click(&d, "btnOK");
+    });
+    ShowModalForm(Form(F_Backup));
+    SetBackupTimerArm({});
+    EXPECT_EQ(armed, 0);
+    EXPECT_EQ(BackupAuto, "0");
 }
 
 TEST_F(BackupTest, BackupWindowRefusals) {

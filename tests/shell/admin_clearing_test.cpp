@@ -127,6 +127,16 @@ TEST_F(ClearingTest, NoToTheDeleteQuestionClearsNothing) {
     EXPECT_EQ(state(), before);
 }
 
+TEST_F(ClearingTest, GuidedChoiceHandsOverToTheWizard) {
+    ScriptedUi ui;
+    ui.Drive("TF_Sjql", [](QDialog& d) {
+        PressKey(&d, Qt::Key_F5);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ui.Drive("TF_Guide", [](QDialog& g) { EXPECT_EQ(static_cast<TF_Guide&>(g).Step(), 1); });
+    ShowModalForm(Form(F_Sjql));
+}
+
 TEST_F(ClearingTest, KeepingBasicsHintSaysWhatIsKept) {
     TF_Sjql* f = Form(F_Sjql);
     QStringList hints;

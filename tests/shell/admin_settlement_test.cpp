@@ -76,6 +76,7 @@ protected:
                  "values ('G1','A','2025-06-01',-2,6,2.5,15,'xs','XS0')",
                  "insert into jxc_goodslist (g_sn,ck_sn,gl_kdrq,gl_sl,gl_kc,gl_pjjj,gl_kczje,gl_flag,gl_djh) "
                  "values ('G1','A','2026-02-01',4,10,2.5,25,'cj','CJ3')",
+                 "update jxc_goodslist set gl_dj=2.5 where gl_djh='CJ3'",
                  // customer K1 ends at 0 (an earlier balance of 100); K2 has 50 inside and 80 after
                  "insert into jxc_ysyfk (k_type,k_ghskh,k_rq,k_ljje,k_yfje,gl_djh) values "
                  "('kh','K1','2025-03-01',100,100,'XS8')",
@@ -85,10 +86,13 @@ protected:
                  "('kh','K2','2025-05-01',50,50,'XS9')",
                  "insert into jxc_ysyfk (k_type,k_ghskh,k_rq,k_ljje,k_yfje,gl_djh) values "
                  "('kh','K2','2026-01-10',80,30,'XS10')",
-                 "insert into jxc_fpdjb (fp_type,fp_ghskh,fp_rq,fp_ljje,fp_yfje) values "
-                 "('ghs','S1','2025-01-01',10,10)",
-                 "insert into jxc_fpdjb (fp_type,fp_ghskh,fp_rq,fp_ljje,fp_yfje) values "
-                 "('ghs','S1','2025-01-01',0,-10)",
+                 // invoices: the last checked row carries, an unchecked later one goes
+                 "insert into jxc_fpdjb (fp_type,fp_ghskh,fp_rq,fp_ljje,fp_yfje,fp_check) "
+                 "values ('ghs','S1','2025-01-01',10,10,1)",
+                 "insert into jxc_fpdjb (fp_type,fp_ghskh,fp_rq,fp_ljje,fp_yfje,fp_check) "
+                 "values ('ghs','S1','2025-01-01',0,-10,1)",
+                 "insert into jxc_fpdjb (fp_type,fp_ghskh,fp_rq,fp_ljje,fp_yfje,fp_check) "
+                 "values ('ghs','S1','2025-02-01',7,7,0)",
                  // cash: the last checked row carries; an unchecked one goes
                  "delete from jxc_xjyh",
                  "insert into jxc_xjyh (xj_kmmc,xj_rq,xj_je,xj_ljje,xj_chk,gl_djh) values "
@@ -153,13 +157,15 @@ TEST_F(SettlementTest, SummaryLinesAndCarriedBalances) {
         column(
             "select gl_kdrq||'|'||gl_flag||'|'||gl_sl||'|'||ifnull(gl_dj,'')||'|'||ifnull(gl_zje,'')||'|'||"
             "gl_kc||'|'||gl_djh||'|'||ifnull(gl_note,'') from jxc_goodslist order by id"),
-        (QStringList{"2025-12-31|qc|6.0|2.5|15.0|6.0||数据结算结转", "2026-02-01|cj|4.0|||10.0|CJ3|"}));
+        (QStringList{"2025-12-31|qc|6.0|2.5|15.0|6.0||数据结算结转", "2026-02-01|cj|4.0|2.5||10.0|CJ3|"}));
     // Party ledger: every party's last row inside carries, a zero balance too.
     EXPECT_EQ(
         column("select k_ghskh||'|'||k_rq||'|'||k_yfje||'|'||k_ljje||'|'||gl_djh from jxc_ysyfk order by id"),
         (QStringList{"K1|2025-12-31|0.0|0.0|", "K2|2025-12-31|50.0|50.0|", "K2|2026-01-10|30.0|80.0|XS10"}));
     EXPECT_EQ(column("select fp_ghskh||'|'||fp_rq||'|'||fp_yfje from jxc_fpdjb"),
               QStringList{"S1|2025-12-31|0.0"});
+    EXPECT_EQ(column("select gl_sqsl||'/'||gl_sqje||'/'||gl_kczje from jxc_goodslist order by id"),
+              (QStringList{"0.0/0.0/15.0", "6.0/15.0/25.0"}));
     EXPECT_EQ(column("select xj_kmmc||'|'||xj_rq||'|'||xj_je||'|'||xj_dlx from jxc_xjyh"),
               QStringList{"现金|2025-12-31|30.0|数据结算结转"});
     EXPECT_EQ(column("select log_note from jxc_log"), QStringList{"on the day"});
