@@ -1,11 +1,13 @@
 #include "masterdata/register_partner_windows.h"
 #include "shell/program_entry.h"
+#include "shell/register_admin_windows.h"
 #include "shell/shell_windows.h"
 
 int main(int argc, char** argv) {
     // Each folder registers the windows the main window's buttons open; a button whose
     // window is not registered stays disabled.
     RegisterShellWindows();
+    RegisterAdminWindows();
     RegisterPartnerWindows();
     return ProgramEntry(argc, argv);
 }
