@@ -9,6 +9,7 @@
 #include "common/ui/window_registry.h"
 #include "posting/stock.h"
 #include "shell/artwork.h"
+#include "shell/backup.h"
 #include "shell/login_form.h"
 #include "shell/navigation.h"
 #include "shell/program_entry.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -276,6 +278,12 @@ TF_MainForm::TF_MainForm() : FormBase(QStringLiteral("TF_MainForm")) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TF_MainForm::Timer1Timer);
+    TimerBackUp = new QTimer(this);
+    TimerBackUp->setObjectName(QStringLiteral("TimerBackUp"));
+    connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::TimerBackUpTimer);
+    SetBackupTimerArm([timer = QPointer<QTimer>(TimerBackUp)](int ms) {
+        if (timer) ms > 0 ? timer->start(ms) : timer->stop();
+    });
     TimerClock = new QTimer(this);
     connect(TimerClock, &QTimer::timeout, this, [this] {
         RzClockStatus->setText(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + GetWeekdayName());
@@ -495,6 +503,7 @@ void TF_MainForm::FormActivate() {
     FormParam4.clear();
     ZdthDjh.clear();
     PrepareMonthStock(Today().toString(QStringLiteral("yyyy-MM")));
+    if (AutoBackupIntervalMs() > 0) TimerBackUp->start(AutoBackupIntervalMs());
     setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 [") + CompanyShortName +
                    QStringLiteral("] ") + VersionLabel);
     updateAvailability();
@@ -515,8 +524,14 @@ bool TF_MainForm::FormCloseQuery() {
     } catch (const std::exception&) {
         // The program ends even when the log cannot be written.
     }
+    BackupAtExit();
     EndProgram();
     return true;
+}
+
+void TF_MainForm::TimerBackUpTimer() {
+    // A failed automatic backup must not stop the operator's work; the next tick tries again.
+    BackupDatabase();
 }
 
 void TF_MainForm::KeyF2() {
