@@ -161,7 +161,7 @@ QString LastLedgerText(const PartnerKind& kind, const QString& code) {
                        QStringLiteral(" order by id desc limit 1"));
 }
 
-void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amount) {
+void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amount, const QString& note) {
     db::Database& d = Db();
     // Rows an earlier partner of the same code may have left behind.
     for (const char* table : {"jxc_ysyfk_dj", "jxc_ysyfk"})
@@ -175,7 +175,7 @@ void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amou
                "k_yfje,k_ljje,k_sfje,k_yhje,k_qcje,k_flag,k_check,k_checker,a_name,u_sn) "
                "values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,1,1,?,?,?)"),
            {number, date, date, code, kind.ledgerType, kind.entryPrefix, kind.openingText, kind.openingText,
-            kind.openingNote, amount, amount, CurOperatorName, CurOperatorName, GetFirstUserSn()});
+            note.isEmpty() ? kind.openingNote : note, amount, amount, CurOperatorName, CurOperatorName, GetFirstUserSn()});
     d.exec(QStringLiteral(
                "insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,"
                "k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) select k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,"

@@ -50,8 +50,9 @@ QString LastLedgerText(const PartnerKind& kind, const QString& code);
 
 // Writes the opening entry of a new partner: its registration (checked) and its ledger
 // row with the amount due, then the running balances (the row is the partner's first, so
-// its balance is the amount). Inside the caller's transaction.
-void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amount);
+// its balance is the amount). Inside the caller's transaction. The entry's note is the
+// kind's opening note unless another is given (the imports name themselves).
+void WriteOpeningEntry(const PartnerKind& kind, const QString& code, double amount, const QString& note = {});
 
 // Sets the amount of the partner's opening entry (registration and ledger row), while
 // that entry is still its newest ledger row, and recomputes the balances from it.

@@ -1,3 +1,4 @@
+#include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
 #include "shell/program_entry.h"
 #include "shell/register_admin_windows.h"
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     RegisterAdminWindows();
     RegisterPartnerWindows();
+    RegisterImportWindows();
     return ProgramEntry(argc, argv);
 }

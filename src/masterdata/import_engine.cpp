@@ -1,0 +1,220 @@
+#include "masterdata/import_engine.h"
+
+#include "common/data_module.h"
+#include "common/numbering.h"
+
+#include <algorithm>
+
+const QString kNotExcelMessage = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+const QString kNoDataMessage = QStringLiteral("模板中没有数据，不能进行导入操作！");
+
+bool ReadImportSheet(const QString& path, bool withRows, ImportSheet* sheet) {
+    TF_DataModule* dm = F_DataModule;
+    SetExcelConnection(path);
+    try {
+        dm->XLSConn.ensureOpen();
+        // The sheets are the connection's tables, in workbook order.
+        const QString first = dm->XLSConn
+                                  .scalar(QStringLiteral("select name from sqlite_master where type='table' "
+                                                         "order by rowid limit 1"))
+                                  .toString();
+        if (first.isEmpty()) {
+            CloseExcelConnection();
+            return false;
+        }
+        db::Query& q = dm->Q_Excel;
+        OpenQuery(q, QStringLiteral("select * from [") + first + QStringLiteral("]") +
+                         (withRows ? QString() : QStringLiteral(" where 1>2")));
+        sheet->path = path;
+        sheet->table = first;
+        sheet->columns.clear();
+        for (int c = 0; c < q.FieldCount(); ++c) sheet->columns << q.FieldName(c);
+        sheet->rows = q.Rows();
+    } catch (const db::DbError&) {
+        CloseExcelConnection();
+        return false;
+    }
+    CloseExcelConnection();
+    return true;
+}
+
+void MapImportColumns(const QStringList& columns, const QString& table) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    d.exec(QStringLiteral("delete from jxc_importchk"));
+    for (const QString& caption : columns) {
+        const QString field = GetImportFieldId(caption, table);
+        d.exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) values (?,?,?,0)"),
+               {field, caption, field.isEmpty() ? 0 : 1});
+    }
+    tx.commit();
+}
+
+QHash<QString, QString> ReadImportMapping(const QString& table) {
+    QHash<QString, QString> mapping;
+    db::Query q(&Db());
+    q.Open(QStringLiteral("select a.i_fieldid,a.i_excelfield from jxc_importchk a where a.i_sele<>0 and "
+                          "a.i_fieldid in (select i_fieldid from jxc_import where i_tablename=%1) order by a.id")
+               .arg(SqlQuote(table)));
+    for (int r = 0; r < q.RecordCount(); ++r) mapping.insert(q.CellText(r, 0), q.CellText(r, 1));
+    return mapping;
+}
+
+QHash<QString, int> MappedColumns(const QHash<QString, QString>& mapping, const QStringList& columns) {
+    QHash<QString, int> out;
+    for (auto it = mapping.cbegin(); it != mapping.cend(); ++it) {
+        const int c = columns.indexOf(it.value());
+        if (c >= 0) out.insert(it.key(), c);
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- ImportRow
+
+ImportRow::ImportRow(const QHash<QString, int>& fieldColumns, const QStringList& captions,
+                     const std::vector<QVariant>& cells, int sheetRow)
+    : fieldColumns_(fieldColumns), captions_(captions), cells_(cells), sheetRow_(sheetRow) {}
+
+QString ImportRow::Raw(const QString& field) const {
+    const auto it = fieldColumns_.constFind(field);
+    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return {};
+    return db::ValueToText(cells_[*it]);
+}
+
+QString ImportRow::caption(const QString& field) const {
+    const auto it = fieldColumns_.constFind(field);
+    return it == fieldColumns_.cend() ? field : captions_.value(*it, field);
+}
+
+QVariant ImportRow::Text(const QString& field, int maxLength, bool trim) {
+    if (!Mapped(field)) return {};
+    QString t = trim ? Trimmed(field) : Raw(field);
+    if (maxLength > 0) t = t.left(maxLength);
+    if (t.contains(QLatin1Char('\'')))
+        Fail(QStringLiteral("导入失败,") + caption(field) + QStringLiteral("不能含有单引号!"));
+    return t;
+}
+
+double ImportRow::Number(const QString& field) {
+    const auto it = fieldColumns_.constFind(field);
+    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return 0;
+    const QVariant& v = cells_[*it];
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    const QString t = db::ValueToText(v).trimmed();
+    if (t.isEmpty()) return 0;
+    bool ok = false;
+    const double n = t.toDouble(&ok);
+    if (!ok) {
+        Fail(QStringLiteral("导入失败,") + caption(field) + QStringLiteral("不是有效的数字!"));
+        return 0;
+    }
+    return n;
+}
+
+void ImportRow::Fail(const QString& verdict) {
+    if (fault_.isEmpty()) fault_ = verdict;
+}
+
+// ---------------------------------------------------------------- preview and run
+
+QString ReplaceQuote(const QString& text) {
+    return QString(text).replace(QLatin1Char('\''), QChar(0x2018));
+}
+
+namespace {
+
+QString nextNumber(const QString& code) {
+    bool ok = false;
+    const qint64 n = code.toLongLong(&ok);
+    return ok ? QString::number(n + 1) : code;
+}
+
+}  // namespace
+
+int StageImportRows(const ImportTarget& target, const ImportSheet& sheet, const ImportOptions& options,
+                    std::vector<int>* previewRows) {
+    const QHash<QString, int> columns = MappedColumns(ReadImportMapping(target.table), sheet.columns);
+    QString running = options.autoNumber ? target.FirstRunningCode(options) : QString();
+    previewRows->clear();
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    d.exec(QStringLiteral("delete from jxc_importdata"));
+    db::Statement insert(d, QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (?,?,1)"));
+    const int tick = options.tickAll ? 1 : 0;
+    for (int i = 0; i < int(sheet.rows.size()); ++i) {
+        const ImportRow row(columns, sheet.columns, sheet.rows[i], i + 2);
+        QString code;
+        if (!target.codeField.isEmpty()) {
+            code = !running.isEmpty() ? running : row.Raw(target.codeField);
+            if (code.isEmpty()) code = QStringLiteral("------");
+        }
+        if (!running.isEmpty()) running = nextNumber(running);
+        QString name = row.Raw(target.nameField);
+        if (target.previewNameLength > 0) name = name.left(target.previewNameLength);
+        if (name.isEmpty()) continue;
+        const QString text = target.codeField.isEmpty()
+                                 ? name
+                                 : QLatin1Char('[') + ReplaceQuote(code) + QLatin1Char(']') + ReplaceQuote(name);
+        insert.execute({text, tick});
+        previewRows->push_back(i);
+    }
+    tx.commit();
+    return int(previewRows->size());
+}
+
+ImportCounts RunImport(ImportTarget& target, const ImportSheet& sheet, const std::vector<int>& previewRows,
+                       const ImportOptions& options) {
+    ImportCounts counts;
+    const QHash<QString, int> columns = MappedColumns(ReadImportMapping(target.table), sheet.columns);
+    db::Database& d = Db();
+    db::Query preview(&d);
+    preview.Open(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+    // The preview belongs to this workbook only while it has the rows staged from it.
+    const int n = std::min(preview.RecordCount(), int(previewRows.size()));
+    db::Transaction tx(d);
+    target.Begin(options);
+    db::Statement status(d, QStringLiteral("update jxc_importdata set id_image=?,id_status=? where id=?"));
+    for (int p = 0; p < n; ++p) {
+        ++counts.total;
+        if (preview.CellText(p, 1) != QLatin1String("True")) {
+            ++counts.cancelled;
+            continue;
+        }
+        const int sheetRow = previewRows[p];
+        ImportRow row(columns, sheet.columns, sheet.rows[sheetRow], sheetRow + 2);
+        const ImportVerdict v = target.Import(row, options);
+        if (v.imported())
+            ++counts.imported;
+        else
+            counts.failedRows.push_back(sheetRow + 2);
+        status.execute({v.image, v.status, preview.Cell(p, 0)});
+    }
+    tx.commit();
+    return counts;
+}
+
+QString RowRanges(const std::vector<int>& rows) {
+    QStringList parts;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1) ++j;
+        parts << (j == i ? QString::number(rows[i])
+                         : QString::number(rows[i]) + QLatin1Char('-') + QString::number(rows[j]));
+        i = j + 1;
+    }
+    return parts.join(QStringLiteral("、"));
+}
+
+QString ImportReportText(const ImportCounts& counts, bool withCancelled) {
+    const QString gap = QStringLiteral("\r\n\r\n");
+    QString text = QStringLiteral("导入完毕") + gap + QStringLiteral("共") + QString::number(counts.total) +
+                   QStringLiteral("条记录") + gap + QStringLiteral("成功导入") + QString::number(counts.imported) +
+                   QStringLiteral("条") + gap + QStringLiteral("失败") + QString::number(counts.failed()) +
+                   QStringLiteral("条");
+    if (withCancelled) text += gap + QStringLiteral("取消导入") + QString::number(counts.cancelled) + QStringLiteral("条");
+    if (!counts.failedRows.empty())
+        text += gap + QStringLiteral("失败的行（Excel中的行号）：") + RowRanges(counts.failedRows);
+    return text;
+}

@@ -1,0 +1,41 @@
+// Every registered import, price, label and branch window opens by its class name, and the
+// windows of other folders that open them find them.
+#include "common/ui/window_registry.h"
+#include "masterdata/partner_list_form.h"
+#include "masterdata/register_import_windows.h"
+#include "partner_test_support.h"
+
+namespace {
+
+class ImportWindowsTest : public ProgramFolderTest {
+protected:
+    void TearDown() override {
+        ClearWindowRegistry();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(ImportWindowsTest, EachRegisteredWindowOpens) {
+    RegisterImportWindows();
+    const QStringList names{QStringLiteral("TF_Ghsgl_Import"), QStringLiteral("TF_Khgl_Import")};
+    for (const QString& name : names) {
+        ASSERT_TRUE(IsWindowRegistered(name)) << name.toStdString();
+        FormBase* f = WindowInstance(name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->objectName(), name);
+        ScriptedUi ui;
+        Show(ui, f, [&name](QDialog& d) { Screenshot(&d, name); });
+        EXPECT_TRUE(ui.Messages().empty()) << name.toStdString();
+    }
+}
+
+TEST_F(ImportWindowsTest, ThePartnerListsOpenTheirImports) {
+    RegisterImportWindows();
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Khgl"), [](QDialog& d) { Click(&d, QStringLiteral("btnImport")); });
+    ui.Drive(QStringLiteral("TF_Khgl_Import"),
+             [](QDialog& d) { EXPECT_EQ(d.windowTitle(), QStringLiteral("导入客户数据")); });
+    ShowModalForm(Form(F_Khgl));
+}
+
+}  // namespace
