@@ -44,3 +44,12 @@ inline QString RowText(const QString& sql) {
     for (int c = 0; c < q.FieldCount() && !q.IsEmpty(); ++c) cells << q.CellText(0, c);
     return cells.join(QLatin1Char('/'));
 }
+
+// A goods item in the default class with its main unit and prices.
+inline void AddGoods(const QString& code, const QString& name, const QString& unit, double jj, double sj,
+                     const QString& barcode = {}) {
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,"
+                             "g_lsj,g_scjj,g_cbj,g_pjjj,g_sptm,g_jy,g_tjsp,g_dzll,gc_sn,gc_cid,g_hyj,g_tj,g_tjqx) "
+                             "values (?,?,'',?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,1,'1000',2,0,0,0)"),
+              {code, name, unit, jj, sj, sj, sj, sj, sj, sj, sj, jj, jj, jj, barcode});
+}
