@@ -22,15 +22,15 @@ struct RegistrationKind {
     const char* cashText;
     double cashSign;
     const char* checkLog;
-    const char* cancelLog;  // %1 number, %2 party name, %3 amount
+    const char* cancelLog;  // with <number>, <name> and <amount>
 };
 
 const RegistrationKind kCollection{"SK",       "kh",         "jxc_khxx", "kh_sn",
                                    "kh_name",  "客户",       "收款单",   1,
-                                   "审核收款，客户：", "取消审核收款，单据号：%1，客户：%2，金额：%3"};
+                                   "审核收款，客户：", "取消审核收款，单据号：<number>，客户：<name>，金额：<amount>"};
 const RegistrationKind kPayment{"FK",      "ghs",        "jxc_ghsxx", "ghs_sn",
                                 "ghs_name", "供货商",     "付款单",    -1,
-                                "审核付款，供货商：", "取消审核付款，供货商：%2，金额：%3"};
+                                "审核付款，供货商：", "取消审核付款，供货商：<name>，金额：<amount>"};
 
 const RegistrationKind& registrationKind(const QString& number) {
     const QString prefix = number.left(2).toUpper();
@@ -133,7 +133,10 @@ void unpost(const RegistrationKind& expected, const QString& number) {
     DeleteMoneyRows(MoneyLedger::Party, QStringLiteral("gl_djh=?1"), {number}, recalc);
     DeleteMoneyRows(MoneyLedger::Cash, QStringLiteral("gl_djh=?1"), {number}, recalc);
     d.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where gl_djh=?1"), {number});
-    WriteLog(QString::fromUtf8(r.cancelLog).arg(number, reg.partyName, reg.amount));
+    WriteLog(QString::fromUtf8(r.cancelLog)
+                 .replace(QLatin1String("<number>"), number)
+                 .replace(QLatin1String("<name>"), reg.partyName)
+                 .replace(QLatin1String("<amount>"), reg.amount));
     recalc.run();
     tx.commit();
 }
