@@ -173,9 +173,11 @@ void ensureGoodsRecords(int n) {
     db::Database& d = Db();
     db::Transaction tx(d);
     for (int g = 0; g < n; ++g)
-        if (d.scalar(QStringLiteral("select 1 from jxc_goods where g_sn=?1"), {BenchDatabase::goods(g)}).isNull())
-            d.exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_cgpl,g_xspl,g_jy,"
-                                  "g_scjj) values (?1,?1,?1,'个',5,0,0,0,0,0)"),
+        if (d.scalar(QStringLiteral("select 1 from jxc_goods where g_sn=?1"), {BenchDatabase::goods(g)})
+                .isNull())
+            d.exec(QStringLiteral(
+                       "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_cgpl,g_xspl,g_jy,"
+                       "g_scjj) values (?1,?1,?1,'个',5,0,0,0,0,0)"),
                    {BenchDatabase::goods(g)});
     tx.commit();
 }
@@ -232,7 +234,7 @@ qint64 rawInsertNs(const std::vector<WrittenRows>& written) {
     for (const WrittenRows& w : written)
         d.exec(QStringLiteral("delete from %1 where %2='RAW'")
                    .arg(w.table, w.table == QLatin1String("jxc_log") ? QStringLiteral("log_note")
-                                                                        : QStringLiteral("gl_djh")));
+                                                                     : QStringLiteral("gl_djh")));
     tx.commit();
     return ns;
 }
@@ -245,7 +247,8 @@ void postDocumentBench(benchmark::State& state, bool sale) {
     ensureGoodsRecords(lines);
     const QString day = QStringLiteral("2024-06-02");
     QVector<fx::Line> docLines;
-    for (int i = 0; i < lines; ++i) docLines.push_back({BenchDatabase::goods(i), sale ? 2.0 : 30.0, sale ? 12.0 : 6.0});
+    for (int i = 0; i < lines; ++i)
+        docLines.push_back({BenchDatabase::goods(i), sale ? 2.0 : 30.0, sale ? 12.0 : 6.0});
     RunMode = QStringLiteral("kcpd");
     qint64 postNs = 0, rawNs = 0;
     for (auto _ : state) {

@@ -43,11 +43,11 @@ struct CancelKind {
     // number, <discount> the discount goods code.
     const char* walk = "from jxc_goodslist a where a.gl_djh=?1";
     const char* moved = "a.gl_sl";
-    bool money = false;       // party, invoice and cash rows, registrations, month snapshot
-    bool sales = false;       // the sold quantity kc_xssl follows
-    bool monthRows = false;   // the month row takes the change directly
+    bool money = false;      // party, invoice and cash rows, registrations, month snapshot
+    bool sales = false;      // the sold quantity kc_xssl follows
+    bool monthRows = false;  // the month row takes the change directly
     const char* monthValue = "gl_zje";
-    bool goodsStock = true;   // g_kc follows
+    bool goodsStock = true;  // g_kc follows
     const char* counter = nullptr;
     int counterStep = 0;
     AvgRule avg = AvgRule::None;
@@ -71,8 +71,9 @@ const CancelKind kReceipt{
     .blockDocument = "商品入库单",
     .batchWarehouse = "ck_sn",
     .resetExtra = ",j_hkje=0",
-    .walk = "from jxc_goodslist a,jxc_jhsp b where a.gl_djh=b.j_sn and a.id2=b.id2 and a.g_sn=b.g_sn and "
-            "a.g_sn<><discount> and a.gl_djh=?1",
+    .walk =
+        "from jxc_goodslist a,jxc_jhsp b where a.gl_djh=b.j_sn and a.id2=b.id2 and a.g_sn=b.g_sn and "
+        "a.g_sn<><discount> and a.gl_djh=?1",
     .moved = "iif(b.jh_rksl=0,b.jh_rksl,b.jh_zsl)",
     .money = true,
     .counter = "g_cgpl",
@@ -102,8 +103,9 @@ const CancelKind kSale{
     .blockWord = "出库",
     .blockDocument = "商品出库单",
     .resetExtra = ",ls_dhbz=0,ls_hkje=0",
-    .walk = "from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=b.gl_djh and a.id2=b.id2 and "
-            "a.g_sn<><discount> and a.gl_djh=?1",
+    .walk =
+        "from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=b.gl_djh and a.id2=b.id2 and "
+        "a.g_sn<><discount> and a.gl_djh=?1",
     .moved = "iif(b.ls_cksl=0,b.ls_cksl,b.ls_zsl)",
     .money = true,
     .sales = true,
@@ -140,7 +142,8 @@ const CancelKind kTransfer{
 const CancelKind kStocktake{
     .prefix = "PD",
     .logText = "取消审核库存盘点单：",
-    .walk = "from jxc_goodslist a where a.gl_djh=?1 and a.g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?1)",
+    .walk =
+        "from jxc_goodslist a where a.gl_djh=?1 and a.g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?1)",
     .monthRows = true,
     .deleteExpenses = true,
 };
@@ -155,7 +158,8 @@ const CancelKind kBundle{.prefix = "KB",
                          .monthRows = true,
                          .avg = AvgRule::AllRows,
                          .deleteExpenses = true};
-const CancelKind kLoss{.prefix = "BS", .logText = "取消审核商品报损单", .monthRows = true, .deleteExpenses = true};
+const CancelKind kLoss{
+    .prefix = "BS", .logText = "取消审核商品报损单", .monthRows = true, .deleteExpenses = true};
 const CancelKind kOverflow{
     .prefix = "BY", .logText = "取消审核商品报溢单", .monthRows = true, .deleteExpenses = true};
 const CancelKind kLoan{.prefix = "JH", .logText = "取消审核客户借货单", .monthRows = true};
@@ -204,12 +208,12 @@ bool mayCancel(const CancelKind& c, const DocumentKind& k, const QString& number
         MsgInfo(QStringLiteral("您没有取消审核%1的权限！").arg(k.title));
         return false;
     }
-    if (c.blockTable &&
-        !Db().scalar(QStringLiteral("select 1 from %1 where %2=?1 limit 1")
-                         .arg(QLatin1String(c.blockTable), QLatin1String(c.blockColumn)),
-                     {number})
-             .isNull()) {
-        MsgInfo(QStringLiteral("该单据%1已有%2信息，不能取消审核！\r\n\r\n请在%3中删除该单据的所有信息，\r\n\r\n然后再取消审核！")
+    if (c.blockTable && !Db().scalar(QStringLiteral("select 1 from %1 where %2=?1 limit 1")
+                                         .arg(QLatin1String(c.blockTable), QLatin1String(c.blockColumn)),
+                                     {number})
+                             .isNull()) {
+        MsgInfo(QStringLiteral("该单据%1已有%2信息，不能取消审核！\r\n\r\n请在%"
+                               "3中删除该单据的所有信息，\r\n\r\n然后再取消审核！")
                     .arg(number, QString::fromUtf8(c.blockWord), QString::fromUtf8(c.blockDocument)));
         return false;
     }
@@ -220,11 +224,13 @@ bool mayCancel(const CancelKind& c, const DocumentKind& k, const QString& number
     // Another operator may cancel a check only when its checker could have cancelled it too.
     if (k.checkerRule.isSet() && CurRoleSn != QLatin1String("100001") && h.checker != CurOperatorName &&
         !UserHasRight(k.checkerRule.module, k.checkerRule.position, h.checker)) {
-        MsgInfo(QStringLiteral("单据：%1，的审核人：%2\r\n\r\n不允许其他人取消审核！").arg(number, h.checker));
+        MsgInfo(
+            QStringLiteral("单据：%1，的审核人：%2\r\n\r\n不允许其他人取消审核！").arg(number, h.checker));
         return false;
     }
     if (h.till && !h.member.isEmpty() && !memberReversal()) {
-        MsgInfo(QStringLiteral("单据%1是会员%2的前台单据，会员的积分和消费不能退回，不能取消审核！").arg(number, h.member));
+        MsgInfo(QStringLiteral("单据%1是会员%2的前台单据，会员的积分和消费不能退回，不能取消审核！")
+                    .arg(number, h.member));
         return false;
     }
     const bool ask = RunMode != QLatin1String("kcpd");
@@ -232,13 +238,15 @@ bool mayCancel(const CancelKind& c, const DocumentKind& k, const QString& number
         if (ask && !MsgAsk(QStringLiteral("您的操作将取消当前的单据，确认吗？"))) return false;
         // A stocktake cannot go while later business touched its goods, in any warehouse.
         const QVariant last = Db().scalar(
-            QStringLiteral("select id from jxc_goodslist where gl_djh=?1 order by id desc limit 1"), {number});
+            QStringLiteral("select id from jxc_goodslist where gl_djh=?1 order by id desc limit 1"),
+            {number});
         const QString later = db::ValueToText(Db().scalar(
             QStringLiteral("select gl_djh from jxc_goodslist where gl_kdrq>=?1 and id>?2 and g_sn in (select "
                            "distinct g_sn from jxc_kcpdsp where gl_djh=?3) order by id limit 1"),
             {h.date + QStringLiteral(" 23:59:59"), last.isNull() ? 0 : last.toLongLong(), number}));
         if (!later.isEmpty()) {
-            MsgInfo(QStringLiteral("在【%1】日期之后盘点商品已发生业务，\r\n\r\n单号为：【%2】，\r\n\r\n该盘点单 %3 不能撤销！")
+            MsgInfo(QStringLiteral("在【%1】日期之后盘点商品已发生业务，\r\n\r\n单号为：【%"
+                                   "2】，\r\n\r\n该盘点单 %3 不能撤销！")
                         .arg(h.date, later, number));
             return false;
         }
@@ -273,8 +281,9 @@ struct LedgerRow {
 
 std::vector<LedgerRow> walkRows(const CancelKind& c, const QString& number) {
     const QString sql =
-        QStringLiteral("select distinct a.id,a.g_sn,a.ck_sn,a.gl_kdrq,a.gl_flag,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_je,"
-                       "a.t_scrq,a.gl_fdmc,a.id2,%1 %2 order by a.id")
+        QStringLiteral(
+            "select distinct a.id,a.g_sn,a.ck_sn,a.gl_kdrq,a.gl_flag,a.gl_sl,a.gl_dj,a.gl_zje,a.gl_je,"
+            "a.t_scrq,a.gl_fdmc,a.id2,%1 %2 order by a.id")
             .arg(QLatin1String(c.moved),
                  QString::fromLatin1(c.walk).replace(QLatin1String("<discount>"), SqlQuote(kDiscountGoods)));
     db::Statement st(Db(), sql);
@@ -305,8 +314,10 @@ void reverseRows(const CancelKind& c, const std::vector<LedgerRow>& rows,
                  std::vector<std::pair<QString, double>>& averages) {
     db::Database& d = Db();
     const QString counterSet =
-        c.counter ? QStringLiteral(",%1=%1+(%2)").arg(QLatin1String(c.counter)).arg(c.counterStep) : QString();
-    db::Statement goodsUpdate(d, QStringLiteral("update jxc_goods set g_kc=g_kc+(?1)%1 where g_sn=?2").arg(counterSet));
+        c.counter ? QStringLiteral(",%1=%1+(%2)").arg(QLatin1String(c.counter)).arg(c.counterStep)
+                  : QString();
+    db::Statement goodsUpdate(
+        d, QStringLiteral("update jxc_goods set g_kc=g_kc+(?1)%1 where g_sn=?2").arg(counterSet));
     for (const LedgerRow& r : rows) {
         const double reverse = -StockChangeOf(r.flag, r.qty);
         const bool linked = c.linkTable && r.link != 0;
@@ -324,8 +335,10 @@ void reverseRows(const CancelKind& c, const std::vector<LedgerRow>& rows,
                        .arg(QLatin1String(c.linkTable), QLatin1String(c.linkColumn)),
                    {r.link});
         if (c.loanLinks && (r.fdmc == QLatin1String("hh") || r.fdmc == QLatin1String("xs"))) {
-            const QString column = r.fdmc == QLatin1String("hh") ? QStringLiteral("jh_hhsl") : QStringLiteral("jh_xssl");
-            d.exec(QStringLiteral("update jxc_khjhsp set %1=%1-(?1) where id=?2").arg(column), {r.qty, r.link});
+            const QString column =
+                r.fdmc == QLatin1String("hh") ? QStringLiteral("jh_hhsl") : QStringLiteral("jh_xssl");
+            d.exec(QStringLiteral("update jxc_khjhsp set %1=%1-(?1) where id=?2").arg(column),
+                   {r.qty, r.link});
             d.exec(QStringLiteral("update jxc_khjhsp set %1=0 where %1<0 and id=?1").arg(column), {r.link});
         }
         if (c.avg == AvgRule::AllRows || (c.avg == AvgRule::InboundRows && r.qty > 0))
@@ -347,14 +360,26 @@ void cancel(const CancelKind& c, const QString& number) {
     const QString where = headerWhere(k);
     d.exec(QStringLiteral("delete from %1 where %2=0 and %3").arg(k.header, k.statusColumn, where), {number});
 
+    // The ledgers the rows leave are walked again once they are gone; the discount line has
+    // no stock to walk.
     LedgerRecalc recalc;
-    recalc.touchDocumentGoods(number);
+    {
+        db::Statement touched(d,
+                              QStringLiteral("select g_sn,ck_sn,gl_kdrq,id,gl_flag from jxc_goodslist where "
+                                             "gl_djh=?1 and g_sn<>?2"));
+        touched.bindAll({number, kDiscountGoods});
+        while (touched.step())
+            recalc.touchGoods(touched.value(0).toString(), touched.value(1).toString(),
+                              touched.value(2).toString(), touched.value(3).toLongLong(),
+                              touched.value(4).toString());
+    }
     const std::vector<LedgerRow> rows = walkRows(c, number);
     std::vector<std::pair<QString, double>> averages;
     reverseRows(c, rows, averages);
     if (c.linkTable && !rows.empty() && rows.back().link != 0) {
         d.exec(QStringLiteral("update %1 set id2=0 where %2=?1").arg(k.lines, k.key), {number});
-        d.exec(QStringLiteral("update %1 set %2note='' where %3").arg(k.header, k.headerPrefix, where), {number});
+        d.exec(QStringLiteral("update %1 set %2note='' where %3").arg(k.header, k.headerPrefix, where),
+               {number});
     }
     // A till document becomes an ordinary pending one, without its till copy.
     if (h.till) {
@@ -368,8 +393,8 @@ void cancel(const CancelKind& c, const QString& number) {
         d.exec(QStringLiteral("delete from %1 where %2=?1").arg(k.lines, k.key), {number});
     } else {
         d.exec(QStringLiteral("update %1 set %2=0,%3='',%4=''%5 where %6")
-                   .arg(k.header, k.statusColumn, k.checkDateColumn, k.checkerColumn, QLatin1String(c.resetExtra),
-                        where),
+                   .arg(k.header, k.statusColumn, k.checkDateColumn, k.checkerColumn,
+                        QLatin1String(c.resetExtra), where),
                {number});
     }
     d.exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?1"), {number});
@@ -378,14 +403,16 @@ void cancel(const CancelKind& c, const QString& number) {
         // Payments registered against the document go with it, their cash rows by their numbers.
         QVariantList numbers{number};
         {
-            db::Statement regs(d, QStringLiteral("select distinct gl_djh from jxc_ysyfk_dj where gl_djh2=?1 and "
-                                                 "gl_djh<>?1"));
+            db::Statement regs(d,
+                               QStringLiteral("select distinct gl_djh from jxc_ysyfk_dj where gl_djh2=?1 and "
+                                              "gl_djh<>?1"));
             regs.bind(1, number);
             while (regs.step()) numbers << regs.value(0).toString();
         }
         const QString in = Placeholders(1, static_cast<int>(numbers.size()));
         DeleteMoneyRows(MoneyLedger::Cash, QStringLiteral("gl_djh in (%1)").arg(in), numbers, recalc);
-        DeleteMoneyRows(MoneyLedger::Party, QStringLiteral("gl_djh in (%1) or gl_djh2=?1").arg(in), numbers, recalc);
+        DeleteMoneyRows(MoneyLedger::Party, QStringLiteral("gl_djh in (%1) or gl_djh2=?1").arg(in), numbers,
+                        recalc);
         d.exec(QStringLiteral("delete from jxc_ysyfk_dj where gl_djh=?1 or gl_djh2=?1"), {number});
         DeleteMoneyRows(MoneyLedger::Invoice, QStringLiteral("gl_djh=?1"), {number}, recalc);
     }

@@ -146,8 +146,8 @@ std::vector<DocumentKind> buildCatalogue() {
                  {"bs_status", "bs_checker", "bs_chkrq", "bs_bsrq"}),
             {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spbs");
     k->cancel = &UncheckBs;
-    k = add(kind("BY", "StockOverflow", "商品报溢单", "jxc_byd", "jxc_bysp", "gl_djh", "by_", "by_", "by", D::In,
-                 {"by_status", "by_checker", "by_chkrq", "by_byrq"}),
+    k = add(kind("BY", "StockOverflow", "商品报溢单", "jxc_byd", "jxc_bysp", "gl_djh", "by_", "by_", "by",
+                 D::In, {"by_status", "by_checker", "by_chkrq", "by_byrq"}),
             {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spby");
     k->cancel = &UncheckBy;
     k = add(kind("PD", "Stocktake", "库存盘点单", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_", "pd_", "pd",

@@ -109,11 +109,11 @@ QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& 
     h.partyName = *party;
     h.handlerName = *handler;
     h.warehouseName = *warehouse;
-    const QVariant goods =
-        d.scalar(QStringLiteral("select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
-                                "where d.g_sn=b.g_sn) order by b.id limit 1")
-                     .arg(k.lines, k.key),
-                 {number});
+    const QVariant goods = d.scalar(
+        QStringLiteral("select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
+                       "where d.g_sn=b.g_sn) order by b.id limit 1")
+            .arg(k.lines, k.key),
+        {number});
     if (!goods.isNull()) return missingRecord(k, number, "商品", goods.toString());
     return {};
 }
@@ -163,8 +163,8 @@ QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k) {
     };
     if (g.sales) {
         // Prices per line unit become prices per main unit; a gift line is marked in the name.
-        m << qMakePair(QStringLiteral("g_name"),
-                       g.isReturn ? QStringLiteral("d.g_name") : QStringLiteral("d.g_name||ifnull(b.t_zp,'')"))
+        m << qMakePair(QStringLiteral("g_name"), g.isReturn ? QStringLiteral("d.g_name")
+                                                            : QStringLiteral("d.g_name||ifnull(b.t_zp,'')"))
           << qMakePair(QStringLiteral("gl_dj"), line("dj/b.g_zhxs"))
           << qMakePair(QStringLiteral("gl_taxdj"), line("taxdj/b.g_zhxs"))
           << qMakePair(QStringLiteral("gl_sysl"), line("sl"))
@@ -174,7 +174,8 @@ QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k) {
           << qMakePair(QStringLiteral("gl_zcb"), signedLine("zcb"));
     } else {
         m << qMakePair(QStringLiteral("g_name"), QStringLiteral("d.g_name"))
-          << qMakePair(QStringLiteral("gl_dj"), QStringLiteral("iif(%1sl=%1zsl,%1dj,%1dj/(%1zsl/%1sl))").arg(p))
+          << qMakePair(QStringLiteral("gl_dj"),
+                       QStringLiteral("iif(%1sl=%1zsl,%1dj,%1dj/(%1zsl/%1sl))").arg(p))
           << qMakePair(QStringLiteral("gl_taxdj"), QStringLiteral("iif(%1zsl>0,%1zje/%1zsl,0)").arg(p))
           << qMakePair(QStringLiteral("gl_sysl"), g.isReturn ? signedLine("sl") : line("zsl"))
           << qMakePair(QStringLiteral("gl_lr"), QStringLiteral("0"))
@@ -209,11 +210,13 @@ std::vector<StockRow> stockRows(const GoodsPosting& g, const DocumentKind& k, co
     // A line counts as received (issued) whole once any of it is.
     const QString sql =
         g.isReturn
-            ? QStringLiteral("select %1,a.gl_sl from jxc_goodslist a where a.g_sn<>?2 and a.gl_djh=?1 order by a.id")
+            ? QStringLiteral(
+                  "select %1,a.gl_sl from jxc_goodslist a where a.g_sn<>?2 and a.gl_djh=?1 order by a.id")
                   .arg(columns)
-            : QStringLiteral("select distinct %1,iif(b.%2=0,b.%2,b.%3zsl) from jxc_goodslist a,%4 b where "
-                             "a.gl_djh=b.%5 and a.id2=b.id2 and a.g_sn=b.g_sn and a.g_sn<>?2 and a.gl_djh=?1 "
-                             "order by a.id")
+            : QStringLiteral(
+                  "select distinct %1,iif(b.%2=0,b.%2,b.%3zsl) from jxc_goodslist a,%4 b where "
+                  "a.gl_djh=b.%5 and a.id2=b.id2 and a.g_sn=b.g_sn and a.g_sn<>?2 and a.gl_djh=?1 "
+                  "order by a.id")
                   .arg(columns, QLatin1String(g.stageColumn), k.linePrefix, k.lines, k.key);
     db::Statement st(Db(), sql);
     st.bindAll({number, kDiscountGoods});
@@ -228,8 +231,9 @@ std::vector<StockRow> stockRows(const GoodsPosting& g, const DocumentKind& k, co
 void postGoods(const char* prefix, const QString& number) {
     const GoodsPosting& g = postingOf(number);
     if (QLatin1String(g.prefix) != QLatin1String(prefix))
-        throw std::runtime_error(
-            QStringLiteral("单据%1不是%2").arg(number, DocumentKindOf(QLatin1String(prefix)).title).toStdString());
+        throw std::runtime_error(QStringLiteral("单据%1不是%2")
+                                     .arg(number, DocumentKindOf(QLatin1String(prefix)).title)
+                                     .toStdString());
     const DocumentKind& k = DocumentKindOf(number);
     db::Database& d = Db();
     db::Transaction tx(d);
@@ -434,10 +438,13 @@ void putOnDiscountLine(const DiscountLines& dl, const QString& number, double am
                 {"g_sptm", ""},
                 {"t_scrq", ""}};
     if (k.prefix == QLatin1String("XS"))
-        v << qMakePair(QStringLiteral("ls_zhje"), QVariant(0)) << qMakePair(QStringLiteral("t_zp"), QVariant(""))
+        v << qMakePair(QStringLiteral("ls_zhje"), QVariant(0))
+          << qMakePair(QStringLiteral("t_zp"), QVariant(""))
           << qMakePair(QStringLiteral("ghs_sn"), QVariant(GetDefaultGhsSn()))
-          << qMakePair(QStringLiteral("ls_cksl"), QVariant(0)) << qMakePair(QStringLiteral("ls_lsj"), QVariant(0))
-          << qMakePair(QStringLiteral("ls_cbj"), QVariant(0)) << qMakePair(QStringLiteral("ls_zcb"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_cksl"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_lsj"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_cbj"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_zcb"), QVariant(0))
           << qMakePair(QStringLiteral("g_zhxs"), QVariant(1));
     else
         v << qMakePair(QStringLiteral("jh_rksl"), QVariant(0));
@@ -462,11 +469,13 @@ void balanceLines(const DiscountLines& dl, const QString& number, double paid, d
         return QStringLiteral("update %1 set %2 where %3 and %4=?1").arg(k.lines, set, filter, k.key);
     };
     const qint64 n =
-        d.scalar(QStringLiteral("select count(*) from %1 where %2 and %3=?1").arg(k.lines, sold, k.key), {number})
+        d.scalar(QStringLiteral("select count(*) from %1 where %2 and %3=?1").arg(k.lines, sold, k.key),
+                 {number})
             .toLongLong();
     auto linesTotal = [&] {
-        return d.scalar(QStringLiteral("select ifnull(sum(%1zje),0) from %2 where %3=?1").arg(p, k.lines, k.key),
-                        {number})
+        return d
+            .scalar(QStringLiteral("select ifnull(sum(%1zje),0) from %2 where %3=?1").arg(p, k.lines, k.key),
+                    {number})
             .toDouble();
     };
     double rest = due - paid;
@@ -478,8 +487,10 @@ void balanceLines(const DiscountLines& dl, const QString& number, double paid, d
                {number, share});
         // A round that no line could carry would repeat for ever.
         if (d.changes() == 0) break;
-        d.exec(lines(QStringLiteral("%1taxdj=round(%1zje/%2+0.0000,3)").arg(p, QLatin1String(dl.taxPriceBase)), sold),
-               {number});
+        d.exec(
+            lines(QStringLiteral("%1taxdj=round(%1zje/%2+0.0000,3)").arg(p, QLatin1String(dl.taxPriceBase)),
+                  sold),
+            {number});
         d.exec(lines(QStringLiteral("%1dj=round(%1taxdj/(1+%1tax/100)+0.0000,3)").arg(p), sold), {number});
         d.exec(lines(QStringLiteral("%1je=%1dj*%1sl,%1taxje=%1zje-%1dj*%1sl").arg(p), p + "sl>0"), {number});
         rest = linesTotal() - paid;
@@ -488,8 +499,9 @@ void balanceLines(const DiscountLines& dl, const QString& number, double paid, d
     // lines add up to the amount really paid.
     const double residue = RoundHalfUp(paid - linesTotal(), AmountDecimals);
     if (residue != 0) putOnDiscountLine(dl, number, residue, true);
-    d.exec(QStringLiteral("update %1 set %2yfje=?1,%2sfje=?1 where %3=?2").arg(k.header, k.headerPrefix, k.key),
-           {paid, number});
+    d.exec(
+        QStringLiteral("update %1 set %2yfje=?1,%2sfje=?1 where %3=?2").arg(k.header, k.headerPrefix, k.key),
+        {paid, number});
     tx.commit();
 }
 

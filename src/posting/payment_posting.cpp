@@ -25,12 +25,26 @@ struct RegistrationKind {
     const char* cancelLog;  // with <number>, <name> and <amount>
 };
 
-const RegistrationKind kCollection{"SK",       "kh",         "jxc_khxx", "kh_sn",
-                                   "kh_name",  "客户",       "收款单",   1,
-                                   "审核收款，客户：", "取消审核收款，单据号：<number>，客户：<name>，金额：<amount>"};
-const RegistrationKind kPayment{"FK",      "ghs",        "jxc_ghsxx", "ghs_sn",
-                                "ghs_name", "供货商",     "付款单",    -1,
-                                "审核付款，供货商：", "取消审核付款，供货商：<name>，金额：<amount>"};
+const RegistrationKind kCollection{"SK",
+                                   "kh",
+                                   "jxc_khxx",
+                                   "kh_sn",
+                                   "kh_name",
+                                   "客户",
+                                   "收款单",
+                                   1,
+                                   "审核收款，客户：",
+                                   "取消审核收款，单据号：<number>，客户：<name>，金额：<amount>"};
+const RegistrationKind kPayment{"FK",
+                                "ghs",
+                                "jxc_ghsxx",
+                                "ghs_sn",
+                                "ghs_name",
+                                "供货商",
+                                "付款单",
+                                -1,
+                                "审核付款，供货商：",
+                                "取消审核付款，供货商：<name>，金额：<amount>"};
 
 const RegistrationKind& registrationKind(const QString& number) {
     const QString prefix = number.left(2).toUpper();
@@ -50,7 +64,8 @@ const RegistrationKind& expectKind(const RegistrationKind& expected, const QStri
 }
 
 const QString kColumns = QStringLiteral(
-    "k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,gl_djh2,k_rq,k_check");
+    "k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,gl_djh2,k_rq,"
+    "k_check");
 
 struct Registration {
     RowValues values;  // the columns of kColumns as stored
@@ -63,8 +78,9 @@ struct Registration {
 QString readRegistration(const RegistrationKind& r, const QString& number, Registration& reg) {
     const DocumentKind& k = DocumentKindOf(QLatin1String(r.prefix));
     {
-        db::Statement st(Db(), QStringLiteral("select %1 from jxc_ysyfk_dj where gl_djh=?1 order by id limit 1")
-                                .arg(kColumns));
+        db::Statement st(
+            Db(),
+            QStringLiteral("select %1 from jxc_ysyfk_dj where gl_djh=?1 order by id limit 1").arg(kColumns));
         st.bind(1, number);
         if (!st.step()) return QStringLiteral("单据%1不存在！").arg(number);
         const QStringList names = kColumns.split(QLatin1Char(','));
@@ -102,20 +118,19 @@ void post(const RegistrationKind& expected, const QString& number) {
     recalc.touchParty(reg.party, type, reg.date, InsertRow(QStringLiteral("jxc_ysyfk"), ledger));
     d.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?1,k_chkrq=?2 where gl_djh=?3"),
            {CurOperatorName, Today().toString(QStringLiteral("yyyy-MM-dd")), number});
-    const qint64 cash = InsertRow(QStringLiteral("jxc_xjyh"),
-                                  {{"xj_rq", reg.date},
-                                   {"gl_djh", number},
-                                   {"xj_dlx", QString::fromUtf8(r.cashText)},
-                                   {"xj_je", r.cashSign * reg.amount.toDouble()},
-                                   {"u_name", reg.handlerName},
-                                   {"ghs_name", reg.partyName},
-                                   {"ghs_sn", reg.party},
-                                   {"ck_name", ""},
-                                   {"xj_kmmc", reg.account},
-                                   {"xj_note", reg.values.at(11).second},
-                                   {"a_name", reg.values.at(1).second},
-                                   {"xj_chk", "1"},
-                                   {"xj_ljje", 0}});
+    const qint64 cash = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", reg.date},
+                                                               {"gl_djh", number},
+                                                               {"xj_dlx", QString::fromUtf8(r.cashText)},
+                                                               {"xj_je", r.cashSign * reg.amount.toDouble()},
+                                                               {"u_name", reg.handlerName},
+                                                               {"ghs_name", reg.partyName},
+                                                               {"ghs_sn", reg.party},
+                                                               {"ck_name", ""},
+                                                               {"xj_kmmc", reg.account},
+                                                               {"xj_note", reg.values.at(11).second},
+                                                               {"a_name", reg.values.at(1).second},
+                                                               {"xj_chk", "1"},
+                                                               {"xj_ljje", 0}});
     recalc.touchCash(reg.account, reg.date, cash);
     WriteLog(QString::fromUtf8(r.checkLog) + reg.partyName + QStringLiteral("，金额：") + reg.amount);
     recalc.run();
@@ -132,7 +147,8 @@ void unpost(const RegistrationKind& expected, const QString& number) {
     LedgerRecalc recalc;
     DeleteMoneyRows(MoneyLedger::Party, QStringLiteral("gl_djh=?1"), {number}, recalc);
     DeleteMoneyRows(MoneyLedger::Cash, QStringLiteral("gl_djh=?1"), {number}, recalc);
-    d.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where gl_djh=?1"), {number});
+    d.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where gl_djh=?1"),
+           {number});
     WriteLog(QString::fromUtf8(r.cancelLog)
                  .replace(QLatin1String("<number>"), number)
                  .replace(QLatin1String("<name>"), reg.partyName)

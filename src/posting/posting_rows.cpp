@@ -25,7 +25,8 @@ QString Placeholders(int first, int count) {
     return marks.join(QLatin1Char(','));
 }
 
-void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params, LedgerRecalc& recalc) {
+void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params,
+                     LedgerRecalc& recalc) {
     QString table, columns;
     switch (ledger) {
         case MoneyLedger::Party:
@@ -68,13 +69,15 @@ void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantLis
 
 std::optional<QString> RecordName(const char* table, const char* nameColumn, const char* keyColumn,
                                   const QString& code) {
-    db::Statement st(Db(), QStringLiteral("select %1 from %2 where %3=?1 limit 1")
-                               .arg(QLatin1String(nameColumn), QLatin1String(table), QLatin1String(keyColumn)));
+    db::Statement st(Db(),
+                     QStringLiteral("select %1 from %2 where %3=?1 limit 1")
+                         .arg(QLatin1String(nameColumn), QLatin1String(table), QLatin1String(keyColumn)));
     st.bind(1, code);
     if (!st.step()) return std::nullopt;
     return db::ValueToText(st.value(0));
 }
 
-QString MissingRecordText(const QString& title, const QString& number, const QString& role, const QString& code) {
+QString MissingRecordText(const QString& title, const QString& number, const QString& role,
+                          const QString& code) {
     return QStringLiteral("%1%2的%3“%4”不存在，不能审核！").arg(title, number, role, code);
 }

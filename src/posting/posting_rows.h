@@ -24,7 +24,8 @@ enum class MoneyLedger {
 
 // Deletes the rows of the ledger that match the condition (parameters ?1 … ?n), each
 // touched first so that the recalculation rewrites every party or account it named.
-void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params, LedgerRecalc& recalc);
+void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params,
+                     LedgerRecalc& recalc);
 
 // "?first,?first+1,…" for count values bound from position first on.
 QString Placeholders(int first, int count);
@@ -34,4 +35,5 @@ std::optional<QString> RecordName(const char* table, const char* nameColumn, con
                                   const QString& code);
 
 // The refusal of a posting whose document names a missing record: "<title><number>的<role>“<code>”…".
-QString MissingRecordText(const QString& title, const QString& number, const QString& role, const QString& code);
+QString MissingRecordText(const QString& title, const QString& number, const QString& role,
+                          const QString& code);

@@ -74,13 +74,22 @@ TEST_F(CancelPostingTest, ARefusedCancelChangesNothing) {
         std::function<void()> undo;
     };
     const QString batchRefusal = "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“A”：不能出库！";
-    const QString batchQuestion = "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“A”：出库将会出现负库存，是否继续？";
+    const QString batchQuestion =
+        "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“A”：出库将会出现负库存，是否继续？";
     const Case cases[] = {
-        {"no right", [] { CurRoleSn = "200001"; }, {}, cj, "您没有取消审核采购进货单的权限！",
+        {"no right",
+         [] { CurRoleSn = "200001"; },
+         {},
+         cj,
+         "您没有取消审核采购进货单的权限！",
          [] { CurRoleSn = "100001"; }},
         {"received into stock",
-         [&] { Db().exec("insert into jxc_rksp (gl_djh,j_sn,g_sn) values ('RK24031110001',?1,'A')", {cj}); }, {}, cj,
-         "该单据" + cj + "已有入库信息，不能取消审核！\r\n\r\n请在商品入库单中删除该单据的所有信息，\r\n\r\n然后再取消审核！",
+         [&] { Db().exec("insert into jxc_rksp (gl_djh,j_sn,g_sn) values ('RK24031110001',?1,'A')", {cj}); },
+         {},
+         cj,
+         "该单据" + cj +
+             "已有入库信息，不能取消审核！\r\n\r\n请在商品入库单中删除该单据的所有信息，\r\n\r\n然后再取消审"
+             "核！",
          [] { Db().exec("delete from jxc_rksp"); }},
         {"not checked", {}, {}, pending, "单据" + pending + "不是已审核的采购进货单，不能取消审核！", {}},
         {"checker's role lacks the right",
@@ -88,24 +97,39 @@ TEST_F(CancelPostingTest, ARefusedCancelChangesNothing) {
              CurRoleSn = "200002";
              Db().exec("update jxc_jhd set j_checker='bob' where j_sn=?1", {cj});
          },
-         {}, cj, "单据：" + cj + "，的审核人：bob\r\n\r\n不允许其他人取消审核！",
+         {},
+         cj,
+         "单据：" + cj + "，的审核人：bob\r\n\r\n不允许其他人取消审核！",
          [&] {
              CurRoleSn = "100001";
              Db().exec("update jxc_jhd set j_checker='admin' where j_sn=?1", {cj});
          }},
         {"stocktake posted after it",
-         [] { addGoodsRow("pd", "2024-03-12", "A", 0, 5, kWarehouse, "PD24031210001"); }, {}, cj,
-         "在此单据‘" + cj + "’之后已做过库存盘点单，\r\n\r\n单号为：【PD24031210001】，\r\n\r\n在库存盘点单之前的单据不能取消审核！",
+         [] { addGoodsRow("pd", "2024-03-12", "A", 0, 5, kWarehouse, "PD24031210001"); },
+         {},
+         cj,
+         "在此单据‘" + cj +
+             "’之后已做过库存盘点单，\r\n\r\n单号为：【PD24031210001】，\r\n\r\n在库存盘点单之前的单据不能取"
+             "消审核！",
          [] { Db().exec("delete from jxc_goodslist where gl_djh='PD24031210001'"); }},
-        {"answered no", {}, [&](ScriptedUi& ui) { ui.Answer(confirmation(cj), false); }, cj, confirmation(cj), {}},
+        {"answered no",
+         {},
+         [&](ScriptedUi& ui) { ui.Answer(confirmation(cj), false); },
+         cj,
+         confirmation(cj),
+         {}},
         {"short batch refused",
          [] {
              ParamKc = "False";
              Db().exec("update jxc_tkc set t_sl=4 where g_sn='A'");
          },
-         [&](ScriptedUi& ui) { ui.Answer(confirmation(cj), true); }, cj, batchRefusal, [] { ParamKc = "True"; }},
-        {"short batch answered no", {},
-         [&](ScriptedUi& ui) { ui.Answer(confirmation(cj), true).Answer(batchQuestion, false); }, cj, batchQuestion,
+         [&](ScriptedUi& ui) { ui.Answer(confirmation(cj), true); }, cj, batchRefusal,
+         [] { ParamKc = "True"; }},
+        {"short batch answered no",
+         {},
+         [&](ScriptedUi& ui) { ui.Answer(confirmation(cj), true).Answer(batchQuestion, false); },
+         cj,
+         batchQuestion,
          [] { Db().exec("update jxc_tkc set t_sl=10 where g_sn='A'"); }},
     };
     for (const Case& c : cases) {
@@ -157,7 +181,8 @@ TEST_F(CancelPostingTest, CheckerRuleTestsTheKindsOwnCancelRight) {
                                : c.prefix == "XS" ? postSale("2024-03-10", lines)
                                                   : postSalesReturn("2024-03-10", lines);
         const DocumentKind& k = DocumentKindOf(number);
-        Db().exec(QString("update %1 set %2=?1 where %3=?2").arg(k.header, k.checkerColumn, k.key), {c.checker, number});
+        Db().exec(QString("update %1 set %2=?1 where %3=?2").arg(k.header, k.checkerColumn, k.key),
+                  {c.checker, number});
         CurRoleSn = c.role;
         UncheckResult.clear();
         ScriptedUi ui;
@@ -165,7 +190,8 @@ TEST_F(CancelPostingTest, CheckerRuleTestsTheKindsOwnCancelRight) {
         UncheckDocument(number);
         EXPECT_EQ(UncheckResult, c.cancels ? "ok" : "");
         if (!c.cancels)
-            EXPECT_EQ(ui.LastText(), "单据：" + number + "，的审核人：" + c.checker + "\r\n\r\n不允许其他人取消审核！");
+            EXPECT_EQ(ui.LastText(),
+                      "单据：" + number + "，的审核人：" + c.checker + "\r\n\r\n不允许其他人取消审核！");
         CurRoleSn = "100001";
     }
     // The checker himself.
@@ -223,8 +249,9 @@ TEST_F(CancelPostingTest, PaymentsAgainstTheDocumentGoWithIt) {
     EXPECT_EQ(num("select ghs_lwje from jxc_ghsxx where ghs_sn=?1", {kSupplier}), 10);
     EXPECT_EQ(num("select count(*) from jxc_fpdjb where gl_djh=?1", {cj}), 0);
     EXPECT_EQ(num("select fp_ljje from jxc_fpdjb where gl_djh=?1", {later}), 10);
-    EXPECT_EQ(text("select j_status||'/'||j_checker||'/'||j_chkrq||'/'||j_hkje from jxc_jhd where j_sn=?1", {cj}),
-              "0///0.0");
+    EXPECT_EQ(
+        text("select j_status||'/'||j_checker||'/'||j_chkrq||'/'||j_hkje from jxc_jhd where j_sn=?1", {cj}),
+        "0///0.0");
 }
 
 TEST_F(CancelPostingTest, ReceivedOrIssuedGoodsBlockTheCancelBeforeAnyQuestion) {
@@ -234,7 +261,8 @@ TEST_F(CancelPostingTest, ReceivedOrIssuedGoodsBlockTheCancelBeforeAnyQuestion) 
     ScriptedUi ui;
     UncheckSpxs(xs);
     EXPECT_EQ(ui.LastText(), "该单据" + xs +
-                                 "已有出库信息，不能取消审核！\r\n\r\n请在商品出库单中删除该单据的所有信息，\r\n\r\n然后再取消审核！");
+                                 "已有出库信息，不能取消审核！\r\n\r\n请在商品出库单中删除该单据的所有信息，"
+                                 "\r\n\r\n然后再取消审核！");
     EXPECT_EQ(UncheckResult, "");
 }
 
@@ -262,8 +290,10 @@ TEST_F(CancelPostingTest, LinkedReturnsReopenTheirLines) {
     EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='A'"), 0);
     EXPECT_EQ(num("select t_sl from jxc_tkc where g_sn='A' and t_scrq='2024-03-11'"), 0);
     EXPECT_EQ(num("select jh_qxsl from jxc_jhsp where j_sn=?1", {cj}), 0);
-    EXPECT_EQ(text("select id2||'/'||th_note from jxc_thsp a,jxc_thd b where a.gl_djh=b.gl_djh and a.gl_djh=?1", {ct}),
-              "0/");
+    EXPECT_EQ(
+        text("select id2||'/'||th_note from jxc_thsp a,jxc_thd b where a.gl_djh=b.gl_djh and a.gl_djh=?1",
+             {ct}),
+        "0/");
 
     // The customer return of an issue's rest, the same on the sales side.
     postPurchase("2024-03-01", {{"B", 10, 5}});
@@ -299,7 +329,8 @@ TEST_F(CancelPostingTest, TillSaleLosesItsTillCopyAndTheMembersEffects) {
     {
         ScriptedUi ui;
         UncheckSpxs(xs);
-        EXPECT_EQ(ui.LastText(), "单据" + xs + "是会员M1的前台单据，会员的积分和消费不能退回，不能取消审核！");
+        EXPECT_EQ(ui.LastText(),
+                  "单据" + xs + "是会员M1的前台单据，会员的积分和消费不能退回，不能取消审核！");
         EXPECT_EQ(UncheckResult, "");
     }
     static QStringList calls;
@@ -365,7 +396,8 @@ void postStockDocument(const QString& number, const QString& date, const QVector
         const qint64 id = addGoodsRow(r.flag, date, r.goods, r.qty, r.price, r.warehouse, number);
         const double change = StockChangeOf(r.flag, r.qty);
         ChangeWarehouseStock(r.goods, r.warehouse, change, change, 0, r.price);
-        if (k.prefix != "DB") Db().exec("update jxc_goods set g_kc=g_kc+(?1) where g_sn=?2", {change, r.goods});
+        if (k.prefix != "DB")
+            Db().exec("update jxc_goods set g_kc=g_kc+(?1) where g_sn=?2", {change, r.goods});
         IncBatchStock(r.goods, r.warehouse, change, date);
         AddMonthStock(r.warehouse, date.left(7), change, change * r.price);
         recalc.touchGoods(r.goods, r.warehouse, date, id, r.flag);
@@ -375,18 +407,20 @@ void postStockDocument(const QString& number, const QString& date, const QVector
 
 // Stock, batches and month rows of the goods and warehouses a test looks at.
 QString stockState() {
-    return text("select group_concat(v,'; ') from (select g_sn||'@'||ck_sn||' '||kc_sl||'/'||kc_zsl as v from "
-                "jxc_kcsp where g_sn<>'00000000' union all select g_sn||' '||g_kc from jxc_goods where "
-                "g_sn<>'00000000' union all select 'batch '||g_sn||'@'||ck_sn||' '||t_sl from jxc_tkc where t_sl<>0 "
-                "union all select 'month '||ck_sn||' '||round(js_sl,6)||'/'||round(js_zje,6) from jxc_kcjs "
-                "order by 1)");
+    return text(
+        "select group_concat(v,'; ') from (select g_sn||'@'||ck_sn||' '||kc_sl||'/'||kc_zsl as v from "
+        "jxc_kcsp where g_sn<>'00000000' union all select g_sn||' '||g_kc from jxc_goods where "
+        "g_sn<>'00000000' union all select 'batch '||g_sn||'@'||ck_sn||' '||t_sl from jxc_tkc where t_sl<>0 "
+        "union all select 'month '||ck_sn||' '||round(js_sl,6)||'/'||round(js_zje,6) from jxc_kcjs "
+        "order by 1)");
 }
 
 TEST_F(CancelPostingTest, StockDocumentsPutBackStockBatchesAndMonthRows) {
     addWarehouse("W2");
     postPurchase("2024-03-01", {{"A", 20, 5}, {"B", 20, 2}});
     postPurchase("2024-03-01", {{"A", 5, 5}}, {.warehouse = "W2"});
-    Db().exec("insert into jxc_khjhsp (gl_djh,g_sn,jh_sl,jh_hhsl,jh_xssl) values ('JH24030510001','A',5,3,1)");
+    Db().exec(
+        "insert into jxc_khjhsp (gl_djh,g_sn,jh_sl,jh_hhsl,jh_xssl) values ('JH24030510001','A',5,3,1)");
     const qint64 loanLine = Db().lastInsertRowId();
     struct Case {
         QString number;
@@ -409,7 +443,8 @@ TEST_F(CancelPostingTest, StockDocumentsPutBackStockBatchesAndMonthRows) {
          [&] {
              EXPECT_EQ(num("select count(*) from jxc_khjh where gl_djh='HH24031010001'"), 0);
              EXPECT_EQ(num("select count(*) from jxc_khjhsp where gl_djh='HH24031010001'"), 0);
-             EXPECT_EQ(text("select jh_hhsl||'/'||jh_xssl from jxc_khjhsp where id=?1", {loanLine}), "0.0/1.0");
+             EXPECT_EQ(text("select jh_hhsl||'/'||jh_xssl from jxc_khjhsp where id=?1", {loanLine}),
+                       "0.0/1.0");
          },
          "hh"},
     };
@@ -417,13 +452,15 @@ TEST_F(CancelPostingTest, StockDocumentsPutBackStockBatchesAndMonthRows) {
         SCOPED_TRACE(c.number.toStdString());
         const QString before = stockState();
         postStockDocument(c.number, "2024-03-10", c.rows, c.jhFlag);
-        if (c.number.startsWith("HH")) Db().exec("update jxc_goodslist set gl_fdmc='hh',id2=?1 where gl_djh=?2", {loanLine, c.number});
+        if (c.number.startsWith("HH"))
+            Db().exec("update jxc_goodslist set gl_fdmc='hh',id2=?1 where gl_djh=?2", {loanLine, c.number});
         InsertRow("jxc_yyfy", {{"gl_djh", c.number}, {"fy_je", 1}, {"fy_note", c.number}});
         InsertRow("jxc_yyfy", {{"gl_djh", "SR24031010009"}, {"fy_je", 1}, {"fy_note", "来自" + c.number}});
         EXPECT_NE(stockState(), before);
         {
             ScriptedUi ui;
-            ui.Answer(c.number.startsWith("PD") ? QString("您的操作将取消当前的单据，确认吗？") : confirmation(c.number),
+            ui.Answer(c.number.startsWith("PD") ? QString("您的操作将取消当前的单据，确认吗？")
+                                                : confirmation(c.number),
                       true);
             UncheckResult.clear();
             UncheckDocument(c.number);
@@ -457,8 +494,10 @@ TEST_F(CancelPostingTest, StocktakeWithLaterBusinessStays) {
     ScriptedUi ui;
     ui.Answer("您的操作将取消当前的单据，确认吗？", true);
     UncheckKcpd("PD24031010001");
-    EXPECT_EQ(ui.LastText(), "在【2024-03-10】日期之后盘点商品已发生业务，\r\n\r\n单号为：【CJ24031110001】，\r\n\r\n该盘点单 "
-                             "PD24031010001 不能撤销！");
+    EXPECT_EQ(
+        ui.LastText(),
+        "在【2024-03-10】日期之后盘点商品已发生业务，\r\n\r\n单号为：【CJ24031110001】，\r\n\r\n该盘点单 "
+        "PD24031010001 不能撤销！");
     EXPECT_EQ(UncheckResult, "");
     EXPECT_FALSE(UncheckDocument("SK24031010001"));
 }

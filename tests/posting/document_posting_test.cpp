@@ -66,8 +66,9 @@ TEST_F(DocumentPostingTest, ReceiptReturnSaleCustomerReturnAndCollection) {
     EXPECT_EQ(num("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), 0);
     EXPECT_EQ(num("select xj_je from jxc_xjyh where gl_djh=?1", {ct}), 0);
     EXPECT_EQ(stock("A"), "6.0/6.0/0.0");
-    EXPECT_EQ(text("select gl_sl||'/'||gl_kc||'/'||gl_pjjj||'/'||gl_sysl from jxc_goodslist where gl_djh=?1", {ct}),
-              "-4.0/6.0/5.0/-4.0");
+    EXPECT_EQ(
+        text("select gl_sl||'/'||gl_kc||'/'||gl_pjjj||'/'||gl_sysl from jxc_goodslist where gl_djh=?1", {ct}),
+        "-4.0/6.0/5.0/-4.0");
     EXPECT_EQ(num("select g_pjjj from jxc_goods where g_sn='A'"), 5);
     EXPECT_EQ(num("select t_sl from jxc_tkc where g_sn='A'"), 6);
     EXPECT_EQ(lastLog(), "增加采购退货单" + ct + "，共1种商品");
@@ -182,10 +183,12 @@ TEST_F(DocumentPostingTest, CancellingInReverseOrderRestoresEveryTable) {
 
     // What stays: counters and prices, and zero stock where the receipt created it.
     EXPECT_EQ(text("select u_cgpl||'/'||u_xspl from jxc_user where u_sn='100001'"), "2/2");
-    EXPECT_EQ(text("select g_xspl||'/'||g_cgpl||'/'||g_pjjj||'/'||g_kc from jxc_goods where g_sn='A'"), "1/0/5.0/0.0");
+    EXPECT_EQ(text("select g_xspl||'/'||g_cgpl||'/'||g_pjjj||'/'||g_kc from jxc_goods where g_sn='A'"),
+              "1/0/5.0/0.0");
     EXPECT_EQ(num("select count(*) from jxc_kcsp where kc_sl<>0 or kc_zsl<>0 or kc_xssl<>0"), 0);
     EXPECT_EQ(num("select count(*) from jxc_tkc where t_sl<>0"), 0);
-    EXPECT_EQ(text("select js_sl||'/'||js_zje from jxc_kcjs where js_rq='2024-03' and ck_sn='100001'"), "0.0/0.0");
+    EXPECT_EQ(text("select js_sl||'/'||js_zje from jxc_kcjs where js_rq='2024-03' and ck_sn='100001'"),
+              "0.0/0.0");
     EXPECT_EQ(num("select count(*) from jxc_goodslist"), 0);
     EXPECT_EQ(text("select group_concat(log_note,'|') from (select log_note from jxc_log where log_note like "
                    "'取消审核%' order by id)"),
@@ -199,7 +202,9 @@ TEST_F(DocumentPostingTest, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
     const QString cj = savePurchase("2024-03-10", {{"A", 10, 5}, {"B", 4, 2.5}}, {.paid = 30});
     Dump before = dumpTables();
     // Batches are written after the money rows, the ledger rows and the stock.
-    Db().exec("create temp trigger fail_batch before insert on main.jxc_tkc begin select raise(abort,'injected'); end");
+    Db().exec(
+        "create temp trigger fail_batch before insert on main.jxc_tkc begin select raise(abort,'injected'); "
+        "end");
     EXPECT_THROW(CheckDocument(cj), std::exception);
     EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
     Db().exec("drop trigger fail_batch");
@@ -207,7 +212,9 @@ TEST_F(DocumentPostingTest, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
     ASSERT_TRUE(CheckDocument(cj));
     const QString sk = saveCollection("2024-03-12", 50);
     before = dumpTables();
-    Db().exec("create temp trigger fail_cash before insert on main.jxc_xjyh begin select raise(abort,'injected'); end");
+    Db().exec(
+        "create temp trigger fail_cash before insert on main.jxc_xjyh begin select raise(abort,'injected'); "
+        "end");
     EXPECT_THROW(CheckSk(sk), std::exception);
     EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
     Db().exec("drop trigger fail_cash");
@@ -215,7 +222,8 @@ TEST_F(DocumentPostingTest, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
     // The cancel fails at its last deletions.
     before = dumpTables();
     Db().exec(
-        "create temp trigger fail_invoice before delete on main.jxc_fpdjb begin select raise(abort,'injected'); end");
+        "create temp trigger fail_invoice before delete on main.jxc_fpdjb begin select "
+        "raise(abort,'injected'); end");
     UncheckResult.clear();
     {
         ScriptedUi ui;
@@ -277,9 +285,10 @@ TEST_F(DocumentPostingTest, SettledByThePaidAmountLeavesNothingOwedAndInvoicesFo
     RecalcLedger(kSupplier, "ghs", "2024-03-01");
     const QString settled = postPurchase("2024-03-10", {{"A", 100, 10}}, {.paid = 600, .settlement = 0});
     EXPECT_EQ(text("select k_yfje||'/'||k_sfje from jxc_ysyfk where gl_djh=?1", {settled}), "600.0/600.0");
-    EXPECT_EQ(text("select fp_yfje||'/'||fp_ljje||'/'||fp_check||'/'||fp_chkrq from jxc_fpdjb where gl_djh=?1",
-                   {settled}),
-              "600.0/600.0/1/2024-03-10");
+    EXPECT_EQ(
+        text("select fp_yfje||'/'||fp_ljje||'/'||fp_check||'/'||fp_chkrq from jxc_fpdjb where gl_djh=?1",
+             {settled}),
+        "600.0/600.0/1/2024-03-10");
     EXPECT_EQ(num("select ghs_lwje from jxc_ghsxx where ghs_sn=?1", {kSupplier}), 200);
     const QString owed = postPurchase("2024-03-11", {{"A", 100, 10}}, {.paid = 600, .settlement = 1});
     EXPECT_EQ(text("select k_yfje||'/'||k_sfje from jxc_ysyfk where gl_djh=?1", {owed}), "1000.0/600.0");
@@ -305,14 +314,17 @@ TEST_F(DocumentPostingTest, FreightAndPackingWePayAreExpensesRemovedByNumber) {
         const QString header = prefix == "CJ" ? "jxc_jhd" : "jxc_lsxsd";
         const QString p = prefix == "CJ" ? "j_" : "ls_";
         const QString key = prefix == "CJ" ? "j_sn" : "gl_djh";
-        Db().exec(QString("update %1 set %2yf=30,%2bzf=0,%2yffs='我方付运费' where %3=?1").arg(header, p, key),
-                  {number});
+        Db().exec(
+            QString("update %1 set %2yf=30,%2bzf=0,%2yffs='我方付运费' where %3=?1").arg(header, p, key),
+            {number});
         ASSERT_TRUE(CheckDocument(number));
         const QString head = prefix == "CJ" ? "采购单" : "销售单";
-        EXPECT_EQ(text("select fy_lx||'/'||fy_je||'/'||fy_note||'/'||fy_kmmc from jxc_yyfy where gl_djh=?1", {number}),
+        EXPECT_EQ(text("select fy_lx||'/'||fy_je||'/'||fy_note||'/'||fy_kmmc from jxc_yyfy where gl_djh=?1",
+                       {number}),
                   "运费/-30.0/" + head + number + "产生的运费/现金");
-        EXPECT_EQ(text("select xj_je||'/'||xj_note from jxc_xjyh where gl_djh=?1 and xj_dlx='费用付款'", {number}),
-                  "-30.0/" + head + number + "产生的运费");
+        EXPECT_EQ(
+            text("select xj_je||'/'||xj_note from jxc_xjyh where gl_djh=?1 and xj_dlx='费用付款'", {number}),
+            "-30.0/" + head + number + "产生的运费");
         // Another document's cash row that merely mentions the number stays.
         addCashRow(kAccount, "2024-03-11", 7, true, "XJ24031110001");
         Db().exec("update jxc_xjyh set xj_note=?1 where gl_djh='XJ24031110001'", {"付" + number + "的运费"});
@@ -369,10 +381,11 @@ TEST_F(DocumentPostingTest, SaleLedgerRowsMarkGiftsAndCountTheDiscountAsProfit) 
     ParamXsjgts = "1";
     SetXsDiscountLine(xs, 15, 18);
     ASSERT_TRUE(CheckDocument(xs));
-    EXPECT_EQ(text("select group_concat(g_name||' '||gl_sl||' '||gl_lr,'; ') from (select * from jxc_goodslist "
-                   "where gl_djh=?1 order by id)",
-                   {xs}),
-              "商品A 2.0 8.0; 商品A赠品 1.0 -5.0; 优惠商品 0.0 -3.0");
+    EXPECT_EQ(
+        text("select group_concat(g_name||' '||gl_sl||' '||gl_lr,'; ') from (select * from jxc_goodslist "
+             "where gl_djh=?1 order by id)",
+             {xs}),
+        "商品A 2.0 8.0; 商品A赠品 1.0 -5.0; 优惠商品 0.0 -3.0");
     EXPECT_EQ(stock("A"), "7.0/7.0/3.0");
     EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='00000000' and kc_xssl<>0"), 0);
     EXPECT_EQ(lastLog(), "审核销售单" + xs + "，共2种商品");
@@ -384,9 +397,10 @@ TEST_F(DocumentPostingTest, SaleLedgerRowsMarkGiftsAndCountTheDiscountAsProfit) 
 class DiscountLineTest : public DocumentPostingTest {
 protected:
     static QString lines(const QString& number) {
-        return text("select group_concat(g_sn||' '||jh_zje,'; ') from (select * from jxc_jhsp where j_sn=?1 order "
-                    "by id)",
-                    {number});
+        return text(
+            "select group_concat(g_sn||' '||jh_zje,'; ') from (select * from jxc_jhsp where j_sn=?1 order "
+            "by id)",
+            {number});
     }
     static QString header(const QString& number) {
         return text("select j_yfje||'/'||j_sfje from jxc_jhd where j_sn=?1", {number});
@@ -405,14 +419,27 @@ TEST_F(DiscountLineTest, SpreadRoundsOverTheLinesAndTheRestGoesToTheDiscountLine
     };
     const Case cases[] = {
         {"even shares", {{"A", 6, 10}, {"B", 4, 10}}, 90, "A 55.0; B 35.0", "90.0/90.0"},
-        {"a rest of 0.30 is the discount line's", {{"A", 6, 10}, {"B", 4, 10}}, 99.7,
-         "A 60.0; B 40.0; 00000000 -0.3", "99.7/99.7"},
-        {"an overpayment is kept", {{"A", 6, 10}, {"B", 4, 10}}, 101, "A 60.0; B 40.0; 00000000 1.0",
+        {"a rest of 0.30 is the discount line's",
+         {{"A", 6, 10}, {"B", 4, 10}},
+         99.7,
+         "A 60.0; B 40.0; 00000000 -0.3",
+         "99.7/99.7"},
+        {"an overpayment is kept",
+         {{"A", 6, 10}, {"B", 4, 10}},
+         101,
+         "A 60.0; B 40.0; 00000000 1.0",
          "101.0/101.0"},
-        {"three lines leave 0.01", {{"A", 1, 40}, {"B", 1, 30}, {"C", 1, 30}}, 99,
-         "A 39.67; B 29.67; C 29.67; 00000000 -0.01", "99.0/99.0"},
+        {"three lines leave 0.01",
+         {{"A", 1, 40}, {"B", 1, 30}, {"C", 1, 30}},
+         99,
+         "A 39.67; B 29.67; C 29.67; 00000000 -0.01",
+         "99.0/99.0"},
         // Asked to take 1.00 off two lines of 0.30: no line can carry a share of 0.50.
-        {"lines too small for a share", {{"A", 1, 0.3}, {"B", 1, 0.3}}, 0, "A 0.3; B 0.3; 00000000 -0.6", "0.0/0.0",
+        {"lines too small for a share",
+         {{"A", 1, 0.3}, {"B", 1, 0.3}},
+         0,
+         "A 0.3; B 0.3; 00000000 -0.6",
+         "0.0/0.0",
          1.0},
     };
     for (const Case& c : cases) {
@@ -452,7 +479,8 @@ TEST_F(DiscountLineTest, DiscountLineMethodWritesOrUpdatesTheLine) {
     EXPECT_EQ(lines(cj), "A 100.0; 00000000 -5.0");
     SetJhDiscountLine(cj, 90, 100);
     EXPECT_EQ(lines(cj), "A 100.0; 00000000 -10.0");
-    EXPECT_EQ(text("select jh_je||'/'||jh_zsl||'/'||jh_rksl from jxc_jhsp where g_sn='00000000'"), "-10.0/0.0/0.0");
+    EXPECT_EQ(text("select jh_je||'/'||jh_zsl||'/'||jh_rksl from jxc_jhsp where g_sn='00000000'"),
+              "-10.0/0.0/0.0");
     EXPECT_EQ(header(cj), "100.0/100.0");
     // Posted, the discount line has a ledger row and no stock.
     ASSERT_TRUE(CheckDocument(cj));
@@ -462,8 +490,9 @@ TEST_F(DiscountLineTest, DiscountLineMethodWritesOrUpdatesTheLine) {
 
     const QString xs = saveSale("2024-03-10", {{"A", 1, 10}});
     SetXsDiscountLine(xs, 9, 10);
-    EXPECT_EQ(text("select ls_zje||'/'||ls_je||'/'||g_zhxs||'/'||ghs_sn from jxc_lsxssp where g_sn='00000000'"),
-              "-1.0/-1.0/1.0/100001");
+    EXPECT_EQ(
+        text("select ls_zje||'/'||ls_je||'/'||g_zhxs||'/'||ghs_sn from jxc_lsxssp where g_sn='00000000'"),
+        "-1.0/-1.0/1.0/100001");
     ParamXsjgts = "2";
     SetXsDiscountLine(xs, 5, 10);
     EXPECT_EQ(num("select ls_zje from jxc_lsxssp where g_sn='00000000'"), -1);
