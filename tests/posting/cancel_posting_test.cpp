@@ -189,9 +189,10 @@ TEST_F(CancelPostingTest, CheckerRuleTestsTheKindsOwnCancelRight) {
         if (c.cancels) ui.Answer(confirmation(number), true);
         UncheckDocument(number);
         EXPECT_EQ(UncheckResult, c.cancels ? "ok" : "");
-        if (!c.cancels)
+        if (!c.cancels) {
             EXPECT_EQ(ui.LastText(),
                       "单据：" + number + "，的审核人：" + c.checker + "\r\n\r\n不允许其他人取消审核！");
+        }
         CurRoleSn = "100001";
     }
     // The checker himself.
@@ -426,7 +427,7 @@ TEST_F(CancelPostingTest, StockDocumentsPutBackStockBatchesAndMonthRows) {
         QString number;
         QVector<StockLine> rows;
         QString log;
-        std::function<void()> check;
+        std::function<void()> check = {};
         QString jhFlag = {};
     };
     const Case cases[] = {

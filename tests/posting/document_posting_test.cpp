@@ -139,7 +139,7 @@ TEST_F(DocumentPostingTest, CancellingInReverseOrderRestoresEveryTable) {
         QString number;
         QStringList residue;
         QStringList newRows;
-        Dump before;
+        Dump before = {};
     };
     std::vector<Step> steps{
         {savePurchase("2024-03-10", {{"A", 10, 5}, {"B", 4, 2.5}, {"C", 2, 30, {}, 12}},
