@@ -7,6 +7,7 @@
 #include "posting/doc_kinds.h"
 #include "posting/guards.h"
 #include "posting/ledger_recalc.h"
+#include "posting/member_effects.h"
 #include "posting/posting_rows.h"
 #include "posting/stock.h"
 
@@ -15,7 +16,7 @@
 namespace {
 
 PosMemberReversal& memberReversal() {
-    static PosMemberReversal f = nullptr;
+    static PosMemberReversal f = &ApplyPosMember;
     return f;
 }
 

@@ -25,7 +25,7 @@ void UncheckReturnDoc(const QString& number);  // loan return HH: deleted whole
 bool UncheckDocument(const QString& number);
 
 // Takes back what a till sale or return gave a member (mode "unXS" or "unXT"), inside the
-// cancel's transaction. Set by the member effects of till documents; while it is not set,
-// a till document sold to a member is not cancelled.
+// cancel's transaction: ApplyPosMember unless a test sets another. With none, a till
+// document sold to a member is not cancelled.
 using PosMemberReversal = void (*)(const QString& number, const QString& member, const QString& mode);
 void SetPosMemberReversal(PosMemberReversal reversal);

@@ -1,4 +1,5 @@
 #include "posting/cancel_posting.h"
+#include "posting/member_effects.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "posting/balances.h"
@@ -49,7 +50,7 @@ protected:
         RunMode.clear();
         CurRoleSn = "100001";
         CurOperatorName = "admin";
-        SetPosMemberReversal(nullptr);
+        SetPosMemberReversal(&ApplyPosMember);
         PostingTest::TearDown();
     }
     static QString stock(const QString& goods, const QString& warehouse = kWarehouse) {
@@ -327,6 +328,7 @@ TEST_F(CancelPostingTest, TillSaleLosesItsTillCopyAndTheMembersEffects) {
     Db().exec("update jxc_lsxsd set ls_dhbz=1,hy_sn='M1' where gl_djh=?1", {xs});
     Db().exec("insert into jxc_posxsd (gl_djh) values (?1)", {xs});
     Db().exec("insert into jxc_posxssp (gl_djh,g_sn) values (?1,'A')", {xs});
+    SetPosMemberReversal(nullptr);
     {
         ScriptedUi ui;
         UncheckSpxs(xs);
@@ -361,6 +363,40 @@ TEST_F(CancelPostingTest, TillSaleLosesItsTillCopyAndTheMembersEffects) {
     EXPECT_EQ(calls.size(), 1);
     EXPECT_EQ(num("select count(*) from jxc_posxsd"), 0);
     EXPECT_EQ(text("select th_status||'/'||th_qk from jxc_xsthd where gl_djh=?1", {xt}), "0/0");
+}
+
+// Cancelling a till sale to a member gives back exactly what the sale gave him.
+TEST_F(CancelPostingTest, TillSaleToAMemberRestoresTheMemberOnCancel) {
+    PointsJfgz = "1";
+    PointsMfje = "10";
+    ParamTjcyjf = "True";
+    postPurchase("2024-03-01", {{"A", 10, 5}});
+    const QString xs = postSale("2024-03-10", {{"A", 5, 19}});
+    Db().exec(
+        "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hl_sn,hh_sn,hy_jf,hy_zjf,hy_zhje,hy_ye,hy_zje,hy_sj,hy_cs) "
+        "values ('M1','M1','会员甲',?1,'100001',3,3,4,0,34,1,2)",
+        {GetMemberLevel("3")});  // the level his points give, as the member form keeps it
+    auto memberRow = [] {
+        return text("select hy_jf||'/'||hy_zjf||'/'||hy_zhje||'/'||hy_ye||'/'||hy_zje||'/'||hy_cs||'/'||hl_sn "
+                    "from jxc_hyxx where hy_sn='M1'");
+    };
+    const QString before = memberRow();
+    Db().exec("update jxc_lsxsd set ls_dhbz=1,hy_sn='M1' where gl_djh=?1", {xs});
+    Db().exec("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,t_zp) values (?1,'A',19,5,95,1,'')",
+              {xs});
+    Db().exec(
+        "insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,pos_yfje,pos_sfje,pos_czk,pos_bcjf,pos_zjf,pos_jfye) "
+        "values (?1,'M1','2024-03-10 10:00:00','100001',95,95,0,0,0,0)",
+        {xs});
+    ApplyPosMember(xs, "M1", "XS");
+    ASSERT_NE(memberRow(), before);
+    {
+        ScriptedUi ui;
+        ui.Answer(true);
+        UncheckSpxs(xs);
+    }
+    EXPECT_EQ(UncheckResult, "ok");
+    EXPECT_EQ(memberRow(), before);
 }
 
 // ---- the stock documents, posted here the way their windows post them
