@@ -3,6 +3,7 @@
 #include "common/schema.h"
 #include "common/ui/application.h"
 #include "platform/db/database.h"
+#include "shell/register_operator_windows.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     Application app(argc, argv);
     InstallSchema();
+    RegisterOperatorWindows();
     TF_DataModule dataModule;
     try {
         dataModule.DataModuleCreate();

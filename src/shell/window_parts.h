@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace db {
+class Query;
+}
+
+class QBoxLayout;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Small builders the administration windows share: every control gets its given name.
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text);
+// A row of buttons, right-aligned, added to the layout.
+void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons);
+// A line edit of at most maxLength characters (0: no limit).
+QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength = 0);
+// A search field: refuses the characters name fields refuse.
+QLineEdit* NewSearchEdit(QWidget* parent, const QString& name);
+// A date picker shown as "yyyy-MM-dd" with a calendar.
+QDateEdit* NewDateEdit(QWidget* parent, const QString& name);
+
+// Previews the template of the report folder over the query (data set "frxDBDataset1"),
+// with variables given as expressions ("'2024-05-01'").
+void PreviewListReport(const QString& templateFile, db::Query* data,
+                       const std::vector<std::pair<QString, QString>>& variables, QWidget* parent);
