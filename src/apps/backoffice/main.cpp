@@ -2,6 +2,7 @@
 #include "common/data_module.h"
 #include "common/schema.h"
 #include "common/ui/application.h"
+#include "masterdata/register_partner_windows.h"
 #include "platform/db/database.h"
 #include "shell/register_operator_windows.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
         ApplicationEvents1Exception(e.message());
         return 1;
     }
+    RegisterPartnerWindows();
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("食品进销存"));
     w.setCentralWidget(new QLabel(QStringLiteral("食品进销存"), &w));
