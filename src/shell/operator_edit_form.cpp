@@ -1,5 +1,6 @@
 #include "shell/operator_edit_form.h"
 
+#include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
@@ -7,7 +8,6 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
-#include "shell/operator_bindings.h"
 #include "shell/window_parts.h"
 
 #include <QFormLayout>
@@ -133,7 +133,7 @@ bool OperatorEditForm::save() {
     // Emptied password fields keep the stored password.
     if (!pwd.isEmpty())
         Db().exec(QStringLiteral("update jxc_admin set a_pwd=? where id=?"), {SafeNoteText(pwd), operatorId});
-    if (oldName != name) RenameOperatorInWarehouses(oldName, name);
+    if (oldName != name) RenameInListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_aname"), oldName, name);
     tx.commit();
     // The logged-in operator renamed: what he saves from now on carries the new name.
     if (sn == CurOperatorSn) CurOperatorName = name;

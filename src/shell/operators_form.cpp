@@ -1,11 +1,11 @@
 #include "shell/operators_form.h"
 
+#include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
-#include "shell/operator_bindings.h"
 #include "shell/operator_edit_form.h"
 #include "shell/window_parts.h"
 
@@ -151,7 +151,9 @@ void TF_Admin::btnDelClick() {
     if (!MsgAsk(QStringLiteral("您确定要删除当前操作员吗！"))) return;
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("delete from jxc_admin where a_sn=?"), {sn});
-    RemoveOperatorFromWarehouses(sn, name);
+    // A later operator given the same code inherits no warehouse.
+    RemoveFromListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_asn"), sn);
+    RemoveFromListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_aname"), name);
     tx.commit();
     reopen();
 }

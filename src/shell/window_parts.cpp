@@ -8,13 +8,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
     row->addStretch(1);

@@ -16,9 +16,9 @@ class QLineEdit;
 class QPushButton;
 class QWidget;
 
-// Small builders the administration windows share: every control gets its given name.
+// Small builders the administration windows share (buttons: NewButton of form_base.h):
+// every control gets its given name.
 
-QPushButton* NewButton(QWidget* parent, const QString& name, const QString& text);
 // A row of buttons, right-aligned, added to the layout.
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons);
 // A line edit of at most maxLength characters (0: no limit).
