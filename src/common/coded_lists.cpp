@@ -173,5 +173,6 @@ void RenameInListColumn(const QString& table, const QString& column, const QStri
 }
 
 void RemoveFromListColumn(const QString& table, const QString& column, const QString& entry) {
-    rewriteListColumn(table, column, entry, [&](const QString& list) { return RemoveListEntry(list, entry); });
+    rewriteListColumn(table, column, entry,
+                      [&](const QString& list) { return RemoveListEntry(list, entry); });
 }

@@ -45,7 +45,8 @@ QPixmap aboutPicture() {
 
 }  // namespace
 
-TF_About::TF_About(QWidget* parent) : FormBase(QStringLiteral("TF_About"), QStringLiteral("关于软件"), parent) {
+TF_About::TF_About(QWidget* parent)
+    : FormBase(QStringLiteral("TF_About"), QStringLiteral("关于软件"), parent) {
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFixedSize(kWidth, kHeight);
     Image1 = new QLabel(this);

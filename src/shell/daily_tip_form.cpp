@@ -28,7 +28,8 @@ qint64 lastTip() {
 }
 
 qint64 tipAfter(qint64 id) {
-    const qint64 next = tipId(QStringLiteral("select id from jxc_mryt where id>%1 order by id limit 1").arg(id));
+    const qint64 next =
+        tipId(QStringLiteral("select id from jxc_mryt where id>%1 order by id limit 1").arg(id));
     return next ? next : firstTip();
 }
 
@@ -72,7 +73,8 @@ TF_Mryt::TF_Mryt(QWidget* parent) : FormBase(QStringLiteral("TF_Mryt"), QStringL
 void TF_Mryt::FormActivate() {
     chkShow->setChecked(
         !GetSqlValue(QStringLiteral("select t_mryt from jxc_txdisp where t_mryt='1'")).isEmpty());
-    const qint64 last = tipId(QStringLiteral("select id from jxc_mryt where mr_state='1' order by id limit 1"));
+    const qint64 last =
+        tipId(QStringLiteral("select id from jxc_mryt where mr_state='1' order by id limit 1"));
     showTip(last ? tipAfter(last) : firstTip());
 }
 
@@ -95,7 +97,8 @@ void TF_Mryt::saveStartupSwitch() {
 
 void TF_Mryt::showTip(qint64 id) {
     current_ = id;
-    lblTip->setText(id ? GetSqlValue(QStringLiteral("select mr_ts from jxc_mryt where id=%1").arg(id)) : QString());
+    lblTip->setText(id ? GetSqlValue(QStringLiteral("select mr_ts from jxc_mryt where id=%1").arg(id))
+                       : QString());
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("update jxc_mryt set mr_state='0'"));
     if (id)

@@ -25,7 +25,7 @@ public:
 
     QGroupBox* GroupBox1;  // "操作提示"
     QLabel* lblTip;
-    QCheckBox* chkShow;    // "启动时显示"
+    QCheckBox* chkShow;  // "启动时显示"
     QPushButton* btnPrior;
     QPushButton* btnNext;
     QPushButton* btnExit;

@@ -20,7 +20,8 @@
 TF_ViewLog* F_ViewLog = nullptr;
 
 TF_ViewLog::TF_ViewLog(QWidget* parent)
-    : FormBase(QStringLiteral("TF_ViewLog"), QStringLiteral("查看日志"), parent), Q_Log(&Db(), QStringLiteral("Q_Log")) {
+    : FormBase(QStringLiteral("TF_ViewLog"), QStringLiteral("查看日志"), parent),
+      Q_Log(&Db(), QStringLiteral("Q_Log")) {
     resize(760, 520);
     auto* lay = new QVBoxLayout(this);
     auto* periodRow = new QHBoxLayout;

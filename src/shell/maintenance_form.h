@@ -16,8 +16,8 @@ public:
     explicit TF_Xtwh(QWidget* parent = nullptr);
 
     struct HubButton {
-        QString name;       // "btnBackup"
-        QString caption;    // "备份/恢复数据"
+        QString name;     // "btnBackup"
+        QString caption;  // "备份/恢复数据"
         enum Test { None, AdminOnly, Right } test;
         int right;          // position in qtcz, for Test::Right
         QString refusal;    // "备份/恢复数据库！"

@@ -27,20 +27,22 @@ struct NamedColor {
 };
 
 const NamedColor kColors[] = {
-    {"黑色", Qt::black},        {"红色", Qt::red},          {"绿色", Qt::darkGreen},
-    {"蓝色", Qt::blue},         {"黄色", Qt::darkYellow},   {"紫色", Qt::darkMagenta},
-    {"青色", Qt::darkCyan},     {"灰色", Qt::gray},         {"白色", Qt::white},
+    {"黑色", Qt::black},    {"红色", Qt::red},        {"绿色", Qt::darkGreen},
+    {"蓝色", Qt::blue},     {"黄色", Qt::darkYellow}, {"紫色", Qt::darkMagenta},
+    {"青色", Qt::darkCyan}, {"灰色", Qt::gray},       {"白色", Qt::white},
 };
 
 }  // namespace
 
 TF_Bqjl::TF_Bqjl(QWidget* parent)
-    : FormBase(QStringLiteral("TF_Bqjl"), QStringLiteral("便签记录"), parent), Q_Bqjl(&Db(), QStringLiteral("Q_Bqjl")) {
+    : FormBase(QStringLiteral("TF_Bqjl"), QStringLiteral("便签记录"), parent),
+      Q_Bqjl(&Db(), QStringLiteral("Q_Bqjl")) {
     resize(760, 540);
     auto* lay = new QVBoxLayout(this);
     auto* tools = new QHBoxLayout;
     tools->addWidget(new QLabel(QStringLiteral("请输入要查找的文字信息："), this));
     tword = NewEdit(this, QStringLiteral("tword"));
+    tword->setMinimumWidth(140);
     tools->addWidget(tword);
     btnFind = NewButton(this, QStringLiteral("btnFind"), QStringLiteral("查找(F5)"));
     tools->addWidget(btnFind);
@@ -103,7 +105,8 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
 void TF_Bqjl::FormActivate() {
     loading_ = true;
     OpenQuery(Q_Bqjl, QStringLiteral("select * from jxc_bqjl"));
-    const QString note = Q_Bqjl.IsEmpty() ? QString() : Q_Bqjl.FieldByName(QStringLiteral("bq_txt")).AsString();
+    const QString note =
+        Q_Bqjl.IsEmpty() ? QString() : Q_Bqjl.FieldByName(QStringLiteral("bq_txt")).AsString();
     if (Qt::mightBeRichText(note))
         bqNote->setHtml(note);
     else

@@ -126,14 +126,16 @@ bool OperatorEditForm::save() {
     const QString oldName = GetSqlValue(QStringLiteral("select a_name from jxc_admin where id=") + id);
     const QString sn = GetSqlValue(QStringLiteral("select a_sn from jxc_admin where id=") + id);
     // The built-in administrator's role list is disabled: he keeps the stored role.
-    const QString newRole =
-        comRole->isEnabled() ? roleSn : GetSqlValue(QStringLiteral("select r_sn from jxc_admin where id=") + id);
+    const QString newRole = comRole->isEnabled()
+                                ? roleSn
+                                : GetSqlValue(QStringLiteral("select r_sn from jxc_admin where id=") + id);
     Db().exec(QStringLiteral("update jxc_admin set a_name=?,r_sn=?,a_zreoje=? where id=?"),
               {name, newRole, rounding, operatorId});
     // Emptied password fields keep the stored password.
     if (!pwd.isEmpty())
         Db().exec(QStringLiteral("update jxc_admin set a_pwd=? where id=?"), {SafeNoteText(pwd), operatorId});
-    if (oldName != name) RenameInListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_aname"), oldName, name);
+    if (oldName != name)
+        RenameInListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_aname"), oldName, name);
     tx.commit();
     // The logged-in operator renamed: what he saves from now on carries the new name.
     if (sn == CurOperatorSn) CurOperatorName = name;

@@ -120,7 +120,8 @@ void TF_Admin::FormClose() {
 
 // Names are stored through the remark sanitiser, so the key is compared in that form.
 void TF_Admin::btnSearchClick() {
-    grid->SetQuickFilter(SafeNoteText(tkey->text().trimmed()), {QStringLiteral("a_name"), QStringLiteral("a_sn")});
+    grid->SetQuickFilter(SafeNoteText(tkey->text().trimmed()),
+                         {QStringLiteral("a_name"), QStringLiteral("a_sn")});
 }
 
 void TF_Admin::btnAddClick() {
@@ -128,14 +129,14 @@ void TF_Admin::btnAddClick() {
 }
 
 void TF_Admin::btnModiClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     TF_Admin_Modi* dlg = Form(F_Admin_Modi);
     dlg->operatorId = Q_Admin.FieldByName(QStringLiteral("id")).AsLargeInt();
     if (ShowModalForm(dlg) == QDialog::Accepted) reopen();
 }
 
 void TF_Admin::btnDelClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     const QString sn = Q_Admin.FieldByName(QStringLiteral("a_sn")).AsString();
     const QString name = Q_Admin.FieldByName(QStringLiteral("a_name")).AsString();
     const QString byName = QStringLiteral("where a_name=") + SqlQuote(name);
@@ -159,7 +160,7 @@ void TF_Admin::btnDelClick() {
 }
 
 void TF_Admin::CopyOperatorClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     CopiedOperator& b = copyBuffer();
     b.copied = true;
     b.name = QStringLiteral("复制 ") + Q_Admin.FieldByName(QStringLiteral("a_name")).AsString();

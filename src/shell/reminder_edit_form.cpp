@@ -144,8 +144,8 @@ void ReminderEditForm::showGoodsName() {
 }
 
 void ReminderEditForm::FormActivate() {
-    FillCodedCombo(comDx, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QString::fromUtf8(kAllOperators),
-                   QStringLiteral("id"), QStringLiteral("a_sn"));
+    FillCodedCombo(comDx, QStringLiteral("jxc_admin"), QStringLiteral("a_name"),
+                   QString::fromUtf8(kAllOperators), QStringLiteral("id"), QStringLiteral("a_sn"));
     for (QCheckBox* c : chkWeek) c->setChecked(false);
     comDay->setCurrentIndex(0);
     if (!modify_) {
@@ -213,7 +213,8 @@ void ReminderEditForm::btnOKClick() {
     accept();
 }
 
-TF_Sjtxgl_Add::TF_Sjtxgl_Add() : ReminderEditForm(QStringLiteral("TF_Sjtxgl_Add"), QStringLiteral("添加商品提醒"), false) {}
+TF_Sjtxgl_Add::TF_Sjtxgl_Add()
+    : ReminderEditForm(QStringLiteral("TF_Sjtxgl_Add"), QStringLiteral("添加商品提醒"), false) {}
 
 TF_Sjtxgl_Modi::TF_Sjtxgl_Modi()
     : ReminderEditForm(QStringLiteral("TF_Sjtxgl_Modi"), QStringLiteral("修改商品提醒"), true) {}

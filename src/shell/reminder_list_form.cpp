@@ -7,6 +7,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
 #include "shell/reminder_edit_form.h"
+#include "shell/reminders.h"
 #include "shell/window_parts.h"
 
 #include <QDateEdit>
@@ -87,13 +88,15 @@ void TF_Sjtxgl2::FormClose() {
 
 void TF_Sjtxgl2::btnSearchClick() {
     const QString k = SqlQuote(QLatin1Char('%') + SafeSqlText(tkey->text().trimmed()) + QLatin1Char('%'));
-    OpenQuery(Q_Sjtx4,
-              QStringLiteral("select *,iif(tx_zt='1','已提醒','未提醒') as zt from jxc_tx where tx_tjsj>=%1 and "
-                             "tx_tjsj<=%2 and (tx_sj like %3 or tx_dx like %3 or tx_fstxt like %3 or "
-                             "tx_note like %3) order by id desc")
-                  .arg(SqlQuote(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")),
-                       k));
+    OpenQuery(
+        Q_Sjtx4,
+        QStringLiteral("select *,iif(tx_zt='1','已提醒','未提醒') as zt from jxc_tx where tx_tjsj>=%1 and "
+                       "tx_tjsj<=%2 and (tx_sj like %3 or tx_dx like %3 or tx_fstxt like %3 or "
+                       "tx_note like %3) order by id desc")
+            .arg(
+                SqlQuote(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))),
+                SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")),
+                k));
 }
 
 void TF_Sjtxgl2::btnAddClick() {
@@ -101,7 +104,7 @@ void TF_Sjtxgl2::btnAddClick() {
 }
 
 void TF_Sjtxgl2::btnModiClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     TF_Sjtxgl_Modi* dlg = Form(F_Sjtxgl_Modi);
     dlg->reminderId = Q_Sjtx4.FieldByName(QStringLiteral("id")).AsLargeInt();
     if (ShowModalForm(dlg) == QDialog::Accepted) {
@@ -111,18 +114,14 @@ void TF_Sjtxgl2::btnModiClick() {
 }
 
 void TF_Sjtxgl2::btnDelClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     if (!MsgAsk(QStringLiteral("您确定要删除当前事件提醒吗！"))) return;
-    db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_tx where id=?"), {Q_Sjtx4.FieldByName(QStringLiteral("id")).AsLargeInt()});
-    tx.commit();
+    DeleteReminder(Q_Sjtx4.FieldByName(QStringLiteral("id")).AsLargeInt());
     btnSearchClick();
 }
 
 void TF_Sjtxgl2::btnPrintClick() {
     if (grid->RowCount() == 0) return;
-    auto quoted = [](const QDate& d) { return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\''); };
-    PreviewListReport(QStringLiteral("sjtxgl.fr3"), &Q_Sjtx4,
-                      {{QStringLiteral("date1"), quoted(tdate1->date())}, {QStringLiteral("date2"), quoted(tdate2->date())}},
+    PreviewListReport(QStringLiteral("sjtxgl.fr3"), &Q_Sjtx4, PeriodVariables(tdate1->date(), tdate2->date()),
                       this);
 }

@@ -32,6 +32,7 @@ struct ReminderEntry {
 };
 // Writes the entry (id 0: a new one dated today) in one transaction; returns its id.
 qint64 SaveReminder(const ReminderEntry& entry, qint64 id);
+void DeleteReminder(qint64 id);
 
 // The start-up rule: entries for everybody or for the operator that run at every start,
 // are one-time for today and not yet reminded, monthly for today's day or weekly for

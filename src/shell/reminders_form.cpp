@@ -58,10 +58,6 @@ DataGrid* newGrid(QWidget* parent, const QString& name, db::Query* q) {
     return g;
 }
 
-QString quotedDate(const QDate& d) {
-    return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
-}
-
 }  // namespace
 
 TF_Sjtx::TF_Sjtx(QWidget* parent)
@@ -216,7 +212,8 @@ QWidget* TF_Sjtx::buildExpiryTab() {
     top->addWidget(tkey3, 1);
     top->addWidget(label(page, QStringLiteral("提醒还有")));
     tdays = NewEdit(page, QStringLiteral("tdays"), 4);
-    tdays->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tdays));
+    tdays->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), tdays));
     tdays->setMaximumWidth(60);
     top->addWidget(tdays);
     top->addWidget(label(page, QStringLiteral("天到期的商品")));
@@ -351,8 +348,7 @@ void TF_Sjtx::setCounter(QLabel* label, int rows) {
 
 void TF_Sjtx::FormActivate() {
     activating_ = true;
-    chkNoShow->setChecked(
-        GetSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp")) == QLatin1String("1"));
+    chkNoShow->setChecked(GetSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp")) == QLatin1String("1"));
     OpenKhList();
     const bool bound = OperatorWarehouseRuleApplies();
     FillWarehouseCombo(comCk2, bound);
@@ -378,7 +374,8 @@ void TF_Sjtx::FormClose() {
     Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?"),
               {chkNoShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     pnlKh->hide();
-    for (db::Query* q : {&F_DataModule->Q_Khxx, &Q_Sjtx1, &Q_Sjtx2, &Q_Sjtx3, &F_DataModule->Q_Spbzq}) q->Close();
+    for (db::Query* q : {&F_DataModule->Q_Khxx, &Q_Sjtx1, &Q_Sjtx2, &Q_Sjtx3, &F_DataModule->Q_Spbzq})
+        q->Close();
 }
 
 void TF_Sjtx::tabChanged(int index) {
@@ -457,41 +454,39 @@ void TF_Sjtx::btnAdd1Click() {
 }
 
 void TF_Sjtx::btnModi1Click() {
-    if (grid1->RowCount() == 0 || grid1->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid1)) return;
     TF_Sjtxgl_Modi* dlg = Form(F_Sjtxgl_Modi);
     dlg->reminderId = Q_Sjtx3.FieldByName(QStringLiteral("id")).AsLargeInt();
     if (ShowModalForm(dlg) == QDialog::Accepted) SearchReminders();
 }
 
 void TF_Sjtx::btnDel1Click() {
-    if (grid1->RowCount() == 0 || grid1->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid1)) return;
     if (!MsgAsk(QStringLiteral("您确定要删除该提醒信息吗！"))) return;
-    db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_tx where id=?"), {Q_Sjtx3.FieldByName(QStringLiteral("id")).AsLargeInt()});
-    tx.commit();
+    DeleteReminder(Q_Sjtx3.FieldByName(QStringLiteral("id")).AsLargeInt());
     SearchReminders();
 }
 
 void TF_Sjtx::btnPrint1Click() {
     if (grid1->RowCount() == 0) return;
-    PreviewListReport(QStringLiteral("sjtx1.fr3"), &Q_Sjtx3,
-                      {{QStringLiteral("date1"), quotedDate(tdate1->date())},
-                       {QStringLiteral("date2"), quotedDate(tdate2->date())}},
+    PreviewListReport(QStringLiteral("sjtx1.fr3"), &Q_Sjtx3, PeriodVariables(tdate1->date(), tdate2->date()),
                       this);
 }
 
 void TF_Sjtx::btnPrint2Click() {
     if (grid2->RowCount() == 0) return;
-    PreviewListReport(QStringLiteral("sjtx2.fr3"), &Q_Sjtx2,
-                      {{QStringLiteral("ckName"), QLatin1Char('\'') + comCk2->currentText() + QLatin1Char('\'')}}, this);
+    PreviewListReport(
+        QStringLiteral("sjtx2.fr3"), &Q_Sjtx2,
+        {{QStringLiteral("ckName"), QLatin1Char('\'') + comCk2->currentText() + QLatin1Char('\'')}}, this);
 }
 
 void TF_Sjtx::btnPrint3Click() {
     if (grid3->RowCount() == 0) return;
     const QString days = tdays->text().trimmed().isEmpty() ? QStringLiteral("1") : tdays->text().trimmed();
-    PreviewListReport(QStringLiteral("sjtx3.fr3"), &F_DataModule->Q_Spbzq,
-                      {{QStringLiteral("title"), QStringLiteral("'查询还有") + days + QStringLiteral("天过期的商品'")}},
-                      this);
+    PreviewListReport(
+        QStringLiteral("sjtx3.fr3"), &F_DataModule->Q_Spbzq,
+        {{QStringLiteral("title"), QStringLiteral("'查询还有") + days + QStringLiteral("天过期的商品'")}},
+        this);
 }
 
 void TF_Sjtx::ExportActiveTab() {
@@ -509,11 +504,12 @@ void TF_Sjtx::ShowCustomerPicker() {
 void TF_Sjtx::filterCustomers(const QString& text) {
     if (!pnlKh->isVisible()) ShowCustomerPicker();
     tkh->setFocus();
-    gridKh->SetQuickFilter(text.trimmed(), {QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
+    gridKh->SetQuickFilter(text.trimmed(),
+                           {QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn")});
 }
 
 void TF_Sjtx::TakePickedCustomer() {
-    if (gridKh->RowCount() == 0 || gridKh->CurrentRow() < 0) return;
+    if (!HasCurrentRow(gridKh)) return;
     tkh->setText(gridKh->CurrentText(QStringLiteral("kh_name")));
     CurKhSn = gridKh->CurrentText(QStringLiteral("kh_sn"));
     HideCustomerPicker();

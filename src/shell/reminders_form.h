@@ -26,9 +26,9 @@ public:
 
     void FormActivate() override;
     void FormClose() override;
-    void KeyF2() override;  // searches on the active tab
-    void KeyF5() override;  // takes the picked customer while the picker shows
-    void KeyEsc() override; // hides the picker while it shows, else closes
+    void KeyF2() override;   // searches on the active tab
+    void KeyF5() override;   // takes the picked customer while the picker shows
+    void KeyEsc() override;  // hides the picker while it shows, else closes
 
     // The searches of the four tabs; each sets its counter.
     void SearchReminders();
@@ -108,7 +108,8 @@ private:
     QWidget* buildLowStockTab();
     QWidget* buildExpiryTab();
     QWidget* buildDebtsTab();
-    void attachMenu(DataGrid* grid, const QString& suffix, std::initializer_list<std::pair<QString, QPushButton*>> items);
+    void attachMenu(DataGrid* grid, const QString& suffix,
+                    std::initializer_list<std::pair<QString, QPushButton*>> items);
     void tabChanged(int index);
     void filterCustomers(const QString& text);
     static void setCounter(QLabel* label, int rows);

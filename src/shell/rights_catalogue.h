@@ -10,9 +10,9 @@
 // role editor shows exactly these positions; a few positions beyond them (tjgl 20,
 // qtcz 19) are tested by the program but only the administrator role's full texts hold them.
 struct RightGroup {
-    QString column;       // "cggl"
-    QString caption;      // "采购管理"
-    QStringList rights;   // captions; the index + 1 is the position
+    QString column;      // "cggl"
+    QString caption;     // "采购管理"
+    QStringList rights;  // captions; the index + 1 is the position
 };
 
 // The groups in the order the role editor shows them.

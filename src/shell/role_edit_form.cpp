@@ -138,7 +138,8 @@ bool TF_Role_Add::save() {
     db::Transaction tx(Db());
     if (modify) {
         values << roleId;
-        Db().exec(QStringLiteral("update jxc_role set r_name=?,%1=? where id=?").arg(columns.join(QStringLiteral("=?,"))),
+        Db().exec(QStringLiteral("update jxc_role set r_name=?,%1=? where id=?")
+                      .arg(columns.join(QStringLiteral("=?,"))),
                   values);
     } else {
         values.prepend(GetNewSn(QStringLiteral("jxc_role"), QStringLiteral("r_sn")));

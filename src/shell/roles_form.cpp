@@ -18,7 +18,8 @@ const QString kAdminRole = QStringLiteral("100001");
 }
 
 TF_Role::TF_Role(QWidget* parent)
-    : FormBase(QStringLiteral("TF_Role"), QStringLiteral("角色管理"), parent), Q_Role(&Db(), QStringLiteral("Q_Role")) {
+    : FormBase(QStringLiteral("TF_Role"), QStringLiteral("角色管理"), parent),
+      Q_Role(&Db(), QStringLiteral("Q_Role")) {
     resize(480, 400);
     auto* lay = new QVBoxLayout(this);
     grid = new DataGrid(this);
@@ -60,7 +61,7 @@ void TF_Role::btnAddClick() {
 }
 
 void TF_Role::btnModiClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     if (Q_Role.FieldByName(QStringLiteral("r_sn")).AsString() == kAdminRole) {
         MsgInfo(QStringLiteral("系统管理员不能修改！"));
         return;
@@ -78,9 +79,10 @@ void TF_Role::btnModiClick() {
 }
 
 void TF_Role::btnDelClick() {
-    if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
+    if (!HasCurrentRow(grid)) return;
     const QString sn = Q_Role.FieldByName(QStringLiteral("r_sn")).AsString();
-    if (HasRecord(QStringLiteral("jxc_admin"), QStringLiteral("r_sn"), QStringLiteral("where r_sn=") + SqlQuote(sn))) {
+    if (HasRecord(QStringLiteral("jxc_admin"), QStringLiteral("r_sn"),
+                  QStringLiteral("where r_sn=") + SqlQuote(sn))) {
         MsgInfo(QStringLiteral("该角色已在使用，不能删除！"));
         return;
     }

@@ -1,5 +1,6 @@
 #include "shell/window_parts.h"
 
+#include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "platform/report/report.h"
 
@@ -7,6 +8,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+
+bool HasCurrentRow(const DataGrid* grid) {
+    return grid->RowCount() > 0 && grid->CurrentRow() >= 0;
+}
 
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
@@ -43,4 +48,11 @@ void PreviewListReport(const QString& templateFile, db::Query* data,
     for (const auto& [name, expression] : variables) r.SetVariable(name, expression);
     r.AddDataSet(QStringLiteral("frxDBDataset1"), data);
     r.Preview(parent);
+}
+
+std::vector<std::pair<QString, QString>> PeriodVariables(const QDate& from, const QDate& to) {
+    auto quoted = [](const QDate& d) {
+        return QLatin1Char('\'') + d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('\'');
+    };
+    return {{QStringLiteral("date1"), quoted(from)}, {QStringLiteral("date2"), quoted(to)}};
 }

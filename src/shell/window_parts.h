@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 #include <initializer_list>
@@ -10,6 +11,7 @@ namespace db {
 class Query;
 }
 
+class DataGrid;
 class QBoxLayout;
 class QDateEdit;
 class QLineEdit;
@@ -19,6 +21,8 @@ class QWidget;
 // Small builders the administration windows share (buttons: NewButton of form_base.h):
 // every control gets its given name.
 
+// The list shows a row and one is current (modify, delete and copy need one).
+bool HasCurrentRow(const DataGrid* grid);
 // A row of buttons, right-aligned, added to the layout.
 void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> buttons);
 // A line edit of at most maxLength characters (0: no limit).
@@ -32,3 +36,5 @@ QDateEdit* NewDateEdit(QWidget* parent, const QString& name);
 // with variables given as expressions ("'2024-05-01'").
 void PreviewListReport(const QString& templateFile, db::Query* data,
                        const std::vector<std::pair<QString, QString>>& variables, QWidget* parent);
+// The variables date1 and date2 of a printed list: the period's dates, quoted.
+std::vector<std::pair<QString, QString>> PeriodVariables(const QDate& from, const QDate& to);

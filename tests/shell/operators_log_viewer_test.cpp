@@ -38,9 +38,10 @@ TEST_F(LogViewerTest, OpensOnThisMonthNewestFirstWithTheEndDayWhole) {
         EXPECT_EQ(Text(&d, QStringLiteral("tdate11")), QStringLiteral("2024-05-01"));
         EXPECT_EQ(Text(&d, QStringLiteral("tdate12")), QStringLiteral("2024-05-15"));
         EXPECT_TRUE(Child(&d, QStringLiteral("btnClear"))->isVisibleTo(&d));
-        EXPECT_EQ(Times(), (QStringList{QStringLiteral("2024-05-15 23:59:59"), QStringLiteral("2024-05-14 18:00:00"),
-                                        QStringLiteral("2024-05-13 09:00:00"), QStringLiteral("2024-05-08 08:00:00"),
-                                        QStringLiteral("2024-05-07 12:00:00"), QStringLiteral("2024-05-01")}));
+        EXPECT_EQ(Times(),
+                  (QStringList{QStringLiteral("2024-05-15 23:59:59"), QStringLiteral("2024-05-14 18:00:00"),
+                               QStringLiteral("2024-05-13 09:00:00"), QStringLiteral("2024-05-08 08:00:00"),
+                               QStringLiteral("2024-05-07 12:00:00"), QStringLiteral("2024-05-01")}));
         EXPECT_EQ(F_ViewLog->grid->FooterText(QStringLiteral("log_time")), QStringLiteral("记录数：6"));
         Screenshot(&d, QStringLiteral("TF_ViewLog"));
     });
@@ -78,7 +79,8 @@ TEST_F(LogViewerTest, PeriodMenuItems) {
 TEST_F(LogViewerTest, TextMatchesNoteOrOperatorAndQuotesCannotBreakTheQuery) {
     ScriptedUi ui;
     Show(ui, Form(F_ViewLog), [](QDialog& d) {
-        const std::pair<const char*, int> cases[] = {{"审核", 3}, {"BOB", 3}, {" 登录 ", 2}, {"x' or '1'='1", 0}};
+        const std::pair<const char*, int> cases[] = {
+            {"审核", 3}, {"BOB", 3}, {" 登录 ", 2}, {"x' or '1'='1", 0}};
         for (const auto& [key, rows] : cases) {
             SetText(&d, QStringLiteral("tname"), QString::fromUtf8(key));
             PressKey(&d, Qt::Key_F2);
@@ -109,8 +111,10 @@ TEST_F(LogViewerTest, ClearEmptiesTheWholeLogOnlyWhenRowsShow) {
 }
 
 TEST_F(LogViewerTest, WithoutTheRightTheClearButtonIsHiddenAndRefuses) {
-    Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,qtcz) values ('100002','查看','00000000000001')"));
-    Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','bob','100002',0,'')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_role (r_sn,r_name,qtcz) values ('100002','查看','00000000000001')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','bob','100002',0,'')"));
     LoginAs(QStringLiteral("bob"), QString());
     ScriptedUi ui;
     Show(ui, Form(F_ViewLog), [](QDialog& d) {

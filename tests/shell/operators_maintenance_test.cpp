@@ -33,17 +33,18 @@ protected:
 
 TEST_F(MaintenanceTest, OperatorWithoutRightsIsRefusedByEachTest) {
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name) values ('100002','普通')"));
-    Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','bob','100002',0,'')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','bob','100002',0,'')"));
     LoginAs(QStringLiteral("bob"), QString());
     RegisterOperatorWindows();
-    for (const char* other : {"TF_Backup", "TF_Sjql", "TF_PwdModi", "TF_Qcjz", "TF_Tmdy", "TF_Skin", "TF_Nzjs",
-                              "TF_Ztgl", "TF_Fdsz"})
+    for (const char* other : {"TF_Backup", "TF_Sjql", "TF_PwdModi", "TF_Qcjz", "TF_Tmdy", "TF_Skin",
+                              "TF_Nzjs", "TF_Ztgl", "TF_Fdsz"})
         RegisterStandIn(QString::fromLatin1(other));
     const std::pair<const char*, const char*> cases[] = {
         {"btnBackup", "您没有权限进行备份/恢复数据库！"}, {"btnSjql", "只有系统管理员才能使用此功能！"},
-        {"btnRole", "只有系统管理员才能使用此功能！"},      {"btnBbsj", "您没有权限进行报表设计！"},
-        {"btnQcjz", "您没有权限进行期初建账！"},            {"btnTmdy", "您没有权限进行条码打印！"},
-        {"btnViewLog", "您没有权限进行查看日志！"},         {"btnNzjs", "只有系统管理员才能使用此功能！"},
+        {"btnRole", "只有系统管理员才能使用此功能！"},    {"btnBbsj", "您没有权限进行报表设计！"},
+        {"btnQcjz", "您没有权限进行期初建账！"},          {"btnTmdy", "您没有权限进行条码打印！"},
+        {"btnViewLog", "您没有权限进行查看日志！"},       {"btnNzjs", "只有系统管理员才能使用此功能！"},
     };
     ScriptedUi ui;
     Show(ui, Form(F_Xtwh), [&](QDialog& hub) {
@@ -91,7 +92,8 @@ TEST_F(MaintenanceTest, NotePadKeepsItsTextAcrossRestarts) {
     dm_.reset();
     dm_ = std::make_unique<TF_DataModule>();
     dm_->DataModuleCreate();
-    EditNote([](QDialog& d) { EXPECT_EQ(Text(&d, QStringLiteral("bqNote")), QStringLiteral("周五盘点仓库")); });
+    EditNote(
+        [](QDialog& d) { EXPECT_EQ(Text(&d, QStringLiteral("bqNote")), QStringLiteral("周五盘点仓库")); });
     EXPECT_EQ(Count(QStringLiteral("jxc_bqjl")), 1);
 }
 

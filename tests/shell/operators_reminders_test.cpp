@@ -2,12 +2,16 @@
 // daily tips.
 #include "common/clock.h"
 #include "operators_test_support.h"
+#include "platform/report/preview_window.h"
 #include "shell/daily_tip_form.h"
 #include "shell/reminder_list_form.h"
 #include "shell/reminders.h"
 #include "shell/reminders_form.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 
 namespace {
@@ -25,17 +29,21 @@ protected:
         Show(ui, Form(F_Sjtx), fn);
     }
     static int Listed(DataGrid* grid) { return grid->RowCount(); }
-    static ReminderEntry Entry(ReminderSchedule s, const QString& when, const QString& target = kAllOperators) {
+    static ReminderEntry Entry(ReminderSchedule s, const QString& when,
+                               const QString& target = kAllOperators) {
         ReminderEntry e;
         e.schedule = s;
         e.when = when;
         e.target = target;
         return e;
     }
-    static void AddGoods(const QString& sn, const QString& name, double stock, int minimum, int shelfDays = 0) {
-        Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_kc,g_zdkc,g_jy,g_bzq,g_sccs) "
-                                 "values (?,?,'','个','',?,?,0,?,'')"),
-                  {sn, name, stock, minimum, shelfDays});
+    static void AddGoods(const QString& sn, const QString& name, double stock, int minimum,
+                         int shelfDays = 0) {
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_kc,g_zdkc,g_jy,g_bzq,g_sccs) "
+                "values (?,?,'','个','',?,?,0,?,'')"),
+            {sn, name, stock, minimum, shelfDays});
     }
 };
 
@@ -55,7 +63,8 @@ TEST_F(RemindersTest, EachRuleOnItsDueDayAndNotTheDayBefore) {
         {"monthly 05", Entry(ReminderSchedule::Monthly, MonthlyWhen(5)), QDate(2024, 6, 5), false},
         {"monthly 31", Entry(ReminderSchedule::Monthly, MonthlyWhen(31)), QDate(2024, 5, 31), false},
         {"daily", Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart)), QDate(2024, 5, 20), true},
-        {"for admin by name", Entry(ReminderSchedule::Once, QStringLiteral("2024-05-10"), QStringLiteral("admin")),
+        {"for admin by name",
+         Entry(ReminderSchedule::Once, QStringLiteral("2024-05-10"), QStringLiteral("admin")),
          QDate(2024, 5, 10), false},
     };
     for (const Case& c : cases) {
@@ -67,7 +76,8 @@ TEST_F(RemindersTest, EachRuleOnItsDueDayAndNotTheDayBefore) {
             At(day);
             EXPECT_EQ(HasDueReminder(QStringLiteral("admin"), day), expected) << day.toString().toStdString();
             WithToday([&](QDialog&) { EXPECT_EQ(Listed(F_Sjtx->grid1), expected ? 1 : 0); });
-            EXPECT_EQ(Text(F_Sjtx, QStringLiteral("lblTx")), expected ? QStringLiteral("1 条") : QStringLiteral("0 条"));
+            EXPECT_EQ(Text(F_Sjtx, QStringLiteral("lblTx")),
+                      expected ? QStringLiteral("1 条") : QStringLiteral("0 条"));
         }
     }
 }
@@ -81,7 +91,8 @@ TEST_F(RemindersTest, NeverDue) {
     const Case cases[] = {
         {"weekly without a day", Entry(ReminderSchedule::Weekly, WeeklyWhen({})), QDate(2024, 5, 13)},
         {"day 31 in a 30-day month", Entry(ReminderSchedule::Monthly, MonthlyWhen(31)), QDate(2024, 6, 30)},
-        {"for another operator", Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart), QStringLiteral("bob")),
+        {"for another operator",
+         Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart), QStringLiteral("bob")),
          QDate(2024, 6, 30)},
     };
     for (const Case& c : cases) {
@@ -97,8 +108,9 @@ TEST_F(RemindersTest, NeverDue) {
 // the list looks N days ahead, the days of the newest expiry reminder (1 without one).
 TEST_F(RemindersTest, ExpiryListedFromItsDaysAhead) {
     AddGoods(QStringLiteral("10000001"), QStringLiteral("鲜牛奶"), 5, 0, 30);
-    Db().exec(QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values "
-                             "('10000001','2024-05-02','2024-05-01',5,'100001')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values "
+                       "('10000001','2024-05-02','2024-05-01',5,'100001')"));
     struct Case {
         int reminderDays;  // 0: no expiry reminder
         QDate due;
@@ -114,7 +126,8 @@ TEST_F(RemindersTest, ExpiryListedFromItsDaysAhead) {
         for (const QDate& day : {c.due, c.due.addDays(-1)}) {
             At(day);
             WithToday([&](QDialog& d) {
-                EXPECT_EQ(Text(&d, QStringLiteral("tdays")), QString::number(c.reminderDays ? c.reminderDays : 1));
+                EXPECT_EQ(Text(&d, QStringLiteral("tdays")),
+                          QString::number(c.reminderDays ? c.reminderDays : 1));
                 EXPECT_EQ(Listed(F_Sjtx->grid3), day == c.due ? 1 : 0) << day.toString().toStdString();
             });
         }
@@ -124,20 +137,23 @@ TEST_F(RemindersTest, ExpiryListedFromItsDaysAhead) {
     WithToday([](QDialog& d) {
         EXPECT_EQ(Listed(F_Sjtx->grid3), 1);
         EXPECT_EQ(F_Sjtx->grid3->Text(0, QStringLiteral("gqrq")), QStringLiteral("2024-05-31"));
-        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(), int(TF_Sjtx::TabExpiry));
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(),
+                  int(TF_Sjtx::TabExpiry));
     });
 }
 
 TEST_F(RemindersTest, LowStockAndTheWarehouseList) {
     AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5);
     AddGoods(QStringLiteral("10000002"), QStringLiteral("白糖"), 5, 5);
-    Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',3),"
-                             "('10000002','100001',5)"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',3),"
+                       "('10000002','100001',5)"));
     WithToday([](QDialog& d) {
         EXPECT_EQ(Listed(F_Sjtx->grid2), 1);
         EXPECT_EQ(F_Sjtx->grid2->Text(0, QStringLiteral("g_name")), QStringLiteral("面粉"));
         EXPECT_EQ(Text(&d, QStringLiteral("lblKc")), QStringLiteral("1 条"));
-        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(), int(TF_Sjtx::TabLowStock));
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(),
+                  int(TF_Sjtx::TabLowStock));
         // One warehouse: every goods item stocked there.
         SelectCode(&d, QStringLiteral("comCk2"), QStringLiteral("100001"));
         EXPECT_EQ(Listed(F_Sjtx->grid2), 2);
@@ -149,9 +165,11 @@ TEST_F(RemindersTest, LowStockAndTheWarehouseList) {
 }
 
 TEST_F(RemindersTest, DebtsListEachCustomersLastNonZeroBalance) {
-    const char* const customers[][3] = {{"200001", "甲超市", "JCS"}, {"200002", "乙饭店", "YFD"}, {"200003", "丙食堂", "BST"}};
+    const char* const customers[][3] = {
+        {"200001", "甲超市", "JCS"}, {"200002", "乙饭店", "YFD"}, {"200003", "丙食堂", "BST"}};
     for (const auto& c : customers)
-        Db().exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,ck_sn,kh_forbid) values (?,?,?,'-1',0)"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_khxx (kh_sn,kh_name,kh_jm,ck_sn,kh_forbid) values (?,?,?,'-1',0)"),
                   {QString::fromLatin1(c[0]), QString::fromUtf8(c[1]), QString::fromLatin1(c[2])});
     struct Row {
         const char* customer;
@@ -159,11 +177,14 @@ TEST_F(RemindersTest, DebtsListEachCustomersLastNonZeroBalance) {
         double balance;
     };
     // 甲 owes 80 now; 乙 paid up; 丙 paid too much (a credit).
-    const Row rows[] = {{"200001", "2024-05-01", 100}, {"200001", "2024-05-03", 80},
-                        {"200002", "2024-05-01", 50},  {"200002", "2024-05-02", 0},
+    const Row rows[] = {{"200001", "2024-05-01", 100},
+                        {"200001", "2024-05-03", 80},
+                        {"200002", "2024-05-01", 50},
+                        {"200002", "2024-05-02", 0},
                         {"200003", "2024-05-02", -20}};
     for (const Row& r : rows)
-        Db().exec(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ljje,k_type,k_ghskh,u_sn) values ('XS1',?,?,'kh',?,'')"),
+        Db().exec(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ljje,k_type,k_ghskh,u_sn) values "
+                                 "('XS1',?,?,'kh',?,'')"),
                   {QString::fromLatin1(r.day), r.balance, QString::fromLatin1(r.customer)});
     WithToday([](QDialog& d) {
         EXPECT_EQ(Text(&d, QStringLiteral("lblQk")), QString());
@@ -254,8 +275,9 @@ TEST_F(RemindersTest, DialogStoresEachScheduleAndReadsItBack) {
         Screenshot(&list, QStringLiteral("TF_Sjtxgl2"));
     });
     EXPECT_EQ(ui.Texts().first(), QStringLiteral("商品编号不存在，请重新输入！"));
-    EXPECT_EQ(Value(QStringLiteral("select tx_fs||'|'||tx_fstxt||'|'||tx_sj||'|'||tx_note||'|'||tx_flag||'|'||tx_ts||'|'||"
-                                   "tx_dx||'|'||tx_zt||'|'||tx_tjsj||'|'||a_name from jxc_tx")),
+    EXPECT_EQ(Value(QStringLiteral(
+                  "select tx_fs||'|'||tx_fstxt||'|'||tx_sj||'|'||tx_note||'|'||tx_flag||'|'||tx_ts||'|'||"
+                  "tx_dx||'|'||tx_zt||'|'||tx_tjsj||'|'||a_name from jxc_tx")),
               QStringLiteral("4|每月提醒|每月05日|商品过期提醒|2|7|admin|0|2024-05-15|admin"));
 }
 
@@ -297,8 +319,9 @@ TEST_F(RemindersTest, TipSequenceOverSeveralStartUps) {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Mryt"), [&](QDialog& d) {
             shown << F_Mryt->CurrentTip();
-            EXPECT_EQ(Text(&d, QStringLiteral("lblTip")),
-                      Value(QStringLiteral("select mr_ts from jxc_mryt where id=%1").arg(F_Mryt->CurrentTip())));
+            EXPECT_EQ(
+                Text(&d, QStringLiteral("lblTip")),
+                Value(QStringLiteral("select mr_ts from jxc_mryt where id=%1").arg(F_Mryt->CurrentTip())));
         });
         ShowStartupTipAndReminders();
         EXPECT_EQ(Count(QStringLiteral("jxc_mryt where mr_state='1'")), 1);
@@ -329,6 +352,57 @@ TEST_F(RemindersTest, TipStepsWrapAndTheStartUpSwitchIsKept) {
     EXPECT_EQ(Value(QStringLiteral("select t_mryt from jxc_txdisp")), QStringLiteral("0"));
     ScriptedUi quiet;  // no tip at the next start
     ShowStartupTipAndReminders();
+}
+
+// The lists print through their templates, as the build puts them beside the programs.
+TEST_F(RemindersTest, ListsPrintThroughTheirTemplates) {
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/report/");
+    QDir().mkpath(dir() + QStringLiteral("report"));
+    for (const char* file : {"sjtx1.fr3", "sjtx2.fr3", "sjtx3.fr3", "sjtxgl.fr3"}) {
+        const QString name = QString::fromLatin1(file);
+        if (!QFile::exists(built + name)) GTEST_SKIP() << "templates not built beside the programs";
+        ASSERT_TRUE(QFile::copy(built + name, dir() + QStringLiteral("report/") + name));
+    }
+    At(QDate(2024, 5, 15));
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5, 10);
+    Db().exec(
+        QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values "
+                       "('10000001','2024-05-02','2024-05-01',3,'100001')"));
+    ReminderEntry e = Entry(ReminderSchedule::Once, QStringLiteral("2024-05-15"));
+    e.goodsSn = QStringLiteral("10000001");
+    e.days = 1;
+    SaveReminder(e, 0);
+
+    QStringList printed;
+    auto preview = [&printed](QDialog& d) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&d);
+        ASSERT_NE(w, nullptr);
+        QString text;
+        for (const report::PreparedPage& p : w->preview()->report().pages) text += p.text();
+        printed << text;
+    };
+    ScriptedUi ui;
+    Show(ui, Form(F_Sjtx), [&](QDialog& d) {
+        auto* tabs = Child<QTabWidget>(&d, QStringLiteral("PageControl1"));
+        for (int tab : {0, 1, 2}) {
+            tabs->setCurrentIndex(tab);
+            ui.Drive(QStringLiteral("PreviewWindow"), preview);
+            Click(&d, QStringLiteral("btnPrint%1").arg(tab + 1));
+        }
+    });
+    Show(ui, Form(F_Sjtxgl2), [&](QDialog& d) {
+        ui.Drive(QStringLiteral("PreviewWindow"), preview);
+        Click(&d, QStringLiteral("btnPrint"));
+    });
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("2024-05-15 至 2024-05-15"))) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("面粉")));
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("仓库：所有仓库")));
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("面粉")));
+    EXPECT_TRUE(printed[2].contains(QStringLiteral("查询还有1天过期的商品")));
+    EXPECT_TRUE(printed[2].contains(QStringLiteral("2024-05-11")));
+    EXPECT_TRUE(printed[3].contains(QStringLiteral("2024-05-01 至 2024-05-15")));
+    EXPECT_TRUE(printed[3].contains(QStringLiteral("商品过期提醒")));
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "common/rights_log.h"
 #include "operators_test_support.h"
 #include "shell/maintenance_form.h"
+#include "shell/operators_form.h"
 #include "shell/register_operator_windows.h"
 #include "shell/rights_catalogue.h"
 #include "shell/role_edit_form.h"
 #include "shell/roles_form.h"
-#include "shell/operators_form.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -47,7 +47,8 @@ protected:
     }
 
     static QString Rights(const QString& roleName, const QString& column) {
-        return Value(QStringLiteral("select %1 from jxc_role where r_name=%2").arg(column, SqlQuote(roleName)));
+        return Value(
+            QStringLiteral("select %1 from jxc_role where r_name=%2").arg(column, SqlQuote(roleName)));
     }
 };
 
@@ -69,7 +70,8 @@ TEST_F(RolesTest, CatalogueHasEveryGroupAndPosition) {
 // buttons and the rights test answering by that role.
 TEST_F(RolesTest, NewRoleGovernsWhatItsOperatorMayDo) {
     AddRole(QStringLiteral("仓管员"), {{QStringLiteral("cggl"), 1}, {QStringLiteral("qtcz"), 14}});
-    EXPECT_EQ(Rights(QStringLiteral("仓管员"), QStringLiteral("cggl")), QStringLiteral("1") + QString(16, '0'));
+    EXPECT_EQ(Rights(QStringLiteral("仓管员"), QStringLiteral("cggl")),
+              QStringLiteral("1") + QString(16, '0'));
     EXPECT_EQ(Rights(QStringLiteral("仓管员"), QStringLiteral("qtcz")),
               QString(13, '0') + QStringLiteral("1") + QString(4, '0'));
     EXPECT_EQ(Rights(QStringLiteral("仓管员"), QStringLiteral("xsgl")), QString(19, '0'));
@@ -104,7 +106,8 @@ TEST_F(RolesTest, NewRoleGovernsWhatItsOperatorMayDo) {
     EXPECT_FALSE(HasRight(QStringLiteral("qtcz"), 6));
 
     RegisterOperatorWindows();
-    for (const char* other : {"TF_Backup", "TF_Sjql", "TF_PwdModi", "TF_Qcjz", "TF_Tmdy", "TF_Skin", "TF_Nzjs"})
+    for (const char* other :
+         {"TF_Backup", "TF_Sjql", "TF_PwdModi", "TF_Qcjz", "TF_Tmdy", "TF_Skin", "TF_Nzjs"})
         RegisterStandIn(QString::fromLatin1(other));
     ScriptedUi ui;
     Show(ui, Form(F_Xtwh), [&](QDialog& hub) {
@@ -140,8 +143,9 @@ TEST_F(RolesTest, HubButtonsOfWindowsNotInTheProgramAreDisabled) {
 }
 
 TEST_F(RolesTest, ModifyLoadsShortTextsUncheckedAndSavesFullLength) {
-    Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) "
-                             "values ('100002','老角色','101','','1','','','','01')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) "
+                       "values ('100002','老角色','101','','1','','','','01')"));
     ScriptedUi ui;
     Show(ui, Form(F_Role), [&](QDialog& list) {
         F_Role->grid->Locate(QStringLiteral("r_sn"), QStringLiteral("100002"));
@@ -160,10 +164,14 @@ TEST_F(RolesTest, ModifyLoadsShortTextsUncheckedAndSavesFullLength) {
         Click(&list, QStringLiteral("btnModi"));
         EXPECT_EQ(F_Role->Q_Role.FieldByName(QStringLiteral("r_name")).AsString(), QStringLiteral("新角色"));
     });
-    EXPECT_EQ(Rights(QStringLiteral("新角色"), QStringLiteral("cggl")), QStringLiteral("101") + QString(14, '0'));
-    EXPECT_EQ(Rights(QStringLiteral("新角色"), QStringLiteral("wlzk")), QString(14, '0') + QStringLiteral("1"));
-    EXPECT_EQ(Rights(QStringLiteral("新角色"), QStringLiteral("qtcz")), QStringLiteral("01") + QString(16, '0'));
-    EXPECT_EQ(Value(QStringLiteral("select r_sn from jxc_role where r_name='新角色'")), QStringLiteral("100002"));
+    EXPECT_EQ(Rights(QStringLiteral("新角色"), QStringLiteral("cggl")),
+              QStringLiteral("101") + QString(14, '0'));
+    EXPECT_EQ(Rights(QStringLiteral("新角色"), QStringLiteral("wlzk")),
+              QString(14, '0') + QStringLiteral("1"));
+    EXPECT_EQ(Rights(QStringLiteral("新角色"), QStringLiteral("qtcz")),
+              QStringLiteral("01") + QString(16, '0'));
+    EXPECT_EQ(Value(QStringLiteral("select r_sn from jxc_role where r_name='新角色'")),
+              QStringLiteral("100002"));
 }
 
 TEST_F(RolesTest, SelectAllGivesEveryCatalogueRightButNotThePositionsBeyond) {
@@ -179,8 +187,9 @@ TEST_F(RolesTest, SelectAllGivesEveryCatalogueRightButNotThePositionsBeyond) {
     EXPECT_EQ(Rights(QStringLiteral("全能"), QStringLiteral("cggl")), QString(17, '1'));
     EXPECT_EQ(Rights(QStringLiteral("全能"), QStringLiteral("qtcz")), QString(18, '1'));
     EXPECT_EQ(Rights(QStringLiteral("全能"), QStringLiteral("tjgl")), QString(19, '1'));
-    Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) "
-                             "select '100002','全能者',r_sn,0,'' from jxc_role where r_name='全能'"));
+    Db().exec(
+        QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) "
+                       "select '100002','全能者',r_sn,0,'' from jxc_role where r_name='全能'"));
     LoginAs(QStringLiteral("全能者"), QString());
     EXPECT_TRUE(HasRight(QStringLiteral("qtcz"), 18));
     EXPECT_FALSE(HasRight(QStringLiteral("qtcz"), 19));
@@ -208,16 +217,19 @@ TEST_F(RolesTest, EditorRefusals) {
         Db().exec(QStringLiteral("update jxc_admin set r_sn='100009'"));
         Click(&list, QStringLiteral("btnDel"));
     });
-    EXPECT_EQ(ui.Texts(), (QStringList{QStringLiteral("角色名称必须填写！"), QStringLiteral("角色名称已经存在，请重新输入！"),
-                                       QStringLiteral("系统管理员不能修改！"), QStringLiteral("该角色已在使用，不能删除！"),
-                                       QStringLiteral("系统管理员不能删除！")}));
+    EXPECT_EQ(
+        ui.Texts(),
+        (QStringList{QStringLiteral("角色名称必须填写！"), QStringLiteral("角色名称已经存在，请重新输入！"),
+                     QStringLiteral("系统管理员不能修改！"), QStringLiteral("该角色已在使用，不能删除！"),
+                     QStringLiteral("系统管理员不能删除！")}));
     EXPECT_EQ(Count(QStringLiteral("jxc_role")), 1);
 }
 
 TEST_F(RolesTest, UnusedRoleIsDeletedAfterTheQuestion) {
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name) values ('100002','临时')"));
     ScriptedUi ui;
-    ui.Answer(QStringLiteral("您确定要删除选中的角色吗？"), false).Answer(QStringLiteral("您确定要删除选中的角色吗？"), true);
+    ui.Answer(QStringLiteral("您确定要删除选中的角色吗？"), false)
+        .Answer(QStringLiteral("您确定要删除选中的角色吗？"), true);
     Show(ui, Form(F_Role), [&](QDialog& list) {
         ASSERT_TRUE(F_Role->grid->Locate(QStringLiteral("r_sn"), QStringLiteral("100002")));
         Click(&list, QStringLiteral("btnDel"));

@@ -13,15 +13,20 @@ namespace {
 class OperatorsTest : public ProgramFolderTest {
 protected:
     static void AddRow(const QString& sn, const QString& name, const QString& pwd = {}, double rounding = 0) {
-        Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values (?,?,'100001',?,?)"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values (?,?,'100001',?,?)"),
                   {sn, name, rounding, pwd});
     }
     static QString Warehouse(const QString& column) {
         return Value(QStringLiteral("select %1 from jxc_ckxx where ck_sn='100001'").arg(column));
     }
     // Runs fn on the open operator list.
-    static void WithList(ScriptedUi& ui, std::function<void(QDialog&)> fn) { Show(ui, Form(F_Admin), std::move(fn)); }
-    static void Select(const QString& name) { ASSERT_TRUE(F_Admin->grid->Locate(QStringLiteral("a_name"), name)); }
+    static void WithList(ScriptedUi& ui, std::function<void(QDialog&)> fn) {
+        Show(ui, Form(F_Admin), std::move(fn));
+    }
+    static void Select(const QString& name) {
+        ASSERT_TRUE(F_Admin->grid->Locate(QStringLiteral("a_name"), name));
+    }
 };
 
 TEST_F(OperatorsTest, AddRefusesInOrderAndAcceptsEmptyPasswords) {
@@ -45,18 +50,22 @@ TEST_F(OperatorsTest, AddRefusesInOrderAndAcceptsEmptyPasswords) {
         Click(&list, QStringLiteral("btnAdd"));
         EXPECT_EQ(F_Admin->grid->RowCount(), 3);
     });
-    EXPECT_EQ(ui.Texts(), (QStringList{QStringLiteral("用户名称必须填写！"), QStringLiteral("两次密码输入不一致！"),
-                                       QStringLiteral("用户名称不能重复！")}));
+    EXPECT_EQ(ui.Texts(),
+              (QStringList{QStringLiteral("用户名称必须填写！"), QStringLiteral("两次密码输入不一致！"),
+                           QStringLiteral("用户名称不能重复！")}));
     EXPECT_EQ(Value(QStringLiteral("select a_sn||':'||a_pwd from jxc_admin where a_name='carol'")),
               QStringLiteral("100003:"));
-    EXPECT_EQ(Value(QStringLiteral("select a_zreoje from jxc_admin where a_name='carol'")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("select a_zreoje from jxc_admin where a_name='carol'")),
+              QStringLiteral("0"));
 }
 
 TEST_F(OperatorsTest, ModifyKeepsPasswordWhenEmptiedAndRenamesWholeWarehouseEntries) {
     AddRow(QStringLiteral("100002"), QStringLiteral("bob"), QStringLiteral("secret"), 1);
     AddRow(QStringLiteral("100003"), QStringLiteral("bobby"));
-    Db().exec(QStringLiteral("update jxc_ckxx set ck_aname='admin,BOB,bobby,', ck_asn='100001,100002,100003,'"));
-    Db().exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_aname,ck_asn) values ('100002','二号库','bob,','100002,')"));
+    Db().exec(
+        QStringLiteral("update jxc_ckxx set ck_aname='admin,BOB,bobby,', ck_asn='100001,100002,100003,'"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_ckxx (ck_sn,ck_name,ck_aname,ck_asn) values ('100002','二号库','bob,','100002,')"));
     ScriptedUi ui;
     WithList(ui, [&](QDialog& list) {
         Select(QStringLiteral("bob"));
@@ -77,7 +86,8 @@ TEST_F(OperatorsTest, ModifyKeepsPasswordWhenEmptiedAndRenamesWholeWarehouseEntr
               QStringLiteral("secret:2.5"));
     EXPECT_EQ(Warehouse(QStringLiteral("ck_aname")), QStringLiteral("admin,robert,bobby,"));
     EXPECT_EQ(Warehouse(QStringLiteral("ck_asn")), QStringLiteral("100001,100002,100003,"));
-    EXPECT_EQ(Value(QStringLiteral("select ck_aname from jxc_ckxx where ck_sn='100002'")), QStringLiteral("robert,"));
+    EXPECT_EQ(Value(QStringLiteral("select ck_aname from jxc_ckxx where ck_sn='100002'")),
+              QStringLiteral("robert,"));
 }
 
 TEST_F(OperatorsTest, BuiltInAdministratorKeepsHisRoleAndTheLoginFollowsARename) {
@@ -91,15 +101,17 @@ TEST_F(OperatorsTest, BuiltInAdministratorKeepsHisRoleAndTheLoginFollowsARename)
         });
         Click(&list, QStringLiteral("btnModi"));
     });
-    EXPECT_EQ(Value(QStringLiteral("select r_sn from jxc_admin where a_name='boss'")), QStringLiteral("100001"));
+    EXPECT_EQ(Value(QStringLiteral("select r_sn from jxc_admin where a_name='boss'")),
+              QStringLiteral("100001"));
     EXPECT_EQ(CurOperatorName, QStringLiteral("boss"));
     EXPECT_EQ(Warehouse(QStringLiteral("ck_aname")), QStringLiteral("boss,"));
 }
 
 TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRights) {
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('100002','收银','1')"));
-    Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values "
-                             "('100002','amy','100002',0.3,'pw')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values "
+                       "('100002','amy','100002',0.3,'pw')"));
     ScriptedUi ui;
     WithList(ui, [&](QDialog& list) {
         EXPECT_FALSE(F_Admin->mnuPaste->isEnabled());
@@ -109,8 +121,9 @@ TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRights) {
         Click(&list, QStringLiteral("mnuPaste"));
         EXPECT_EQ(F_Admin->grid->RowCount(), 4);
     });
-    EXPECT_EQ(Value(QStringLiteral("select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_pwd||'|'||a_zreoje, ';') "
-                                   "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
+    EXPECT_EQ(Value(QStringLiteral(
+                  "select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_pwd||'|'||a_zreoje, ';') "
+                  "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
               QStringLiteral("100003|复制 amy100003|100002|pw|0.3;100004|复制 amy100004|100002|pw|0.3"));
     LoginAs(QStringLiteral("复制 amy100004"), QStringLiteral("pw"));
     EXPECT_TRUE(HasRight(QStringLiteral("cggl"), 1));
@@ -143,7 +156,8 @@ TEST_F(OperatorsTest, DeletedOperatorLeavesNoBindingForTheNextWithHisCode) {
     });
     EXPECT_EQ(Warehouse(QStringLiteral("ck_aname")), QStringLiteral("admin,"));
     EXPECT_EQ(Warehouse(QStringLiteral("ck_asn")), QStringLiteral("100001,"));
-    EXPECT_EQ(Value(QStringLiteral("select a_sn from jxc_admin where a_name='eve'")), QStringLiteral("100002"));
+    EXPECT_EQ(Value(QStringLiteral("select a_sn from jxc_admin where a_name='eve'")),
+              QStringLiteral("100002"));
 
     // With operators bound to warehouses, eve has no warehouse and so no right.
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,qtcz) values ('100002','职员','1')"));
@@ -177,7 +191,8 @@ TEST_F(OperatorsTest, SearchMatchesNameOrCodeWhateverTheCase) {
     AddRow(QStringLiteral("100003"), QStringLiteral("li"));
     ScriptedUi ui;
     WithList(ui, [&](QDialog& list) {
-        const std::pair<const char*, int> cases[] = {{"zhang-", 1}, {"1000", 3}, {"003", 1}, {"", 3}, {"none", 0}};
+        const std::pair<const char*, int> cases[] = {
+            {"zhang-", 1}, {"1000", 3}, {"003", 1}, {"", 3}, {"none", 0}};
         for (const auto& [key, rows] : cases) {
             SetText(&list, QStringLiteral("tkey"), QString::fromUtf8(key));
             PressKey(&list, Qt::Key_F2);
@@ -188,8 +203,9 @@ TEST_F(OperatorsTest, SearchMatchesNameOrCodeWhateverTheCase) {
 }
 
 TEST(ListEntries, WholeEntriesOnly) {
-    EXPECT_EQ(RenameListEntry(QStringLiteral("admin,BOB,bobby,"), QStringLiteral("bob"), QStringLiteral("rob")),
-              QStringLiteral("admin,rob,bobby,"));
+    EXPECT_EQ(
+        RenameListEntry(QStringLiteral("admin,BOB,bobby,"), QStringLiteral("bob"), QStringLiteral("rob")),
+        QStringLiteral("admin,rob,bobby,"));
     EXPECT_EQ(RemoveListEntry(QStringLiteral("100001,100002,1000021,"), QStringLiteral("100002")),
               QStringLiteral("100001,1000021,"));
     EXPECT_EQ(RemoveListEntry(QStringLiteral("100002,"), QStringLiteral("100002")), QString());

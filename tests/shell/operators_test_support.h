@@ -32,8 +32,8 @@ inline void Show(ScriptedUi& ui, FormBase* form, std::function<void(QDialog&)> f
 
 // What the login does for an operator found by name and password.
 inline void LoginAs(const QString& name, const QString& password) {
-    const QString where =
-        QStringLiteral(" from jxc_admin where a_name=%1 and a_pwd=%2").arg(SqlQuote(name), SqlQuote(password));
+    const QString where = QStringLiteral(" from jxc_admin where a_name=%1 and a_pwd=%2")
+                              .arg(SqlQuote(name), SqlQuote(password));
     CurOperatorSn = GetSqlValue(QStringLiteral("select a_sn") + where);
     ASSERT_FALSE(CurOperatorSn.isEmpty()) << "no operator " << name.toStdString();
     CurRoleSn = GetSqlValue(QStringLiteral("select r_sn") + where);
