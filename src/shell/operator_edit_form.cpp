@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/operator_password.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
@@ -118,7 +119,7 @@ bool OperatorEditForm::save() {
     db::Transaction tx(Db());
     if (!modify_) {
         InsertOperator(GetNewSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn")), name, roleSn,
-                       SafeNoteText(pwd), rounding);
+                       PasswordText(pwd), rounding);
         tx.commit();
         return true;
     }
@@ -133,7 +134,7 @@ bool OperatorEditForm::save() {
               {name, newRole, rounding, operatorId});
     // Emptied password fields keep the stored password.
     if (!pwd.isEmpty())
-        Db().exec(QStringLiteral("update jxc_admin set a_pwd=? where id=?"), {SafeNoteText(pwd), operatorId});
+        Db().exec(QStringLiteral("update jxc_admin set a_pwd=? where id=?"), {PasswordText(pwd), operatorId});
     if (oldName != name)
         RenameInListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_aname"), oldName, name);
     tx.commit();

@@ -10,7 +10,6 @@
 #include "shell/operators_form.h"
 #include "shell/reminder_list_form.h"
 #include "shell/reminders_form.h"
-#include "shell/report_templates_form.h"
 #include "shell/roles_form.h"
 
 void RegisterOperatorWindows() {
@@ -24,7 +23,4 @@ void RegisterOperatorWindows() {
     RegisterWindow(QStringLiteral("TF_Mryt"), [] { return Form(F_Mryt); });
     RegisterWindow(QStringLiteral("TF_Sjtx"), [] { return Form(F_Sjtx); });
     RegisterWindow(QStringLiteral("TF_Sjtxgl2"), [] { return Form(F_Sjtxgl2); });
-    // The maintenance hub is the designer's only opener.
-    RegisterWindow(QStringLiteral("TF_Bbsj"), [] { return Form(F_Bbsj); });
-    SetHelpOpener(ShowHelpWindow);
 }

@@ -9,7 +9,7 @@
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
-#include "shell/daily_tip_form.h"
+#include "common/ui/window_registry.h"
 #include "shell/reminder_edit_form.h"
 #include "shell/reminders.h"
 #include "shell/window_parts.h"
@@ -30,18 +30,27 @@
 
 TF_Sjtx* F_Sjtx = nullptr;
 
+namespace {
+
+// The start-up aids open only where their windows are part of the program.
+bool showRegistered(const QString& className) {
+    FormBase* f = WindowInstance(className);
+    if (f) ShowModalForm(f);
+    return f != nullptr;
+}
+
+}  // namespace
+
 void ShowStartupTipAndReminders() {
     if (!GetSqlValue(QStringLiteral("select t_mryt from jxc_txdisp where t_mryt='1'")).isEmpty())
-        ShowModalForm(Form(F_Mryt));
-    const bool everyStart =
-        !GetSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp where t_sjtx='0'")).isEmpty();
-    if (everyStart) {
-        ShowModalForm(Form(F_Sjtx));
+        showRegistered(QStringLiteral("TF_Mryt"));
+    if (!GetSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp where t_sjtx='0'")).isEmpty()) {
+        showRegistered(QStringLiteral("TF_Sjtx"));
         return;
     }
     if (!HasDueReminder(CurOperatorName, Today())) return;
-    ShowModalForm(Form(F_Sjtx));
-    MarkDueRemindersShown(CurOperatorName, Today());
+    // A one-time reminder is shown once.
+    if (showRegistered(QStringLiteral("TF_Sjtx"))) MarkDueRemindersShown(CurOperatorName, Today());
 }
 
 namespace {

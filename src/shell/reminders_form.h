@@ -121,5 +121,5 @@ extern TF_Sjtx* F_Sjtx;
 // The main window's start-up timer calls this once after the login: the daily tip when
 // it is to be shown at start-up, and today's reminders when they are to be shown at every
 // start or when a reminder entry is due for the logged-in operator (the one-time ones
-// are then marked reminded).
+// are then marked reminded). Each opens through its registered class name.
 void ShowStartupTipAndReminders();

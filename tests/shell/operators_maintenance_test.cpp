@@ -5,7 +5,10 @@
 #include "shell/help_form.h"
 #include "shell/maintenance_form.h"
 #include "shell/note_pad_form.h"
+#include "shell/program_entry.h"
+#include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
+#include "shell/shell_windows.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,9 +40,9 @@ TEST_F(MaintenanceTest, OperatorWithoutRightsIsRefusedByEachTest) {
         "insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values ('100002','bob','100002',0,'')"));
     LoginAs(QStringLiteral("bob"), QString());
     RegisterOperatorWindows();
-    for (const char* other : {"TF_Backup", "TF_Sjql", "TF_PwdModi", "TF_Qcjz", "TF_Tmdy", "TF_Skin",
-                              "TF_Nzjs", "TF_Ztgl", "TF_Fdsz"})
-        RegisterStandIn(QString::fromLatin1(other));
+    RegisterShellWindows();
+    RegisterAdminWindows();
+    for (const char* other : {"TF_Qcjz", "TF_Tmdy", "TF_Fdsz"}) RegisterStandIn(QString::fromLatin1(other));
     const std::pair<const char*, const char*> cases[] = {
         {"btnBackup", "您没有权限进行备份/恢复数据库！"}, {"btnSjql", "只有系统管理员才能使用此功能！"},
         {"btnRole", "只有系统管理员才能使用此功能！"},    {"btnBbsj", "您没有权限进行报表设计！"},
@@ -67,7 +70,8 @@ TEST_F(MaintenanceTest, OperatorWithoutRightsIsRefusedByEachTest) {
 
 TEST_F(MaintenanceTest, AdministratorOpensTheRoleListAndTheSettlement) {
     RegisterOperatorWindows();
-    RegisterStandIn(QStringLiteral("TF_Nzjs"));
+    RegisterShellWindows();
+    RegisterAdminWindows();
     ScriptedUi ui;
     Show(ui, Form(F_Xtwh), [&](QDialog& hub) {
         ui.Drive(QStringLiteral("TF_Role"), [](QDialog&) {});
@@ -153,6 +157,7 @@ TEST_F(MaintenanceTest, HelpShowsTheLocalPageAndF1OpensItOnce) {
     page.write(QStringLiteral("<html><body><h2>使用帮助</h2></body></html>").toUtf8());
     page.close();
     RegisterOperatorWindows();
+    SetHelpOpener(OpenHelpPage);  // as the program's start sets it
     ScriptedUi ui;
     // F1 in any window opens the help window.
     Show(ui, Form(F_Bqjl), [&](QDialog& note) {

@@ -4,6 +4,7 @@
 #include "operators_test_support.h"
 #include "platform/report/preview_window.h"
 #include "shell/daily_tip_form.h"
+#include "shell/register_operator_windows.h"
 #include "shell/reminder_list_form.h"
 #include "shell/reminders.h"
 #include "shell/reminders_form.h"
@@ -21,6 +22,11 @@ protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
         Db().exec(QStringLiteral("update jxc_txdisp set t_mryt='0', t_sjtx='1'"));
+        RegisterOperatorWindows();
+    }
+    void TearDown() override {
+        ClearWindowRegistry();
+        ProgramFolderTest::TearDown();
     }
     static void At(const QDate& day) { SetFixedNow(QDateTime(day, QTime(8, 0))); }
     // Opens today's reminders and runs fn on the window.
@@ -403,6 +409,14 @@ TEST_F(RemindersTest, ListsPrintThroughTheirTemplates) {
     EXPECT_TRUE(printed[2].contains(QStringLiteral("2024-05-11")));
     EXPECT_TRUE(printed[3].contains(QStringLiteral("2024-05-01 至 2024-05-15")));
     EXPECT_TRUE(printed[3].contains(QStringLiteral("商品过期提醒")));
+}
+
+TEST_F(RemindersTest, StartUpAidsOpenOnlyWhereTheirWindowsArePartOfTheProgram) {
+    ClearWindowRegistry();
+    Db().exec(QStringLiteral("update jxc_txdisp set t_mryt='1', t_sjtx='0'"));
+    ScriptedUi ui;  // neither window registered: nothing opens
+    ShowStartupTipAndReminders();
+    EXPECT_EQ(Count(QStringLiteral("jxc_mryt where mr_state='1'")), 0);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include "operators_test_support.h"
 #include "shell/maintenance_form.h"
 #include "shell/operators_form.h"
+#include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
 #include "shell/rights_catalogue.h"
 #include "shell/role_edit_form.h"
 #include "shell/roles_form.h"
+#include "shell/shell_windows.h"
 
 #include <QCheckBox>
 #include <QTreeWidget>
@@ -106,9 +108,9 @@ TEST_F(RolesTest, NewRoleGovernsWhatItsOperatorMayDo) {
     EXPECT_FALSE(HasRight(QStringLiteral("qtcz"), 6));
 
     RegisterOperatorWindows();
-    for (const char* other :
-         {"TF_Backup", "TF_Sjql", "TF_PwdModi", "TF_Qcjz", "TF_Tmdy", "TF_Skin", "TF_Nzjs"})
-        RegisterStandIn(QString::fromLatin1(other));
+    RegisterShellWindows();
+    RegisterAdminWindows();
+    for (const char* other : {"TF_Qcjz", "TF_Tmdy"}) RegisterStandIn(QString::fromLatin1(other));
     ScriptedUi ui;
     Show(ui, Form(F_Xtwh), [&](QDialog& hub) {
         // His log right opens the log viewer, without the clear button.
