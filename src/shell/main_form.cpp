@@ -13,6 +13,7 @@
 #include "shell/login_form.h"
 #include "shell/navigation.h"
 #include "shell/program_entry.h"
+#include "shell/reminders_form.h"
 #include "shell/screen_lock_form.h"
 #include "shell/skin_form.h"
 
@@ -636,38 +637,10 @@ void TF_MainForm::btn_HbglClick() {
     LoadSystemParams();
 }
 
-void TF_MainForm::showReminderWindow(const QString& className) {
-    if (FormBase* f = WindowInstance(className)) ShowModalForm(f);
-}
-
-// Once, 200 ms after the login: the daily tip and the reminders due today, each only
-// when its window is part of this program.
+// Once, 200 ms after the login: the daily tip and the reminders due today.
 void TF_MainForm::Timer1Timer() {
     Timer1->stop();
-    const QString tip = QStringLiteral("TF_Mryt"), reminders = QStringLiteral("TF_Sjtx");
-    if (IsWindowRegistered(tip) &&
-        !GetSqlValue(QStringLiteral("select t_mryt from jxc_txdisp where t_mryt='1'")).isEmpty())
-        showReminderWindow(tip);
-    if (!IsWindowRegistered(reminders)) return;
-    const bool everyStart =
-        !GetSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp where t_sjtx='0'")).isEmpty();
-    if (everyStart) showReminderWindow(reminders);
-
-    const QDate today = Today();
-    const QString due =
-        QStringLiteral(
-            "(tx_dx='全体人员' or tx_dx=%1) and (tx_sj='程序启动时' or (tx_sj=%2 and tx_zt='0') "
-            " or (tx_sj like %3 and tx_fs=4)  or (tx_sj like %4 and tx_fs=3))")
-            .arg(SqlQuote(CurOperatorName), SqlQuote(today.toString(QStringLiteral("yyyy-MM-dd"))),
-                 SqlQuote(QLatin1Char('%') + today.toString(QStringLiteral("dd")) + QLatin1Char('%')),
-                 SqlQuote(QLatin1Char('%') + QString::number(today.dayOfWeek()) + QLatin1Char('%')));
-    if (GetSqlValue(QStringLiteral("select tx_dx from jxc_tx where ") + due + QStringLiteral(" limit 1"))
-            .isEmpty() ||
-        everyStart)
-        return;
-    showReminderWindow(reminders);
-    // A one-time reminder is shown once.
-    ExecSql(QStringLiteral("update jxc_tx set tx_zt='1' where ") + due);
+    ShowStartupTipAndReminders();
 }
 
 void TF_MainForm::RzStatusPane_HelpClick() {

@@ -83,7 +83,6 @@ private:
     void setShown(const char* button, bool shown);
     void showFlow(const FlowButtons& flow, bool stockDocument, bool orders);
     void updateAvailability();
-    void showReminderWindow(const QString& className);
 
     QPixmap bg_;
     QHash<QString, QToolButton*> buttons_;
