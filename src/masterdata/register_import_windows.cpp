@@ -2,10 +2,12 @@
 
 #include "common/ui/window_registry.h"
 #include "masterdata/import_aux_unit_form.h"
+#include "masterdata/import_member_form.h"
 #include "masterdata/import_partner_form.h"
 
 void RegisterImportWindows() {
     RegisterWindow(QStringLiteral("TF_Ghsgl_Import"), [] { return Form(F_Ghsgl_Import); });
     RegisterWindow(QStringLiteral("TF_Khgl_Import"), [] { return Form(F_Khgl_Import); });
+    RegisterWindow(QStringLiteral("TF_Hygl_Import"), [] { return Form(F_Hygl_Import); });
     RegisterWindow(QStringLiteral("TF_Spxxgl_ImportFzdw"), [] { return Form(F_Spxxgl_ImportFzdw); });
 }
