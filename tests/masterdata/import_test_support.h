@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/pinyin.h"
 #include "partner_test_support.h"
 #include "platform/excel/workbook_writer.h"
 #include "support/biff_writer.h"
@@ -50,6 +51,6 @@ inline void AddGoods(const QString& code, const QString& name, const QString& un
                      const QString& barcode = {}) {
     Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_jj,g_sj,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,"
                              "g_lsj,g_scjj,g_cbj,g_pjjj,g_sptm,g_jy,g_tjsp,g_dzll,gc_sn,gc_cid,g_hyj,g_tj,g_tjqx) "
-                             "values (?,?,'',?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,1,'1000',2,0,0,0)"),
-              {code, name, unit, jj, sj, sj, sj, sj, sj, sj, sj, jj, jj, jj, barcode});
+                             "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0,1,'1000',2,0,0,0)"),
+              {code, name, GetPyJm(name), unit, jj, sj, sj, sj, sj, sj, sj, sj, jj, jj, jj, barcode});
 }

@@ -1,0 +1,140 @@
+// Barcode labels: the queue, its checks, the quantity dialog, and the print of one label per
+// queued label, each with the goods it was queued for.
+#include "common/label_queue.h"
+#include "common/ui/data_grid.h"
+#include "import_test_support.h"
+#include "masterdata/label_print_form.h"
+#include "platform/report/preview_window.h"
+#include "support/pdf_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+class LabelPrintTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        QDir().mkpath(dir() + "report");
+        QFile::copy(QFileInfo(QStringLiteral(__FILE__)).absolutePath() + "/../../resources/report/txm.fr3",
+                    dir() + "report/txm.fr3");
+        AddGoods("10000001", "可乐", "瓶", 2, 3.5, "6900000000011");
+        AddGoods("10000002", "雪碧", "瓶", 2, 3, "6900000000028");
+        // Another goods item under the first one's barcode: it was never queued.
+        AddGoods("10000003", "可乐礼盒", "盒", 20, 30, "6900000000011");
+    }
+
+    // Adds a code with a number of labels through the window's entry.
+    static void add(QDialog& d, const QString& code, const QString& count) {
+        SetText(&d, QStringLiteral("tgsn"), code);
+        SetText(&d, QStringLiteral("tsl"), count);
+        Click(&d, QStringLiteral("btnAdd"));
+    }
+};
+
+TEST_F(LabelPrintTest, AQueueOfTwoAAndOneBPrintsAAB) {
+    QStringList pages;
+    const QString pdf = dir() + "labels.pdf";
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Tmdy"), [&](QDialog& d) {
+        add(d, "10000001", "2");
+        add(d, "10000002", "1");
+        EXPECT_EQ(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->FooterText(QStringLiteral("g_name")), QStringLiteral("2"));
+        Click(&d, QStringLiteral("btn_Prin"));
+    });
+    ui.Drive(QStringLiteral("PreviewWindow"), [&](QDialog& d) {
+        ASSERT_TRUE(static_cast<report::PreviewWindow&>(d).preview()->exportPdf(pdf));
+    });
+    ShowModalForm(Form(F_Tmdy));
+    pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("可乐"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("可乐")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("雪碧")));
+    for (const QString& p : pages) EXPECT_FALSE(p.contains(QStringLiteral("礼盒"))) << p.toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("10000001")));
+    EXPECT_EQ(Value("select group_concat(tm_code,',') from (select tm_code from jxc_txm order by id)"),
+              QStringLiteral("6900000000011,6900000000011,6900000000028"));
+    // Printing leaves the queue as it was.
+    EXPECT_EQ(Value("select group_concat(g_sn||':'||cast(tm_sl as int),',') from jxc_tm"), QStringLiteral("10000001:2,10000002:1"));
+    EXPECT_EQ(F_DataModule->Q_GoodsPrin.Active(), false);
+}
+
+TEST_F(LabelPrintTest, AddingChecksTheCodeAndAsksBeforeAddingToAQueuedOne) {
+    ScriptedUi ui;
+    ui.Answer(QStringLiteral("商品编号已经存在，是否累加条码数量？"), true);
+    ui.Answer(QStringLiteral("商品编号已经存在，是否累加条码数量？"), false);
+    ui.Drive(QStringLiteral("TF_Tmdy"), [](QDialog& d) {
+        add(d, "", "1");
+        add(d, "99999999", "1");
+        add(d, "10000001", "0");
+        add(d, "10000001", "2");
+        EXPECT_EQ(Text(&d, QStringLiteral("tgsn")), QString());
+        add(d, "10000001", "3");
+        add(d, "10000001", "4");  // answered No: nothing changes
+    });
+    ShowModalForm(Form(F_Tmdy));
+    EXPECT_EQ(ui.Texts(), (QStringList{"请输入商品编号！", "系统中没有所查询的商品，请核对后输入！", "数量必须大于0！",
+                                       "商品编号已经存在，是否累加条码数量？", "商品编号已经存在，是否累加条码数量？"}));
+    EXPECT_EQ(Value("select tm_sl from jxc_tm where g_sn='10000001'"), QStringLiteral("5"));
+    EXPECT_EQ(Count("jxc_tm"), 1);
+}
+
+TEST_F(LabelPrintTest, TheQuantityDialogRefusesZeroAndDeletingAsksFirst) {
+    AddLabels("10000001", 2);
+    AddLabels("10000002", 1);
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Tmdy"), [](QDialog& d) {
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("g_sn"), QStringLiteral("10000002")));
+        Click(&d, QStringLiteral("btnModi"));
+        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->Locate(QStringLiteral("g_sn"), QStringLiteral("10000001")));
+        Click(&d, QStringLiteral("btnDele"));
+        Click(&d, QStringLiteral("btnDele"));
+    });
+    ui.Drive(QStringLiteral("TF_Tmdy_Modi"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("tsn")), QStringLiteral("10000002"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tsl")), QStringLiteral("1"));
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("0"));
+        Click(&d, QStringLiteral("btnSave"));
+        EXPECT_TRUE(d.isVisible());
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("6"));
+        Click(&d, QStringLiteral("btnSave"));
+    });
+    ui.Answer(QStringLiteral("您确定要删除选中的商品条码吗？"), false);
+    ui.Answer(QStringLiteral("您确定要删除选中的商品条码吗？"), true);
+    ShowModalForm(Form(F_Tmdy));
+    EXPECT_EQ(ui.Texts().first(), QStringLiteral("数量必须大于0！"));
+    EXPECT_EQ(Value("select group_concat(g_sn||':'||cast(tm_sl as int),',') from jxc_tm"), QStringLiteral("10000002:6"));
+}
+
+TEST_F(LabelPrintTest, ThePickerFindsGoodsWithBarcodesAndHandsTheCodeOver) {
+    AddGoods("10000004", "无码商品", "个", 1, 1);
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Tmdy"), [](QDialog& d) {
+        auto& f = static_cast<TF_Tmdy&>(d);
+        auto* picker = Child<DataGrid>(&d, QStringLiteral("cxGrid2"));
+        EXPECT_FALSE(f.PickerVisible());
+        EXPECT_EQ(picker->RowCount(), 3);  // goods without a barcode are not offered
+        TypeText(&d, QStringLiteral("tgsn"), QStringLiteral("KL"));
+        EXPECT_TRUE(f.PickerVisible());
+        EXPECT_EQ(picker->RowCount(), 2);
+        ASSERT_TRUE(picker->Locate(QStringLiteral("g_sn"), QStringLiteral("10000003")));
+        f.cxGrid2DblClick();
+        EXPECT_FALSE(f.PickerVisible());
+        EXPECT_EQ(Text(&d, QStringLiteral("tgsn")), QStringLiteral("10000003"));
+        PressKey(&d, Qt::Key_F4);
+    });
+    ShowModalForm(Form(F_Tmdy));
+    EXPECT_EQ(Value("select g_sn||':'||cast(tm_sl as int) from jxc_tm"), QStringLiteral("10000003:1"));
+}
+
+TEST_F(LabelPrintTest, DocumentsQueueOneLabelOnlyForGoodsNotQueued) {
+    AddLabels("10000001", 4);
+    QueueOneLabel("10000001");
+    QueueOneLabel("10000002");
+    EXPECT_EQ(Value("select group_concat(g_sn||':'||cast(tm_sl as int),',') from jxc_tm"), QStringLiteral("10000001:4,10000002:1"));
+}
+
+}  // namespace
