@@ -1,6 +1,8 @@
 #include "masterdata/register_import_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "masterdata/branch_export_form.h"
+#include "masterdata/branch_settings_form.h"
 #include "masterdata/import_aux_unit_form.h"
 #include "masterdata/import_member_form.h"
 #include "masterdata/import_partner_form.h"
@@ -14,4 +16,6 @@ void RegisterImportWindows() {
     RegisterWindow(QStringLiteral("TF_Spxxgl_ImportFzdw"), [] { return Form(F_Spxxgl_ImportFzdw); });
     RegisterWindow(QStringLiteral("TF_Tmdy"), [] { return Form(F_Tmdy); });
     RegisterWindow(QStringLiteral("TF_Tmdy_Modi"), [] { return Form(F_Tmdy_Modi); });
+    RegisterWindow(QStringLiteral("TF_Fdsz"), [] { return Form(F_Fdsz); });
+    RegisterWindow(QStringLiteral("TF_FdExport"), [] { return Form(F_FdExport); });
 }

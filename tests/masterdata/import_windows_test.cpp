@@ -19,7 +19,7 @@ TEST_F(ImportWindowsTest, EachRegisteredWindowOpens) {
     RegisterImportWindows();
     const QStringList names{QStringLiteral("TF_Ghsgl_Import"), QStringLiteral("TF_Khgl_Import"),
                             QStringLiteral("TF_Hygl_Import"), QStringLiteral("TF_Spxxgl_ImportFzdw"),
-                            QStringLiteral("TF_Tmdy")};
+                            QStringLiteral("TF_Tmdy"), QStringLiteral("TF_Fdsz"), QStringLiteral("TF_FdExport")};
     for (const QString& name : names) {
         ASSERT_TRUE(IsWindowRegistered(name)) << name.toStdString();
         FormBase* f = WindowInstance(name);
