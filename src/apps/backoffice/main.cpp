@@ -2,6 +2,7 @@
 #include "common/data_module.h"
 #include "common/schema.h"
 #include "common/ui/application.h"
+#include "masterdata/register_windows.h"
 #include "platform/db/database.h"
 
 #include <QLabel>
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         ApplicationEvents1Exception(e.message());
         return 1;
     }
+    RegisterMasterdataWindows();
     QMainWindow w;
     w.setWindowTitle(QStringLiteral("食品进销存"));
     w.setCentralWidget(new QLabel(QStringLiteral("食品进销存"), &w));
