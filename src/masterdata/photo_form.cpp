@@ -19,13 +19,17 @@
 TF_Spxxgl_Pic* F_Spxxgl_Pic = nullptr;
 
 TF_Spxxgl_Pic::TF_Spxxgl_Pic()
-    : FormBase(QStringLiteral("TF_Spxxgl_Pic"), QStringLiteral("采集照片")), session_(new QMediaCaptureSession(this)) {
+    : FormBase(QStringLiteral("TF_Spxxgl_Pic"), QStringLiteral("采集照片")) {
     auto* lay = new QVBoxLayout(this);
     auto* views = new QHBoxLayout;
-    Camera = new QVideoWidget(this);
-    Camera->setObjectName(QStringLiteral("Camera"));
-    Camera->setMinimumSize(320, 240);
-    views->addWidget(Camera, 1);
+    // The video output and the capture session are made only when there is a camera.
+    CameraBox = new QFrame(this);
+    CameraBox->setObjectName(QStringLiteral("CameraBox"));
+    CameraBox->setMinimumSize(320, 240);
+    CameraBox->setFrameShape(QFrame::StyledPanel);
+    CameraBox->setStyleSheet(QStringLiteral("#CameraBox { background: #202020; }"));
+    new QVBoxLayout(CameraBox);
+    views->addWidget(CameraBox, 1);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setMinimumSize(320, 240);
@@ -50,7 +54,6 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic()
     btnSave = button(QStringLiteral("btnSave"), QStringLiteral("保存"));
     btnExit = button(QStringLiteral("btnExit"), QStringLiteral("退出"));
     lay->addLayout(bar);
-    session_->setVideoOutput(Camera);
     connect(btnPz, &QPushButton::clicked, this, &TF_Spxxgl_Pic::btnPzClick);
     connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_Pic::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
@@ -79,6 +82,13 @@ void TF_Spxxgl_Pic::FormActivate() {
     }
     lCamera->setText(QStringLiteral("摄像头：") + devices.first().description());
     stopCamera();
+    if (!session_) {
+        session_ = new QMediaCaptureSession(this);
+        Camera = new QVideoWidget(CameraBox);
+        Camera->setObjectName(QStringLiteral("Camera"));
+        CameraBox->layout()->addWidget(Camera);
+        session_->setVideoOutput(Camera);
+    }
     camera_ = new QCamera(devices.first(), this);
     capture_ = new QImageCapture(this);
     session_->setCamera(camera_);
@@ -96,8 +106,10 @@ void TF_Spxxgl_Pic::FormClose() {
 
 void TF_Spxxgl_Pic::stopCamera() {
     if (camera_) camera_->stop();
-    session_->setCamera(nullptr);
-    session_->setImageCapture(nullptr);
+    if (session_) {
+        session_->setCamera(nullptr);
+        session_->setImageCapture(nullptr);
+    }
     delete capture_;
     delete camera_;
     capture_ = nullptr;

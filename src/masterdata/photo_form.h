@@ -5,6 +5,7 @@
 #include <QImage>
 
 class QCamera;
+class QFrame;
 class QImageCapture;
 class QLabel;
 class QMediaCaptureSession;
@@ -28,7 +29,8 @@ public:
     // which need not be shown.
     bool savePic(const QString& sourcePath, const QString& targetName);
 
-    QVideoWidget* Camera;
+    QFrame* CameraBox;
+    QVideoWidget* Camera = nullptr;  // made when a camera is found
     QLabel* Image1;
     QLabel* lCamera;
     QPushButton* btnPz;
@@ -39,7 +41,7 @@ private:
     void stopCamera();
     void onCaptured(int id, const QImage& image);
 
-    QMediaCaptureSession* session_;
+    QMediaCaptureSession* session_ = nullptr;
     QCamera* camera_ = nullptr;
     QImageCapture* capture_ = nullptr;
     QImage photo_;

@@ -35,9 +35,7 @@ protected:
     }
 
     TF_Spxxgl* openList() {
-        TF_Spxxgl* list = Form(F_Spxxgl);
-        list->show();
-        return list;
+        return OpenWindow(F_Spxxgl);
     }
     static void selectClass(TF_Spxxgl* list, const QString& name) {
         QTreeWidgetItem* node = list->DBTreeView->FindNodeByName(name);

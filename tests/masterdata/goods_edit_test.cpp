@@ -20,9 +20,7 @@ namespace {
 class GoodsEditTest : public GoodsTest {
 protected:
     TF_Spxxgl* openList() {
-        TF_Spxxgl* list = Form(F_Spxxgl);
-        list->show();
-        return list;
+        return OpenWindow(F_Spxxgl);
     }
     // Runs the add dialog from the list's "增加" with the driver.
     void add(const std::function<void(TF_Spxxgl_Add*)>& fn) {

@@ -32,6 +32,16 @@ protected:
         ProgramFolderTest::TearDown();
     }
 
+    // A window shown as the program shows it (modal), left open for the test to drive.
+    template <class T>
+    static T* OpenWindow(T*& instance) {
+        T* w = Form(instance);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        ProcessEvents();
+        return w;
+    }
+
     static QString value(const QString& sql) { return GetSqlValue(sql); }
     static int count(const QString& sql) { return GetSqlValue(sql).toInt(); }
     // The rows of a select as the data layer reads them: fields joined by "/", rows by " ".
