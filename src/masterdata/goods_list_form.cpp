@@ -248,6 +248,7 @@ void TF_Spxxgl::FormActivate() {
     btnSpImport->setEnabled(IsWindowRegistered(QStringLiteral("TF_Spxxgl_Import")));
     btnSpImportFzdw->setEnabled(IsWindowRegistered(QStringLiteral("TF_Spxxgl_ImportFzdw")));
     cxGrid->ClearFilter();
+    classFiltered_ = false;
     OpenQuery(F_DataModule->ADOQueryGoodsClass2, F_DataModule->ADOQueryGoodsClass2.Sql());
     DBTreeView->Reload();
     DBTreeView->SelectRoot();
@@ -386,9 +387,10 @@ void TF_Spxxgl::btnSpPrintClick() {
 
 void TF_Spxxgl::tkeyChange() {
     if (StrIsTrue(ParamHcj)) return;
-    cxGrid->ClearFilter();
-    const QString text = searchText();
-    if (!text.isEmpty()) cxGrid->SetQuickFilter(text, kGoodsSearchFields);
+    // One pass over the rows per key: the class filter goes only when there is one.
+    if (classFiltered_) cxGrid->ClearFilter();
+    classFiltered_ = false;
+    cxGrid->SetQuickFilter(searchText(), kGoodsSearchFields);
 }
 
 void TF_Spxxgl::tkeyEnter() {
@@ -397,6 +399,7 @@ void TF_Spxxgl::tkeyEnter() {
         return;
     }
     cxGrid->ClearFilter();
+    classFiltered_ = false;
     OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), searchText()));
 }
 
@@ -410,7 +413,13 @@ void TF_Spxxgl::DBTreeViewClick() {
     tkey->blockSignals(false);
     cxGrid->ClearFilter();
     const QString code = GoodsClassTree::CodeOf(DBTreeView->currentItem());
-    if (!code.isEmpty()) cxGrid->SetSearchFilter({{QStringLiteral("gc_sn"), GridCondition::Like, code + QLatin1Char('%')}});
+    setClassFilter(code);
+}
+
+void TF_Spxxgl::setClassFilter(const QString& code) {
+    classFiltered_ = !code.isEmpty();
+    if (classFiltered_)
+        cxGrid->SetSearchFilter({{QStringLiteral("gc_sn"), GridCondition::Like, code + QLatin1Char('%')}});
 }
 
 namespace {
@@ -524,7 +533,7 @@ void TF_Spxxgl::btnRDispGoodsClick() {
     // The class and its sub-classes: codes that begin with the class's code.
     const QString code = currentText(QStringLiteral("gc_sn"));
     cxGrid->ClearFilter();
-    cxGrid->SetSearchFilter({{QStringLiteral("gc_sn"), GridCondition::Like, code + QLatin1Char('%')}});
+    setClassFilter(code);
 }
 
 void TF_Spxxgl::btnRPfjClick() {

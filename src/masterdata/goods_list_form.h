@@ -107,9 +107,12 @@ private:
     void openRegistered(const QString& className);
     void updateMenu();
     void printLabels(const QString& sql);
+    // The goods of the class and its sub-classes ("" for all).
+    void setClassFilter(const QString& code);
 
     qint64 copiedId_ = 0;
     bool copied_ = false;
+    bool classFiltered_ = false;
 };
 
 extern TF_Spxxgl* F_Spxxgl;

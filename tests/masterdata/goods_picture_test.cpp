@@ -58,7 +58,9 @@ TEST_F(GoodsPictureTest, SavePicStoresJpegFilesFromTheUsualFormats) {
         const QString target = QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".jpg");
         EXPECT_EQ(Form(F_Spxxgl_Pic)->savePic(source, target), c.stored) << c.file;
         EXPECT_EQ(QFile::exists(picture(target)), c.stored) << c.file;
-        if (c.stored) EXPECT_EQ(formatOf(picture(target)), QByteArray("jpeg")) << c.file;
+        if (c.stored) {
+            EXPECT_EQ(formatOf(picture(target)), QByteArray("jpeg")) << c.file;
+        }
     }
     EXPECT_FALSE(QFile::exists(picture(QStringLiteral("jxc.bmp"))));
     // Transparent parts come out white, not black.
