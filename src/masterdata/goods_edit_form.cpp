@@ -223,6 +223,7 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
                                 QStringLiteral("四级价格"), QStringLiteral("五级价格")};
     for (int i = 0; i < 5; ++i) cxGridDw->AddColumn(kLevelFields[i], levels[i], 75);
     cxGridDw->SetFooterCount(QStringLiteral("dw_name"), QStringLiteral("记录数:"));
+    cxGridDw->SetAutoColumnWidth(true);
     btn_Adddw = button(page2, QStringLiteral("btn_Adddw"), QStringLiteral("增加"));
     btn_Modidw = button(page2, QStringLiteral("btn_Modidw"), QStringLiteral("修改"));
     btn_Deledw = button(page2, QStringLiteral("btn_Deledw"), QStringLiteral("删除"));
@@ -236,6 +237,7 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     cxGridTm->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 120);
     cxGridTm->AddColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), 200);
     cxGridTm->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数:"));
+    cxGridTm->SetAutoColumnWidth(true);
     btn_Addtm = button(page2, QStringLiteral("btn_Addtm"), QStringLiteral("增加"));
     btn_Moditm = button(page2, QStringLiteral("btn_Moditm"), QStringLiteral("修改"));
     btn_Deletm = button(page2, QStringLiteral("btn_Deletm"), QStringLiteral("删除"));

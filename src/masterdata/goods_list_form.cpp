@@ -64,6 +64,7 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("å
     tLbmc = new QLineEdit(left);
     tLbmc->setObjectName(QStringLiteral("tLbmc"));
     SetNameFieldFilter(tLbmc);
+    tLbmc->setMinimumWidth(90);
     find->addWidget(tLbmc, 1);
     btnLbcx = new QPushButton(QStringLiteral("æŸ¥æ‰¾"), left);
     btnLbcx->setObjectName(QStringLiteral("btnLbcx"));
@@ -128,7 +129,7 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("å
     split->addWidget(right);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 4);
-    split->setSizes({220, 880});
+    split->setSizes({270, 830});
 
     // ---- buttons
     auto* bar = new QHBoxLayout;
