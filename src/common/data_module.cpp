@@ -28,6 +28,13 @@ TF_DataModule::TF_DataModule() {
     Q_GoodsClass.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     Q_GClassA.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     Q_Dw.SetSql(QStringLiteral("select * from jxc_dw order by id desc"));
+    Q_Zone.SetSql(QStringLiteral("select * from jxc_zone order by id"));
+    Q_GhsType.SetSql(QStringLiteral("select * from jxc_ghstype order by id"));
+    Q_Khtype.SetSql(QStringLiteral("select * from jxc_khtype order by id"));
+    Q_Ckxx.SetSql(QStringLiteral("select * from jxc_ckxx order by id desc"));
+    Q_Dept.SetSql(QStringLiteral("select * from jxc_dept order by id"));
+    Q_Ghslx.SetSql(QStringLiteral("select a.*,b.u_name from jxc_ghslx a,jxc_user b where a.u_sn=b.u_sn "));
+    Q_Khlx.SetSql(QStringLiteral("select a.*,b.u_name from jxc_khlx a,jxc_user b where a.u_sn=b.u_sn "));
 }
 
 TF_DataModule::~TF_DataModule() {

@@ -54,6 +54,18 @@ public:
     db::Query Q_GoodsDw{&ADOConn, QStringLiteral("Q_GoodsDw")};
     db::Query Q_GoodsTmp{&ADOConn, QStringLiteral("Q_GoodsTmp")};
     db::Query Q_Dw{&ADOConn, QStringLiteral("Q_Dw")};
+    // Partner, staff, warehouse and small dictionary lists.
+    db::Query Q_Zone{&ADOConn, QStringLiteral("Q_Zone")};
+    db::Query Q_GhsType{&ADOConn, QStringLiteral("Q_GhsType")};
+    db::Query Q_Khtype{&ADOConn, QStringLiteral("Q_Khtype")};
+    db::Query Q_Ckxx{&ADOConn, QStringLiteral("Q_Ckxx")};
+    db::Query Q_Dept{&ADOConn, QStringLiteral("Q_Dept")};
+    db::Query Q_Khhk{&ADOConn, QStringLiteral("Q_Khhk")};
+    db::Query Q_Ywyrz{&ADOConn, QStringLiteral("Q_Ywyrz")};
+    db::Query Q_Ghslx{&ADOConn, QStringLiteral("Q_Ghslx")};
+    db::Query Q_Khlx{&ADOConn, QStringLiteral("Q_Khlx")};
+    db::Query Q_Ywygl1{&ADOConn, QStringLiteral("Q_Ywygl1")};
+    db::Query Q_Ywygl2{&ADOConn, QStringLiteral("Q_Ywygl2")};
 
     // The main database's file name inside data/ ("jxc.mdb" or an account set's file).
     QString DatabaseFileName;

@@ -1,5 +1,6 @@
 #include "common/scan_pay.h"
 
+#include "common/clock.h"
 #include "common/data_module.h"
 #include "platform/net/http_client.h"
 #include "platform/sys/program_dir.h"
@@ -38,7 +39,7 @@ PayGateway DefaultGateway() {
 }
 
 QString NowText() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 // The order number names a file in tmp/: keep it to characters that cannot leave the folder.
@@ -168,7 +169,9 @@ PayOutcome ScanPaySession::Pay(const PayMerchant& merchant, const QString& order
         out.message = QStringLiteral("授权码不能为空！");
         return out;
     }
-    if (!(amount > 0)) {
+    // The gateway counts in whole fen: less than one fen is nothing to collect.
+    const qint64 fen = amount > 0 ? std::llround(amount * 100) : 0;
+    if (fen < 1) {
         out.message = QStringLiteral("付款金额必须大于0！");
         return out;
     }
@@ -176,8 +179,7 @@ PayOutcome ScanPaySession::Pay(const PayMerchant& merchant, const QString& order
     orderNo_ = orderNo;
     authCode_ = code;
     callerTag_ = callerTag;
-    // The gateway counts in whole fen.
-    fen_ = std::llround(amount * 100);
+    fen_ = fen;
 
     const PayParams params = {
         {QStringLiteral("auth_code"), code},
@@ -246,9 +248,8 @@ PayOutcome ScanPaySession::post(const PayMerchant& merchant, const QString& orde
 
 QString ScanPaySession::getFkParsed(const QString& reply, Mode mode, bool* paid) {
     *paid = false;
-    const QString fileName = QStringLiteral("w") +
-                             QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmss")) +
-                             QStringLiteral("xml");
+    const QString fileName =
+        QStringLiteral("w") + Now().toString(QStringLiteral("yyMMddhhmmss")) + QStringLiteral("xml");
     const QByteArray bytes = WriteUtf8File(fileName, reply);
     PayReply r;
     const bool parsed = ParseReply(bytes, &r);
@@ -266,8 +267,10 @@ QString ScanPaySession::getFkParsed(const QString& reply, Mode mode, bool* paid)
             // A query answered "ask again": the payment's pending row is already there.
             if (mode == Mode::Pay) recordPayment(r, true);
             pending_ = true;
+            return r[QStringLiteral("err_msg")];
         }
-        return r[QStringLiteral("err_msg")];
+        // A refusal without words still tells the operator it failed.
+        return r[QStringLiteral("err_msg")].isEmpty() ? failed : r[QStringLiteral("err_msg")];
     }
     const QString state = r[QStringLiteral("trade_state")];
     if (!state.isEmpty()) {

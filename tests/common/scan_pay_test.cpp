@@ -1,5 +1,13 @@
 #include "common/scan_pay.h"
 
+#include "common/login_state.h"
+#include "common/ui/number_edit.h"
+#include "common/ui/scan_pay_form.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include "support/ui_support.h"
+
 #include "support/fixtures.h"
 #include "support/loopback_server.h"
 
@@ -241,6 +249,7 @@ TEST_F(ScanPayTest, RefusedInputSendsNothing) {
     EXPECT_EQ(session.Pay(merchant, "XS1", 12.5, "   ", "spxs").message, "授权码不能为空！");
     EXPECT_EQ(session.Pay(merchant, "XS1", 0, "1345", "spxs").message, "付款金额必须大于0！");
     EXPECT_EQ(session.Pay(merchant, "XS1", -1, "1345", "spxs").message, "付款金额必须大于0！");
+    EXPECT_EQ(session.Pay(merchant, "XS1", 0.004, "1345", "spxs").message, "付款金额必须大于0！");
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
@@ -331,6 +340,131 @@ TEST_F(ScanPayTest, OrderNumberCannotPlaceTheRequestFileOutsideTmp) {
     EXPECT_TRUE(session.Pay(merchant, "../../data/x", 1, "1345", "spxs").paid);
     EXPECT_EQ(whileSending, QStringList({"______data_x.xml"}));
     EXPECT_TRUE(tmpFiles().isEmpty());
+}
+
+TEST_F(ScanPayTest, RefusalWithoutMessageSaysItFailed) {
+    auto refused = PaidFields();
+    refused["result_code"] = "1";
+    payReply = Xml(SignedReply(refused));
+    EXPECT_EQ(session.Pay(merchant, "XS1", 1, "1345", "spxs").message, "支付失败");
+}
+
+// The window, as the sales form and the till open it.
+class ScanPayFormTest : public ScanPayTest {
+protected:
+    void SetUp() override {
+        ScanPayTest::SetUp();
+        ParamMchid = "M100";
+        ParamKey = kKey;
+        CompanyShortName = "岚禾食品";
+        LocalIp = "127.0.0.1";
+        FormParam7 = "XS1";
+        FormParam8 = "12.5";
+        FormParam9 = "spxs";
+    }
+    // Shows the window and lets fn act in it.
+    void Open(std::function<void(TF_Wxfk&)> fn) {
+        ui.Drive("TF_Wxfk", [&](QDialog& d) { fn(static_cast<TF_Wxfk&>(d)); });
+        ShowModalForm(Form(F_Wxfk));
+    }
+    ScriptedUi ui;
+};
+
+TEST_F(ScanPayFormTest, PaidSaleHandsTheAmountBack) {
+    payReply = Xml(SignedReply(PaidFields()));
+    Open([&](TF_Wxfk& f) {
+        EXPECT_EQ(Text(&f, "tddh"), "XS1");
+        EXPECT_EQ(f.tzje->Value(), 12.5);
+        EXPECT_FALSE(f.btnFkcx->isVisibleTo(&f));
+        SetText(&f, "tsqm", "134567");
+        PressKey(&f, Qt::Key_F5);
+        EXPECT_EQ(f.rfk->toPlainText(), QString::fromUtf8(payReply.body));
+        PressKey(&f, Qt::Key_Escape);
+    });
+    EXPECT_EQ(ui.Texts(), QStringList({"支付成功"}));
+    EXPECT_EQ(FormParam8, "12.5");
+    EXPECT_EQ(cell("a_name"), CurOperatorName);
+    EXPECT_EQ(cell("wx_flag"), "spxs");
+}
+
+TEST_F(ScanPayFormTest, PendingPaymentKeepsTheCallersAmountUntilAQuerySaysPaid) {
+    payReply = Xml(SignedReply(PendingFields()));
+    queryReplies = {Xml(SignedReply(QueryFields("USERPAYING")))};
+    CurrentPayGateway().pollCount = 1;
+    Open([&](TF_Wxfk& f) {
+        SetText(&f, "tsqm", "134567");
+        f.tzje->SetValue(10);
+        Click(&f, "btnFk");
+        EXPECT_TRUE(f.btnFkcx->isVisibleTo(&f));
+    });
+    EXPECT_EQ(ui.LastText(), "USERPAYING—用户支付中 付款金额：1250 分");
+    EXPECT_EQ(FormParam8, "12.5");
+
+    // Opened again: the query button is hidden, but F6 is there only while it shows; the
+    // flag survives, so the amount still stays the caller's.
+    FormParam8 = "12.5";
+    Open([&](TF_Wxfk& f) {
+        EXPECT_FALSE(f.btnFkcx->isVisibleTo(&f));
+        PressKey(&f, Qt::Key_F6);
+    });
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(FormParam8, "12.5");
+
+    queryReplies = {Xml(SignedReply(QueryFields("SUCCESS")))};
+    queries = 0;
+    Open([&](TF_Wxfk& f) {
+        f.btnFkcx->show();  // as after a payment still waiting in this opening
+        f.tzje->SetValue(12);
+        PressKey(&f, Qt::Key_F6);
+    });
+    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(ui.LastText(), "SUCCESS—支付成功 付款金额：1250 分");
+    EXPECT_EQ(FormParam8, "12");
+    EXPECT_EQ(cell("err_msg"), "");
+}
+
+TEST_F(ScanPayFormTest, CallerGetsTheAmountAndTheHandOverIsCleared) {
+    payReply = Xml(SignedReply(PaidFields()));
+    ui.Drive("TF_Wxfk", [&](QDialog& d) {
+        EXPECT_EQ(Text(&d, "tddh"), "XS9");
+        SetText(&d, "tsqm", "134567");
+        Click(&d, "btnFk");
+        Click(&d, "btnExit");
+    });
+    EXPECT_EQ(ShowScanPayWindow("XS9", "30", "pos"), "30");
+    EXPECT_EQ(FormParam7 + FormParam8 + FormParam9, "");
+    EXPECT_EQ(cell("wx_flag"), "pos");
+    EXPECT_EQ(cell("gl_djh"), "XS1");  // the number the gateway answered with
+}
+
+TEST_F(ScanPayFormTest, FailedPaymentShowsTheErrorAndHandsBackTheAmountField) {
+    LoopbackServer::Response hang;
+    hang.hang = true;
+    payReply = hang;
+    CurrentPayGateway().totalTimeoutMs = 300;
+    Open([&](TF_Wxfk& f) {
+        SetText(&f, "tsqm", "134567");
+        f.tzje->SetValue(8);
+        Click(&f, "btnFk");
+        EXPECT_EQ(f.rfk->toPlainText(), "");
+        EXPECT_FALSE(f.btnFkcx->isVisibleTo(&f));
+        EXPECT_TRUE(f.btnFk->isEnabled());
+    });
+    ASSERT_EQ(ui.Texts().size(), 1);
+    EXPECT_TRUE(ui.LastText().startsWith("错误提示: 网络请求超时"));
+    EXPECT_EQ(FormParam8, "8");
+    EXPECT_EQ(rows(), 0);
+}
+
+TEST_F(ScanPayFormTest, EnterFromTheScannerMovesOnWithoutPaying) {
+    Open([&](TF_Wxfk& f) {
+        f.tsqm->setFocus();
+        TypeText(&f, "tsqm", "134567");
+        PressKey(f.tsqm, Qt::Key_Return);
+        EXPECT_FALSE(f.tsqm->hasFocus());
+    });
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_TRUE(ui.Texts().isEmpty());
 }
 
 TEST(ScanPayTexts, BuildersAndStates) {

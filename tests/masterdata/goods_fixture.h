@@ -1,7 +1,7 @@
 #pragma once
 
 // The goods windows over a fresh database: the master-data windows registered, the
-// auxiliary units on, report previews recorded instead of shown.
+// auxiliary units on, report previews recorded (by their captions) instead of shown.
 
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -21,13 +21,14 @@ protected:
         ProgramFolderTest::SetUp();
         RegisterMasterdataWindows();
         ParamFzdw = QStringLiteral("True");
+        routedModal_ = report::Hooks().runModal;
         report::Hooks().runModal = [this](QDialog& d) {
             previews << d.windowTitle();
             return int(QDialog::Rejected);
         };
     }
     void TearDown() override {
-        report::ResetHooks();
+        report::Hooks().runModal = routedModal_;
         ClearWindowRegistry();
         ProgramFolderTest::TearDown();
     }
@@ -67,4 +68,7 @@ protected:
     }
 
     QStringList previews;
+
+private:
+    std::function<int(QDialog&)> routedModal_;
 };

@@ -92,7 +92,7 @@ protected:
             d.exec("insert into sales (cls, name, qty, je, rq) values ('零食', ?1, 2, 10.5, '2024-03-06')",
                    {QStringLiteral("薯片%1").arg(i)});
         sales.Open("select * from sales order by id");
-        ResetHooks();
+        saved = Hooks();
         Hooks().message = [this](const QString& m) { messages << m; };
         Hooks().ask = [this](const QString& q) {
             questions << q;
@@ -100,7 +100,7 @@ protected:
         };
     }
     void TearDown() override {
-        ResetHooks();
+        Hooks() = saved;
         sys::SetProgramDir(QString());
     }
 
@@ -141,6 +141,7 @@ protected:
     QStringList messages;
     QStringList questions;
     bool answer = true;
+    UiHooks saved;
 };
 
 // ---------------------------------------------------------------- expressions
@@ -251,9 +252,9 @@ TEST_F(ReportTest, TemplateSurvivesSaveAndLoad) {
     EXPECT_EQ(back.bands[0].objects[1].fill, QColor(Qt::yellow));
 
     // Saving writes the file, creating the folder.
-    Report saved;
-    saved.SetDefinition(t);
-    ASSERT_TRUE(saved.Save(path(QStringLiteral("new/report/x.fr3"))));
+    Report written;
+    written.SetDefinition(t);
+    ASSERT_TRUE(written.Save(path(QStringLiteral("new/report/x.fr3"))));
     Report reread;
     ASSERT_TRUE(reread.Load(path(QStringLiteral("new/report/x.fr3"))));
     EXPECT_EQ(reread.Definition().toXml(), xml);

@@ -1,4 +1,5 @@
 #include "common/ui/form_base.h"
+#include "common/ui/report_ui.h"
 #include "ui_support.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // A message box or modal window that no test script answers fails instead of blocking.
     StrictUi strict;
     SetUiHook(&strict);
+    RouteReportUi();
     ::testing::UnitTest::GetInstance()->listeners().Append(new FreeFormsAfterEachTest);
     const int rc = RUN_ALL_TESTS();
     SetUiHook(nullptr);

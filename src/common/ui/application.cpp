@@ -2,11 +2,13 @@
 
 #include "common/app_errors.h"
 #include "common/ui/messages.h"
+#include "common/ui/report_ui.h"
 #include "platform/db/database.h"
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // The handler's title is always "系统提示", the title MsgInfo gives.
     SetErrorMessageShower([](const QString& text, const QString&) { MsgInfo(text); });
+    RouteReportUi();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

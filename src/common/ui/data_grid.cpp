@@ -341,6 +341,10 @@ QStringList DataGrid::VisibleColumns() const {
     return out;
 }
 
+void DataGrid::SetRowNumbers(bool on) {
+    verticalHeader()->setVisible(on);
+}
+
 void DataGrid::SetAutoColumnWidth(bool on) {
     if (autoWidth_ == on) return;
     autoWidth_ = on;
@@ -477,6 +481,12 @@ void DataGrid::SetQuickFilter(const QString& text, const QStringList& fields) {
 
 void DataGrid::SetSearchFilter(const std::vector<GridCondition>& conditions) {
     model_->search = conditions;
+    rebuild();
+    emit FilterChanged();
+}
+
+void DataGrid::SetAnyFilter(const std::vector<GridCondition>& conditions) {
+    model_->quick = conditions;
     rebuild();
     emit FilterChanged();
 }

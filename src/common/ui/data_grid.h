@@ -74,6 +74,8 @@ public:
     QStringList VisibleColumns() const;
     // Columns fill the width of the list in proportion to their widths.
     void SetAutoColumnWidth(bool on);
+    // Numbers the shown rows from 1 in a row header.
+    void SetRowNumbers(bool on);
     bool AutoColumnWidth() const { return autoWidth_; }
 
     // ---- colours
@@ -103,6 +105,9 @@ public:
     void SetQuickFilter(const QString& text, const QStringList& fields);
     // A search dialog's filter: rows meeting every condition.
     void SetSearchFilter(const std::vector<GridCondition>& conditions);
+    // A search dialog's filter of the "any" kind: rows meeting at least one condition
+    // (each may have its own field and value); it takes the quick search's place.
+    void SetAnyFilter(const std::vector<GridCondition>& conditions);
     void ClearFilter();
     bool IsFiltered() const;
 

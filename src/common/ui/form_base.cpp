@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShortcut>
 #include <QValidator>
 #include <QWindow>
@@ -144,6 +145,13 @@ void FreeForms() {
         list.pop_back();
         delete f.data();
     }
+}
+
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    return b;
 }
 
 void SetNameFieldFilter(QLineEdit* edit) {

@@ -9,6 +9,7 @@
 
 class QAbstractButton;
 class QLineEdit;
+class QPushButton;
 class QWindow;
 
 // The base of every window: a dialog named after its class (its objectName is the
@@ -86,5 +87,7 @@ void FreeForms();
 // Name and search fields refuse ! " % & ' , = ? @ [ \ ] ^ as they are typed;
 // pasted text loses them.
 void SetNameFieldFilter(QLineEdit* edit);
+// A push button with its given name; Enter in the window never presses it by itself.
+QPushButton* NewButton(QWidget* parent, const QString& name, const QString& caption);
 // The same characters removed from a text.
 QString StripNameFieldChars(const QString& text);

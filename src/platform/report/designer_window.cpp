@@ -154,6 +154,7 @@ void DesignerWindow::buildUi() {
     auto* left = new QSplitter(Qt::Vertical, this);
     left->addWidget(treeBands_);
     left->addWidget(treeFields_);
+    left->setMinimumWidth(220);
 
     // Centre: the page to design and the live preview.
     view_ = new DesignView(&tpl_, this);

@@ -34,10 +34,6 @@ UiHooks& Hooks() {
     return hooks;
 }
 
-void ResetHooks() {
-    Hooks() = defaults();
-}
-
 int RunModal(QDialog& dialog) {
     return Hooks().runModal(dialog);
 }

@@ -24,8 +24,6 @@ struct UiHooks {
 };
 
 UiHooks& Hooks();
-// Puts back the Qt defaults.
-void ResetHooks();
 
 int RunModal(QDialog& dialog);
 void ShowMessage(const QString& text);

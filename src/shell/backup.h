@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Backups of the database. Every copy of a database file is made with SQLite's online
+// backup into a temporary file that replaces the target only once the copy is complete and
+// checked; a plain file copy of a database in WAL mode can miss committed data.
+
+// The longest backup folder jxc_backup.back_path can hold.
+inline constexpr int kBackupPathMax = 200;
+
+// folder + "/" (unless it ends with "/" or "\") + word + now as "yy_MM_dd_hh_mm_ss" + ".DAT".
+QString BackupFileName(const QString& folder, const QString& word);
+
+// Copies the open main database into the file (replacing it). False with the reason on failure.
+bool BackupOpenDatabase(const QString& target, QString* error = nullptr);
+// Copies a database file that this program does not hold open (an account set's file).
+bool CopyDatabaseFile(const QString& source, const QString& target, QString* error = nullptr);
+
+// True when the file is a sound SQLite database holding this system's tables; else the
+// reason, in the system's words.
+bool IsSystemDatabase(const QString& path, QString* reason = nullptr);
+
+// Puts the backup file in place of the database data/<fileName>. The backup is checked and
+// copied beside the target first; when the target is the open main database, every
+// connection of this program to it is closed, the file is replaced only when no other
+// program holds it, stale -wal/-shm files go with it, and the connection is opened again
+// (also after a failure). False with the reason when nothing was replaced.
+bool RestoreDatabaseFile(const QString& backupFile, const QString& fileName, QString* error = nullptr);
+
+// Deletes the backups of this program (the product word + a time + ".DAT") in the folder
+// whose last change lies more than `days` days before today's midnight; 0 keeps all.
+// Returns how many were deleted.
+int PruneBackupFiles(const QString& folder, int days);
+// The same with the keep period stored in jxc_backup.
+int PruneBackups(const QString& folder);
+
+// The silent backup of the main window's timer and of closing: into the stored backup
+// folder, then pruning. False, with the reason, when no folder is set or the copy failed.
+bool BackupDatabase(QString* error = nullptr);
+// Closing the program: BackupDatabase when backup on exit is on (BackupOnExit "1").
+bool BackupAtExit();
+
+// The interval of the main window's backup timer in ms (BackupHours × 3,600,000), 0 when
+// automatic backup is off.
+int AutoBackupIntervalMs();
+// The main window tells how it arms its backup timer (0: stop it); the backup window calls
+// it when the operator saves the automatic backup on or off.
+void SetBackupTimerArm(std::function<void(int intervalMs)> arm);
+void ArmBackupTimer(int intervalMs);

@@ -1,0 +1,151 @@
+#include "shell/login_form.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/operator_password.h"
+#include "common/rights_log.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/messages.h"
+#include "common/upgrade.h"
+#include "platform/sys/local_ip.h"
+#include "shell/artwork.h"
+#include "shell/program_entry.h"
+#include "shell/skin_form.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Login* F_Login = nullptr;
+
+TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+
+    imgLeft = new QLabel(this);
+    imgLeft->setObjectName(QStringLiteral("imgLeft"));
+    imgLeft->setFixedSize(230, 260);
+    imgLeft->setScaledContents(true);
+
+    auto* title = new QLabel(QStringLiteral("操作员登录"), this);
+    title->setObjectName(QStringLiteral("lTitle"));
+    title->setFont(HeadingFont(22));
+
+    comAdmin = new QComboBox(this);
+    comAdmin->setObjectName(QStringLiteral("comAdmin"));
+    comAdmin->setMinimumWidth(200);
+    tpwd = new QLineEdit(this);
+    tpwd->setObjectName(QStringLiteral("tpwd"));
+    tpwd->setEchoMode(QLineEdit::Password);
+    lMsg = new QLabel(this);
+    lMsg->setObjectName(QStringLiteral("lMsg"));
+    lMsg->setStyleSheet(QStringLiteral("color: #c0392b;"));
+
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    for (QPushButton* b : {btnOK, btnCancel}) {
+        b->setMinimumSize(96, 32);
+        b->setAutoDefault(false);
+    }
+
+    auto* form = new QFormLayout;
+    form->setVerticalSpacing(14);
+    form->addRow(QStringLiteral("用户名称："), comAdmin);
+    form->addRow(QStringLiteral("用户密码："), tpwd);
+    form->addRow(QString(), lMsg);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    auto* right = new QVBoxLayout;
+    right->setContentsMargins(28, 26, 28, 22);
+    right->addWidget(title);
+    right->addSpacing(18);
+    right->addLayout(form);
+    right->addStretch();
+    right->addLayout(buttons);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(imgLeft);
+    layout->addLayout(right);
+
+    connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
+    connect(tpwd, &QLineEdit::returnPressed, this, &TF_Login::btnOKClick);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
+    BindKey(Qt::Key_F5, btnOK);
+}
+
+void TF_Login::FormActivate() {
+    setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 ---- 操作员登录"));
+    imgLeft->setPixmap(BrandBanner(imgLeft->size() * 2, BrandShort, VersionLabel));
+    btnOK->setEnabled(true);
+
+    const QSignalBlocker block(comAdmin);
+    FillCxComboFromTable(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QString(),
+                         QString(), QStringLiteral("id"));
+    comAdmin->setCurrentIndex(comAdmin->count() > 0 ? 0 : -1);
+    comAdminPropertiesChange();
+
+    tpwd->clear();
+    tpwd->setFocus();
+    accepted_.clear();
+}
+
+void TF_Login::comAdminPropertiesChange() {
+    lMsg->clear();
+    if (comAdmin->currentIndex() < 0) return;
+    const QString stored =
+        Db().scalar(
+                QStringLiteral("select ifnull(a_pwd,'') from jxc_admin where a_name=?1 order by id limit 1"),
+                {comAdmin->currentText()})
+            .toString();
+    if (stored.isEmpty()) lMsg->setText(QStringLiteral("初始密码为空"));
+}
+
+void TF_Login::btnOKClick() {
+    const QString name = comAdmin->currentText();
+    const QString typed = tpwd->text();
+    if (comAdmin->currentIndex() < 0 || !OperatorPasswordMatches(name, typed)) {
+        MsgInfo(QStringLiteral("用户密码不正确，请重新输入！"));
+        tpwd->clear();
+        tpwd->setFocus();
+        return;
+    }
+    btnOK->setEnabled(false);
+    LocalIp = sys::LocalIpAddress();
+    {
+        db::Statement st(Db(), QStringLiteral("select a_name,a_sn,r_sn from jxc_admin where a_name=?1 and "
+                                              "ifnull(a_pwd,'')=?2 order by id limit 1"));
+        st.bindAll({name, PasswordText(typed)});
+        st.step();
+        CurOperatorName = st.value(0).toString();
+        CurOperatorSn = st.value(1).toString();
+        CurRoleSn = st.value(2).toString();
+    }
+    DbFileName = QStringLiteral("jxc.mdb");
+    if (LoginMode != QLatin1String("PosLogin")) {
+        WriteLog(QStringLiteral("登录系统"));
+        LoadSystemParams();
+        UpgradeDatabase();
+    }
+    accepted_ = QStringLiteral("1");
+    setAdminSkin();
+    accept();
+}
+
+void TF_Login::btnCancelClick() {
+    if (DialogMode == QLatin1String("hb")) accepted_ = QStringLiteral("1");
+    close();
+}
+
+// However the window closes, without a login (or a cancelled change of operator) the program ends.
+void TF_Login::FormClose() {
+    if (accepted_ != QLatin1String("1")) EndProgram();
+}

@@ -1,0 +1,77 @@
+#include "shell/program_entry.h"
+
+#include "common/app_errors.h"
+#include "common/data_module.h"
+#include "common/schema.h"
+#include "common/ui/application.h"
+#include "common/ui/form_base.h"
+#include "common/ui/messages.h"
+#include "platform/sys/program_dir.h"
+#include "platform/sys/single_instance.h"
+#include "shell/main_form.h"
+#include "shell/splash_form.h"
+
+#include <QDesktopServices>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+bool g_endRequested = false;
+bool g_inMessageLoop = false;
+
+void openHelpPage() {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(sys::ProgramPath(QStringLiteral("readme.htm"))));
+}
+}  // namespace
+
+void EndProgram() {
+    g_endRequested = true;
+    if (g_inMessageLoop) QCoreApplication::exit(0);
+}
+
+bool ProgramEndRequested() {
+    return g_endRequested;
+}
+
+void ClearProgramEnd() {
+    g_endRequested = false;
+}
+
+int RunProgram(int& argc, char** argv, const ProgramStart& start) {
+    sys::SingleInstance instance(start.lockName);
+    if (!instance.acquired()) return 0;
+
+    Application app(argc, argv);
+    // The program ends through EndProgram only: a login closing before the main window
+    // shows is not the last window.
+    app.setQuitOnLastWindowClosed(false);
+    InstallSchema();
+    SetHelpOpener(openHelpPage);
+
+    F_Loading = new TF_Loading;
+    ShowModalForm(F_Loading);
+    F_Loading->hide();
+    delete F_Loading;
+    F_Loading = nullptr;
+
+    start.createMainWindow();
+    TF_DataModule dataModule;
+    try {
+        dataModule.DataModuleCreate();
+    } catch (const db::DbError& e) {
+        ApplicationEvents1Exception(e.message());
+        return 1;
+    }
+
+    QTimer::singleShot(0, &app, [&start] { start.showMainWindow(); });
+    g_inMessageLoop = true;
+    const int rc = ProgramEndRequested() ? 0 : app.exec();
+    g_inMessageLoop = false;
+    FreeForms();  // the windows hold the data module's queries
+    return rc;
+}
+
+int ProgramEntry(int& argc, char** argv) {
+    return RunProgram(argc, argv,
+                      {QStringLiteral("qomavqe"), [] { Form(F_MainForm); }, [] { F_MainForm->Start(); }});
+}

@@ -1,0 +1,82 @@
+#include "shell/screen_lock_form.h"
+
+#include "common/login_state.h"
+#include "common/operator_password.h"
+#include "common/ui/messages.h"
+#include "shell/artwork.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TF_Xtsd* F_Xtsd = nullptr;
+
+TF_Xtsd::TF_Xtsd() : FormBase(QStringLiteral("TF_Xtsd"), QStringLiteral("系统锁定")) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(504, 294);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(rect());
+    Image1->setScaledContents(true);
+
+    const QString onPicture = QStringLiteral("color: white; background: transparent;");
+    auto* caption = new QLabel(QStringLiteral("系统已锁定，请输入密码解锁"), this);
+    caption->setFont(HeadingFont(16));
+    caption->setStyleSheet(onPicture);
+    caption->setGeometry(150, 120, 330, 28);
+
+    auto* who = new QLabel(QStringLiteral("操作员："), this);
+    who->setStyleSheet(onPicture);
+    who->setGeometry(150, 166, 70, 26);
+    lAdmin = new QLabel(this);
+    lAdmin->setObjectName(QStringLiteral("lAdmin"));
+    lAdmin->setFont(HeadingFont(14));
+    lAdmin->setStyleSheet(onPicture);
+    lAdmin->setGeometry(222, 166, 250, 26);
+
+    auto* pwd = new QLabel(QStringLiteral("密  码："), this);
+    pwd->setStyleSheet(onPicture);
+    pwd->setGeometry(150, 204, 70, 28);
+    tpwd = new QLineEdit(this);
+    tpwd->setObjectName(QStringLiteral("tpwd"));
+    tpwd->setEchoMode(QLineEdit::Password);
+    tpwd->setGeometry(222, 204, 150, 28);
+
+    btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setAutoDefault(false);
+    btnOK->setGeometry(382, 203, 100, 30);
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_Xtsd::btnOKClick);
+    BindKey(Qt::Key_F5, btnOK);
+}
+
+void TF_Xtsd::FormActivate() {
+    Image1->setPixmap(BrandBanner(size() * 2, BrandShort + QStringLiteral("食品进销存"), QString(), 0.12));
+    unlocked_ = false;
+    lAdmin->setText(CurOperatorName);
+    tpwd->clear();
+    tpwd->setFocus();
+}
+
+void TF_Xtsd::btnOKClick() {
+    if (OperatorPasswordMatches(CurOperatorName, tpwd->text())) {
+        unlocked_ = true;
+        accept();
+        return;
+    }
+    MsgInfo(QStringLiteral("用户密码错误，请重新输入！"));
+    tpwd->clear();
+    tpwd->setFocus();
+}
+
+// F4 is swallowed so that Alt+F4 cannot close the lock.
+void TF_Xtsd::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F4) {
+        e->accept();
+        return;
+    }
+    FormBase::keyPressEvent(e);
+}

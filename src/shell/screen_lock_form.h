@@ -1,0 +1,32 @@
+#pragma once
+
+#include "common/ui/form_base.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The screen lock: only the logged-in operator's password closes it.
+class TF_Xtsd : public FormBase {
+    Q_OBJECT
+public:
+    TF_Xtsd();
+
+    void FormActivate() override;
+    bool FormCloseQuery() override { return unlocked_; }
+    void KeyEsc() override {}
+    void btnOKClick();
+
+    QLabel* Image1;
+    QLabel* lAdmin;
+    QLineEdit* tpwd;
+    QPushButton* btnOK;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    bool unlocked_ = false;
+};
+
+extern TF_Xtsd* F_Xtsd;

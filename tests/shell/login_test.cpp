@@ -1,0 +1,283 @@
+// Login, change of operator, the till's login, the screen lock and the password change.
+#include "common/operator_password.h"
+#include "common/upgrade.h"
+#include "shell/login_form.h"
+#include "shell/password_form.h"
+#include "shell/screen_lock_form.h"
+#include "shell/skin_form.h"
+#include "shell_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+class LoginTest : public ShellTest {
+protected:
+    void SetUp() override {
+        ShellTest::SetUp();
+        AddRole(QStringLiteral("100002"), QStringLiteral("cggl"), {1});
+        AddOperator(QStringLiteral("100002"), QStringLiteral("clerk"), QStringLiteral("100002"),
+                    PasswordText("c1"));
+        // Nobody is logged in before the first login.
+        LogInAs({}, {}, {});
+    }
+
+    // Shows the login, chooses the name, types the password and confirms; the window's result.
+    int Login(const QString& name, const QString& typed, QStringList* messages = nullptr,
+              bool* stillOpen = nullptr) {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Login"), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("comAdmin"), name);
+            SetText(&d, QStringLiteral("tpwd"), typed);
+            Click(&d, QStringLiteral("btnOK"));
+            if (stillOpen) *stillOpen = d.isVisible();
+        });
+        const int result = ShowModalForm(Form(F_Login));
+        if (messages) *messages = ui.Texts();
+        return result;
+    }
+};
+
+TEST_F(LoginTest, AdministratorLogsInWithTheEmptySeedPassword) {
+    ApplyStartSkin();  // as at start-up
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Login"), [&](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("岚禾食品进销存管理系统 ---- 操作员登录"));
+        auto* names = Child<QComboBox>(&d, QStringLiteral("comAdmin"));
+        ASSERT_EQ(names->count(), 2);
+        EXPECT_EQ(names->currentText(), QStringLiteral("admin"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lMsg")), QStringLiteral("初始密码为空"));
+        SetText(&d, QStringLiteral("comAdmin"), QStringLiteral("clerk"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lMsg")), QString());
+        SetText(&d, QStringLiteral("comAdmin"), QStringLiteral("admin"));
+        Screenshot(&d, QStringLiteral("login"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    EXPECT_EQ(ShowModalForm(Form(F_Login)), QDialog::Accepted);
+    EXPECT_EQ(F_Login->AcceptedFlag(), QStringLiteral("1"));
+    EXPECT_FALSE(ProgramEndRequested());
+    EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
+    EXPECT_EQ(CurOperatorSn, QStringLiteral("100001"));
+    EXPECT_EQ(CurRoleSn, QStringLiteral("100001"));
+    EXPECT_EQ(DbFileName, QStringLiteral("jxc.mdb"));
+    EXPECT_FALSE(LocalIp.isEmpty());
+    EXPECT_EQ(Db().scalar(QStringLiteral("select a_name from jxc_log where log_note='登录系统'")).toString(),
+              QStringLiteral("admin"));
+}
+
+TEST_F(LoginTest, AWrongPasswordIsRefusedAndTheWindowStays) {
+    QStringList messages;
+    bool stillOpen = false;
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("wrong"), &messages, &stillOpen),
+              QDialog::Rejected);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("用户密码不正确，请重新输入！")});
+    EXPECT_EQ(Text(F_Login, QStringLiteral("tpwd")), QString());
+    EXPECT_TRUE(CurOperatorName.isEmpty());
+    EXPECT_EQ(LogRows(QStringLiteral("登录系统")), 0);
+    // The script closed the window without a login: the program ends.
+    EXPECT_TRUE(ProgramEndRequested());
+}
+
+TEST_F(LoginTest, PasswordsAreMatchedTrimmedAndOperatorsApart) {
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("  c1 ")), QDialog::Accepted);
+    EXPECT_EQ(CurOperatorName, QStringLiteral("clerk"));
+    EXPECT_EQ(CurRoleSn, QStringLiteral("100002"));
+    // Another operator's password does not open this one.
+    EXPECT_EQ(Login(QStringLiteral("admin"), QStringLiteral("c1")), QDialog::Rejected);
+    ClearProgramEnd();
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QString()), QDialog::Rejected);
+}
+
+TEST_F(LoginTest, CancellingTheFirstLoginEndsTheProgram) {
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Login"), [](QDialog& d) { Click(&d, QStringLiteral("btnCancel")); });
+    EXPECT_EQ(ShowModalForm(Form(F_Login)), QDialog::Rejected);
+    EXPECT_TRUE(ProgramEndRequested());
+}
+
+TEST_F(LoginTest, ChangeOfOperatorCancelledKeepsTheOperatorAndTheProgram) {
+    ASSERT_EQ(Login(QStringLiteral("admin"), QString()), QDialog::Accepted);
+    DialogMode = QStringLiteral("hb");
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Login"), [](QDialog& d) {
+        // The list starts again at its first name, not at the current operator.
+        SetText(&d, QStringLiteral("comAdmin"), QStringLiteral("clerk"));
+        PressKey(&d, Qt::Key_Escape);
+        EXPECT_FALSE(d.isVisible());
+    });
+    ShowModalForm(Form(F_Login));
+    DialogMode.clear();
+    EXPECT_FALSE(ProgramEndRequested());
+    EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
+}
+
+TEST_F(LoginTest, TheBackOfficesLoginUpgradesAnOlderDatabase) {
+    const QStringList steps = UpgradeStepDates();
+    ASSERT_GE(steps.size(), 2);
+    ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=") + SqlQuote(steps.at(steps.size() - 2)));
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted);
+    EXPECT_EQ(GetSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), CurrentStructureVersion());
+}
+
+TEST_F(LoginTest, TheTillsLoginWritesNoRowAndLoadsNothing) {
+    const QString older = UpgradeStepDates().first();
+    ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=") + SqlQuote(older));
+    LoginMode = QStringLiteral("PosLogin");
+    ParamKc = QStringLiteral("left alone");
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted);
+    LoginMode.clear();
+    EXPECT_EQ(CurOperatorName, QStringLiteral("clerk"));
+    EXPECT_EQ(LogRows(QStringLiteral("登录系统")), 0);
+    EXPECT_EQ(ParamKc, QStringLiteral("left alone"));
+    EXPECT_EQ(GetSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), older);
+    // The till opens the login by its class name.
+    EXPECT_EQ(WindowInstance(QStringLiteral("TF_Login")), F_Login);
+}
+
+// ---------------------------------------------------------------- passwords everywhere
+
+struct PasswordCase {
+    const char* password;
+};
+
+class PasswordTest : public LoginTest, public ::testing::WithParamInterface<PasswordCase> {};
+
+// Set through the password change, then used at the login and at the lock: the same text
+// works in all three, whatever the sanitisers would make of its characters.
+TEST_P(PasswordTest, ASetPasswordOpensTheLoginAndTheLock) {
+    const QString pwd = QString::fromUtf8(GetParam().password);
+    LogInAs(QStringLiteral("100002"), QStringLiteral("clerk"), QStringLiteral("100002"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_PwdModi"), [&](QDialog& d) {
+        SetText(&d, QStringLiteral("tOldPwd"), QStringLiteral("c1"));
+        // Entered as typing enters it, through the fields' filter.
+        for (const char* field : {"tnewpwd", "tnewpwd2"})
+            Child<QLineEdit>(&d, QString::fromLatin1(field))->insert(pwd);
+        EXPECT_EQ(Text(&d, QStringLiteral("tnewpwd")), pwd);
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    EXPECT_EQ(ShowModalForm(WindowInstance(QStringLiteral("TF_PwdModi"))), QDialog::Accepted);
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("密码修改成功！")});
+
+    LogInAs({}, {}, {});
+    EXPECT_EQ(Login(QStringLiteral("clerk"), pwd), QDialog::Accepted);
+    ASSERT_EQ(CurOperatorName, QStringLiteral("clerk"));
+
+    ScriptedUi lock;
+    lock.Drive(QStringLiteral("TF_Xtsd"), [&](QDialog& d) {
+        SetText(&d, QStringLiteral("tpwd"), pwd);
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    EXPECT_EQ(ShowModalForm(WindowInstance(QStringLiteral("TF_Xtsd"))), QDialog::Accepted);
+    EXPECT_TRUE(lock.Texts().isEmpty());
+
+    // And the password change accepts it as the current one.
+    ScriptedUi again;
+    again.Drive(QStringLiteral("TF_PwdModi"), [&](QDialog& d) {
+        SetText(&d, QStringLiteral("tOldPwd"), pwd);
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    ShowModalForm(Form(F_PwdModi));
+    EXPECT_EQ(again.Texts(), QStringList{QStringLiteral("密码修改成功！")});
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("clerk"), QString()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Characters, PasswordTest,
+                         ::testing::Values(PasswordCase{"a.b-(c)+d/e"}, PasswordCase{"$x~y"},
+                                           PasswordCase{"Pa$$ ~. -"}, PasswordCase{"密码123"},
+                                           PasswordCase{"*#"}));
+
+// ---------------------------------------------------------------- screen lock
+
+TEST_F(LoginTest, TheLockOpensOnlyForTheLoggedInOperatorsPassword) {
+    SetOperatorPassword(QStringLiteral("admin"), QStringLiteral("a.1"));
+    LogInAs(QStringLiteral("100001"), QStringLiteral("admin"), QStringLiteral("100001"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Xtsd"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("lAdmin")), QStringLiteral("admin"));
+        EXPECT_EQ(d.size(), QSize(504, 294));
+        Screenshot(&d, QStringLiteral("lock"));
+        for (const char* typed : {"c1", "' or '1'='1", "' or ''='", "a.1' --", ""}) {
+            SetText(&d, QStringLiteral("tpwd"), QString::fromUtf8(typed));
+            Click(&d, QStringLiteral("btnOK"));
+            EXPECT_TRUE(d.isVisible()) << typed;
+            EXPECT_EQ(Text(&d, QStringLiteral("tpwd")), QString());
+        }
+        // Neither Esc nor Alt+F4 nor a close request ends the lock.
+        PressKey(&d, Qt::Key_Escape);
+        PressKey(&d, Qt::Key_F4, Qt::AltModifier);
+        d.close();
+        d.reject();
+        EXPECT_TRUE(d.isVisible());
+        SetText(&d, QStringLiteral("tpwd"), QStringLiteral(" a.1 "));
+        PressKey(&d, Qt::Key_F5);
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_EQ(ShowModalForm(Form(F_Xtsd)), QDialog::Accepted);
+    EXPECT_EQ(ui.Texts(), QStringList(5, QStringLiteral("用户密码错误，请重新输入！")));
+    // Injection at the login opens nothing either, and leaves the table as it was.
+    LogInAs({}, {}, {});
+    EXPECT_EQ(Login(QStringLiteral("admin"), QStringLiteral("' or '1'='1")), QDialog::Rejected);
+    EXPECT_EQ(Db().scalar(QStringLiteral("select count(*) from jxc_admin")).toInt(), 2);
+}
+
+// ---------------------------------------------------------------- password change
+
+TEST_F(LoginTest, PasswordChangeRefusals) {
+    LogInAs(QStringLiteral("100002"), QStringLiteral("clerk"), QStringLiteral("100002"));
+    struct Case {
+        const char *oldPwd, *new1, *new2, *message;
+        bool changed;
+    } cases[] = {
+        {"c1", "abc", "abd", "两次密码输入不一致，不能修改密码！", false},
+        {"c2", "abc", "abc", "当前密码错误，不能修改密码！", false},
+        {"c1", "abc", "abc ", "密码修改成功！", true},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        bool open = false;
+        ui.Drive(QStringLiteral("TF_PwdModi"), [&](QDialog& d) {
+            EXPECT_EQ(Text(&d, QStringLiteral("lAdmin")), QStringLiteral("clerk"));
+            SetText(&d, QStringLiteral("tOldPwd"), QString::fromUtf8(c.oldPwd));
+            SetText(&d, QStringLiteral("tnewpwd"), QString::fromUtf8(c.new1));
+            SetText(&d, QStringLiteral("tnewpwd2"), QString::fromUtf8(c.new2));
+            PressKey(&d, Qt::Key_F5);
+            open = d.isVisible();
+        });
+        ShowModalForm(Form(F_PwdModi));
+        EXPECT_EQ(ui.Texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_EQ(open, !c.changed) << c.message;
+        EXPECT_EQ(OperatorPasswordMatches(QStringLiteral("clerk"), QStringLiteral("abc")), c.changed)
+            << c.message;
+    }
+}
+
+TEST_F(LoginTest, NewPasswordFieldsDropRefusedCharactersAndEmptyIsAllowed) {
+    LogInAs(QStringLiteral("100002"), QStringLiteral("clerk"), QStringLiteral("100002"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_PwdModi"), [](QDialog& d) {
+        TypeText(&d, QStringLiteral("tnewpwd"), QStringLiteral("a=b'\"@"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tnewpwd")), QStringLiteral("ab"));
+        // The current password has no filter.
+        TypeText(&d, QStringLiteral("tOldPwd"), QStringLiteral("c=1"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tOldPwd")), QStringLiteral("c=1"));
+        SetText(&d, QStringLiteral("tOldPwd"), QStringLiteral("c1"));
+        SetText(&d, QStringLiteral("tnewpwd"), QString());
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    ShowModalForm(Form(F_PwdModi));
+    // An empty password: the login hints at it and takes the empty text.
+    LogInAs({}, {}, {});
+    ScriptedUi login;
+    login.Drive(QStringLiteral("TF_Login"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("comAdmin"), QStringLiteral("clerk"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lMsg")), QStringLiteral("初始密码为空"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    EXPECT_EQ(ShowModalForm(Form(F_Login)), QDialog::Accepted);
+    EXPECT_EQ(CurOperatorName, QStringLiteral("clerk"));
+}
+
+}  // namespace
