@@ -33,28 +33,33 @@ struct GoodsDb {
         CurRoleSn = QStringLiteral("100001");
         LoadSystemParams();
         db::Transaction t(Db());
-        db::Statement cls(Db(), QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) "
-                                               "values (?,?,?,?,?,'')"));
+        db::Statement cls(
+            Db(), QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) "
+                                 "values (?,?,?,?,?,'')"));
         for (int i = 0; i < 40; ++i) {
             const int key = 3 + i;
             const bool top = i < 8;
-            cls.execute({key, top ? 1 : 3 + i % 8, key,
-                         top ? QString::number(1001 + i) : QString::number(1001 + i % 8) + QString::number(100 + i),
-                         QStringLiteral("类别%1").arg(i)});
+            cls.execute(
+                {key, top ? 1 : 3 + i % 8, key,
+                 top ? QString::number(1001 + i) : QString::number(1001 + i % 8) + QString::number(100 + i),
+                 QStringLiteral("类别%1").arg(i)});
         }
-        const QStringList names = {QStringLiteral("可口可乐"), QStringLiteral("矿泉水"), QStringLiteral("青岛啤酒"),
-                                   QStringLiteral("薯片"), QStringLiteral("方便面"), QStringLiteral("牛奶")};
-        db::Statement goods(Db(), QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,"
-                                                 "gg_name,color_name,g_jy,g_jj,g_sj,g_kc) values "
-                                                 "(?,?,?,?,?,?,'盒','500ml','',0,?,?,?)"));
+        const QStringList names = {QStringLiteral("可口可乐"), QStringLiteral("矿泉水"),
+                                   QStringLiteral("青岛啤酒"), QStringLiteral("薯片"),
+                                   QStringLiteral("方便面"),   QStringLiteral("牛奶")};
+        db::Statement goods(
+            Db(), QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,"
+                                 "gg_name,color_name,g_jy,g_jj,g_sj,g_kc) values "
+                                 "(?,?,?,?,?,?,'盒','500ml','',0,?,?,?)"));
         for (int i = 1; i <= 100000; ++i) {
             const int c = i % 40;
             const bool top = c < 8;
-            const QString sn = top ? QString::number(1001 + c) : QString::number(1001 + c % 8) + QString::number(100 + c);
+            const QString sn =
+                top ? QString::number(1001 + c) : QString::number(1001 + c % 8) + QString::number(100 + c);
             const QString name = names[i % names.size()] + QString::number(i % 997);
-            goods.execute({QStringLiteral("%1%2").arg(3 + c).arg(i, 6, 10, QLatin1Char('0')), name, GetPyJm(name),
-                           QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')), sn, 3 + c, 1.5 + i % 10,
-                           2.5 + i % 10, double(i % 50)});
+            goods.execute({QStringLiteral("%1%2").arg(3 + c).arg(i, 6, 10, QLatin1Char('0')), name,
+                           GetPyJm(name), QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')), sn, 3 + c,
+                           1.5 + i % 10, 2.5 + i % 10, double(i % 50)});
         }
         t.commit();
     }

@@ -17,8 +17,9 @@ QStringList GoodsUnitNames(const QString& goodsCode) {
 }
 
 double GetUnitFactor(const QString& goodsCode, const QString& unit) {
-    const QString f = GetSqlValue(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=%1 and dw_name=%2")
-                                      .arg(SqlQuote(goodsCode), SqlQuote(unit)));
+    const QString f =
+        GetSqlValue(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=%1 and dw_name=%2")
+                        .arg(SqlQuote(goodsCode), SqlQuote(unit)));
     return f.isEmpty() ? 1.0 : f.toDouble();
 }
 
@@ -26,10 +27,11 @@ QString GetUnitBarcode(const QString& goodsCode, const QString& unit) {
     const QString code = SqlQuote(goodsCode);
     const QString own = QStringLiteral("select g_sptm from jxc_goods where g_sn=%1").arg(code);
     if (!StrIsTrue(ParamFzdw)) return GetSqlValue(own);
-    QString tm = GetSqlValue(
-        QStringLiteral("select g_sptm from jxc_goodsdw where g_sn=%1 and dw_name=%2").arg(code, SqlQuote(unit)));
+    QString tm = GetSqlValue(QStringLiteral("select g_sptm from jxc_goodsdw where g_sn=%1 and dw_name=%2")
+                                 .arg(code, SqlQuote(unit)));
     if (tm.isEmpty()) tm = GetSqlValue(own);
     if (tm.isEmpty())
-        tm = GetSqlValue(QStringLiteral("select g_sptm from jxc_goodstm where g_sn=%1 order by id").arg(code));
+        tm =
+            GetSqlValue(QStringLiteral("select g_sptm from jxc_goodstm where g_sn=%1 order by id").arg(code));
     return tm;
 }

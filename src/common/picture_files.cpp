@@ -29,7 +29,8 @@ bool SavePicture(const QString& sourcePath, const QString& targetName) {
         QFile::remove(target);
         return QFile::copy(sourcePath, target);
     }
-    if (ext != QLatin1String("bmp") && ext != QLatin1String("gif") && ext != QLatin1String("png")) return false;
+    if (ext != QLatin1String("bmp") && ext != QLatin1String("gif") && ext != QLatin1String("png"))
+        return false;
     QImage source;
     if (!source.load(sourcePath)) return false;
     // JPEG has no transparency: what shows through is white, as on the screen.

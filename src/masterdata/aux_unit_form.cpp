@@ -4,6 +4,7 @@
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -19,6 +20,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TF_Spxxgl_Dw* F_Spxxgl_Dw = nullptr;
 
@@ -71,18 +74,9 @@ TF_Spxxgl_Dw::TF_Spxxgl_Dw() : FormBase(QStringLiteral("TF_Spxxgl_Dw"), QStringL
     g_sj5 = number(QStringLiteral("g_sj5"));
     form->addRow(QStringLiteral("五级批发价："), g_sj5);
     lay->addLayout(form);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnSave);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
-    BindKey(Qt::Key_F5, btnSave);
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_Dw::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(g_zhxs, &QLineEdit::textChanged, this, &TF_Spxxgl_Dw::g_zhxsPropertiesChange);
     connect(ComDw, &QComboBox::currentIndexChanged, this, &TF_Spxxgl_Dw::ComDwChange);
     resize(340, 0);
@@ -97,8 +91,8 @@ void TF_Spxxgl_Dw::FormActivate() {
     mode_ = DialogMode;
     CallerTag = QStringLiteral("spxxgl_dw");
     filling_ = true;
-    FillComboFromTable(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), QString::fromUtf8(kNewUnitItem),
-                       QString(), QStringLiteral("id desc"));
+    FillComboFromTable(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"),
+                       QString::fromUtf8(kNewUnitItem), QString(), QStringLiteral("id desc"));
     NumberEdit* prices[] = {g_jj, g_sj, g_sj1, g_sj2, g_sj3, g_sj4, g_sj5, g_lsj};
     const bool adding = mode_ == QLatin1String("spxxgl_add") || mode_ == QLatin1String("spxxgl_add2");
     db::Query& rows = F_DataModule->Q_GoodsDw;
@@ -136,7 +130,8 @@ void TF_Spxxgl_Dw::g_zhxsPropertiesChange() {
 }
 
 void TF_Spxxgl_Dw::ComDwChange() {
-    if (filling_ || ComDw->currentIndex() != 0 || ComDw->currentText() != QString::fromUtf8(kNewUnitItem)) return;
+    if (filling_ || ComDw->currentIndex() != 0 || ComDw->currentText() != QString::fromUtf8(kNewUnitItem))
+        return;
     filling_ = true;
     ComDw->setCurrentIndex(-1);
     filling_ = false;
@@ -153,9 +148,11 @@ QString TF_Spxxgl_Dw::refusal(const QString& unit, const QString& barcode) const
     if (mode_ == QLatin1String("spxxgl_add")) {
         if (unit == mainUnit) return QStringLiteral("辅助单位不能与主单位重复！");
         if (!barcode.isEmpty() &&
-            found(QStringLiteral("select g_sptm from jxc_goodsdwtmp where g_sptm=%1 and a_name=%2").arg(tm, op)))
+            found(QStringLiteral("select g_sptm from jxc_goodsdwtmp where g_sptm=%1 and a_name=%2")
+                      .arg(tm, op)))
             return kBarcodeUsed;
-        if (found(QStringLiteral("select dw_name from jxc_goodsdwtmp where dw_name=%1 and a_name=%2").arg(dw, op)))
+        if (found(QStringLiteral("select dw_name from jxc_goodsdwtmp where dw_name=%1 and a_name=%2")
+                      .arg(dw, op)))
             return kUnitUsed;
     } else if (mode_ == QLatin1String("spxxgl_modi")) {
         if (!barcode.isEmpty() &&
@@ -164,9 +161,10 @@ QString TF_Spxxgl_Dw::refusal(const QString& unit, const QString& barcode) const
                       .arg(rowId_)))
             return kBarcodeUsed;
         // Only this operator's scratch rows are this item's units.
-        if (found(QStringLiteral("select dw_name from jxc_goodsdwtmp where dw_name=%1 and a_name=%2 and id<>%3")
-                      .arg(dw, op)
-                      .arg(rowId_)))
+        if (found(
+                QStringLiteral("select dw_name from jxc_goodsdwtmp where dw_name=%1 and a_name=%2 and id<>%3")
+                    .arg(dw, op)
+                    .arg(rowId_)))
             return kUnitUsed;
     } else {
         const bool adding = mode_ == QLatin1String("spxxgl_add2");
@@ -174,12 +172,14 @@ QString TF_Spxxgl_Dw::refusal(const QString& unit, const QString& barcode) const
         const QString notThis = adding ? QString() : QStringLiteral(" and id<>%1").arg(rowId_);
         if (!barcode.isEmpty() &&
             (barcode == ownBarcode ||
-             found(QStringLiteral("select g_sptm from jxc_goodsdw where g_sptm=%1%2 union select g_sptm from "
-                                  "jxc_goods where g_sptm=%1 union select g_sptm from jxc_goodstm where g_sptm=%1")
+             found(QStringLiteral(
+                       "select g_sptm from jxc_goodsdw where g_sptm=%1%2 union select g_sptm from "
+                       "jxc_goods where g_sptm=%1 union select g_sptm from jxc_goodstm where g_sptm=%1")
                        .arg(tm, notThis))))
             return kBarcodeUsed;
         if (unit == mainUnit ||
-            found(QStringLiteral("select dw_name from jxc_goodsdw where dw_name=%1 and g_sn=%2%3").arg(dw, code, notThis)))
+            found(QStringLiteral("select dw_name from jxc_goodsdw where dw_name=%1 and g_sn=%2%3")
+                      .arg(dw, code, notThis)))
             return kUnitUsed;
     }
     return {};

@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_add_form.h"
 #include "masterdata/goods_modify_form.h"
@@ -13,6 +14,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TF_Spxxgl_Tm* F_Spxxgl_Tm = nullptr;
 
@@ -28,18 +31,9 @@ TF_Spxxgl_Tm::TF_Spxxgl_Tm() : FormBase(QStringLiteral("TF_Spxxgl_Tm"), QStringL
     SetNameFieldFilter(g_sptm);
     row->addWidget(g_sptm, 1);
     lay->addLayout(row);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnSave);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
-    BindKey(Qt::Key_F5, btnSave);
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_Tm::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
 }
 
 GoodsEditForm* TF_Spxxgl_Tm::goodsForm() const {
@@ -73,15 +67,17 @@ void TF_Spxxgl_Tm::btnSaveClick() {
     bool used;
     if (mode_ == QLatin1String("spxxgl_add") || mode_ == QLatin1String("spxxgl_modi")) {
         // An item being added: other scratch barcodes now, saved ones when the item is saved.
-        used = !GetSqlValue(QStringLiteral("select g_sptm from jxc_goodstmp where g_sptm=%1%2").arg(tm, notThis))
-                    .isEmpty();
+        used =
+            !GetSqlValue(QStringLiteral("select g_sptm from jxc_goodstmp where g_sptm=%1%2").arg(tm, notThis))
+                 .isEmpty();
     } else {
         GoodsEditForm* goods = goodsForm();
         used = (goods && barcode == goods->Barcode()) ||
-               !GetSqlValue(QStringLiteral("select g_sptm from jxc_goodstm where g_sptm=%1%2 union select g_sptm "
-                                           "from jxc_goods where g_sptm=%1 union select g_sptm from jxc_goodsdw "
-                                           "where g_sptm=%1")
-                                .arg(tm, notThis))
+               !GetSqlValue(
+                    QStringLiteral("select g_sptm from jxc_goodstm where g_sptm=%1%2 union select g_sptm "
+                                   "from jxc_goods where g_sptm=%1 union select g_sptm from jxc_goodsdw "
+                                   "where g_sptm=%1")
+                        .arg(tm, notThis))
                     .isEmpty();
     }
     if (used) {

@@ -1,6 +1,8 @@
 #include "masterdata/goods_bulk_delete_form.h"
+#include "masterdata/goods_form_parts.h"
 
 #include "common/data_module.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_delete.h"
 
@@ -11,20 +13,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Spxxgl_Dele* F_Spxxgl_Dele = nullptr;
 
-TF_Spxxgl_Dele::TF_Spxxgl_Dele() : FormBase(QStringLiteral("TF_Spxxgl_Dele"), QStringLiteral("批量删除商品")) {
+TF_Spxxgl_Dele::TF_Spxxgl_Dele()
+    : FormBase(QStringLiteral("TF_Spxxgl_Dele"), QStringLiteral("批量删除商品")) {
     auto* lay = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("选择商品个数："), this));
-    lNum = new QLabel(this);
-    lNum->setObjectName(QStringLiteral("lNum"));
-    lNum->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    top->addWidget(lNum);
-    top->addStretch();
-    lay->addLayout(top);
-    for (const QString& note : {QStringLiteral("已经发生业务的商品不会删除，"), QStringLiteral("商品删除之后无法恢复，"),
-                                QStringLiteral("请确认无误后点击“确认删除”按钮。")}) {
+    lNum = AddChosenCountRow(this, lay);
+    for (const QString& note :
+         {QStringLiteral("已经发生业务的商品不会删除，"), QStringLiteral("商品删除之后无法恢复，"),
+          QStringLiteral("请确认无误后点击“确认删除”按钮。")}) {
         auto* l = new QLabel(note, this);
         l->setStyleSheet(QStringLiteral("color: #c00000;"));
         lay->addWidget(l);
@@ -36,18 +35,9 @@ TF_Spxxgl_Dele::TF_Spxxgl_Dele() : FormBase(QStringLiteral("TF_Spxxgl_Dele"), QS
     mResult->setReadOnly(true);
     boxLay->addWidget(mResult);
     lay->addWidget(box, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确认删除(F5)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnOK);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
-    BindKey(Qt::Key_F5, btnOK);
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确认删除(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Spxxgl_Dele::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     resize(520, 380);
 }
 

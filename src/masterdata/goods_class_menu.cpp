@@ -16,22 +16,26 @@ GoodsClassMenu::GoodsClassMenu(GoodsClassTree* tree, Place place, QWidget* paren
         connect(a, &QAction::triggered, this, handler);
         return a;
     };
-    btnAdd = add(QStringLiteral("btnAdd"), list ? QStringLiteral("创建类别(&W)") : QStringLiteral("创建类别(&X)"),
-                 &GoodsClassMenu::btnAddClick);
-    btnDel = add(QStringLiteral("btnDel"), list ? QStringLiteral("删除类别(&Y)") : QStringLiteral("删除类别(&Z)"),
-                 &GoodsClassMenu::btnDelClick);
-    btnRename = add(QStringLiteral("btnRename"), list ? QStringLiteral("重命名(&X)") : QStringLiteral("重命名(&Y)"),
-                    &GoodsClassMenu::btnRenameClick);
+    btnAdd =
+        add(QStringLiteral("btnAdd"), list ? QStringLiteral("创建类别(&W)") : QStringLiteral("创建类别(&X)"),
+            &GoodsClassMenu::btnAddClick);
+    btnDel =
+        add(QStringLiteral("btnDel"), list ? QStringLiteral("删除类别(&Y)") : QStringLiteral("删除类别(&Z)"),
+            &GoodsClassMenu::btnDelClick);
+    btnRename =
+        add(QStringLiteral("btnRename"), list ? QStringLiteral("重命名(&X)") : QStringLiteral("重命名(&Y)"),
+            &GoodsClassMenu::btnRenameClick);
     menu_->addSeparator();
-    btnUpLevel = add(QStringLiteral("btnUpLevel"), QStringLiteral("移到上级栏目(&U)"), &GoodsClassMenu::btnUpLevelClick);
-    btnDownLevel =
-        add(QStringLiteral("btnDownLevel"), QStringLiteral("移到下级栏目(&D)"), &GoodsClassMenu::btnDownLevelClick);
+    btnUpLevel = add(QStringLiteral("btnUpLevel"), QStringLiteral("移到上级栏目(&U)"),
+                     &GoodsClassMenu::btnUpLevelClick);
+    btnDownLevel = add(QStringLiteral("btnDownLevel"), QStringLiteral("移到下级栏目(&D)"),
+                       &GoodsClassMenu::btnDownLevelClick);
     btnMove = add(QStringLiteral("btnMove"), QStringLiteral("拖动栏目(&M)"), &GoodsClassMenu::btnMoveClick);
     btnMove->setCheckable(true);
     if (list) {
         menu_->addSeparator();
-        btnMoveLevel =
-            add(QStringLiteral("btnMoveLevel"), QStringLiteral("类别移动(&Z)"), &GoodsClassMenu::btnMoveLevelClick);
+        btnMoveLevel = add(QStringLiteral("btnMoveLevel"), QStringLiteral("类别移动(&Z)"),
+                           &GoodsClassMenu::btnMoveLevelClick);
     }
     connect(menu_, &QMenu::aboutToShow, this, &GoodsClassMenu::UpdateActions);
     connect(tree_, &GoodsClassTree::currentItemChanged, this, &GoodsClassMenu::UpdateActions);

@@ -1,6 +1,7 @@
 #include "masterdata/goods_class_move_form.h"
 
 #include "common/data_module.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_class_ops.h"
@@ -12,9 +13,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Spxxgl_Move* F_Spxxgl_Move = nullptr;
 
-TF_Spxxgl_Move::TF_Spxxgl_Move() : FormBase(QStringLiteral("TF_Spxxgl_Move"), QStringLiteral("商品类别移动")) {
+TF_Spxxgl_Move::TF_Spxxgl_Move()
+    : FormBase(QStringLiteral("TF_Spxxgl_Move"), QStringLiteral("商品类别移动")) {
     auto* lay = new QVBoxLayout(this);
     auto* info = new QGridLayout;
     info->addWidget(new QLabel(QStringLiteral("将商品类别："), this), 0, 0);
@@ -38,17 +42,9 @@ TF_Spxxgl_Move::TF_Spxxgl_Move() : FormBase(QStringLiteral("TF_Spxxgl_Move"), QS
     DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
     DBTreeView->SetQuery(&F_DataModule->Q_GoodsClass);
     lay->addWidget(DBTreeView, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnMove = new QPushButton(QStringLiteral("确定移动"), this);
-    btnMove->setObjectName(QStringLiteral("btnMove"));
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnMove);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
+    std::tie(btnMove, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnMove"),
+                                                  QStringLiteral("确定移动"), QStringLiteral("退出"));
     connect(btnMove, &QPushButton::clicked, this, &TF_Spxxgl_Move::btnMoveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(DBTreeView, &GoodsClassTree::currentItemChanged, this, [this](QTreeWidgetItem* node) {
         if (!node) return;
         const GoodsClassRow t = ReadGoodsClassByKey(GoodsClassTree::KeyOf(node));
@@ -60,7 +56,9 @@ TF_Spxxgl_Move::TF_Spxxgl_Move() : FormBase(QStringLiteral("TF_Spxxgl_Move"), QS
 
 void TF_Spxxgl_Move::FormActivate() {
     db::Query& listClass = F_DataModule->ADOQueryGoodsClass;
-    sourceId_ = listClass.Active() && !listClass.IsEmpty() ? listClass.FieldByName(QStringLiteral("id")).AsLargeInt() : 0;
+    sourceId_ = listClass.Active() && !listClass.IsEmpty()
+                    ? listClass.FieldByName(QStringLiteral("id")).AsLargeInt()
+                    : 0;
     lSource->setText(sourceId_ ? listClass.FieldByName(QStringLiteral("gc_name")).AsString() : QString());
     comLb->setCurrentIndex(0);
     DBTreeView->Reload();
@@ -69,7 +67,8 @@ void TF_Spxxgl_Move::FormActivate() {
 
 void TF_Spxxgl_Move::btnMoveClick() {
     if (!sourceId_ || !targetId_) return;
-    const QString refusal = MoveGoodsClass(sourceId_, targetId_, static_cast<ClassMoveMode>(comLb->currentIndex()));
+    const QString refusal =
+        MoveGoodsClass(sourceId_, targetId_, static_cast<ClassMoveMode>(comLb->currentIndex()));
     if (!refusal.isEmpty()) {
         MsgInfo(refusal);
         return;

@@ -59,7 +59,8 @@ GoodsClassRow longestCodeUnder(const QString& prefix) {
 void rewriteCodes(const QString& oldSn, const QString& newSn) {
     if (oldSn.isEmpty() || oldSn == newSn) return;
     const QVariantList args{newSn, oldSn.size() + 1, oldSn + QLatin1Char('%')};
-    Db().exec(QStringLiteral("update jxc_goodsclass set gc_sn=?1||substr(gc_sn,?2) where gc_sn like ?3"), args);
+    Db().exec(QStringLiteral("update jxc_goodsclass set gc_sn=?1||substr(gc_sn,?2) where gc_sn like ?3"),
+              args);
     Db().exec(QStringLiteral("update jxc_goods set gc_sn=?1||substr(gc_sn,?2) where gc_sn like ?3"), args);
 }
 
@@ -96,7 +97,8 @@ QString GoodsClassDeleteRefusal(int key) {
     if (c.pid == 0 || c.sn == QLatin1String("1000")) return QString::fromUtf8(kClassBuiltIn);
     // Every class that would go, also one moved under this class without new codes.
     db::Query q(&Db());
-    q.Open(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key in (%1)").arg(keyList(subtreeKeys(key))));
+    q.Open(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key in (%1)")
+               .arg(keyList(subtreeKeys(key))));
     for (int r = 0; r < q.RecordCount(); ++r) {
         const QString sn = q.CellText(r, 0);
         if (sn.isEmpty()) continue;
@@ -110,7 +112,8 @@ QString GoodsClassDeleteRefusal(int key) {
 
 void DeleteGoodsClass(int key) {
     db::Transaction t(Db());
-    Db().exec(QStringLiteral("delete from jxc_goodsclass where gc_key in (%1)").arg(keyList(subtreeKeys(key))));
+    Db().exec(
+        QStringLiteral("delete from jxc_goodsclass where gc_key in (%1)").arg(keyList(subtreeKeys(key))));
     t.commit();
 }
 
@@ -145,14 +148,16 @@ bool MoveGoodsClassDown(int key) {
     const GoodsClassRow c = ReadGoodsClassByKey(key);
     if (!c.valid() || c.pid == 0) return false;
     QString sibling = GetSqlValue(
-        QStringLiteral("select gc_key from jxc_goodsclass where gc_pid=%1 and gc_key>%2 order by gc_key limit 1")
+        QStringLiteral(
+            "select gc_key from jxc_goodsclass where gc_pid=%1 and gc_key>%2 order by gc_key limit 1")
             .arg(c.pid)
             .arg(key));
     if (sibling.isEmpty())
-        sibling = GetSqlValue(QStringLiteral("select gc_key from jxc_goodsclass where gc_pid=%1 and gc_key<%2 "
-                                             "order by gc_key desc limit 1")
-                                  .arg(c.pid)
-                                  .arg(key));
+        sibling =
+            GetSqlValue(QStringLiteral("select gc_key from jxc_goodsclass where gc_pid=%1 and gc_key<%2 "
+                                       "order by gc_key desc limit 1")
+                            .arg(c.pid)
+                            .arg(key));
     if (sibling.isEmpty()) return false;
     return SetGoodsClassParent(key, sibling.toInt());
 }
@@ -168,12 +173,11 @@ QString MoveGoodsClass(qint64 sourceId, qint64 targetId, ClassMoveMode mode) {
     // The length the codes of S get, when they change, and the deepest code that must fit.
     const bool newCodes = mode == ClassMoveMode::Child || t.sn.size() != s.sn.size();
     if (newCodes) {
-        const int newLength = mode == ClassMoveMode::Child ? (t.sn.isEmpty() ? 4 : int(t.sn.size()) + 3)
-                                                           : int(t.sn.size());
+        const int newLength =
+            mode == ClassMoveMode::Child ? (t.sn.isEmpty() ? 4 : int(t.sn.size()) + 3) : int(t.sn.size());
         const GoodsClassRow deepest = longestCodeUnder(s.sn);
         if (deepest.valid() && newLength + deepest.sn.size() - s.sn.size() > kMaxCodeLength)
-            return QStringLiteral("类别‘%1’ 层数移动之后超过底层，")
-                       .arg(deepest.name) +
+            return QStringLiteral("类别‘%1’ 层数移动之后超过底层，").arg(deepest.name) +
                    (mode == ClassMoveMode::Child ? QStringLiteral("不能移动到下级类别！")
                                                  : QStringLiteral("不能移动！"));
     }
@@ -183,7 +187,8 @@ QString MoveGoodsClass(qint64 sourceId, qint64 targetId, ClassMoveMode mode) {
     if (mode == ClassMoveMode::Child) {
         Db().exec(QStringLiteral("update jxc_goodsclass set gc_pid=? where id=?"), {t.key, s.id});
     } else {
-        if (s.pid != t.pid) Db().exec(QStringLiteral("update jxc_goodsclass set gc_pid=? where id=?"), {t.pid, s.id});
+        if (s.pid != t.pid)
+            Db().exec(QStringLiteral("update jxc_goodsclass set gc_pid=? where id=?"), {t.pid, s.id});
         // The keys between S and T close the gap S leaves and open one beside T; children
         // follow their parents' keys. One statement, so every row is mapped from its old key.
         int lo, hi, shift;  // keys in [lo, hi] move by shift
@@ -199,12 +204,13 @@ QString MoveGoodsClass(qint64 sourceId, qint64 targetId, ClassMoveMode mode) {
             shift = 1;
             newKey = after ? t.key + 1 : t.key;
         }
-        Db().exec(QStringLiteral("update jxc_goodsclass set "
-                                 "gc_key=case when id=?1 then ?2 when gc_key between ?3 and ?4 then gc_key+?5 "
-                                 "else gc_key end, "
-                                 "gc_pid=case when gc_pid=?6 then ?2 when gc_pid between ?3 and ?4 then gc_pid+?5 "
-                                 "else gc_pid end"),
-                  {s.id, newKey, lo, hi, shift, s.key});
+        Db().exec(
+            QStringLiteral("update jxc_goodsclass set "
+                           "gc_key=case when id=?1 then ?2 when gc_key between ?3 and ?4 then gc_key+?5 "
+                           "else gc_key end, "
+                           "gc_pid=case when gc_pid=?6 then ?2 when gc_pid between ?3 and ?4 then gc_pid+?5 "
+                           "else gc_pid end"),
+            {s.id, newKey, lo, hi, shift, s.key});
     }
     if (newCodes) rewriteCodes(s.sn, GetNewClassSn(QString::number(newKey)));
     tx.commit();

@@ -1,7 +1,9 @@
 #include "masterdata/goods_class_picker_form.h"
+#include "masterdata/goods_form_parts.h"
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 
@@ -10,18 +12,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Spxxgl_Class* F_Spxxgl_Class = nullptr;
 
-TF_Spxxgl_Class::TF_Spxxgl_Class() : FormBase(QStringLiteral("TF_Spxxgl_Class"), QStringLiteral("修改商品类别")) {
+TF_Spxxgl_Class::TF_Spxxgl_Class()
+    : FormBase(QStringLiteral("TF_Spxxgl_Class"), QStringLiteral("修改商品类别")) {
     auto* lay = new QVBoxLayout(this);
-    auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("选择商品个数："), this));
-    lNum = new QLabel(this);
-    lNum->setObjectName(QStringLiteral("lNum"));
-    lNum->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
-    top->addWidget(lNum);
-    top->addStretch();
-    lay->addLayout(top);
+    lNum = AddChosenCountRow(this, lay);
     auto* cls = new QHBoxLayout;
     cls->addWidget(new QLabel(QStringLiteral("修改为类别："), this));
     lClass = new QLabel(this);
@@ -33,18 +31,9 @@ TF_Spxxgl_Class::TF_Spxxgl_Class() : FormBase(QStringLiteral("TF_Spxxgl_Class"),
     DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
     DBTreeView->SetQuery(&F_DataModule->Q_GClassA);
     lay->addWidget(DBTreeView, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnOK);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
-    BindKey(Qt::Key_F5, btnOK);
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Spxxgl_Class::btnOKClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(DBTreeView, &GoodsClassTree::NodeClicked, this, [this](int) {
         QTreeWidgetItem* node = DBTreeView->currentItem();
         lClass->setText(GoodsClassTree::NameOf(node));

@@ -11,7 +11,8 @@ QString GoodsUseDocument(const QString& code) {
     for (const QString& sql :
          {QStringLiteral("select j_sn from jxc_jhsp where g_sn=%1 order by id limit 1"),
           QStringLiteral("select gl_djh from jxc_lsxssp where g_sn=%1 order by id limit 1"),
-          QStringLiteral("select gl_djh from jxc_goodslist where gl_flag<>'qc' and g_sn=%1 order by id limit 1")}) {
+          QStringLiteral(
+              "select gl_djh from jxc_goodslist where gl_flag<>'qc' and g_sn=%1 order by id limit 1")}) {
         const QString number = GetSqlValue(sql.arg(c));
         if (!number.isEmpty()) return number;
     }
@@ -30,7 +31,8 @@ QString GoodsDeleteRefusal(const QString& code, const QString& name, bool withNa
 }
 
 void DeleteGoodsRows(const QString& code) {
-    for (const char* table : {"jxc_goods", "jxc_goodstm", "jxc_goodsdw", "jxc_goodslist", "jxc_kcsp", "jxc_tkc"})
+    for (const char* table :
+         {"jxc_goods", "jxc_goodstm", "jxc_goodsdw", "jxc_goodslist", "jxc_kcsp", "jxc_tkc"})
         Db().exec(QStringLiteral("delete from %1 where g_sn=?").arg(QLatin1String(table)), {code});
 }
 

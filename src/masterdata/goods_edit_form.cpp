@@ -44,10 +44,6 @@ W* named(W* w, const QString& name) {
     return w;
 }
 
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    return named(new QPushButton(caption, parent), name);
-}
-
 QLineEdit* wholeNumberField(QWidget* parent, const QString& name, int maxLength) {
     auto* e = named(new QLineEdit(parent), name);
     e->setMaxLength(maxLength);
@@ -101,8 +97,9 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     gc_name->installEventFilter(this);
     btnClass = named(new QToolButton(page1), QStringLiteral("btnClass"));
     btnClass->setText(QStringLiteral("…"));
-    btnClass->setStyleSheet(QStringLiteral("QToolButton { background: #d9534f; color: white; font-weight: bold; "
-                                           "border-radius: 3px; padding: 1px 6px; }"));
+    btnClass->setStyleSheet(
+        QStringLiteral("QToolButton { background: #d9534f; color: white; font-weight: bold; "
+                       "border-radius: 3px; padding: 1px 6px; }"));
     auto* classBox = new QHBoxLayout;
     classBox->setSpacing(2);
     classBox->addWidget(gc_name, 1);
@@ -219,18 +216,20 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     cxGridDw->AddColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), 80);
     cxGridDw->AddColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), 80);
     cxGridDw->AddColumn(QStringLiteral("g_lsj"), QStringLiteral("零售价"), 80);
-    const QStringList levels = {QStringLiteral("一级价格"), QStringLiteral("二级价格"), QStringLiteral("三级价格"),
-                                QStringLiteral("四级价格"), QStringLiteral("五级价格")};
+    const QStringList levels = {QStringLiteral("一级价格"), QStringLiteral("二级价格"),
+                                QStringLiteral("三级价格"), QStringLiteral("四级价格"),
+                                QStringLiteral("五级价格")};
     for (int i = 0; i < 5; ++i) cxGridDw->AddColumn(kLevelFields[i], levels[i], 75);
     cxGridDw->SetFooterCount(QStringLiteral("dw_name"), QStringLiteral("记录数:"));
     cxGridDw->SetAutoColumnWidth(true);
-    btn_Adddw = button(page2, QStringLiteral("btn_Adddw"), QStringLiteral("增加"));
-    btn_Modidw = button(page2, QStringLiteral("btn_Modidw"), QStringLiteral("修改"));
-    btn_Deledw = button(page2, QStringLiteral("btn_Deledw"), QStringLiteral("删除"));
-    auto* dwNote = new QLabel(adding ? QStringLiteral("单位和条码不能重复，否则保存时将自动删除。") : QString(), page2);
+    btn_Adddw = NewButton(page2, QStringLiteral("btn_Adddw"), QStringLiteral("增加"));
+    btn_Modidw = NewButton(page2, QStringLiteral("btn_Modidw"), QStringLiteral("修改"));
+    btn_Deledw = NewButton(page2, QStringLiteral("btn_Deledw"), QStringLiteral("删除"));
+    auto* dwNote =
+        new QLabel(adding ? QStringLiteral("单位和条码不能重复，否则保存时将自动删除。") : QString(), page2);
     dwNote->setStyleSheet(QStringLiteral("color: #c00000;"));
-    p2->addWidget(rowGroup(page2, QStringLiteral("辅助单位设置"), cxGridDw, {btn_Adddw, btn_Modidw, btn_Deledw},
-                           dwNote),
+    p2->addWidget(rowGroup(page2, QStringLiteral("辅助单位设置"), cxGridDw,
+                           {btn_Adddw, btn_Modidw, btn_Deledw}, dwNote),
                   3);
     cxGridTm = named(new DataGrid(page2), QStringLiteral("cxGridTm"));
     cxGridTm->SetQuery(&F_DataModule->Q_GoodsTmp);
@@ -238,13 +237,14 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     cxGridTm->AddColumn(QStringLiteral("g_sptm"), QStringLiteral("商品条码"), 200);
     cxGridTm->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数:"));
     cxGridTm->SetAutoColumnWidth(true);
-    btn_Addtm = button(page2, QStringLiteral("btn_Addtm"), QStringLiteral("增加"));
-    btn_Moditm = button(page2, QStringLiteral("btn_Moditm"), QStringLiteral("修改"));
-    btn_Deletm = button(page2, QStringLiteral("btn_Deletm"), QStringLiteral("删除"));
-    auto* tmNote = new QLabel(adding ? QStringLiteral("条码不能重复，否则保存时将自动删除。") : QString(), page2);
+    btn_Addtm = NewButton(page2, QStringLiteral("btn_Addtm"), QStringLiteral("增加"));
+    btn_Moditm = NewButton(page2, QStringLiteral("btn_Moditm"), QStringLiteral("修改"));
+    btn_Deletm = NewButton(page2, QStringLiteral("btn_Deletm"), QStringLiteral("删除"));
+    auto* tmNote =
+        new QLabel(adding ? QStringLiteral("条码不能重复，否则保存时将自动删除。") : QString(), page2);
     tmNote->setStyleSheet(QStringLiteral("color: #c00000;"));
-    p2->addWidget(rowGroup(page2, QStringLiteral("一品多码设置"), cxGridTm, {btn_Addtm, btn_Moditm, btn_Deletm},
-                           tmNote),
+    p2->addWidget(rowGroup(page2, QStringLiteral("一品多码设置"), cxGridTm,
+                           {btn_Addtm, btn_Moditm, btn_Deletm}, tmNote),
                   2);
     PageControl->addTab(page2, QStringLiteral("辅助单位/一品多码"));
 
@@ -253,8 +253,8 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     chkCmtx = named(new QCheckBox(QStringLiteral("重名提醒"), this), QStringLiteral("chkCmtx"));
     bar->addWidget(chkCmtx);
     bar->addStretch();
-    btnSave = button(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
-    btnExit = button(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
     bar->addWidget(btnSave);
     bar->addWidget(btnExit);
     root->addLayout(bar);
@@ -263,17 +263,18 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     PanelClass = named(new QFrame(this), QStringLiteral("PanelClass"));
     PanelClass->setFrameShape(QFrame::StyledPanel);
     PanelClass->setAutoFillBackground(true);
-    PanelClass->setStyleSheet(QStringLiteral("#PanelClass { background: palette(window); border: 1px solid #808080; }"));
+    PanelClass->setStyleSheet(
+        QStringLiteral("#PanelClass { background: palette(window); border: 1px solid #808080; }"));
     auto* pl = new QVBoxLayout(PanelClass);
     DBTreeView = named(new GoodsClassTree(PanelClass), QStringLiteral("DBTreeView"));
     DBTreeView->SetQuery(&F_DataModule->Q_GoodsClass);
     pl->addWidget(DBTreeView, 1);
     auto* pb = new QHBoxLayout;
-    btnClassOK = button(PanelClass, QStringLiteral("btnClassOK"), QStringLiteral("确认"));
+    btnClassOK = NewButton(PanelClass, QStringLiteral("btnClassOK"), QStringLiteral("确认"));
     btnClassOper = named(new QToolButton(PanelClass), QStringLiteral("btnClassOper"));
     btnClassOper->setText(QStringLiteral("操作"));
     btnClassOper->setPopupMode(QToolButton::InstantPopup);
-    btnClassClose = button(PanelClass, QStringLiteral("btnClassClose"), QStringLiteral("关闭"));
+    btnClassClose = NewButton(PanelClass, QStringLiteral("btnClassClose"), QStringLiteral("关闭"));
     pb->addWidget(btnClassOK);
     pb->addWidget(btnClassOper);
     pb->addStretch();
@@ -320,7 +321,8 @@ void GoodsEditForm::resizeEvent(QResizeEvent* e) {
 void GoodsEditForm::ShowClassPanel() {
     const QPoint at = gc_name->mapTo(this, QPoint(0, gc_name->height()));
     const int h = std::min(340, height() - at.y() - 8);
-    PanelClass->setGeometry(at.x(), at.y(), std::max(260, gc_name->width() + btnClass->width()), std::max(160, h));
+    PanelClass->setGeometry(at.x(), at.y(), std::max(260, gc_name->width() + btnClass->width()),
+                            std::max(160, h));
     PanelClass->show();
     PanelClass->raise();
     DBTreeView->setFocus();
@@ -358,8 +360,8 @@ void GoodsEditForm::applyPriceSettings() {
 
 void GoodsEditForm::FillUnits() {
     fillingUnits_ = true;
-    FillComboFromTable(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"), QString::fromUtf8(kNewUnitItem),
-                       QString(), QStringLiteral("id desc"));
+    FillComboFromTable(ComDw, QStringLiteral("jxc_dw"), QStringLiteral("dw_name"),
+                       QString::fromUtf8(kNewUnitItem), QString(), QStringLiteral("id desc"));
     fillingUnits_ = false;
 }
 
@@ -405,7 +407,8 @@ void GoodsEditForm::chkClClick() {
 }
 
 void GoodsEditForm::ComDwChange() {
-    if (fillingUnits_ || ComDw->currentIndex() != 0 || ComDw->currentText() != QString::fromUtf8(kNewUnitItem))
+    if (fillingUnits_ || ComDw->currentIndex() != 0 ||
+        ComDw->currentText() != QString::fromUtf8(kNewUnitItem))
         return;
     SelectUnit(QString());
     if (FormBase* units = WindowInstance(QStringLiteral("TF_Dwgl"))) ShowModalForm(units);
@@ -444,7 +447,8 @@ void GoodsEditForm::openRowDialog(const QString& window, const QString& mode) {
 }
 
 void GoodsEditForm::btn_AdddwClick() {
-    openRowDialog(QStringLiteral("TF_Spxxgl_Dw"), adding_ ? QStringLiteral("spxxgl_add") : QStringLiteral("spxxgl_add2"));
+    openRowDialog(QStringLiteral("TF_Spxxgl_Dw"),
+                  adding_ ? QStringLiteral("spxxgl_add") : QStringLiteral("spxxgl_add2"));
 }
 
 void GoodsEditForm::btn_ModidwClick() {
@@ -459,7 +463,8 @@ void GoodsEditForm::btn_DeledwClick() {
 }
 
 void GoodsEditForm::btn_AddtmClick() {
-    openRowDialog(QStringLiteral("TF_Spxxgl_Tm"), adding_ ? QStringLiteral("spxxgl_add") : QStringLiteral("spxxgl_add2"));
+    openRowDialog(QStringLiteral("TF_Spxxgl_Tm"),
+                  adding_ ? QStringLiteral("spxxgl_add") : QStringLiteral("spxxgl_add2"));
 }
 
 void GoodsEditForm::btn_ModitmClick() {

@@ -35,9 +35,9 @@
 
 TF_Spxxgl* F_Spxxgl = nullptr;
 
-const QStringList kGoodsSearchFields = {QStringLiteral("g_jm"),    QStringLiteral("g_name"),
-                                        QStringLiteral("g_sn"),    QStringLiteral("gg_name"),
-                                        QStringLiteral("g_sptm"),  QStringLiteral("color_name")};
+const QStringList kGoodsSearchFields = {QStringLiteral("g_jm"),   QStringLiteral("g_name"),
+                                        QStringLiteral("g_sn"),   QStringLiteral("gg_name"),
+                                        QStringLiteral("g_sptm"), QStringLiteral("color_name")};
 
 namespace {
 
@@ -66,8 +66,7 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("�
     SetNameFieldFilter(tLbmc);
     tLbmc->setMinimumWidth(90);
     find->addWidget(tLbmc, 1);
-    btnLbcx = new QPushButton(QStringLiteral("查找"), left);
-    btnLbcx->setObjectName(QStringLiteral("btnLbcx"));
+    btnLbcx = NewButton(left, QStringLiteral("btnLbcx"), QStringLiteral("查找"));
     find->addWidget(btnLbcx);
     ll->addLayout(find);
     DBTreeView = new GoodsClassTree(left);
@@ -91,8 +90,7 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("�
     tkey->setToolTip(tkey->placeholderText());
     SetNameFieldFilter(tkey);
     search->addWidget(tkey, 1);
-    btnSearch = new QPushButton(QStringLiteral("查询"), right);
-    btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch = NewButton(right, QStringLiteral("btnSearch"), QStringLiteral("查询"));
     search->addWidget(btnSearch);
     chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), right);
     chkJy->setObjectName(QStringLiteral("chkJy"));
@@ -104,13 +102,13 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("�
     cxGrid->SetMultiSelect(true);
     cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     const std::pair<const char*, const char*> columns[] = {
-        {"g_sn", "商品编号"},     {"g_name", "商品名称"},   {"gc_name", "商品类别"},  {"dw_name", "单位"},
-        {"gg_name", "产品规格"},  {"g_bzq", "保质期"},      {"g_zdkc", "最低库存"},   {"g_kc", "当前库存"},
-        {"g_jy", "禁用"},         {"g_iszp", "赠品"},       {"g_tjsp", "特价商品"},   {"g_jj", "预设进价"},
-        {"g_sj", "预设售价"},     {"g_lsj", "零售价"},      {"g_sj1", "一级价格"},    {"g_sj2", "二级价格"},
-        {"g_sj3", "三级价格"},    {"g_sj4", "四级价格"},    {"g_sj5", "五级价格"},    {"g_tc", "提成"},
-        {"g_jm", "名称简码"},     {"g_sptm", "商品条码"},   {"g_clxs", "拆零系数"},   {"g_dzll", "打折率"},
-        {"g_sccs", "生产厂商"},   {"g_bz", "备注"},         {"color_name", "颜色"},   {"g_tcje", "提成金额"},
+        {"g_sn", "商品编号"},    {"g_name", "商品名称"}, {"gc_name", "商品类别"}, {"dw_name", "单位"},
+        {"gg_name", "产品规格"}, {"g_bzq", "保质期"},    {"g_zdkc", "最低库存"},  {"g_kc", "当前库存"},
+        {"g_jy", "禁用"},        {"g_iszp", "赠品"},     {"g_tjsp", "特价商品"},  {"g_jj", "预设进价"},
+        {"g_sj", "预设售价"},    {"g_lsj", "零售价"},    {"g_sj1", "一级价格"},   {"g_sj2", "二级价格"},
+        {"g_sj3", "三级价格"},   {"g_sj4", "四级价格"},  {"g_sj5", "五级价格"},   {"g_tc", "提成"},
+        {"g_jm", "名称简码"},    {"g_sptm", "商品条码"}, {"g_clxs", "拆零系数"},  {"g_dzll", "打折率"},
+        {"g_sccs", "生产厂商"},  {"g_bz", "备注"},       {"color_name", "颜色"},  {"g_tcje", "提成金额"},
     };
     for (const auto& [field, caption] : columns) {
         const QString f = QString::fromLatin1(field);
@@ -134,8 +132,7 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("�
     // ---- buttons
     auto* bar = new QHBoxLayout;
     auto button = [this, bar](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
+        QPushButton* b = NewButton(this, name, caption);
         bar->addWidget(b);
         return b;
     };
@@ -166,22 +163,28 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("�
     btnRCopy = action(QStringLiteral("btnRCopy"), QStringLiteral("复制(&O)"), &TF_Spxxgl::btnRCopyClick);
     btnRPaste = action(QStringLiteral("btnRPaste"), QStringLiteral("粘贴(&P)"), &TF_Spxxgl::btnRPasteClick);
     PopupMenu->addSeparator();
-    btnRModiLb = action(QStringLiteral("btnRModiLb"), QStringLiteral("修改类别(&Q)"), &TF_Spxxgl::btnRModiLbClick);
-    btnRDeleLb = action(QStringLiteral("btnRDeleLb"), QStringLiteral("批量删除(&R)"), &TF_Spxxgl::btnRDeleLbClick);
-    btnRForbid = action(QStringLiteral("btnRForbid"), QStringLiteral("禁用(&S)"), &TF_Spxxgl::btnRForbidClick);
+    btnRModiLb =
+        action(QStringLiteral("btnRModiLb"), QStringLiteral("修改类别(&Q)"), &TF_Spxxgl::btnRModiLbClick);
+    btnRDeleLb =
+        action(QStringLiteral("btnRDeleLb"), QStringLiteral("批量删除(&R)"), &TF_Spxxgl::btnRDeleLbClick);
+    btnRForbid =
+        action(QStringLiteral("btnRForbid"), QStringLiteral("禁用(&S)"), &TF_Spxxgl::btnRForbidClick);
     btnRForbid->setCheckable(true);
-    btnRForbidPl = action(QStringLiteral("btnRForbidPl"), QStringLiteral("批量禁用(&T)"), &TF_Spxxgl::btnRForbidPlClick);
-    btnRModiJm = action(QStringLiteral("btnRModiJm"), QStringLiteral("修改简码(&U)"), &TF_Spxxgl::btnRModiJmClick);
-    btnRDispGoods =
-        action(QStringLiteral("btnRDispGoods"), QStringLiteral("显示该类别商品(&V)"), &TF_Spxxgl::btnRDispGoodsClick);
-    btnRPfj = action(QStringLiteral("btnRPfj"), QStringLiteral("批量定义批发价(&W)"), &TF_Spxxgl::btnRPfjClick);
+    btnRForbidPl =
+        action(QStringLiteral("btnRForbidPl"), QStringLiteral("批量禁用(&T)"), &TF_Spxxgl::btnRForbidPlClick);
+    btnRModiJm =
+        action(QStringLiteral("btnRModiJm"), QStringLiteral("修改简码(&U)"), &TF_Spxxgl::btnRModiJmClick);
+    btnRDispGoods = action(QStringLiteral("btnRDispGoods"), QStringLiteral("显示该类别商品(&V)"),
+                           &TF_Spxxgl::btnRDispGoodsClick);
+    btnRPfj =
+        action(QStringLiteral("btnRPfj"), QStringLiteral("批量定义批发价(&W)"), &TF_Spxxgl::btnRPfjClick);
     PopupMenu->addSeparator();
     btnRPrinSele = action(QStringLiteral("btnRPrinSele"), QStringLiteral("打印被选择商品的标价签(&X)"),
                           &TF_Spxxgl::btnRPrinSeleClick);
-    btnRPrinAll =
-        action(QStringLiteral("btnRPrinAll"), QStringLiteral("打印所有商品的标价签(&Y)"), &TF_Spxxgl::btnRPrinAllClick);
-    btnRPrinGoods =
-        action(QStringLiteral("btnRPrinGoods"), QStringLiteral("打印商品信息(&Z)"), &TF_Spxxgl::btnRPrinGoodsClick);
+    btnRPrinAll = action(QStringLiteral("btnRPrinAll"), QStringLiteral("打印所有商品的标价签(&Y)"),
+                         &TF_Spxxgl::btnRPrinAllClick);
+    btnRPrinGoods = action(QStringLiteral("btnRPrinGoods"), QStringLiteral("打印商品信息(&Z)"),
+                           &TF_Spxxgl::btnRPrinGoodsClick);
     PopupMenu->addSeparator();
     btnRPic = action(QStringLiteral("btnRPic"), QStringLiteral("查看图片(&D)"), &TF_Spxxgl::btnRPicClick);
     btnRDybj = AddGridLayoutAction(PopupMenu, kLayoutName, cxGrid);
@@ -316,8 +319,8 @@ void TF_Spxxgl::openRegistered(const QString& className) {
 
 void TF_Spxxgl::updateMenu() {
     const bool rows = hasRows();
-    for (QAction* a : {btnRModi, btnRDel, btnRCopy, btnRModiLb, btnRDeleLb, btnRForbid, btnRForbidPl, btnRModiJm,
-                       btnRDispGoods, btnRPrinSele, btnRPrinAll, btnRPrinGoods, btnRPic})
+    for (QAction* a : {btnRModi, btnRDel, btnRCopy, btnRModiLb, btnRDeleLb, btnRForbid, btnRForbidPl,
+                       btnRModiJm, btnRDispGoods, btnRPrinSele, btnRPrinAll, btnRPrinGoods, btnRPic})
         a->setEnabled(rows);
     btnRPaste->setEnabled(copied_);
     btnRPfj->setEnabled(rows && IsWindowRegistered(QStringLiteral("TF_Spxxgl_Pfj")));
@@ -428,9 +431,10 @@ namespace {
 // The first class whose short code or name begins with the text (not the root).
 QString classNamed(const QString& text) {
     const QString like = SqlQuote(SafeSqlText(text) + QLatin1Char('%'));
-    return GetSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where (gc_jm like %1 or gc_name like %1) "
-                                      "and gc_pid<>0 order by gc_key limit 1")
-                           .arg(like));
+    return GetSqlValue(
+        QStringLiteral("select gc_name from jxc_goodsclass where (gc_jm like %1 or gc_name like %1) "
+                       "and gc_pid<>0 order by gc_key limit 1")
+            .arg(like));
 }
 
 }  // namespace
@@ -478,7 +482,8 @@ void TF_Spxxgl::btnRModiLbClick() {
     const QString code = SelectedKey;
     SelectedKey.clear();
     if (!code.isEmpty()) {
-        const QString cid = GetSqlValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=%1").arg(SqlQuote(code)));
+        const QString cid = GetSqlValue(
+            QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=%1").arg(SqlQuote(code)));
         db::Transaction t(Db());
         db::Statement update(Db(), QStringLiteral("update jxc_goods set gc_sn=?,gc_cid=? where id=?"));
         for (int row : rows) update.execute({code, cid.toInt(), cxGrid->Cell(row, QStringLiteral("id"))});
@@ -491,7 +496,8 @@ void TF_Spxxgl::btnRDeleLbClick() {
     if (!hasRows()) return;
     std::vector<std::pair<QString, QString>> chosen;
     for (int row : cxGrid->SelectedRows())
-        chosen.emplace_back(cxGrid->Text(row, QStringLiteral("g_sn")), cxGrid->Text(row, QStringLiteral("g_name")));
+        chosen.emplace_back(cxGrid->Text(row, QStringLiteral("g_sn")),
+                            cxGrid->Text(row, QStringLiteral("g_name")));
     TF_Spxxgl_Dele* dele = Form(F_Spxxgl_Dele);
     dele->SetGoods(std::move(chosen));
     dele->onDeleted = [] { ReopenQuery(goods()); };
@@ -513,11 +519,14 @@ void TF_Spxxgl::btnRForbidClick() {
 
 void TF_Spxxgl::btnRForbidPlClick() {
     if (!hasRows()) return;
-    if (!MsgAsk(QStringLiteral("您的操作将禁用选中的所有商品，\r\n\r\n已禁用的商品将会解除禁用。\r\n\r\n确认吗？"))) return;
+    if (!MsgAsk(QStringLiteral(
+            "您的操作将禁用选中的所有商品，\r\n\r\n已禁用的商品将会解除禁用。\r\n\r\n确认吗？")))
+        return;
     {
         db::Transaction t(Db());
-        db::Statement flip(Db(), QStringLiteral("update jxc_goods set g_jy=case when g_jy<>0 then 0 else 1 end where "
-                                                "id=? and g_sn<>'00000000'"));
+        db::Statement flip(
+            Db(), QStringLiteral("update jxc_goods set g_jy=case when g_jy<>0 then 0 else 1 end where "
+                                 "id=? and g_sn<>'00000000'"));
         for (int row : cxGrid->SelectedRows()) flip.execute({cxGrid->Cell(row, QStringLiteral("id"))});
         t.commit();
     }
@@ -561,14 +570,16 @@ void TF_Spxxgl::btnRPrinSeleClick() {
 
 void TF_Spxxgl::btnRPrinAllClick() {
     if (!hasRows()) return;
-    QString sql = QStringLiteral("select a.*,b.gc_name,%1 as company from jxc_goods a,jxc_goodsclass b where "
-                                 "a.gc_sn=b.gc_sn and g_sn<>'00000000' ")
+    QString sql = QStringLiteral(
+                      "select a.*,b.gc_name,%1 as company from jxc_goods a,jxc_goodsclass b where "
+                      "a.gc_sn=b.gc_sn and g_sn<>'00000000' ")
                       .arg(SqlQuote(CompanyShortName));
     const QString text = searchText();
     const QString classCode = GoodsClassTree::CodeOf(DBTreeView->currentItem());
     if (!text.isEmpty()) {
         const QString like = SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-        sql += QStringLiteral(" and (g_name like %1 or g_sn like %1 or g_jm like %1 or gg_name like %1) ").arg(like);
+        sql += QStringLiteral(" and (g_name like %1 or g_sn like %1 or g_jm like %1 or gg_name like %1) ")
+                   .arg(like);
     } else if (!classCode.isEmpty()) {
         sql += QStringLiteral(" and a.gc_sn=%1 ").arg(SqlQuote(classCode));
     }
@@ -585,11 +596,12 @@ void TF_Spxxgl::btnRPrinGoodsClick() {
         for (int row : cxGrid->Rows()) ids << cxGrid->Text(row, QStringLiteral("id"));
         const QString sql = goods().Sql();
         const int order = sql.lastIndexOf(QStringLiteral("order by"), -1, Qt::CaseInsensitive);
-        OpenQuery(F_DataModule->Q_GoodsPrin,
-                  QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
-                                 "a.id in (%1) ")
-                          .arg(ids.join(QLatin1Char(','))) +
-                      (order >= 0 ? sql.mid(order) : QString()));
+        OpenQuery(
+            F_DataModule->Q_GoodsPrin,
+            QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+                           "a.id in (%1) ")
+                    .arg(ids.join(QLatin1Char(','))) +
+                (order >= 0 ? sql.mid(order) : QString()));
         data = &F_DataModule->Q_GoodsPrin;
     }
     report::Report r;

@@ -2,8 +2,9 @@
 
 namespace {
 
-report::ReportObject text(const QString& name, double left, double width, const QString& content, double height = 6,
-                          report::HAlign align = report::HAlign::Left, double size = 9, bool framed = false) {
+report::ReportObject text(const QString& name, double left, double width, const QString& content,
+                          double height = 6, report::HAlign align = report::HAlign::Left, double size = 9,
+                          bool framed = false) {
     report::ReportObject o;
     o.kind = report::ObjectKind::Text;
     o.name = name;
@@ -58,11 +59,12 @@ report::Template GoodsListReportTemplate() {
     title.kind = report::BandKind::ReportTitle;
     title.name = QStringLiteral("ReportTitle1");
     title.height = 20;
-    report::ReportObject caption = text(QStringLiteral("Memo1"), 0, 277, QStringLiteral("商品基本信息"), 9,
-                                        HAlign::Center, 16);
+    report::ReportObject caption =
+        text(QStringLiteral("Memo1"), 0, 277, QStringLiteral("商品基本信息"), 9, HAlign::Center, 16);
     caption.font.bold = true;
     title.objects.push_back(caption);
-    report::ReportObject cls = text(QStringLiteral("Memo2"), 0, 140, QStringLiteral("商品类别：[goodsclass]"));
+    report::ReportObject cls =
+        text(QStringLiteral("Memo2"), 0, 140, QStringLiteral("商品类别：[goodsclass]"));
     cls.top = 12;
     title.objects.push_back(cls);
     report::ReportObject when =
@@ -83,12 +85,12 @@ report::Template GoodsListReportTemplate() {
     double left = 0;
     int n = 10;
     for (const Column& c : cols) {
-        report::ReportObject h = text(QStringLiteral("Memo%1").arg(n++), left, c.width, QString::fromUtf8(c.caption), 7,
-                                      HAlign::Center, 9, true);
+        report::ReportObject h = text(QStringLiteral("Memo%1").arg(n++), left, c.width,
+                                      QString::fromUtf8(c.caption), 7, HAlign::Center, 9, true);
         h.font.bold = true;
         header.objects.push_back(h);
-        report::ReportObject d = text(QStringLiteral("Memo%1").arg(n++), left, c.width, QString::fromUtf8(c.content), 6,
-                                      c.align, 9, true);
+        report::ReportObject d = text(QStringLiteral("Memo%1").arg(n++), left, c.width,
+                                      QString::fromUtf8(c.content), 6, c.align, 9, true);
         if (c.align == HAlign::Right) {
             d.format = report::FormatKind::Number;
             d.formatPattern = QStringLiteral("#,##0.00");
@@ -103,11 +105,12 @@ report::Template GoodsListReportTemplate() {
     summary.kind = report::BandKind::Summary;
     summary.name = QStringLiteral("ReportSummary1");
     summary.height = 8;
-    summary.objects.push_back(text(QStringLiteral("Memo90"), 0, 12, QStringLiteral("合计"), 7, HAlign::Center, 9, true));
-    summary.objects.push_back(text(QStringLiteral("Memo91"), 12, 90, QStringLiteral("商品数：[COUNT(MasterData1)]"), 7,
-                                   HAlign::Left, 9, true));
-    report::ReportObject sum = text(QStringLiteral("Memo92"), 154, 20, QStringLiteral("[SUM(<Q_Goods.\"g_kc\">)]"), 7,
-                                    HAlign::Right, 9, true);
+    summary.objects.push_back(
+        text(QStringLiteral("Memo90"), 0, 12, QStringLiteral("合计"), 7, HAlign::Center, 9, true));
+    summary.objects.push_back(text(QStringLiteral("Memo91"), 12, 90,
+                                   QStringLiteral("商品数：[COUNT(MasterData1)]"), 7, HAlign::Left, 9, true));
+    report::ReportObject sum = text(QStringLiteral("Memo92"), 154, 20,
+                                    QStringLiteral("[SUM(<Q_Goods.\"g_kc\">)]"), 7, HAlign::Right, 9, true);
     sum.format = report::FormatKind::Number;
     sum.formatPattern = QStringLiteral("#,##0.00");
     summary.objects.push_back(sum);

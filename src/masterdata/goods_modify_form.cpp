@@ -21,10 +21,11 @@ namespace {
 // An item on a document line, in the goods ledger or with a stock row keeps its code.
 bool goodsCodeInUse(const QString& code) {
     const QString c = SqlQuote(code);
-    return !GetSqlValue(QStringLiteral("select 1 where exists (select 1 from jxc_jhsp where g_sn=%1) or exists "
-                                       "(select 1 from jxc_kcsp where g_sn=%1) or exists (select 1 from jxc_lsxssp "
-                                       "where g_sn=%1) or exists (select 1 from jxc_goodslist where g_sn=%1)")
-                            .arg(c))
+    return !GetSqlValue(
+                QStringLiteral("select 1 where exists (select 1 from jxc_jhsp where g_sn=%1) or exists "
+                               "(select 1 from jxc_kcsp where g_sn=%1) or exists (select 1 from jxc_lsxssp "
+                               "where g_sn=%1) or exists (select 1 from jxc_goodslist where g_sn=%1)")
+                    .arg(c))
                 .isEmpty();
 }
 
@@ -40,8 +41,12 @@ void TF_Spxxgl_Modi::FormActivate() {
 
     db::Query& goods = F_DataModule->Q_Goods;
     if (!goods.Active() || goods.IsEmpty()) return;
-    auto text = [&goods](const char* field) { return goods.FieldByName(QString::fromLatin1(field)).AsString(); };
-    auto number = [&goods](const char* field) { return goods.FieldByName(QString::fromLatin1(field)).AsFloat(); };
+    auto text = [&goods](const char* field) {
+        return goods.FieldByName(QString::fromLatin1(field)).AsString();
+    };
+    auto number = [&goods](const char* field) {
+        return goods.FieldByName(QString::fromLatin1(field)).AsFloat();
+    };
     id_ = goods.FieldByName(QStringLiteral("id")).AsLargeInt();
     gcCid_ = text("gc_cid");
     gcSn_ = text("gc_sn");
@@ -74,8 +79,10 @@ void TF_Spxxgl_Modi::FormActivate() {
     picField->SetMode(false, oldCode_);
     picField->Clear();
     picField->ShowStored();
-    OpenQuery(F_DataModule->Q_GoodsDw, QStringLiteral("select * from jxc_goodsdw where g_sn=%1").arg(SqlQuote(oldCode_)));
-    OpenQuery(F_DataModule->Q_GoodsTmp, QStringLiteral("select * from jxc_goodstm where g_sn=%1").arg(SqlQuote(oldCode_)));
+    OpenQuery(F_DataModule->Q_GoodsDw,
+              QStringLiteral("select * from jxc_goodsdw where g_sn=%1").arg(SqlQuote(oldCode_)));
+    OpenQuery(F_DataModule->Q_GoodsTmp,
+              QStringLiteral("select * from jxc_goodstm where g_sn=%1").arg(SqlQuote(oldCode_)));
     prefixCid_ = gcCid_;
     g_sn->setEnabled(!goodsCodeInUse(oldCode_));
     applyPriceSettings();
@@ -96,11 +103,13 @@ void TF_Spxxgl_Modi::btnSaveClick() {
 
     // The costs posting keeps (last purchase price, moving average) are not the dialog's to set.
     db::Transaction t(Db());
-    Db().exec(QStringLiteral("update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_sn=?,g_jm=?,g_sptm=?,gg_name=?,"
-                             "dw_name=?,color_name='',g_zdkc=?,g_jj=?,g_sj=?,g_sccs=?,g_bz=?,g_sj1=?,g_sj2=?,g_sj3=?,"
-                             "g_sj4=?,g_sj5=?,g_lsj=?,g_tclb=?,g_tc=?,g_bzq=?,g_tcje=0,g_clxs=?,g_iszp=? where id=?"),
-              {gcCid_.toInt(), gcSn_, v.name, v.sn, v.jm, v.sptm, v.ggName, v.unit, v.zdkc, v.jj, v.sj, v.sccs, v.bz,
-               v.sj1, v.sj2, v.sj3, v.sj4, v.sj5, v.lsj, v.tclb, v.tc, v.bzq, v.clxs, v.iszp ? 1 : 0, id_});
+    Db().exec(QStringLiteral(
+                  "update jxc_goods set gc_cid=?,gc_sn=?,g_name=?,g_sn=?,g_jm=?,g_sptm=?,gg_name=?,"
+                  "dw_name=?,color_name='',g_zdkc=?,g_jj=?,g_sj=?,g_sccs=?,g_bz=?,g_sj1=?,g_sj2=?,g_sj3=?,"
+                  "g_sj4=?,g_sj5=?,g_lsj=?,g_tclb=?,g_tc=?,g_bzq=?,g_tcje=0,g_clxs=?,g_iszp=? where id=?"),
+              {gcCid_.toInt(), gcSn_,  v.name, v.sn,  v.jm,   v.sptm,         v.ggName, v.unit, v.zdkc,
+               v.jj,           v.sj,   v.sccs, v.bz,  v.sj1,  v.sj2,          v.sj3,    v.sj4,  v.sj5,
+               v.lsj,          v.tclb, v.tc,   v.bzq, v.clxs, v.iszp ? 1 : 0, id_});
     const bool renamed = v.sn != oldCode_;
     if (renamed) {
         Db().exec(QStringLiteral("update jxc_goodsdw set g_sn=? where g_sn=?"), {v.sn, oldCode_});

@@ -28,12 +28,14 @@ bool WriteQueryRow(db::Query& rows, bool append, qint64 rowId, const std::functi
 }
 
 QString GoodsListSql(bool withDisabled, const QString& searchText) {
-    QString sql = QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
+    QString sql =
+        QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
     if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
     if (!searchText.isEmpty()) {
         const QString like = db::SqlQuote(QLatin1Char('%') + searchText + QLatin1Char('%'));
-        sql += QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.g_sptm like %1 or "
-                              "a.gg_name like %1 or a.color_name like %1) ")
+        sql += QStringLiteral(
+                   " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.g_sptm like %1 or "
+                   "a.gg_name like %1 or a.color_name like %1) ")
                    .arg(like);
     }
     return sql + QStringLiteral(" order by a.g_sn");

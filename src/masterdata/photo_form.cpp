@@ -2,6 +2,7 @@
 
 #include "common/login_state.h"
 #include "common/picture_files.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 
 #include <QCamera>
@@ -18,8 +19,7 @@
 
 TF_Spxxgl_Pic* F_Spxxgl_Pic = nullptr;
 
-TF_Spxxgl_Pic::TF_Spxxgl_Pic()
-    : FormBase(QStringLiteral("TF_Spxxgl_Pic"), QStringLiteral("采集照片")) {
+TF_Spxxgl_Pic::TF_Spxxgl_Pic() : FormBase(QStringLiteral("TF_Spxxgl_Pic"), QStringLiteral("采集照片")) {
     auto* lay = new QVBoxLayout(this);
     auto* views = new QHBoxLayout;
     // The video output and the capture session are made only when there is a camera.
@@ -42,18 +42,10 @@ TF_Spxxgl_Pic::TF_Spxxgl_Pic()
     lCamera->setObjectName(QStringLiteral("lCamera"));
     lCamera->setStyleSheet(QStringLiteral("color: #c00000;"));
     lay->addWidget(lCamera);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    auto button = [this, bar](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        bar->addWidget(b);
-        return b;
-    };
-    btnPz = button(QStringLiteral("btnPz"), QStringLiteral("拍照"));
-    btnSave = button(QStringLiteral("btnSave"), QStringLiteral("保存"));
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("退出"));
-    lay->addLayout(bar);
+    btnPz = NewButton(this, QStringLiteral("btnPz"), QStringLiteral("拍照"));
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("保存"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
+    AddButtonRow(lay, {btnPz, btnSave, btnExit});
     connect(btnPz, &QPushButton::clicked, this, &TF_Spxxgl_Pic::btnPzClick);
     connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_Pic::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
@@ -72,7 +64,8 @@ void TF_Spxxgl_Pic::FormActivate() {
         FormParam8 = existing;
         const QImage img(existing);
         if (!img.isNull())
-            Image1->setPixmap(QPixmap::fromImage(img.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            Image1->setPixmap(QPixmap::fromImage(
+                img.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     }
     btnPz->setEnabled(false);
     const auto devices = QMediaDevices::videoInputs();
@@ -94,8 +87,9 @@ void TF_Spxxgl_Pic::FormActivate() {
     session_->setCamera(camera_);
     session_->setImageCapture(capture_);
     connect(capture_, &QImageCapture::imageCaptured, this, &TF_Spxxgl_Pic::onCaptured);
-    connect(capture_, &QImageCapture::errorOccurred, this,
-            [](int, QImageCapture::Error, const QString&) { MsgInfo(QStringLiteral("不能拍照，请检查摄像头！")); });
+    connect(capture_, &QImageCapture::errorOccurred, this, [](int, QImageCapture::Error, const QString&) {
+        MsgInfo(QStringLiteral("不能拍照，请检查摄像头！"));
+    });
     camera_->start();
     btnPz->setEnabled(true);
 }
@@ -127,7 +121,8 @@ void TF_Spxxgl_Pic::onCaptured(int, const QImage& image) {
         return;
     }
     photo_ = image;
-    Image1->setPixmap(QPixmap::fromImage(image.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image1->setPixmap(
+        QPixmap::fromImage(image.scaled(Image1->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     taken_ = QStringLiteral("1");
 }
 

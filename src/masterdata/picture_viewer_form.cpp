@@ -2,6 +2,7 @@
 
 #include "common/login_state.h"
 #include "common/picture_files.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 
 #include <QFileInfo>
@@ -23,12 +24,8 @@ TF_Spxxgl_Pic2::TF_Spxxgl_Pic2() : FormBase(QStringLiteral("TF_Spxxgl_Pic2"), QS
     scroll->setWidget(Image1);
     scroll->setWidgetResizable(true);
     lay->addWidget(scroll, 1);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    AddButtonRow(lay, {btnExit});
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     resize(640, 520);
 }

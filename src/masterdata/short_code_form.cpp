@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/text_format.h"
+#include "common/ui/dialog_buttons.h"
 #include "masterdata/goods_queries.h"
 
 #include <QFormLayout>
@@ -11,9 +12,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Spxxgl_JmModi* F_Spxxgl_JmModi = nullptr;
 
-TF_Spxxgl_JmModi::TF_Spxxgl_JmModi() : FormBase(QStringLiteral("TF_Spxxgl_JmModi"), QStringLiteral("简码修改")) {
+TF_Spxxgl_JmModi::TF_Spxxgl_JmModi()
+    : FormBase(QStringLiteral("TF_Spxxgl_JmModi"), QStringLiteral("简码修改")) {
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
     lName = new QLabel(this);
@@ -26,18 +30,9 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi() : FormBase(QStringLiteral("TF_Spxxgl_JmModi
     SetNameFieldFilter(g_jm);
     form->addRow(QStringLiteral("名称简码："), g_jm);
     lay->addLayout(form);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnSave);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
-    BindKey(Qt::Key_F5, btnSave);
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Spxxgl_JmModi::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     resize(320, 0);
 }
 

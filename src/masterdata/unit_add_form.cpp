@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "masterdata/unit_list_form.h"
 
@@ -11,6 +12,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TF_Dwgl_Add* F_Dwgl_Add = nullptr;
 
@@ -24,18 +27,9 @@ TF_Dwgl_Add::TF_Dwgl_Add() : FormBase(QStringLiteral("TF_Dwgl_Add"), QStringLite
     SetNameFieldFilter(dw_name);
     row->addWidget(dw_name, 1);
     lay->addLayout(row);
-    auto* bar = new QHBoxLayout;
-    bar->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    bar->addWidget(btnSave);
-    bar->addWidget(btnExit);
-    lay->addLayout(bar);
-    BindKey(Qt::Key_F5, btnSave);
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Dwgl_Add::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     resize(300, 0);
 }
 

@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_add_form.h"
 #include "masterdata/goods_modify_form.h"
@@ -23,19 +24,13 @@ TF_Dwgl::TF_Dwgl() : FormBase(QStringLiteral("TF_Dwgl"), QStringLiteral("单位�
     cxGrid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位名称"), 160);
     cxGrid->SetAutoColumnWidth(true);
     lay->addWidget(cxGrid, 1);
-    auto* bar = new QHBoxLayout;
-    auto button = [this, bar](const QString& name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(name);
-        bar->addWidget(b);
-        return b;
-    };
-    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("增加"));
-    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除"));
-    bar->addStretch();
-    btnOK = button(QStringLiteral("btnOK"), QStringLiteral("确定"));
-    btnExit = button(QStringLiteral("btnExit"), QStringLiteral("退出"));
-    lay->addLayout(bar);
+    btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("增加"));
+    btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除"));
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
+    QHBoxLayout* bar = AddButtonRow(lay, {btnOK, btnExit});
+    bar->insertWidget(0, btnAdd);
+    bar->insertWidget(1, btnDel);
     connect(btnAdd, &QPushButton::clicked, this, &TF_Dwgl::btnAddClick);
     connect(btnDel, &QPushButton::clicked, this, &TF_Dwgl::btnDelClick);
     connect(btnOK, &QPushButton::clicked, this, &TF_Dwgl::btnOKClick);
@@ -54,9 +49,10 @@ void TF_Dwgl::FormClose() {
 }
 
 void TF_Dwgl::WriteBack(const QString& unit) {
-    GoodsEditForm* goods = CallerTag == QLatin1String("spxxgl_add")    ? static_cast<GoodsEditForm*>(F_Spxxgl_Add)
-                           : CallerTag == QLatin1String("spxxgl_modi") ? static_cast<GoodsEditForm*>(F_Spxxgl_Modi)
-                                                                       : nullptr;
+    GoodsEditForm* goods =
+        CallerTag == QLatin1String("spxxgl_add")    ? static_cast<GoodsEditForm*>(F_Spxxgl_Add)
+        : CallerTag == QLatin1String("spxxgl_modi") ? static_cast<GoodsEditForm*>(F_Spxxgl_Modi)
+                                                    : nullptr;
     if (!goods) return;
     goods->FillUnits();
     goods->SelectUnit(unit);
@@ -71,7 +67,8 @@ void TF_Dwgl::btnDelClick() {
     if (q.IsEmpty()) return;
     if (!MsgAsk(QStringLiteral("您确定要删除该单位信息吗！"))) return;
     // Goods that use the unit keep its name.
-    ExecSql(QStringLiteral("delete from jxc_dw where dw_sn=%1").arg(SqlQuote(q.FieldByName(QStringLiteral("dw_sn")).AsString())));
+    ExecSql(QStringLiteral("delete from jxc_dw where dw_sn=%1")
+                .arg(SqlQuote(q.FieldByName(QStringLiteral("dw_sn")).AsString())));
     q.Close();
     q.Open();
     WriteBack(q.IsEmpty() ? QString() : q.FieldByName(QStringLiteral("dw_name")).AsString());

@@ -17,9 +17,10 @@ class GoodsClassTest : public GoodsTest {
 protected:
     // A class row with the given key, parent, code and name.
     static void addClass(int key, int pid, const QString& sn, const QString& name) {
-        Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
-                                 "(?,?,?,?,?,'')"),
-                  {key, pid, key, sn, name});
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
+                           "(?,?,?,?,?,'')"),
+            {key, pid, key, sn, name});
     }
     static QString codeOfKey(int key) {
         return value(QStringLiteral("select gc_sn from jxc_goodsclass where gc_key=%1").arg(key));
@@ -34,9 +35,7 @@ protected:
         return value(QStringLiteral("select gc_sn from jxc_goodsclass where gc_name='%1'").arg(name));
     }
 
-    TF_Spxxgl* openList() {
-        return OpenWindow(F_Spxxgl);
-    }
+    TF_Spxxgl* openList() { return OpenWindow(F_Spxxgl); }
     static void selectClass(TF_Spxxgl* list, const QString& name) {
         QTreeWidgetItem* node = list->DBTreeView->FindNodeByName(name);
         ASSERT_NE(node, nullptr) << name.toStdString();
@@ -71,8 +70,9 @@ TEST_F(GoodsClassTest, NewKeysSkipMultiplesOfTenAboveTen) {
         EXPECT_EQ(key, c.expected) << c.largest;
         EXPECT_EQ(value(QStringLiteral("select gc_cid from jxc_goodsclass where gc_key=%1").arg(key)),
                   QString::number(c.expected));
-        EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodsclass where gc_key=%1").arg(c.largest + 1)),
-                  c.expected == c.largest + 1 ? 1 : 0);
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from jxc_goodsclass where gc_key=%1").arg(c.largest + 1)),
+            c.expected == c.largest + 1 ? 1 : 0);
     }
 }
 
@@ -194,15 +194,20 @@ TEST_F(GoodsClassMoveTest, MovingBelowAnotherClassRewritesTheCodesOfItsClassesAn
     addGoods(QStringLiteral("40000001"), QStringLiteral("可乐"), {}, QStringLiteral("1001100"), 4);
     addGoods(QStringLiteral("20000001"), QStringLiteral("火柴"), {}, QStringLiteral("1000"), 2);
 
-    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("默认类别"), 0), QStringList{QStringLiteral("类别移动成功！")});
+    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("默认类别"), 0),
+              QStringList{QStringLiteral("类别移动成功！")});
     EXPECT_EQ(pidOfName(QStringLiteral("饮料")), QStringLiteral("2"));
     EXPECT_EQ(codeOfName(QStringLiteral("饮料")), QStringLiteral("1000100"));
     EXPECT_EQ(codeOfName(QStringLiteral("碳酸饮料")), QStringLiteral("1000100100"));
-    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='30000001'")), QStringLiteral("1000100"));
-    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='40000001'")), QStringLiteral("1000100100"));
-    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='20000001'")), QStringLiteral("1000"));
+    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='30000001'")),
+              QStringLiteral("1000100"));
+    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='40000001'")),
+              QStringLiteral("1000100100"));
+    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='20000001'")),
+              QStringLiteral("1000"));
     // Class ids stay, so the goods keep drawing codes from the same range.
-    EXPECT_EQ(value(QStringLiteral("select gc_cid from jxc_goods where g_sn='40000001'")), QStringLiteral("4"));
+    EXPECT_EQ(value(QStringLiteral("select gc_cid from jxc_goods where g_sn='40000001'")),
+              QStringLiteral("4"));
     // The list shows the moved goods under the new parent.
     TF_Spxxgl* list = F_Spxxgl;
     selectClass(list, QStringLiteral("默认类别"));
@@ -216,7 +221,8 @@ TEST_F(GoodsClassMoveTest, MovingAfterAClassShiftsTheKeysBetween) {
         addClass(k, 1, QStringLiteral("10%1").arg(k, 2, 10, QLatin1Char('0')), QStringLiteral("类%1").arg(k));
     addClass(9, 5, QStringLiteral("1005100"), QStringLiteral("类5子"));
     addClass(10, 7, QStringLiteral("1007100"), QStringLiteral("类7子"));
-    EXPECT_EQ(move(QStringLiteral("类5"), QStringLiteral("类8"), 1), QStringList{QStringLiteral("类别移动成功！")});
+    EXPECT_EQ(move(QStringLiteral("类5"), QStringLiteral("类8"), 1),
+              QStringList{QStringLiteral("类别移动成功！")});
     EXPECT_EQ(keyOfName(QStringLiteral("类5")), QStringLiteral("8"));
     for (int k = 6; k <= 8; ++k) EXPECT_EQ(keyOfName(QStringLiteral("类%1").arg(k)), QString::number(k - 1));
     EXPECT_EQ(pidOfName(QStringLiteral("类5子")), QStringLiteral("8"));  // follows its parent
@@ -224,7 +230,8 @@ TEST_F(GoodsClassMoveTest, MovingAfterAClassShiftsTheKeysBetween) {
     EXPECT_EQ(codeOfName(QStringLiteral("类5")), QStringLiteral("1005"));  // same depth: codes stay
 
     // And back before 类6 (now key 5): S from key 8 to key 5, 类6 … 类8 up by one.
-    EXPECT_EQ(move(QStringLiteral("类5"), QStringLiteral("类6"), 2), QStringList{QStringLiteral("类别移动成功！")});
+    EXPECT_EQ(move(QStringLiteral("类5"), QStringLiteral("类6"), 2),
+              QStringList{QStringLiteral("类别移动成功！")});
     for (int k = 5; k <= 8; ++k) EXPECT_EQ(keyOfName(QStringLiteral("类%1").arg(k)), QString::number(k));
     EXPECT_EQ(pidOfName(QStringLiteral("类5子")), QStringLiteral("5"));
     EXPECT_EQ(pidOfName(QStringLiteral("类7子")), QStringLiteral("7"));
@@ -234,10 +241,12 @@ TEST_F(GoodsClassMoveTest, MovingBesideAClassOfAnotherDepthTakesItsLevelsCode) {
     addClass(3, 1, QStringLiteral("1001"), QStringLiteral("饮料"));
     addClass(4, 2, QStringLiteral("1000100"), QStringLiteral("杂货"));
     addGoods(QStringLiteral("30000001"), QStringLiteral("矿泉水"), {}, QStringLiteral("1001"), 3);
-    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("杂货"), 1), QStringList{QStringLiteral("类别移动成功！")});
+    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("杂货"), 1),
+              QStringList{QStringLiteral("类别移动成功！")});
     EXPECT_EQ(pidOfName(QStringLiteral("饮料")), QStringLiteral("2"));
     EXPECT_EQ(codeOfName(QStringLiteral("饮料")), QStringLiteral("1000101"));
-    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='30000001'")), QStringLiteral("1000101"));
+    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='30000001'")),
+              QStringLiteral("1000101"));
 }
 
 TEST_F(GoodsClassMoveTest, RefusedMovesChangeNothing) {
@@ -269,7 +278,8 @@ TEST_F(GoodsClassMoveTest, RefusedMovesChangeNothing) {
         EXPECT_EQ(keyOfName(QStringLiteral("饮料")), QStringLiteral("3"));
     }
     // One level less fits: 16 characters.
-    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("三级"), 0), QStringList{QStringLiteral("类别移动成功！")});
+    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("三级"), 0),
+              QStringList{QStringLiteral("类别移动成功！")});
     EXPECT_EQ(codeOfName(QStringLiteral("碳酸饮料")), QStringLiteral("1000100100101100"));
 }
 

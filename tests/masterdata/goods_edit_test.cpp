@@ -19,9 +19,7 @@ namespace {
 
 class GoodsEditTest : public GoodsTest {
 protected:
-    TF_Spxxgl* openList() {
-        return OpenWindow(F_Spxxgl);
-    }
+    TF_Spxxgl* openList() { return OpenWindow(F_Spxxgl); }
     // Runs the add dialog from the list's "增加" with the driver.
     void add(const std::function<void(TF_Spxxgl_Add*)>& fn) {
         TF_Spxxgl* list = openList();
@@ -129,13 +127,17 @@ TEST_F(GoodsEditTest, AnItemInANewClassWithTwoUnitsAndAnExtraBarcode) {
     });
     EXPECT_EQ(texts, QStringList());
 
-    EXPECT_EQ(rows(QStringLiteral("select g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,gg_name,g_bzq from jxc_goods "
-                                  "where g_sn='30000001'")),
-              QStringLiteral("可口可乐/KKKL/6901234567890/1001/3/瓶/1.5L/360"));
-    // Posting keeps the last purchase price and the average cost; the cost price starts at the purchase price.
-    EXPECT_EQ(rows(QStringLiteral("select g_jj,g_cbj,g_scjj,g_pjjj,g_sj1 from jxc_goods where g_sn='30000001'")),
-              QStringLiteral("2.5/2.5/0/0/2.8"));
-    EXPECT_EQ(rows(QStringLiteral("select dw_name,g_zhxs,g_jj,g_sptm from jxc_goodsdw where g_sn='30000001' order by id")),
+    EXPECT_EQ(
+        rows(QStringLiteral("select g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,gg_name,g_bzq from jxc_goods "
+                            "where g_sn='30000001'")),
+        QStringLiteral("可口可乐/KKKL/6901234567890/1001/3/瓶/1.5L/360"));
+    // Posting keeps the last purchase price and the average cost; the cost price starts at the purchase
+    // price.
+    EXPECT_EQ(
+        rows(QStringLiteral("select g_jj,g_cbj,g_scjj,g_pjjj,g_sj1 from jxc_goods where g_sn='30000001'")),
+        QStringLiteral("2.5/2.5/0/0/2.8"));
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select dw_name,g_zhxs,g_jj,g_sptm from jxc_goodsdw where g_sn='30000001' order by id")),
               QStringLiteral("盒/12/30/16901234567890 袋/6/15/"));
     EXPECT_EQ(value(QStringLiteral("select g_sptm from jxc_goodstm where g_sn='30000001'")),
               QStringLiteral("6901234567999"));
@@ -220,8 +222,9 @@ TEST_F(GoodsEditTest, ScratchBarcodesAreRefusedTwiceAndClashesWithStoredOnesAreD
             Click(f, QStringLiteral("btn_Addtm"));
         }
         // A scratch unit without barcode named like the main unit, and one whose barcode is taken.
-        Db().exec(QStringLiteral("insert into jxc_goodsdwtmp (g_sn,dw_name,g_sptm,g_zhxs,a_name) values "
-                                 "('-1','盒','',2,'admin'),('-1','袋','111',3,'admin'),('-1','箱','',24,'admin')"));
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsdwtmp (g_sn,dw_name,g_sptm,g_zhxs,a_name) values "
+                           "('-1','盒','',2,'admin'),('-1','袋','111',3,'admin'),('-1','箱','',24,'admin')"));
         Click(f, QStringLiteral("btnSave"));
     });
     EXPECT_EQ(texts, QStringList{QStringLiteral("您添加的商品条码已经存在，不能重复添加！")});
@@ -232,8 +235,10 @@ TEST_F(GoodsEditTest, ScratchBarcodesAreRefusedTwiceAndClashesWithStoredOnesAreD
 }
 
 TEST_F(GoodsEditTest, OpeningTheAddDialogLeavesOtherOperatorsScratchRows) {
-    Db().exec(QStringLiteral("insert into jxc_goodstmp (g_sn,g_sptm,a_name) values ('-1','999','张三'),('-1','888','admin')"));
-    Db().exec(QStringLiteral("insert into jxc_goodsdwtmp (g_sn,dw_name,g_zhxs,a_name) values ('-1','箱',6,'张三')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_goodstmp (g_sn,g_sptm,a_name) values ('-1','999','张三'),('-1','888','admin')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_goodsdwtmp (g_sn,dw_name,g_zhxs,a_name) values ('-1','箱',6,'张三')"));
     add([](TF_Spxxgl_Add* f) { EXPECT_EQ(f->cxGridTm->RowCount(), 0); });
     EXPECT_EQ(value(QStringLiteral("select group_concat(a_name) from jxc_goodstmp")), QStringLiteral("张三"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodsdwtmp")), 1);
@@ -305,13 +310,15 @@ TEST_F(GoodsEditTest, BarcodeProposalFollowsTheSettings) {
         const char* tmscff;
         const char* barcode;
     };
-    const Case cases[] = {{"True", "0", "20000001"}, {"True", "1", "220000001"}, {"False", "0", ""}, {"True", "2", ""}};
+    const Case cases[] = {
+        {"True", "0", "20000001"}, {"True", "1", "220000001"}, {"False", "0", ""}, {"True", "2", ""}};
     for (const Case& c : cases) {
         ParamTmzdsc = QString::fromLatin1(c.tmzdsc);
         ParamTmscff = QString::fromLatin1(c.tmscff);
         add([&](TF_Spxxgl_Add* f) {
             chooseClass(f, QStringLiteral("默认类别"));
-            EXPECT_EQ(Text(f, QStringLiteral("g_sptm")), QString::fromLatin1(c.barcode)) << c.tmzdsc << c.tmscff;
+            EXPECT_EQ(Text(f, QStringLiteral("g_sptm")), QString::fromLatin1(c.barcode))
+                << c.tmzdsc << c.tmscff;
         });
     }
 }
@@ -332,9 +339,12 @@ TEST_F(GoodsEditTest, TheRootIsNoClassAndAutomaticNumberingCanBeOff) {
 
 TEST_F(GoodsEditTest, PasteProposesACopyWithAFreshCodeOfItsClass) {
     ParamSpbh = QStringLiteral("False");
-    Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name) values (3,1,3,'1001','饮料')"));
-    addGoods(QStringLiteral("30000001"), QStringLiteral("可乐"), QStringLiteral("690"), QStringLiteral("1001"), 3);
-    Db().exec(QStringLiteral("update jxc_goods set gg_name='听',g_bz='冷藏',g_bzq=180,g_sj1=9 where g_sn='30000001'"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name) values (3,1,3,'1001','饮料')"));
+    addGoods(QStringLiteral("30000001"), QStringLiteral("可乐"), QStringLiteral("690"),
+             QStringLiteral("1001"), 3);
+    Db().exec(QStringLiteral(
+        "update jxc_goods set gg_name='听',g_bz='冷藏',g_bzq=180,g_sj1=9 where g_sn='30000001'"));
     TF_Spxxgl* list = openList();
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("30000001")));
     Click(list, QStringLiteral("btnRCopy"));
@@ -361,7 +371,8 @@ TEST_F(GoodsEditTest, PasteProposesACopyWithAFreshCodeOfItsClass) {
 
 TEST_F(GoodsEditTest, ModifyingKeepsTheCostsThatPostingKeeps) {
     addGoods(QStringLiteral("20000001"), QStringLiteral("可乐"));
-    Db().exec(QStringLiteral("update jxc_goods set g_scjj=7.7,g_pjjj=8.8,g_cbj=6.6,g_kc=5 where g_sn='20000001'"));
+    Db().exec(
+        QStringLiteral("update jxc_goods set g_scjj=7.7,g_pjjj=8.8,g_cbj=6.6,g_kc=5 where g_sn='20000001'"));
     modify(QStringLiteral("20000001"), [](TF_Spxxgl_Modi* f) {
         EXPECT_EQ(Text(f, QStringLiteral("g_name")), QStringLiteral("可乐"));
         EXPECT_EQ(Text(f, QStringLiteral("gc_name")), QStringLiteral("默认类别"));
@@ -375,9 +386,10 @@ TEST_F(GoodsEditTest, ModifyingKeepsTheCostsThatPostingKeeps) {
         EXPECT_FALSE(f->isVisible());
     });
     EXPECT_EQ(texts, QStringList());
-    EXPECT_EQ(rows(QStringLiteral("select g_name,g_jm,g_jj,g_scjj,g_pjjj,g_cbj,g_kc,g_tclb,g_tc from jxc_goods "
-                                  "where g_sn='20000001'")),
-              QStringLiteral("百事可乐/BSKL/3/7.7/8.8/6.6/5/1/0.5"));
+    EXPECT_EQ(
+        rows(QStringLiteral("select g_name,g_jm,g_jj,g_scjj,g_pjjj,g_cbj,g_kc,g_tclb,g_tc from jxc_goods "
+                            "where g_sn='20000001'")),
+        QStringLiteral("百事可乐/BSKL/3/7.7/8.8/6.6/5/1/0.5"));
     // The list stands on the item again.
     EXPECT_EQ(F_Spxxgl->cxGrid->CurrentText(QStringLiteral("g_sn")), QStringLiteral("20000001"));
 }
@@ -428,7 +440,8 @@ TEST_F(GoodsEditTest, AnItemInStockKeepsItsCode) {
 TEST_F(GoodsEditTest, StoredUnitsAndBarcodesOfAnItemAreCheckedAgainstEveryBarcode) {
     addGoods(QStringLiteral("20000001"), QStringLiteral("可乐"), QStringLiteral("690"));
     addGoods(QStringLiteral("20000002"), QStringLiteral("雪碧"), QStringLiteral("700"));
-    Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs) values ('20000002','箱','701',24)"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs) values ('20000002','箱','701',24)"));
     Db().exec(QStringLiteral("insert into jxc_goodstm (g_sn,g_sptm) values ('20000002','702')"));
     modify(QStringLiteral("20000001"), [](TF_Spxxgl_Modi* f) {
         pageTwo(f);
@@ -458,7 +471,8 @@ TEST_F(GoodsEditTest, StoredUnitsAndBarcodesOfAnItemAreCheckedAgainstEveryBarcod
         Click(f, QStringLiteral("btnExit"));
     });
     const QString used = QStringLiteral("您添加的商品条码已经存在，不能重复添加！");
-    EXPECT_EQ(texts, (QStringList{used, used, used, used, QStringLiteral("您添加的单位已经存在，不能重复添加！"), used}));
+    EXPECT_EQ(texts, (QStringList{used, used, used, used,
+                                  QStringLiteral("您添加的单位已经存在，不能重复添加！"), used}));
     EXPECT_EQ(value(QStringLiteral("select group_concat(g_sptm) from jxc_goodstm where g_sn='20000001'")),
               QStringLiteral("703"));
     EXPECT_EQ(rows(QStringLiteral("select dw_name,g_sptm from jxc_goodsdw where g_sn='20000001'")),

@@ -6,12 +6,12 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
+#include "common/ui/data_grid.h"
 #include "common/ui/window_registry.h"
 #include "masterdata/register_windows.h"
 #include "platform/report/ui_hooks.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
-#include "common/ui/data_grid.h"
 
 #include <QDialog>
 
@@ -61,9 +61,10 @@ protected:
     // A goods item as the add dialog stores it, in class "1000" (id 2) unless told.
     static void addGoods(const QString& code, const QString& name, const QString& barcode = {},
                          const QString& classCode = QStringLiteral("1000"), int classId = 2) {
-        Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,g_jy,g_jj,g_sj,"
-                                 "g_kc,g_scjj,g_cbj,g_pjjj,g_dzll,g_iszp,g_tjsp,g_clxs,g_tclb,g_tc) values "
-                                 "(?,?,?,?,?,?,'盒',0,1,2,0,0,1,0,1,0,0,0,0,0)"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,g_jy,g_jj,g_sj,"
+                      "g_kc,g_scjj,g_cbj,g_pjjj,g_dzll,g_iszp,g_tjsp,g_clxs,g_tclb,g_tc) values "
+                      "(?,?,?,?,?,?,'盒',0,1,2,0,0,1,0,1,0,0,0,0,0)"),
                   {code, name, GetPyJm(name), barcode, classCode, classId});
     }
 

@@ -14,8 +14,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMenu>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -23,19 +23,20 @@ class GoodsListTest : public GoodsTest {
 protected:
     void SetUp() override {
         GoodsTest::SetUp();
-        Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
-                                 "(3,1,3,'1001','饮料','YL'),(4,3,4,'1001100','碳酸饮料','TSYL'),"
-                                 "(5,1,5,'1002','酒类','JL'),(6,5,6,'1002100','啤酒','PJ')"));
-        addGoods(QStringLiteral("30000001"), QStringLiteral("矿泉水"), QStringLiteral("6900001"), QStringLiteral("1001"), 3);
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
+                           "(3,1,3,'1001','饮料','YL'),(4,3,4,'1001100','碳酸饮料','TSYL'),"
+                           "(5,1,5,'1002','酒类','JL'),(6,5,6,'1002100','啤酒','PJ')"));
+        addGoods(QStringLiteral("30000001"), QStringLiteral("矿泉水"), QStringLiteral("6900001"),
+                 QStringLiteral("1001"), 3);
         addGoods(QStringLiteral("40000001"), QStringLiteral("可口可乐"), QStringLiteral("6900002"),
                  QStringLiteral("1001100"), 4);
-        addGoods(QStringLiteral("40000002"), QStringLiteral("雪碧"), QStringLiteral("6900003"), QStringLiteral("1001100"), 4);
+        addGoods(QStringLiteral("40000002"), QStringLiteral("雪碧"), QStringLiteral("6900003"),
+                 QStringLiteral("1001100"), 4);
         addGoods(QStringLiteral("60000001"), QStringLiteral("青岛啤酒"), QStringLiteral("6900004"),
                  QStringLiteral("1002100"), 6);
     }
-    TF_Spxxgl* openList() {
-        return OpenWindow(F_Spxxgl);
-    }
+    TF_Spxxgl* openList() { return OpenWindow(F_Spxxgl); }
     static QStringList shownCodes(TF_Spxxgl* list) {
         QStringList codes;
         for (int row : list->cxGrid->Rows()) codes << list->cxGrid->Text(row, QStringLiteral("g_sn"));
@@ -50,7 +51,8 @@ protected:
         list->cxGrid->SelectRows(rows);
     }
     static void clickClass(TF_Spxxgl* list, const QString& name) {
-        QTreeWidgetItem* node = name.isEmpty() ? list->DBTreeView->topLevelItem(0) : list->DBTreeView->FindNodeByName(name);
+        QTreeWidgetItem* node =
+            name.isEmpty() ? list->DBTreeView->topLevelItem(0) : list->DBTreeView->FindNodeByName(name);
         ASSERT_NE(node, nullptr);
         list->DBTreeView->SelectKey(GoodsClassTree::KeyOf(node));
         list->DBTreeViewClick();
@@ -91,12 +93,13 @@ TEST_F(GoodsListTest, TypingFiltersTheLoadedRowsByCodeNameShortCodeOrBarcode) {
         QStringList codes;
     };
     const Case cases[] = {
-        {"kkkl", {QStringLiteral("40000001")}},                            // short code, any case
-        {"可乐", {QStringLiteral("40000001")}},                            // name
+        {"kkkl", {QStringLiteral("40000001")}},                                 // short code, any case
+        {"可乐", {QStringLiteral("40000001")}},                                 // name
         {"4000000", {QStringLiteral("40000001"), QStringLiteral("40000002")}},  // code
-        {"6900004", {QStringLiteral("60000001")}},                         // barcode
-        {"", {QStringLiteral("30000001"), QStringLiteral("40000001"), QStringLiteral("40000002"),
-              QStringLiteral("60000001")}},
+        {"6900004", {QStringLiteral("60000001")}},                              // barcode
+        {"",
+         {QStringLiteral("30000001"), QStringLiteral("40000001"), QStringLiteral("40000002"),
+          QStringLiteral("60000001")}},
     };
     for (const Case& c : cases) {
         SetText(list, QStringLiteral("tkey"), QString::fromUtf8(c.typed));
@@ -127,8 +130,9 @@ TEST_F(GoodsListTest, AClassShowsItsGoodsAndThoseOfItsSubClasses) {
 
     // "显示该类别商品": the current item's class and below, by the code's beginning only
     // ("1002100100" holds "1001" further in).
-    Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name) values "
-                             "(7,6,7,'1002100100','精酿')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name) values "
+                       "(7,6,7,'1002100100','精酿')"));
     addGoods(QStringLiteral("70000001"), QStringLiteral("精酿啤酒"), {}, QStringLiteral("1002100100"), 7);
     list->ReloadGoods();
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("30000001")));
@@ -154,7 +158,8 @@ TEST_F(GoodsListTest, DeletingOneItemRefusesBuiltInAndUsedGoods) {
     const QString used = value(QStringLiteral("select j_sn from jxc_jhsp where g_sn='40000001'"));
     ASSERT_FALSE(used.isEmpty());
     // Opening stock only: it goes with its ledger, stock and batch rows and its picture.
-    Db().exec(QStringLiteral("insert into jxc_goodslist (gl_djh,g_sn,gl_flag,ck_sn) values ('QC1','30000001','qc','100001')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_goodslist (gl_djh,g_sn,gl_flag,ck_sn) values ('QC1','30000001','qc','100001')"));
     Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('30000001','100001',5)"));
     Db().exec(QStringLiteral("insert into jxc_tkc (g_sn,t_sl) values ('30000001',5)"));
     Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values ('30000001','箱',24)"));
@@ -170,13 +175,16 @@ TEST_F(GoodsListTest, DeletingOneItemRefusesBuiltInAndUsedGoods) {
     EXPECT_EQ(ui.LastText(), QStringLiteral("该商品为系统内置商品，不能删除！"));
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("40000001")));
     Click(list, QStringLiteral("btnSpDel"));
-    EXPECT_EQ(ui.LastText(), QStringLiteral("该商品已发生过业务，单据号：") + used + QStringLiteral(" 不能删除！"));
+    EXPECT_EQ(ui.LastText(),
+              QStringLiteral("该商品已发生过业务，单据号：") + used + QStringLiteral(" 不能删除！"));
 
     ui.Answer(QStringLiteral("您确定要删除该商品信息吗！"), true);
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("30000001")));
     Click(list, QStringLiteral("btnRDel"));
     for (const char* table : {"jxc_goods", "jxc_goodslist", "jxc_kcsp", "jxc_tkc", "jxc_goodsdw"})
-        EXPECT_EQ(count(QStringLiteral("select count(*) from %1 where g_sn='30000001'").arg(QLatin1String(table))), 0)
+        EXPECT_EQ(
+            count(QStringLiteral("select count(*) from %1 where g_sn='30000001'").arg(QLatin1String(table))),
+            0)
             << table;
     EXPECT_FALSE(QFile::exists(dir() + QStringLiteral("picture/30000001.jpg")));
     EXPECT_FALSE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("30000001")));
@@ -202,12 +210,13 @@ TEST_F(GoodsListTest, BulkDeleteReportsTheRefusedItemsAndDeletesTheOthers) {
         Screenshot(&d, QStringLiteral("goods_bulk_delete"));
     });
     Click(list, QStringLiteral("btnRDeleLb"));
-    EXPECT_EQ(report.split(QLatin1Char('\n')),
-              (QStringList{QStringLiteral("商品编号：40000001 商品名称：可口可乐  已发生过业务，单据号：") + purchase +
-                               QStringLiteral(" 不能删除！"),
-                           QStringLiteral("商品编号：00000000 商品名称：优惠商品  为系统内置商品，不能删除！"),
-                           QStringLiteral("商品编号：40000002 商品名称：雪碧  已发生过业务，单据号：") + sale +
-                               QStringLiteral(" 不能删除！")}));
+    EXPECT_EQ(
+        report.split(QLatin1Char('\n')),
+        (QStringList{QStringLiteral("商品编号：40000001 商品名称：可口可乐  已发生过业务，单据号：") +
+                         purchase + QStringLiteral(" 不能删除！"),
+                     QStringLiteral("商品编号：00000000 商品名称：优惠商品  为系统内置商品，不能删除！"),
+                     QStringLiteral("商品编号：40000002 商品名称：雪碧  已发生过业务，单据号：") + sale +
+                         QStringLiteral(" 不能删除！")}));
     EXPECT_EQ(ui.LastText(), QStringLiteral("成功删除：2  个商品信息。"));
     EXPECT_EQ(rows(QStringLiteral("select g_sn from jxc_goods order by g_sn")),
               QStringLiteral("00000000 40000001 40000002"));
@@ -220,7 +229,8 @@ TEST_F(GoodsListTest, DisablingHidesNothingButShowsTheDisabledGoods) {
     emit list->PopupMenu->aboutToShow();
     EXPECT_FALSE(list->btnRForbid->isChecked());
     Click(list, QStringLiteral("btnRForbid"));
-    EXPECT_EQ(value(QStringLiteral("select g_jy from jxc_goods where g_sn='30000001'")), QStringLiteral("True"));
+    EXPECT_EQ(value(QStringLiteral("select g_jy from jxc_goods where g_sn='30000001'")),
+              QStringLiteral("True"));
     EXPECT_TRUE(list->chkJy->isChecked());
     EXPECT_EQ(list->cxGrid->RowCount(), 5);
 
@@ -228,15 +238,17 @@ TEST_F(GoodsListTest, DisablingHidesNothingButShowsTheDisabledGoods) {
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("00000000")));
     emit list->PopupMenu->aboutToShow();
     Click(list, QStringLiteral("btnRForbid"));
-    EXPECT_EQ(value(QStringLiteral("select g_jy from jxc_goods where g_sn='00000000'")), QStringLiteral("True"));
+    EXPECT_EQ(value(QStringLiteral("select g_jy from jxc_goods where g_sn='00000000'")),
+              QStringLiteral("True"));
 
     // Bulk: each selected item flips.
     selectRows(list, {QStringLiteral("30000001"), QStringLiteral("40000001"), QStringLiteral("00000000")});
     ScriptedUi ui;
     ui.Answer(true);
     Click(list, QStringLiteral("btnRForbidPl"));
-    EXPECT_EQ(rows(QStringLiteral("select g_sn,g_jy from jxc_goods where g_sn in ('00000000','30000001','40000001') "
-                                  "order by g_sn")),
+    EXPECT_EQ(rows(QStringLiteral(
+                  "select g_sn,g_jy from jxc_goods where g_sn in ('00000000','30000001','40000001') "
+                  "order by g_sn")),
               QStringLiteral("00000000/True 30000001/False 40000001/True"));
 }
 
@@ -256,15 +268,17 @@ TEST_F(GoodsListTest, SelectedGoodsMoveToTheChosenClass) {
     });
     Click(list, QStringLiteral("btnRModiLb"));
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请选择商品类别！")});
-    EXPECT_EQ(rows(QStringLiteral("select g_sn,gc_sn,gc_cid from jxc_goods where gc_sn='1002100' order by g_sn")),
-              QStringLiteral("30000001/1002100/6 40000002/1002100/6 60000001/1002100/6"));
+    EXPECT_EQ(
+        rows(QStringLiteral("select g_sn,gc_sn,gc_cid from jxc_goods where gc_sn='1002100' order by g_sn")),
+        QStringLiteral("30000001/1002100/6 40000002/1002100/6 60000001/1002100/6"));
     EXPECT_EQ(SelectedKey, QString());
 
     // Closed without choosing: nothing moves.
     ui.Drive(QStringLiteral("TF_Spxxgl_Class"), [](QDialog&) {});
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("40000001")));
     Click(list, QStringLiteral("btnRModiLb"));
-    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='40000001'")), QStringLiteral("1001100"));
+    EXPECT_EQ(value(QStringLiteral("select gc_sn from jxc_goods where g_sn='40000001'")),
+              QStringLiteral("1001100"));
 }
 
 TEST_F(GoodsListTest, TheShortCodeIsStoredInCapitals) {
@@ -278,7 +292,8 @@ TEST_F(GoodsListTest, TheShortCodeIsStoredInCapitals) {
         PressKey(&d, Qt::Key_F5);
     });
     Click(list, QStringLiteral("btnRModiJm"));
-    EXPECT_EQ(value(QStringLiteral("select g_jm from jxc_goods where g_sn='40000002'")), QStringLiteral("SPRITE"));
+    EXPECT_EQ(value(QStringLiteral("select g_jm from jxc_goods where g_sn='40000002'")),
+              QStringLiteral("SPRITE"));
     EXPECT_EQ(list->cxGrid->CurrentText(QStringLiteral("g_sn")), QStringLiteral("40000002"));
 }
 

@@ -26,9 +26,9 @@ protected:
     QString makePicture(const QString& name, const char* format, bool transparent = false) {
         const QString path = dir() + name;
         if (QByteArray(format) == "GIF") {  // Qt reads GIF but does not write it: a 1x1 file
-            static const unsigned char gif[] = {
-                'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0xff, 0xff, 0xff, 0, 0, 0, ',', 0, 0,
-                0,   0,   1,   0,   1,   0,   0, 2, 2, 0x44, 1, 0, ';'};
+            static const unsigned char gif[] = {'G', 'I',  'F',  '8',  '9', 'a', 1, 0,    1, 0, 0x80, 0,
+                                                0,   0xff, 0xff, 0xff, 0,   0,   0, ',',  0, 0, 0,    0,
+                                                1,   0,    1,    0,    0,   2,   2, 0x44, 1, 0, ';'};
             QFile f(path);
             EXPECT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(reinterpret_cast<const char*>(gif), sizeof gif);
@@ -38,6 +38,15 @@ protected:
         img.fill(transparent ? QColor(0, 0, 255, 0) : QColor(Qt::green));
         EXPECT_TRUE(img.save(path, format)) << name.toStdString();
         return path;
+    }
+    // Saves the add dialog's item as 可乐 in 默认类别 (code 20000001).
+    static void saveNewItem(TF_Spxxgl_Add* f) {
+        Click(f, QStringLiteral("btnClass"));
+        f->DBTreeView->SelectSecondNode();
+        Click(f, QStringLiteral("btnClassOK"));
+        SetText(f, QStringLiteral("g_name"), QStringLiteral("可乐"));
+        SetText(f, QStringLiteral("ComDw"), QStringLiteral("盒"));
+        Click(f, QStringLiteral("btnSave"));
     }
     static QByteArray formatOf(const QString& path) { return QImageReader(path).format(); }
     QString picture(const QString& name) const { return dir() + QStringLiteral("picture/") + name; }
@@ -50,12 +59,13 @@ TEST_F(GoodsPictureTest, SavePicStoresJpegFilesFromTheUsualFormats) {
         bool stored;
     };
     const Case cases[] = {
-        {"a.png", "PNG", true}, {"b.bmp", "BMP", true}, {"c.gif", "GIF", true},
+        {"a.png", "PNG", true}, {"b.bmp", "BMP", true},   {"c.gif", "GIF", true},
         {"d.jpg", "JPG", true}, {"e.jpeg", "JPG", false},
     };
     for (const Case& c : cases) {
         const QString source = makePicture(QString::fromLatin1(c.file), c.format);
-        const QString target = QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".jpg");
+        const QString target =
+            QString::fromLatin1(c.file).section(QLatin1Char('.'), 0, 0) + QStringLiteral(".jpg");
         EXPECT_EQ(Form(F_Spxxgl_Pic)->savePic(source, target), c.stored) << c.file;
         EXPECT_EQ(QFile::exists(picture(target)), c.stored) << c.file;
         if (c.stored) {
@@ -107,12 +117,7 @@ TEST_F(GoodsPictureTest, ALeftOverPhotographIsOfferedToTheNextNewItemAndStoredWi
         EXPECT_TRUE(f->picField->PhotoPending());
         EXPECT_TRUE(f->picField->HasPicture());
         EXPECT_EQ(FormParam6, QString());
-        Click(f, QStringLiteral("btnClass"));
-        f->DBTreeView->SelectSecondNode();
-        Click(f, QStringLiteral("btnClassOK"));
-        SetText(f, QStringLiteral("g_name"), QStringLiteral("可乐"));
-        SetText(f, QStringLiteral("ComDw"), QStringLiteral("盒"));
-        Click(f, QStringLiteral("btnSave"));
+        saveNewItem(f);
         EXPECT_FALSE(f->picField->PhotoPending());
     });
     Click(list, QStringLiteral("btnSpAdd"));
@@ -129,14 +134,10 @@ TEST_F(GoodsPictureTest, AChosenPictureOutlivesTheProgram) {
         ui.Drive(QStringLiteral("TF_Spxxgl_Add"), [](QDialog& d) {
             auto* f = static_cast<TF_Spxxgl_Add*>(&d);
             Click(f, QStringLiteral("btnRLl"));
-            EXPECT_EQ(Text(f, QStringLiteral("tpic")), QDir::toNativeSeparators(Text(f, QStringLiteral("tpic"))));
+            EXPECT_EQ(Text(f, QStringLiteral("tpic")),
+                      QDir::toNativeSeparators(Text(f, QStringLiteral("tpic"))));
             EXPECT_TRUE(f->picField->HasPicture());
-            Click(f, QStringLiteral("btnClass"));
-            f->DBTreeView->SelectSecondNode();
-            Click(f, QStringLiteral("btnClassOK"));
-            SetText(f, QStringLiteral("g_name"), QStringLiteral("可乐"));
-            SetText(f, QStringLiteral("ComDw"), QStringLiteral("盒"));
-            Click(f, QStringLiteral("btnSave"));
+            saveNewItem(f);
         });
         Click(list, QStringLiteral("btnSpAdd"));
     }

@@ -16,9 +16,11 @@ protected:
         GoodsTest::SetUp();
         addGoods(QStringLiteral("20000001"), QStringLiteral("可乐"), QStringLiteral("690"));
         addGoods(QStringLiteral("20000002"), QStringLiteral("雪碧"));
-        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs) values "
-                                 "('20000001','箱','691',24),('20000001','袋','',6),('20000002','箱','',12)"));
-        Db().exec(QStringLiteral("insert into jxc_goodstm (g_sn,g_sptm) values ('20000002','701'),('20000002','702')"));
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs) values "
+                           "('20000001','箱','691',24),('20000001','袋','',6),('20000002','箱','',12)"));
+        Db().exec(QStringLiteral(
+            "insert into jxc_goodstm (g_sn,g_sptm) values ('20000002','701'),('20000002','702')"));
     }
 };
 
@@ -42,13 +44,15 @@ TEST_F(GoodsUnitsTest, BarcodesOfUnitsFallBackToTheItemThenItsExtraBarcodes) {
         const char* barcode;
     };
     const Case cases[] = {
-        {"True", "20000001", "箱", "691"},  {"True", "20000001", "袋", "690"}, {"True", "20000001", "盒", "690"},
-        {"True", "20000002", "箱", "701"},  {"False", "20000001", "箱", "690"}, {"False", "20000002", "箱", ""},
+        {"True", "20000001", "箱", "691"},  {"True", "20000001", "袋", "690"},
+        {"True", "20000001", "盒", "690"},  {"True", "20000002", "箱", "701"},
+        {"False", "20000001", "箱", "690"}, {"False", "20000002", "箱", ""},
         {"True", "29999999", "箱", ""},
     };
     for (const Case& c : cases) {
         ParamFzdw = QString::fromLatin1(c.fzdw);
-        EXPECT_EQ(GetUnitBarcode(QString::fromLatin1(c.code), QString::fromUtf8(c.unit)), QString::fromLatin1(c.barcode))
+        EXPECT_EQ(GetUnitBarcode(QString::fromLatin1(c.code), QString::fromUtf8(c.unit)),
+                  QString::fromLatin1(c.barcode))
             << c.fzdw << c.code << c.unit;
     }
 }
@@ -87,7 +91,8 @@ TEST_F(GoodsUnitsTest, TheUnitListAddsAndDeletesNames) {
     ASSERT_TRUE(units->cxGrid->Locate(QStringLiteral("dw_name"), QStringLiteral("盒")));
     Click(units, QStringLiteral("btnDel"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_dw where dw_name='盒'")), 0);
-    EXPECT_EQ(value(QStringLiteral("select dw_name from jxc_goods where g_sn='20000001'")), QStringLiteral("盒"));
+    EXPECT_EQ(value(QStringLiteral("select dw_name from jxc_goods where g_sn='20000001'")),
+              QStringLiteral("盒"));
     EXPECT_TRUE(units->isVisible());
 }
 

@@ -40,10 +40,11 @@ GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeWidget(parent) {
     setEditTriggers(NoEditTriggers);
     setItemDelegate(new NameDelegate(this));
     setDragDropMode(NoDragDrop);
-    connect(this, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
-        markCurrent(now, before);
-        if (!building_) syncQuery(now);
-    });
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* now, QTreeWidgetItem* before) {
+                markCurrent(now, before);
+                if (!building_) syncQuery(now);
+            });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* node) {
         syncQuery(node);
         emit NodeClicked(KeyOf(node));

@@ -31,7 +31,7 @@ public:
     QTreeWidgetItem* NodeOfKey(int key) const;
     static int KeyOf(const QTreeWidgetItem* node);
     static int ParentKeyOf(const QTreeWidgetItem* node);
-    static int ClassIdOf(const QTreeWidgetItem* node);  // gc_cid
+    static int ClassIdOf(const QTreeWidgetItem* node);   // gc_cid
     static QString CodeOf(const QTreeWidgetItem* node);  // gc_sn
     static QString NameOf(const QTreeWidgetItem* node);
     static bool IsRoot(const QTreeWidgetItem* node);  // gc_pid 0
