@@ -29,15 +29,15 @@ GoodsClassRow readRow(const QString& where) {
 // The keys of the class and every class below it (by parent key, not by code).
 std::set<int> subtreeKeys(int key) {
     std::set<int> keys{key};
-    std::vector<int> todo{key};
+    std::vector<int> pending{key};
     db::Query q(&Db());
-    while (!todo.empty()) {
-        const int k = todo.back();
-        todo.pop_back();
+    while (!pending.empty()) {
+        const int k = pending.back();
+        pending.pop_back();
         q.Open(QStringLiteral("select gc_key from jxc_goodsclass where gc_pid=%1").arg(k));
         for (int r = 0; r < q.RecordCount(); ++r) {
             const int child = q.Cell(r, 0).toInt();
-            if (keys.insert(child).second) todo.push_back(child);
+            if (keys.insert(child).second) pending.push_back(child);
         }
     }
     return keys;

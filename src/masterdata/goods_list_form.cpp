@@ -394,7 +394,8 @@ void TF_Spxxgl::tkeyChange() {
     // One pass over the rows per key: the class filter goes only when there is one.
     if (classFiltered_) cxGrid->ClearFilter();
     classFiltered_ = false;
-    cxGrid->SetQuickFilter(searchText(), kGoodsSearchFields);
+    // The loaded rows are matched as typed; only a search of the database takes the sanitised text.
+    cxGrid->SetQuickFilter(tkey->text().trimmed().toUpper(), kGoodsSearchFields);
 }
 
 void TF_Spxxgl::tkeyEnter() {

@@ -99,6 +99,7 @@ public:
 
 private:
     bool hasRows() const;
+    // The search text for a statement: trimmed, in capitals, sanitised.
     QString searchText() const;
     QString currentText(const QString& field) const;
     void applyColumnRules();

@@ -18,7 +18,7 @@ bool WriteQueryRow(db::Query& rows, bool append, qint64 rowId, const std::functi
 
 // The goods list Q_Goods: goods with their class name, without the disabled goods and the
 // built-in item unless asked; a search text narrows it to codes, names, short codes,
-// barcodes, specifications and colours containing the text.
+// barcodes, models and colours containing the text.
 QString GoodsListSql(bool withDisabled, const QString& searchText = {});
 
 // The built-in discount balancing item.

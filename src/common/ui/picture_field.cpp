@@ -22,11 +22,11 @@ const QString kPhotoName = QStringLiteral("jxc");
 const QString kCameraWindow = QStringLiteral("TF_Spxxgl_Pic");
 }  // namespace
 
-PictureField::PictureField(QWidget* parent) : QWidget(parent) {
+PictureField::PictureField(QWidget* parent, const QString& caption) : QWidget(parent) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("商品图片："), this));
+    top->addWidget(new QLabel(caption, this));
     tpic = new QLineEdit(this);
     tpic->setObjectName(QStringLiteral("tpic"));
     tpic->setReadOnly(true);
@@ -60,6 +60,7 @@ PictureField::PictureField(QWidget* parent) : QWidget(parent) {
 void PictureField::SetMode(bool adding, const QString& name) {
     adding_ = adding;
     name_ = name;
+    btnRPz->setEnabled(IsWindowRegistered(kCameraWindow));
 }
 
 void PictureField::clearImage() {

@@ -19,7 +19,8 @@ class QToolButton;
 class PictureField : public QWidget {
     Q_OBJECT
 public:
-    explicit PictureField(QWidget* parent = nullptr);
+    // caption: the label before the path ("商品图片：" for goods, the member forms their own).
+    explicit PictureField(QWidget* parent = nullptr, const QString& caption = QStringLiteral("商品图片："));
 
     // adding, and the record's picture name without extension ("20000001", "HY100001").
     void SetMode(bool adding, const QString& name);
