@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLineEdit>
 
 namespace {
 
@@ -133,7 +134,12 @@ TEST_F(GoodsClassTest, RenamingStoresNameAndShortCode) {
     addGoods(QStringLiteral("30000001"), QStringLiteral("可乐"), {}, QStringLiteral("1001"), 3);
     TF_Spxxgl* list = openList();
     selectClass(list, QStringLiteral("新类别"));
-    emit list->DBTreeView->NodeRenamed(3, QStringLiteral("饮料"));
+    Click(list, QStringLiteral("btnRename"));
+    auto* editor = list->DBTreeView->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("饮料'"));  // the quote does not get in
+    PressKey(editor, Qt::Key_Return);
+    ProcessEvents();
     EXPECT_EQ(rows(QStringLiteral("select gc_name,gc_jm,gc_sn from jxc_goodsclass where gc_key=3")),
               QStringLiteral("饮料/YL/1001"));
     // The list shows the new class name at once.

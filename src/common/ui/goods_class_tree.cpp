@@ -58,8 +58,10 @@ GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeWidget(parent) {
         node->setFlags(node->flags() & ~Qt::ItemIsEditable);
         if (name.isEmpty()) node->setText(0, node->data(0, Qt::UserRole + 10).toString());
         building_ = false;
+        // After the editor has closed: the rename rebuilds the nodes.
         if (!name.isEmpty() && name != node->data(0, Qt::UserRole + 10).toString())
-            emit NodeRenamed(KeyOf(node), name);
+            QMetaObject::invokeMethod(
+                this, [this, key = KeyOf(node), name] { emit NodeRenamed(key, name); }, Qt::QueuedConnection);
     });
 }
 
