@@ -257,5 +257,9 @@ void GoodsClassTree::dropEvent(QDropEvent* e) {
     // The tree is rebuilt from the rows afterwards; Qt's own move is not wanted.
     e->setDropAction(Qt::IgnoreAction);
     e->ignore();
-    if (canDrop(dragged, target)) emit NodeDropped(KeyOf(dragged), KeyOf(target));
+    // After the drag has ended: the move rebuilds the nodes.
+    if (canDrop(dragged, target))
+        QMetaObject::invokeMethod(
+            this, [this, key = KeyOf(dragged), parent = KeyOf(target)] { emit NodeDropped(key, parent); },
+            Qt::QueuedConnection);
 }
