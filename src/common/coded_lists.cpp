@@ -5,6 +5,9 @@
 #include "common/numbering.h"
 #include "common/pinyin.h"
 
+#include <QStringList>
+#include <functional>
+
 namespace {
 
 const QString kAdminRole = QStringLiteral("100001");
@@ -125,4 +128,51 @@ int PosN(const QString& s, const QString& t, int n) {
         from = hit + 1;
     }
     return pos;
+}
+
+namespace {
+
+bool sameEntry(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// Applies `rewrite` to the column of every row whose list holds the entry.
+void rewriteListColumn(const QString& table, const QString& column, const QString& entry,
+                       const std::function<QString(const QString&)>& rewrite) {
+    db::Query q(&Db());
+    q.Open(QStringLiteral("select id,%1 from %2 where %1 like %3")
+               .arg(column, table, SqlQuote(QLatin1Char('%') + entry + QStringLiteral(",%"))));
+    for (q.First(); !q.Eof(); q.Next()) {
+        const QString old = q.FieldByName(column).AsString();
+        const QString now = rewrite(old);
+        if (now != old)
+            Db().exec(QStringLiteral("update %1 set %2=? where id=?").arg(table, column),
+                      {now, q.FieldByName(QStringLiteral("id")).AsLargeInt()});
+    }
+}
+
+}  // namespace
+
+QString RenameListEntry(const QString& list, const QString& oldEntry, const QString& newEntry) {
+    QStringList parts = list.split(QLatin1Char(','));
+    for (QString& p : parts)
+        if (sameEntry(p, oldEntry)) p = newEntry;
+    return parts.join(QLatin1Char(','));
+}
+
+QString RemoveListEntry(const QString& list, const QString& entry) {
+    QStringList parts = list.split(QLatin1Char(','));
+    parts.removeIf([&](const QString& p) { return sameEntry(p, entry); });
+    return parts.join(QLatin1Char(','));
+}
+
+void RenameInListColumn(const QString& table, const QString& column, const QString& oldEntry,
+                        const QString& newEntry) {
+    rewriteListColumn(table, column, oldEntry,
+                      [&](const QString& list) { return RenameListEntry(list, oldEntry, newEntry); });
+}
+
+void RemoveFromListColumn(const QString& table, const QString& column, const QString& entry) {
+    rewriteListColumn(table, column, entry,
+                      [&](const QString& list) { return RemoveListEntry(list, entry); });
 }

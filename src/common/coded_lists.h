@@ -42,3 +42,13 @@ void ClearTempLines();
 // The 1-based position of the n-th occurrence of s in t (occurrences may overlap);
 // the last one found when there are fewer, 0 when there is none.
 int PosN(const QString& s, const QString& t, int n);
+
+// Comma lists of names or codes, each entry followed by a comma ("admin,bob,"): the
+// warehouses' bound operators, the customers' salesmen. Entries compare whole and without
+// regard to case, so a name that is part of a longer one is never touched.
+QString RenameListEntry(const QString& list, const QString& oldEntry, const QString& newEntry);
+QString RemoveListEntry(const QString& list, const QString& entry);
+// Rewrites the list column of every row of the table that holds the entry.
+void RenameInListColumn(const QString& table, const QString& column, const QString& oldEntry,
+                        const QString& newEntry);
+void RemoveFromListColumn(const QString& table, const QString& column, const QString& entry);

@@ -33,13 +33,6 @@ QCheckBox* checkBox(QWidget* parent, const QString& name, const QString& caption
 }
 }  // namespace
 
-QString RenameListEntry(const QString& list, const QString& oldName, const QString& newName) {
-    QStringList parts = list.split(QLatin1Char(','));
-    for (QString& p : parts)
-        if (p.compare(oldName, Qt::CaseInsensitive) == 0) p = newName;
-    return parts.join(QLatin1Char(','));
-}
-
 StaffEditForm::StaffEditForm(const QString& name, const QString& caption, bool modify)
     : FormBase(name, caption), modify_(modify) {
     SetEnterMovesFocus(true);
@@ -207,16 +200,7 @@ void StaffEditForm::btnOKClick() {
             for (const char* table : {"jxc_goodslist", "jxc_xjyh", "jxc_zcmx"})
                 d.exec(QStringLiteral("update %1 set u_name=? where u_name=?").arg(QLatin1String(table)),
                        {name, old});
-            db::Query k(&Db());
-            k.Open(QStringLiteral("select id,kh_uname from jxc_khxx where kh_uname like ") +
-                   SqlQuote(QLatin1Char('%') + old + QStringLiteral(",%")));
-            for (k.First(); !k.Eof(); k.Next()) {
-                const QString list = k.FieldByName(QStringLiteral("kh_uname")).AsString();
-                const QString renamed = RenameListEntry(list, old, name);
-                if (renamed != list)
-                    d.exec(QStringLiteral("update jxc_khxx set kh_uname=? where id=?"),
-                           {renamed, k.FieldByName(QStringLiteral("id")).AsLargeInt()});
-            }
+            RenameInListColumn(QStringLiteral("jxc_khxx"), QStringLiteral("kh_uname"), old, name);
         }
     }
     tx.commit();

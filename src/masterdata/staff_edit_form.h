@@ -57,6 +57,3 @@ public:
 
 extern TF_User_Add* F_User_Add;
 extern TF_User_Modi* F_User_Modi;
-
-// Renames a salesman in a customer's stored salesman names ("a,b,"): whole entries only.
-QString RenameListEntry(const QString& list, const QString& oldName, const QString& newName);

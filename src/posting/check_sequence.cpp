@@ -26,6 +26,14 @@ bool CheckDocument(const QString& number, const CheckSteps& steps) {
     const QString where = headerCondition(k);
 
     // Every question first: nothing is written before the operator has answered.
+    // A document naming a missing record is refused before any question.
+    if (k.refusal) {
+        const QString refusal = k.refusal(number);
+        if (!refusal.isEmpty()) {
+            MsgInfo(refusal);
+            return false;
+        }
+    }
     // Orders move no stock and pass no guard.
     if (k.direction != StockDirection::None) {
         QString date, warehouse;

@@ -12,6 +12,8 @@ struct CheckSteps {
 };
 
 // Checks a pending goods document the way every document window does:
+// 0. a document its posting would refuse (a missing supplier, customer, handler, warehouse
+//    or goods record) is refused with the reason;
 // 1. for kinds that move stock, the stocktake guard and, for those that take stock out,
 //    the batch guard (a question when negative stock is allowed, else a refusal), all
 //    asked before anything is written;

@@ -1,5 +1,9 @@
 #include "posting/doc_kinds.h"
 
+#include "posting/cancel_posting.h"
+#include "posting/document_posting.h"
+#include "posting/payment_posting.h"
+
 #include <QSet>
 #include <stdexcept>
 
@@ -74,12 +78,19 @@ std::vector<DocumentKind> buildCatalogue() {
     batch(k, "jh_zsl", "出库");
     k->checkerRule = R("cggl", 10);
     k->resolvesNumberClash = true;
+    k->post = &CheckCgjh;
+    k->refusal = &GoodsPostingRefusal;
+    k->cancel = &UncheckCgjh;
     k = add(kind("CT", "PurchaseReturn", "采购退货单", "jxc_thd", "jxc_thsp", "gl_djh", "th_", "th_", "ct",
                  D::Out, {"th_status", "th_checker", "th_chkrq", "th_thrq"}),
             {R("cggl", 2), R("cggl", 7), R("cggl", 11)}, "ck_sn", "cgth");
     batch(k, "th_zsl", "退货");
-    k->checkerRule = R("cggl", 10);
+    // Another operator may cancel the check when its checker holds the return's own cancel right.
+    k->checkerRule = R("cggl", 11);
     k->resolvesNumberClash = true;
+    k->post = &CheckCgth;
+    k->refusal = &GoodsPostingRefusal;
+    k->cancel = &UncheckCgth;
     k = add(kind("RK", "GoodsReceipt", "商品入库单", "jxc_rkd", "jxc_rksp", "gl_djh", "rk_", "rk_", "", D::In,
                  {"rk_status", "rk_checker", "rk_chkrq", "rk_rq"}),
             {R("cggl", 8), R("cggl", 9), R("cggl", 12)}, "ck_sn");
@@ -97,12 +108,18 @@ std::vector<DocumentKind> buildCatalogue() {
     batch(k, "ls_zsl", "销售");
     k->checkerRule = R("xsgl", 11);
     k->resolvesNumberClash = true;
+    k->post = &CheckSpxs;
+    k->refusal = &GoodsPostingRefusal;
+    k->cancel = &UncheckSpxs;
     k = add(kind("XT", "SalesReturn", "顾客退货单", "jxc_xsthd", "jxc_xsthsp", "gl_djh", "th_", "th_", "xt",
                  D::In, {"th_status", "th_checker", "th_chkrq", "th_xsrq"}),
             {R("xsgl", 2), R("xsgl", 8), R("xsgl", 12)}, "ck_sn", "xsth");
     batch(k, "th_zsl", "出库");
-    k->checkerRule = R("xsgl", 11);
+    k->checkerRule = R("xsgl", 12);
     k->resolvesNumberClash = true;
+    k->post = &CheckXsth;
+    k->refusal = &GoodsPostingRefusal;
+    k->cancel = &UncheckXsth;
     add(kind("CK", "GoodsIssue", "商品出库单", "jxc_ckd", "jxc_cksp", "gl_djh", "ck_", "ck_", "", D::Out,
              {"ck_status", "ck_checker", "ck_chkrq", "ck_rq"}),
         {R("xsgl", 6), R("xsgl", 9), R("xsgl", 13)}, "ck_sn");
@@ -114,32 +131,40 @@ std::vector<DocumentKind> buildCatalogue() {
                  D::Transfer, {"db_status", "db_checker", "db_chkrq", "db_dbrq"}),
             {R("kcgl", 1), R("kcgl", 8), R("kcgl", 12)}, "ck_out", "kcdb");
     batch(k, "db_zsl", "出库");
+    k->cancel = &UncheckKcdb;
     k = add(kind("CF", "GoodsSplit", "商品拆分单", "jxc_cfd", "jxc_cfsp", "gl_djh", "cf_", "cf_", "cf",
                  D::Split, {"cf_status", "cf_checker", "cf_chkrq", "cf_cfrq"}),
             {R("kcgl", 5), R("kcgl", 11), R("kcgl", 15)}, "ck_sn", "spcf");
     k->extraGoodsSql = QStringLiteral("select distinct g_sn from jxc_cfd where gl_djh=%1");
+    k->cancel = &UncheckCf;
     k = add(kind("KB", "GoodsBundle", "商品捆绑单", "jxc_kbd", "jxc_kbsp", "gl_djh", "kb_", "kb_", "kb",
                  D::Split, {"kb_status", "kb_checker", "kb_chkrq", "kb_kbrq"}),
             {R("kcgl", 5), R("kcgl", 11), R("kcgl", 15)}, "ck_sn", "spkb");
     k->extraGoodsSql = QStringLiteral("select distinct g_sn from jxc_kbd where gl_djh=%1");
-    add(kind("BS", "StockLoss", "商品报损单", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_", "bs_", "bs", D::Out,
-             {"bs_status", "bs_checker", "bs_chkrq", "bs_bsrq"}),
-        {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spbs");
-    add(kind("BY", "StockOverflow", "商品报溢单", "jxc_byd", "jxc_bysp", "gl_djh", "by_", "by_", "by", D::In,
-             {"by_status", "by_checker", "by_chkrq", "by_byrq"}),
-        {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spby");
-    add(kind("PD", "Stocktake", "库存盘点单", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_", "pd_", "pd",
-             D::Count, {"pd_status", "pd_checker", "pd_chkrq", "pd_rq"}),
-        {R("kcgl", 2), R("kcgl", 9), R("kcgl", 13)}, "ck_sn", "kcpd");
+    k->cancel = &UncheckKb;
+    k = add(kind("BS", "StockLoss", "商品报损单", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_", "bs_", "bs", D::Out,
+                 {"bs_status", "bs_checker", "bs_chkrq", "bs_bsrq"}),
+            {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spbs");
+    k->cancel = &UncheckBs;
+    k = add(kind("BY", "StockOverflow", "商品报溢单", "jxc_byd", "jxc_bysp", "gl_djh", "by_", "by_", "by",
+                 D::In, {"by_status", "by_checker", "by_chkrq", "by_byrq"}),
+            {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spby");
+    k->cancel = &UncheckBy;
+    k = add(kind("PD", "Stocktake", "库存盘点单", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_", "pd_", "pd",
+                 D::Count, {"pd_status", "pd_checker", "pd_chkrq", "pd_rq"}),
+            {R("kcgl", 2), R("kcgl", 9), R("kcgl", 13)}, "ck_sn", "kcpd");
+    k->cancel = &UncheckKcpd;
     k = add(kind("JH", "CustomerLoan", "客户借货单", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_", "jh_", "jh",
                  D::Out, loan),
             {R("rcgl", 4), R("rcgl", 4), R("rcgl", 4)}, "ck_sn", "khjh");
     k->kindFilter = QStringLiteral("jh_flag='jh'");
     batch(k, "jh_sl", "出库");
+    k->cancel = &UncheckLoanDoc;
     k = add(kind("HH", "LoanReturn", "客户还货单", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_", "jh_", "hh",
                  D::In, loan),
             {R("rcgl", 4), R("rcgl", 4), R("rcgl", 4)}, "ck_sn", "khjh");
     k->kindFilter = QStringLiteral("jh_flag='hh'");
+    k->cancel = &UncheckReturnDoc;
     k = add(kind("YS", "ReceivableEntry", "应收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None,
                  money),
             {R("wlzk", 1), R("wlzk", 7)});
@@ -152,10 +177,14 @@ std::vector<DocumentKind> buildCatalogue() {
         kind("SK", "CustomerReceipt", "收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 2), R("wlzk", 8)});
     k->kindFilter = QStringLiteral("k_djlx='SK'");
+    k->post = &CheckSk;
+    k->refusal = &RegistrationRefusal;
     k = add(
         kind("FK", "SupplierPayment", "付款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 5), R("wlzk", 10)});
     k->kindFilter = QStringLiteral("k_djlx='FK'");
+    k->post = &CheckFk;
+    k->refusal = &RegistrationRefusal;
     add(kind("XJ", "CashDeposit", "进款", "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),
         {R("rcgl", 7), R("rcgl", 13)});
     add(kind("XC", "CashWithdrawal", "出款", "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),

@@ -57,6 +57,12 @@ struct DocumentKind {
     // The kind's posting operation in this library; null when checking only sets the
     // status or when the window posts the document itself.
     void (*post)(const QString& number) = nullptr;
+    // Why the posting would refuse the document ("" when it may go on), asked before any
+    // question; null when the posting refuses nothing.
+    QString (*refusal)(const QString& number) = nullptr;
+    // The kind's cancel of a check: asks its own questions and sets UncheckResult to "ok"
+    // when it cancelled; null when the kind's window cancels itself.
+    void (*cancel)(const QString& number) = nullptr;
 
     bool hasStatus() const { return !statusColumn.isEmpty(); }
     bool takesStockOut() const {

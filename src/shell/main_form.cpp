@@ -9,9 +9,11 @@
 #include "common/ui/window_registry.h"
 #include "posting/stock.h"
 #include "shell/artwork.h"
+#include "shell/backup.h"
 #include "shell/login_form.h"
 #include "shell/navigation.h"
 #include "shell/program_entry.h"
+#include "shell/reminders_form.h"
 #include "shell/screen_lock_form.h"
 #include "shell/skin_form.h"
 
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -276,6 +279,12 @@ TF_MainForm::TF_MainForm() : FormBase(QStringLiteral("TF_MainForm")) {
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setSingleShot(true);
     connect(Timer1, &QTimer::timeout, this, &TF_MainForm::Timer1Timer);
+    TimerBackUp = new QTimer(this);
+    TimerBackUp->setObjectName(QStringLiteral("TimerBackUp"));
+    connect(TimerBackUp, &QTimer::timeout, this, &TF_MainForm::TimerBackUpTimer);
+    SetBackupTimerArm([timer = QPointer<QTimer>(TimerBackUp)](int ms) {
+        if (timer) ms > 0 ? timer->start(ms) : timer->stop();
+    });
     TimerClock = new QTimer(this);
     connect(TimerClock, &QTimer::timeout, this, [this] {
         RzClockStatus->setText(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + GetWeekdayName());
@@ -495,6 +504,7 @@ void TF_MainForm::FormActivate() {
     FormParam4.clear();
     ZdthDjh.clear();
     PrepareMonthStock(Today().toString(QStringLiteral("yyyy-MM")));
+    if (AutoBackupIntervalMs() > 0) TimerBackUp->start(AutoBackupIntervalMs());
     setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 [") + CompanyShortName +
                    QStringLiteral("] ") + VersionLabel);
     updateAvailability();
@@ -515,8 +525,14 @@ bool TF_MainForm::FormCloseQuery() {
     } catch (const std::exception&) {
         // The program ends even when the log cannot be written.
     }
+    BackupAtExit();
     EndProgram();
     return true;
+}
+
+void TF_MainForm::TimerBackUpTimer() {
+    // A failed automatic backup must not stop the operator's work; the next tick tries again.
+    BackupDatabase();
 }
 
 void TF_MainForm::KeyF2() {
@@ -621,38 +637,10 @@ void TF_MainForm::btn_HbglClick() {
     LoadSystemParams();
 }
 
-void TF_MainForm::showReminderWindow(const QString& className) {
-    if (FormBase* f = WindowInstance(className)) ShowModalForm(f);
-}
-
-// Once, 200 ms after the login: the daily tip and the reminders due today, each only
-// when its window is part of this program.
+// Once, 200 ms after the login: the daily tip and the reminders due today.
 void TF_MainForm::Timer1Timer() {
     Timer1->stop();
-    const QString tip = QStringLiteral("TF_Mryt"), reminders = QStringLiteral("TF_Sjtx");
-    if (IsWindowRegistered(tip) &&
-        !GetSqlValue(QStringLiteral("select t_mryt from jxc_txdisp where t_mryt='1'")).isEmpty())
-        showReminderWindow(tip);
-    if (!IsWindowRegistered(reminders)) return;
-    const bool everyStart =
-        !GetSqlValue(QStringLiteral("select t_sjtx from jxc_txdisp where t_sjtx='0'")).isEmpty();
-    if (everyStart) showReminderWindow(reminders);
-
-    const QDate today = Today();
-    const QString due =
-        QStringLiteral(
-            "(tx_dx='全体人员' or tx_dx=%1) and (tx_sj='程序启动时' or (tx_sj=%2 and tx_zt='0') "
-            " or (tx_sj like %3 and tx_fs=4)  or (tx_sj like %4 and tx_fs=3))")
-            .arg(SqlQuote(CurOperatorName), SqlQuote(today.toString(QStringLiteral("yyyy-MM-dd"))),
-                 SqlQuote(QLatin1Char('%') + today.toString(QStringLiteral("dd")) + QLatin1Char('%')),
-                 SqlQuote(QLatin1Char('%') + QString::number(today.dayOfWeek()) + QLatin1Char('%')));
-    if (GetSqlValue(QStringLiteral("select tx_dx from jxc_tx where ") + due + QStringLiteral(" limit 1"))
-            .isEmpty() ||
-        everyStart)
-        return;
-    showReminderWindow(reminders);
-    // A one-time reminder is shown once.
-    ExecSql(QStringLiteral("update jxc_tx set tx_zt='1' where ") + due);
+    ShowStartupTipAndReminders();
 }
 
 void TF_MainForm::RzStatusPane_HelpClick() {

@@ -37,6 +37,8 @@ public:
     void menu6_btnClick();
     void menu8_btnClick();
     void Timer1Timer();
+    // The automatic backup: silent, every configured number of hours.
+    void TimerBackUpTimer();
     void RzStatusPane_HelpClick();
     // A panel button or till-view item by name: runs its navigation entry.
     void NavClick(const QString& button);
@@ -62,6 +64,7 @@ public:
     QMenu* PopupMenu_Pos;
     QTimer* Timer1;      // start-up, once
     QTimer* TimerClock;  // the status bar's clock
+    QTimer* TimerBackUp;  // automatic backup
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -80,7 +83,6 @@ private:
     void setShown(const char* button, bool shown);
     void showFlow(const FlowButtons& flow, bool stockDocument, bool orders);
     void updateAvailability();
-    void showReminderWindow(const QString& className);
 
     QPixmap bg_;
     QHash<QString, QToolButton*> buttons_;

@@ -6,8 +6,10 @@
 #include "common/ui/application.h"
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
+#include "common/ui/window_registry.h"
 #include "platform/sys/program_dir.h"
 #include "platform/sys/single_instance.h"
+#include "shell/help_form.h"
 #include "shell/main_form.h"
 #include "shell/splash_form.h"
 
@@ -18,11 +20,16 @@
 namespace {
 bool g_endRequested = false;
 bool g_inMessageLoop = false;
-
-void openHelpPage() {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(sys::ProgramPath(QStringLiteral("readme.htm"))));
-}
 }  // namespace
+
+// The back office shows the help page in its help window; a program without that
+// window opens the page in the web browser.
+void OpenHelpPage() {
+    if (IsWindowRegistered(QStringLiteral("TF_Rjbz")))
+        ShowHelpWindow();
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(sys::ProgramPath(QStringLiteral("readme.htm"))));
+}
 
 void EndProgram() {
     g_endRequested = true;
@@ -46,7 +53,7 @@ int RunProgram(int& argc, char** argv, const ProgramStart& start) {
     // shows is not the last window.
     app.setQuitOnLastWindowClosed(false);
     InstallSchema();
-    SetHelpOpener(openHelpPage);
+    SetHelpOpener(OpenHelpPage);
 
     F_Loading = new TF_Loading;
     ShowModalForm(F_Loading);

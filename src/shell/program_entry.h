@@ -16,6 +16,10 @@ int RunProgram(int& argc, char** argv, const ProgramStart& start);
 // The back office mavqe. The business folders have registered their windows before.
 int ProgramEntry(int& argc, char** argv);
 
+// F1 in every window: the help window where the program has it, else the help page
+// readme.htm in the web browser.
+void OpenHelpPage();
+
 // Ends the program: the message loop ends once the current handler returns, and code that
 // would go on (the main window's first showing after a cancelled login) asks first.
 void EndProgram();

@@ -7,6 +7,8 @@
 #include "posting/check_sequence.h"
 #include "posting/doc_kinds.h"
 #include "posting/goods_ledger.h"
+#include "posting/payment_posting.h"
+#include "posting/posting_rows.h"
 
 #include <QDateTime>
 #include <QPair>
@@ -16,76 +18,62 @@ namespace fx {
 namespace {
 
 using Value = QPair<QString, QVariant>;
-using Values = QList<Value>;
-
-qint64 insert(const QString& table, const Values& values) {
-    QStringList columns, marks;
-    QVariantList params;
-    for (const auto& [column, value] : values) {
-        columns << column;
-        marks << QStringLiteral("?%1").arg(params.size() + 1);
-        params << value;
-    }
-    Db().exec(
-        QStringLiteral("insert into %1 (%2) values (%3)").arg(table, columns.join(','), marks.join(',')),
-        params);
-    return Db().lastInsertRowId();
-}
+using Values = RowValues;
 
 }  // namespace
 
 void addGoods(const QString& code, const QString& name, double avgCost) {
-    insert(QStringLiteral("jxc_goods"), {{"g_sn", code},
-                                         {"g_name", name.isEmpty() ? QStringLiteral("商品") + code : name},
-                                         {"g_jm", code},
-                                         {"dw_name", QStringLiteral("个")},
-                                         {"gg_name", ""},
-                                         {"color_name", ""},
-                                         {"g_pjjj", avgCost},
-                                         {"g_kc", 0},
-                                         {"g_cgpl", 0},
-                                         {"g_xspl", 0},
-                                         {"g_jy", 0},
-                                         {"g_sptm", code},
-                                         {"g_scjj", 0}});
+    InsertRow(QStringLiteral("jxc_goods"), {{"g_sn", code},
+                                            {"g_name", name.isEmpty() ? QStringLiteral("商品") + code : name},
+                                            {"g_jm", code},
+                                            {"dw_name", QStringLiteral("个")},
+                                            {"gg_name", ""},
+                                            {"color_name", ""},
+                                            {"g_pjjj", avgCost},
+                                            {"g_kc", 0},
+                                            {"g_cgpl", 0},
+                                            {"g_xspl", 0},
+                                            {"g_jy", 0},
+                                            {"g_sptm", code},
+                                            {"g_scjj", 0}});
 }
 
 void addWarehouse(const QString& code, const QString& name) {
-    insert(QStringLiteral("jxc_ckxx"), {{"ck_sn", code},
-                                        {"ck_name", name.isEmpty() ? QStringLiteral("仓库") + code : name},
-                                        {"ck_asn", ""},
-                                        {"ck_default", 0}});
+    InsertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", code},
+                                           {"ck_name", name.isEmpty() ? QStringLiteral("仓库") + code : name},
+                                           {"ck_asn", ""},
+                                           {"ck_default", 0}});
 }
 
 void addSupplier(const QString& code, const QString& name) {
-    insert(QStringLiteral("jxc_ghsxx"),
-           {{"ghs_sn", code},
-            {"ghs_name", name.isEmpty() ? QStringLiteral("供货商") + code : name},
-            {"ghs_lwje", 0},
-            {"ghs_default", 0},
-            {"ghs_forbid", 0},
-            {"ck_sn", "-1"}});
+    InsertRow(QStringLiteral("jxc_ghsxx"),
+              {{"ghs_sn", code},
+               {"ghs_name", name.isEmpty() ? QStringLiteral("供货商") + code : name},
+               {"ghs_lwje", 0},
+               {"ghs_default", 0},
+               {"ghs_forbid", 0},
+               {"ck_sn", "-1"}});
 }
 
 void addCustomer(const QString& code, const QString& name) {
-    insert(QStringLiteral("jxc_khxx"), {{"kh_sn", code},
-                                        {"kh_name", name.isEmpty() ? QStringLiteral("客户") + code : name},
-                                        {"kh_lwje", 0},
-                                        {"kh_forbid", 0},
-                                        {"kt_sn", "1000"},
-                                        {"ck_sn", "-1"}});
+    InsertRow(QStringLiteral("jxc_khxx"), {{"kh_sn", code},
+                                           {"kh_name", name.isEmpty() ? QStringLiteral("客户") + code : name},
+                                           {"kh_lwje", 0},
+                                           {"kh_forbid", 0},
+                                           {"kt_sn", "1000"},
+                                           {"ck_sn", "-1"}});
 }
 
 void addHandler(const QString& code, const QString& name) {
-    insert(QStringLiteral("jxc_user"), {{"u_sn", code},
-                                        {"u_name", name.isEmpty() ? QStringLiteral("员工") + code : name},
-                                        {"u_cgpl", 0},
-                                        {"u_xspl", 0},
-                                        {"u_cg", 1},
-                                        {"u_xs", 1},
-                                        {"u_kc", 1},
-                                        {"u_jy", 0},
-                                        {"ck_sn", "-1"}});
+    InsertRow(QStringLiteral("jxc_user"), {{"u_sn", code},
+                                           {"u_name", name.isEmpty() ? QStringLiteral("员工") + code : name},
+                                           {"u_cgpl", 0},
+                                           {"u_xspl", 0},
+                                           {"u_cg", 1},
+                                           {"u_xs", 1},
+                                           {"u_kc", 1},
+                                           {"u_jy", 0},
+                                           {"ck_sn", "-1"}});
 }
 
 namespace {
@@ -133,7 +121,7 @@ QString saveDocument(const QString& prefix, const QString& date, const QVector<L
         if (prefix == QLatin1String("XS"))
             v << Value{"ls_cksl", o.inStock ? l.qty : 0} << Value{"ls_qxsl", 0} << Value{"ls_zhje", 0}
               << Value{"t_zp", ""} << Value{"ghs_sn", ""};
-        insert(k.lines, v);
+        InsertRow(k.lines, v);
     }
 
     double total = 0;
@@ -168,7 +156,7 @@ QString saveDocument(const QString& prefix, const QString& date, const QVector<L
         v << Value{"gl_djh2", ""} << Value{"ls_yhje", 0} << Value{"ls_yf", 0} << Value{"ls_bzf", 0}
           << Value{"ls_yffs", ""} << Value{"ls_dhbz", 0};
     if (sales) v << Value{"hy_sn", ""};
-    insert(k.header, v);
+    InsertRow(k.header, v);
     return number;
 }
 
@@ -211,85 +199,139 @@ QString postSalesReturn(const QString& date, const QVector<Line>& lines, const D
     return checked(saveSalesReturn(date, lines, options));
 }
 
+namespace {
+
+QString saveRegistration(const QString& prefix, const QString& date, double amount, const DocOptions& o) {
+    const bool collection = prefix == QLatin1String("SK");
+    const QString number = o.number.isEmpty() ? GetNewDjh(QStringLiteral("jxc_ysyfk"),
+                                                          QStringLiteral("gl_djh"), prefix, date.left(10))
+                                              : o.number;
+    InsertRow(QStringLiteral("jxc_ysyfk_dj"),
+              {{"gl_djh", number},
+               {"k_rq", date},
+               {"k_fkfs", o.account},
+               {"k_yfje", 0},
+               {"k_sfje", amount},
+               {"k_qcje", 0},
+               {"k_yhje", 0},
+               {"k_ljje", 0},
+               {"k_flag", -1},
+               {"k_type", collection ? "kh" : "ghs"},
+               {"k_djlx", prefix},
+               {"k_djtxt", collection ? QStringLiteral("收款") : QStringLiteral("付款")},
+               {"gl_djh2", ""},
+               {"k_note", o.note},
+               {"k_check", 0},
+               {"k_checker", ""},
+               {"k_chkrq", ""},
+               {"u_sn", o.handler},
+               {"a_name", o.operatorName.isEmpty() ? CurOperatorName : o.operatorName},
+               {"k_ghskh", o.party.isEmpty() ? (collection ? kCustomer : kSupplier) : o.party}});
+    return number;
+}
+
+}  // namespace
+
+QString saveCollection(const QString& date, double amount, const DocOptions& options) {
+    return saveRegistration(QStringLiteral("SK"), date, amount, options);
+}
+
+QString savePayment(const QString& date, double amount, const DocOptions& options) {
+    return saveRegistration(QStringLiteral("FK"), date, amount, options);
+}
+
+QString postCollection(const QString& date, double amount, const DocOptions& options) {
+    const QString number = saveCollection(date, amount, options);
+    CheckSk(number);
+    return number;
+}
+
+QString postPayment(const QString& date, double amount, const DocOptions& options) {
+    const QString number = savePayment(date, amount, options);
+    CheckFk(number);
+    return number;
+}
+
 QString addStocktake(const QString& date, const QStringList& goods, bool isChecked,
                      const QString& warehouse) {
     const QString number = GetNewDjh(QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh"),
                                      QStringLiteral("PD"), date.left(10));
     for (const QString& g : goods)
-        insert(QStringLiteral("jxc_kcpdsp"), {{"gl_djh", number}, {"g_sn", g}, {"pd_sl", 0}, {"kc_sl", 0}});
-    insert(QStringLiteral("jxc_kcpd"), {{"gl_djh", number},
-                                        {"pd_rq", date},
-                                        {"pd_note", ""},
-                                        {"pd_status", isChecked ? 1 : 0},
-                                        {"pd_checker", isChecked ? CurOperatorName : QString()},
-                                        {"pd_chkrq", ""},
-                                        {"ck_sn", warehouse}});
+        InsertRow(QStringLiteral("jxc_kcpdsp"),
+                  {{"gl_djh", number}, {"g_sn", g}, {"pd_sl", 0}, {"kc_sl", 0}});
+    InsertRow(QStringLiteral("jxc_kcpd"), {{"gl_djh", number},
+                                           {"pd_rq", date},
+                                           {"pd_note", ""},
+                                           {"pd_status", isChecked ? 1 : 0},
+                                           {"pd_checker", isChecked ? CurOperatorName : QString()},
+                                           {"pd_chkrq", ""},
+                                           {"ck_sn", warehouse}});
     return number;
 }
 
 qint64 addGoodsRow(const QString& flag, const QString& date, const QString& goods, double qty, double price,
                    const QString& warehouse, const QString& number) {
-    return insert(QStringLiteral("jxc_goodslist"), {{"gl_flag", flag},
-                                                    {"gl_djh", number},
-                                                    {"gl_kdrq", date},
-                                                    {"g_sn", goods},
-                                                    {"gl_sl", qty},
-                                                    {"gl_dj", price},
-                                                    {"gl_zje", qty * price},
-                                                    {"gl_je", qty * price},
-                                                    {"gl_sqsl", 0},
-                                                    {"gl_sqje", 0},
-                                                    {"gl_kc", 0},
-                                                    {"gl_pjjj", 0},
-                                                    {"gl_kczje", 0},
-                                                    {"ck_sn", warehouse},
-                                                    {"gl_fdmc", ""},
-                                                    {"gl_checker", CurOperatorName},
-                                                    {"t_scrq", date.left(10)},
-                                                    {"t_ph", ""}});
+    return InsertRow(QStringLiteral("jxc_goodslist"), {{"gl_flag", flag},
+                                                       {"gl_djh", number},
+                                                       {"gl_kdrq", date},
+                                                       {"g_sn", goods},
+                                                       {"gl_sl", qty},
+                                                       {"gl_dj", price},
+                                                       {"gl_zje", qty * price},
+                                                       {"gl_je", qty * price},
+                                                       {"gl_sqsl", 0},
+                                                       {"gl_sqje", 0},
+                                                       {"gl_kc", 0},
+                                                       {"gl_pjjj", 0},
+                                                       {"gl_kczje", 0},
+                                                       {"ck_sn", warehouse},
+                                                       {"gl_fdmc", ""},
+                                                       {"gl_checker", CurOperatorName},
+                                                       {"t_scrq", date.left(10)},
+                                                       {"t_ph", ""}});
 }
 
 qint64 addPartyRow(const QString& party, const QString& type, const QString& date, double due, double paid,
                    double opening, const QString& number) {
-    return insert(QStringLiteral("jxc_ysyfk"), {{"k_type", type},
-                                                {"k_ghskh", party},
-                                                {"k_rq", date},
-                                                {"gl_djh", number},
-                                                {"k_yfje", due},
-                                                {"k_sfje", paid},
-                                                {"k_qcje", opening},
-                                                {"k_yhje", 0},
-                                                {"k_ljje", 0},
-                                                {"k_flag", 1},
-                                                {"a_name", CurOperatorName}});
+    return InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_type", type},
+                                                   {"k_ghskh", party},
+                                                   {"k_rq", date},
+                                                   {"gl_djh", number},
+                                                   {"k_yfje", due},
+                                                   {"k_sfje", paid},
+                                                   {"k_qcje", opening},
+                                                   {"k_yhje", 0},
+                                                   {"k_ljje", 0},
+                                                   {"k_flag", 1},
+                                                   {"a_name", CurOperatorName}});
 }
 
 qint64 addCashRow(const QString& account, const QString& date, double amount, bool isChecked,
                   const QString& number) {
-    return insert(QStringLiteral("jxc_xjyh"), {{"xj_kmmc", account},
-                                               {"xj_rq", date},
-                                               {"gl_djh", number},
-                                               {"xj_dlx", QStringLiteral("进款")},
-                                               {"xj_je", amount},
-                                               {"xj_ljje", 0},
-                                               {"xj_chk", isChecked ? "1" : "0"},
-                                               {"a_name", CurOperatorName}});
+    return InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_kmmc", account},
+                                                  {"xj_rq", date},
+                                                  {"gl_djh", number},
+                                                  {"xj_dlx", QStringLiteral("进款")},
+                                                  {"xj_je", amount},
+                                                  {"xj_ljje", 0},
+                                                  {"xj_chk", isChecked ? "1" : "0"},
+                                                  {"a_name", CurOperatorName}});
 }
 
 qint64 addInvoiceRow(const QString& party, const QString& type, const QString& date, double due,
                      double invoiced, bool isChecked, const QString& number) {
-    return insert(QStringLiteral("jxc_fpdjb"), {{"fp_type", type},
-                                                {"fp_ghskh", party},
-                                                {"fp_rq", date},
-                                                {"gl_djh", number},
-                                                {"fp_yfje", due},
-                                                {"fp_kpje", invoiced},
-                                                {"fp_sfje", 0},
-                                                {"fp_qcje", 0},
-                                                {"fp_ljje", 0},
-                                                {"fp_flag", 1},
-                                                {"fp_check", isChecked ? 1 : 0},
-                                                {"a_name", CurOperatorName}});
+    return InsertRow(QStringLiteral("jxc_fpdjb"), {{"fp_type", type},
+                                                   {"fp_ghskh", party},
+                                                   {"fp_rq", date},
+                                                   {"gl_djh", number},
+                                                   {"fp_yfje", due},
+                                                   {"fp_kpje", invoiced},
+                                                   {"fp_sfje", 0},
+                                                   {"fp_qcje", 0},
+                                                   {"fp_ljje", 0},
+                                                   {"fp_flag", 1},
+                                                   {"fp_check", isChecked ? 1 : 0},
+                                                   {"a_name", CurOperatorName}});
 }
 
 GoodsRow goodsRow(qint64 id) {
@@ -305,6 +347,66 @@ GoodsRow goodsRow(qint64 id) {
         r.value = st.value(4).toDouble();
     }
     return r;
+}
+
+Dump dumpTables() {
+    Dump dump;
+    QStringList tables;
+    {
+        db::Statement st(Db(),
+                         QStringLiteral("select name from sqlite_master where type='table' and name not like "
+                                        "'sqlite_%' order by name"));
+        while (st.step()) tables << st.value(0).toString();
+    }
+    for (const QString& table : tables) {
+        TableDump& rows = dump[table];
+        db::Statement st(Db(), QStringLiteral("select rowid,* from [%1] order by rowid").arg(table));
+        while (st.step()) {
+            RowDump row;
+            for (int i = 1; i < st.columnCount(); ++i) {
+                const QVariant v = st.value(i);
+                QString text;
+                if (v.isNull())
+                    text = QStringLiteral("NULL");
+                else if (v.typeId() == QMetaType::Double)
+                    text = QStringLiteral("r:") + QString::number(v.toDouble(), 'g', 17);
+                else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                    text = QStringLiteral("i:") + v.toString();
+                else
+                    text = QStringLiteral("t:") + v.toString();
+                row.insert(st.columnName(i), text);
+            }
+            rows.insert(st.value(0).toLongLong(), row);
+        }
+    }
+    return dump;
+}
+
+QStringList diffDumps(const Dump& before, const Dump& after) {
+    QStringList out;
+    QStringList tables = before.keys() + after.keys();
+    tables.removeDuplicates();
+    tables.sort();
+    for (const QString& table : tables) {
+        const TableDump a = before.value(table);
+        const TableDump b = after.value(table);
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            if (!b.contains(it.key())) {
+                out << QStringLiteral("-%1#%2").arg(table).arg(it.key());
+                continue;
+            }
+            const RowDump& other = b[it.key()];
+            for (auto c = it->cbegin(); c != it->cend(); ++c)
+                if (other.value(c.key()) != c.value())
+                    out << QStringLiteral("%1#%2 %3: %4 -> %5")
+                               .arg(table)
+                               .arg(it.key())
+                               .arg(c.key(), c.value(), other.value(c.key()));
+        }
+        for (auto it = b.cbegin(); it != b.cend(); ++it)
+            if (!a.contains(it.key())) out << QStringLiteral("+%1#%2").arg(table).arg(it.key());
+    }
+    return out;
 }
 
 double num(const QString& sql, const QVariantList& params) {

@@ -2,7 +2,9 @@
 
 #include "support/fixtures.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 
@@ -61,6 +63,14 @@ QString postPurchaseReturn(const QString& date, const QVector<Line>& lines, cons
 QString postSale(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
 QString postSalesReturn(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
 
+// A collection from a customer (SK) or a payment to a supplier (FK) registered pending, as the
+// registration windows save it (party, handler, account, note and number from the options);
+// the post… ones then post it with CheckSk / CheckFk. Each returns the number.
+QString saveCollection(const QString& date, double amount, const DocOptions& options = {});
+QString savePayment(const QString& date, double amount, const DocOptions& options = {});
+QString postCollection(const QString& date, double amount, const DocOptions& options = {});
+QString postPayment(const QString& date, double amount, const DocOptions& options = {});
+
 // A stocktake of a warehouse counting the given goods, pending or checked.
 QString addStocktake(const QString& date, const QStringList& goods, bool checked,
                      const QString& warehouse = kWarehouse);
@@ -76,6 +86,16 @@ qint64 addInvoiceRow(const QString& party, const QString& type, const QString& d
                      double invoiced, bool checked = true, const QString& number = {});
 
 // ---- reading back
+// Every table's rows by rowid, each row as its columns' typed values ("NULL", "i:3",
+// "r:2.5", "t:text"), sqlite's own tables left out.
+using RowDump = QMap<QString, QString>;
+using TableDump = QMap<qint64, RowDump>;
+using Dump = QMap<QString, TableDump>;
+Dump dumpTables();
+// What differs, one line each: "table#rowid column: before -> after", "+table#rowid" for a
+// new row, "-table#rowid" for a removed one.
+QStringList diffDumps(const Dump& before, const Dump& after);
+
 struct GoodsRow {
     double beforeQty = 0, beforeValue = 0, avg = 0, qty = 0, value = 0;
 };

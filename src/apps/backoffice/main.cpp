@@ -2,6 +2,7 @@
 #include "masterdata/register_windows.h"
 #include "shell/program_entry.h"
 #include "shell/register_admin_windows.h"
+#include "shell/register_operator_windows.h"
 #include "shell/shell_windows.h"
 
 int main(int argc, char** argv) {
@@ -9,6 +10,7 @@ int main(int argc, char** argv) {
     // window is not registered stays disabled.
     RegisterShellWindows();
     RegisterAdminWindows();
+    RegisterOperatorWindows();
     RegisterPartnerWindows();
     RegisterMasterdataWindows();
     return ProgramEntry(argc, argv);

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDate>
+#include <functional>
+
+class QDateEdit;
+class QMenu;
+class QToolButton;
+
+// The period presets of the query windows' date menus.
+enum class PeriodPreset {
+    Today,          // 今天
+    Yesterday,      // 昨天
+    DayBefore,      // 前天
+    LastSevenDays,  // 最近七天: seven days ago to today
+    LastMonth,      // 最近一月: the first of the previous month to today
+    ThisMonth,      // 本月: the first of this month to today
+    PreviousMonth,  // 上月: the whole previous month
+    AllTime,        // 所有时间: 2000-01-01 to 9999-12-31
+};
+
+struct DatePeriod {
+    QDate from;
+    QDate to;
+};
+
+DatePeriod PresetPeriod(PeriodPreset preset, const QDate& today);
+
+// The menu "今天(&T)" … "所有时间(&A)" (three days, a separator, the two recent periods, a
+// separator, the last three), opened below the button: an item sets both dates from
+// Today() and then calls `chosen`. The actions are named mnuToday, mnuYesterday,
+// mnuDayBefore, mnuLastSevenDays, mnuLastMonth, mnuThisMonth, mnuPreviousMonth, mnuAllTime.
+QMenu* AttachPeriodMenu(QToolButton* button, QDateEdit* from, QDateEdit* to, std::function<void()> chosen);

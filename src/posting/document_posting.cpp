@@ -1,0 +1,537 @@
+#include "posting/document_posting.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/rights_log.h"
+#include "common/text_format.h"
+#include "posting/doc_kinds.h"
+#include "posting/ledger_recalc.h"
+#include "posting/posting_rows.h"
+#include "posting/stock.h"
+
+#include <QMap>
+#include <vector>
+
+PostingRefused::PostingRefused(const QString& message)
+    : std::runtime_error(message.toStdString()), message_(message) {}
+
+namespace {
+
+// What tells the four goods postings apart. The purchase pair and the sales pair differ in
+// their party and in the direction their lines move stock; a return stores its header amounts
+// negative and its lines positive, is negated into the goods ledger, pays no freight, keeps
+// no line links and moves its whole quantity at once.
+struct GoodsPosting {
+    const char* prefix;
+    bool sales;
+    bool isReturn;
+    const char* cashText;      // xj_dlx of the payment
+    const char* logHead;       // log row before the number
+    const char* expenseHead;   // the expense notes' head before the number
+    const char* stageColumn;   // line column of the quantity received or issued so far
+    const char* linkedNumber;  // header column copied into gl_djh2
+};
+
+const GoodsPosting kPostings[] = {
+    {"CJ", false, false, "采购进货", "审核采购进货单", "采购单", "jh_rksl", "j_sn2"},
+    {"CT", false, true, "采购退货", "增加采购退货单", "", "", ""},
+    {"XS", true, false, "商品销售", "审核销售单", "销售单", "ls_cksl", "gl_djh2"},
+    {"XT", true, true, "顾客退货", "审核顾客退货单", "", "", ""},
+};
+
+const GoodsPosting& postingOf(const QString& number) {
+    const QString prefix = number.left(2).toUpper();
+    for (const GoodsPosting& g : kPostings)
+        if (prefix == QLatin1String(g.prefix)) return g;
+    throw std::runtime_error(QStringLiteral("单据%1不能按进货、退货或销售单过账").arg(number).toStdString());
+}
+
+QString partyColumn(const GoodsPosting& g) {
+    return g.sales ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
+}
+
+QString partyType(const GoodsPosting& g) {
+    return g.sales ? QStringLiteral("kh") : QStringLiteral("ghs");
+}
+
+struct Header {
+    qint64 id = 0;
+    QString party, warehouse, handler, date, account, note, settlement, invoiceNo, freightPayer;
+    double due = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+    QString partyName, warehouseName, handlerName;
+};
+
+QString missingRecord(const DocumentKind& k, const QString& number, const char* role, const QString& code) {
+    return MissingRecordText(k.title, number, QString::fromUtf8(role), code);
+}
+
+// Reads the header and the names of the records it names; returns the refusal, "" when the
+// document can be posted.
+QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& number, Header& h) {
+    db::Database& d = Db();
+    const QString hp = k.headerPrefix;
+    QString columns = QStringLiteral("id,%1,ck_sn,u_sn,%2,%3kmmc,%3note,%3jsfs,%3fpno,%3yfje,%3sfje,%3fpje")
+                          .arg(partyColumn(g), k.dateColumn, hp);
+    if (!g.isReturn) columns += QStringLiteral(",%1yf,%1bzf,%1yffs").arg(hp);
+    {
+        db::Statement st(d, QStringLiteral("select %1 from %2 where %3=?1 order by %4 desc,id limit 1")
+                                .arg(columns, k.header, k.key, k.statusColumn));
+        st.bind(1, number);
+        if (!st.step()) return QStringLiteral("单据%1不存在！").arg(number);
+        auto text = [&st](int i) { return db::ValueToText(st.value(i)); };
+        h.id = st.value(0).toLongLong();
+        h.party = text(1);
+        h.warehouse = text(2);
+        h.handler = text(3);
+        h.date = text(4);
+        h.account = text(5);
+        h.note = text(6);
+        h.settlement = text(7);
+        h.invoiceNo = text(8);
+        h.due = st.value(9).toDouble();
+        h.paid = st.value(10).toDouble();
+        h.invoiced = st.value(11).toDouble();
+        if (!g.isReturn) {
+            h.freight = st.value(12).toDouble();
+            h.packing = st.value(13).toDouble();
+            h.freightPayer = text(14);
+        }
+    }
+    const auto party = g.sales ? RecordName("jxc_khxx", "kh_name", "kh_sn", h.party)
+                               : RecordName("jxc_ghsxx", "ghs_name", "ghs_sn", h.party);
+    if (!party) return missingRecord(k, number, g.sales ? "客户" : "供货商", h.party);
+    const auto handler = RecordName("jxc_user", "u_name", "u_sn", h.handler);
+    if (!handler) return missingRecord(k, number, "经办人", h.handler);
+    const auto warehouse = RecordName("jxc_ckxx", "ck_name", "ck_sn", h.warehouse);
+    if (!warehouse) return missingRecord(k, number, "仓库", h.warehouse);
+    h.partyName = *party;
+    h.handlerName = *handler;
+    h.warehouseName = *warehouse;
+    const QVariant goods = d.scalar(
+        QStringLiteral("select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
+                       "where d.g_sn=b.g_sn) order by b.id limit 1")
+            .arg(k.lines, k.key),
+        {number});
+    if (!goods.isNull()) return missingRecord(k, number, "商品", goods.toString());
+    return {};
+}
+
+// One insert-select writes the goods-ledger rows of all lines, in line order. Parameters:
+// ?1 number, ?2 header id, ?3 handler's name, ?4 warehouse name, ?5 party name, ?6 checker,
+// ?7 check day, ?8 flag.
+QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k) {
+    const QString p = QStringLiteral("b.") + k.linePrefix;
+    const QString sign = g.isReturn ? QStringLiteral("-") : QString();
+    auto line = [&p](const char* c) { return p + QLatin1String(c); };
+    auto signedLine = [&](const char* c) { return sign + line(c); };
+    QList<QPair<QString, QString>> m{
+        {"gl_flag", "?8"},
+        {"gl_djh", "b." + k.key},
+        {"gl_kdrq", "c." + k.dateColumn},
+        {"g_sn", "b.g_sn"},
+        {"g_jm", "d.g_jm"},
+        {"dw_name", "d.dw_name"},
+        {"gg_name", "d.gg_name"},
+        {"color_name", "d.color_name"},
+        {"gl_sl", signedLine("zsl")},
+        {"gl_zje", signedLine("zje")},
+        {"gl_je", signedLine("je")},
+        {"gl_taxje", signedLine("taxje")},
+        {"gl_tax", line("tax")},
+        {"gl_dzl", line("dzl")},
+        {"gl_bz", line("bz")},
+        {"gl_pjjj", "d.g_pjjj"},
+        {"gl_fdmc", "''"},
+        {"gl_dqkc", "0"},
+        {"gl_kc", "0"},
+        {"gl_kczje", "0"},
+        {"gl_sqsl", "0"},
+        {"gl_sqje", "0"},
+        {"u_name", "?3"},
+        {"a_name", "b.a_name"},
+        {"ck_sn", "c.ck_sn"},
+        {"ck_name", "?4"},
+        {"ghs_sn", "c." + partyColumn(g)},
+        {"ghs_name", "?5"},
+        {"t_scrq", "b.t_scrq"},
+        {"t_ph", "b.t_ph"},
+        {"gl_checker", "?6"},
+        {"gl_chkrq", "?7"},
+        {"gl_note", "c." + k.headerPrefix + "note"},
+    };
+    if (g.sales) {
+        // Prices per line unit become prices per main unit; a gift line is marked in the name.
+        m << qMakePair(QStringLiteral("g_name"), g.isReturn ? QStringLiteral("d.g_name")
+                                                            : QStringLiteral("d.g_name||ifnull(b.t_zp,'')"))
+          << qMakePair(QStringLiteral("gl_dj"), line("dj/b.g_zhxs"))
+          << qMakePair(QStringLiteral("gl_taxdj"), line("taxdj/b.g_zhxs"))
+          << qMakePair(QStringLiteral("gl_sysl"), line("sl"))
+          << qMakePair(QStringLiteral("gl_lr"), QStringLiteral("%1(%2je-%2zcb)").arg(sign, p))
+          << qMakePair(QStringLiteral("gl_lsj"), line("lsj/b.g_zhxs"))
+          << qMakePair(QStringLiteral("gl_cbj"), line("cbj/b.g_zhxs"))
+          << qMakePair(QStringLiteral("gl_zcb"), signedLine("zcb"));
+    } else {
+        m << qMakePair(QStringLiteral("g_name"), QStringLiteral("d.g_name"))
+          << qMakePair(QStringLiteral("gl_dj"),
+                       QStringLiteral("iif(%1sl=%1zsl,%1dj,%1dj/(%1zsl/%1sl))").arg(p))
+          << qMakePair(QStringLiteral("gl_taxdj"), QStringLiteral("iif(%1zsl>0,%1zje/%1zsl,0)").arg(p))
+          << qMakePair(QStringLiteral("gl_sysl"), g.isReturn ? signedLine("sl") : line("zsl"))
+          << qMakePair(QStringLiteral("gl_lr"), QStringLiteral("0"))
+          << qMakePair(QStringLiteral("gl_lsj"), QStringLiteral("0"))
+          << qMakePair(QStringLiteral("gl_cbj"), QStringLiteral("0"))
+          << qMakePair(QStringLiteral("gl_zcb"), QStringLiteral("0"));
+    }
+    if (!g.isReturn)
+        m << qMakePair(QStringLiteral("id2"), QStringLiteral("b.id2"))
+          << qMakePair(QStringLiteral("gl_djh2"), QStringLiteral("c.") + QLatin1String(g.linkedNumber))
+          << qMakePair(QStringLiteral("gl_qxsl"), line("qxsl"));
+    QStringList columns, values;
+    for (const auto& [column, value] : m) {
+        columns << column;
+        values << value;
+    }
+    return QStringLiteral(
+               "insert into jxc_goodslist (%1) select %2 from %3 b join jxc_goods d on d.g_sn=b.g_sn "
+               "join %4 c on c.id=?2 where b.%5=?1 order by b.id")
+        .arg(columns.join(','), values.join(','), k.lines, k.header, k.key);
+}
+
+struct StockRow {
+    qint64 id;
+    QString goods, date, batch;
+    double qty, price, cost;
+    double moved;  // the part received or issued; the whole quantity for returns
+};
+
+std::vector<StockRow> stockRows(const GoodsPosting& g, const DocumentKind& k, const QString& number) {
+    const QString columns = QStringLiteral("a.id,a.g_sn,a.gl_kdrq,a.gl_sl,a.gl_dj,a.gl_cbj,a.t_scrq");
+    // A line counts as received (issued) whole once any of it is.
+    const QString sql =
+        g.isReturn
+            ? QStringLiteral(
+                  "select %1,a.gl_sl from jxc_goodslist a where a.g_sn<>?2 and a.gl_djh=?1 order by a.id")
+                  .arg(columns)
+            : QStringLiteral(
+                  "select distinct %1,iif(b.%2=0,b.%2,b.%3zsl) from jxc_goodslist a,%4 b where "
+                  "a.gl_djh=b.%5 and a.id2=b.id2 and a.g_sn=b.g_sn and a.g_sn<>?2 and a.gl_djh=?1 "
+                  "order by a.id")
+                  .arg(columns, QLatin1String(g.stageColumn), k.linePrefix, k.lines, k.key);
+    db::Statement st(Db(), sql);
+    st.bindAll({number, kDiscountGoods});
+    std::vector<StockRow> rows;
+    while (st.step())
+        rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
+                        db::ValueToText(st.value(6)), st.value(3).toDouble(), st.value(4).toDouble(),
+                        st.value(5).toDouble(), st.value(7).toDouble()});
+    return rows;
+}
+
+void postGoods(const char* prefix, const QString& number) {
+    const GoodsPosting& g = postingOf(number);
+    if (QLatin1String(g.prefix) != QLatin1String(prefix))
+        throw std::runtime_error(QStringLiteral("单据%1不是%2")
+                                     .arg(number, DocumentKindOf(QLatin1String(prefix)).title)
+                                     .toStdString());
+    const DocumentKind& k = DocumentKindOf(number);
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    Header h;
+    const QString refusal = readHeader(g, k, number, h);
+    if (!refusal.isEmpty()) throw PostingRefused(refusal);
+
+    const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
+    // A purchase return's money rows and month are dated by the day of its date.
+    const QString day = k.prefix == QLatin1String("CT") ? h.date.left(10) : h.date;
+    const QString type = partyType(g);
+    LedgerRecalc recalc;
+
+    // The payment: a purchase pays out, a sale takes in; returns carry negative amounts.
+    qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
+                                                       {"gl_djh", number},
+                                                       {"xj_dlx", QString::fromUtf8(g.cashText)},
+                                                       {"xj_je", (g.sales ? 1 : -1) * h.paid},
+                                                       {"u_name", h.handlerName},
+                                                       {"ghs_name", h.partyName},
+                                                       {"ghs_sn", h.party},
+                                                       {"ck_name", h.warehouseName},
+                                                       {"xj_kmmc", h.account},
+                                                       {"xj_note", h.note},
+                                                       {"a_name", CurOperatorName},
+                                                       {"xj_chk", "1"},
+                                                       {"xj_ljje", 0}});
+    recalc.touchCash(h.account, day, id);
+
+    // Settled by the amount paid, the difference is a discount and nothing stays owed.
+    const bool byPaid = !g.isReturn && h.settlement == QLatin1String("0");
+    const double due = byPaid ? h.paid : h.due;
+    id = InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_ghskh", h.party},
+                                                 {"a_name", CurOperatorName},
+                                                 {"u_sn", h.handler},
+                                                 {"k_fkfs", h.account},
+                                                 {"k_sfje", h.paid},
+                                                 {"k_yhje", 0},
+                                                 {"k_qcje", 0},
+                                                 {"k_ljje", 0},
+                                                 {"k_yfje", due},
+                                                 {"k_type", type},
+                                                 {"k_djlx", k.prefix},
+                                                 {"k_djtxt", k.title},
+                                                 {"k_note", h.note},
+                                                 {"k_flag", 1},
+                                                 {"k_rq", day},
+                                                 {"gl_djh", number}});
+    recalc.touchParty(h.party, type, day, id);
+
+    if (StrIsTrue(ParamKp)) {
+        id = InsertRow(QStringLiteral("jxc_fpdjb"),
+                       {{"fp_ghskh", h.party},
+                        {"a_name", CurOperatorName},
+                        {"u_sn", h.handler},
+                        {"fp_sfje", h.paid},
+                        {"fp_qcje", 0},
+                        {"fp_ljje", 0},
+                        {"fp_yfje", due},
+                        {"fp_kpje", h.invoiced},
+                        {"fp_no", h.invoiceNo},
+                        {"fp_type", type},
+                        {"fp_djlx", k.prefix},
+                        {"fp_djtxt", k.title},
+                        {"fp_note", h.note},
+                        {"fp_flag", 1},
+                        {"fp_rq", day},
+                        {"gl_djh", number},
+                        {"fp_check", 1},
+                        {"fp_checker", CurOperatorName},
+                        {"fp_chkrq", k.prefix == QLatin1String("XS") ? day.left(10) : day}});
+        recalc.touchInvoice(h.party, type, day, id);
+    }
+
+    if (!g.isReturn && h.freightPayer == QStringLiteral("我方付运费")) {
+        const struct {
+            const char* type;
+            const char* tail;
+            double amount;
+        } costs[] = {{"运费", "产生的运费", h.freight}, {"包装费", "产生的包装费", h.packing}};
+        for (const auto& c : costs) {
+            if (!(c.amount > 0)) continue;
+            const QString note = QString::fromUtf8(g.expenseHead) + number + QString::fromUtf8(c.tail);
+            InsertRow(QStringLiteral("jxc_yyfy"), {{"gl_djh", number},
+                                                   {"fy_rq", day},
+                                                   {"fy_lx", QString::fromUtf8(c.type)},
+                                                   {"fy_je", -c.amount},
+                                                   {"u_sn", h.handler},
+                                                   {"fy_note", note},
+                                                   {"a_name", CurOperatorName},
+                                                   {"fy_sc", QStringLiteral("费用")},
+                                                   {"de_sn", "100001"},
+                                                   {"fy_kmmc", QStringLiteral("现金")},
+                                                   {"fy_chk", "1"},
+                                                   {"fy_flag", "1"}});
+            id = InsertRow(QStringLiteral("jxc_xjyh"), {{"gl_djh", number},
+                                                        {"ghs_sn", h.party},
+                                                        {"ghs_name", h.partyName},
+                                                        {"xj_rq", day},
+                                                        {"xj_dlx", QStringLiteral("费用付款")},
+                                                        {"u_name", h.handlerName},
+                                                        {"xj_je", -c.amount},
+                                                        {"xj_kmmc", h.account},
+                                                        {"xj_note", note},
+                                                        {"a_name", CurOperatorName},
+                                                        {"xj_chk", "1"},
+                                                        {"xj_ljje", 0}});
+            recalc.touchCash(h.account, day, id);
+        }
+    }
+
+    // Each line links to itself: receipts into stock, goods issues and returns of the rest
+    // point to it by id2.
+    if (!g.isReturn)
+        d.exec(QStringLiteral("update %1 set id2=id,%2qxsl=0 where %3=?1").arg(k.lines, k.linePrefix, k.key),
+               {number});
+    d.exec(ledgerInsert(g, k),
+           {number, h.id, h.handlerName, h.warehouseName, h.partyName, CurOperatorName, today, k.ledgerFlag});
+    // The discount line's whole amount is (negative) profit.
+    if (g.sales && !g.isReturn)
+        d.exec(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn=?1 and gl_djh=?2"),
+               {kDiscountGoods, number});
+
+    // Stock: purchases bring goods in, sales take them out; a return's negative quantity
+    // turns the direction. The discount line never has stock.
+    const std::vector<StockRow> rows = stockRows(g, k, number);
+    const double dir = g.sales ? -1 : 1;
+    const bool receipt = !g.sales && !g.isReturn;
+    const QString counter = g.sales ? QStringLiteral("g_xspl") : QStringLiteral("g_cgpl");
+    const int step = receipt || g.sales ? 1 : -1;
+    db::Statement goodsUpdate(
+        d, QStringLiteral("update jxc_goods set g_kc=g_kc+(?1),%1=%1+(?2)%2 where g_sn=?3")
+               .arg(counter, receipt ? QStringLiteral(",g_scjj=?4,ghs_sn=?5") : QString()));
+    QMap<QString, double> lastPrice;
+    QStringList goodsOrder;
+    for (const StockRow& r : rows) {
+        ChangeWarehouseStock(r.goods, h.warehouse, dir * r.moved, dir * r.qty, g.sales ? r.qty : 0,
+                             g.sales ? r.cost : r.price);
+        QVariantList params{dir * r.moved, step, r.goods};
+        if (receipt) params << r.price << h.party;
+        goodsUpdate.execute(params);
+        if (g.isReturn || r.moved > 0) IncBatchStock(r.goods, h.warehouse, dir * r.qty, r.batch);
+        recalc.touchGoods(r.goods, h.warehouse, r.date, r.id, k.ledgerFlag);
+        if (!lastPrice.contains(r.goods)) goodsOrder << r.goods;
+        lastPrice[r.goods] = r.price;
+    }
+    recalc.run();
+    // The overall average over all warehouses follows the warehouse costs the walks set.
+    if (!g.sales)
+        for (const QString& goods : goodsOrder) UpdateGoodsAvgCost(goods, lastPrice.value(goods));
+
+    WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(rows.size()));
+    const QString month = day.left(7);
+    PrepareMonthStock(month);
+    UpdateMonthStock(h.warehouse, month);
+    if (g.sales)
+        IncUserXspl(h.handler);
+    else
+        IncUserCgpl(h.handler);
+    tx.commit();
+}
+
+// ---- balancing the lines with the amount paid
+
+struct DiscountLines {
+    const char* prefix;
+    const char* soldFilter;    // the lines a spread round may change
+    const char* taxPriceBase;  // the taxed price is the line total over this
+};
+
+const DiscountLines kReceiptLines{"CJ", "jh_sl>0", "jh_sl"};
+// Gift lines keep their price; a sale's taxed price is per discounted unit.
+const DiscountLines kSaleLines{"XS", "ifnull(t_zp,'')='' and ls_sl>0", "(ls_dzl*ls_sl)"};
+
+// Sets (or, with add, raises) the amount of the discount line, writing it when missing.
+void putOnDiscountLine(const DiscountLines& dl, const QString& number, double amount, bool add) {
+    const DocumentKind& k = DocumentKindOf(dl.prefix);
+    const QString p = k.linePrefix;
+    db::Database& d = Db();
+    const QString where = QStringLiteral("g_sn=?2 and %1=?3").arg(k.key);
+    if (!d.scalar(QStringLiteral("select 1 from %1 where g_sn=?1 and %2=?2 limit 1").arg(k.lines, k.key),
+                  {kDiscountGoods, number})
+             .isNull()) {
+        const QString value = add ? QStringLiteral("%1zje+(?1)").arg(p) : QStringLiteral("?1");
+        d.exec(QStringLiteral("update %1 set %2zje=%3,%2je=%3 where %4").arg(k.lines, p, value, where),
+               {amount, kDiscountGoods, number});
+        return;
+    }
+    RowValues v{{k.key, number},
+                {p + "dj", 0},
+                {p + "sl", 0},
+                {p + "zje", amount},
+                {"g_sn", kDiscountGoods},
+                {"a_name", CurOperatorName},
+                {p + "je", amount},
+                {p + "tax", 0},
+                {p + "taxdj", 0},
+                {p + "taxje", 0},
+                {p + "zsl", 0},
+                {p + "dzl", 1},
+                {"dw_name", ""},
+                {"g_sptm", ""},
+                {"t_scrq", ""}};
+    if (k.prefix == QLatin1String("XS"))
+        v << qMakePair(QStringLiteral("ls_zhje"), QVariant(0))
+          << qMakePair(QStringLiteral("t_zp"), QVariant(""))
+          << qMakePair(QStringLiteral("ghs_sn"), QVariant(GetDefaultGhsSn()))
+          << qMakePair(QStringLiteral("ls_cksl"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_lsj"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_cbj"), QVariant(0))
+          << qMakePair(QStringLiteral("ls_zcb"), QVariant(0))
+          << qMakePair(QStringLiteral("g_zhxs"), QVariant(1));
+    else
+        v << qMakePair(QStringLiteral("jh_rksl"), QVariant(0));
+    InsertRow(k.lines, v);
+}
+
+void balanceLines(const DiscountLines& dl, const QString& number, double paid, double due) {
+    const QString method = ParamXsjgts;
+    if (method != QLatin1String("1") && method != QLatin1String("0")) return;
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    if (method == QLatin1String("1")) {
+        putOnDiscountLine(dl, number, paid - due, false);
+        tx.commit();
+        return;
+    }
+
+    const DocumentKind& k = DocumentKindOf(dl.prefix);
+    const QString p = k.linePrefix;
+    const QString sold = QString::fromLatin1(dl.soldFilter);
+    auto lines = [&](const QString& set, const QString& filter) {
+        return QStringLiteral("update %1 set %2 where %3 and %4=?1").arg(k.lines, set, filter, k.key);
+    };
+    const qint64 n =
+        d.scalar(QStringLiteral("select count(*) from %1 where %2 and %3=?1").arg(k.lines, sold, k.key),
+                 {number})
+            .toLongLong();
+    auto linesTotal = [&] {
+        return d
+            .scalar(QStringLiteral("select ifnull(sum(%1zje),0) from %2 where %3=?1").arg(p, k.lines, k.key),
+                    {number})
+            .toDouble();
+    };
+    double rest = due - paid;
+    while (n > 0 && rest > 0.4) {
+        const double share = RoundHalfUp(rest / n, AmountDecimals);
+        if (!(share > 0)) break;
+        d.exec(QStringLiteral("update %1 set %2zje=%2zje-(?2) where %3 and %2zje>=?2 and %4=?1")
+                   .arg(k.lines, p, sold, k.key),
+               {number, share});
+        // A round that no line could carry would repeat for ever.
+        if (d.changes() == 0) break;
+        d.exec(
+            lines(QStringLiteral("%1taxdj=round(%1zje/%2+0.0000,3)").arg(p, QLatin1String(dl.taxPriceBase)),
+                  sold),
+            {number});
+        d.exec(lines(QStringLiteral("%1dj=round(%1taxdj/(1+%1tax/100)+0.0000,3)").arg(p), sold), {number});
+        d.exec(lines(QStringLiteral("%1je=%1dj*%1sl,%1taxje=%1zje-%1dj*%1sl").arg(p), p + "sl>0"), {number});
+        rest = linesTotal() - paid;
+    }
+    // What the rounds left (a small rest, an overpayment) goes to the discount line, so the
+    // lines add up to the amount really paid.
+    const double residue = RoundHalfUp(paid - linesTotal(), AmountDecimals);
+    if (residue != 0) putOnDiscountLine(dl, number, residue, true);
+    d.exec(
+        QStringLiteral("update %1 set %2yfje=?1,%2sfje=?1 where %3=?2").arg(k.header, k.headerPrefix, k.key),
+        {paid, number});
+    tx.commit();
+}
+
+}  // namespace
+
+QString GoodsPostingRefusal(const QString& number) {
+    Header h;
+    return readHeader(postingOf(number), DocumentKindOf(number), number, h);
+}
+
+void CheckCgjh(const QString& number) {
+    postGoods("CJ", number);
+}
+
+void CheckCgth(const QString& number) {
+    postGoods("CT", number);
+}
+
+void CheckSpxs(const QString& number) {
+    postGoods("XS", number);
+}
+
+void CheckXsth(const QString& number) {
+    postGoods("XT", number);
+}
+
+void SetJhDiscountLine(const QString& number, double paid, double payable) {
+    balanceLines(kReceiptLines, number, paid, payable);
+}
+
+void SetXsDiscountLine(const QString& number, double received, double due) {
+    balanceLines(kSaleLines, number, received, due);
+}

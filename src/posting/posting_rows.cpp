@@ -1,0 +1,83 @@
+#include "posting/posting_rows.h"
+
+#include "common/data_module.h"
+#include "posting/ledger_recalc.h"
+
+#include <QStringList>
+
+qint64 InsertRow(const QString& table, const RowValues& values) {
+    QStringList columns;
+    QVariantList params;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        params << value;
+    }
+    db::Database& d = Db();
+    d.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(table, columns.join(QLatin1Char(',')), Placeholders(1, static_cast<int>(params.size()))),
+           params);
+    return d.lastInsertRowId();
+}
+
+QString Placeholders(int first, int count) {
+    QStringList marks;
+    for (int i = 0; i < count; ++i) marks << QStringLiteral("?%1").arg(first + i);
+    return marks.join(QLatin1Char(','));
+}
+
+void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params,
+                     LedgerRecalc& recalc) {
+    QString table, columns;
+    switch (ledger) {
+        case MoneyLedger::Party:
+            table = QStringLiteral("jxc_ysyfk");
+            columns = QStringLiteral("id,k_ghskh,k_type,k_rq");
+            break;
+        case MoneyLedger::Invoice:
+            table = QStringLiteral("jxc_fpdjb");
+            columns = QStringLiteral("id,fp_ghskh,fp_type,fp_rq");
+            break;
+        case MoneyLedger::Cash:
+            table = QStringLiteral("jxc_xjyh");
+            columns = QStringLiteral("id,xj_kmmc,'',xj_rq");
+            break;
+    }
+    db::Database& d = Db();
+    {
+        db::Statement rows(d, QStringLiteral("select %1 from %2 where %3").arg(columns, table, where));
+        rows.bindAll(params);
+        while (rows.step()) {
+            const qint64 id = rows.value(0).toLongLong();
+            const QString key = rows.value(1).toString();
+            const QString type = rows.value(2).toString();
+            const QString date = rows.value(3).toString();
+            switch (ledger) {
+                case MoneyLedger::Party:
+                    recalc.touchParty(key, type, date, id);
+                    break;
+                case MoneyLedger::Invoice:
+                    recalc.touchInvoice(key, type, date, id);
+                    break;
+                case MoneyLedger::Cash:
+                    recalc.touchCash(key, date, id);
+                    break;
+            }
+        }
+    }
+    d.exec(QStringLiteral("delete from %1 where %2").arg(table, where), params);
+}
+
+std::optional<QString> RecordName(const char* table, const char* nameColumn, const char* keyColumn,
+                                  const QString& code) {
+    db::Statement st(Db(),
+                     QStringLiteral("select %1 from %2 where %3=?1 limit 1")
+                         .arg(QLatin1String(nameColumn), QLatin1String(table), QLatin1String(keyColumn)));
+    st.bind(1, code);
+    if (!st.step()) return std::nullopt;
+    return db::ValueToText(st.value(0));
+}
+
+QString MissingRecordText(const QString& title, const QString& number, const QString& role,
+                          const QString& code) {
+    return QStringLiteral("%1%2的%3“%4”不存在，不能审核！").arg(title, number, role, code);
+}

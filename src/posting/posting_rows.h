@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+class LedgerRecalc;
+
+// Rows a posting writes and a cancel removes.
+
+using RowValues = QList<QPair<QString, QVariant>>;
+
+// Inserts one row of the named columns and returns its id.
+qint64 InsertRow(const QString& table, const RowValues& values);
+
+// The running-balance ledgers whose rows a cancel deletes.
+enum class MoneyLedger {
+    Party,    // jxc_ysyfk
+    Invoice,  // jxc_fpdjb
+    Cash,     // jxc_xjyh
+};
+
+// Deletes the rows of the ledger that match the condition (parameters ?1 … ?n), each
+// touched first so that the recalculation rewrites every party or account it named.
+void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params,
+                     LedgerRecalc& recalc);
+
+// "?first,?first+1,…" for count values bound from position first on.
+QString Placeholders(int first, int count);
+
+// The name column of the master record with that code, nothing when there is no such record.
+std::optional<QString> RecordName(const char* table, const char* nameColumn, const char* keyColumn,
+                                  const QString& code);
+
+// The refusal of a posting whose document names a missing record: "<title><number>的<role>“<code>”…".
+QString MissingRecordText(const QString& title, const QString& number, const QString& role,
+                          const QString& code);

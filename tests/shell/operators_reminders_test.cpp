@@ -1,0 +1,422 @@
+// Reminder entries and their due days, today's reminder lists, the start-up aids and the
+// daily tips.
+#include "common/clock.h"
+#include "operators_test_support.h"
+#include "platform/report/preview_window.h"
+#include "shell/daily_tip_form.h"
+#include "shell/register_operator_windows.h"
+#include "shell/reminder_list_form.h"
+#include "shell/reminders.h"
+#include "shell/reminders_form.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTabWidget>
+
+namespace {
+
+class RemindersTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        Db().exec(QStringLiteral("update jxc_txdisp set t_mryt='0', t_sjtx='1'"));
+        RegisterOperatorWindows();
+    }
+    void TearDown() override {
+        ClearWindowRegistry();
+        ProgramFolderTest::TearDown();
+    }
+    static void At(const QDate& day) { SetFixedNow(QDateTime(day, QTime(8, 0))); }
+    // Opens today's reminders and runs fn on the window.
+    static void WithToday(const std::function<void(QDialog&)>& fn) {
+        ScriptedUi ui;
+        Show(ui, Form(F_Sjtx), fn);
+    }
+    static int Listed(DataGrid* grid) { return grid->RowCount(); }
+    static ReminderEntry Entry(ReminderSchedule s, const QString& when,
+                               const QString& target = kAllOperators) {
+        ReminderEntry e;
+        e.schedule = s;
+        e.when = when;
+        e.target = target;
+        return e;
+    }
+    static void AddGoods(const QString& sn, const QString& name, double stock, int minimum,
+                         int shelfDays = 0) {
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gg_name,g_kc,g_zdkc,g_jy,g_bzq,g_sccs) "
+                "values (?,?,'','个','',?,?,0,?,'')"),
+            {sn, name, stock, minimum, shelfDays});
+    }
+};
+
+// Each schedule on its due day and not on the day before (a daily entry is due on both).
+TEST_F(RemindersTest, EachRuleOnItsDueDayAndNotTheDayBefore) {
+    struct Case {
+        const char* name;
+        ReminderEntry entry;
+        QDate due;
+        bool dueTheDayBefore;
+    };
+    const Case cases[] = {
+        {"once", Entry(ReminderSchedule::Once, QStringLiteral("2024-05-10")), QDate(2024, 5, 10), false},
+        {"weekly Monday", Entry(ReminderSchedule::Weekly, WeeklyWhen({1, 5})), QDate(2024, 5, 13), false},
+        {"weekly Friday", Entry(ReminderSchedule::Weekly, WeeklyWhen({1, 5})), QDate(2024, 5, 10), false},
+        {"weekly Sunday is 7", Entry(ReminderSchedule::Weekly, WeeklyWhen({7})), QDate(2024, 5, 12), false},
+        {"monthly 05", Entry(ReminderSchedule::Monthly, MonthlyWhen(5)), QDate(2024, 6, 5), false},
+        {"monthly 31", Entry(ReminderSchedule::Monthly, MonthlyWhen(31)), QDate(2024, 5, 31), false},
+        {"daily", Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart)), QDate(2024, 5, 20), true},
+        {"for admin by name",
+         Entry(ReminderSchedule::Once, QStringLiteral("2024-05-10"), QStringLiteral("admin")),
+         QDate(2024, 5, 10), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().exec(QStringLiteral("delete from jxc_tx"));
+        SaveReminder(c.entry, 0);
+        for (const QDate& day : {c.due, c.due.addDays(-1)}) {
+            const bool expected = day == c.due || c.dueTheDayBefore;
+            At(day);
+            EXPECT_EQ(HasDueReminder(QStringLiteral("admin"), day), expected) << day.toString().toStdString();
+            WithToday([&](QDialog&) { EXPECT_EQ(Listed(F_Sjtx->grid1), expected ? 1 : 0); });
+            EXPECT_EQ(Text(F_Sjtx, QStringLiteral("lblTx")),
+                      expected ? QStringLiteral("1 条") : QStringLiteral("0 条"));
+        }
+    }
+}
+
+TEST_F(RemindersTest, NeverDue) {
+    struct Case {
+        const char* name;
+        ReminderEntry entry;
+        QDate day;
+    };
+    const Case cases[] = {
+        {"weekly without a day", Entry(ReminderSchedule::Weekly, WeeklyWhen({})), QDate(2024, 5, 13)},
+        {"day 31 in a 30-day month", Entry(ReminderSchedule::Monthly, MonthlyWhen(31)), QDate(2024, 6, 30)},
+        {"for another operator",
+         Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart), QStringLiteral("bob")),
+         QDate(2024, 6, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().exec(QStringLiteral("delete from jxc_tx"));
+        SaveReminder(c.entry, 0);
+        EXPECT_FALSE(HasDueReminder(QStringLiteral("admin"), c.day));
+    }
+    EXPECT_EQ(WeeklyWhen({}), QString());
+}
+
+// A batch of a goods item with 30 days' shelf life made on 2024-05-01 expires on 05-31;
+// the list looks N days ahead, the days of the newest expiry reminder (1 without one).
+TEST_F(RemindersTest, ExpiryListedFromItsDaysAhead) {
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("鲜牛奶"), 5, 0, 30);
+    Db().exec(
+        QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values "
+                       "('10000001','2024-05-02','2024-05-01',5,'100001')"));
+    struct Case {
+        int reminderDays;  // 0: no expiry reminder
+        QDate due;
+    };
+    for (const Case& c : {Case{0, QDate(2024, 5, 31)}, Case{10, QDate(2024, 5, 22)}}) {
+        SCOPED_TRACE(c.reminderDays);
+        Db().exec(QStringLiteral("delete from jxc_tx"));
+        if (c.reminderDays) {
+            ReminderEntry e = Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart));
+            e.days = c.reminderDays;
+            SaveReminder(e, 0);
+        }
+        for (const QDate& day : {c.due, c.due.addDays(-1)}) {
+            At(day);
+            WithToday([&](QDialog& d) {
+                EXPECT_EQ(Text(&d, QStringLiteral("tdays")),
+                          QString::number(c.reminderDays ? c.reminderDays : 1));
+                EXPECT_EQ(Listed(F_Sjtx->grid3), day == c.due ? 1 : 0) << day.toString().toStdString();
+            });
+        }
+    }
+    // Expired batches stay listed.
+    At(QDate(2024, 7, 1));
+    WithToday([](QDialog& d) {
+        EXPECT_EQ(Listed(F_Sjtx->grid3), 1);
+        EXPECT_EQ(F_Sjtx->grid3->Text(0, QStringLiteral("gqrq")), QStringLiteral("2024-05-31"));
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(),
+                  int(TF_Sjtx::TabExpiry));
+    });
+}
+
+TEST_F(RemindersTest, LowStockAndTheWarehouseList) {
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5);
+    AddGoods(QStringLiteral("10000002"), QStringLiteral("白糖"), 5, 5);
+    Db().exec(
+        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',3),"
+                       "('10000002','100001',5)"));
+    WithToday([](QDialog& d) {
+        EXPECT_EQ(Listed(F_Sjtx->grid2), 1);
+        EXPECT_EQ(F_Sjtx->grid2->Text(0, QStringLiteral("g_name")), QStringLiteral("面粉"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lblKc")), QStringLiteral("1 条"));
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(),
+                  int(TF_Sjtx::TabLowStock));
+        // One warehouse: every goods item stocked there.
+        SelectCode(&d, QStringLiteral("comCk2"), QStringLiteral("100001"));
+        EXPECT_EQ(Listed(F_Sjtx->grid2), 2);
+        SetText(&d, QStringLiteral("tkey2"), QStringLiteral("白"));
+        PressKey(&d, Qt::Key_F2);
+        EXPECT_EQ(Listed(F_Sjtx->grid2), 1);
+        Screenshot(&d, QStringLiteral("TF_Sjtx"));
+    });
+}
+
+TEST_F(RemindersTest, DebtsListEachCustomersLastNonZeroBalance) {
+    const char* const customers[][3] = {
+        {"200001", "甲超市", "JCS"}, {"200002", "乙饭店", "YFD"}, {"200003", "丙食堂", "BST"}};
+    for (const auto& c : customers)
+        Db().exec(QStringLiteral(
+                      "insert into jxc_khxx (kh_sn,kh_name,kh_jm,ck_sn,kh_forbid) values (?,?,?,'-1',0)"),
+                  {QString::fromLatin1(c[0]), QString::fromUtf8(c[1]), QString::fromLatin1(c[2])});
+    struct Row {
+        const char* customer;
+        const char* day;
+        double balance;
+    };
+    // 甲 owes 80 now; 乙 paid up; 丙 paid too much (a credit).
+    const Row rows[] = {{"200001", "2024-05-01", 100},
+                        {"200001", "2024-05-03", 80},
+                        {"200002", "2024-05-01", 50},
+                        {"200002", "2024-05-02", 0},
+                        {"200003", "2024-05-02", -20}};
+    for (const Row& r : rows)
+        Db().exec(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ljje,k_type,k_ghskh,u_sn) values "
+                                 "('XS1',?,?,'kh',?,'')"),
+                  {QString::fromLatin1(r.day), r.balance, QString::fromLatin1(r.customer)});
+    WithToday([](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("lblQk")), QString());
+        Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->setCurrentIndex(TF_Sjtx::TabDebts);
+        EXPECT_EQ(Listed(F_Sjtx->grid4), 2);
+        EXPECT_EQ(F_Sjtx->grid4->Text(0, QStringLiteral("k_ljje")), QStringLiteral("80"));
+        EXPECT_EQ(F_Sjtx->grid4->Text(1, QStringLiteral("kh_name")), QStringLiteral("丙食堂"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lblQk")), QStringLiteral("2 条"));
+        // Typing shows the picker filtered; taking a customer lists only his debt.
+        TypeText(&d, QStringLiteral("tkh"), QStringLiteral("bs"));
+        EXPECT_TRUE(Child(&d, QStringLiteral("pnlKh"))->isVisible());
+        EXPECT_EQ(F_Sjtx->gridKh->RowCount(), 1);
+        PressKey(&d, Qt::Key_F5);
+        EXPECT_FALSE(Child(&d, QStringLiteral("pnlKh"))->isVisible());
+        EXPECT_EQ(Text(&d, QStringLiteral("tkh")), QStringLiteral("丙食堂"));
+        EXPECT_EQ(Listed(F_Sjtx->grid4), 1);
+        Click(&d, QStringLiteral("btnKh"));
+        Click(&d, QStringLiteral("chkAllKh"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tkh")), QString());
+        EXPECT_EQ(Listed(F_Sjtx->grid4), 2);
+    });
+}
+
+TEST_F(RemindersTest, KeywordNarrowsOnlyOneTimeEntriesAndLongRangesListEveryEntry) {
+    At(QDate(2024, 5, 15));  // a Wednesday
+    SaveReminder(Entry(ReminderSchedule::Once, QStringLiteral("2024-05-15")), 0);
+    ReminderEntry stock = Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart));
+    stock.expiry = false;
+    SaveReminder(stock, 0);
+    SaveReminder(Entry(ReminderSchedule::Weekly, WeeklyWhen({1})), 0);
+    SaveReminder(Entry(ReminderSchedule::Monthly, MonthlyWhen(1)), 0);
+    WithToday([](QDialog& d) {
+        EXPECT_EQ(Listed(F_Sjtx->grid1), 2);
+        SetText(&d, QStringLiteral("tkey1"), QStringLiteral("库存"));
+        PressKey(&d, Qt::Key_F2);
+        EXPECT_EQ(Listed(F_Sjtx->grid1), 1);  // the daily one stays
+        SetText(&d, QStringLiteral("tkey1"), QString());
+        Click(&d, QStringLiteral("mnuLastSevenDays"));
+        EXPECT_EQ(Listed(F_Sjtx->grid1), 3);
+        Click(&d, QStringLiteral("mnuLastMonth"));
+        EXPECT_EQ(Listed(F_Sjtx->grid1), 4);
+    });
+}
+
+TEST_F(RemindersTest, DialogStoresEachScheduleAndReadsItBack) {
+    At(QDate(2024, 5, 15));
+    ScriptedUi ui;
+    Show(ui, Form(F_Sjtxgl2), [&](QDialog& list) {
+        ui.Drive(QStringLiteral("TF_Sjtxgl_Add"), [](QDialog& d) {
+            EXPECT_EQ(Text(&d, QStringLiteral("comFs")), QStringLiteral("提醒一次"));
+            EXPECT_EQ(Text(&d, QStringLiteral("tdate")), QStringLiteral("2024-05-15"));
+            EXPECT_EQ(Text(&d, QStringLiteral("tts")), QStringLiteral("10"));
+            EXPECT_EQ(Text(&d, QStringLiteral("comDx")), QStringLiteral("全体人员"));
+            SetText(&d, QStringLiteral("comFs"), QStringLiteral("每周提醒"));
+            EXPECT_TRUE(Child(&d, QStringLiteral("pnlWeek"))->isVisibleTo(&d));
+            EXPECT_FALSE(Child(&d, QStringLiteral("pnlDate"))->isVisibleTo(&d));
+            SetText(&d, QStringLiteral("chkWeek1"), QStringLiteral("1"));
+            SetText(&d, QStringLiteral("chkWeek5"), QStringLiteral("1"));
+            Click(&d, QStringLiteral("rbKc"));
+            EXPECT_FALSE(Child(&d, QStringLiteral("tts"))->isEnabled());
+            SetText(&d, QStringLiteral("comDx"), QStringLiteral("admin"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        Click(&list, QStringLiteral("btnAdd"));
+        ASSERT_EQ(F_Sjtxgl2->grid->RowCount(), 1);
+        EXPECT_EQ(F_Sjtxgl2->grid->Text(0, QStringLiteral("zt")), QStringLiteral("未提醒"));
+
+        ui.Drive(QStringLiteral("TF_Sjtxgl_Modi"), [](QDialog& d) {
+            EXPECT_EQ(Text(&d, QStringLiteral("comFs")), QStringLiteral("每周提醒"));
+            EXPECT_EQ(Text(&d, QStringLiteral("chkWeek1")), QStringLiteral("1"));
+            EXPECT_EQ(Text(&d, QStringLiteral("chkWeek2")), QStringLiteral("0"));
+            EXPECT_EQ(Text(&d, QStringLiteral("chkWeek5")), QStringLiteral("1"));
+            EXPECT_EQ(Text(&d, QStringLiteral("rbKc")), QStringLiteral("1"));
+            EXPECT_EQ(Text(&d, QStringLiteral("comDx")), QStringLiteral("admin"));
+            SetText(&d, QStringLiteral("comFs"), QStringLiteral("每月提醒"));
+            SetText(&d, QStringLiteral("comDay"), QStringLiteral("05"));
+            Click(&d, QStringLiteral("rbGq"));
+            SetText(&d, QStringLiteral("tts"), QStringLiteral("7"));
+            SetText(&d, QStringLiteral("tgoods"), QStringLiteral("99999999"));
+            Click(&d, QStringLiteral("btnOK"));
+            EXPECT_TRUE(d.isVisible());
+            SetText(&d, QStringLiteral("tgoods"), QString());
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        Click(&list, QStringLiteral("btnModi"));
+        ui.Answer(QStringLiteral("您确定要删除当前事件提醒吗！"), false);
+        Click(&list, QStringLiteral("btnDel"));
+        Screenshot(&list, QStringLiteral("TF_Sjtxgl2"));
+    });
+    EXPECT_EQ(ui.Texts().first(), QStringLiteral("商品编号不存在，请重新输入！"));
+    EXPECT_EQ(Value(QStringLiteral(
+                  "select tx_fs||'|'||tx_fstxt||'|'||tx_sj||'|'||tx_note||'|'||tx_flag||'|'||tx_ts||'|'||"
+                  "tx_dx||'|'||tx_zt||'|'||tx_tjsj||'|'||a_name from jxc_tx")),
+              QStringLiteral("4|每月提醒|每月05日|商品过期提醒|2|7|admin|0|2024-05-15|admin"));
+}
+
+// With the reminders set to show only when due, a one-time entry opens the window once.
+TEST_F(RemindersTest, StartUpOpensRemindersWhenDueAndMarksOneTimeEntries) {
+    At(QDate(2024, 5, 10));
+    SaveReminder(Entry(ReminderSchedule::Once, QStringLiteral("2024-05-10")), 0);
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Sjtx"), [](QDialog&) {});
+        ShowStartupTipAndReminders();
+    }
+    EXPECT_EQ(Value(QStringLiteral("select tx_zt from jxc_tx")), QStringLiteral("1"));
+    {
+        ScriptedUi ui;  // a second start the same day: nothing due any more
+        ShowStartupTipAndReminders();
+    }
+    // Shown at every start, the window opens whatever is due and the entries keep their state.
+    Db().exec(QStringLiteral("update jxc_tx set tx_zt='0'"));
+    Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx='0'"));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Sjtx"), [](QDialog& d) {
+            EXPECT_EQ(Text(&d, QStringLiteral("chkNoShow")), QStringLiteral("0"));
+            SetText(&d, QStringLiteral("chkNoShow"), QStringLiteral("1"));
+        });
+        ShowStartupTipAndReminders();
+    }
+    EXPECT_EQ(Value(QStringLiteral("select tx_zt from jxc_tx")), QStringLiteral("0"));
+    EXPECT_EQ(Value(QStringLiteral("select t_sjtx from jxc_txdisp")), QStringLiteral("1"));
+}
+
+// The tip after the one shown last, at every start, wrapping round; three tips here.
+TEST_F(RemindersTest, TipSequenceOverSeveralStartUps) {
+    Db().exec(QStringLiteral("delete from jxc_mryt where id>3"));
+    Db().exec(QStringLiteral("update jxc_txdisp set t_mryt='1'"));
+    QList<qint64> shown;
+    for (int start = 0; start < 4; ++start) {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Mryt"), [&](QDialog& d) {
+            shown << F_Mryt->CurrentTip();
+            EXPECT_EQ(
+                Text(&d, QStringLiteral("lblTip")),
+                Value(QStringLiteral("select mr_ts from jxc_mryt where id=%1").arg(F_Mryt->CurrentTip())));
+        });
+        ShowStartupTipAndReminders();
+        EXPECT_EQ(Count(QStringLiteral("jxc_mryt where mr_state='1'")), 1);
+        FreeForms();
+    }
+    EXPECT_EQ(shown, (QList<qint64>{1, 2, 3, 1}));
+}
+
+TEST_F(RemindersTest, TipStepsWrapAndTheStartUpSwitchIsKept) {
+    At(QDate(2024, 5, 10));
+    const qint64 last = Value(QStringLiteral("select max(id) from jxc_mryt")).toLongLong();
+    ScriptedUi ui;
+    Show(ui, Form(F_Mryt), [&](QDialog& d) {
+        EXPECT_EQ(F_Mryt->CurrentTip(), 1);
+        EXPECT_EQ(Text(&d, QStringLiteral("chkShow")), QStringLiteral("0"));
+        Click(&d, QStringLiteral("btnPrior"));
+        EXPECT_EQ(F_Mryt->CurrentTip(), last);
+        Click(&d, QStringLiteral("btnNext"));
+        EXPECT_EQ(F_Mryt->CurrentTip(), 1);
+        Click(&d, QStringLiteral("btnNext"));
+        EXPECT_EQ(Value(QStringLiteral("select id||' '||mr_rq from jxc_mryt where mr_state='1'")),
+                  QStringLiteral("2 2024-05-10"));
+        SetText(&d, QStringLiteral("chkShow"), QStringLiteral("1"));
+        Screenshot(&d, QStringLiteral("TF_Mryt"));
+    });
+    EXPECT_EQ(Value(QStringLiteral("select t_mryt from jxc_txdisp")), QStringLiteral("1"));
+    Show(ui, Form(F_Mryt), [](QDialog& d) { SetText(&d, QStringLiteral("chkShow"), QStringLiteral("0")); });
+    EXPECT_EQ(Value(QStringLiteral("select t_mryt from jxc_txdisp")), QStringLiteral("0"));
+    ScriptedUi quiet;  // no tip at the next start
+    ShowStartupTipAndReminders();
+}
+
+// The lists print through their templates, as the build puts them beside the programs.
+TEST_F(RemindersTest, ListsPrintThroughTheirTemplates) {
+    const QString built = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/report/");
+    QDir().mkpath(dir() + QStringLiteral("report"));
+    for (const char* file : {"sjtx1.fr3", "sjtx2.fr3", "sjtx3.fr3", "sjtxgl.fr3"}) {
+        const QString name = QString::fromLatin1(file);
+        if (!QFile::exists(built + name)) GTEST_SKIP() << "templates not built beside the programs";
+        ASSERT_TRUE(QFile::copy(built + name, dir() + QStringLiteral("report/") + name));
+    }
+    At(QDate(2024, 5, 15));
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5, 10);
+    Db().exec(
+        QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values "
+                       "('10000001','2024-05-02','2024-05-01',3,'100001')"));
+    ReminderEntry e = Entry(ReminderSchedule::Once, QStringLiteral("2024-05-15"));
+    e.goodsSn = QStringLiteral("10000001");
+    e.days = 1;
+    SaveReminder(e, 0);
+
+    QStringList printed;
+    auto preview = [&printed](QDialog& d) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&d);
+        ASSERT_NE(w, nullptr);
+        QString text;
+        for (const report::PreparedPage& p : w->preview()->report().pages) text += p.text();
+        printed << text;
+    };
+    ScriptedUi ui;
+    Show(ui, Form(F_Sjtx), [&](QDialog& d) {
+        auto* tabs = Child<QTabWidget>(&d, QStringLiteral("PageControl1"));
+        for (int tab : {0, 1, 2}) {
+            tabs->setCurrentIndex(tab);
+            ui.Drive(QStringLiteral("PreviewWindow"), preview);
+            Click(&d, QStringLiteral("btnPrint%1").arg(tab + 1));
+        }
+    });
+    Show(ui, Form(F_Sjtxgl2), [&](QDialog& d) {
+        ui.Drive(QStringLiteral("PreviewWindow"), preview);
+        Click(&d, QStringLiteral("btnPrint"));
+    });
+    ASSERT_EQ(printed.size(), 4);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("2024-05-15 至 2024-05-15"))) << printed[0].toStdString();
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("面粉")));
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("仓库：所有仓库")));
+    EXPECT_TRUE(printed[1].contains(QStringLiteral("面粉")));
+    EXPECT_TRUE(printed[2].contains(QStringLiteral("查询还有1天过期的商品")));
+    EXPECT_TRUE(printed[2].contains(QStringLiteral("2024-05-11")));
+    EXPECT_TRUE(printed[3].contains(QStringLiteral("2024-05-01 至 2024-05-15")));
+    EXPECT_TRUE(printed[3].contains(QStringLiteral("商品过期提醒")));
+}
+
+TEST_F(RemindersTest, StartUpAidsOpenOnlyWhereTheirWindowsArePartOfTheProgram) {
+    ClearWindowRegistry();
+    Db().exec(QStringLiteral("update jxc_txdisp set t_mryt='1', t_sjtx='0'"));
+    ScriptedUi ui;  // neither window registered: nothing opens
+    ShowStartupTipAndReminders();
+    EXPECT_EQ(Count(QStringLiteral("jxc_mryt where mr_state='1'")), 0);
+}
+
+}  // namespace
