@@ -23,6 +23,11 @@ TF_DataModule::TF_DataModule() {
     ADOQueryGoodsClass.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     ADOQueryGoodsClass2.SetSql(QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));
     Q_GClass5.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+    Q_Goods.SetSql(QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
+                                  "and a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+    Q_GoodsClass.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+    Q_GClassA.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+    Q_Dw.SetSql(QStringLiteral("select * from jxc_dw order by id desc"));
     Q_Zone.SetSql(QStringLiteral("select * from jxc_zone order by id"));
     Q_GhsType.SetSql(QStringLiteral("select * from jxc_ghstype order by id"));
     Q_Khtype.SetSql(QStringLiteral("select * from jxc_khtype order by id"));

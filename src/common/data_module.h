@@ -45,6 +45,15 @@ public:
     db::Query Q_KhQk{&ADOConn, QStringLiteral("Q_KhQk")};
     db::Query Q_Dhxssp{&ADOConn, QStringLiteral("Q_Dhxssp")};
     db::Query Q_Spbzq{&ADOConn, QStringLiteral("Q_Spbzq")};
+    // Goods master data: the goods list (also read by the goods dialogs and imports), the
+    // class trees of the goods dialogs and the class picker, the auxiliary units and extra
+    // barcodes of the goods dialogs, the unit dictionary.
+    db::Query Q_Goods{&ADOConn, QStringLiteral("Q_Goods")};
+    db::Query Q_GoodsClass{&ADOConn, QStringLiteral("Q_GoodsClass")};
+    db::Query Q_GClassA{&ADOConn, QStringLiteral("Q_GClassA")};
+    db::Query Q_GoodsDw{&ADOConn, QStringLiteral("Q_GoodsDw")};
+    db::Query Q_GoodsTmp{&ADOConn, QStringLiteral("Q_GoodsTmp")};
+    db::Query Q_Dw{&ADOConn, QStringLiteral("Q_Dw")};
     // Partner, staff, warehouse and small dictionary lists.
     db::Query Q_Zone{&ADOConn, QStringLiteral("Q_Zone")};
     db::Query Q_GhsType{&ADOConn, QStringLiteral("Q_GhsType")};

@@ -6,10 +6,15 @@
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
+#include "common/ui/print_style_form.h"
 #include "common/ui/window_registry.h"
 #include "masterdata/partner_util.h"
 #include "masterdata/salesman_record_form.h"
 #include "masterdata/staff_list_form.h"
+#include "platform/report/report.h"
+#include "posting/doc_kinds.h"
+#include "posting/print_lines.h"
+#include "posting/print_variables.h"
 
 #include <QAbstractButton>
 #include <QFrame>
@@ -47,7 +52,7 @@ QLabel* valueLabel(QWidget* parent, const QString& name) {
 }
 
 // One posted document kind of the salesman's list.
-struct DocumentKind {
+struct ListedKind {
     const char* table;
     const char* number;
     const char* payable;
@@ -59,7 +64,7 @@ struct DocumentKind {
     const char* status;
 };
 
-const DocumentKind kDocuments[] = {
+const ListedKind kDocuments[] = {
     {"jxc_jhd", "j_sn", "j_yfje", "j_sfje", "采购进货", 1, "jxc_ghsxx", "ghs_sn", "j_status"},
     {"jxc_thd", "gl_djh", "th_yfje", "th_sfje", "采购退货", 2, "jxc_ghsxx", "ghs_sn", "th_status"},
     {"jxc_lsxsd", "gl_djh", "ls_yfje", "ls_sfje", "商品销售", 4, "jxc_khxx", "kh_sn", "ls_status"},
@@ -69,7 +74,7 @@ const DocumentKind kDocuments[] = {
 QString documentsSql(const QString& code) {
     QStringList selects;
     const bool bound = OperatorWarehouseRuleApplies();
-    for (const DocumentKind& k : kDocuments) {
+    for (const ListedKind& k : kDocuments) {
         QString s =
             QStringLiteral(
                 "select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,"
@@ -182,6 +187,15 @@ TF_Ywygl::TF_Ywygl() : FormBase(QStringLiteral("TF_Ywygl"), QStringLiteral("业�
     docGrid_->AddColumn(QStringLiteral("zflx"), QStringLiteral("单据类型"), 80);
     docGrid_->SetQuery(&documents());
     connect(docGrid_, &DataGrid::CurrentRowChanged, this, [this] { showLines(); });
+    connect(docGrid_, &DataGrid::RowDoubleClicked, this, [this] { viewDocument(); });
+    auto* docMenu = new QMenu(this);
+    docMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* view = docMenu->addAction(QStringLiteral("查看单据(&Z)"));
+    view->setObjectName(QStringLiteral("N_Ckdj"));
+    connect(view, &QAction::triggered, this, [this] { viewDocument(); });
+    docGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(docGrid_, &QWidget::customContextMenuRequested, this,
+            [this, docMenu](const QPoint& pos) { docMenu->popup(docGrid_->viewport()->mapToGlobal(pos)); });
     dl->addWidget(docGrid_, 1);
     lineGrid_ = new DataGrid(docsPage);
     lineGrid_->setObjectName(QStringLiteral("gridLine"));
@@ -356,6 +370,23 @@ void TF_Ywygl::showLines() {
                   "a.gl_dj as taxdj,gl_taxje as taxje,b.g_name,b.dw_name from jxc_goodslist a,jxc_goods b "
                   "where a.g_sn=b.g_sn and a.gl_djh=") +
                   SqlQuote(number) + QStringLiteral(" order by a.id"));
+}
+
+void TF_Ywygl::viewDocument() {
+    if (!documents().Active() || documents().IsEmpty()) return;
+    const QString number = documents().FieldByName(QStringLiteral("djh")).AsString();
+    const DocumentKind* kind = FindDocumentKind(number);
+    if (!kind || kind->printKind.isEmpty()) return;
+    const QString& printKind = kind->printKind;
+    // Sales and purchase receipts have several styles; the settings may ask which one.
+    const bool styled = printKind == QLatin1String("spxs") || printKind == QLatin1String("cgjh");
+    const QString templateName = styled ? ChoosePrintTemplate(printKind) : PrintTemplate(printKind);
+    struct CloseAfter {
+        ~CloseAfter() { ClosePrintLines(); }
+    } closeAfter;
+    report::Report r;
+    PrepareDocumentPrint(r, number, printKind, QStringLiteral("0"), nullptr, templateName);
+    r.Preview(this);
 }
 
 void TF_Ywygl::computeTotals() {

@@ -32,6 +32,8 @@ public:
     void pickSalesman();
     // The lines of the current document.
     void showLines();
+    // "查看单据" and a double click on a document: the print preview of the current document.
+    void viewDocument();
 
     void btnUserClick();
     void showPurchaseStatistics();

@@ -1,5 +1,6 @@
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
+#include "masterdata/register_windows.h"
 #include "shell/program_entry.h"
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
     RegisterAdminWindows();
     RegisterOperatorWindows();
     RegisterPartnerWindows();
+    RegisterMasterdataWindows();
     RegisterImportWindows();
     return ProgramEntry(argc, argv);
 }

@@ -1,0 +1,125 @@
+// The goods list window over 100,000 goods: opening it, and narrowing it by a typed code.
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/pinyin.h"
+#include "common/schema.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/form_base.h"
+#include "common/ui/goods_class_tree.h"
+#include "masterdata/goods_list_form.h"
+#include "platform/sys/program_dir.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+namespace {
+
+// A program folder whose database holds 100,000 goods in 40 classes of two levels.
+struct GoodsDb {
+    QTemporaryDir tmp;
+    TF_DataModule dm;
+
+    GoodsDb() {
+        sys::SetProgramDir(tmp.path());
+        QDir().mkpath(tmp.path() + QStringLiteral("/data"));
+        SetNewDatabaseHook(nullptr);
+        dm.DataModuleCreate();
+        CreateAllTables();
+        CurOperatorSn = QStringLiteral("100001");
+        CurOperatorName = QStringLiteral("admin");
+        CurRoleSn = QStringLiteral("100001");
+        LoadSystemParams();
+        db::Transaction t(Db());
+        db::Statement cls(
+            Db(), QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) "
+                                 "values (?,?,?,?,?,'')"));
+        for (int i = 0; i < 40; ++i) {
+            const int key = 3 + i;
+            const bool top = i < 8;
+            cls.execute(
+                {key, top ? 1 : 3 + i % 8, key,
+                 top ? QString::number(1001 + i) : QString::number(1001 + i % 8) + QString::number(100 + i),
+                 QStringLiteral("类别%1").arg(i)});
+        }
+        const QStringList names = {QStringLiteral("可口可乐"), QStringLiteral("矿泉水"),
+                                   QStringLiteral("青岛啤酒"), QStringLiteral("薯片"),
+                                   QStringLiteral("方便面"),   QStringLiteral("牛奶")};
+        db::Statement goods(
+            Db(), QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,"
+                                 "gg_name,color_name,g_jy,g_jj,g_sj,g_kc) values "
+                                 "(?,?,?,?,?,?,'盒','500ml','',0,?,?,?)"));
+        for (int i = 1; i <= 100000; ++i) {
+            const int c = i % 40;
+            const bool top = c < 8;
+            const QString sn =
+                top ? QString::number(1001 + c) : QString::number(1001 + c % 8) + QString::number(100 + c);
+            const QString name = names[i % names.size()] + QString::number(i % 997);
+            goods.execute({QStringLiteral("%1%2").arg(3 + c).arg(i, 6, 10, QLatin1Char('0')), name,
+                           GetPyJm(name), QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')), sn, 3 + c,
+                           1.5 + i % 10, 2.5 + i % 10, double(i % 50)});
+        }
+        t.commit();
+    }
+};
+
+GoodsDb& goodsDb() {
+    static auto* d = new GoodsDb;  // built once for every benchmark of the run
+    return *d;
+}
+
+TF_Spxxgl* shownList() {
+    goodsDb();
+    TF_Spxxgl* list = Form(F_Spxxgl);
+    if (!list->isVisible()) {
+        list->setWindowModality(Qt::ApplicationModal);
+        list->show();
+        QCoreApplication::processEvents();
+    }
+    return list;
+}
+
+}  // namespace
+
+// Opening the window: class tree and the goods list of 100,000 items joined with their
+// classes, to the first painted page.
+static void BM_GoodsListOpen100k(benchmark::State& state) {
+    TF_Spxxgl* list = shownList();
+    for (auto _ : state) {
+        list->FormActivate();
+        list->cxGrid->viewport()->repaint();
+    }
+    state.counters["rows"] = list->cxGrid->RowCount();
+}
+BENCHMARK(BM_GoodsListOpen100k)->Unit(benchmark::kMillisecond);
+
+// Typing a goods code into the search field, key by key: each key narrows the loaded rows.
+static void BM_GoodsListTypeCode100k(benchmark::State& state) {
+    TF_Spxxgl* list = shownList();
+    list->FormActivate();
+    const QString code = QStringLiteral("28012345");
+    int found = 0;
+    for (auto _ : state) {
+        for (int n = 1; n <= code.size(); ++n) list->tkey->setText(code.left(n));
+        list->cxGrid->viewport()->repaint();
+        found = list->cxGrid->RowCount();
+        state.PauseTiming();
+        list->tkey->clear();
+        state.ResumeTiming();
+    }
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_GoodsListTypeCode100k)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    FreeForms();
+    return 0;
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+// The goods windows over a fresh database: the master-data windows registered, the
+// auxiliary units on, report previews recorded (by their captions) instead of shown.
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/pinyin.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/window_registry.h"
+#include "masterdata/register_windows.h"
+#include "platform/report/ui_hooks.h"
+#include "support/fixtures.h"
+#include "support/ui_support.h"
+
+#include <QDialog>
+
+class GoodsTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        RegisterMasterdataWindows();
+        ParamFzdw = QStringLiteral("True");
+        routedModal_ = report::Hooks().runModal;
+        report::Hooks().runModal = [this](QDialog& d) {
+            previews << d.windowTitle();
+            return int(QDialog::Rejected);
+        };
+    }
+    void TearDown() override {
+        report::Hooks().runModal = routedModal_;
+        ClearWindowRegistry();
+        ProgramFolderTest::TearDown();
+    }
+
+    // A window shown as the program shows it (modal), left open for the test to drive.
+    template <class T>
+    static T* OpenWindow(T*& instance) {
+        T* w = Form(instance);
+        w->setWindowModality(Qt::ApplicationModal);
+        w->show();
+        ProcessEvents();
+        return w;
+    }
+
+    static QString value(const QString& sql) { return GetSqlValue(sql); }
+    static int count(const QString& sql) { return GetSqlValue(sql).toInt(); }
+    // The rows of a select as the data layer reads them: fields joined by "/", rows by " ".
+    static QString rows(const QString& sql) {
+        db::Query q(&Db());
+        q.Open(sql);
+        QStringList out;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            QStringList fields;
+            for (int c = 0; c < q.FieldCount(); ++c) fields << q.CellText(r, c);
+            out << fields.join(QLatin1Char('/'));
+        }
+        return out.join(QLatin1Char(' '));
+    }
+
+    // A goods item as the add dialog stores it, in class "1000" (id 2) unless told.
+    static void addGoods(const QString& code, const QString& name, const QString& barcode = {},
+                         const QString& classCode = QStringLiteral("1000"), int classId = 2) {
+        Db().exec(QStringLiteral(
+                      "insert into jxc_goods (g_sn,g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,g_jy,g_jj,g_sj,"
+                      "g_kc,g_scjj,g_cbj,g_pjjj,g_dzll,g_iszp,g_tjsp,g_clxs,g_tclb,g_tc) values "
+                      "(?,?,?,?,?,?,'盒',0,1,2,0,0,1,0,1,0,0,0,0,0)"),
+                  {code, name, GetPyJm(name), barcode, classCode, classId});
+    }
+
+    QStringList previews;
+
+private:
+    std::function<int(QDialog&)> routedModal_;
+};
