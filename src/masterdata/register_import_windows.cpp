@@ -4,12 +4,14 @@
 #include "masterdata/branch_export_form.h"
 #include "masterdata/branch_settings_form.h"
 #include "masterdata/import_aux_unit_form.h"
+#include "masterdata/import_goods_form.h"
 #include "masterdata/import_member_form.h"
 #include "masterdata/import_partner_form.h"
 #include "masterdata/label_print_form.h"
 #include "masterdata/label_quantity_form.h"
 
 void RegisterImportWindows() {
+    RegisterWindow(QStringLiteral("TF_Spxxgl_Import"), [] { return Form(F_Spxxgl_Import); });
     RegisterWindow(QStringLiteral("TF_Ghsgl_Import"), [] { return Form(F_Ghsgl_Import); });
     RegisterWindow(QStringLiteral("TF_Khgl_Import"), [] { return Form(F_Khgl_Import); });
     RegisterWindow(QStringLiteral("TF_Hygl_Import"), [] { return Form(F_Hygl_Import); });
