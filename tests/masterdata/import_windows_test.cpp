@@ -21,7 +21,8 @@ TEST_F(ImportWindowsTest, EachRegisteredWindowOpens) {
     RegisterImportWindows();
     const QStringList names{QStringLiteral("TF_Spxxgl_Import"), QStringLiteral("TF_Ghsgl_Import"), QStringLiteral("TF_Khgl_Import"),
                             QStringLiteral("TF_Hygl_Import"), QStringLiteral("TF_Spxxgl_ImportFzdw"),
-                            QStringLiteral("TF_Tmdy"), QStringLiteral("TF_Fdsz"), QStringLiteral("TF_FdExport")};
+                            QStringLiteral("TF_Tmdy"), QStringLiteral("TF_Fdsz"), QStringLiteral("TF_FdExport"),
+                            QStringLiteral("TF_Sptj"), QStringLiteral("TF_Spxxgl_Pfj")};
     for (const QString& name : names) {
         ASSERT_TRUE(IsWindowRegistered(name)) << name.toStdString();
         FormBase* f = WindowInstance(name);
@@ -48,6 +49,7 @@ TEST_F(ImportWindowsTest, TheGoodsListOpensItsImports) {
     ui.Drive(QStringLiteral("TF_Spxxgl"), [](QDialog& d) {
         Click(&d, QStringLiteral("btnSpImport"));
         Click(&d, QStringLiteral("btnSpImportFzdw"));
+        Click(&d, QStringLiteral("btnRPfj"));
     });
     ui.Drive(QStringLiteral("TF_Spxxgl_Import"), [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("导入商品信息"));
@@ -55,6 +57,10 @@ TEST_F(ImportWindowsTest, TheGoodsListOpensItsImports) {
     ui.Drive(QStringLiteral("TF_Spxxgl_ImportFzdw"), [](QDialog& d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("商品辅助单位数据导入"));
     });
+    ui.Drive(QStringLiteral("TF_Spxxgl_Pfj"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("批量定义批发价"));
+    });
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,gc_cid,g_jy) values ('10000001','可乐','1000',2,0)"));
     ParamFzdw = QStringLiteral("True");
     ShowModalForm(Form(F_Spxxgl));
 }
