@@ -22,14 +22,8 @@ TF_FdExport* F_FdExport = nullptr;
 TF_FdExport::TF_FdExport() : FormBase(QStringLiteral("TF_FdExport"), QStringLiteral("数据导出")) {
     auto* v = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    tdate1_ = new QDateEdit(this);
-    tdate1_->setObjectName(QStringLiteral("tdate1"));
-    tdate2_ = new QDateEdit(this);
-    tdate2_->setObjectName(QStringLiteral("tdate2"));
-    for (QDateEdit* e : {tdate1_, tdate2_}) {
-        e->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        e->setCalendarPopup(true);
-    }
+    tdate1_ = MakeDateEdit(this, QStringLiteral("tdate1"));
+    tdate2_ = MakeDateEdit(this, QStringLiteral("tdate2"));
     auto* dates = new QHBoxLayout;
     dates->addWidget(tdate1_);
     dates->addWidget(new QLabel(QStringLiteral("至"), this));

@@ -7,15 +7,13 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "masterdata/import_engine.h"
-#include "platform/sys/program_dir.h"
+#include "masterdata/import_wizard_form.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 TF_Spxxgl_ImportFzdw* F_Spxxgl_ImportFzdw = nullptr;
@@ -86,11 +84,7 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw()
     auto* first = new QWidget(pages_);
     first->setObjectName(QStringLiteral("pnlStart"));
     auto* v1 = new QVBoxLayout(first);
-    auto* head = new QLabel(QStringLiteral("第一步：准备导入数据"), first);
-    QFont bold = head->font();
-    bold.setBold(true);
-    head->setFont(bold);
-    v1->addWidget(head);
+    v1->addWidget(WizardHeading(first, QStringLiteral("第一步：准备导入数据")));
     auto* directions = new QLabel(
         QStringLiteral("1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
                        "2、模板的五列依次为：商品编号、商品名称、单位、转换系数、商品条码；\n"
@@ -100,13 +94,7 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw()
         first);
     directions->setWordWrap(true);
     v1->addWidget(directions);
-    auto* link = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), first);
-    link->setObjectName(QStringLiteral("lblTemplate"));
-    connect(link, &QLabel::linkActivated, this, [] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(sys::ProgramPath(QStringLiteral("模板文件/商品辅助单位模板.xlsx"))));
-    });
-    v1->addWidget(link);
+    v1->addWidget(TemplateLinkLabel(first, QStringLiteral("商品辅助单位模板.xlsx")));
     v1->addStretch();
     auto* foot1 = new QHBoxLayout;
     QPushButton* open = NewButton(first, QStringLiteral("btnOpen"), QStringLiteral("打开文件(F2)"));
@@ -124,9 +112,7 @@ TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw()
     auto* second = new QWidget(pages_);
     second->setObjectName(QStringLiteral("pnlData"));
     auto* v2 = new QVBoxLayout(second);
-    auto* head2 = new QLabel(QStringLiteral("选择要导入的商品"), second);
-    head2->setFont(bold);
-    v2->addWidget(head2);
+    v2->addWidget(WizardHeading(second, QStringLiteral("选择要导入的商品")));
     grid_ = new DataGrid(second);
     grid_->setObjectName(QStringLiteral("cxGrid"));
     grid_->AddColumn(QStringLiteral("mark"), QString(), 30);

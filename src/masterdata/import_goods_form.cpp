@@ -26,14 +26,6 @@ ImportWizardText goodsText() {
     return t;
 }
 
-QLabel* heading(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
 }  // namespace
 
 TF_Spxxgl_Import::TF_Spxxgl_Import()
@@ -44,7 +36,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import()
     auto* start = new QWidget(this);
     start->setObjectName(QStringLiteral("pnlStart"));
     auto* v1 = new QVBoxLayout(start);
-    v1->addWidget(heading(start, QStringLiteral("商品信息导入功能使用说明")));
+    v1->addWidget(WizardHeading(start, QStringLiteral("商品信息导入功能使用说明")));
     auto* directions = new QLabel(
         QStringLiteral("1、请按软件提供的Excel模板整理商品资料，Excel表格的第一行为标题信息，即导入数据的项目名称，"
                        "从第二行开始为商品数据；\n"
@@ -69,7 +61,7 @@ TF_Spxxgl_Import::TF_Spxxgl_Import()
     auto* classPage = new QWidget(this);
     classPage->setObjectName(QStringLiteral("pnlClass"));
     auto* v2 = new QVBoxLayout(classPage);
-    v2->addWidget(heading(classPage, QStringLiteral("第一步：选择导入类别")));
+    v2->addWidget(WizardHeading(classPage, QStringLiteral("第一步：选择导入类别")));
     DBTreeView = new GoodsClassTree(classPage);
     DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
     DBTreeView->SetQuery(&classes_);

@@ -34,11 +34,7 @@ TF_Hygl_Import::TF_Hygl_Import()
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pnlLevel"));
     auto* v = new QVBoxLayout(page);
-    auto* head = new QLabel(QStringLiteral("请选择会员等级及优惠方式"), page);
-    QFont bold = head->font();
-    bold.setBold(true);
-    head->setFont(bold);
-    v->addWidget(head);
+    v->addWidget(WizardHeading(page, QStringLiteral("请选择会员等级及优惠方式")));
     auto* form = new QFormLayout;
     comHyfl_ = new CodedCombo(page);
     comHyfl_->setObjectName(QStringLiteral("comHyfl"));

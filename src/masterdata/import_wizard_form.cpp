@@ -16,9 +16,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-QLabel* title(QWidget* parent, const QString& text) {
+QLabel* WizardHeading(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
     QFont f = l->font();
     f.setBold(true);
@@ -26,7 +24,14 @@ QLabel* title(QWidget* parent, const QString& text) {
     return l;
 }
 
-}  // namespace
+QLabel* TemplateLinkLabel(QWidget* parent, const QString& templateFile) {
+    auto* link = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), parent);
+    link->setObjectName(QStringLiteral("lblTemplate"));
+    const QString file = sys::ProgramPath(QStringLiteral("模板文件/") + templateFile);
+    QObject::connect(link, &QLabel::linkActivated, link,
+                     [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
+    return link;
+}
 
 ImportWizardForm::ImportWizardForm(const QString& name, const QString& caption, std::unique_ptr<ImportTarget> target,
                                    const ImportWizardText& text)
@@ -53,19 +58,14 @@ QPushButton* ImportWizardForm::FootButton(QWidget* page, const QString& name, co
 }
 
 QLabel* ImportWizardForm::TemplateLink(QWidget* parent) {
-    auto* link = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), parent);
-    link->setObjectName(QStringLiteral("lblTemplate"));
-    const QString file = sys::ProgramPath(QStringLiteral("模板文件/") + text_.templateFile);
-    connect(link, &QLabel::linkActivated, this,
-            [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
-    return link;
+    return TemplateLinkLabel(parent, text_.templateFile);
 }
 
 QWidget* ImportWizardForm::buildMappingPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pnlField"));
     auto* v = new QVBoxLayout(page);
-    lMapping_ = title(page, text_.mappingTitle);
+    lMapping_ = WizardHeading(page, text_.mappingTitle);
     lMapping_->setObjectName(QStringLiteral("lField"));
     v->addWidget(lMapping_);
     if (!text_.mappingNote.isEmpty()) {
@@ -124,7 +124,7 @@ QWidget* ImportWizardForm::buildPreviewPage() {
     auto* page = new QWidget(this);
     page->setObjectName(QStringLiteral("pnlData"));
     auto* v = new QVBoxLayout(page);
-    lPreview_ = title(page, QStringLiteral("选择要导入的 ") + text_.subject);
+    lPreview_ = WizardHeading(page, QStringLiteral("选择要导入的 ") + text_.subject);
     lPreview_->setObjectName(QStringLiteral("lData"));
     v->addWidget(lPreview_);
     if (!text_.previewNote.isEmpty()) v->addWidget(new QLabel(text_.previewNote, page));

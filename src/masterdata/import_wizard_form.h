@@ -13,6 +13,11 @@ class QLabel;
 class QPushButton;
 class QStackedWidget;
 
+// The bold heading of a wizard panel.
+QLabel* WizardHeading(QWidget* parent, const QString& text);
+// The link "软件提供的Excel模板" that opens a template workbook of 模板文件/.
+QLabel* TemplateLinkLabel(QWidget* parent, const QString& templateFile);
+
 // The words of one import wizard.
 struct ImportWizardText {
     QString templateFile;       // in 模板文件/: "商品信息模板.xlsx"

@@ -33,18 +33,12 @@ TF_Tmdy::TF_Tmdy()
       goods_(&Db(), QStringLiteral("Q_Goods8")) {
     auto* v = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    const std::pair<const char*, const char*> buttons[] = {
-        {"btnModi", "修改"}, {"btnDele", "删除"}, {"btn_Prin", "打印"}, {"btnSet", "条码设置"}, {"btnExit", "退出"}};
-    for (const auto& [name, caption] : buttons) {
-        QAbstractButton* b = MakeButton(this, QLatin1String(name), QString::fromUtf8(caption));
-        bar->addWidget(b);
-        const QString n = QLatin1String(name);
-        if (n == QLatin1String("btnModi")) connect(b, &QAbstractButton::clicked, this, &TF_Tmdy::btnModiClick);
-        if (n == QLatin1String("btnDele")) connect(b, &QAbstractButton::clicked, this, &TF_Tmdy::btnDeleClick);
-        if (n == QLatin1String("btn_Prin")) connect(b, &QAbstractButton::clicked, this, &TF_Tmdy::btn_PrinClick);
-        if (n == QLatin1String("btnSet")) connect(b, &QAbstractButton::clicked, this, &TF_Tmdy::btnSetClick);
-        if (n == QLatin1String("btnExit")) connect(b, &QAbstractButton::clicked, this, &QWidget::close);
-    }
+    AddButtons(this, bar,
+               {{"btnModi", "修改", [this] { btnModiClick(); }},
+                {"btnDele", "删除", [this] { btnDeleClick(); }},
+                {"btn_Prin", "打印", [this] { btn_PrinClick(); }},
+                {"btnSet", "条码设置", [this] { btnSetClick(); }},
+                {"btnExit", "退出", [this] { close(); }}});
     bar->addStretch();
     v->addLayout(bar);
 

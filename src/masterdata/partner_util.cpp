@@ -4,6 +4,8 @@
 #include "platform/db/query.h"
 
 #include <QApplication>
+#include <QBoxLayout>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,4 +60,20 @@ QLabel* AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* edit
     grid->addWidget(l, row, 0, Qt::AlignRight);
     grid->addWidget(editor, row, 1);
     return l;
+}
+
+void AddButtons(QWidget* parent, QBoxLayout* row, const std::vector<ButtonAction>& buttons) {
+    for (const ButtonAction& b : buttons) {
+        QAbstractButton* button = MakeButton(parent, QLatin1String(b.name), QString::fromUtf8(b.caption));
+        QObject::connect(button, &QAbstractButton::clicked, parent, [action = b.action] { action(); });
+        row->addWidget(button);
+    }
+}
+
+QDateEdit* MakeDateEdit(QWidget* parent, const QString& name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }

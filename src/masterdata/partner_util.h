@@ -3,9 +3,12 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class FormBase;
 class QAbstractButton;
+class QBoxLayout;
+class QDateEdit;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
@@ -36,6 +39,15 @@ QAbstractButton* MakeButton(QWidget* parent, const QString& name, const QString&
 QHBoxLayout* DialogButtons(FormBase* form, const QString& okName, const QString& okCaption,
                            std::function<void()> ok,
                            const QString& exitCaption = QStringLiteral("退出(Esc)"));
+// Buttons with their given names and captions added to a row, each running its action.
+struct ButtonAction {
+    const char* name;
+    const char* caption;  // UTF-8
+    std::function<void()> action;
+};
+void AddButtons(QWidget* parent, QBoxLayout* row, const std::vector<ButtonAction>& buttons);
+// A date box with its given name, "yyyy-MM-dd", with the calendar.
+QDateEdit* MakeDateEdit(QWidget* parent, const QString& name);
 // A line edit with its given name and typed length (0: no limit).
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength = 0);
 // Puts a caption and an editor on a row of a two-column form grid; returns the label.

@@ -74,18 +74,12 @@ TF_Spxxgl_Tj::TF_Spxxgl_Tj() : FormBase(QStringLiteral("TF_Spxxgl_Tj"), QStringL
     chkTjqx_->setObjectName(QStringLiteral("chkTjqx"));
     connect(chkTjqx_, &QCheckBox::toggled, this, &TF_Spxxgl_Tj::chkTjqxClick);
     g->addWidget(chkTjqx_, 1, 0, 1, 4);
-    tksDate_ = new QDateEdit(group);
-    tksDate_->setObjectName(QStringLiteral("tksDate"));
+    tksDate_ = MakeDateEdit(group, QStringLiteral("tksDate"));
     tksTime_ = new QTimeEdit(group);
     tksTime_->setObjectName(QStringLiteral("tksTime"));
-    tjsDate_ = new QDateEdit(group);
-    tjsDate_->setObjectName(QStringLiteral("tjsDate"));
+    tjsDate_ = MakeDateEdit(group, QStringLiteral("tjsDate"));
     tjsTime_ = new QTimeEdit(group);
     tjsTime_->setObjectName(QStringLiteral("tjsTime"));
-    for (QDateEdit* d : {tksDate_, tjsDate_}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
     for (QTimeEdit* t : {tksTime_, tjsTime_}) t->setDisplayFormat(QStringLiteral("hh:mm"));
     g->addWidget(new QLabel(QStringLiteral("期限从："), group), 2, 0);
     g->addWidget(tksDate_, 2, 1);

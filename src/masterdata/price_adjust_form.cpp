@@ -83,12 +83,8 @@ QWidget* TF_Sptj::buildAdjustPage() {
     SetNameFieldFilter(tkey_);
     connect(tkey_, &QLineEdit::textChanged, this, &TF_Sptj::tkeyChange);
     searchRow->addWidget(tkey_, 1);
-    QAbstractButton* tj = MakeButton(page, QStringLiteral("btnTj"), QStringLiteral("商品调价(F2)"));
-    connect(tj, &QAbstractButton::clicked, this, &TF_Sptj::btnTjClick);
-    QAbstractButton* exit = MakeButton(page, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    connect(exit, &QAbstractButton::clicked, this, &QWidget::close);
-    searchRow->addWidget(tj);
-    searchRow->addWidget(exit);
+    AddButtons(page, searchRow,
+               {{"btnTj", "商品调价(F2)", [this] { btnTjClick(); }}, {"btnExit", "退出(Esc)", [this] { close(); }}});
     right->addLayout(searchRow);
     right->addWidget(new QLabel(QStringLiteral("商品列表"), page));
 
@@ -146,14 +142,8 @@ QWidget* TF_Sptj::buildLogPage() {
     auto* v = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(QStringLiteral("查询日期："), page));
-    tdate1_ = new QDateEdit(page);
-    tdate1_->setObjectName(QStringLiteral("tdate1"));
-    tdate2_ = new QDateEdit(page);
-    tdate2_->setObjectName(QStringLiteral("tdate2"));
-    for (QDateEdit* d : {tdate1_, tdate2_}) {
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        d->setCalendarPopup(true);
-    }
+    tdate1_ = MakeDateEdit(page, QStringLiteral("tdate1"));
+    tdate2_ = MakeDateEdit(page, QStringLiteral("tdate2"));
     row->addWidget(tdate1_);
     row->addWidget(new QLabel(QStringLiteral("至"), page));
     row->addWidget(tdate2_);
@@ -166,17 +156,11 @@ QWidget* TF_Sptj::buildLogPage() {
     tgkey_ = MakeEdit(page, QStringLiteral("tgkey"), 64);
     SetNameFieldFilter(tgkey_);
     row->addWidget(tgkey_, 1);
-    const std::pair<const char*, const char*> buttons[] = {
-        {"btnSearch1", "查询(F2)"}, {"btnExport", "导出"}, {"btnPrint", "打印"}, {"btnExit2", "退出"}};
-    for (const auto& [name, caption] : buttons) {
-        QAbstractButton* b = MakeButton(page, QLatin1String(name), QString::fromUtf8(caption));
-        row->addWidget(b);
-        const QString n = QLatin1String(name);
-        if (n == QLatin1String("btnSearch1")) connect(b, &QAbstractButton::clicked, this, &TF_Sptj::btnSearch1Click);
-        if (n == QLatin1String("btnExport")) connect(b, &QAbstractButton::clicked, this, &TF_Sptj::btnExportClick);
-        if (n == QLatin1String("btnPrint")) connect(b, &QAbstractButton::clicked, this, &TF_Sptj::btnPrintClick);
-        if (n == QLatin1String("btnExit2")) connect(b, &QAbstractButton::clicked, this, &QWidget::close);
-    }
+    AddButtons(page, row,
+               {{"btnSearch1", "查询(F2)", [this] { btnSearch1Click(); }},
+                {"btnExport", "导出", [this] { btnExportClick(); }},
+                {"btnPrint", "打印", [this] { btnPrintClick(); }},
+                {"btnExit2", "退出", [this] { close(); }}});
     v->addLayout(row);
     logGrid_ = new DataGrid(page);
     logGrid_->setObjectName(QStringLiteral("cxGrid3"));

@@ -23,15 +23,7 @@ TEST_F(ImportWindowsTest, EachRegisteredWindowOpens) {
                             QStringLiteral("TF_Hygl_Import"), QStringLiteral("TF_Spxxgl_ImportFzdw"),
                             QStringLiteral("TF_Tmdy"), QStringLiteral("TF_Fdsz"), QStringLiteral("TF_FdExport"),
                             QStringLiteral("TF_Sptj"), QStringLiteral("TF_Spxxgl_Pfj")};
-    for (const QString& name : names) {
-        ASSERT_TRUE(IsWindowRegistered(name)) << name.toStdString();
-        FormBase* f = WindowInstance(name);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->objectName(), name);
-        ScriptedUi ui;
-        Show(ui, f, [&name](QDialog& d) { Screenshot(&d, name); });
-        EXPECT_TRUE(ui.Messages().empty()) << name.toStdString();
-    }
+    ExpectWindowsOpen(names);
 }
 
 TEST_F(ImportWindowsTest, ThePartnerListsOpenTheirImports) {

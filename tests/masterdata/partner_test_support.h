@@ -2,11 +2,13 @@
 
 #include "common/data_module.h"
 #include "common/ui/form_base.h"
+#include "common/ui/window_registry.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Small helpers of the partner, staff and warehouse window tests.
@@ -43,4 +45,17 @@ inline void AddWarehouse(const QString& sn, const QString& name, const QString& 
         QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_jm,ck_fzr,ck_aname,ck_asn,ck_default,ck_pos) "
                        "values (?,?,'','',?,?,0,0)"),
         {sn, name, aname, asn});
+}
+
+// Each named window is registered, opens by its class name and shows no message.
+inline void ExpectWindowsOpen(const QStringList& names) {
+    for (const QString& name : names) {
+        ASSERT_TRUE(IsWindowRegistered(name)) << name.toStdString();
+        FormBase* f = WindowInstance(name);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->objectName(), name);
+        ScriptedUi ui;
+        Show(ui, f, [&name](QDialog& d) { Screenshot(&d, name); });
+        EXPECT_TRUE(ui.Messages().empty()) << name.toStdString();
+    }
 }

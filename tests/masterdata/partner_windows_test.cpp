@@ -20,15 +20,7 @@ TEST_F(PartnerWindowsTest, EachRegisteredWindowOpens) {
         QStringLiteral("TF_Ckgl"),     QStringLiteral("TF_Ywygl"),     QStringLiteral("TF_Kdgs"),
         QStringLiteral("TF_Dept"),     QStringLiteral("TF_Ghsgl_Add"), QStringLiteral("TF_Khgl_Add"),
         QStringLiteral("TF_User_Add"), QStringLiteral("TF_Ghslx_Add"), QStringLiteral("TF_Khlx_Add")};
-    for (const QString& name : names) {
-        ASSERT_TRUE(IsWindowRegistered(name)) << name.toStdString();
-        FormBase* f = WindowInstance(name);
-        ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->objectName(), name);
-        ScriptedUi ui;
-        Show(ui, f, [&name](QDialog& d) { Screenshot(&d, name); });
-        EXPECT_TRUE(ui.Messages().empty()) << name.toStdString();
-    }
+    ExpectWindowsOpen(names);
 }
 
 }  // namespace
