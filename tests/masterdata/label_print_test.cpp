@@ -130,6 +130,15 @@ TEST_F(LabelPrintTest, ThePickerFindsGoodsWithBarcodesAndHandsTheCodeOver) {
     EXPECT_EQ(Value("select g_sn||':'||cast(tm_sl as int) from jxc_tm"), QStringLiteral("10000003:1"));
 }
 
+TEST_F(LabelPrintTest, TheLabelLayoutOpensInTheDesigner) {
+    QString designed;
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Tmdy"), [](QDialog& d) { Click(&d, QStringLiteral("btnSet")); });
+    ui.Drive(QStringLiteral("DesignerWindow"), [&designed](QDialog& d) { designed = d.windowTitle(); });
+    ShowModalForm(Form(F_Tmdy));
+    EXPECT_TRUE(designed.contains(QStringLiteral("txm.fr3"))) << designed.toStdString();
+}
+
 TEST_F(LabelPrintTest, DocumentsQueueOneLabelOnlyForGoodsNotQueued) {
     AddLabels("10000001", 4);
     QueueOneLabel("10000001");

@@ -7,6 +7,7 @@
 #include "masterdata/price_adjust.h"
 #include "masterdata/price_adjust_form.h"
 #include "masterdata/price_bulk_form.h"
+#include "platform/report/preview_window.h"
 
 #include <QTabWidget>
 
@@ -201,8 +202,15 @@ TEST_F(PriceAdjustTest, TheLogPageFindsTheChangesOfAPeriodAndOfOneGoodsItem) {
         EXPECT_EQ(log->RowCount(), 1);
         Click(&d, QStringLiteral("mnuAllTime"));
         EXPECT_EQ(log->RowCount(), 2);
+        Click(&d, QStringLiteral("btnPrint"));
+    });
+    int pages = 0;
+    ui.Drive(QStringLiteral("PreviewWindow"), [&pages](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("商品调价查询"));
+        pages = static_cast<report::PreviewWindow&>(d).preview()->pageCount();
     });
     ShowModalForm(Form(F_Sptj));
+    EXPECT_EQ(pages, 1);
 }
 
 class BulkPriceTest : public PriceAdjustTest {
