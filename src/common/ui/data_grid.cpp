@@ -218,13 +218,33 @@ void DataGrid::fitColumns() {
 void DataGrid::updateFooter() {
     const bool show = !model_->footer.empty();
     const int fh = show ? fontMetrics().height() + 8 : 0;
-    if (contentsMargins().bottom() != fh) setContentsMargins(0, 0, 0, fh);
     footer_->setVisible(show);
-    if (show) {
-        const int fw = frameWidth();
-        footer_->setGeometry(fw, height() - fw - fh, width() - 2 * fw, fh);
-        footer_->update();
+    if (viewportMargins().bottom() != fh) {
+        updateGeometries();  // reserves the footer's strip above the horizontal scroll bar
+    } else {
+        placeFooter();
     }
+}
+
+// The footer sits in a strip reserved below the viewport, so the horizontal scroll bar
+// stays below it instead of covering it.
+void DataGrid::updateGeometries() {
+    QTableView::updateGeometries();  // resets the viewport margins for the headers
+    const int fh = model_->footer.empty() ? 0 : fontMetrics().height() + 8;
+    QMargins m = viewportMargins();
+    if (m.bottom() != fh) {
+        m.setBottom(fh);
+        setViewportMargins(m);
+    }
+    placeFooter();
+}
+
+void DataGrid::placeFooter() {
+    if (!footer_->isVisible()) return;
+    const QRect vp = viewport()->geometry();
+    footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), viewportMargins().bottom());
+    footer_->raise();
+    footer_->update();
 }
 
 // ---------------------------------------------------------------- columns

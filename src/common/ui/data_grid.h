@@ -162,6 +162,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
 
 private:
     void queryChanged(db::Query* q, db::QueryChange change, int row) override;
@@ -170,6 +171,7 @@ private:
     void applyColumnStates();
     void fitColumns();
     void updateFooter();
+    void placeFooter();
     void onHeaderClicked(int section);
     void showHeaderMenu(const QPoint& pos);
     int fieldColumn(const QString& field) const;  // model column or -1
