@@ -8,7 +8,7 @@ namespace {
 const QString kName = QStringLiteral("g_name");
 const QString kCode = QStringLiteral("g_sn");
 const QString kUnit = QStringLiteral("dw_name");
-const QString kSpec = QStringLiteral("gg_name");
+const QString kModel = QStringLiteral("gg_name");
 
 ImportVerdict failed(const QString& text) {
     return {3, text};
@@ -81,7 +81,7 @@ ImportVerdict GoodsImport::Import(ImportRow& row, const ImportOptions& options) 
     const QString bz = row.Text(QStringLiteral("g_bz")).toString();
     const QString sptm = row.Text(QStringLiteral("g_sptm")).toString();
     const QString unit = row.Text(kUnit, 0, false).toString();
-    const QString spec = row.Text(kSpec, 0, false).toString();
+    const QString model = row.Text(kModel, 0, false).toString();
     const double bzq = row.Number(QStringLiteral("g_bzq"));
     const double tcje = row.Number(QStringLiteral("g_tcje"));
     const double lsj = row.Number(QStringLiteral("g_lsj"));
@@ -105,8 +105,8 @@ ImportVerdict GoodsImport::Import(ImportRow& row, const ImportOptions& options) 
                       options.classId.toLongLong(),
                       options.classCode,
                       unit,
-                      spec,
-                      row.Mapped(kSpec) ? GetPyJm(row.Trimmed(kSpec)) : QString(),
+                      model,
+                      row.Mapped(kModel) ? GetPyJm(row.Trimmed(kModel)) : QString(),
                       bzq,
                       tcje,
                       lsj});
