@@ -1,4 +1,5 @@
 // The goods list window over 100,000 goods: opening it, and narrowing it by a typed code.
+#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
@@ -19,19 +20,9 @@ namespace {
 
 // A program folder whose database holds 100,000 goods in 40 classes of two levels.
 struct GoodsDb {
-    QTemporaryDir tmp;
-    TF_DataModule dm;
+    BenchProgramFolder folder{true};
 
     GoodsDb() {
-        sys::SetProgramDir(tmp.path());
-        QDir().mkpath(tmp.path() + QStringLiteral("/data"));
-        SetNewDatabaseHook(nullptr);
-        dm.DataModuleCreate();
-        CreateAllTables();
-        CurOperatorSn = QStringLiteral("100001");
-        CurOperatorName = QStringLiteral("admin");
-        CurRoleSn = QStringLiteral("100001");
-        LoadSystemParams();
         db::Transaction t(Db());
         db::Statement cls(
             Db(), QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) "

@@ -1,5 +1,6 @@
 // The goods import over a workbook of 20,000 rows: reading the sheet, staging the preview and
 // importing every row with running codes, as the wizard does after its three steps.
+#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/schema.h"
@@ -19,20 +20,10 @@ constexpr int kRows = 20000;
 
 // A program folder with a new database and a goods workbook of the template's columns.
 struct ImportDb {
-    QTemporaryDir tmp;
-    TF_DataModule dm;
+    BenchProgramFolder folder{true};
     QString workbook;
 
     ImportDb() {
-        sys::SetProgramDir(tmp.path());
-        QDir().mkpath(tmp.path() + QStringLiteral("/data"));
-        SetNewDatabaseHook(nullptr);
-        dm.DataModuleCreate();
-        CreateAllTables();
-        CurOperatorSn = QStringLiteral("100001");
-        CurOperatorName = QStringLiteral("admin");
-        CurRoleSn = QStringLiteral("100001");
-        LoadSystemParams();
 
         static const QString words = QStringLiteral("可口乐百事雪碧芬达农夫山泉康师傅统一娃哈哈牛奶酸奶饼干面包方便面火腿肠");
         static const QStringList units{QStringLiteral("瓶"), QStringLiteral("箱"), QStringLiteral("袋"),
@@ -52,12 +43,8 @@ struct ImportDb {
                                        price * 1.25, price * 1.2, price * 1.15, price * 1.1, price * 1.05, price * 1.4,
                                        10.0, QStringLiteral("本地厂"), 180.0, QString()};
         }
-        workbook = tmp.path() + QStringLiteral("/商品信息.xlsx");
+        workbook = folder.path() + QStringLiteral("/商品信息.xlsx");
         excel::WriteWorkbook(workbook, {sheet});
-    }
-    ~ImportDb() {
-        dm.ADOConn.close();
-        sys::SetProgramDir(QString());
     }
 };
 

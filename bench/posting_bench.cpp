@@ -1,3 +1,4 @@
+#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/schema.h"
@@ -25,15 +26,9 @@ constexpr int kGoods = 10000;
 constexpr int kDays = 100;
 
 struct BenchDatabase {
-    QTemporaryDir dir;
-    TF_DataModule dm;
+    BenchProgramFolder folder;
 
     BenchDatabase() {
-        sys::SetProgramDir(dir.path());
-        QDir().mkpath(dir.path() + QStringLiteral("/data"));
-        SetNewDatabaseHook(nullptr);
-        dm.DataModuleCreate();
-        CreateAllTables();
         CurOperatorName = QStringLiteral("admin");
         CurRoleSn = QStringLiteral("100001");
         ParamCgyh = QStringLiteral("0");

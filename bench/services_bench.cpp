@@ -1,3 +1,4 @@
+#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/numbering.h"
 #include "common/pinyin.h"
@@ -18,25 +19,15 @@ namespace {
 // lines; a kind's counter stops at 99999) and 200,000 lines on the days around it, for
 // purchases (CJ) and for sales spread over the back office's and the till's tables (XS).
 struct NumberingDb {
-    QTemporaryDir tmp;
-    TF_DataModule dm;
+    BenchProgramFolder folder;
 
     NumberingDb() {
-        sys::SetProgramDir(tmp.path());
-        QDir().mkpath(tmp.path() + QStringLiteral("/data"));
-        SetNewDatabaseHook(nullptr);
-        dm.DataModuleCreate();
-        CreateAllTables();
         db::Transaction t(Db());
         fill(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("CJ"), 0, 50000);
         fill(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), 0, 20000);
         fill(QStringLiteral("jxc_posxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), 20000, 25000);
         fill(QStringLiteral("jxc_lsxssptemp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), 45000, 5000);
         t.commit();
-    }
-    ~NumberingDb() {
-        dm.ADOConn.close();
-        sys::SetProgramDir(QString());
     }
 
     // Two lines per number; the same counters on the day before and after.
