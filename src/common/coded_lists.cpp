@@ -79,12 +79,11 @@ QString GetDefaultCkName() {
 }
 
 void OpenGhsList() {
-    OpenQuery(F_DataModule->Q_Ghsxx,
-              QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0  order by id"));
+    OpenQuery(F_DataModule->Q_Ghsxx, DefaultGhsxxSql());
 }
 
 void OpenKhList() {
-    OpenQuery(F_DataModule->Q_Khxx, QStringLiteral("select * from jxc_khxx where kh_forbid=0 order by id"));
+    OpenQuery(F_DataModule->Q_Khxx, DefaultKhxxSql());
 }
 
 void OpenGhsListByCk() {

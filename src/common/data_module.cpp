@@ -14,11 +14,15 @@ NewDatabaseHook g_newDatabaseHook = nullptr;
 
 void SetNewDatabaseHook(NewDatabaseHook hook) { g_newDatabaseHook = hook; }
 
+QString DefaultGhsxxSql() { return QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0  order by id"); }
+
+QString DefaultKhxxSql() { return QStringLiteral("select * from jxc_khxx where kh_forbid=0 order by id"); }
+
 TF_DataModule::TF_DataModule() {
     QueryXtzt.SetSql(QStringLiteral("select * from jxc_xtzt order by id "));
     Q_Excel.SetSql(QStringLiteral("select * from [ddd$] where 1>2"));
-    Q_Khxx.SetSql(QStringLiteral("select * from jxc_khxx where kh_forbid=0 order by id"));
-    Q_Ghsxx.SetSql(QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0  order by id"));
+    Q_Khxx.SetSql(DefaultKhxxSql());
+    Q_Ghsxx.SetSql(DefaultGhsxxSql());
     Q_User.SetSql(QStringLiteral("select * from jxc_user where u_name<>'' order by id"));
     ADOQueryGoodsClass.SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     ADOQueryGoodsClass2.SetSql(QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));

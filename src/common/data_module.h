@@ -75,6 +75,10 @@ public:
 
 extern TF_DataModule* F_DataModule;
 
+// The default statements of the active supplier and customer lists (Q_Ghsxx, Q_Khxx).
+QString DefaultGhsxxSql();
+QString DefaultKhxxSql();
+
 // Called when the main database file is missing, to fill the new file with every
 // table and its seed rows (set by the schema at start-up).
 using NewDatabaseHook = void (*)();
