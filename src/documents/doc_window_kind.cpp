@@ -1,0 +1,20 @@
+#include "documents/doc_window_kind.h"
+
+#include "common/login_state.h"
+
+QString DocWindowKind::defaultPriceColumn() const {
+    const QString p = defaultPrice ? *defaultPrice : QString();
+    if (p == QLatin1String("1")) return QStringLiteral("g_scjj");
+    if (p == QLatin1String("2")) return QStringLiteral("g_jj");
+    return QStringLiteral("g_pjjj");
+}
+
+bool DocWindowKind::linesReceivedAtOnce() const {
+    // Only an explicit "off" receives at once; an empty switch leaves the goods waiting.
+    return !hasSecondStage || ParamSprk == QLatin1String("0") || ParamSprk == QLatin1String("False");
+}
+
+bool KindWarehouseBound(const DocWindowKind& kind) {
+    return kind.warehouseBinding && *kind.warehouseBinding == QLatin1String("1") &&
+           CurRoleSn != QLatin1String("100001");
+}

@@ -1,0 +1,176 @@
+#pragma once
+
+#include "posting/doc_kinds.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace db {
+class Query;
+}
+
+// What makes one document window differ from its siblings. The frame (DocumentForm with
+// its PendingTab), the goods picker, the line editor and the query page read everything
+// kind-specific from here; a window class only names itself and its descriptor.
+
+// The partner a document is made out to: suppliers or customers.
+struct DocParty {
+    QString table;        // "jxc_ghsxx"
+    QString code;         // "ghs_sn"
+    QString name;         // "ghs_name"
+    QString pinyin;       // "ghs_jm"
+    QString phone;        // "ghs_tele"
+    QString address;      // "ghs_address"
+    QString contact;      // "ghs_lxr"
+    QString forbidden;    // "ghs_forbid"
+    QString balance;      // "ghs_lwje": the amount owed, shown in the panel
+    QString caption;      // "供货商"
+    // The globals the dialogs read the chosen partner from (CurGhsSn / CurKhSn).
+    QString* current = nullptr;
+    // The partner's add / modify windows, opened through the window registry.
+    QString addWindow;     // "TF_Ghsgl_Add"
+    QString modifyWindow;  // "TF_Ghsgl_Modi"
+    // Default code and name of a new document.
+    std::function<QString()> defaultCode;
+    std::function<QString()> defaultName;
+    // The shared partner list (Q_Ghsxx) and its opening (OpenGhsListByCk): active
+    // partners, bound ones only when the operator's warehouses restrict them.
+    std::function<db::Query&()> listQuery;
+    std::function<void()> openList;
+};
+
+// Header columns ("" where the kind has no such column).
+struct DocHeaderMap {
+    QString date;           // "j_jhrq"
+    QString party;          // "ghs_sn"
+    QString warehouse;      // "ck_sn"
+    QString handler;        // "u_sn"
+    QString due;            // "j_yfje"
+    QString paid;           // "j_sfje"
+    QString discount;       // "j_yhje"
+    QString settledLater;   // "j_hkje"
+    QString settleMode;     // "j_jsfs"
+    QString account;        // "j_kmmc"
+    QString note;           // "j_note"
+    QString external;       // "j_sn2"
+    QString invoiceNo;      // "j_fpno"
+    QString invoiceAmount;  // "j_fpje"
+    QString freight;        // "j_yf"
+    QString packing;        // "j_bzf"
+    QString payer;          // "j_yffs"
+    QString contract;       // "ht_sn"
+    QString direct;         // "j_qk": received into stock at save
+    QString returned;       // "j_th"
+    QString operatorName;   // "a_name"
+    // Amounts stored negated (returns).
+    bool negated = false;
+};
+
+// Line columns.
+struct DocLineMap {
+    QString qty = QStringLiteral("jh_sl");
+    QString price = QStringLiteral("jh_dj");
+    QString amount = QStringLiteral("jh_je");
+    QString taxRate = QStringLiteral("jh_tax");
+    QString taxPrice = QStringLiteral("jh_taxdj");
+    QString taxAmount = QStringLiteral("jh_taxje");
+    QString total = QStringLiteral("jh_zje");
+    QString discount = QStringLiteral("jh_dzl");
+    QString baseQty = QStringLiteral("jh_zsl");
+    QString received = QStringLiteral("jh_rksl");  // "" when the kind has no second stage
+    QString unit = QStringLiteral("dw_name");
+    QString barcode = QStringLiteral("g_sptm");
+    QString batchDate = QStringLiteral("t_scrq");
+    QString remark = QStringLiteral("jh_bz");
+    QString orderLink = QStringLiteral("gl_djh2");   // the order a line was imported from
+    QString orderLineLink = QStringLiteral("id3");   // the order line
+};
+
+struct DocWindowKind {
+    // ---- identity
+    const DocumentKind* doc = nullptr;  // the posting catalogue's kind (CJ, CD …)
+    QString prefix;                     // "CJ"
+    QString className;                  // "TF_Cgjh"
+    QString caption;                    // "采购进货"
+    QString entryTab;                   // "采购进货"
+    QString pendingTab;                 // "待审核采购单"
+    QString docKind;                    // DocKind on the entry tab: "cgjh"
+    QString pendingDocKind;             // DocKind while a pending document's lines change: "cgjhsh"
+    // DialogMode texts of the line editor: mode + "_new", mode, mode + "_add", mode + "_modi",
+    // mode + "_modish".
+    QString dialogMode;                 // "cgjh"
+    QString callerTag;                  // "jh": handler picker and remark presets
+    QString handlerFlag;                // "u_cg": the staff who may handle it
+
+    // ---- tables
+    QString headerTable;  // "jxc_jhd"
+    QString lineTable;    // "jxc_jhsp"
+    QString key;          // number column of header and lines: "j_sn"
+    QString status;       // "j_status"
+    QString checker;      // "j_checker"
+    QString checkDate;    // "j_chkrq"
+    DocHeaderMap header;
+    DocLineMap line;
+    DocParty party;
+
+    // ---- words
+    QString title;            // "采购进货单"
+    QString savedLog;         // "增加未审核进货单"
+    QString deletedLog;       // "删除采购进货单："
+    QString askSavePending;   // the save question when documents stay pending
+    QString askSaveChecked;   // the save question when the save also checks
+    QString askCheckAll;      // "您的操作将审核当前列表中所有未审核的单据…"
+    QStringList pendingHelp;  // the pending tab's explanation lines
+
+    // ---- parameters and rights
+    QString* defaultPrice = nullptr;      // ParamCgdj: "0" g_pjjj, "1" g_scjj, "2" g_jj
+    QString* paidFollowsDue = nullptr;    // ParamCgje: "0" the paid amount follows the due amount
+    QString* warehouseBinding = nullptr;  // ParamCgyh: "1" operators bound to warehouses
+    QString* printStyleParam = nullptr;   // ParamCs011: ask the print style first
+    QString priceScope = QStringLiteral("cj");  // StrIsTruePay scope of prices
+    RightRef checkRight;      // cggl 6: check one or all
+    RightRef deleteRight;     // cggl 17: delete a pending document
+    RightRef addLineRight;    // cggl 16: add goods to a pending document
+    bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
+
+    // ---- printing
+    QString printKind;        // "cgjh"
+    QString printLinePrefix;  // "CJ"
+    QString printStyleKind;   // PrintStyleDocKind for TF_PrinSele: "cgjh"
+
+    // ---- line editor and picker
+    QString editorClass;     // "TF_Cgjh_Sele"
+    QString editorCaption;   // "商品信息(采购进货)"
+    QString pickerClass;     // "TF_Cgjh_Add"
+    QString pickerCaption;   // "增加商品(采购进货)"
+    // The editor's history list: the goods' last checked lines (of the party unless empty).
+    std::function<QString(const QString& goods, const QString& party)> historySql;
+    QString historyNumberColumn;  // "j_sn"
+    // The editor's quotes of the party for the goods.
+    std::function<QString(const QString& goods, const QString& party)> quoteSql;
+    // The picker's "goods of this partner" filter joins (checked documents of the partner).
+    QString pickerPartyJoin;    // "jxc_jhsp c,jxc_jhd d"
+    QString pickerPartyLink;    // "c.j_sn=d.j_sn"
+    // A double click in the picker's goods lists picks at once when ParamTmzdsc is on.
+    bool pickerAutoPick = true;
+    // The picker's received quantity on OK: "" by hasSecondStage, else this expression.
+    QString pickerReceivedExpr;
+    // The picker's insert of staged lines includes the batch date.
+    bool stagedKeepsBatchDate = true;
+
+    // ---- helpers
+    QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }
+    QString addDialogMode() const { return dialogMode + QStringLiteral("_add"); }
+    QString modiDialogMode() const { return dialogMode + QStringLiteral("_modi"); }
+    QString pendingDialogMode() const { return dialogMode + QStringLiteral("_modish"); }
+    // The goods price column by the kind's default-price parameter.
+    QString defaultPriceColumn() const;
+    // The received quantity a new line gets: its quantity unless the second stage is on.
+    bool linesReceivedAtOnce() const;
+};
+
+// Is the operator's warehouse binding in force for this kind (parameter "1" and not the
+// administrator role)?
+bool KindWarehouseBound(const DocWindowKind& kind);

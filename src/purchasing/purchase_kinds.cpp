@@ -1,0 +1,186 @@
+#include "purchasing/purchase_kinds.h"
+
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+
+namespace {
+
+DocParty supplierParty() {
+    DocParty p;
+    p.table = QStringLiteral("jxc_ghsxx");
+    p.code = QStringLiteral("ghs_sn");
+    p.name = QStringLiteral("ghs_name");
+    p.pinyin = QStringLiteral("ghs_jm");
+    p.phone = QStringLiteral("ghs_tele");
+    p.address = QStringLiteral("ghs_address");
+    p.contact = QStringLiteral("ghs_lxr");
+    p.forbidden = QStringLiteral("ghs_forbid");
+    p.balance = QStringLiteral("ghs_lwje");
+    p.caption = QStringLiteral("供货商");
+    p.current = &CurGhsSn;
+    p.addWindow = QStringLiteral("TF_Ghsgl_Add");
+    p.modifyWindow = QStringLiteral("TF_Ghsgl_Modi");
+    p.defaultCode = &GetDefaultGhsSn;
+    p.defaultName = &GetDefaultGhsName;
+    p.listQuery = []() -> db::Query& { return F_DataModule->Q_Ghsxx; };
+    p.openList = &OpenGhsListByCk;
+    return p;
+}
+
+// The supplier condition of the history lists: only this supplier's lines unless the
+// switch is explicitly off.
+QString supplierCondition(const QString& party) {
+    if (ParamEmploy == QLatin1String("0") || ParamEmploy == QLatin1String("False")) return {};
+    return QStringLiteral(" and b.ghs_sn=") + SqlQuote(party);
+}
+
+QString quotesOf(const QString& goods, const QString& party) {
+    return QStringLiteral(
+               "select a.g_jj,a.g_sj,b.gb_bjrq,b.gb_bj,b.gb_note,c.u_name from jxc_goods a,jxc_ghsbj b,"
+               "jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=%1 and b.ghs_sn=%2 order by b.id "
+               "limit 10")
+        .arg(SqlQuote(goods), SqlQuote(party));
+}
+
+DocWindowKind purchaseBase() {
+    DocWindowKind k;
+    k.party = supplierParty();
+    k.callerTag = QStringLiteral("jh");
+    k.handlerFlag = QStringLiteral("u_cg");
+    k.defaultPrice = &ParamCgdj;
+    k.paidFollowsDue = &ParamCgje;
+    k.warehouseBinding = &ParamCgyh;
+    k.printStyleParam = &ParamCs011;
+    k.priceScope = QStringLiteral("cj");
+    k.header.date = QStringLiteral("j_jhrq");
+    k.header.party = QStringLiteral("ghs_sn");
+    k.header.warehouse = QStringLiteral("ck_sn");
+    k.header.handler = QStringLiteral("u_sn");
+    k.header.due = QStringLiteral("j_yfje");
+    k.header.paid = QStringLiteral("j_sfje");
+    k.header.discount = QStringLiteral("j_yhje");
+    k.header.settleMode = QStringLiteral("j_jsfs");
+    k.header.account = QStringLiteral("j_kmmc");
+    k.header.note = QStringLiteral("j_note");
+    k.header.operatorName = QStringLiteral("a_name");
+    k.status = QStringLiteral("j_status");
+    k.checker = QStringLiteral("j_checker");
+    k.checkDate = QStringLiteral("j_chkrq");
+    k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
+    return k;
+}
+
+DocWindowKind receiptKind() {
+    DocWindowKind k = purchaseBase();
+    k.doc = FindDocumentKind(QStringLiteral("CJ"));
+    k.prefix = QStringLiteral("CJ");
+    k.className = QStringLiteral("TF_Cgjh");
+    k.caption = QStringLiteral("采购进货");
+    k.entryTab = QStringLiteral("采购进货");
+    k.pendingTab = QStringLiteral("待审核采购单");
+    k.docKind = QStringLiteral("cgjh");
+    k.pendingDocKind = QStringLiteral("cgjhsh");
+    k.dialogMode = QStringLiteral("cgjh");
+    k.headerTable = QStringLiteral("jxc_jhd");
+    k.lineTable = QStringLiteral("jxc_jhsp");
+    k.key = QStringLiteral("j_sn");
+    k.header.settledLater = QStringLiteral("j_hkje");
+    k.header.external = QStringLiteral("j_sn2");
+    k.header.invoiceNo = QStringLiteral("j_fpno");
+    k.header.invoiceAmount = QStringLiteral("j_fpje");
+    k.header.freight = QStringLiteral("j_yf");
+    k.header.packing = QStringLiteral("j_bzf");
+    k.header.payer = QStringLiteral("j_yffs");
+    k.header.contract = QStringLiteral("ht_sn");
+    k.header.direct = QStringLiteral("j_qk");
+    k.header.returned = QStringLiteral("j_th");
+    k.title = QStringLiteral("采购进货单");
+    k.savedLog = QStringLiteral("增加未审核进货单");
+    k.deletedLog = QStringLiteral("删除采购进货单：");
+    k.askSavePending = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
+        "购单”面板中，进行修改及审核操作！");
+    k.askSaveChecked = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.pendingHelp = QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的采购单只有变成“已审核”状态后，"),
+                                QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
+                                QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+    k.checkRight = {QStringLiteral("cggl"), 6};
+    k.deleteRight = {QStringLiteral("cggl"), 17};
+    k.addLineRight = {QStringLiteral("cggl"), 16};
+    k.printKind = QStringLiteral("cgjh");
+    k.printLinePrefix = QStringLiteral("CJ");
+    k.printStyleKind = QStringLiteral("cgjh");
+    k.editorClass = QStringLiteral("TF_Cgjh_Sele");
+    k.editorCaption = QStringLiteral("商品信息(采购进货)");
+    k.pickerClass = QStringLiteral("TF_Cgjh_Add");
+    k.pickerCaption = QStringLiteral("增加商品(采购进货)");
+    k.historySql = [](const QString& goods, const QString& party) {
+        return QStringLiteral(
+                   "select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and "
+                   "a.g_sn=%1%2 order by a.id desc limit 10")
+            .arg(SqlQuote(goods), supplierCondition(party));
+    };
+    k.historyNumberColumn = QStringLiteral("j_sn");
+    k.quoteSql = &quotesOf;
+    k.pickerPartyJoin = QStringLiteral("jxc_jhsp c,jxc_jhd d");
+    k.pickerAutoPick = true;
+    return k;
+}
+
+DocWindowKind orderKind() {
+    DocWindowKind k = purchaseBase();
+    k.doc = FindDocumentKind(QStringLiteral("CD"));
+    k.prefix = QStringLiteral("CD");
+    k.className = QStringLiteral("TF_Cgd");
+    k.caption = QStringLiteral("采购订单");
+    k.entryTab = QStringLiteral("采购订单");
+    k.pendingTab = QStringLiteral("待审核订单");
+    k.docKind = QStringLiteral("cgjh");
+    k.pendingDocKind = QStringLiteral("cgjhsh");
+    k.dialogMode = QStringLiteral("cgjh");
+    k.callerTag = QStringLiteral("cgd");
+    k.headerTable = QStringLiteral("jxc_cgd");
+    k.lineTable = QStringLiteral("jxc_cgsp");
+    k.key = QStringLiteral("gl_djh");
+    k.header.direct = QStringLiteral("j_qk");
+    k.line.orderLink.clear();
+    k.line.orderLineLink.clear();
+    k.title = QStringLiteral("采购订单");
+    k.checkRight = {QStringLiteral("cggl"), 14};
+    k.printKind = QStringLiteral("cgd");
+    k.printLinePrefix = QStringLiteral("CD");
+    k.editorClass = QStringLiteral("TF_Cgd_Sele");
+    k.editorCaption = QStringLiteral("商品信息(采购订单)");
+    k.pickerClass = QStringLiteral("TF_Cgd_Add");
+    k.pickerCaption = QStringLiteral("增加商品(采购订单)");
+    k.historySql = [](const QString& goods, const QString& party) {
+        return QStringLiteral(
+                   "select b.j_jhrq,a.* from jxc_cgsp a,jxc_cgd b where a.gl_djh=b.gl_djh and b.j_status=1 and "
+                   "a.g_sn=%1%2 order by a.id desc limit 10")
+            .arg(SqlQuote(goods), supplierCondition(party));
+    };
+    k.historyNumberColumn = QStringLiteral("gl_djh");
+    k.quoteSql = &quotesOf;
+    k.pickerPartyJoin = QStringLiteral("jxc_cgsp c,jxc_cgd d");
+    k.pickerPartyLink = QStringLiteral("c.gl_djh=d.gl_djh");
+    // Order lines are never waiting for a goods receipt of their own.
+    k.pickerAutoPick = false;
+    k.pickerReceivedExpr = QStringLiteral("ts_sl");
+    return k;
+}
+
+}  // namespace
+
+const DocWindowKind& PurchaseReceiptKind() {
+    static const DocWindowKind k = receiptKind();
+    return k;
+}
+
+const DocWindowKind& PurchaseOrderKind() {
+    static const DocWindowKind k = orderKind();
+    return k;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "documents/doc_window_kind.h"
+
+// The purchase documents as kinds of the document-window family.
+const DocWindowKind& PurchaseReceiptKind();  // CJ: TF_Cgjh
+const DocWindowKind& PurchaseOrderKind();    // CD: TF_Cgd
