@@ -13,6 +13,21 @@ class Query;
 // What the goods picker, the line editor and the imports need of the document window they
 // work for: the document being entered (entry tab) or the pending document selected on the
 // pending tab, and the lists to refresh after they wrote lines. DocumentForm implements it.
+// Header values an import brings into the entry tab (a purchase order into a receipt).
+// Boxes are chosen by their shown names; a name the box does not offer leaves it alone.
+struct EntryHeaderValues {
+    QString partyCode;
+    QString partyName;
+    double due = 0;
+    double paid = 0;
+    QString note;
+    int settleMode = 0;
+    QString external;       // the external number box
+    QString warehouseName;
+    QString handlerName;
+    QString accountName;
+};
+
 class DocHost {
 public:
     virtual ~DocHost() = default;
@@ -39,6 +54,9 @@ public:
     virtual void OpenEntryLines(const QString& number) = 0;
     // After lines were added or changed: totals, the line buttons, the handler box focused.
     virtual void EntryLinesChanged() = 0;
+    // Fills the entry tab's header boxes (partner, amounts, remark, settlement, external
+    // number, warehouse, handler, account) and clears invoice, freight and packing.
+    virtual void SetEntryHeader(const EntryHeaderValues& values) = 0;
 
     // ---- the pending tab
     // The pending documents (Q_Shdj); its current row is the selected document.
@@ -49,3 +67,9 @@ public:
     // (updateCheckShdjYfje) and keeps it selected.
     virtual void UpdatePendingAmounts() = 0;
 };
+
+// The document window whose picker, line editor or import dialog is open: a document window
+// sets itself before it shows one of them. The dialogs are opened by class name through
+// the window registry (the kind names them), so none of them links to another.
+DocHost* ActiveDocHost();
+void SetActiveDocHost(DocHost* host);

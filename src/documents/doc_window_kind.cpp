@@ -1,6 +1,19 @@
 #include "documents/doc_window_kind.h"
 
 #include "common/login_state.h"
+#include "documents/doc_host.h"
+
+namespace {
+DocHost* activeHost = nullptr;
+}
+
+DocHost* ActiveDocHost() {
+    return activeHost;
+}
+
+void SetActiveDocHost(DocHost* host) {
+    activeHost = host;
+}
 
 QString DocWindowKind::defaultPriceColumn() const {
     const QString p = defaultPrice ? *defaultPrice : QString();

@@ -1,0 +1,6 @@
+#include "purchasing/register_purchasing_windows.h"
+
+#include "common/ui/window_registry.h"
+
+void RegisterPurchasingWindows() {
+}
