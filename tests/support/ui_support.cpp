@@ -55,7 +55,12 @@ ScriptedUi& ScriptedUi::Answer(bool yes) {
 }
 
 ScriptedUi& ScriptedUi::Answer(const QString& question, bool yes) {
-    answers_.push_back({question, yes});
+    answers_.push_back({question, yes, yes ? AskResult::Yes : AskResult::No});
+    return *this;
+}
+
+ScriptedUi& ScriptedUi::AnswerCancel(const QString& question, AskResult answer) {
+    answers_.push_back({question, answer == AskResult::Yes, answer});
     return *this;
 }
 
@@ -86,16 +91,27 @@ QString ScriptedUi::LastText() const {
 bool ScriptedUi::message(MsgKind kind, const QString& title, const QString& text) {
     messages_.push_back({kind, title, text});
     if (kind != MsgKind::Question) return true;
+    const Answered a = nextAnswer(text);
+    if (a.result == AskResult::Cancel) ADD_FAILURE() << "a yes/no question answered Cancel: " << str(text);
+    return a.yes;
+}
+
+AskResult ScriptedUi::askCancel(const QString& title, const QString& text) {
+    messages_.push_back({MsgKind::Question, title, text});
+    return nextAnswer(text).result;
+}
+
+ScriptedUi::Answered ScriptedUi::nextAnswer(const QString& text) {
     if (answers_.empty()) {
         ADD_FAILURE() << "unexpected question: " << str(text);
-        return false;
+        return {QString(), false, AskResult::Cancel};
     }
     Answered a = answers_.front();
     answers_.pop_front();
     if (!a.question.isEmpty() && a.question != text)
         ADD_FAILURE() << "question reads \"" << str(text) << "\", script expected \"" << str(a.question)
                       << "\"";
-    return a.yes;
+    return a;
 }
 
 int ScriptedUi::modal(QDialog& form) {

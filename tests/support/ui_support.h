@@ -33,6 +33,9 @@ public:
     // The next question gets this answer; with a text, the question must read exactly so.
     ScriptedUi& Answer(bool yes);
     ScriptedUi& Answer(const QString& question, bool yes);
+    // The next yes/no/cancel question (MsgAskCancel) gets this answer; a plain Answer
+    // counts there as Yes or No.
+    ScriptedUi& AnswerCancel(const QString& question, AskResult answer);
     // The next modal window (with a name: it must be that window) is driven by fn; the
     // window is closed (rejected) afterwards when fn left it open.
     ScriptedUi& Drive(std::function<void(QDialog&)> fn);
@@ -51,6 +54,7 @@ public:
     void Clear() { messages_.clear(); }
 
     bool message(MsgKind kind, const QString& title, const QString& text) override;
+    AskResult askCancel(const QString& title, const QString& text) override;
     int modal(QDialog& form) override;
     QString fileName(FileAsk kind, const QString& caption) override;
 
@@ -58,7 +62,9 @@ private:
     struct Answered {
         QString question;  // empty: any
         bool yes;
+        AskResult result = AskResult::No;  // the answer of a yes/no/cancel question
     };
+    Answered nextAnswer(const QString& text);
     struct Driver {
         QString name;  // empty: any
         std::function<void(QDialog&)> fn;

@@ -64,6 +64,20 @@ bool MsgAsk(const QString& text) {
     return box.clickedButton() == yes;
 }
 
+AskResult MsgAskCancel(const QString& text) {
+    if (g_hook) return g_hook->askCancel(kAskTitle, text);
+    QMessageBox box(QMessageBox::Question, kAskTitle, text, QMessageBox::NoButton, dialogParent());
+    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return AskResult::Yes;
+    if (box.clickedButton() == no) return AskResult::No;
+    return AskResult::Cancel;
+}
+
 int ShowModalForm(QDialog* form) {
     if (g_hook) return g_hook->modal(*form);
     // Keep the window above the one that opened it.

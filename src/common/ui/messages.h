@@ -13,6 +13,9 @@ class QDialog;
 void MsgInfo(const QString& text);
 // A yes/no question, title "信息提醒"; true for Yes.
 bool MsgAsk(const QString& text);
+// A yes/no/cancel question, title "信息提醒" (the close question of unsaved documents).
+enum class AskResult { Yes, No, Cancel };
+AskResult MsgAskCancel(const QString& text);
 // An error, title "系统提示", with the error icon.
 void MsgError(const QString& text);
 
@@ -35,6 +38,10 @@ public:
     virtual ~UiHook() = default;
     // Records the message; for a question, returns the answer.
     virtual bool message(MsgKind kind, const QString& title, const QString& text) = 0;
+    // A yes/no/cancel question; by default answered as a yes/no question.
+    virtual AskResult askCancel(const QString& title, const QString& text) {
+        return message(MsgKind::Question, title, text) ? AskResult::Yes : AskResult::No;
+    }
     // Drives the window shown by ShowModalForm; returns its result.
     virtual int modal(QDialog& form) = 0;
     // Answers a file or folder chooser.
