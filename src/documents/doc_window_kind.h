@@ -159,6 +159,8 @@ struct DocWindowKind {
     QString pickerReceivedExpr;
     // The picker's insert of staged lines includes the batch date.
     bool stagedKeepsBatchDate = true;
+    // The picker's staged lines show the tax rate beside the tax price (ParamHs).
+    bool pickerShowsTaxRate = false;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

@@ -170,6 +170,7 @@ DocWindowKind orderKind() {
     // Order lines are never waiting for a goods receipt of their own.
     k.pickerAutoPick = false;
     k.pickerReceivedExpr = QStringLiteral("ts_sl");
+    k.pickerShowsTaxRate = true;
     return k;
 }
 
