@@ -53,11 +53,11 @@ QString goodsColumns(const QString& alias) {
     return cols.join(QLatin1Char(','));
 }
 
-void setupGoodsGrid(DataGrid* grid, const QString& specCaption, const QString& totalCaption) {
+void setupGoodsGrid(DataGrid* grid, const QString& sizeCaption, const QString& totalCaption) {
     grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
     grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
     grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
-    grid->AddColumn(QStringLiteral("gg_name"), specCaption, 80);
+    grid->AddColumn(QStringLiteral("gg_name"), sizeCaption, 80);
     grid->AddColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"), 80);
     grid->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数"), 70);
     grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);

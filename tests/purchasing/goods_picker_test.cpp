@@ -296,7 +296,7 @@ TEST_F(PickerTest, OpeningStartsEmptyAndShowsWhatRightsAndSettingsAllow) {
 
 // ---------------------------------------------------------------- search
 
-TEST_F(PickerTest, TheSearchMatchesNameShortCodeCodeBarcodeSpecificationAndColour) {
+TEST_F(PickerTest, TheSearchMatchesNameShortCodeCodeBarcodeSizeAndColour) {
     goods(QStringLiteral("10000001"), QStringLiteral("可口可乐"), 3);
     goods(QStringLiteral("10000002"), QStringLiteral("雪碧"), 2);
     goods(QStringLiteral("10000003"), QStringLiteral("青岛啤酒"), 1);
