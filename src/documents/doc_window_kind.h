@@ -135,6 +135,11 @@ struct DocWindowKind {
     RightRef addLineRight;    // cggl 16: add goods to a pending document
     bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
 
+    // ---- save
+    // Books the difference between due and paid when the settlement is by the amount paid
+    // (SetJhDiscountLine); null when the kind has none.
+    void (*setDiscountLine)(const QString& number, double paid, double due) = nullptr;
+
     // ---- printing
     QString printKind;        // "cgjh"
     QString printLinePrefix;  // "CJ"
@@ -145,6 +150,8 @@ struct DocWindowKind {
     QString editorCaption;   // "商品信息(采购进货)"
     QString pickerClass;     // "TF_Cgjh_Add"
     QString pickerCaption;   // "增加商品(采购进货)"
+    // The check confirmation of a pending document: a new window for each use, freed after.
+    QString checkClass;      // "TF_Cgjh_Check"
     // The editor's history list: the goods' last checked lines (of the party unless empty).
     std::function<QString(const QString& goods, const QString& party)> historySql;
     QString historyNumberColumn;  // "j_sn"

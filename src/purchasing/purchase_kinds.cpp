@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "posting/document_posting.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ DocWindowKind purchaseBase() {
     k.checker = QStringLiteral("j_checker");
     k.checkDate = QStringLiteral("j_chkrq");
     k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
+    k.setDiscountLine = &SetJhDiscountLine;
     return k;
 }
 
@@ -118,6 +120,7 @@ DocWindowKind receiptKind() {
     k.editorCaption = QStringLiteral("商品信息(采购进货)");
     k.pickerClass = QStringLiteral("TF_Cgjh_Add");
     k.pickerCaption = QStringLiteral("增加商品(采购进货)");
+    k.checkClass = QStringLiteral("TF_Cgjh_Check");
     k.historySql = [](const QString& goods, const QString& party) {
         return QStringLiteral(
                    "select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and "
@@ -170,6 +173,7 @@ DocWindowKind orderKind() {
     // Order lines are never waiting for a goods receipt of their own.
     k.pickerAutoPick = false;
     k.pickerReceivedExpr = QStringLiteral("ts_sl");
+    k.setDiscountLine = nullptr;
     return k;
 }
 
