@@ -1,6 +1,8 @@
 #include "purchasing/register_purchasing_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "purchasing/purchase_receipt_form.h"
 
 void RegisterPurchasingWindows() {
+    RegisterWindow(QStringLiteral("TF_Cgjh"), [] { return Form(F_Cgjh); });
 }
