@@ -41,10 +41,6 @@ QLabel* valueLabel(QWidget* parent, const QString& name) {
     return l;
 }
 
-// A settlement by the amount paid sits on the purchase side unless the partners are customers.
-QString settleSide(const DocWindowKind& kind) {
-    return kind.party.table == QLatin1String("jxc_khxx") ? QStringLiteral("xs") : QStringLiteral("cg");
-}
 
 }  // namespace
 
@@ -123,7 +119,7 @@ CheckConfirmDialog::CheckConfirmDialog(const QString& name, const DocWindowKind&
 void CheckConfirmDialog::FormActivate() {
     const DocHeaderMap& h = kind_.header;
     tnote->clear();
-    FillSettleCombo(comJsfs, settleSide(kind_));
+    FillSettleCombo(comJsfs, kind_.settleSide);
     FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(),
                    QStringLiteral("id"), QStringLiteral("yh_sn"));
     const bool accounts = StrIsTrue(ParamXjyh);

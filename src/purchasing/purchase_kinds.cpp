@@ -49,6 +49,11 @@ DocWindowKind purchaseBase() {
     k.party = supplierParty();
     k.callerTag = QStringLiteral("jh");
     k.handlerFlag = QStringLiteral("u_cg");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.dateLabel = QStringLiteral("收货日期：");
+    k.dueLabel = QStringLiteral("应付金额：");
+    k.paidLabel = QStringLiteral("实付金额：");
+    k.accountLabel = QStringLiteral("同时选择付款账户：");
     k.defaultPrice = &ParamCgdj;
     k.paidFollowsDue = &ParamCgje;
     k.warehouseBinding = &ParamCgyh;
@@ -131,6 +136,9 @@ DocWindowKind receiptKind() {
     k.quoteSql = &quotesOf;
     k.pickerPartyJoin = QStringLiteral("jxc_jhsp c,jxc_jhd d");
     k.pickerAutoPick = true;
+    k.ordersTable = QStringLiteral("jxc_cgd");
+    k.ordersKey = QStringLiteral("gl_djh");
+    k.orderImportedColumn = QStringLiteral("j_qk");
     return k;
 }
 

@@ -2,8 +2,10 @@
 
 #include "common/ui/window_registry.h"
 #include "purchasing/purchase_receipt_check.h"
+#include "purchasing/purchase_receipt_form.h"
 
 void RegisterPurchasingWindows() {
+    RegisterWindow(QStringLiteral("TF_Cgjh"), [] { return Form(F_Cgjh); });
     // The check confirmation is made anew for each use; its caller frees it.
     RegisterWindow(QStringLiteral("TF_Cgjh_Check"), [] { return new TF_Cgjh_Check(); });
 }
