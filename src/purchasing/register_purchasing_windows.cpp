@@ -1,6 +1,9 @@
 #include "purchasing/register_purchasing_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "purchasing/purchase_line_editor.h"
 
 void RegisterPurchasingWindows() {
+    RegisterWindow(QStringLiteral("TF_Cgjh_Sele"), [] { return Form(F_Cgjh_Sele); });
+    RegisterWindow(QStringLiteral("TF_Cgd_Sele"), [] { return Form(F_Cgd_Sele); });
 }
