@@ -103,6 +103,11 @@ struct DocWindowKind {
     QString dialogMode;                 // "cgjh"
     QString callerTag;                  // "jh": handler picker and remark presets
     QString handlerFlag;                // "u_cg": the staff who may handle it
+    QString warehouseLabel;             // "收货仓库："
+    QString dateLabel;                  // "收货日期："
+    QString dueLabel;                   // "应付金额："
+    QString paidLabel;                  // "实付金额："
+    QString accountLabel;               // "同时选择付款账户："
 
     // ---- tables
     QString headerTable;  // "jxc_jhd"
@@ -134,6 +139,18 @@ struct DocWindowKind {
     RightRef deleteRight;     // cggl 17: delete a pending document
     RightRef addLineRight;    // cggl 16: add goods to a pending document
     bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
+
+    // ---- save
+    // Books the difference between due and paid when the settlement is by the amount paid
+    // (SetJhDiscountLine); null when the kind has none.
+    void (*setDiscountLine)(const QString& number, double paid, double due) = nullptr;
+    // Orders whose lines were imported (line.orderLink) are marked imported at save:
+    // "update <ordersTable> set <orderImportedColumn>=1 where <ordersKey> in (…)".
+    QString ordersTable;          // "jxc_cgd"
+    QString ordersKey;            // "gl_djh"
+    QString orderImportedColumn;  // "j_qk"
+    // The goods lines' entry-grid statement adds these goods columns.
+    QString settleSide = QStringLiteral("cg");  // FillSettleCombo side
 
     // ---- printing
     QString printKind;        // "cgjh"

@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "posting/document_posting.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ DocWindowKind purchaseBase() {
     k.party = supplierParty();
     k.callerTag = QStringLiteral("jh");
     k.handlerFlag = QStringLiteral("u_cg");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.dateLabel = QStringLiteral("收货日期：");
+    k.dueLabel = QStringLiteral("应付金额：");
+    k.paidLabel = QStringLiteral("实付金额：");
+    k.accountLabel = QStringLiteral("同时选择付款账户：");
     k.defaultPrice = &ParamCgdj;
     k.paidFollowsDue = &ParamCgje;
     k.warehouseBinding = &ParamCgyh;
@@ -68,6 +74,7 @@ DocWindowKind purchaseBase() {
     k.checker = QStringLiteral("j_checker");
     k.checkDate = QStringLiteral("j_chkrq");
     k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
+    k.setDiscountLine = &SetJhDiscountLine;
     return k;
 }
 
@@ -128,6 +135,9 @@ DocWindowKind receiptKind() {
     k.quoteSql = &quotesOf;
     k.pickerPartyJoin = QStringLiteral("jxc_jhsp c,jxc_jhd d");
     k.pickerAutoPick = true;
+    k.ordersTable = QStringLiteral("jxc_cgd");
+    k.ordersKey = QStringLiteral("gl_djh");
+    k.orderImportedColumn = QStringLiteral("j_qk");
     return k;
 }
 
@@ -170,6 +180,7 @@ DocWindowKind orderKind() {
     // Order lines are never waiting for a goods receipt of their own.
     k.pickerAutoPick = false;
     k.pickerReceivedExpr = QStringLiteral("ts_sl");
+    k.setDiscountLine = nullptr;
     return k;
 }
 
