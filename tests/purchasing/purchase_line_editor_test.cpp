@@ -7,7 +7,9 @@
 #include "common/ui/window_registry.h"
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_line_editor.h"
+#include "purchasing/purchase_receipt_form.h"
 #include "purchasing/register_purchasing_windows.h"
+#include "receipt_fixture.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
 
@@ -451,6 +453,43 @@ TEST_F(PurchaseLineEditorTest, WhatTheOperatorSees) {
     ProcessEvents();
     Screenshot(ed, QStringLiteral("purchase_line_editor"));
     EXPECT_TRUE(ed->isVisible());
+}
+
+// The receipt window itself opens its editor by name on the line the operator chose.
+class ReceiptWindowLineEditorTest : public ReceiptTest {
+protected:
+    void SetUp() override {
+        ReceiptTest::SetUp();
+        RegisterPurchasingWindows();
+    }
+    void TearDown() override {
+        SetActiveDocHost(nullptr);
+        ClearWindowRegistry();
+        ReceiptTest::TearDown();
+    }
+};
+
+TEST_F(ReceiptWindowLineEditorTest, TheModifyCommandEditsTheChosenEntryLine) {
+    TF_Cgjh* f = Form(F_Cgjh);
+    f->FormActivate();
+    for (const char* code : {"6901001", "6901002"}) {
+        f->tSptm->setText(QString::fromLatin1(code));
+        f->tSptmKeyDown();
+    }
+    ASSERT_EQ(f->Q_Lines.RecordCount(), 2);
+    f->Q_Lines.First();
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("gname")), QStringLiteral("商品A"));
+        EXPECT_DOUBLE_EQ(Child<NumberEdit>(&d, QStringLiteral("tgpjjj"))->Value(), 6);
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("20"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    f->btnModiClick();
+    EXPECT_EQ(Str("select jh_sl||'/'||jh_zje||'/'||jh_rksl||'/'||a_name from jxc_jhsp where g_sn='A'"),
+              QStringLiteral("20.0/120.0/20.0/admin"));
+    EXPECT_DOUBLE_EQ(Num("select jh_sl from jxc_jhsp where g_sn='B'"), 1);
+    EXPECT_DOUBLE_EQ(f->tyfje->Value(), 125.5);
 }
 
 }  // namespace
