@@ -511,6 +511,9 @@ void DocumentForm::applyRightsAndColumns() {
     for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
         SetAmountColumnFormat(cxGrid, f);
     SetQtyColumnFormat(cxGrid, l.qty);
+    SetQtySummaryFormat(cxGrid, l.qty);
+    SetAmountSummaryFormat(cxGrid, l.total);
+    SetAmountSummaryFormat(cxGrid, l.amount);
     SetAmountColumnFormat(ghsGrid, kind_.party.balance);
 }
 

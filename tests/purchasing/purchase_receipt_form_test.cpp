@@ -45,6 +45,8 @@ TEST_F(ReceiptFormTest, ScannedLinesSaveAsPendingReceiptWithDiscountLine) {
     EXPECT_EQ(Num("select jh_dj from jxc_jhsp where g_sn='B'"), 55);
     EXPECT_EQ(Num("select jh_rksl from jxc_jhsp where g_sn='B'"), 1);
     EXPECT_TRUE(f->btnModi->isVisibleTo(f));
+    f->show();
+    Screenshot(f, QStringLiteral("purchase_receipt_entry"));
 
     // A's quantity becomes 20, as the line editor writes it.
     Db().exec(QStringLiteral("update jxc_jhsp set jh_sl=20,jh_zsl=20,jh_rksl=20,jh_je=120,jh_zje=120 where g_sn='A'"));
