@@ -1,11 +1,14 @@
 #include "purchasing/register_purchasing_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "purchasing/purchase_line_editor.h"
 #include "purchasing/purchase_receipt_check.h"
 #include "purchasing/purchase_receipt_form.h"
 
 void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgjh"), [] { return Form(F_Cgjh); });
+    RegisterWindow(QStringLiteral("TF_Cgjh_Sele"), [] { return Form(F_Cgjh_Sele); });
+    RegisterWindow(QStringLiteral("TF_Cgd_Sele"), [] { return Form(F_Cgd_Sele); });
     // The check confirmation is made anew for each use; its caller frees it.
     RegisterWindow(QStringLiteral("TF_Cgjh_Check"), [] { return new TF_Cgjh_Check(); });
 }
