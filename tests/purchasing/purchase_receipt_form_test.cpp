@@ -5,6 +5,9 @@
 #include "documents/doc_check.h"
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_receipt_form.h"
+#include "purchasing/register_purchasing_windows.h"
+#include "common/ui/window_registry.h"
+#include "documents/doc_host.h"
 #include "receipt_fixture.h"
 
 #include <QComboBox>
@@ -22,6 +25,15 @@ const QString kAskPending = QStringLiteral(
 
 class ReceiptFormTest : public ReceiptTest {
 protected:
+    void SetUp() override {
+        ReceiptTest::SetUp();
+        RegisterPurchasingWindows();
+    }
+    void TearDown() override {
+        SetActiveDocHost(nullptr);
+        ClearWindowRegistry();
+        ReceiptTest::TearDown();
+    }
     TF_Cgjh* open() {
         TF_Cgjh* f = Form(F_Cgjh);
         f->FormActivate();
@@ -48,9 +60,17 @@ TEST_F(ReceiptFormTest, ScannedLinesSaveAsPendingReceiptWithDiscountLine) {
     f->show();
     Screenshot(f, QStringLiteral("purchase_receipt_entry"));
 
-    // A's quantity becomes 20, as the line editor writes it.
-    Db().exec(QStringLiteral("update jxc_jhsp set jh_sl=20,jh_zsl=20,jh_rksl=20,jh_je=120,jh_zje=120 where g_sn='A'"));
-    f->updateBottomJe();
+    // "修改" A to 20 through the line editor.
+    {
+        ScriptedUi ui;
+        ASSERT_TRUE(f->Q_Lines.Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
+        ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), QStringLiteral("20"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        f->btnModiClick();
+    }
+    EXPECT_EQ(Num("select jh_zje from jxc_jhsp where g_sn='A'"), 120);
     EXPECT_EQ(f->tyfje->Value(), 175);
     EXPECT_EQ(f->tsfje->Value(), 175);  // the paid amount follows the due amount
 
