@@ -1,6 +1,8 @@
 #include "documents/document_form.h"
 
 #include "documents/doc_check.h"
+#include "documents/doc_print.h"
+#include "documents/pending_tab.h"
 
 #include "common/clock.h"
 #include "common/coded_lists.h"
@@ -36,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -93,6 +96,9 @@ DocumentForm::DocumentForm(const DocWindowKind& kind)
     cxPage->setObjectName(QStringLiteral("cxPage"));
     lay->addWidget(cxPage);
     buildEntryTab();
+    pendingTab_ = new PendingTab(*this, kind_, cxPage);
+    cxTab2 = pendingTab_;
+    cxPage->addTab(pendingTab_, kind_.pendingTab);
     SetEnterMovesFocus(false);
 }
 
@@ -476,6 +482,7 @@ void DocumentForm::FormActivate() {
     chkZj->setVisible(kind_.hasSecondStage && StrIsTrue(ParamSprk));
     initTab();
     applyRightsAndColumns();
+    pendingTab_->applyRightsAndColumns();
 }
 
 void DocumentForm::applyRightsAndColumns() {
@@ -634,25 +641,7 @@ db::Query& DocumentForm::PendingLines() {
 }
 
 void DocumentForm::UpdatePendingAmounts() {
-    db::Query& h = PendingHeaders();
-    if (!h.Active() || h.IsEmpty()) return;
-    const qint64 id = h.FieldByName(QStringLiteral("id")).AsLargeInt();
-    const QString number = h.FieldByName(kind_.key).AsString();
-    const QString sumSql = QStringLiteral("select sum(%1) from %2 where %3=?1").arg(kind_.line.total, kind_.lineTable, kind_.key);
-    db::Transaction tx(Db());
-    const double due = Db().scalar(sumSql + QStringLiteral(" and g_sn<>?2"), {number, kDiscountGoodsCode}).toDouble();
-    const double all = Db().scalar(sumSql, {number}).toDouble();
-    const bool keepPaid = h.FieldByName(kind_.header.settleMode).AsString() == QLatin1String("1") && kind_.paidFollowsDue &&
-                          StrIsTrue(*kind_.paidFollowsDue);
-    if (keepPaid)
-        Db().exec(QStringLiteral("update %1 set %2=?1 where id=?2").arg(kind_.headerTable, kind_.header.due), {due, id});
-    else
-        Db().exec(QStringLiteral("update %1 set %2=?1,%3=?2 where id=?3")
-                      .arg(kind_.headerTable, kind_.header.due, kind_.header.paid),
-                  {due, all, id});
-    tx.commit();
-    OpenQuery(h, h.Sql());
-    h.Locate(QStringLiteral("id"), id);
+    updateCheckShdjYfje(kind_, PendingHeaders());
 }
 
 // ------------------------------------------------------------------ lines and totals
@@ -974,18 +963,17 @@ EntryPrintValues DocumentForm::EntryValues() const {
 
 void DocumentForm::printEntry(bool preview) {
     if (Q_Lines.IsEmpty()) return;
-    report::Report r;
     const EntryPrintValues values = EntryValues();
-    if (!preview) skipNext_ = QStringLiteral("1");
-    PrepareDocumentPrint(r, jsn->text(), kind_.printKind, QStringLiteral("1"), &values);
-    if (preview)
-        r.Preview(this);
-    else
-        r.Print();
-    ClosePrintLines();
+    if (preview) {
+        PreviewDocument(kind_, jsn->text(), QStringLiteral("1"), &values, this);
+        return;
+    }
+    skipNext_ = QStringLiteral("1");
+    QPrinter printer;
+    if (report::AskPrinter(printer, this)) PrintDocument(kind_, jsn->text(), QStringLiteral("1"), &values, &printer);
     // Printing here causes no activation of the window: the flag must not swallow the next one.
     skipNext_ = QStringLiteral("0");
-    if (!preview) showLineButtons();
+    showLineButtons();
 }
 
 void DocumentForm::btnPrin_WClick() {
@@ -1121,10 +1109,7 @@ bool DocumentForm::saveDocument() {
     }
     if (StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
-        report::Report r;
-        PrepareDocumentPrint(r, number, kind_.printKind, QStringLiteral("2"));
-        r.Print();
-        ClosePrintLines();
+        PrintDocument(kind_, number, QStringLiteral("2"));
         skipNext_ = QStringLiteral("0");
     }
     initTab();
@@ -1136,6 +1121,7 @@ void DocumentForm::AfterHeaderAppended(const QString&, qint64) {}
 // ------------------------------------------------------------------ keys and closing
 
 void DocumentForm::KeyF5() {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F5)) return;
     if (RzPanelGhs->isVisible()) {
         btnGhsOKClick();
         return;
@@ -1144,6 +1130,7 @@ void DocumentForm::KeyF5() {
 }
 
 void DocumentForm::KeyF2() {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F2)) return;
     if (RzPanelGhs->isVisible()) {
         tkey->setFocus();
         return;
@@ -1160,6 +1147,7 @@ void DocumentForm::KeyF9() {
 }
 
 void DocumentForm::KeyEsc() {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_Escape)) return;
     if (RzPanelGhs->isVisible()) {
         showPartnerPanel(false);
         return;

@@ -19,6 +19,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 class QWidget;
+class PendingTab;
 struct EntryPrintValues;
 
 // The document window of the purchasing, sales and stock documents: the entry tab, where a
@@ -184,6 +185,7 @@ private:
     void selectByText(QComboBox* box, const QString& text);
 
     const DocWindowKind& kind_;
+    PendingTab* pendingTab_ = nullptr;
     QString partyCode_;
     QString lastDate_;     // the last accepted document date
     QString skipNext_ = QStringLiteral("0");  // skip the activation after a print
