@@ -3,6 +3,8 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
 #include "documents/doc_check.h"
+#include "documents/pending_tab.h"
+#include <QTabWidget>
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_receipt_form.h"
 #include "purchasing/register_purchasing_windows.h"
@@ -91,9 +93,22 @@ TEST_F(ReceiptFormTest, ScannedLinesSaveAsPendingReceiptWithDiscountLine) {
     EXPECT_EQ(f->Q_Lines.RecordCount(), 0);
     EXPECT_FALSE(f->btnModi->isVisibleTo(f));
 
-    // Checked without the dialog: the discount of 5 is booked, stock and payable follow.
-    const qint64 id = Db().scalar(QStringLiteral("select id from jxc_jhd where j_sn=?1"), {n}).toLongLong();
-    ASSERT_TRUE(checkDj(PurchaseReceiptKind(), id));
+    // The pending tab lists it owing 5; its check dialog books the discount of 5.
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_EQ(F_DataModule->Q_Shdj.RecordCount(), 1);
+    EXPECT_EQ(F_DataModule->Q_Shdj.FieldByName(QStringLiteral("wfje")).AsFloat(), 5);
+    pending->show();
+    Screenshot(f, QStringLiteral("purchase_receipt_pending"));
+    ui.Drive(QStringLiteral("TF_Cgjh_Check"), [](QDialog& d) {
+        EXPECT_EQ(Child<NumberEdit>(&d, QStringLiteral("tsfje"))->Value(), 170);
+        Screenshot(&d, QStringLiteral("purchase_receipt_check"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    pending->btnRChkClick();
+    EXPECT_EQ(F_DataModule->Q_Shdj.RecordCount(), 0);
+    EXPECT_EQ(Num("select j_status from jxc_jhd where j_sn=?1", {n}), 1);
     EXPECT_EQ(Num("select j_yhje from jxc_jhd where j_sn=?1", {n}), 5);
     EXPECT_EQ(Num("select xj_je from jxc_xjyh where gl_djh=?1", {n}), -170);
     EXPECT_EQ(Num("select k_yfje from jxc_ysyfk where gl_djh=?1", {n}), 170);
