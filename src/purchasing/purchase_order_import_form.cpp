@@ -87,8 +87,7 @@ TF_Cgjh_ImportDD::TF_Cgjh_ImportDD() : FormBase(QStringLiteral("TF_Cgjh_ImportDD
     chkImported_ = new QCheckBox(QStringLiteral("显示已导入单据"));
     chkImported_->setObjectName(QStringLiteral("chkImported"));
     page_->AddFilter(chkImported_);
-    QPushButton* ok = page_->AddCommand(QStringLiteral("btnOK"), QStringLiteral("确定"), [this] { btnOKClick(); });
-    ok->setDefault(false);
+    page_->AddCommand(QStringLiteral("btnOK"), QStringLiteral("确定"), [this] { btnOKClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), [this] { close(); });
     BindKey(Qt::Key_F2, page_->SearchButton());
     auto* lay = new QVBoxLayout(this);
