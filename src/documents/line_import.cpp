@@ -62,7 +62,8 @@ QLabel* heading(QWidget* parent, const QString& text, const QString& name) {
 }
 
 QString linkHtml(const char* colour) {
-    return QStringLiteral("<a href=\"template\" style=\"color:%1\">软件提供的Excel模板</a>").arg(QLatin1String(colour));
+    return QStringLiteral("<a href=\"template\" style=\"color:%1\">软件提供的Excel模板</a>")
+        .arg(QLatin1String(colour));
 }
 
 }  // namespace
@@ -83,8 +84,9 @@ LineImportForm::LineImportForm(const QString& name, const QString& caption, cons
     auto* v1 = new QVBoxLayout(first);
     v1->addWidget(heading(first, QStringLiteral("第一步：准备导入数据"), QStringLiteral("lStep1")));
     auto* directions = new QLabel(
-        QStringLiteral("1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
-                       "2、") +
+        QStringLiteral(
+            "1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
+            "2、") +
             layout_.columnsText +
             QStringLiteral("；\n3、模板中标题为红色的列，要求必须输入，数量必须大于零；\n"
                            "4、点击“打开文件”选择整理好的Excel文件，检查无误后点击“下一步”。"),
@@ -100,8 +102,9 @@ LineImportForm::LineImportForm(const QString& name, const QString& caption, cons
             QUrl::fromLocalFile(sys::ProgramPath(QStringLiteral("模板文件/") + layout_.templateFile)));
     });
     // Red under the mouse, blue again when it leaves.
-    connect(link_, &QLabel::linkHovered, this,
-            [this](const QString& link) { link_->setText(linkHtml(link.isEmpty() ? "#0000ff" : "#ff0000")); });
+    connect(link_, &QLabel::linkHovered, this, [this](const QString& link) {
+        link_->setText(linkHtml(link.isEmpty() ? "#0000ff" : "#ff0000"));
+    });
     v1->addWidget(link_);
     v1->addStretch();
     auto* foot1 = new QHBoxLayout;
@@ -136,9 +139,9 @@ LineImportForm::LineImportForm(const QString& name, const QString& caption, cons
     grid_->SetRowNumbers(true);
     grid_->SetCellColor([this](int row, const QString&) {
         const QString m = grid_->Text(row, QStringLiteral("mark"));
-        return m == QLatin1String("√") ? QColor(Qt::darkGreen)
+        return m == QLatin1String("√")   ? QColor(Qt::darkGreen)
                : m == QLatin1String("!") ? QColor(200, 120, 0)
-                                          : QColor(Qt::red);
+                                         : QColor(Qt::red);
     });
     grid_->SetQuery(&F_DataModule->Q_JhImport);
     v2->addWidget(grid_, 1);
@@ -222,8 +225,8 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
 
     // The staged rows and the counters change together, so that an import never counts
     // rows of an earlier workbook that are no longer staged.
-    QStringList columns{QStringLiteral("g_sn"),   QStringLiteral("ts_dj"),   QStringLiteral("ts_sl"),
-                        QStringLiteral("ts_zje"), QStringLiteral("ts_dzl"),  QStringLiteral("ts_note"),
+    QStringList columns{QStringLiteral("g_sn"),   QStringLiteral("ts_dj"),  QStringLiteral("ts_sl"),
+                        QStringLiteral("ts_zje"), QStringLiteral("ts_dzl"), QStringLiteral("ts_note"),
                         QStringLiteral("a_name")};
     if (layout_.dateColumn >= 0) columns << QStringLiteral("t_scrq");
     if (layout_.stagesUnit) columns << QStringLiteral("dw_name") << QStringLiteral("g_sptm");
@@ -234,9 +237,11 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
     db::Database& d = Db();
     db::Transaction tx(d);
     ClearTempLines();
-    db::Statement stage(d, QStringLiteral("insert into %1 (%2) values (%3)")
-                               .arg(layout_.stagingTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    db::Statement goods(d, QStringLiteral("select g_name,dw_name,gg_name,g_sptm from jxc_goods where g_sn=?"));
+    db::Statement stage(
+        d, QStringLiteral("insert into %1 (%2) values (%3)")
+               .arg(layout_.stagingTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    db::Statement goods(d,
+                        QStringLiteral("select g_name,dw_name,gg_name,g_sptm from jxc_goods where g_sn=?"));
     int failed = 0;
     for (const std::vector<QVariant>& cells : excel.Rows()) {
         const QString code = cellText(cells, 0);
@@ -276,7 +281,7 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
         }
         if (v.status == LineImportStatus::Refused) ++failed;
 
-        QVariantList values{code,   price, qty, RoundTotal(price * qty), int(v.status),
+        QVariantList values{code,   price,          qty, RoundTotal(price * qty), int(v.status),
                             v.note, CurOperatorName};
         if (layout_.dateColumn >= 0) values << date;
         if (layout_.stagesUnit) values << unit << barcode;
@@ -294,9 +299,10 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
 void LineImportForm::btnNextClick() {
     if (!btnNext_->isEnabled()) return;
     OpenQuery(F_DataModule->Q_JhImport,
-              QStringLiteral("select a.*,case when a.ts_dzl=0 then '√' when a.ts_dzl=1 then '!' else '×' end as mark,"
-                             "b.g_name,b.gg_name,b.color_name from %1 a left outer join jxc_goods b on a.g_sn=b.g_sn "
-                             "where a.a_name=%2 order by a.id")
+              QStringLiteral(
+                  "select a.*,case when a.ts_dzl=0 then '√' when a.ts_dzl=1 then '!' else '×' end as mark,"
+                  "b.g_name,b.gg_name,b.color_name from %1 a left outer join jxc_goods b on a.g_sn=b.g_sn "
+                  "where a.a_name=%2 order by a.id")
                   .arg(layout_.stagingTable, SqlQuote(CurOperatorName)));
     pages_->setCurrentIndex(1);
 }
@@ -312,13 +318,24 @@ void LineImportForm::btnImportClick() {
     const DocLineMap& l = kind.line;
 
     // Written as the other paths write entry lines: in the goods' main unit, no tax, no discount.
-    QStringList target{kind.key, l.price,   l.qty,      l.total,     QStringLiteral("g_sn"), QStringLiteral("a_name"),
-                       l.amount, l.taxRate, l.taxPrice, l.taxAmount, l.baseQty,              l.discount,
-                       l.unit,   l.barcode};
-    QStringList source{QStringLiteral("?1"),     QStringLiteral("a.ts_dj"),  QStringLiteral("a.ts_sl"),
-                       QStringLiteral("a.ts_zje"), QStringLiteral("a.g_sn"), QStringLiteral("?2"),
-                       QStringLiteral("a.ts_zje"), QStringLiteral("0"),      QStringLiteral("a.ts_dj"),
-                       QStringLiteral("0"),        QStringLiteral("a.ts_sl"), QStringLiteral("1"),
+    QStringList target{kind.key,
+                       l.price,
+                       l.qty,
+                       l.total,
+                       QStringLiteral("g_sn"),
+                       QStringLiteral("a_name"),
+                       l.amount,
+                       l.taxRate,
+                       l.taxPrice,
+                       l.taxAmount,
+                       l.baseQty,
+                       l.discount,
+                       l.unit,
+                       l.barcode};
+    QStringList source{QStringLiteral("?1"),        QStringLiteral("a.ts_dj"), QStringLiteral("a.ts_sl"),
+                       QStringLiteral("a.ts_zje"),  QStringLiteral("a.g_sn"),  QStringLiteral("?2"),
+                       QStringLiteral("a.ts_zje"),  QStringLiteral("0"),       QStringLiteral("a.ts_dj"),
+                       QStringLiteral("0"),         QStringLiteral("a.ts_sl"), QStringLiteral("1"),
                        QStringLiteral("b.dw_name"), QStringLiteral("b.g_sptm")};
     if (!l.received.isEmpty()) {
         target << l.received;
@@ -333,9 +350,11 @@ void LineImportForm::btnImportClick() {
         source << QStringLiteral("a.t_ph");
     }
     const QString insert =
-        QStringLiteral("insert into %1 (%2) select %3 from %4 a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=?2 "
-                       "and (a.ts_dzl=0 or a.ts_dzl=1) order by a.id")
-            .arg(kind.lineTable, target.join(QLatin1Char(',')), source.join(QLatin1Char(',')), layout_.stagingTable);
+        QStringLiteral(
+            "insert into %1 (%2) select %3 from %4 a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=?2 "
+            "and (a.ts_dzl=0 or a.ts_dzl=1) order by a.id")
+            .arg(kind.lineTable, target.join(QLatin1Char(',')), source.join(QLatin1Char(',')),
+                 layout_.stagingTable);
 
     QString number;
     {

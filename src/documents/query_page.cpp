@@ -167,7 +167,8 @@ QueryPage::~QueryPage() {
 
 QWidget* QueryPage::buildPanel(ViewState& v, int index) {
     auto* panel = new QWidget(stack_);
-    panel->setObjectName(v.spec.name.isEmpty() ? QStringLiteral("pnlView%1").arg(index) : v.spec.name + QStringLiteral("Panel"));
+    panel->setObjectName(v.spec.name.isEmpty() ? QStringLiteral("pnlView%1").arg(index)
+                                               : v.spec.name + QStringLiteral("Panel"));
     v.panel = panel;
     auto* lay = new QVBoxLayout(panel);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -233,13 +234,13 @@ void QueryPage::Reset() {
     key_->clear();
     if (dateBasis_) dateBasis_->setCurrentIndex(0);
     if (warehouse_)
-        FillWarehouseCombo(warehouse_,
-                           options_.warehouseBound ? options_.warehouseBound() : OperatorWarehouseRuleApplies());
+        FillWarehouseCombo(
+            warehouse_, options_.warehouseBound ? options_.warehouseBound() : OperatorWarehouseRuleApplies());
     if (partner_) {
         const DocParty& party = *options_.partner;
         FillCodedComboWhere2(partner_, party.table, party.name, QStringLiteral("所有") + party.caption,
-                             QStringLiteral("where ") + party.forbidden + QStringLiteral("=0"), QStringLiteral("id"),
-                             party.code);
+                             QStringLiteral("where ") + party.forbidden + QStringLiteral("=0"),
+                             QStringLiteral("id"), party.code);
         partner_->setCurrentIndex(0);
     }
     for (ViewState& v : views_) {

@@ -5,8 +5,8 @@
 #include <QDir>
 
 QStringList PurchaseImportTemplateCaptions() {
-    return {QStringLiteral("商品编号"),      QStringLiteral("商品名称"), QStringLiteral("订货单价"),
-            QStringLiteral("订货数量"),      QStringLiteral("生产日期/订货备注"), QStringLiteral("进货单价"),
+    return {QStringLiteral("商品编号"), QStringLiteral("商品名称"),          QStringLiteral("订货单价"),
+            QStringLiteral("订货数量"), QStringLiteral("生产日期/订货备注"), QStringLiteral("进货单价"),
             QStringLiteral("进货数量")};
 }
 

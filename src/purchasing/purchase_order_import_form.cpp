@@ -56,8 +56,9 @@ QueryView orderView(std::function<QString(const QueryFilter&)> statement, std::f
         {QStringLiteral("jh_zje"), QStringLiteral("总金额"), 80, K::Amount, true},
     };
     v.detailStatement = [](db::Query& order) {
-        return QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_cgsp a,jxc_goods b where "
-                              "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
+        return QStringLiteral(
+                   "select a.*,b.g_name,b.gg_name,b.color_name from jxc_cgsp a,jxc_goods b where "
+                   "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(order.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
     v.detailLabelName = QStringLiteral("LMsg");
@@ -72,7 +73,8 @@ QueryView orderView(std::function<QString(const QueryFilter&)> statement, std::f
 
 }  // namespace
 
-TF_Cgjh_ImportDD::TF_Cgjh_ImportDD() : FormBase(QStringLiteral("TF_Cgjh_ImportDD"), QStringLiteral("导入采购订单")) {
+TF_Cgjh_ImportDD::TF_Cgjh_ImportDD()
+    : FormBase(QStringLiteral("TF_Cgjh_ImportDD"), QStringLiteral("导入采购订单")) {
     QueryPageOptions o;
     o.fromName = QStringLiteral("tdate31");
     o.toName = QStringLiteral("tdate32");
@@ -111,15 +113,18 @@ void TF_Cgjh_ImportDD::btnSearchClick() {
 
 QString TF_Cgjh_ImportDD::statement() const {
     const QueryFilter f = page_->Filter();
-    QString sql = QStringLiteral(
-                      "select a.*,c.ck_name,d.u_name,b.ghs_name from jxc_cgd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                      "where a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ghs_sn=b.ghs_sn and a.j_status=1 and "
-                      "a.j_jhrq>=%1 and a.j_jhrq<=%2 ")
-                      .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+    QString sql =
+        QStringLiteral(
+            "select a.*,c.ck_name,d.u_name,b.ghs_name from jxc_cgd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+            "where a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ghs_sn=b.ghs_sn and a.j_status=1 and "
+            "a.j_jhrq>=%1 and a.j_jhrq<=%2 ")
+            .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
     if (!chkImported_->isChecked()) sql += QStringLiteral(" and a.j_qk=0 ");
-    if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=%1 ").arg(SqlQuote(f.warehouse));
+    if (f.warehouse != QLatin1String("-1"))
+        sql += QStringLiteral(" and a.ck_sn=%1 ").arg(SqlQuote(f.warehouse));
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1) ")
+        sql += QStringLiteral(
+                   " and (a.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1) ")
                    .arg(f.likeKey());
     return sql + QStringLiteral(" order by a.gl_djh desc,a.id desc");
 }
@@ -156,10 +161,11 @@ void TF_Cgjh_ImportDD::btnOKClick() {
         Db().exec(QStringLiteral("delete from %1 where %2=? and a_name=?").arg(kind.lineTable, kind.key),
                   {number, CurOperatorName});
         // An order line checked before the lines carried their own id is linked by its row id.
-        Db().exec(QStringLiteral("insert into %1 (%2,%3,%4,%5,g_sn,a_name,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,"
-                                 "%18) select ?,jh_dj,jh_sl,jh_zje,g_sn,?,jh_je,jh_tax,jh_taxdj,jh_taxje,%19,jh_zsl,"
-                                 "dw_name,g_sptm,jh_dzl,jh_bz,gl_djh,coalesce(id2,id),t_scrq from jxc_cgsp where "
-                                 "gl_djh=? order by id")
+        Db().exec(QStringLiteral(
+                      "insert into %1 (%2,%3,%4,%5,g_sn,a_name,%6,%7,%8,%9,%10,%11,%12,%13,%14,%15,%16,%17,"
+                      "%18) select ?,jh_dj,jh_sl,jh_zje,g_sn,?,jh_je,jh_tax,jh_taxdj,jh_taxje,%19,jh_zsl,"
+                      "dw_name,g_sptm,jh_dzl,jh_bz,gl_djh,coalesce(id2,id),t_scrq from jxc_cgsp where "
+                      "gl_djh=? order by id")
                       .arg(kind.lineTable, kind.key, l.price, l.qty, l.total, l.amount, l.taxRate, l.taxPrice,
                            l.taxAmount)
                       .arg(l.received, l.baseQty, l.unit, l.barcode, l.discount, l.remark, l.orderLink,

@@ -10,7 +10,8 @@ LineImportLayout receiptLayout() {
     l.dateColumn = 4;
     l.priceColumn = 5;
     l.qtyColumn = 6;
-    l.columnsText = QStringLiteral("读取模板的第1、2、5、6、7列：商品编号、商品名称、生产日期（格式为2024-01-31）、进货单价、进货数量");
+    l.columnsText = QStringLiteral(
+        "读取模板的第1、2、5、6、7列：商品编号、商品名称、生产日期（格式为2024-01-31）、进货单价、进货数量");
     return l;
 }
 

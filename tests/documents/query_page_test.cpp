@@ -1,12 +1,12 @@
 // The query page: filters handed to the views' statements, the lines following the chosen
 // row, footers, view choice, export of either list and the list print of the shown rows.
+#include "documents/query_page.h"
 #include "common/coded_lists.h"
 #include "common/login_state.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "documents/doc_window_kind.h"
-#include "documents/query_page.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/report/preview_window.h"
 #include "support/posting_fixtures.h"
@@ -33,7 +33,8 @@ DocParty suppliers() {
 // A query window of two views: the receipts with their lines, and per-goods totals.
 class QueryWindow : public FormBase {
 public:
-    explicit QueryWindow(const DocParty* party) : FormBase(QStringLiteral("TF_QueryWindow"), QStringLiteral("查询")) {
+    explicit QueryWindow(const DocParty* party)
+        : FormBase(QStringLiteral("TF_QueryWindow"), QStringLiteral("查询")) {
         QueryPageOptions o;
         o.dateBases = QStringList{QStringLiteral("开单日期"), QStringLiteral("审核日期")};
         o.warehouseName = QStringLiteral("comCk");
@@ -55,11 +56,14 @@ public:
         docs.statement = [this](const QueryFilter& f) {
             statements.push_back(f);
             const QString day = f.dateBasis == 1 ? QStringLiteral("a.j_chkrq") : QStringLiteral("a.j_jhrq");
-            QString sql = QStringLiteral("select a.*,b.ghs_name from jxc_jhd a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and "
-                                         "%1>=%2 and %1<=%3 and a.j_sn like %4")
+            QString sql = QStringLiteral(
+                              "select a.*,b.ghs_name from jxc_jhd a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn and "
+                              "%1>=%2 and %1<=%3 and a.j_sn like %4")
                               .arg(day, SqlQuote(f.fromText), SqlQuote(f.toText), f.likeKey());
-            if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
-            if (f.partner != QLatin1String("-1")) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.partner);
+            if (f.warehouse != QLatin1String("-1"))
+                sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
+            if (f.partner != QLatin1String("-1"))
+                sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.partner);
             return sql + QStringLiteral(" order by a.j_sn");
         };
         docs.detail = {QStringLiteral("grdLines"),
@@ -89,9 +93,10 @@ public:
                           {QStringLiteral("zje"), QStringLiteral("总金额"), 80, K::Amount, true}},
                          QStringLiteral("g_sn")};
         totals.statement = [](const QueryFilter& f) {
-            return QStringLiteral("select b.g_sn,sum(b.jh_sl) as sl,sum(b.jh_zje) as zje from jxc_jhd a,jxc_jhsp b "
-                                  "where a.j_sn=b.j_sn and a.j_jhrq>=%1 and a.j_jhrq<=%2 group by b.g_sn "
-                                  "order by b.g_sn")
+            return QStringLiteral(
+                       "select b.g_sn,sum(b.jh_sl) as sl,sum(b.jh_zje) as zje from jxc_jhd a,jxc_jhsp b "
+                       "where a.j_sn=b.j_sn and a.j_jhrq>=%1 and a.j_jhrq<=%2 group by b.g_sn "
+                       "order by b.g_sn")
                 .arg(SqlQuote(f.fromText), SqlQuote(f.toText));
         };
         totals.print.title = QStringLiteral("商品采购进货汇总表");
@@ -121,9 +126,11 @@ protected:
         fx::addGoods(QStringLiteral("G2"), QStringLiteral("香蕉"));
         fx::addSupplier(QStringLiteral("200001"), QStringLiteral("华联食品"));
         fx::addWarehouse(QStringLiteral("100002"), QStringLiteral("二号库"));
-        first_ = fx::savePurchase(QStringLiteral("2024-03-05"), {{QStringLiteral("G1"), 2, 3}, {QStringLiteral("G2"), 1, 4}});
-        second_ = fx::savePurchase(QStringLiteral("2024-03-10"), {{QStringLiteral("G1"), 5, 3}},
-                                   {.party = QStringLiteral("200001"), .warehouse = QStringLiteral("100002")});
+        first_ = fx::savePurchase(QStringLiteral("2024-03-05"),
+                                  {{QStringLiteral("G1"), 2, 3}, {QStringLiteral("G2"), 1, 4}});
+        second_ =
+            fx::savePurchase(QStringLiteral("2024-03-10"), {{QStringLiteral("G1"), 5, 3}},
+                             {.party = QStringLiteral("200001"), .warehouse = QStringLiteral("100002")});
         old_ = fx::savePurchase(QStringLiteral("2024-01-20"), {{QStringLiteral("G2"), 3, 4}});
         window_ = std::make_unique<QueryWindow>(&party_);
     }
@@ -135,7 +142,8 @@ protected:
     QStringList listed(int view = 0) const {
         QStringList out;
         DataGrid* g = window_->page->MasterGrid(view);
-        for (int row : g->Rows()) out << g->Text(row, view == 0 ? QStringLiteral("j_sn") : QStringLiteral("g_sn"));
+        for (int row : g->Rows())
+            out << g->Text(row, view == 0 ? QStringLiteral("j_sn") : QStringLiteral("g_sn"));
         return out;
     }
 

@@ -3,13 +3,13 @@
 // document window, the counts reported.
 #include "common/ui/data_grid.h"
 #include "platform/excel/workbook_writer.h"
+#include "purchase_test_support.h"
 #include "purchasing/purchase_import_template.h"
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_order_line_import_form.h"
 #include "purchasing/purchase_receipt_import_form.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
-#include "purchase_test_support.h"
 
 #include <QFile>
 
@@ -53,33 +53,39 @@ protected:
 
     QString workbook(const QList<QVariantList>& rows, const QString& file = QStringLiteral("lines.xlsx")) {
         const QString path = dir() + file;
-        excel::WriteWorkbook(path, {{QStringLiteral("Sheet1"), PurchaseImportTemplateCaptions(), rows, {}, {}}});
+        excel::WriteWorkbook(path,
+                             {{QStringLiteral("Sheet1"), PurchaseImportTemplateCaptions(), rows, {}, {}}});
         return path;
     }
 
     static std::vector<Staged> staged(const QString& table) {
         std::vector<Staged> out;
         db::Query q(&Db());
-        q.Open(QStringLiteral("select ts_dzl,ts_note,%1 from %2 where a_name='admin' order by id")
-                   .arg(table == QLatin1String("jxc_tempspxf") ? QStringLiteral("t_scrq") : QStringLiteral("''"), table));
-        for (int r = 0; r < q.RecordCount(); ++r) out.push_back({q.Cell(r, 0).toInt(), q.CellText(r, 1), q.CellText(r, 2)});
+        q.Open(
+            QStringLiteral("select ts_dzl,ts_note,%1 from %2 where a_name='admin' order by id")
+                .arg(table == QLatin1String("jxc_tempspxf") ? QStringLiteral("t_scrq") : QStringLiteral("''"),
+                     table));
+        for (int r = 0; r < q.RecordCount(); ++r)
+            out.push_back({q.Cell(r, 0).toInt(), q.CellText(r, 1), q.CellText(r, 2)});
         return out;
     }
 
     // The lines of a number, "goods/qty/price/total/amount/tax price/tax/tax amount/received/base qty/
     // discount/batch/remark/unit/barcode/operator".
     static QStringList lines(const QString& table, const QString& key, const QString& number) {
-        return RowTexts(QStringLiteral("select g_sn,jh_sl,jh_dj,jh_zje,jh_je,jh_taxdj,jh_tax,jh_taxje,jh_rksl,jh_zsl,"
-                                       "jh_dzl,t_scrq,jh_bz,dw_name,g_sptm,a_name from %1 where %2=? order by id")
-                            .arg(table, key),
-                        {number});
+        return RowTexts(
+            QStringLiteral("select g_sn,jh_sl,jh_dj,jh_zje,jh_je,jh_taxdj,jh_tax,jh_taxje,jh_rksl,jh_zsl,"
+                           "jh_dzl,t_scrq,jh_bz,dw_name,g_sptm,a_name from %1 where %2=? order by id")
+                .arg(table, key),
+            {number});
     }
 };
 
 TEST_F(LineImportTest, ReceiptImportAddsTheAcceptableRowsAndCountsTheRest) {
     const QString path = workbook({
         receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2.5, 4),
-        receiptRow(kBanana, QStringLiteral("梨"), QStringLiteral("2024-03-02"), 3, 2),  // name differs: imported
+        receiptRow(kBanana, QStringLiteral("梨"), QStringLiteral("2024-03-02"), 3,
+                   2),  // name differs: imported
         receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2.5, QStringLiteral("十")),
         receiptRow(kApple, QStringLiteral("苹果"), QVariant(), 2.5, 1),
     });
@@ -102,7 +108,8 @@ TEST_F(LineImportTest, ReceiptImportAddsTheAcceptableRowsAndCountsTheRest) {
     });
     ShowModalForm(Form(F_Cgjh_Import));
 
-    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条")});
+    EXPECT_EQ(ui.Texts(),
+              QStringList{QStringLiteral("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条")});
     EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kReceipt),
               (QStringList{"10000001/4/2.5/10/10/2.5/0/0/4/4/1/2024-03-01//个/10000001/admin",
                            "10000002/2/3/6/6/3/0/0/2/2/1/2024-03-02//个/10000002/admin"}));
@@ -154,34 +161,43 @@ TEST_F(LineImportTest, TotalsAreRoundedWhenDocumentTotalsAre) {
     ParamZjews = QStringLiteral("True");
     ParamJews = QStringLiteral("2");
     TF_Cgjh_Import* form = Form(F_Cgjh_Import);
-    ASSERT_TRUE(form->ReadWorkbook(workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 1.005, 3)})));
+    ASSERT_TRUE(form->ReadWorkbook(
+        workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 1.005, 3)})));
     EXPECT_DOUBLE_EQ(fx::num("select ts_zje from jxc_tempspxf"), 3.02);
 }
 
 TEST_F(LineImportTest, AnotherOperatorsStagedRowsAreNeverImported) {
-    Db().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_scrq) "
-                             "values (?,1,7,7,0,'可顺利导入','bob','2024-03-01')"),
-              {kBanana});
+    Db().exec(
+        QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_scrq) "
+                       "values (?,1,7,7,0,'可顺利导入','bob','2024-03-01')"),
+        {kBanana});
     TestDocHost host(PurchaseReceiptKind(), kReceipt, QDate(2024, 3, 15));
     TF_Cgjh_Import* form = Form(F_Cgjh_Import);
-    ASSERT_TRUE(form->ReadWorkbook(workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2, 1)})));
+    ASSERT_TRUE(form->ReadWorkbook(
+        workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2, 1)})));
     ScriptedUi ui;
     form->btnImportClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条\r\n\r\n失败0条"));
-    EXPECT_EQ(fx::text("select group_concat(g_sn||'/'||a_name) from jxc_jhsp"), kApple + QStringLiteral("/admin"));
-    EXPECT_EQ(fx::text("select group_concat(g_sn||'/'||a_name) from jxc_tempspxf"), kBanana + QStringLiteral("/bob"));
+    EXPECT_EQ(fx::text("select group_concat(g_sn||'/'||a_name) from jxc_jhsp"),
+              kApple + QStringLiteral("/admin"));
+    EXPECT_EQ(fx::text("select group_concat(g_sn||'/'||a_name) from jxc_tempspxf"),
+              kBanana + QStringLiteral("/bob"));
 }
 
 TEST_F(LineImportTest, LinesGoUnderAFreshNumberWhenAnotherOperatorHoldsTheShownOne) {
-    Db().exec(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,a_name) values (?,?,1,'bob')"), {kReceipt, kBanana});
+    Db().exec(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,a_name) values (?,?,1,'bob')"),
+              {kReceipt, kBanana});
     TestDocHost host(PurchaseReceiptKind(), kReceipt, QDate(2024, 3, 15));
     TF_Cgjh_Import* form = Form(F_Cgjh_Import);
-    ASSERT_TRUE(form->ReadWorkbook(workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2, 1)})));
+    ASSERT_TRUE(form->ReadWorkbook(
+        workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2, 1)})));
     ScriptedUi ui;
     form->btnImportClick();
     EXPECT_EQ(host.opened, QStringList{QStringLiteral("CJ24031510002")});
-    EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("CJ24031510002")).size(), 1);
-    EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kReceipt).size(), 1);  // bob's, untouched
+    EXPECT_EQ(
+        lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), QStringLiteral("CJ24031510002")).size(), 1);
+    EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kReceipt).size(),
+              1);  // bob's, untouched
 }
 
 TEST_F(LineImportTest, AWorkbookThatCannotBeReadStagesNothingAndKeepsWhatWasRead) {
@@ -191,8 +207,9 @@ TEST_F(LineImportTest, AWorkbookThatCannotBeReadStagesNothingAndKeepsWhatWasRead
     form->btnImportClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
 
-    ASSERT_TRUE(form->ReadWorkbook(workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2, 1),
-                                             receiptRow(kBanana, QStringLiteral("香蕉"), QStringLiteral("2024-03-01"), 2, 1)})));
+    ASSERT_TRUE(form->ReadWorkbook(
+        workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2, 1),
+                  receiptRow(kBanana, QStringLiteral("香蕉"), QStringLiteral("2024-03-01"), 2, 1)})));
     QFile text(dir() + QStringLiteral("notes.xlsx"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a workbook");
@@ -225,7 +242,8 @@ TEST_F(LineImportTest, OrderImportWritesOrderLinesWithTheRemark) {
     });
     ShowModalForm(Form(F_Cgd_Import));
 
-    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条")});
+    EXPECT_EQ(ui.Texts(),
+              QStringList{QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条")});
     EXPECT_EQ(lines(QStringLiteral("jxc_cgsp"), QStringLiteral("gl_djh"), kOrder),
               (QStringList{"10000001/5/3/15/15/3/0/0/5/5/1//加急/个/10000001/admin",
                            "10000002/2/0/0/0/0/0/0/2/2/1///个/10000002/admin"}));
@@ -258,9 +276,9 @@ TEST_F(LineImportTest, WithTheGoodsReceiptStageImportedLinesStartUnreceived) {
         TestDocHost host(order ? PurchaseOrderKind() : PurchaseReceiptKind(), order ? kOrder : kReceipt,
                          QDate(2024, 3, 15));
         LineImportForm* form = order ? static_cast<LineImportForm*>(Form(F_Cgd_Import)) : Form(F_Cgjh_Import);
-        ASSERT_TRUE(form->ReadWorkbook(
-            order ? workbook({orderRow(kApple, QStringLiteral("苹果"), 3, 5)})
-                  : workbook({receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 3, 5)})));
+        ASSERT_TRUE(form->ReadWorkbook(order ? workbook({orderRow(kApple, QStringLiteral("苹果"), 3, 5)})
+                                             : workbook({receiptRow(kApple, QStringLiteral("苹果"),
+                                                                    QStringLiteral("2024-03-01"), 3, 5)})));
         ScriptedUi ui;
         form->btnImportClick();
         EXPECT_EQ(fx::num(order ? "select jh_rksl from jxc_cgsp" : "select jh_rksl from jxc_jhsp"), 0);

@@ -1,7 +1,7 @@
 // The template workbook shipped in resources/模板文件 has the columns where both purchase line
 // imports read them. IMPORT_TEMPLATES_DIR=<folder> writes it anew into that folder.
-#include "platform/excel/workbook_reader.h"
 #include "purchasing/purchase_import_template.h"
+#include "platform/excel/workbook_reader.h"
 #include "purchasing/purchase_receipt_import_form.h"
 #include "support/fixtures.h"
 
@@ -27,12 +27,14 @@ TEST_F(PurchaseImportTemplateTest, TheShippedTemplateIsTheWrittenOneWithTheColum
     EXPECT_EQ(captions[1], QStringLiteral("商品名称"));
     EXPECT_EQ(captions[2], QStringLiteral("订货单价"));
     EXPECT_EQ(captions[3], QStringLiteral("订货数量"));
-    EXPECT_TRUE(captions[4].contains(QStringLiteral("生产日期")) && captions[4].contains(QStringLiteral("备注")));
+    EXPECT_TRUE(captions[4].contains(QStringLiteral("生产日期")) &&
+                captions[4].contains(QStringLiteral("备注")));
     EXPECT_EQ(captions[5], QStringLiteral("进货单价"));
     EXPECT_EQ(captions[6], QStringLiteral("进货数量"));
 
     WritePurchaseImportTemplate(dir() + QStringLiteral("模板文件"));
-    const QList<excel::Sheet> written = excel::ReadWorkbook(dir() + QStringLiteral("模板文件/") + kPurchaseImportTemplate);
+    const QList<excel::Sheet> written =
+        excel::ReadWorkbook(dir() + QStringLiteral("模板文件/") + kPurchaseImportTemplate);
     const QList<excel::Sheet> shipped = excel::ReadWorkbook(shippedTemplate());
     ASSERT_EQ(shipped.size(), 1);
     EXPECT_EQ(shipped[0].rows, written[0].rows);

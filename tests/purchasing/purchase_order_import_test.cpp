@@ -3,11 +3,11 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "documents/query_page.h"
+#include "purchase_test_support.h"
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_order_import_form.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
-#include "purchase_test_support.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,14 +34,16 @@ protected:
     // An order as the order form saves and checks it; its lines carry their own id in id2.
     static void addOrder(const QString& number, const QString& supplier, const QString& date, int status = 1,
                          bool imported = false, const QString& warehouse = QStringLiteral("100001")) {
-        Db().exec(QStringLiteral("insert into jxc_cgd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,"
-                                 "j_qk,j_status,j_checker,j_chkrq,j_jsfs,j_kmmc) values (?,?,?,?,26,20,'100002',"
-                                 "'按时送货','admin',?,?,'admin',?,1,'现金')"),
-                  {number, supplier, warehouse, date, imported ? 1 : 0, status, date});
-        Db().exec(QStringLiteral("insert into jxc_cgsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,"
-                                 "jh_rksl,jh_zsl,jh_dzl,dw_name,g_sptm,jh_bz,t_scrq,a_name) values "
-                                 "(?,'10000001',3,2,6,0,3,0,6,0,2,1,'个','10000001','整箱','2024-03-01','admin'),"
-                                 "(?,'10000002',5,4,20,0,5,0,20,0,4,1,'个','10000002','','2024-03-02','admin')"),
+        Db().exec(
+            QStringLiteral("insert into jxc_cgd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,"
+                           "j_qk,j_status,j_checker,j_chkrq,j_jsfs,j_kmmc) values (?,?,?,?,26,20,'100002',"
+                           "'按时送货','admin',?,?,'admin',?,1,'现金')"),
+            {number, supplier, warehouse, date, imported ? 1 : 0, status, date});
+        Db().exec(QStringLiteral(
+                      "insert into jxc_cgsp (gl_djh,g_sn,jh_dj,jh_sl,jh_je,jh_tax,jh_taxdj,jh_taxje,jh_zje,"
+                      "jh_rksl,jh_zsl,jh_dzl,dw_name,g_sptm,jh_bz,t_scrq,a_name) values "
+                      "(?,'10000001',3,2,6,0,3,0,6,0,2,1,'个','10000001','整箱','2024-03-01','admin'),"
+                      "(?,'10000002',5,4,20,0,5,0,20,0,4,1,'个','10000002','','2024-03-02','admin')"),
                   {number, number});
         Db().exec(QStringLiteral("update jxc_cgsp set id2=id where gl_djh=?"), {number});
     }
@@ -54,19 +56,21 @@ protected:
     }
 
     static QStringList receiptLines(const QString& operatorName) {
-        return RowTexts(QStringLiteral("select g_sn,jh_sl,jh_dj,jh_zje,jh_rksl,jh_zsl,jh_bz,gl_djh2,t_scrq from jxc_jhsp "
-                                       "where j_sn=? and a_name=? order by id"),
-                        {kReceipt, operatorName});
+        return RowTexts(
+            QStringLiteral("select g_sn,jh_sl,jh_dj,jh_zje,jh_rksl,jh_zsl,jh_bz,gl_djh2,t_scrq from jxc_jhsp "
+                           "where j_sn=? and a_name=? order by id"),
+            {kReceipt, operatorName});
     }
 };
 
 TEST_F(PurchaseOrderImportTest, FindsCheckedOrdersOfThePeriodByNumberSupplierAndWarehouse) {
     addOrder(QStringLiteral("CD24031010001"), QStringLiteral("200001"), QStringLiteral("2024-03-10"));
     addOrder(QStringLiteral("CD24031210001"), QStringLiteral("200002"), QStringLiteral("2024-03-12"));
-    addOrder(QStringLiteral("CD24031310001"), QStringLiteral("200001"), QStringLiteral("2024-03-13"), 1, true);
+    addOrder(QStringLiteral("CD24031310001"), QStringLiteral("200001"), QStringLiteral("2024-03-13"), 1,
+             true);
     addOrder(QStringLiteral("CD24031410001"), QStringLiteral("200002"), QStringLiteral("2024-03-14"), 0);
-    addOrder(QStringLiteral("CD24031510001"), QStringLiteral("200002"), QStringLiteral("2024-03-15"), 1, false,
-             QStringLiteral("100002"));
+    addOrder(QStringLiteral("CD24031510001"), QStringLiteral("200002"), QStringLiteral("2024-03-15"), 1,
+             false, QStringLiteral("100002"));
     addOrder(QStringLiteral("CD24022010001"), QStringLiteral("200001"), QStringLiteral("2024-02-20"));
 
     struct Case {
@@ -93,7 +97,8 @@ TEST_F(PurchaseOrderImportTest, FindsCheckedOrdersOfThePeriodByNumberSupplierAnd
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.showImported ? " +imported " : " ") + c.warehouse);
         SetText(form, QStringLiteral("tKey3"), QString::fromUtf8(c.key));
-        SetText(form, QStringLiteral("chkImported"), c.showImported ? QStringLiteral("1") : QStringLiteral("0"));
+        SetText(form, QStringLiteral("chkImported"),
+                c.showImported ? QStringLiteral("1") : QStringLiteral("0"));
         SelectCode(form, QStringLiteral("comCk3"), QString::fromUtf8(c.warehouse));
         form->btnSearchClick();
         EXPECT_EQ(listed(form), c.orders);
@@ -117,8 +122,8 @@ TEST_F(PurchaseOrderImportTest, BoundOperatorsSeeOnlyTheirWarehouses) {
     CurOperatorSn = QStringLiteral("100002");
     Db().exec(QStringLiteral("update jxc_ckxx set ck_asn='100002,' where ck_sn='100002'"));
     addOrder(QStringLiteral("CD24031210001"), QStringLiteral("200002"), QStringLiteral("2024-03-12"));
-    addOrder(QStringLiteral("CD24031510001"), QStringLiteral("200002"), QStringLiteral("2024-03-15"), 1, false,
-             QStringLiteral("100002"));
+    addOrder(QStringLiteral("CD24031510001"), QStringLiteral("200002"), QStringLiteral("2024-03-15"), 1,
+             false, QStringLiteral("100002"));
     TF_Cgjh_ImportDD* form = Form(F_Cgjh_ImportDD);
     form->FormActivate();
     auto* box = Child<CodedCombo>(form, QStringLiteral("comCk3"));
@@ -181,7 +186,8 @@ TEST_F(PurchaseOrderImportTest, WithTheGoodsReceiptStageADoubleClickImportsTheLi
 
 TEST_F(PurchaseOrderImportTest, NothingHappensWithoutAnOrderListed) {
     TestDocHost host(PurchaseReceiptKind(), kReceipt, QDate(2024, 3, 15));
-    Db().exec(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,a_name) values (?,'10000002',9,'admin')"), {kReceipt});
+    Db().exec(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,a_name) values (?,'10000002',9,'admin')"),
+              {kReceipt});
     TF_Cgjh_ImportDD* form = Form(F_Cgjh_ImportDD);
     form->FormActivate();
     form->btnOKClick();

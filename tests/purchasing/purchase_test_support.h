@@ -40,7 +40,8 @@ public:
     QString EntryNumber() const override { return number_; }
     QString ClaimEntryNumber() override {
         if (IsDjhUsed(kind_.lineTable, kind_.key, number_))
-            number_ = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, date_.toString(QStringLiteral("yyyy-MM-dd")));
+            number_ = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix,
+                                date_.toString(QStringLiteral("yyyy-MM-dd")));
         return number_;
     }
     QDate EntryDate() const override { return date_; }

@@ -39,7 +39,8 @@ void boxed(report::ReportObject& o) {
 }
 
 QString sumPattern(int decimals) {
-    return decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0')) : QStringLiteral("#,##0");
+    return decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'))
+                        : QStringLiteral("#,##0");
 }
 
 }  // namespace
@@ -77,7 +78,8 @@ report::Template ListReportTemplate(const ListReport& list) {
         report::ReportObject h = textObject(c.caption, left, c.width, 7, true);
         boxed(h);
         header.objects.push_back(h);
-        report::ReportObject d = textObject(QStringLiteral("[%1.\"%2\"]").arg(kDataSet, c.field), left, c.width, 7);
+        report::ReportObject d =
+            textObject(QStringLiteral("[%1.\"%2\"]").arg(kDataSet, c.field), left, c.width, 7);
         d.frame = h.frame;
         d.stretch = true;
         d.wordWrap = true;
@@ -99,7 +101,8 @@ report::Template ListReportTemplate(const ListReport& list) {
     t.bands.push_back(data);
     if (list.hasFooter()) {
         if (list.countRows) {
-            report::ReportObject n = textObject(QStringLiteral("记录数：[COUNT(%1)]").arg(kDataBand), 0, width, 7, true);
+            report::ReportObject n =
+                textObject(QStringLiteral("记录数：[COUNT(%1)]").arg(kDataBand), 0, width, 7, true);
             n.top = 7;
             sums.objects.push_back(n);
             sums.height = 14;
@@ -147,13 +150,15 @@ void PreviewGridList(DataGrid* grid, const ListReport& list, QWidget* parent) {
         if (seen.contains(name.toLower())) continue;  // "a.*,b.x" may name a column twice
         seen.insert(name.toLower());
         cols.push_back(c);
-        defs << QStringLiteral("\"%1\" %2").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")),
-                                               source->DeclType(c));
+        defs << QStringLiteral("\"%1\" %2")
+                    .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")),
+                         source->DeclType(c));
         marks << QStringLiteral("?");
     }
     rowsDb.exec(QStringLiteral("create table list (%1)").arg(defs.join(QLatin1Char(','))));
     {
-        db::Statement insert(rowsDb, QStringLiteral("insert into list values (%1)").arg(marks.join(QLatin1Char(','))));
+        db::Statement insert(
+            rowsDb, QStringLiteral("insert into list values (%1)").arg(marks.join(QLatin1Char(','))));
         for (int row : grid->Rows()) {
             QVariantList values;
             for (int c : cols) values << source->Cell(row, c);
@@ -165,9 +170,9 @@ void PreviewGridList(DataGrid* grid, const ListReport& list, QWidget* parent) {
 
     report::Report r;
     r.SetDefinition(ListReportTemplate(list));
-    r.SetTextVariable(QStringLiteral("PrintDate"),
-                      list.printTime ? Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
-                                     : Today().toString(QStringLiteral("yyyy-MM-dd")));
+    r.SetTextVariable(QStringLiteral("PrintDate"), list.printTime
+                                                       ? Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                       : Today().toString(QStringLiteral("yyyy-MM-dd")));
     if (list.hasPeriod()) {
         r.SetVariable(QStringLiteral("date1"), SqlQuote(list.from.toString(QStringLiteral("yyyy-MM-dd"))));
         r.SetVariable(QStringLiteral("date2"), SqlQuote(list.to.toString(QStringLiteral("yyyy-MM-dd"))));
