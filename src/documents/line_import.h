@@ -25,7 +25,8 @@ struct LineImportLayout {
     bool clearsStaging = false;
     // The columns the import reads, for the directions.
     QString columnsText;
-    QString templateFile = QStringLiteral("采购进货单模板.xlsx");
+    // The template offered, in 模板文件/ of the program folder.
+    QString templateFile;
 };
 
 // The statuses of a staged row.

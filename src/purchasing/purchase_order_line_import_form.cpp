@@ -1,5 +1,7 @@
 #include "purchasing/purchase_order_line_import_form.h"
 
+#include "purchasing/purchase_import_template.h"
+
 TF_Cgd_Import* F_Cgd_Import = nullptr;
 
 namespace {
@@ -13,6 +15,7 @@ LineImportLayout orderLayout() {
     l.stagesUnit = true;
     l.clearsStaging = true;
     l.columnsText = QStringLiteral("读取模板的第1至5列：商品编号、商品名称、订货单价、订货数量、备注");
+    l.templateFile = kPurchaseImportTemplate;
     return l;
 }
 

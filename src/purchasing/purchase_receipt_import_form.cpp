@@ -1,5 +1,7 @@
 #include "purchasing/purchase_receipt_import_form.h"
 
+#include "purchasing/purchase_import_template.h"
+
 TF_Cgjh_Import* F_Cgjh_Import = nullptr;
 
 namespace {
@@ -12,6 +14,7 @@ LineImportLayout receiptLayout() {
     l.qtyColumn = 6;
     l.columnsText = QStringLiteral(
         "读取模板的第1、2、5、6、7列：商品编号、商品名称、生产日期（格式为2024-01-31）、进货单价、进货数量");
+    l.templateFile = kPurchaseImportTemplate;
     return l;
 }
 
