@@ -34,10 +34,10 @@ QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
     return d;
 }
 
-DataGrid* newGrid(QWidget* parent, const QueryGridSpec& spec, db::Query* q) {
+DataGrid* newGrid(QWidget* parent, const QueryGrid& def, db::Query* q) {
     auto* g = new DataGrid(parent);
-    g->setObjectName(spec.gridName);
-    for (const QueryColumn& c : spec.columns) g->AddColumn(c.field, c.caption, c.width);
+    g->setObjectName(def.gridName);
+    for (const QueryColumn& c : def.columns) g->AddColumn(c.field, c.caption, c.width);
     g->SetQuery(q);
     return g;
 }
@@ -115,7 +115,7 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     views_.resize(views.size());
     for (size_t i = 0; i < views.size(); ++i) {
         ViewState& v = views_[i];
-        v.spec = std::move(views[i]);
+        v.def = std::move(views[i]);
         stack_->addWidget(buildPanel(v, int(i)));
     }
     lay->addWidget(stack_, 1);
@@ -124,8 +124,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     if (views_.size() > 1) {
         viewChoice_ = new QButtonGroup(this);
         for (size_t i = 0; i < views_.size(); ++i) {
-            auto* r = new QRadioButton(views_[i].spec.caption, this);
-            r->setObjectName(views_[i].spec.name);
+            auto* r = new QRadioButton(views_[i].def.caption, this);
+            r->setObjectName(views_[i].def.name);
             viewChoice_->addButton(r, int(i));
             commandRow_->addWidget(r);
         }
@@ -167,14 +167,14 @@ QueryPage::~QueryPage() {
 
 QWidget* QueryPage::buildPanel(ViewState& v, int index) {
     auto* panel = new QWidget(stack_);
-    panel->setObjectName(v.spec.name.isEmpty() ? QStringLiteral("pnlView%1").arg(index)
-                                               : v.spec.name + QStringLiteral("Panel"));
+    panel->setObjectName(v.def.name.isEmpty() ? QStringLiteral("pnlView%1").arg(index)
+                                              : v.def.name + QStringLiteral("Panel"));
     v.panel = panel;
     auto* lay = new QVBoxLayout(panel);
     lay->setContentsMargins(0, 0, 0, 0);
-    v.master = std::make_unique<db::Query>(&Db(), v.spec.master.queryName);
-    v.masterGrid = newGrid(panel, v.spec.master, v.master.get());
-    if (v.spec.detail.gridName.isEmpty()) {
+    v.master = std::make_unique<db::Query>(&Db(), v.def.master.queryName);
+    v.masterGrid = newGrid(panel, v.def.master, v.master.get());
+    if (v.def.detail.gridName.isEmpty()) {
         lay->addWidget(v.masterGrid, 1);
     } else {
         auto* split = new QSplitter(Qt::Vertical, panel);
@@ -183,10 +183,10 @@ QWidget* QueryPage::buildPanel(ViewState& v, int index) {
         auto* lowerLay = new QVBoxLayout(lower);
         lowerLay->setContentsMargins(0, 0, 0, 0);
         v.detailLabel = new QLabel(lower);
-        v.detailLabel->setObjectName(v.spec.detailLabelName);
+        v.detailLabel->setObjectName(v.def.detailLabelName);
         lowerLay->addWidget(v.detailLabel);
-        v.detail = std::make_unique<db::Query>(&Db(), v.spec.detail.queryName);
-        v.detailGrid = newGrid(lower, v.spec.detail, v.detail.get());
+        v.detail = std::make_unique<db::Query>(&Db(), v.def.detail.queryName);
+        v.detailGrid = newGrid(lower, v.def.detail, v.detail.get());
         lowerLay->addWidget(v.detailGrid, 1);
         split->addWidget(lower);
         split->setStretchFactor(0, 3);
@@ -196,20 +196,20 @@ QWidget* QueryPage::buildPanel(ViewState& v, int index) {
             if (CurrentView() == index) LoadDetail();
         });
         connect(v.detailGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
-            if (views_[index].spec.detailDoubleClicked) views_[index].spec.detailDoubleClicked();
+            if (views_[index].def.detailDoubleClicked) views_[index].def.detailDoubleClicked();
         });
     }
     connect(v.masterGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
-        if (views_[index].spec.masterDoubleClicked) views_[index].spec.masterDoubleClicked();
+        if (views_[index].def.masterDoubleClicked) views_[index].def.masterDoubleClicked();
     });
     return panel;
 }
 
-void QueryPage::applyFormats(const QueryGridSpec& spec, DataGrid* grid) {
+void QueryPage::applyFormats(const QueryGrid& def, DataGrid* grid) {
     if (!grid) return;
     grid->ClearFooter();
-    if (!spec.countField.isEmpty()) grid->SetFooterCount(spec.countField, QStringLiteral("记录数："));
-    for (const QueryColumn& c : spec.columns) {
+    if (!def.countField.isEmpty()) grid->SetFooterCount(def.countField, QStringLiteral("记录数："));
+    for (const QueryColumn& c : def.columns) {
         switch (c.kind) {
             case QueryColumnKind::Amount:
                 SetAmountColumnFormat(grid, c.field);
@@ -244,8 +244,8 @@ void QueryPage::Reset() {
         partner_->setCurrentIndex(0);
     }
     for (ViewState& v : views_) {
-        applyFormats(v.spec.master, v.masterGrid);
-        applyFormats(v.spec.detail, v.detailGrid);
+        applyFormats(v.def.master, v.masterGrid);
+        applyFormats(v.def.detail, v.detailGrid);
     }
     SetCurrentView(0);
     resetting_ = false;
@@ -268,7 +268,7 @@ QueryFilter QueryPage::Filter() const {
 void QueryPage::Search() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    OpenQuery(*v.master, v.spec.statement(Filter()));
+    OpenQuery(*v.master, v.def.statement(Filter()));
     LoadDetail();
     v.masterGrid->setFocus();
     updateCommands();
@@ -284,8 +284,8 @@ void QueryPage::LoadDetail() {
         v.detailLabel->clear();
         return;
     }
-    OpenQuery(*v.detail, v.spec.detailStatement(*v.master));
-    v.detailLabel->setText(v.spec.detailCaption ? v.spec.detailCaption(*v.master) : QString());
+    OpenQuery(*v.detail, v.def.detailStatement(*v.master));
+    v.detailLabel->setText(v.def.detailCaption ? v.def.detailCaption(*v.master) : QString());
 }
 
 void QueryPage::CloseQueries() {
@@ -315,12 +315,12 @@ void QueryPage::viewChosen(int view) {
 void QueryPage::updateCommands() {
     if (views_.empty()) return;
     const ViewState& v = views_[CurrentView()];
-    btnPrint_->setVisible(!v.spec.print.title.isEmpty() || bool(v.spec.customPrint));
-    const bool both = v.detailGrid && !v.spec.detailExportCaption.isEmpty();
+    btnPrint_->setVisible(!v.def.print.title.isEmpty() || bool(v.def.customPrint));
+    const bool both = v.detailGrid && !v.def.detailExportCaption.isEmpty();
     btnExport_->setMenu(both ? exportMenu_ : nullptr);
     if (both) {
-        exportList_->setText(v.spec.exportCaption);
-        exportLines_->setText(v.spec.detailExportCaption);
+        exportList_->setText(v.def.exportCaption);
+        exportLines_->setText(v.def.detailExportCaption);
     }
 }
 
@@ -366,12 +366,12 @@ void QueryPage::exportLines() {
 void QueryPage::btnPrintClick() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    if (v.spec.customPrint) {
-        v.spec.customPrint();
+    if (v.def.customPrint) {
+        v.def.customPrint();
         return;
     }
-    if (v.spec.print.title.isEmpty()) return;
-    ListReport list = v.spec.print;
+    if (v.def.print.title.isEmpty()) return;
+    ListReport list = v.def.print;
     list.from = from_->date();
     list.to = to_->date();
     PreviewGridList(v.masterGrid, list, window());

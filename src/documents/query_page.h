@@ -59,7 +59,7 @@ struct QueryColumn {
     bool sum = false;  // footer sum (amounts and quantities)
 };
 
-struct QueryGridSpec {
+struct QueryGrid {
     QString gridName;   // objectName of the list: "cxGrid1"
     QString queryName;  // the query's name: "Q_Cgd3"
     std::vector<QueryColumn> columns;
@@ -69,11 +69,11 @@ struct QueryGridSpec {
 struct QueryView {
     QString name;     // objectName of its choice button (several views) and its panel
     QString caption;  // the choice: "单据表"
-    QueryGridSpec master;
+    QueryGrid master;
     std::function<QString(const QueryFilter&)> statement;
 
     // The lines of the master's current row; none when detail.gridName is empty.
-    QueryGridSpec detail;
+    QueryGrid detail;
     std::function<QString(db::Query& master)> detailStatement;
     // The label over the lines, from the master's current row.
     QString detailLabelName;
@@ -130,7 +130,7 @@ public:
     int ViewCount() const { return int(views_.size()); }
     int CurrentView() const;
     void SetCurrentView(int view);
-    const QueryView& View(int view) const { return views_.at(view).spec; }
+    const QueryView& View(int view) const { return views_.at(view).def; }
     DataGrid* MasterGrid(int view) const;
     DataGrid* DetailGrid(int view) const;  // nullptr without lines
     db::Query& MasterQuery(int view);
@@ -166,7 +166,7 @@ signals:
 
 private:
     struct ViewState {
-        QueryView spec;
+        QueryView def;
         std::unique_ptr<db::Query> master;
         std::unique_ptr<db::Query> detail;
         QWidget* panel = nullptr;
@@ -175,7 +175,7 @@ private:
         QLabel* detailLabel = nullptr;
     };
     QWidget* buildPanel(ViewState& v, int index);
-    void applyFormats(const QueryGridSpec& spec, DataGrid* grid);
+    void applyFormats(const QueryGrid& def, DataGrid* grid);
     void viewChosen(int view);
     void updateCommands();
     void exportLines();
