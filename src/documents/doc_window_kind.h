@@ -164,6 +164,9 @@ struct DocWindowKind {
     QString pickerCaption;   // "增加商品(采购进货)"
     // The check confirmation of a pending document: a new window for each use, freed after.
     QString checkClass;      // "TF_Cgjh_Check"
+    // The imports of the entry tab ("" where the kind has none).
+    QString lineImportClass;   // Excel lines: "TF_Cgjh_Import"
+    QString orderImportClass;  // a purchase order's lines and header: "TF_Cgjh_ImportDD"
     // The editor's history list: the goods' last checked lines (of the party unless empty).
     std::function<QString(const QString& goods, const QString& party)> historySql;
     QString historyNumberColumn;  // "j_sn"

@@ -535,7 +535,7 @@ void DocumentForm::initTab() {
     tsn2->clear();
     tsn2->setVisible(external);
     lsn2->setVisible(external);
-    btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_.ordersTable.isEmpty());
+    btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_.orderImportClass.isEmpty());
     DocKind = kind_.docKind;
     RzPanel_Tm->show();
     tsfje->SetValue(0);
@@ -919,7 +919,7 @@ void DocumentForm::btnHtClick() {
 
 void DocumentForm::btnImportClick() {
     SetActiveDocHost(this);
-    if (FormBase* f = WindowInstance(kind_.className + QStringLiteral("_Import"))) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(kind_.lineImportClass)) ShowModalForm(f);
     if (!Q_Lines.IsEmpty()) showLineButtons();
     updateBottomJe();
 }
@@ -931,7 +931,7 @@ void DocumentForm::btnExportClick() {
 void DocumentForm::btnCgdImportClick() {
     ImportedOrderDjh.clear();
     SetActiveDocHost(this);
-    if (FormBase* f = WindowInstance(kind_.className + QStringLiteral("_ImportDD"))) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(kind_.orderImportClass)) ShowModalForm(f);
     openGridViewData(jsn->text());
     updateBottomJe();
 }

@@ -126,6 +126,8 @@ DocWindowKind receiptKind() {
     k.pickerClass = QStringLiteral("TF_Cgjh_Add");
     k.pickerCaption = QStringLiteral("增加商品(采购进货)");
     k.checkClass = QStringLiteral("TF_Cgjh_Check");
+    k.lineImportClass = QStringLiteral("TF_Cgjh_Import");
+    k.orderImportClass = QStringLiteral("TF_Cgjh_ImportDD");
     k.historySql = [](const QString& goods, const QString& party) {
         return QStringLiteral(
                    "select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and "
@@ -168,6 +170,7 @@ DocWindowKind orderKind() {
     k.editorCaption = QStringLiteral("商品信息(采购订单)");
     k.pickerClass = QStringLiteral("TF_Cgd_Add");
     k.pickerCaption = QStringLiteral("增加商品(采购订单)");
+    k.lineImportClass = QStringLiteral("TF_Cgd_Import");
     k.historySql = [](const QString& goods, const QString& party) {
         return QStringLiteral(
                    "select b.j_jhrq,a.* from jxc_cgsp a,jxc_cgd b where a.gl_djh=b.gl_djh and b.j_status=1 and "
