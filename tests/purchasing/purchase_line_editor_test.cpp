@@ -1,6 +1,6 @@
 // The purchase line editors over a fresh database, driven as the document windows, their
 // pending tabs and the goods picker open them.
-#include "test_doc_host.h"
+#include "support/test_doc_host.h"
 
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
