@@ -789,6 +789,7 @@ void DocumentForm::btnAddNewClick() {
 
 void DocumentForm::btnModiClick() {
     if (Q_Lines.IsEmpty()) return;
+    if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
     DialogMode = kind_.dialogMode;
     SelectedKey = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
     SetActiveDocHost(this);
@@ -800,6 +801,7 @@ void DocumentForm::btnModiClick() {
 
 void DocumentForm::btnDelClick() {
     if (Q_Lines.IsEmpty()) return;
+    if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
     if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
     const qint64 id = Q_Lines.FieldByName(QStringLiteral("id")).AsLargeInt();
     db::Transaction tx(Db());
@@ -877,7 +879,8 @@ void DocumentForm::tSptmKeyDown() {
         tx.commit();
     }
     openGridViewData(jsn->text());
-    Q_Lines.Last();
+    // The new line becomes the current one for the grid too (a plain Last() moves only the cursor).
+    Q_Lines.SetRecNo(Q_Lines.RecordCount());
     if (!Q_Lines.IsEmpty()) showLineButtons();
     updateBottomJe();
     tSptm->clear();

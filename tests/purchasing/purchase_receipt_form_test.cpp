@@ -122,6 +122,23 @@ TEST_F(ReceiptFormTest, ScannedLinesSaveAsPendingReceiptWithDiscountLine) {
     EXPECT_EQ(Num("select kc_sl from jxc_kcsp where g_sn='B'"), 10);
 }
 
+TEST_F(ReceiptFormTest, LineCommandsActOnTheLineTheGridShowsCurrent) {
+    TF_Cgjh* f = open();
+    scan(f, QStringLiteral("6901001"));
+    scan(f, QStringLiteral("6901002"));
+    EXPECT_EQ(f->cxGrid->CurrentRow(), 1);  // the scanned line
+    f->cxGrid->SetCurrentRow(0);
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("gsn")), QStringLiteral("A"));
+    });
+    f->btnModiClick();
+    f->cxGrid->SetCurrentRow(1);
+    ui.Answer(QStringLiteral("您确定要删除当前选中的商品吗！"), true);
+    f->btnDelClick();
+    EXPECT_EQ(Str("select group_concat(g_sn) from jxc_jhsp"), QStringLiteral("A"));
+}
+
 TEST_F(ReceiptFormTest, SecondOperatorsFirstLineMovesHimToAFreshNumber) {
     Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn) values ('100002','bob','100001')"));
     TF_Cgjh* f = open();
