@@ -1,7 +1,7 @@
 // The goods pickers of the purchase receipt and order: the goods lists and their filters,
 // the search, choosing through the line editor or at once, the staged lines, OK into the
 // document's lines and the close question.
-#include "test_doc_host.h"
+#include "support/test_doc_host.h"
 
 #include "common/coded_lists.h"
 #include "common/data_module.h"
@@ -11,6 +11,7 @@
 #include "common/ui/window_registry.h"
 #include "purchasing/purchase_goods_picker.h"
 #include "purchasing/purchase_kinds.h"
+#include "purchasing/register_purchasing_windows.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
 
@@ -70,10 +71,9 @@ protected:
 
     // The document window the picker works for; replaces the previous one.
     TestDocHost& hostFor(const DocWindowKind& kind, const QString& number) {
-        SetActiveDocHost(nullptr);
-        host = std::make_unique<TestDocHost>(kind);
-        host->number = number;
-        SetActiveDocHost(host.get());
+        host.reset();
+        host = std::make_unique<TestDocHost>(kind, number, QDate(2024, 3, 15));
+        host->party = fx::kSupplier;
         return *host;
     }
     // The picker shown as the document window shows it (modal), left open for the test.
@@ -476,6 +476,36 @@ TEST_F(PickerTest, NewGoodsAddedFromThePickerGoToTheLineEditorAndAreListed) {
     EXPECT_TRUE(codes(picker->cxGridView).contains(QStringLiteral("10000009")));
 }
 
+TEST_F(PickerTest, WithThePurchaseWindowsRegisteredAPickedLineReachesTheReceipt) {
+    ClearWindowRegistry();
+    RegisterPurchasingWindows();
+    goods(QStringLiteral("10000001"), QStringLiteral("可乐"));
+    Db().exec(QStringLiteral("update jxc_goods set g_jj=4"));
+    hostFor(PurchaseReceiptKind(), kReceiptNo);
+    auto* picker = qobject_cast<GoodsPicker*>(WindowInstance(PurchaseReceiptKind().pickerClass));
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker, F_Cgjh_Add);
+    EXPECT_EQ(WindowInstance(PurchaseOrderKind().pickerClass), F_Cgd_Add);
+    show(F_Cgjh_Add);
+
+    ScriptedUi ui;
+    ui.Drive(PurchaseReceiptKind().editorClass, [](QDialog& d) {
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("3"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    picker->btnSeleClick();
+    EXPECT_EQ(codes(picker->cxGrid1View, QStringLiteral("ts_sl")), QStringList{"3"});
+    ui.Drive(PurchaseReceiptKind().editorClass, [](QDialog& d) {
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("5"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    picker->btnModiClick();
+    EXPECT_EQ(codes(picker->cxGrid1View, QStringLiteral("ts_sl")), QStringList{"5"});
+    picker->btnOKClick();
+    EXPECT_EQ(rows(QStringLiteral("select j_sn,g_sn,jh_sl,jh_dj,jh_zje from jxc_jhsp")),
+              QStringLiteral("%1/10000001/5/4/20").arg(kReceiptNo));
+}
+
 // ---------------------------------------------------------------- OK
 
 TEST_F(PickerTest, OkCopiesEveryStagedLineIntoTheDocumentWithTheReceivedQuantityOfTheKind) {
@@ -517,8 +547,8 @@ TEST_F(PickerTest, OkCopiesEveryStagedLineIntoTheDocumentWithTheReceivedQuantity
                   c.received);
         EXPECT_EQ(rows(QStringLiteral("select a_name,g_sn from jxc_tempspxf2")), QStringLiteral("bob/10000001"));
         EXPECT_EQ(host->opened, QStringList{number});
-        EXPECT_EQ(host->entryLines.RecordCount(), 2);
-        EXPECT_EQ(host->entryChanges, 1);
+        EXPECT_EQ(host->entry.RecordCount(), 2);
+        EXPECT_EQ(host->changed, 1);
         EXPECT_FALSE(picker->isVisible());
         EXPECT_EQ(picker->result(), int(QDialog::Accepted));
         Db().exec(QStringLiteral("delete from %1").arg(kind.lineTable));
@@ -549,9 +579,9 @@ TEST_F(PickerTest, OnThePendingTabTheLinesGoToTheSelectedPendingDocument) {
     const QString second =
         fx::savePurchase(QStringLiteral("2024-03-11"), {{QStringLiteral("10000001"), 4, 2}}, {.party = s2});
     TestDocHost& h = hostFor(PurchaseReceiptKind(), kReceiptNo);
-    h.pendingHeaders.Open(QStringLiteral("select * from jxc_jhd where j_status=0 order by id"));
-    h.pendingHeaders.Locate(QStringLiteral("j_sn"), second);
-    h.pendingLines.Open(QStringLiteral("select * from jxc_jhsp where j_sn='%1' order by id").arg(second));
+    h.headers.Open(QStringLiteral("select * from jxc_jhd where j_status=0 order by id"));
+    h.headers.Locate(QStringLiteral("j_sn"), second);
+    h.lines.Open(QStringLiteral("select * from jxc_jhsp where j_sn='%1' order by id").arg(second));
     DocKind = QStringLiteral("cgjhsh");
     TF_Cgjh_Add* picker = show(F_Cgjh_Add);
 
@@ -572,8 +602,8 @@ TEST_F(PickerTest, OnThePendingTabTheLinesGoToTheSelectedPendingDocument) {
     EXPECT_EQ(rows(QStringLiteral("select j_sn,g_sn,jh_sl from jxc_jhsp where j_sn in ('%1','%2') order by id")
                        .arg(first, second)),
               QStringLiteral("%1/10000001/1 %2/10000001/4 %2/10000002/3").arg(first, second));
-    EXPECT_EQ(h.pendingLines.RecordCount(), 2);
-    EXPECT_EQ(h.pendingUpdates, 1);
+    EXPECT_EQ(h.lines.RecordCount(), 2);
+    EXPECT_EQ(h.amountUpdates, 1);
     EXPECT_TRUE(h.opened.isEmpty());
 }
 
