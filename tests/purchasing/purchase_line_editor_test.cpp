@@ -477,7 +477,7 @@ TEST_F(ReceiptWindowLineEditorTest, TheModifyCommandEditsTheChosenEntryLine) {
         f->tSptmKeyDown();
     }
     ASSERT_EQ(f->Q_Lines.RecordCount(), 2);
-    f->Q_Lines.First();
+    f->Q_Lines.SetRecNo(1);  // the grid follows: line commands act on its current line
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
         EXPECT_EQ(Text(&d, QStringLiteral("gname")), QStringLiteral("商品A"));
