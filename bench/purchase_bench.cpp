@@ -60,6 +60,8 @@ struct ReceiptDatabase {
         }
         tx.commit();
         d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        // The fill's write-ahead log is copied into the file now, not during the first timed scans.
+        d.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     }
     ~ReceiptDatabase() {
         FreeForms();
