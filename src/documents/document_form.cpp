@@ -748,13 +748,13 @@ void DocumentForm::btnGhsOKClick() {
 }
 
 void DocumentForm::btnGhsAddClick() {
-    if (!btnGhsAdd->isVisible()) return;
+    if (btnGhsAdd->isHidden()) return;
     if (FormBase* f = WindowInstance(kind_.party.addWindow)) ShowModalForm(f);
     kind_.party.openList();
 }
 
 void DocumentForm::btnGhsModiClick() {
-    if (!btnGhsModi->isVisible() || ghsGrid->CurrentRow() < 0) return;
+    if (btnGhsModi->isHidden() || ghsGrid->CurrentRow() < 0) return;
     if (FormBase* f = WindowInstance(kind_.party.modifyWindow)) ShowModalForm(f);
     kind_.party.openList();
 }
@@ -773,7 +773,7 @@ void DocumentForm::btnAddOldClick() {
 }
 
 void DocumentForm::btnAddNewClick() {
-    if (!btnAddNew->isVisible()) return;
+    if (btnAddNew->isHidden()) return;  // without the goods right the key does nothing
     SelectedKey.clear();
     if (FormBase* add = WindowInstance(QStringLiteral("TF_Spxxgl_Add"))) ShowModalForm(add);
     if (!SelectedKey.isEmpty()) {
