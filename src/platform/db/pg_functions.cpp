@@ -11,6 +11,38 @@ QStringList ServerFunctionsSql() {
         // Numbers as text: up to 15 significant digits, no trailing zeros.
         QStringLiteral("create or replace function jxc_text(double precision) returns text language sql immutable "
                        "as $$ select case when $1 = 0 then '0' else $1::numeric::text end $$"),
+        // A real joined to a text reads as the embedded engine writes it: 700.0, 3.5.
+        QStringLiteral("create or replace function jxc_real_text(double precision) returns text language sql "
+                       "immutable as $$ select case when $1 = trunc($1) and abs($1) < 1e15 then "
+                       "trunc($1)::bigint::text || '.0' else $1::numeric::text end $$"),
+        QStringLiteral("create or replace function jxc_cat(double precision, text) returns text language sql "
+                       "immutable as $$ select jxc_real_text($1) || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, double precision) returns text language sql "
+                       "immutable as $$ select $1 || jxc_real_text($2) $$"),
+        // Whole numbers join as their digits; without these the real ones above would take them.
+        QStringLiteral("create or replace function jxc_cat(bigint, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, bigint) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("create or replace function jxc_cat(integer, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, integer) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("create or replace function jxc_cat(smallint, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, smallint) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("create or replace function jxc_cat(numeric, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, numeric) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("do $$ declare t text; begin "
+                       "foreach t in array array['double precision','bigint','integer','smallint','numeric'] loop "
+                       "if not exists (select 1 from pg_operator where oprname = '||' and oprleft = t::regtype "
+                       "and oprright = 'text'::regtype) then "
+                       "execute format('create operator || (leftarg = %s, rightarg = text, function = jxc_cat)', t); "
+                       "execute format('create operator || (leftarg = text, rightarg = %s, function = jxc_cat)', t); "
+                       "end if; end loop; end $$"),
         QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language plpgsql immutable as $$ "
                        "declare m text[]; begin "
                        "m := regexp_match($1, '^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?'); "
@@ -41,10 +73,11 @@ QStringList ServerFunctionsSql() {
                        "'^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)'))[1]::double precision, 0) end $$"),
         QStringLiteral("create or replace function jxc_val(double precision) returns double precision "
                        "language sql immutable as $$ select $1 $$"),
-        QStringLiteral("create or replace function jxc_isnumeric(text) returns integer language sql immutable as $$ "
-                       "select case when $1 ~ '^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$' then 1 else 0 end $$"),
-        QStringLiteral("create or replace function jxc_isnumeric(double precision) returns integer "
-                       "language sql immutable as $$ select case when $1 is null then 0 else 1 end $$"),
+        // A flag the statements test directly ("where isnumeric(x)"); read as a value it is 1 or 0.
+        QStringLiteral("create or replace function jxc_isnumeric(text) returns boolean language sql immutable as $$ "
+                       "select coalesce($1 ~ '^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$', false) $$"),
+        QStringLiteral("create or replace function jxc_isnumeric(double precision) returns boolean "
+                       "language sql immutable as $$ select $1 is not null $$"),
         QStringLiteral("create or replace function jxc_cstr(text) returns text language sql immutable as $$ select $1 $$"),
         QStringLiteral("create or replace function jxc_cstr(double precision) returns text language sql immutable "
                        "as $$ select jxc_text($1) $$"),
