@@ -25,6 +25,9 @@ TEST(ServerDialect, StatementsAreRewrittenForTheServer) {
         {"select * from (select a from t) x", "select * from (select a from t) x"},
         {"insert or ignore into t (a) values (1)", "insert   into t (a) values (1) on conflict do nothing"},
         {"select 'it''s [not] ?1 left(' from t", "select 'it''s [not] ?1 left(' from t"},
+        {"select * from a x,(select g from b) y where x.g is y.g and x.h is not y.h and x.k is not null",
+         "select * from a x,(select g from b) y where x.g is not distinct from y.g and x.h is distinct from y.h and x.k is not null"},
+        {"select * from (with n(i) as (select 1) select i from n)", "select * from (with n(i) as (select 1) select i from n) as q_1"},
         {"select instr(a,'x'), nz(b) from t", "select strpos(a,'x'), coalesce(b,0) from t"},
         {"select cast(a as real) from t order by a collate nocase", "select cast(a as double precision) from t order by a ::citext"},
         {"create table [t] ([id] integer primary key autoincrement, [n] varchar (32) collate nocase null, "

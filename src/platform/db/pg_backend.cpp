@@ -291,7 +291,6 @@ void PgBackend::raise(PGresult* res, const QString& sql) {
     QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
     if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     if (res) PQclear(res);
-    if (!qgetenv("JXC_SQL_TRACE").isEmpty()) fprintf(stderr, "SQLERR %s | %s\n", qPrintable(msg), qPrintable(sql));
     int code = errc::Statement;
     if (PQstatus(conn_) != CONNECTION_OK || state.startsWith(QLatin1String("08")) ||
         state.startsWith(QLatin1String("57P"))) {

@@ -298,6 +298,18 @@ private:
                             break;
                         }
                     }
+                    if (lw == QLatin1String("is") && nx >= 0) {
+                        // "a is b" compares with NULLs equal on the embedded engine.
+                        int k = nx;
+                        const bool negated = isWord(t_[k], "not");
+                        if (negated) k = next(k);
+                        if (k >= 0 && !isWord(t_[k], "null") && !isWord(t_[k], "true") && !isWord(t_[k], "false") &&
+                            !isWord(t_[k], "distinct")) {
+                            out += negated ? QStringLiteral("is distinct from") : QStringLiteral("is not distinct from");
+                            i = negated ? nx : i;
+                            break;
+                        }
+                    }
                     if ((lw == QLatin1String("true") || lw == QLatin1String("false")) && !call) {
                         // Flags are 1 and 0, as the embedded engine stores true and false.
                         out += lw == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
@@ -349,7 +361,7 @@ private:
                         const int pv = prev(i);
                         const int nx = next(i);
                         if (pv >= 0 && nx >= 0 && (isWord(t_[pv], "from") || isWord(t_[pv], "join") || isPunct(t_[pv], ",")) &&
-                            isWord(t_[nx], "select")) {
+                            (isWord(t_[nx], "select") || isWord(t_[nx], "with"))) {
                             // A sub-select in FROM needs an alias on the server.
                             const int close = closing(i);
                             out += QLatin1Char('(') + emitRange(i + 1, close) + QLatin1Char(')');
