@@ -103,6 +103,11 @@ struct DocWindowKind {
     QString dialogMode;                 // "cgjh"
     QString callerTag;                  // "jh": handler picker and remark presets
     QString handlerFlag;                // "u_cg": the staff who may handle it
+    QString warehouseLabel;             // "收货仓库："
+    QString dateLabel;                  // "收货日期："
+    QString dueLabel;                   // "应付金额："
+    QString paidLabel;                  // "实付金额："
+    QString accountLabel;               // "同时选择付款账户："
 
     // ---- tables
     QString headerTable;  // "jxc_jhd"
@@ -135,6 +140,18 @@ struct DocWindowKind {
     RightRef addLineRight;    // cggl 16: add goods to a pending document
     bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
 
+    // ---- save
+    // Books the difference between due and paid when the settlement is by the amount paid
+    // (SetJhDiscountLine); null when the kind has none.
+    void (*setDiscountLine)(const QString& number, double paid, double due) = nullptr;
+    // Orders whose lines were imported (line.orderLink) are marked imported at save:
+    // "update <ordersTable> set <orderImportedColumn>=1 where <ordersKey> in (…)".
+    QString ordersTable;          // "jxc_cgd"
+    QString ordersKey;            // "gl_djh"
+    QString orderImportedColumn;  // "j_qk"
+    // The goods lines' entry-grid statement adds these goods columns.
+    QString settleSide = QStringLiteral("cg");  // FillSettleCombo side
+
     // ---- printing
     QString printKind;        // "cgjh"
     QString printLinePrefix;  // "CJ"
@@ -145,6 +162,11 @@ struct DocWindowKind {
     QString editorCaption;   // "商品信息(采购进货)"
     QString pickerClass;     // "TF_Cgjh_Add"
     QString pickerCaption;   // "增加商品(采购进货)"
+    // The check confirmation of a pending document: a new window for each use, freed after.
+    QString checkClass;      // "TF_Cgjh_Check"
+    // The imports of the entry tab ("" where the kind has none).
+    QString lineImportClass;   // Excel lines: "TF_Cgjh_Import"
+    QString orderImportClass;  // a purchase order's lines and header: "TF_Cgjh_ImportDD"
     // The editor's history list: the goods' last checked lines (of the party unless empty).
     std::function<QString(const QString& goods, const QString& party)> historySql;
     QString historyNumberColumn;  // "j_sn"
@@ -159,6 +181,8 @@ struct DocWindowKind {
     QString pickerReceivedExpr;
     // The picker's insert of staged lines includes the batch date.
     bool stagedKeepsBatchDate = true;
+    // The picker's staged lines show the tax rate beside the tax price (ParamHs).
+    bool pickerShowsTaxRate = false;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

@@ -7,7 +7,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
 #include "masterdata/partner_edit_form.h"
-#include "masterdata/partner_list_report.h"
+#include "common/ui/list_report.h"
 #include "masterdata/partner_search_form.h"
 #include "masterdata/partner_util.h"
 #include "masterdata/supplier_copy_form.h"

@@ -8,7 +8,7 @@
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
-#include "masterdata/partner_list_report.h"
+#include "common/ui/list_report.h"
 #include "masterdata/partner_util.h"
 #include "masterdata/price_adjust.h"
 #include "masterdata/price_adjust_dialog.h"

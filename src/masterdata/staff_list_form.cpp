@@ -6,7 +6,7 @@
 #include "common/numbering.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
-#include "masterdata/partner_list_report.h"
+#include "common/ui/list_report.h"
 #include "masterdata/partner_util.h"
 #include "masterdata/staff_edit_form.h"
 #include "masterdata/staff_search_form.h"

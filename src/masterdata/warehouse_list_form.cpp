@@ -5,7 +5,7 @@
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
-#include "masterdata/partner_list_report.h"
+#include "common/ui/list_report.h"
 #include "masterdata/warehouse_edit_form.h"
 #include "masterdata/warehouse_search_form.h"
 

@@ -15,17 +15,48 @@ QString headerCondition(const DocumentKind& k) {
     return where;
 }
 
-}  // namespace
-
-bool CheckDocument(const QString& number, const CheckSteps& steps) {
-    const DocumentKind& k = DocumentKindOf(number);
+const DocumentKind& sequenceKind(const QString& prefixOrNumber) {
+    const DocumentKind& k = DocumentKindOf(prefixOrNumber);
     // Goods documents only: journals and registrations are checked by their own windows.
     if (!k.hasStatus() || k.lines.isEmpty())
         throw std::runtime_error(QStringLiteral("%1没有单据审核流程").arg(k.title).toStdString());
-    db::Database& d = Db();
-    const QString where = headerCondition(k);
+    return k;
+}
 
-    // Every question first: nothing is written before the operator has answered.
+struct HeaderRow {
+    bool found = false;
+    QString number;
+    QString date;
+    QString warehouse;
+    QString operatorName;
+    int status = 0;
+};
+
+HeaderRow readHeader(const DocumentKind& k, qint64 id) {
+    HeaderRow h;
+    db::Statement st(Db(), QStringLiteral("select %1,%2,%3,a_name,%4 from %5 where id=?1")
+                               .arg(k.key, k.dateColumn, k.warehouseColumn, k.statusColumn, k.header));
+    st.bind(1, id);
+    if (!st.step()) return h;
+    h.found = true;
+    h.number = db::ValueToText(st.value(0));
+    h.date = db::ValueToText(st.value(1)).left(10);
+    h.warehouse = db::ValueToText(st.value(2));
+    h.operatorName = db::ValueToText(st.value(3));
+    h.status = st.value(4).toInt();
+    return h;
+}
+
+qint64 lowestHeader(const DocumentKind& k, const QString& number) {
+    return Db()
+        .scalar(QStringLiteral("select id from %1 where %2 order by id limit 1")
+                    .arg(k.header, headerCondition(k)),
+                {number})
+        .toLongLong();
+}
+
+// The guards, asked before anything is written; false when the check must not go on.
+bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& header) {
     // A document naming a missing record is refused before any question.
     if (k.refusal) {
         const QString refusal = k.refusal(number);
@@ -35,53 +66,65 @@ bool CheckDocument(const QString& number, const CheckSteps& steps) {
         }
     }
     // Orders move no stock and pass no guard.
-    if (k.direction != StockDirection::None) {
-        QString date, warehouse;
-        {
-            db::Statement header(d, QStringLiteral("select %1,%2 from %3 where %4 order by id limit 1")
-                                        .arg(k.dateColumn, k.warehouseColumn, k.header, where));
-            header.bind(1, number);
-            if (header.step()) {
-                date = db::ValueToText(header.value(0)).left(10);
-                warehouse = db::ValueToText(header.value(1));
+    if (k.direction == StockDirection::None) return true;
+    const QString lock = CheckStocktakeLock(number, header.date);
+    if (lock != QLatin1String("ok")) {
+        MsgInfo(lock);
+        return false;
+    }
+    if (k.batchGuardOnCheck()) {
+        const QString shortage = CheckBatchStock(number, header.warehouse, k.prefix);
+        if (!shortage.isEmpty()) {
+            if (!StrIsTrue(ParamKc)) {
+                MsgInfo(shortage);
+                return false;
             }
-        }
-        const QString lock = CheckStocktakeLock(number, date);
-        if (lock != QLatin1String("ok")) {
-            MsgInfo(lock);
-            return false;
-        }
-        if (k.batchGuardOnCheck()) {
-            const QString shortage = CheckBatchStock(number, warehouse, k.prefix);
-            if (!shortage.isEmpty()) {
-                if (!StrIsTrue(ParamKc)) {
-                    MsgInfo(shortage);
-                    return false;
-                }
-                if (!MsgAsk(shortage)) return false;
-            }
+            if (!MsgAsk(shortage)) return false;
         }
     }
+    return true;
+}
 
-    db::Transaction tx(d);
+// The written part of the sequence, in the caller's transaction. headerId 0 checks the header
+// that holds the number after the repair; any other id is followed to the number it holds then.
+bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, const CheckSteps& steps) {
+    db::Database& d = Db();
+    // A duplicate of the operator's own header may go in the repair; his lowest one carries
+    // the document on.
+    qint64 sameOperator = 0;
+    if (headerId > 0) {
+        sameOperator =
+            d.scalar(
+                 QStringLiteral("select min(id) from %1 where %2=0 and %3=?1 and a_name=(select a_name from "
+                                "%1 where id=?2)")
+                     .arg(k.header, k.statusColumn, k.key),
+                 {number, headerId})
+                .toLongLong();
+    }
     if (k.resolvesNumberClash) ResolveDjhConflict(number, k.prefix);
 
-    qint64 headerId = 0;
-    bool alreadyChecked = false;
-    {
-        db::Statement header(d, QStringLiteral("select id,%1 from %2 where %3 order by id limit 1")
-                                    .arg(k.statusColumn, k.header, where));
-        header.bind(1, number);
-        if (!header.step()) return false;  // deleted meanwhile: nothing to check
-        headerId = header.value(0).toLongLong();
-        alreadyChecked = header.value(1).toInt() == 1;
+    qint64 id = headerId;
+    if (id == 0) id = lowestHeader(k, number);
+    HeaderRow header = readHeader(k, id);
+    if (!header.found && sameOperator > 0 && sameOperator != id) {
+        id = sameOperator;
+        header = readHeader(k, id);
     }
+    if (!header.found) return false;  // deleted meanwhile: nothing to check
+    const QString current = header.number;
+
+    const QString where = headerCondition(k);
     const QString deletePending =
         QStringLiteral("delete from %1 where %2=0 and %3").arg(k.header, k.statusColumn, where);
-    if (alreadyChecked) {
+    const bool checkedUnderNumber =
+        header.status == 1 ||
+        d.scalar(
+             QStringLiteral("select count(*) from %1 where %2=1 and %3").arg(k.header, k.statusColumn, where),
+             {current})
+                .toLongLong() > 0;
+    if (checkedUnderNumber) {
         // Posted before: only the pending duplicates of the number go.
-        d.exec(deletePending, {number});
-        tx.commit();
+        d.exec(deletePending, {current});
         return false;
     }
 
@@ -95,15 +138,37 @@ bool CheckDocument(const QString& number, const CheckSteps& steps) {
         set += QStringLiteral(",%1=?%2").arg(k.checkDateColumn).arg(values.size() + 1);
         values << Today().toString(QStringLiteral("yyyy-MM-dd"));
     }
-    values << headerId;
+    values << id;
     d.exec(QStringLiteral("update %1 set %2 where id=?%3").arg(k.header, set).arg(values.size()), values);
-    if (steps.onMarked) steps.onMarked(headerId);
-    d.exec(deletePending, {number});
+    if (steps.onMarked) steps.onMarked(id);
+    d.exec(deletePending, {current});
 
     if (steps.post)
-        steps.post(number);
+        steps.post(current);
     else if (k.post)
-        k.post(number);
-    tx.commit();
+        k.post(current);
     return true;
+}
+
+}  // namespace
+
+bool CheckDocument(const QString& number, const CheckSteps& steps) {
+    const DocumentKind& k = sequenceKind(number);
+    HeaderRow header = readHeader(k, lowestHeader(k, number));
+    if (!passGuards(k, number, header)) return false;
+    db::Transaction tx(Db());
+    const bool checked = markAndPost(k, number, 0, steps);
+    tx.commit();
+    return checked;
+}
+
+bool CheckDocumentById(const QString& prefix, qint64 headerId, const CheckSteps& steps) {
+    const DocumentKind& k = sequenceKind(prefix);
+    const HeaderRow header = readHeader(k, headerId);
+    if (!header.found) return false;
+    if (!passGuards(k, header.number, header)) return false;
+    db::Transaction tx(Db());
+    const bool checked = markAndPost(k, header.number, headerId, steps);
+    tx.commit();
+    return checked;
 }

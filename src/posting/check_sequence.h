@@ -21,5 +21,12 @@ struct CheckSteps {
 //    XS, XT); a header already checked only loses its pending duplicates; otherwise the
 //    header gets status 1, checker and check date, the other pending headers of the number
 //    are deleted, and the posting runs.
-// Returns true when the document was checked now.
+// Returns true when the document was checked now. The header checked is the one that holds
+// the number after the repair.
 bool CheckDocument(const QString& number, const CheckSteps& steps = {});
+
+// The same sequence for exactly one header, the one a window shows: the repair may give it a
+// fresh number, and the check follows the row to that number, marks that row and posts that
+// number (a duplicate of the operator's own that the repair removes is followed to the
+// header that carries his document on). The kind is named by its prefix ("CJ").
+bool CheckDocumentById(const QString& prefix, qint64 headerId, const CheckSteps& steps = {});

@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "posting/document_posting.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ DocWindowKind purchaseBase() {
     k.party = supplierParty();
     k.callerTag = QStringLiteral("jh");
     k.handlerFlag = QStringLiteral("u_cg");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.dateLabel = QStringLiteral("收货日期：");
+    k.dueLabel = QStringLiteral("应付金额：");
+    k.paidLabel = QStringLiteral("实付金额：");
+    k.accountLabel = QStringLiteral("同时选择付款账户：");
     k.defaultPrice = &ParamCgdj;
     k.paidFollowsDue = &ParamCgje;
     k.warehouseBinding = &ParamCgyh;
@@ -68,6 +74,7 @@ DocWindowKind purchaseBase() {
     k.checker = QStringLiteral("j_checker");
     k.checkDate = QStringLiteral("j_chkrq");
     k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
+    k.setDiscountLine = &SetJhDiscountLine;
     return k;
 }
 
@@ -118,6 +125,9 @@ DocWindowKind receiptKind() {
     k.editorCaption = QStringLiteral("商品信息(采购进货)");
     k.pickerClass = QStringLiteral("TF_Cgjh_Add");
     k.pickerCaption = QStringLiteral("增加商品(采购进货)");
+    k.checkClass = QStringLiteral("TF_Cgjh_Check");
+    k.lineImportClass = QStringLiteral("TF_Cgjh_Import");
+    k.orderImportClass = QStringLiteral("TF_Cgjh_ImportDD");
     k.historySql = [](const QString& goods, const QString& party) {
         return QStringLiteral(
                    "select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and "
@@ -128,6 +138,9 @@ DocWindowKind receiptKind() {
     k.quoteSql = &quotesOf;
     k.pickerPartyJoin = QStringLiteral("jxc_jhsp c,jxc_jhd d");
     k.pickerAutoPick = true;
+    k.ordersTable = QStringLiteral("jxc_cgd");
+    k.ordersKey = QStringLiteral("gl_djh");
+    k.orderImportedColumn = QStringLiteral("j_qk");
     return k;
 }
 
@@ -157,6 +170,7 @@ DocWindowKind orderKind() {
     k.editorCaption = QStringLiteral("商品信息(采购订单)");
     k.pickerClass = QStringLiteral("TF_Cgd_Add");
     k.pickerCaption = QStringLiteral("增加商品(采购订单)");
+    k.lineImportClass = QStringLiteral("TF_Cgd_Import");
     k.historySql = [](const QString& goods, const QString& party) {
         return QStringLiteral(
                    "select b.j_jhrq,a.* from jxc_cgsp a,jxc_cgd b where a.gl_djh=b.gl_djh and b.j_status=1 and "
@@ -170,6 +184,8 @@ DocWindowKind orderKind() {
     // Order lines are never waiting for a goods receipt of their own.
     k.pickerAutoPick = false;
     k.pickerReceivedExpr = QStringLiteral("ts_sl");
+    k.pickerShowsTaxRate = true;
+    k.setDiscountLine = nullptr;
     return k;
 }
 

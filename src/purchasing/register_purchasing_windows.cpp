@@ -1,6 +1,23 @@
 #include "purchasing/register_purchasing_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "purchasing/purchase_goods_picker.h"
+#include "purchasing/purchase_line_editor.h"
+#include "purchasing/purchase_receipt_check.h"
+#include "purchasing/purchase_receipt_form.h"
+#include "purchasing/purchase_order_import_form.h"
+#include "purchasing/purchase_order_line_import_form.h"
+#include "purchasing/purchase_receipt_import_form.h"
 
 void RegisterPurchasingWindows() {
+    RegisterWindow(QStringLiteral("TF_Cgjh"), [] { return Form(F_Cgjh); });
+    RegisterWindow(QStringLiteral("TF_Cgjh_Sele"), [] { return Form(F_Cgjh_Sele); });
+    RegisterWindow(QStringLiteral("TF_Cgd_Sele"), [] { return Form(F_Cgd_Sele); });
+    RegisterWindow(QStringLiteral("TF_Cgjh_Add"), [] { return Form(F_Cgjh_Add); });
+    RegisterWindow(QStringLiteral("TF_Cgd_Add"), [] { return Form(F_Cgd_Add); });
+    // The check confirmation is made anew for each use; its caller frees it.
+    RegisterWindow(QStringLiteral("TF_Cgjh_Check"), [] { return new TF_Cgjh_Check(); });
+    RegisterWindow(QStringLiteral("TF_Cgjh_ImportDD"), [] { return Form(F_Cgjh_ImportDD); });
+    RegisterWindow(QStringLiteral("TF_Cgjh_Import"), [] { return Form(F_Cgjh_Import); });
+    RegisterWindow(QStringLiteral("TF_Cgd_Import"), [] { return Form(F_Cgd_Import); });
 }

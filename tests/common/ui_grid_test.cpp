@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <numeric>
+
 namespace {
 
 const QString kGoodsSql = QStringLiteral("select * from goods order by id");
@@ -210,6 +212,31 @@ TEST_F(GridTest, SortsByValueAndTheQueryFollowsTheFocusedRow) {
     EXPECT_EQ(q.FieldByName(QStringLiteral("g_sn")).AsString(), QStringLiteral("00000021"));
     g.ClearSort();
     EXPECT_EQ(g.Rows().front(), 0);
+}
+
+TEST_F(GridTest, InQueryOrderAHeaderClickOnlyMarksTheColumnAndAsksForTheRows) {
+    fill(10);
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g);
+    g.SetQueryOrder(true);
+    std::vector<std::pair<QString, Qt::SortOrder>> asked;
+    QObject::connect(&g, &DataGrid::SortChanged,
+                     [&](const QString& f, Qt::SortOrder o) { asked.emplace_back(f, o); });
+    g.horizontalHeader()->sectionClicked(4);
+    g.horizontalHeader()->sectionClicked(4);
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[1], std::make_pair(QStringLiteral("g_je"), Qt::DescendingOrder));
+    EXPECT_TRUE(g.horizontalHeader()->isSortIndicatorShown());
+    // The rows stay as the query holds them until the owner reads them again.
+    std::vector<int> inOrder(10);
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    EXPECT_EQ(g.Rows(), inOrder);
+    q.Open(QStringLiteral("select * from goods order by g_je desc"));
+    EXPECT_EQ(g.Text(g.Rows().front(), QStringLiteral("g_je")), QStringLiteral("15"));
+    EXPECT_EQ(g.SortField(), QStringLiteral("g_je"));
+    g.ClearSort();
+    EXPECT_EQ(asked.back().first, QString());
 }
 
 TEST_F(GridTest, GroupsByAColumnWithCountsAndSums) {

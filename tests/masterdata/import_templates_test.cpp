@@ -5,12 +5,11 @@
 #include "masterdata/import_templates.h"
 #include "platform/excel/workbook_reader.h"
 
-#include <QFileInfo>
 
 namespace {
 
 QString shippedFolder() {
-    return QFileInfo(QStringLiteral(__FILE__)).absolutePath() + QStringLiteral("/../../resources/模板文件/");
+    return QString::fromUtf8(SOURCE_DIR) + QStringLiteral("/resources/模板文件/");
 }
 
 class ImportTemplatesTest : public ProgramFolderTest {};

@@ -121,3 +121,56 @@ TEST_F(CheckSequenceTest, FixturesSaveAsTheWindowsDoAndCheckThroughTheSequence) 
 }
 
 }  // namespace
+
+namespace {
+
+// Checking one header by its id: another operator's document of the same number is neither
+// checked with this header's values nor touched.
+TEST_F(CheckSequenceTest, ByIdFollowsTheHeaderToItsFreshNumber) {
+    const QString number = "CJ24031010001";
+    savePurchase("2024-03-10", {{"G1", 1, 5}}, {.operatorName = "alice", .number = number});
+    savePurchase("2024-03-10", {{"G1", 4, 5}}, {.operatorName = "bob", .number = number});
+    const qint64 bobs = static_cast<qint64>(num("select id from jxc_jhd where a_name='bob'"));
+    qint64 marked = 0;
+    CheckSteps steps = counting();
+    steps.onMarked = [&](qint64 id) { marked = id; };
+    EXPECT_TRUE(CheckDocumentById("CJ", bobs, steps));
+    EXPECT_EQ(marked, bobs);
+    EXPECT_EQ(posted, QStringList{"CJ24031010002"});
+    EXPECT_EQ(text("select j_sn||','||j_status from jxc_jhd where id=?1", {bobs}), "CJ24031010002,1");
+    EXPECT_EQ(num("select sum(jh_sl) from jxc_jhsp where j_sn='CJ24031010002'"), 4);
+    EXPECT_EQ(text("select j_sn||','||j_status from jxc_jhd where a_name='alice'"), number + ",0");
+    EXPECT_EQ(num("select sum(jh_sl) from jxc_jhsp where j_sn=?1", {number}), 1);
+
+    // Once checked, the header posts nothing again.
+    EXPECT_FALSE(CheckDocumentById("CJ", bobs, counting()));
+    EXPECT_EQ(posted.size(), 1);
+    // The number's own check still takes the header that holds the number.
+    EXPECT_TRUE(CheckDocument(number, counting()));
+    EXPECT_EQ(posted, (QStringList{"CJ24031010002", number}));
+    EXPECT_EQ(text("select j_status from jxc_jhd where a_name='alice'"), "1");
+}
+
+// A second header of the operator's own under the number goes in the repair; the check
+// follows his document to the header that carries it on.
+TEST_F(CheckSequenceTest, ByIdOfARemovedDuplicateChecksTheOperatorsDocument) {
+    const QString number = "CJ24031010001";
+    savePurchase("2024-03-10", {{"G1", 1, 5}}, {.operatorName = "alice", .number = number});
+    savePurchase("2024-03-10", {{"G1", 4, 5}}, {.operatorName = "bob", .number = number});
+    savePurchase("2024-03-10", {}, {.operatorName = "bob", .number = number});
+    const qint64 first = static_cast<qint64>(num("select min(id) from jxc_jhd where a_name='bob'"));
+    const qint64 second = static_cast<qint64>(num("select max(id) from jxc_jhd where a_name='bob'"));
+    qint64 marked = 0;
+    CheckSteps steps = counting();
+    steps.onMarked = [&](qint64 id) { marked = id; };
+    EXPECT_TRUE(CheckDocumentById("CJ", second, steps));
+    EXPECT_EQ(marked, first);
+    EXPECT_EQ(posted, QStringList{"CJ24031010002"});
+    EXPECT_EQ(num("select count(*) from jxc_jhd where id=?1", {second}), 0);
+    EXPECT_EQ(text("select j_status from jxc_jhd where a_name='alice'"), "0");
+    // A header that is gone checks nothing.
+    EXPECT_FALSE(CheckDocumentById("CJ", second, counting()));
+    EXPECT_EQ(posted.size(), 1);
+}
+
+}  // namespace

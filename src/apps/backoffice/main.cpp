@@ -1,6 +1,7 @@
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
 #include "masterdata/register_windows.h"
+#include "purchasing/register_purchasing_windows.h"
 #include "shell/program_entry.h"
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
     RegisterPartnerWindows();
     RegisterMasterdataWindows();
     RegisterImportWindows();
+    RegisterPurchasingWindows();
     return ProgramEntry(argc, argv);
 }

@@ -532,6 +532,15 @@ void DataGrid::SortBy(const QString& field, Qt::SortOrder order) {
     emit SortChanged(field, order);
 }
 
+void DataGrid::SetQueryOrder(bool on) {
+    model_->queryOrder = on;
+    rebuild();
+}
+
+bool DataGrid::QueryOrder() const {
+    return model_->queryOrder;
+}
+
 void DataGrid::ClearSort() {
     if (model_->sortField.isEmpty()) return;
     model_->sortField.clear();

@@ -113,6 +113,11 @@ public:
 
     // ---- sort and groups
     void SortBy(const QString& field, Qt::SortOrder order = Qt::AscendingOrder);
+    // The rows keep the query's own order: sorting (a header click, SortBy, ClearSort) only
+    // marks the column and tells SortChanged, on which the owner reads the query again in
+    // that order (lists too long to sort on every click).
+    void SetQueryOrder(bool on);
+    bool QueryOrder() const;
     void ClearSort();
     QString SortField() const;
     Qt::SortOrder SortOrder() const;

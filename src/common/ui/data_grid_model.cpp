@@ -135,7 +135,8 @@ void GridModel::rebuild() {
     for (int r = 0; r < n; ++r)
         if (passes(r)) ordered.push_back(r);
 
-    if (const int sc = queryCol(sortField); sc >= 0) sortRows(sc, sortOrder == Qt::DescendingOrder);
+    if (const int sc = queryCol(sortField); sc >= 0 && !queryOrder)
+        sortRows(sc, sortOrder == Qt::DescendingOrder);
 
     groups.clear();
     if (const int gc = queryCol(groupField); gc >= 0) {

@@ -43,6 +43,7 @@ public:
     std::vector<GridCondition> search;  // "and" group
     QString sortField;
     Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool queryOrder = false;  // sortField only marks the column: the query is read in that order
     QString groupField;
     std::set<QString> collapsed;
     std::map<QString, FooterItem> footer;
@@ -68,7 +69,7 @@ public:
     // A row removed from the query, when neither sorted nor grouped.
     void removeRow(int row);
     void rowChanged(int row);
-    bool simpleOrder() const { return sortField.isEmpty() && groupField.isEmpty(); }
+    bool simpleOrder() const { return (sortField.isEmpty() || queryOrder) && groupField.isEmpty(); }
 
     bool isGroup(int viewRow) const {
         return viewRow >= 0 && viewRow < int(display.size()) && display[viewRow] < 0;

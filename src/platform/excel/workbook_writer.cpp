@@ -63,7 +63,8 @@ public:
         lxw_row_t row = 0;
         if (!data.captions.isEmpty()) {
             if (data.captions.size() > kMaxColumns) unwritable(path_, QStringLiteral("列数超过Excel的上限"));
-            for (int c = 0; c < data.captions.size(); ++c) text(ws, row, c, data.captions[c], bold());
+            for (int c = 0; c < data.captions.size(); ++c)
+                text(ws, row, c, data.captions[c], data.redCaptions.value(c) ? redBold() : bold());
             ++row;
         }
         for (const QVariantList& values : data.rows) {
@@ -79,17 +80,19 @@ private:
         if (err != LXW_NO_ERROR) unwritable(path_, QString::fromUtf8(lxw_strerror(err)));
     }
 
-    lxw_format* format(const QString& key, bool isBold, const QString& numFmt) {
+    lxw_format* format(const QString& key, bool isBold, const QString& numFmt, bool red = false) {
         auto it = formats_.constFind(key);
         if (it != formats_.constEnd()) return *it;
         lxw_format* f = workbook_add_format(wb_);
         if (!f) unwritable(path_);
         if (isBold) format_set_bold(f);
+        if (red) format_set_font_color(f, LXW_COLOR_RED);
         if (!numFmt.isEmpty()) format_set_num_format(f, numFmt.toUtf8().constData());
         formats_.insert(key, f);
         return f;
     }
     lxw_format* bold() { return format(QStringLiteral("bold"), true, {}); }
+    lxw_format* redBold() { return format(QStringLiteral("redbold"), true, {}, true); }
     lxw_format* numberFormat(const QString& fmt) {
         return fmt.isEmpty() ? nullptr : format(QStringLiteral("n:") + fmt, false, fmt);
     }

@@ -18,6 +18,8 @@ struct SheetData {
     QList<QVariantList> rows;    // the data rows below the captions
     QStringList numberFormats;   // per column, for its numbers ("0.00", "#,##0.00"); empty: general
     QList<double> columnWidths;  // per column, in characters; 0 or missing: the default width
+    // Per column: its caption in red (an input an import requires).
+    QList<bool> redCaptions = {};
 };
 
 // Writes an xlsx workbook with the sheets in order (an empty list gives one empty sheet).

@@ -1,0 +1,191 @@
+#include "common/ui/list_report.h"
+
+#include "common/clock.h"
+#include "common/data_module.h"
+#include "common/ui/data_grid.h"
+#include "platform/report/report.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+const QString kDataSet = QStringLiteral("List");
+const QString kDataBand = QStringLiteral("MasterData1");
+
+report::ReportObject textObject(const QString& text, double left, double width, double height,
+                                bool bold = false, double size = 10) {
+    report::ReportObject o;
+    o.kind = report::ObjectKind::Text;
+    o.text = text;
+    o.left = left;
+    o.width = width;
+    o.height = height;
+    o.font.bold = bold;
+    o.font.size = size;
+    return o;
+}
+
+report::Band band(report::BandKind kind, double height) {
+    report::Band b;
+    b.kind = kind;
+    b.height = height;
+    b.name = report::BandNamePrefix(kind);
+    return b;
+}
+
+void boxed(report::ReportObject& o) {
+    o.frame.left = o.frame.top = o.frame.right = o.frame.bottom = true;
+}
+
+QString sumPattern(int decimals) {
+    return decimals > 0 ? QStringLiteral("#,##0.") + QString(decimals, QLatin1Char('0'))
+                        : QStringLiteral("#,##0");
+}
+
+}  // namespace
+
+bool ListReport::hasFooter() const {
+    if (countRows) return true;
+    for (const ListReportColumn& c : columns)
+        if (c.sumDecimals >= 0) return true;
+    return false;
+}
+
+report::Template ListReportTemplate(const ListReport& list) {
+    report::Template t;
+    t.title = list.title;
+    const double width = t.page.contentWidth();
+
+    report::Band head = band(report::BandKind::ReportTitle, 20);
+    report::ReportObject caption = textObject(list.title, 0, width, 10, true, 16);
+    caption.hAlign = report::HAlign::Center;
+    head.objects.push_back(caption);
+    QString dateLine = list.dateCaption + QStringLiteral("[PrintDate]");
+    if (list.hasPeriod()) dateLine = QStringLiteral("查询日期：[date1]至[date2]    ") + dateLine;
+    report::ReportObject date = textObject(dateLine, 0, width, 6);
+    date.top = 12;
+    head.objects.push_back(date);
+    t.bands.push_back(head);
+
+    report::Band header = band(report::BandKind::ColumnHeader, 7);
+    report::Band data = band(report::BandKind::MasterData, 7);
+    data.name = kDataBand;
+    data.dataSet = kDataSet;
+    report::Band sums = band(report::BandKind::Summary, 7);
+    double left = 0;
+    for (const ListReportColumn& c : list.columns) {
+        report::ReportObject h = textObject(c.caption, left, c.width, 7, true);
+        boxed(h);
+        header.objects.push_back(h);
+        report::ReportObject d =
+            textObject(QStringLiteral("[%1.\"%2\"]").arg(kDataSet, c.field), left, c.width, 7);
+        d.frame = h.frame;
+        d.stretch = true;
+        d.wordWrap = true;
+        report::ReportObject s = textObject(QString(), left, c.width, 7, true);
+        s.frame = h.frame;
+        if (c.sumDecimals >= 0) {
+            d.hAlign = s.hAlign = report::HAlign::Right;
+            s.text = QStringLiteral("[SUM(<%1.\"%2\">)]").arg(kDataSet, c.field);
+            s.format = report::FormatKind::Number;
+            s.formatPattern = sumPattern(c.sumDecimals);
+        } else if (left == 0) {
+            s.text = QStringLiteral("合计");
+        }
+        data.objects.push_back(d);
+        sums.objects.push_back(s);
+        left += c.width;
+    }
+    t.bands.push_back(header);
+    t.bands.push_back(data);
+    if (list.hasFooter()) {
+        if (list.countRows) {
+            report::ReportObject n =
+                textObject(QStringLiteral("记录数：[COUNT(%1)]").arg(kDataBand), 0, width, 7, true);
+            n.top = 7;
+            sums.objects.push_back(n);
+            sums.height = 14;
+        }
+        t.bands.push_back(sums);
+    }
+
+    report::Band foot = band(report::BandKind::PageFooter, 8);
+    report::ReportObject page = textObject(QStringLiteral("第[Page#]页"), 0, width, 6);
+    page.hAlign = report::HAlign::Center;
+    foot.objects.push_back(page);
+    t.bands.push_back(foot);
+
+    QStringList fields;
+    for (const ListReportColumn& c : list.columns) fields << c.field;
+    t.dataSets.push_back({kDataSet, fields});
+    if (list.hasPeriod()) {
+        t.variables.push_back({QStringLiteral("date1"), QStringLiteral("''")});
+        t.variables.push_back({QStringLiteral("date2"), QStringLiteral("''")});
+    }
+    return t;
+}
+
+report::Template ListReportTemplate(const QString& title, const QString& dateCaption,
+                                    const std::vector<ListReportColumn>& columns) {
+    ListReport list;
+    list.title = title;
+    list.dateCaption = dateCaption;
+    list.columns = columns;
+    return ListReportTemplate(list);
+}
+
+void PreviewGridList(DataGrid* grid, const ListReport& list, QWidget* parent) {
+    db::Query* source = grid->Query();
+    if (!source || !source->Active() || grid->RowCount() == 0) return;
+    // The rows the operator sees, in the order he sees them, copied as they were loaded:
+    // lists of unions and totals have no row key to read them again by.
+    db::Database rowsDb;
+    rowsDb.open(QStringLiteral(":memory:"));
+    QStringList defs, marks;
+    std::vector<int> cols;
+    QSet<QString> seen;
+    for (int c = 0; c < source->FieldCount(); ++c) {
+        const QString name = source->FieldName(c);
+        if (seen.contains(name.toLower())) continue;  // "a.*,b.x" may name a column twice
+        seen.insert(name.toLower());
+        cols.push_back(c);
+        defs << QStringLiteral("\"%1\" %2")
+                    .arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")),
+                         source->DeclType(c));
+        marks << QStringLiteral("?");
+    }
+    rowsDb.exec(QStringLiteral("create table list (%1)").arg(defs.join(QLatin1Char(','))));
+    {
+        db::Statement insert(
+            rowsDb, QStringLiteral("insert into list values (%1)").arg(marks.join(QLatin1Char(','))));
+        for (int row : grid->Rows()) {
+            QVariantList values;
+            for (int c : cols) values << source->Cell(row, c);
+            insert.execute(values);
+        }
+    }
+    db::Query rows(&rowsDb);
+    rows.Open(QStringLiteral("select * from list order by rowid"));
+
+    report::Report r;
+    r.SetDefinition(ListReportTemplate(list));
+    r.SetTextVariable(QStringLiteral("PrintDate"), list.printTime
+                                                       ? Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                                                       : Today().toString(QStringLiteral("yyyy-MM-dd")));
+    if (list.hasPeriod()) {
+        r.SetVariable(QStringLiteral("date1"), SqlQuote(list.from.toString(QStringLiteral("yyyy-MM-dd"))));
+        r.SetVariable(QStringLiteral("date2"), SqlQuote(list.to.toString(QStringLiteral("yyyy-MM-dd"))));
+    }
+    r.AddDataSet(kDataSet, &rows);
+    r.Preview(parent, list.title);
+}
+
+void PreviewGridList(DataGrid* grid, const QString& title, const QString& dateCaption,
+                     const std::vector<ListReportColumn>& columns, QWidget* parent) {
+    ListReport list;
+    list.title = title;
+    list.dateCaption = dateCaption;
+    list.columns = columns;
+    PreviewGridList(grid, list, parent);
+}

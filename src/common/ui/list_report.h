@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <vector>
+
+class DataGrid;
+class QWidget;
+
+namespace report {
+struct Template;
+}
+
+// The plain printed list of the list and query windows: a title, the date line (with the
+// period queried when there is one), one line per row the grid shows (its filter and its
+// order), the sums of chosen columns and the row count under them, the page number at the
+// foot. The template's variables: PrintDate, and date1 and date2 (the period, quoted).
+struct ListReportColumn {
+    QString caption;
+    QString field;
+    double width = 30;  // millimetres
+    // Summed at the end with this many decimals; -1: not summed.
+    int sumDecimals = -1;
+};
+
+struct ListReport {
+    QString title;
+    QString dateCaption = QStringLiteral("打印日期：");
+    std::vector<ListReportColumn> columns;
+    // The period printed as "查询日期：<date1>至<date2>" before the print date; none when invalid.
+    QDate from;
+    QDate to;
+    // The print date with its time.
+    bool printTime = false;
+    // "记录数：" + the rows printed, in the footer with the sums.
+    bool countRows = false;
+
+    bool hasPeriod() const { return from.isValid() && to.isValid(); }
+    bool hasFooter() const;
+};
+
+// The template of such a list (data set "List").
+report::Template ListReportTemplate(const ListReport& list);
+report::Template ListReportTemplate(const QString& title, const QString& dateCaption,
+                                    const std::vector<ListReportColumn>& columns);
+
+// Previews the grid's shown rows; nothing happens when it shows none.
+void PreviewGridList(DataGrid* grid, const ListReport& list, QWidget* parent = nullptr);
+void PreviewGridList(DataGrid* grid, const QString& title, const QString& dateCaption,
+                     const std::vector<ListReportColumn>& columns, QWidget* parent = nullptr);

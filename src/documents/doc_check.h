@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+struct DocWindowKind;
+
+// checkDj: checks one pending header of the kind without asking (the pending tab's "审核全部"
+// and the save when documents are checked on save), through the check sequence by the
+// header's id. The caller has asked the stocktake guard. A settlement by the amount paid
+// books the difference between due and paid as the discount. True when it was checked now;
+// a header already checked under its number posts nothing and only loses its pending
+// duplicates.
+bool checkDj(const DocWindowKind& kind, qint64 headerId);

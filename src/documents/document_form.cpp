@@ -1,0 +1,1197 @@
+#include "documents/document_form.h"
+
+#include "documents/doc_check.h"
+#include "documents/doc_print.h"
+#include "documents/pending_tab.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/contracts.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/numbering.h"
+#include "common/rights_log.h"
+#include "common/text_format.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/handler_picker_form.h"
+#include "common/ui/messages.h"
+#include "common/ui/number_edit.h"
+#include "common/ui/remark_form.h"
+#include "common/ui/window_registry.h"
+#include "posting/guards.h"
+#include "posting/print_lines.h"
+#include "posting/print_variables.h"
+#include "platform/report/report.h"
+
+#include <QApplication>
+#include <cmath>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDiscountGoodsCode = QStringLiteral("00000000");
+
+QString dateText(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Flags compared with "0" and "False" only: an empty flag counts as on.
+bool notOff(const QString& flag) {
+    return flag != QLatin1String("0") && flag != QLatin1String("False");
+}
+
+QLabel* newLabel(QWidget* parent, const QString& text, const QString& name = {}) {
+    auto* l = new QLabel(text, parent);
+    if (!name.isEmpty()) l->setObjectName(name);
+    return l;
+}
+
+QToolButton* newToolButton(QWidget* parent, const QString& name, const QString& text) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(text);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+NumberEdit* newAmountEdit(QWidget* parent, const QString& name) {
+    auto* e = new NumberEdit(parent);
+    e->setObjectName(name);
+    e->setMinimumWidth(110);
+    return e;
+}
+
+// Relays key releases and focus changes of a few controls to the form.
+class EventRelay : public QObject {
+public:
+    std::function<bool(QObject*, QEvent*)> fn;
+    using QObject::QObject;
+    bool eventFilter(QObject* o, QEvent* e) override { return fn(o, e); }
+};
+
+}  // namespace
+
+DocumentForm::DocumentForm(const DocWindowKind& kind)
+    : FormBase(kind.className, kind.caption), Q_Lines(&Db(), QStringLiteral("Q_Jhsp")), kind_(kind) {
+    resize(1180, 720);
+    auto* lay = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    lay->addWidget(cxPage);
+    buildEntryTab();
+    pendingTab_ = new PendingTab(*this, kind_, cxPage);
+    cxTab2 = pendingTab_;
+    cxPage->addTab(pendingTab_, kind_.pendingTab);
+    SetEnterMovesFocus(false);
+}
+
+DocumentForm::~DocumentForm() = default;
+
+// ------------------------------------------------------------------ building
+
+void DocumentForm::buildEntryTab() {
+    cxTab1 = new QWidget(cxPage);
+    cxTab1->setObjectName(QStringLiteral("cxTab1"));
+    cxPage->addTab(cxTab1, kind_.entryTab);
+    auto* lay = new QVBoxLayout(cxTab1);
+
+    // Number, partner, warehouse, date.
+    auto* top = new QHBoxLayout;
+    top->addWidget(newLabel(cxTab1, QStringLiteral("单据号：")));
+    jsn = newLabel(cxTab1, QString(), QStringLiteral("jsn"));
+    jsn->setMinimumWidth(130);
+    jsn->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    top->addWidget(jsn);
+    top->addSpacing(12);
+    top->addWidget(newLabel(cxTab1, kind_.party.caption + QStringLiteral("：")));
+    tghs = new QLineEdit(cxTab1);
+    tghs->setObjectName(QStringLiteral("tghs"));
+    tghs->setMinimumWidth(220);
+    SetNameFieldFilter(tghs);
+    top->addWidget(tghs, 2);
+    btnSeleGhs = newToolButton(cxTab1, QStringLiteral("btnSeleGhs"), QStringLiteral("…"));
+    top->addWidget(btnSeleGhs);
+    top->addSpacing(12);
+    top->addWidget(newLabel(cxTab1, kind_.warehouseLabel));
+    comCk = new CodedCombo(cxTab1);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    comCk->setMinimumWidth(140);
+    top->addWidget(comCk, 1);
+    top->addSpacing(12);
+    top->addWidget(newLabel(cxTab1, kind_.dateLabel));
+    dateCg = new QDateEdit(cxTab1);
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    top->addWidget(dateCg);
+    lay->addLayout(top);
+
+    // Commands.
+    auto* cmds = new QHBoxLayout;
+    btnAddOld = NewButton(cxTab1, QStringLiteral("btnAddOld"), QStringLiteral("老商品添加(F2)"));
+    btnAddNew = NewButton(cxTab1, QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"));
+    btnImport = NewButton(cxTab1, QStringLiteral("btnImport"), QStringLiteral("导入、导出"));
+    btnImport->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    auto* importMenu = new QMenu(btnImport);
+    mnuImportExcel = importMenu->addAction(QStringLiteral("从Excel导入%1(&E)").arg(kind_.title));
+    mnuImportExcel->setObjectName(QStringLiteral("mnuImportExcel"));
+    mnuExportExcel = importMenu->addAction(QStringLiteral("导出%1到Excel(&X)").arg(kind_.title));
+    mnuExportExcel->setObjectName(QStringLiteral("mnuExportExcel"));
+    btnImport->setMenu(importMenu);
+    btnModi = NewButton(cxTab1, QStringLiteral("btnModi"), QStringLiteral("修改"));
+    btnDel = NewButton(cxTab1, QStringLiteral("btnDel"), QStringLiteral("删除"));
+    btnPrin = NewButton(cxTab1, QStringLiteral("btnPrin"), QStringLiteral("打印"));
+    auto* prinMenu = new QMenu(btnPrin);
+    btnPrin_W = prinMenu->addAction(QStringLiteral("打印单据(&W)"));
+    btnPrin_W->setObjectName(QStringLiteral("btnPrin_W"));
+    btnPrin_X = prinMenu->addAction(QStringLiteral("预览单据(&X)"));
+    btnPrin_X->setObjectName(QStringLiteral("btnPrin_X"));
+    btnPrin->setMenu(prinMenu);
+    btnHt = NewButton(cxTab1, QStringLiteral("btnHt"), QStringLiteral("添加合同"));
+    btnCgdImport = NewButton(cxTab1, QStringLiteral("btnCgdImport"), QStringLiteral("导入订单"));
+    for (QPushButton* b : {btnAddOld, btnAddNew, btnImport, btnModi, btnDel, btnPrin, btnHt, btnCgdImport})
+        cmds->addWidget(b);
+    cmds->addStretch(1);
+    LHtMsg = newLabel(cxTab1, QString(), QStringLiteral("LHtMsg"));
+    cmds->addWidget(LHtMsg);
+    lay->addLayout(cmds);
+
+    buildBarcodePanel(cxTab1);
+    lay->addWidget(RzPanel_Tm);
+
+    cxGrid = new DataGrid(cxTab1);
+    cxGrid->setObjectName(QStringLiteral("cxGrid"));
+    cxGrid->SetQuery(&Q_Lines);
+    const DocLineMap& l = kind_.line;
+    cxGrid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    cxGrid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
+    cxGrid->AddColumn(l.unit, QStringLiteral("单位"), 50);
+    cxGrid->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
+    cxGrid->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
+    cxGrid->AddColumn(l.price, QStringLiteral("单价"), 70);
+    cxGrid->AddColumn(l.discount, QStringLiteral("折扣"), 50);
+    cxGrid->AddColumn(QStringLiteral("dj"), QStringLiteral("折后价"), 70);
+    cxGrid->AddColumn(l.qty, QStringLiteral("数量"), 70);
+    cxGrid->AddColumn(l.amount, QStringLiteral("金额"), 80);
+    cxGrid->AddColumn(l.taxRate, QStringLiteral("税率"), 50);
+    cxGrid->AddColumn(l.taxPrice, QStringLiteral("含税单价"), 70);
+    cxGrid->AddColumn(l.taxAmount, QStringLiteral("税额"), 70);
+    cxGrid->AddColumn(l.total, QStringLiteral("总金额"), 90);
+    cxGrid->AddColumn(l.batchDate, QStringLiteral("生产日期"), 85);
+    cxGrid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
+    cxGrid->AddColumn(l.remark, QStringLiteral("备注"), 100);
+    cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    lay->addWidget(cxGrid, 1);
+
+    gridMenu = new QMenu(cxGrid);
+    QAction* aAdd = gridMenu->addAction(QStringLiteral("新增商品(&V)"));
+    QAction* aModi = gridMenu->addAction(QStringLiteral("修改商品(&W)"));
+    QAction* aDel = gridMenu->addAction(QStringLiteral("删除商品(&X)"));
+    QMenu* printSub = gridMenu->addMenu(QStringLiteral("打印单据(&Y)"));
+    mnuGridPrint = printSub->menuAction();
+    QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
+    QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
+    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    mnuTmPanel->setObjectName(QStringLiteral("mnuTmPanel"));
+    connect(aAdd, &QAction::triggered, this, &DocumentForm::btnAddOldClick);
+    connect(aModi, &QAction::triggered, this, &DocumentForm::btnModiClick);
+    connect(aDel, &QAction::triggered, this, &DocumentForm::btnDelClick);
+    connect(aPrint, &QAction::triggered, this, &DocumentForm::btnPrin_WClick);
+    connect(aPreview, &QAction::triggered, this, &DocumentForm::btnPrin_XClick);
+    connect(mnuTmPanel, &QAction::triggered, this, [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
+    connect(cxGrid, &QWidget::customContextMenuRequested, this, [this, aModi, aDel](const QPoint& pos) {
+        const bool lines = !Q_Lines.IsEmpty();
+        aModi->setVisible(lines);
+        aDel->setVisible(lines);
+        mnuGridPrint->setVisible(lines && !StrIsTrue(ParamBcqdy));
+        mnuTmPanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
+                                                    : QStringLiteral("显示条码输入面板(&Z)"));
+        gridMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
+    });
+    connect(cxGrid, &DataGrid::RowDoubleClicked, this, [this](int) { btnModiClick(); });
+
+    // Amounts, handler, remark, invoice, freight.
+    auto* bottom = new QGridLayout;
+    lyfje = newLabel(cxTab1, kind_.dueLabel, QStringLiteral("lyfje"));
+    tyfje = newAmountEdit(cxTab1, QStringLiteral("tyfje"));
+    tyfje->setReadOnly(true);
+    lsfje = newLabel(cxTab1, kind_.paidLabel, QStringLiteral("lsfje"));
+    tsfje = newAmountEdit(cxTab1, QStringLiteral("tsfje"));
+    comJsfs = new QComboBox(cxTab1);
+    comJsfs->setObjectName(QStringLiteral("comJsfs"));
+    comJsfs->setMinimumWidth(130);
+    comUser = new CodedCombo(cxTab1);
+    comUser->setObjectName(QStringLiteral("comUser"));
+    comUser->setMinimumWidth(110);
+    btnUser = newToolButton(cxTab1, QStringLiteral("btnUser"), QStringLiteral("…"));
+    btnUser->hide();
+    lsn2 = newLabel(cxTab1, QStringLiteral("原始单号："), QStringLiteral("lsn2"));
+    tsn2 = new QLineEdit(cxTab1);
+    tsn2->setObjectName(QStringLiteral("tsn2"));
+    tsn2->setMaxLength(16);
+    SetNameFieldFilter(tsn2);
+    tnote = new QLineEdit(cxTab1);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(200);
+    SetNameFieldFilter(tnote);
+    btnDjbz = newToolButton(cxTab1, QStringLiteral("btnDjbz"), QStringLiteral("…"));
+    btnDjbz->hide();
+    lfpno = newLabel(cxTab1, QStringLiteral("发票号："), QStringLiteral("lfpno"));
+    tfpno = new QLineEdit(cxTab1);
+    tfpno->setObjectName(QStringLiteral("tfpno"));
+    tfpno->setMaxLength(32);
+    SetNameFieldFilter(tfpno);
+    tfpje = newAmountEdit(cxTab1, QStringLiteral("tfpje"));
+    lyf = newLabel(cxTab1, QStringLiteral("运费："), QStringLiteral("lyf"));
+    tyf = newAmountEdit(cxTab1, QStringLiteral("tyf"));
+    lbzf = newLabel(cxTab1, QStringLiteral("包装费："), QStringLiteral("lbzf"));
+    tbzf = newAmountEdit(cxTab1, QStringLiteral("tbzf"));
+    chkYf = new QCheckBox(QStringLiteral("我方付费"), cxTab1);
+    chkYf->setObjectName(QStringLiteral("chkYf"));
+    chkZj = new QCheckBox(QStringLiteral("本单商品直接入库"), cxTab1);
+    chkZj->setObjectName(QStringLiteral("chkZj"));
+
+    bottom->addWidget(lyfje, 0, 0);
+    bottom->addWidget(tyfje, 0, 1);
+    bottom->addWidget(lsfje, 0, 2);
+    bottom->addWidget(tsfje, 0, 3);
+    bottom->addWidget(comJsfs, 0, 4);
+    bottom->addWidget(newLabel(cxTab1, QStringLiteral("经办人：")), 0, 5);
+    auto* userBox = new QHBoxLayout;
+    userBox->addWidget(comUser, 1);
+    userBox->addWidget(btnUser);
+    bottom->addLayout(userBox, 0, 6);
+    bottom->addWidget(lsn2, 0, 7);
+    bottom->addWidget(tsn2, 0, 8);
+    bottom->addWidget(newLabel(cxTab1, QStringLiteral("备注：")), 1, 0);
+    auto* noteBox = new QHBoxLayout;
+    noteBox->addWidget(tnote, 1);
+    noteBox->addWidget(btnDjbz);
+    bottom->addLayout(noteBox, 1, 1, 1, 4);
+    bottom->addWidget(lfpno, 1, 5);
+    auto* invoiceBox = new QHBoxLayout;
+    invoiceBox->addWidget(tfpno, 1);
+    invoiceBox->addWidget(tfpje, 1);
+    bottom->addLayout(invoiceBox, 1, 6, 1, 3);
+    bottom->addWidget(lyf, 2, 0);
+    bottom->addWidget(tyf, 2, 1);
+    bottom->addWidget(lbzf, 2, 2);
+    bottom->addWidget(tbzf, 2, 3);
+    bottom->addWidget(chkYf, 2, 4);
+    bottom->addWidget(chkZj, 2, 5, 1, 2);
+    lay->addLayout(bottom);
+
+    // The payment account panel, shown while the paid amount is entered.
+    RzPanel_Yhzh = new QFrame(cxTab1);
+    RzPanel_Yhzh->setObjectName(QStringLiteral("RzPanel_Yhzh"));
+    static_cast<QFrame*>(RzPanel_Yhzh)->setFrameShape(QFrame::StyledPanel);
+    auto* yhzh = new QHBoxLayout(RzPanel_Yhzh);
+    yhzh->addWidget(newLabel(RzPanel_Yhzh, kind_.accountLabel));
+    comYhzh = new CodedCombo(RzPanel_Yhzh);
+    comYhzh->setObjectName(QStringLiteral("comYhzh"));
+    comYhzh->setMinimumWidth(150);
+    yhzh->addWidget(comYhzh);
+    auto* closeYhzh = newToolButton(RzPanel_Yhzh, QStringLiteral("btnYhzhClose"), QStringLiteral("X"));
+    yhzh->addWidget(closeYhzh);
+    yhzh->addStretch(1);
+    RzPanel_Yhzh->hide();
+    lay->addWidget(RzPanel_Yhzh);
+    connect(closeYhzh, &QToolButton::clicked, this, &DocumentForm::hideAccountPanel);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    btnOK = NewButton(cxTab1, QStringLiteral("btnOK"), QStringLiteral("保存(F5)"));
+    btnCancel = NewButton(cxTab1, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    lay->addLayout(buttons);
+
+    buildPartnerPanel(cxTab1);
+
+    connect(btnAddOld, &QPushButton::clicked, this, &DocumentForm::btnAddOldClick);
+    connect(btnAddNew, &QPushButton::clicked, this, &DocumentForm::btnAddNewClick);
+    connect(btnModi, &QPushButton::clicked, this, &DocumentForm::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &DocumentForm::btnDelClick);
+    connect(mnuImportExcel, &QAction::triggered, this, &DocumentForm::btnImportClick);
+    connect(mnuExportExcel, &QAction::triggered, this, &DocumentForm::btnExportClick);
+    connect(btnPrin_W, &QAction::triggered, this, &DocumentForm::btnPrin_WClick);
+    connect(btnPrin_X, &QAction::triggered, this, &DocumentForm::btnPrin_XClick);
+    connect(btnHt, &QPushButton::clicked, this, &DocumentForm::btnHtClick);
+    connect(btnCgdImport, &QPushButton::clicked, this, &DocumentForm::btnCgdImportClick);
+    connect(btnOK, &QPushButton::clicked, this, &DocumentForm::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &DocumentForm::close);
+    connect(btnUser, &QToolButton::clicked, this, &DocumentForm::btnUserClick);
+    connect(btnDjbz, &QToolButton::clicked, this, &DocumentForm::btnDjbzClick);
+    connect(btnSeleGhs, &QToolButton::clicked, this, &DocumentForm::btnSeleGhsClick);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChange(); });
+
+    // Entering a field shows or hides the aids beside it.
+    auto* relay = new EventRelay(this);
+    relay->fn = [this](QObject* o, QEvent* e) {
+        if (e->type() == QEvent::FocusIn) {
+            if (o == tsfje) tsfjeEnter();
+            if (o == comUser || o == comJsfs) {
+                btnUser->show();
+                hideAccountPanel();
+            }
+            if (o == tnote) {
+                btnDjbz->show();
+                hideAccountPanel();
+            }
+            if (o == comCk || o == tghs || o == cxGrid) hideAccountPanel();
+        } else if (e->type() == QEvent::FocusOut) {
+            // The aid stays while the operator moves onto it.
+            QWidget* next = QApplication::focusWidget();
+            if ((o == comUser || o == comJsfs) && next != btnUser) btnUser->hide();
+            if (o == tnote && next != btnDjbz) btnDjbz->hide();
+        } else if (e->type() == QEvent::KeyRelease && o == tghs) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            if (key != Qt::Key_Escape && key != Qt::Key_F5 && key != Qt::Key_Return && key != Qt::Key_Enter)
+                tghsKeyUp();
+        }
+        return false;
+    };
+    for (QWidget* w : {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser), static_cast<QWidget*>(comJsfs),
+                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(comCk), static_cast<QWidget*>(tghs),
+                       static_cast<QWidget*>(cxGrid)})
+        w->installEventFilter(relay);
+    btnUser->setFocusPolicy(Qt::NoFocus);
+    btnDjbz->setFocusPolicy(Qt::NoFocus);
+}
+
+void DocumentForm::buildPartnerPanel(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("RzPanelGhs"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setAutoFillBackground(true);
+    RzPanelGhs = frame;
+    auto* lay = new QVBoxLayout(frame);
+    auto* search = new QHBoxLayout;
+    search->addWidget(newLabel(frame, QStringLiteral("查找%1(F2)：").arg(kind_.party.caption)));
+    tkey = new QLineEdit(frame);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    SetNameFieldFilter(tkey);
+    search->addWidget(tkey, 1);
+    lay->addLayout(search);
+    ghsGrid = new DataGrid(frame);
+    ghsGrid->setObjectName(QStringLiteral("ghsGrid"));
+    ghsGrid->SetQuery(&kind_.party.listQuery());
+    ghsGrid->AddColumn(kind_.party.code, QStringLiteral("编号"), 70);
+    ghsGrid->AddColumn(kind_.party.name, QStringLiteral("名称"), 180);
+    ghsGrid->AddColumn(kind_.party.contact, QStringLiteral("联系人"), 70);
+    ghsGrid->AddColumn(kind_.party.phone, QStringLiteral("电话"), 100);
+    ghsGrid->AddColumn(kind_.party.address, QStringLiteral("地址"), 160);
+    ghsGrid->AddColumn(kind_.party.balance, QStringLiteral("我方应付金额"), 100);
+    ghsGrid->SetFooterCount(kind_.party.code, QStringLiteral("记录数："));
+    lay->addWidget(ghsGrid, 1);
+    auto* row = new QHBoxLayout;
+    btnGhsAdd = NewButton(frame, QStringLiteral("btnGhsAdd"), QStringLiteral("添加%1(F8)").arg(kind_.party.caption));
+    btnGhsModi = NewButton(frame, QStringLiteral("btnGhsModi"), QStringLiteral("修改(F9)"));
+    btnGhsOK = NewButton(frame, QStringLiteral("btnGhsOK"), QStringLiteral("确定(F5)"));
+    btnGhsExit = NewButton(frame, QStringLiteral("btnGhsExit"), QStringLiteral("退出(Esc)"));
+    row->addWidget(btnGhsAdd);
+    row->addWidget(btnGhsModi);
+    row->addStretch(1);
+    row->addWidget(btnGhsOK);
+    row->addWidget(btnGhsExit);
+    lay->addLayout(row);
+    frame->hide();
+    connect(tkey, &QLineEdit::textChanged, this, [this] { tkeyChange(); });
+    connect(ghsGrid, &DataGrid::RowDoubleClicked, this, [this](int) { btnGhsOKClick(); });
+    connect(btnGhsOK, &QPushButton::clicked, this, &DocumentForm::btnGhsOKClick);
+    connect(btnGhsAdd, &QPushButton::clicked, this, &DocumentForm::btnGhsAddClick);
+    connect(btnGhsModi, &QPushButton::clicked, this, &DocumentForm::btnGhsModiClick);
+    connect(btnGhsExit, &QPushButton::clicked, this, &DocumentForm::btnGhsExitClick);
+}
+
+void DocumentForm::buildBarcodePanel(QWidget* parent) {
+    auto* frame = new QFrame(parent);
+    frame->setObjectName(QStringLiteral("RzPanel_Tm"));
+    frame->setFrameShape(QFrame::StyledPanel);
+    RzPanel_Tm = frame;
+    auto* row = new QHBoxLayout(frame);
+    row->setContentsMargins(6, 2, 6, 2);
+    row->addWidget(newLabel(frame, QStringLiteral("条码：")));
+    tSptm = new QLineEdit(frame);
+    tSptm->setObjectName(QStringLiteral("tSptm"));
+    tSptm->setMaxLength(64);
+    SetNameFieldFilter(tSptm);
+    tSptm->setMinimumWidth(260);
+    row->addWidget(tSptm);
+    auto* options = newToolButton(frame, QStringLiteral("btnTmMenu"), QStringLiteral("选项"));
+    options->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(options);
+    mnuOneBarcode = menu->addAction(QStringLiteral("同一条码不能重复添加商品(&Y)"));
+    mnuOneBarcode->setObjectName(QStringLiteral("mnuOneBarcode"));
+    mnuOneBarcode->setCheckable(true);
+    mnuOpenEditor = menu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
+    mnuOpenEditor->setObjectName(QStringLiteral("mnuOpenEditor"));
+    mnuOpenEditor->setCheckable(true);
+    QAction* hide = menu->addAction(QStringLiteral("隐藏条码输入面板(&X)"));
+    options->setMenu(menu);
+    row->addWidget(options);
+    auto* close = newToolButton(frame, QStringLiteral("btnTmClose"), QStringLiteral("X"));
+    row->addWidget(close);
+    row->addStretch(1);
+    connect(hide, &QAction::triggered, frame, &QWidget::hide);
+    connect(close, &QToolButton::clicked, frame, &QWidget::hide);
+    connect(tSptm, &QLineEdit::returnPressed, this, &DocumentForm::tSptmKeyDown);
+}
+
+// ------------------------------------------------------------------ activation
+
+void DocumentForm::FormActivate() {
+    btnOK->setEnabled(true);
+    if (skipNext_ == QLatin1String("1")) {
+        skipNext_ = QStringLiteral("0");
+        return;
+    }
+    SetActiveDocHost(this);
+    DocKind = kind_.docKind;
+    LoginMode.clear();
+    dateCg->blockSignals(true);
+    dateCg->setDate(Today());
+    dateCg->blockSignals(false);
+    lastDate_ = dateText(Today());
+    FillUserCombo(comUser, kind_.handlerFlag, QString());
+    comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
+    FillSettleCombo(comJsfs, kind_.settleSide);
+    FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
+    FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
+                   QStringLiteral("yh_sn"));
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    kind_.party.openList();
+    chkZj->setVisible(kind_.hasSecondStage && StrIsTrue(ParamSprk));
+    initTab();
+    applyRightsAndColumns();
+    pendingTab_->applyRightsAndColumns();
+}
+
+void DocumentForm::applyRightsAndColumns() {
+    btnAddNew->setVisible(HasRight(QStringLiteral("qtcz"), 1));
+    const bool partnerRight = HasRight(QStringLiteral("qtcz"), 2);
+    btnGhsAdd->setVisible(partnerRight);
+    btnGhsModi->setVisible(partnerRight);
+
+    const DocLineMap& l = kind_.line;
+    cxGrid->SetColumnAllowed(l.price, RightShowCost);
+    cxGrid->SetColumnAllowed(l.total, RightShowCost);
+    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
+    for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) cxGrid->SetColumnAllowed(f, tax);
+    const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
+    cxGrid->SetColumnAllowed(l.discount, discount);
+    cxGrid->SetColumnAllowed(QStringLiteral("dj"), discount);
+    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje), static_cast<QWidget*>(lsfje),
+                       static_cast<QWidget*>(tsfje)})
+        w->setVisible(RightShowCost);
+    const bool freight = StrIsTrue(ParamKddy) && !kind_.header.freight.isEmpty();
+    for (QWidget* w : {static_cast<QWidget*>(lyf), static_cast<QWidget*>(tyf), static_cast<QWidget*>(lbzf),
+                       static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkYf)})
+        w->setVisible(freight);
+    chkYf->setChecked(ParamDjsh == QLatin1String("0"));
+    const bool invoice = StrIsTrue(ParamKp) && !kind_.header.invoiceNo.isEmpty();
+    for (QWidget* w : {static_cast<QWidget*>(lfpno), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)})
+        w->setVisible(invoice);
+    const bool contracts = StrIsTrue(ParamHt) && !kind_.header.contract.isEmpty();
+    btnHt->setVisible(contracts);
+    LHtMsg->setVisible(contracts);
+
+    for (NumberEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf}) SetAmountEditFormat(e);
+    for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
+        SetAmountColumnFormat(cxGrid, f);
+    SetQtyColumnFormat(cxGrid, l.qty);
+    SetQtySummaryFormat(cxGrid, l.qty);
+    SetAmountSummaryFormat(cxGrid, l.total);
+    SetAmountSummaryFormat(cxGrid, l.amount);
+    SetAmountColumnFormat(ghsGrid, kind_.party.balance);
+}
+
+void DocumentForm::initTab() {
+    btnOK->setEnabled(true);
+    if (skipNext_ == QLatin1String("1")) {
+        skipNext_ = QStringLiteral("0");
+        return;
+    }
+    SetActiveDocHost(this);
+    const bool external = notOff(ParamYsdh) && !kind_.header.external.isEmpty();
+    tsn2->clear();
+    tsn2->setVisible(external);
+    lsn2->setVisible(external);
+    btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_.orderImportClass.isEmpty());
+    DocKind = kind_.docKind;
+    RzPanel_Tm->show();
+    tsfje->SetValue(0);
+    cxPage->setCurrentWidget(cxTab1);
+    RzPanelGhs->hide();
+    btnModi->hide();
+    btnDel->hide();
+    btnPrin->hide();
+
+    partyCode_ = kind_.party.defaultCode();
+    *kind_.party.current = partyCode_;
+    tghs->blockSignals(true);
+    tghs->setText(kind_.party.defaultName());
+    tghs->blockSignals(false);
+    tyfje->Clear();
+    tnote->clear();
+    tfpno->clear();
+    tfpje->Clear();
+    tyf->Clear();
+    tbzf->Clear();
+    if (ParamDjrq == QLatin1String("0")) {
+        dateCg->blockSignals(true);
+        dateCg->setDate(Today());
+        dateCg->blockSignals(false);
+    }
+    jsn->setText(GetNewDjh(kind_.headerTable, kind_.key, kind_.prefix, dateText(dateCg->date())));
+    RunMode.clear();
+    FormParam6.clear();
+    LHtMsg->clear();
+    DialogMode.clear();
+    lastDate_ = dateText(dateCg->date());
+    openGridViewData(jsn->text());
+    if (!Q_Lines.IsEmpty()) {
+        showLineButtons();
+        updateBottomJe();
+    }
+    const int mode = ParamActivatets.toInt();
+    comJsfs->setCurrentIndex(mode >= 0 && mode < comJsfs->count() ? mode : (comJsfs->count() > 0 ? 0 : -1));
+    const int ck = comCk->findText(GetDefaultCkName());
+    comCk->setCurrentIndex(ck >= 0 ? ck : (comCk->count() > 0 ? 0 : -1));
+    comCk->setEnabled(true);
+    comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
+    skipNext_ = QStringLiteral("0");
+    tSptm->setFocus();
+    chkZj->setChecked(false);
+}
+
+// ------------------------------------------------------------------ DocHost
+
+QString DocumentForm::EntryNumber() const {
+    return jsn->text();
+}
+
+QString DocumentForm::ClaimEntryNumber() {
+    if (IsDjhUsed(kind_.lineTable, kind_.key, jsn->text()))
+        jsn->setText(GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, dateText(dateCg->date())));
+    return jsn->text();
+}
+
+QDate DocumentForm::EntryDate() const {
+    return dateCg->date();
+}
+
+QString DocumentForm::EntryWarehouse() const {
+    return GetComboCode(comCk, comCk->currentIndex());
+}
+
+void DocumentForm::EntryLinesChanged() {
+    if (!Q_Lines.IsEmpty()) showLineButtons();
+    updateBottomJe();
+    comUser->setFocus();
+}
+
+void DocumentForm::SetEntryHeader(const EntryHeaderValues& v) {
+    partyCode_ = v.partyCode;
+    *kind_.party.current = v.partyCode;
+    tghs->blockSignals(true);
+    tghs->setText(v.partyName);
+    tghs->blockSignals(false);
+    tyfje->SetValue(v.due);
+    tsfje->SetValue(v.paid);
+    tnote->setText(v.note);
+    if (v.settleMode >= 0 && v.settleMode < comJsfs->count()) comJsfs->setCurrentIndex(v.settleMode);
+    tsn2->setText(v.external);
+    tfpno->clear();
+    tfpje->Clear();
+    tyf->Clear();
+    tbzf->Clear();
+    selectByText(comCk, v.warehouseName);
+    selectByText(comUser, v.handlerName);
+    selectByText(comYhzh, v.accountName);
+    btnModi->show();
+    btnDel->show();
+    btnPrin->show();
+}
+
+db::Query& DocumentForm::PendingHeaders() {
+    return F_DataModule->Q_Shdj;
+}
+
+db::Query& DocumentForm::PendingLines() {
+    return F_DataModule->Q_Shsp;
+}
+
+void DocumentForm::UpdatePendingAmounts() {
+    updateCheckShdjYfje(kind_, PendingHeaders());
+}
+
+// ------------------------------------------------------------------ lines and totals
+
+void DocumentForm::openGridViewData(const QString& number) {
+    const DocLineMap& l = kind_.line;
+    OpenQuery(Q_Lines, QStringLiteral("select b.*,b.%1*b.%2 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
+                                      "a.g_kc,a.g_bz from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
+                                      "b.a_name=%6 order by b.id")
+                           .arg(l.price, l.discount, kind_.lineTable, kind_.key, SqlQuote(number),
+                                SqlQuote(CurOperatorName)));
+}
+
+void DocumentForm::updateBottomJe() {
+    const QVariant sum = Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                         .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                                     {kDiscountGoodsCode, jsn->text()});
+    tyfje->SetValue(sum.toDouble());
+    if (kind_.paidFollowsDue && *kind_.paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
+}
+
+void DocumentForm::showLineButtons() {
+    btnModi->show();
+    btnDel->show();
+    btnPrin->setVisible(!StrIsTrue(ParamBcqdy));
+}
+
+QString DocumentForm::DrawNumber(const QDate& date) const {
+    const QString d = dateText(date);
+    QString number = GetNewDjh(kind_.headerTable, kind_.key, kind_.prefix, d);
+    if (IsDjhUsed(kind_.lineTable, kind_.key, number)) number = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, d);
+    return number;
+}
+
+void DocumentForm::dateCgChange() {
+    const QString d = dateText(dateCg->date());
+    if (dateCg->date() > Today()) {
+        if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
+                        .arg(d, dateText(Today())))) {
+            dateCg->blockSignals(true);
+            dateCg->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
+            dateCg->blockSignals(false);
+            return;
+        }
+    }
+    if (d == lastDate_) return;
+    lastDate_ = d;
+    // A renumbering that fails keeps the old number: the lines stay where they are.
+    try {
+        db::Transaction tx(Db());
+        const QString old = jsn->text();
+        const QString number = DrawNumber(dateCg->date());
+        Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_.lineTable, kind_.key),
+                  {number, old, CurOperatorName});
+        tx.commit();
+        jsn->setText(number);
+        openGridViewData(number);
+    } catch (const db::DbError&) {
+    }
+}
+
+// ------------------------------------------------------------------ partner box and panel
+
+void DocumentForm::showPartnerPanel(bool show) {
+    if (show) {
+        const QPoint at = tghs->mapTo(cxTab1, QPoint(0, tghs->height()));
+        RzPanelGhs->setGeometry(at.x(), at.y() + 2, 720, 340);
+        RzPanelGhs->raise();
+    }
+    RzPanelGhs->setVisible(show);
+}
+
+void DocumentForm::tghsKeyUp() {
+    showPartnerPanel(true);
+    ghsFilter(tghs->text().trimmed());
+}
+
+void DocumentForm::ghsFilter(const QString& text) {
+    const DocParty& p = kind_.party;
+    ghsGrid->SetQuickFilter(text, {p.name, p.pinyin, p.code, p.phone, p.address});
+}
+
+void DocumentForm::tkeyChange() {
+    ghsFilter(tkey->text().trimmed());
+}
+
+void DocumentForm::btnSeleGhsClick() {
+    hideAccountPanel();
+    ghsGrid->ClearFilter();
+    tkey->clear();
+    showPartnerPanel(true);
+    tkey->setFocus();
+}
+
+void DocumentForm::btnGhsOKClick() {
+    const int row = ghsGrid->CurrentRow();
+    if (row < 0) return;
+    partyCode_ = ghsGrid->Text(row, kind_.party.code);
+    *kind_.party.current = partyCode_;
+    tghs->blockSignals(true);
+    tghs->setText(ghsGrid->Text(row, kind_.party.name));
+    tghs->blockSignals(false);
+    showPartnerPanel(false);
+}
+
+void DocumentForm::btnGhsAddClick() {
+    if (!btnGhsAdd->isVisible()) return;
+    if (FormBase* f = WindowInstance(kind_.party.addWindow)) ShowModalForm(f);
+    kind_.party.openList();
+}
+
+void DocumentForm::btnGhsModiClick() {
+    if (!btnGhsModi->isVisible() || ghsGrid->CurrentRow() < 0) return;
+    if (FormBase* f = WindowInstance(kind_.party.modifyWindow)) ShowModalForm(f);
+    kind_.party.openList();
+}
+
+void DocumentForm::btnGhsExitClick() {
+    showPartnerPanel(false);
+}
+
+// ------------------------------------------------------------------ line operations
+
+void DocumentForm::btnAddOldClick() {
+    DocKind = kind_.docKind;
+    SetActiveDocHost(this);
+    if (FormBase* picker = WindowInstance(kind_.pickerClass)) ShowModalForm(picker);
+    updateBottomJe();
+}
+
+void DocumentForm::btnAddNewClick() {
+    if (!btnAddNew->isVisible()) return;
+    SelectedKey.clear();
+    if (FormBase* add = WindowInstance(QStringLiteral("TF_Spxxgl_Add"))) ShowModalForm(add);
+    if (!SelectedKey.isEmpty()) {
+        DialogMode = kind_.newDialogMode();
+        SetActiveDocHost(this);
+        if (FormBase* editor = WindowInstance(kind_.editorClass)) ShowModalForm(editor);
+        DialogMode.clear();
+        SelectedKey.clear();
+    }
+    if (!Q_Lines.IsEmpty()) showLineButtons();
+    updateBottomJe();
+}
+
+void DocumentForm::btnModiClick() {
+    if (Q_Lines.IsEmpty()) return;
+    if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
+    DialogMode = kind_.dialogMode;
+    SelectedKey = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
+    SetActiveDocHost(this);
+    if (FormBase* editor = WindowInstance(kind_.editorClass)) ShowModalForm(editor);
+    DialogMode.clear();
+    SelectedKey.clear();
+    updateBottomJe();
+}
+
+void DocumentForm::btnDelClick() {
+    if (Q_Lines.IsEmpty()) return;
+    if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
+    if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    const qint64 id = Q_Lines.FieldByName(QStringLiteral("id")).AsLargeInt();
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.lineTable), {id});
+    tx.commit();
+    openGridViewData(jsn->text());
+    if (Q_Lines.IsEmpty()) {
+        btnModi->hide();
+        btnDel->hide();
+        btnPrin->hide();
+    }
+    updateBottomJe();
+}
+
+double DocumentForm::ScanPrice(const QString& goods, bool auxUnit, const QString& unit) {
+    const QString column = kind_.defaultPriceColumn();
+    QVariant v = auxUnit ? Db().scalar(QStringLiteral("select %1 from jxc_goodsdw where g_sn=?1 and dw_name=?2").arg(column),
+                                       {goods, unit})
+                         : Db().scalar(QStringLiteral("select %1 from jxc_goods where g_sn=?1").arg(column), {goods});
+    return v.toDouble();
+}
+
+void DocumentForm::tSptmKeyDown() {
+    const QString code = tSptm->text().trimmed();
+    if (code.isEmpty()) return;
+    const bool aux = StrIsTrue(ParamFzdw);
+    QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?1");
+    if (aux)
+        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=?1"
+                              " union select g_sn from jxc_goodstm where g_sptm=?1");
+    const QString goods = db::ValueToText(Db().scalar(sql + QStringLiteral(" limit 1"), {code}));
+    if (goods.isEmpty()) {
+        MsgInfo(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return;
+    }
+    if (mnuOneBarcode->isChecked() &&
+        !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1").arg(kind_.lineTable, kind_.key),
+                     {goods, jsn->text()})
+             .isNull()) {
+        MsgInfo(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        tSptm->clear();
+        return;
+    }
+    QString unit = db::ValueToText(Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {goods}));
+    double factor = 1;
+    bool auxUnit = false;
+    if (aux) {
+        db::Statement u(Db(), QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=?1 and g_sptm=?2 limit 1"));
+        u.bindAll({goods, code});
+        if (u.step()) {
+            unit = db::ValueToText(u.value(0));
+            factor = u.value(1).toDouble();
+            auxUnit = true;
+        }
+    }
+    const double price = RoundAmount(ScanPrice(goods, auxUnit, unit));
+    const double total = StrIsTrue(ParamZjews) ? RoundHalfUp(price, ParamJews.toInt()) : price;
+    const DocLineMap& l = kind_.line;
+    QStringList cols{kind_.key, l.price, l.qty, l.total, QStringLiteral("g_sn"), QStringLiteral("a_name"), l.batchDate,
+                     l.amount, l.taxRate, l.taxPrice, l.taxAmount, l.baseQty, l.unit, l.barcode, l.discount};
+    QVariantList values{QString(), price, 1, total, goods, CurOperatorName, dateText(dateCg->date()), total, 0, price, 0,
+                        factor, unit, code, 1};
+    if (!l.received.isEmpty()) {
+        cols << l.received;
+        values << (kind_.hasSecondStage && StrIsTrue(ParamSprk) ? 0 : 1);
+    }
+    QStringList marks;
+    for (int i = 1; i <= cols.size(); ++i) marks << QStringLiteral("?%1").arg(i);
+    {
+        db::Transaction tx(Db());
+        values[0] = ClaimEntryNumber();
+        Db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(kind_.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  values);
+        tx.commit();
+    }
+    openGridViewData(jsn->text());
+    // The new line becomes the current one for the grid too (a plain Last() moves only the cursor).
+    Q_Lines.SetRecNo(Q_Lines.RecordCount());
+    if (!Q_Lines.IsEmpty()) showLineButtons();
+    updateBottomJe();
+    tSptm->clear();
+    if (mnuOpenEditor->isChecked()) btnModiClick();
+}
+
+// ------------------------------------------------------------------ aids
+
+void DocumentForm::hideAccountPanel() {
+    RzPanel_Yhzh->hide();
+}
+
+void DocumentForm::btnUserClick() {
+    ShowHandlerPicker(kind_.callerTag, comUser);
+}
+
+void DocumentForm::btnDjbzClick() {
+    ShowRemarkDialog(kind_.callerTag, tnote);
+}
+
+void DocumentForm::tsfjeEnter() {
+    if (notOff(ParamXjyh) && !kind_.header.account.isEmpty()) RzPanel_Yhzh->show();
+}
+
+void DocumentForm::btnHtClick() {
+    if (FormParam6.isEmpty()) {
+        DialogMode = QStringLiteral("cgddadd");
+        RunMode = QStringLiteral("0");
+        LHtMsg->clear();
+        if (FormBase* f = WindowInstance(QStringLiteral("TF_Htgl_Sele"))) ShowModalForm(f);
+        if (!FormParam6.isEmpty()) LHtMsg->setText(QStringLiteral("合同编号：") + FormParam6);
+    } else {
+        RunMode = QStringLiteral("0");
+        DialogMode = QStringLiteral("modi");
+        if (FormBase* f = WindowInstance(QStringLiteral("TF_Htgl_Sele"))) ShowModalForm(f);
+    }
+    DialogMode.clear();
+}
+
+void DocumentForm::btnImportClick() {
+    SetActiveDocHost(this);
+    if (FormBase* f = WindowInstance(kind_.lineImportClass)) ShowModalForm(f);
+    if (!Q_Lines.IsEmpty()) showLineButtons();
+    updateBottomJe();
+}
+
+void DocumentForm::btnExportClick() {
+    cxGrid->ExportToExcel();
+}
+
+void DocumentForm::btnCgdImportClick() {
+    ImportedOrderDjh.clear();
+    SetActiveDocHost(this);
+    if (FormBase* f = WindowInstance(kind_.orderImportClass)) ShowModalForm(f);
+    openGridViewData(jsn->text());
+    updateBottomJe();
+}
+
+void DocumentForm::selectByText(QComboBox* box, const QString& text) {
+    const int i = box->findText(text);
+    if (i >= 0) box->setCurrentIndex(i);
+}
+
+// ------------------------------------------------------------------ printing
+
+EntryPrintValues DocumentForm::EntryValues() const {
+    EntryPrintValues v;
+    v.partner = partyCode_;
+    v.partnerName = tghs->text().trimmed();
+    v.warehouse = comCk->currentText();
+    v.date = dateText(dateCg->date());
+    v.note = tnote->text();
+    v.handler = comUser->currentText();
+    v.account = comYhzh->currentText();
+    v.sourceNumber = tsn2->text().trimmed();
+    v.invoiceNo = tfpno->text().trimmed();
+    v.freight = tyf->Value();
+    v.packing = tbzf->Value();
+    v.due = tyfje->Value();
+    v.paid = tsfje->Value();
+    return v;
+}
+
+void DocumentForm::printEntry(bool preview) {
+    if (Q_Lines.IsEmpty()) return;
+    const EntryPrintValues values = EntryValues();
+    if (preview) {
+        PreviewDocument(kind_, jsn->text(), QStringLiteral("1"), &values, this);
+        return;
+    }
+    skipNext_ = QStringLiteral("1");
+    QPrinter printer;
+    if (report::AskPrinter(printer, this)) PrintDocument(kind_, jsn->text(), QStringLiteral("1"), &values, &printer);
+    // Printing here causes no activation of the window: the flag must not swallow the next one.
+    skipNext_ = QStringLiteral("0");
+    showLineButtons();
+}
+
+void DocumentForm::btnPrin_WClick() {
+    printEntry(false);
+}
+
+void DocumentForm::btnPrin_XClick() {
+    printEntry(true);
+}
+
+// ------------------------------------------------------------------ save
+
+void DocumentForm::btnOKClick() {
+    saveDocument();
+}
+
+bool DocumentForm::saveDocument() {
+    if (Q_Lines.IsEmpty()) {
+        MsgInfo(QStringLiteral("单据中没有业务发生，不能保存！"));
+        return false;
+    }
+    if (tghs->text().trimmed().isEmpty() || partyCode_.isEmpty()) {
+        MsgInfo(QStringLiteral("请选择%1！").arg(kind_.party.caption));
+        return false;
+    }
+    if (comUser->currentText().isEmpty() || comUser->currentIndex() < 0) {
+        MsgInfo(QStringLiteral("请选择经办人！"));
+        return false;
+    }
+    if (comCk->currentText().isEmpty() || comCk->currentIndex() < 0) {
+        MsgInfo(QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    const bool checkOnSave = notOff(ParamShdj);
+    if (!MsgAsk(checkOnSave ? kind_.askSaveChecked : kind_.askSavePending)) return false;
+    const QString warehouse = GetComboCode(comCk, comCk->currentIndex());
+    const QString handler = GetComboCode(comUser, comUser->currentIndex());
+    btnOK->setEnabled(false);
+
+    double paid = tsfje->Value();
+    if (StrIsTrue(ParamZjews)) {
+        paid = RoundHalfUp(paid, ParamJews.toInt());
+        tsfje->SetValue(paid);
+    }
+    const double due = tyfje->Value();
+    const int mode = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
+    const int lineCount = Q_Lines.RecordCount();
+    const DocHeaderMap& h = kind_.header;
+
+    QString number;
+    qint64 headerId = 0;
+    {
+        db::Transaction tx(Db());
+        number = jsn->text();
+        if (IsDjhUsed(kind_.lineTable, kind_.key, number)) {
+            const QString fresh = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, dateText(dateCg->date()));
+            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_.lineTable, kind_.key),
+                      {fresh, number, CurOperatorName});
+            number = fresh;
+        }
+        QStringList cols;
+        QVariantList values;
+        auto put = [&](const QString& col, const QVariant& v) {
+            if (col.isEmpty()) return;
+            cols << col;
+            values << v;
+        };
+        put(kind_.key, number);
+        put(h.party, partyCode_);
+        put(h.warehouse, warehouse);
+        put(h.date, dateText(dateCg->date()));
+        // Settled by the amount paid and spread over the lines: the header owes what was paid.
+        put(h.due, mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due);
+        put(h.paid, paid);
+        put(h.handler, handler);
+        put(h.note, tnote->text().trimmed());
+        if (tsn2->isVisible() || !tsn2->text().trimmed().isEmpty()) put(h.external, tsn2->text().trimmed());
+        put(h.operatorName, CurOperatorName);
+        put(kind_.status, 0);
+        put(kind_.checker, QString());
+        put(kind_.checkDate, QString());
+        put(h.discount, 0);
+        put(h.invoiceNo, tfpno->text().trimmed());
+        put(h.invoiceAmount, tfpje->Value());
+        put(h.freight, tyf->Value());
+        put(h.packing, tbzf->Value());
+        put(h.settleMode, mode);
+        put(h.account, comYhzh->currentText());
+        put(h.settledLater, 0);
+        put(h.returned, 0);
+        const bool direct = chkZj->isVisible() && chkZj->isChecked();
+        put(h.direct, direct ? 1 : 0);
+        QString payer;
+        if (tyf->Value() > 0 || tbzf->Value() > 0)
+            payer = chkYf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
+        put(h.payer, payer);
+        put(h.contract, FormParam6);
+        QStringList marks;
+        for (int i = 1; i <= cols.size(); ++i) marks << QStringLiteral("?%1").arg(i);
+        Db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                      .arg(kind_.headerTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  values);
+        headerId = Db().lastInsertRowId();
+
+        // Orders close by the lines actually saved: an abandoned import closes nothing.
+        if (!kind_.ordersTable.isEmpty() && !kind_.line.orderLink.isEmpty())
+            Db().exec(QStringLiteral("update %1 set %2=1 where %3 in (select distinct %4 from %5 where %6=?1 and "
+                                     "%4<>'' and %4 is not null)")
+                          .arg(kind_.ordersTable, kind_.orderImportedColumn, kind_.ordersKey, kind_.line.orderLink,
+                               kind_.lineTable, kind_.key),
+                      {number});
+        ImportedOrderDjh.clear();
+        if (direct && !kind_.line.received.isEmpty())
+            Db().exec(QStringLiteral("update %1 set %2=%3 where %4=?1")
+                          .arg(kind_.lineTable, kind_.line.received, kind_.line.qty, kind_.key),
+                      {number});
+        if (!FormParam6.isEmpty()) LinkContract(FormParam6, partyCode_, number);
+        FormParam6.clear();
+        AfterHeaderAppended(number, headerId);
+        if (mode == 0 && kind_.setDiscountLine && std::abs(due - paid) > 1e-9) kind_.setDiscountLine(number, paid, due);
+        if (!checkOnSave)
+            WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_.savedLog, number).arg(lineCount));
+        tx.commit();
+    }
+    jsn->setText(number);
+
+    if (checkOnSave) {
+        const QString lock = CheckStocktakeLock(number, dateText(dateCg->date()));
+        if (lock != QLatin1String("ok"))
+            MsgInfo(lock);
+        else
+            checkDj(kind_, headerId);
+    }
+    if (StrIsTrue(ParamDjzddy)) {
+        skipNext_ = QStringLiteral("1");
+        PrintDocument(kind_, number, QStringLiteral("2"));
+        skipNext_ = QStringLiteral("0");
+    }
+    initTab();
+    return true;
+}
+
+void DocumentForm::AfterHeaderAppended(const QString&, qint64) {}
+
+// ------------------------------------------------------------------ keys and closing
+
+void DocumentForm::KeyF5() {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F5)) return;
+    if (RzPanelGhs->isVisible()) {
+        btnGhsOKClick();
+        return;
+    }
+    if (cxPage->currentWidget() == cxTab1) btnOKClick();
+}
+
+void DocumentForm::KeyF2() {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F2)) return;
+    if (RzPanelGhs->isVisible()) {
+        tkey->setFocus();
+        return;
+    }
+    if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
+}
+
+void DocumentForm::KeyF9() {
+    if (RzPanelGhs->isVisible()) {
+        btnGhsModiClick();
+        return;
+    }
+    if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
+}
+
+void DocumentForm::KeyEsc() {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_Escape)) return;
+    if (RzPanelGhs->isVisible()) {
+        showPartnerPanel(false);
+        return;
+    }
+    close();
+}
+
+bool DocumentForm::FormCloseQuery() {
+    if (Q_Lines.IsEmpty() || closingSave_) return true;
+    switch (MsgAskCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case AskResult::Yes:
+            // A refused save closes the window all the same; the lines stay for next time.
+            closingSave_ = true;
+            saveDocument();
+            closingSave_ = false;
+            return true;
+        case AskResult::No: {
+            db::Transaction tx(Db());
+            Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_.lineTable, kind_.key),
+                      {jsn->text(), CurOperatorName});
+            tx.commit();
+            return true;
+        }
+        case AskResult::Cancel:
+            CloseConfirmed = false;
+            return false;
+    }
+    return true;
+}
+
+void DocumentForm::FormClose() {
+    kind_.party.listQuery().Close();
+    Q_Lines.Close();
+    F_DataModule->Q_GoodsPrin.Close();
+    PendingHeaders().Close();
+    PendingLines().Close();
+    if (!FormParam6.isEmpty()) {
+        db::Transaction tx(Db());
+        DeleteContract(FormParam6);
+        tx.commit();
+        FormParam6.clear();
+    }
+    if (ActiveDocHost() == this) SetActiveDocHost(nullptr);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "common/ui/form_base.h"
+#include "documents/doc_host.h"
+#include "documents/doc_window_kind.h"
+#include "platform/db/query.h"
+
+class CodedCombo;
+class DataGrid;
+class NumberEdit;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class PendingTab;
+struct EntryPrintValues;
+
+// The document window of the purchasing, sales and stock documents: the entry tab, where a
+// document is entered line by line under a provisional number and saved, and the pending
+// tab, where saved documents wait to be checked. Everything that differs between kinds
+// comes from the kind's descriptor; a window of a kind is a thin subclass naming itself.
+class DocumentForm : public FormBase, public DocHost {
+    Q_OBJECT
+public:
+    explicit DocumentForm(const DocWindowKind& kind);
+    ~DocumentForm() override;
+
+    // ---- FormBase
+    void FormActivate() override;
+    bool FormCloseQuery() override;
+    void FormClose() override;
+    void KeyF5() override;
+    void KeyF2() override;
+    void KeyF9() override;
+    void KeyEsc() override;
+
+    // ---- DocHost
+    const DocWindowKind& Kind() const override { return kind_; }
+    QWidget* HostWidget() override { return this; }
+    QString EntryNumber() const override;
+    QString ClaimEntryNumber() override;
+    QDate EntryDate() const override;
+    QString EntryWarehouse() const override;
+    QString EntryParty() const override { return partyCode_; }
+    db::Query& EntryLines() override { return Q_Lines; }
+    void OpenEntryLines(const QString& number) override { openGridViewData(number); }
+    void EntryLinesChanged() override;
+    void SetEntryHeader(const EntryHeaderValues& values) override;
+    db::Query& PendingHeaders() override;
+    db::Query& PendingLines() override;
+    void UpdatePendingAmounts() override;
+
+    // ---- the entry tab
+    void initTab();
+    void openGridViewData(const QString& number);
+    void dateCgChange();
+    void updateBottomJe();
+    // Supplier (customer) box and panel.
+    void tghsKeyUp();
+    void ghsFilter(const QString& text);
+    void tkeyChange();
+    void btnSeleGhsClick();
+    void btnGhsOKClick();
+    void btnGhsAddClick();
+    void btnGhsModiClick();
+    void btnGhsExitClick();
+    // Lines.
+    void btnAddOldClick();
+    void btnAddNewClick();
+    void btnModiClick();
+    void btnDelClick();
+    // Enter in the barcode field.
+    void tSptmKeyDown();
+    // Aids.
+    void btnUserClick();
+    void btnDjbzClick();
+    void tsfjeEnter();
+    void btnHtClick();
+    void btnImportClick();
+    void btnExportClick();
+    void btnCgdImportClick();
+    void btnPrin_WClick();
+    void btnPrin_XClick();
+    // Save (F5).
+    void btnOKClick();
+
+    // The provisional number as drawn for a date: from the header table, or from the line
+    // table when another operator already holds lines under it.
+    QString DrawNumber(const QDate& date) const;
+    // What the entry tab shows of the document, for printing it unsaved.
+    EntryPrintValues EntryValues() const;
+
+    // ---- controls (named as the system names them)
+    QTabWidget* cxPage;
+    QWidget* cxTab1;
+    QWidget* cxTab2 = nullptr;  // the pending tab
+    QLabel* jsn;
+    QLineEdit* tghs;
+    QToolButton* btnSeleGhs;
+    CodedCombo* comCk;
+    QDateEdit* dateCg;
+    DataGrid* cxGrid;
+    NumberEdit* tyfje;
+    NumberEdit* tsfje;
+    QComboBox* comJsfs;
+    CodedCombo* comUser;
+    QToolButton* btnUser;
+    QLabel* lsn2;
+    QLineEdit* tsn2;
+    QLineEdit* tnote;
+    QToolButton* btnDjbz;
+    QLabel* lfpno;
+    QLineEdit* tfpno;
+    NumberEdit* tfpje;
+    QLabel* lyf;
+    NumberEdit* tyf;
+    QLabel* lbzf;
+    NumberEdit* tbzf;
+    QCheckBox* chkYf;
+    QWidget* RzPanel_Yhzh;
+    CodedCombo* comYhzh;
+    QCheckBox* chkZj;
+    QLabel* LHtMsg;
+    QLabel* lyfje;
+    QLabel* lsfje;
+    // Partner panel.
+    QWidget* RzPanelGhs;
+    QLineEdit* tkey;
+    DataGrid* ghsGrid;
+    QPushButton* btnGhsOK;
+    QPushButton* btnGhsAdd;
+    QPushButton* btnGhsModi;
+    QPushButton* btnGhsExit;
+    // Barcode panel.
+    QWidget* RzPanel_Tm;
+    QLineEdit* tSptm;
+    QAction* mnuOneBarcode;   // 同一条码不能重复添加商品(&Y)
+    QAction* mnuOpenEditor;   // 添加完商品后打开修改窗口(&Z)
+    QAction* mnuTmPanel;      // 隐藏条码输入面板(&Z) / 显示条码输入面板(&Z)
+    // Buttons.
+    QPushButton* btnAddOld;
+    QPushButton* btnAddNew;
+    QPushButton* btnImport;
+    QAction* mnuImportExcel;
+    QAction* mnuExportExcel;
+    QPushButton* btnModi;
+    QPushButton* btnDel;
+    QPushButton* btnPrin;
+    QAction* btnPrin_W;
+    QAction* btnPrin_X;
+    QPushButton* btnHt;
+    QPushButton* btnCgdImport;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+    QMenu* gridMenu;
+    QAction* mnuGridPrint;
+
+    // The entry lines (Q_Jhsp).
+    db::Query Q_Lines;
+
+protected:
+    // The price a scanned goods item enters with, in the unit of the barcode (an empty unit
+    // row: the main unit). The purchase kinds take the goods' price column by parameter.
+    virtual double ScanPrice(const QString& goods, bool auxUnit, const QString& unit);
+    // Writes kind-specific columns of the new header row (the save's transaction is open).
+    virtual void AfterHeaderAppended(const QString& number, qint64 headerId);
+
+private:
+    void buildEntryTab();
+    void buildPartnerPanel(QWidget* parent);
+    void buildBarcodePanel(QWidget* parent);
+    void applyRightsAndColumns();
+    void showLineButtons();
+    void showPartnerPanel(bool show);
+    void hideAccountPanel();
+    void printEntry(bool preview);
+    bool saveDocument();
+    void selectByText(QComboBox* box, const QString& text);
+
+    const DocWindowKind& kind_;
+    PendingTab* pendingTab_ = nullptr;
+    QString partyCode_;
+    QString lastDate_;     // the last accepted document date
+    QString skipNext_ = QStringLiteral("0");  // skip the activation after a print
+    bool closingSave_ = false;
+};

@@ -1,0 +1,662 @@
+#include "documents/goods_picker.h"
+
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/rights_log.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/goods_class_tree.h"
+#include "common/ui/messages.h"
+#include "common/ui/window_registry.h"
+#include "documents/doc_host.h"
+#include "documents/doc_window_kind.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList kSearchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"),
+                                   QStringLiteral("g_sn"),   QStringLiteral("g_sptm"),
+                                   QStringLiteral("gg_name"), QStringLiteral("color_name")};
+
+// What the goods lists show, search and sort by: only these columns are read, so that a
+// list of every goods item in use opens quickly.
+const QStringList kGoodsColumns = {QStringLiteral("g_sn"),    QStringLiteral("g_name"),
+                                   QStringLiteral("g_jm"),    QStringLiteral("g_sptm"),
+                                   QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                                   QStringLiteral("color_name"), QStringLiteral("g_jj"),
+                                   QStringLiteral("g_sccs"),  QStringLiteral("g_cgpl")};
+
+const QString kCloseQuestion = QStringLiteral("当前单据还未保存，是否保存？");
+
+db::Query& staged() {
+    return F_DataModule->Q_Tempspxf;
+}
+
+QString goodsColumns(const QString& alias) {
+    QStringList cols;
+    for (const QString& c : kGoodsColumns) cols << alias + c;
+    return cols.join(QLatin1Char(','));
+}
+
+void setupGoodsGrid(DataGrid* grid, const QString& sizeCaption, const QString& totalCaption) {
+    grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
+    grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
+    grid->AddColumn(QStringLiteral("gg_name"), sizeCaption, 80);
+    grid->AddColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"), 80);
+    grid->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数"), 70);
+    grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
+    grid->SetFooterText(QStringLiteral("g_sn"), totalCaption);
+    grid->SetQueryOrder(true);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
+}  // namespace
+
+GoodsPicker::GoodsPicker(const DocWindowKind& kind)
+    : FormBase(kind.pickerClass, kind.pickerCaption),
+      Q_GoodsJh(&F_DataModule->ADOConn, QStringLiteral("Q_GoodsJh")),
+      kind_(kind) {
+    auto* root = new QVBoxLayout(this);
+
+    // ---- search and filters
+    auto* top = new QHBoxLayout;
+    Label5 = new QLabel(this);
+    Label5->setObjectName(QStringLiteral("Label5"));
+    top->addWidget(Label5);
+    tkey = new QLineEdit(this);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    tkey->setToolTip(tkey->placeholderText());
+    tkey->setMinimumWidth(260);
+    SetNameFieldFilter(tkey);
+    top->addWidget(tkey, 1);
+    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
+    chkGhs->setObjectName(QStringLiteral("chkGhs"));
+    top->addWidget(chkGhs);
+    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    chkCk->setObjectName(QStringLiteral("chkCk"));
+    top->addWidget(chkCk);
+    root->addLayout(top);
+
+    // ---- the goods lists and the staged lines
+    auto* middle = new QHBoxLayout;
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    cxTab1 = new QWidget;
+    cxTab1->setObjectName(QStringLiteral("cxTab1"));
+    auto* l1 = new QVBoxLayout(cxTab1);
+    l1->setContentsMargins(2, 2, 2, 2);
+    cxGridView = new DataGrid(cxTab1);
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    cxGridView->SetQuery(&Q_GoodsJh);
+    setupGoodsGrid(cxGridView, QStringLiteral("规格"), QStringLiteral("合计："));
+    l1->addWidget(cxGridView);
+    cxPage->addTab(cxTab1, QStringLiteral("商品清单"));
+
+    cxTab2 = new QWidget;
+    cxTab2->setObjectName(QStringLiteral("cxTab2"));
+    auto* l2 = new QHBoxLayout(cxTab2);
+    l2->setContentsMargins(2, 2, 2, 2);
+    auto* split = new QSplitter(Qt::Horizontal, cxTab2);
+    DBTreeView = new GoodsClassTree(split);
+    DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
+    DBTreeView->SetQuery(&F_DataModule->ADOQueryGoodsClass2);
+    cxGridGoods2View = new DataGrid(split);
+    cxGridGoods2View->setObjectName(QStringLiteral("cxGridGoods2View"));
+    cxGridGoods2View->SetQuery(&F_DataModule->Q_Goods2);
+    setupGoodsGrid(cxGridGoods2View, QStringLiteral("规格型号"), QStringLiteral("合计数量"));
+    split->addWidget(DBTreeView);
+    split->addWidget(cxGridGoods2View);
+    split->setStretchFactor(1, 1);
+    split->setSizes({170, 480});
+    l2->addWidget(split);
+    cxPage->addTab(cxTab2, QStringLiteral("商品列表"));
+    middle->addWidget(cxPage, 1);
+
+    pnlSele = new QGroupBox(QStringLiteral("所选商品"), this);
+    pnlSele->setObjectName(QStringLiteral("pnlSele"));
+    auto* ls = new QVBoxLayout(pnlSele);
+    ls->setContentsMargins(2, 2, 2, 2);
+    cxGrid1View = new DataGrid(pnlSele);
+    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
+    cxGrid1View->SetQuery(&staged());
+    cxGrid1View->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110);
+    cxGrid1View->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
+    cxGrid1View->AddColumn(QStringLiteral("ts_dj"), QStringLiteral("进价"), 60);
+    cxGrid1View->AddColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
+    cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 60);
+    if (kind_.pickerShowsTaxRate) cxGrid1View->AddColumn(QStringLiteral("ts_tax"), QStringLiteral("税率"), 45);
+    cxGrid1View->AddColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 65);
+    cxGrid1View->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 55);
+    cxGrid1View->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
+    cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
+    cxGrid1View->SetFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
+    cxGrid1View->SetFooterSum(QStringLiteral("ts_sl"));
+    cxGrid1View->SetFooterSum(QStringLiteral("ts_zje"));
+    cxGrid1View->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The panel's width is set by the window's: the columns share it, amounts stay in view.
+    cxGrid1View->SetAutoColumnWidth(true);
+    ls->addWidget(cxGrid1View);
+    middle->addWidget(pnlSele);
+    root->addLayout(middle, 1);
+
+    // ---- commands
+    auto* bar = new QHBoxLayout;
+    btnSele = NewButton(this, QStringLiteral("btnSele"), QStringLiteral("加入所选商品"));
+    btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("添加新商品"));
+    btnModi = NewButton(this, QStringLiteral("btnModi"), QStringLiteral("修改(F9)"));
+    btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(Del)"));
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
+    bar->addWidget(btnSele);
+    bar->addWidget(btnAdd);
+    bar->addStretch();
+    bar->addWidget(btnModi);
+    bar->addWidget(btnDel);
+    bar->addSpacing(24);
+    bar->addWidget(btnOK);
+    bar->addWidget(btnCancel);
+    root->addLayout(bar);
+
+    // ---- pop-up menus
+    PopupGoods = new QMenu(this);
+    PopupGoods->setObjectName(QStringLiteral("PopupGoods"));
+    btnRSele = PopupGoods->addAction(QStringLiteral("加入选中商品(&Z)"));
+    btnRSele->setObjectName(QStringLiteral("btnRSele"));
+    PopupSele = new QMenu(this);
+    PopupSele->setObjectName(QStringLiteral("PopupSele"));
+    btnRModi = PopupSele->addAction(QStringLiteral("修改(&X)"));
+    btnRModi->setObjectName(QStringLiteral("btnRModi"));
+    btnRDel = PopupSele->addAction(QStringLiteral("删除(&Y)"));
+    btnRDel->setObjectName(QStringLiteral("btnRDel"));
+    btnRDelAll = PopupSele->addAction(QStringLiteral("删除全部(&Z)"));
+    btnRDelAll->setObjectName(QStringLiteral("btnRDelAll"));
+
+    // ---- wiring
+    connect(tkey, &QLineEdit::textChanged, this, &GoodsPicker::tkeyChange);
+    connect(chkGhs, &QCheckBox::clicked, this, &GoodsPicker::chkGhsClick);
+    connect(chkCk, &QCheckBox::clicked, this, &GoodsPicker::chkCkClick);
+    connect(cxPage, &QTabWidget::currentChanged, this, &GoodsPicker::cxPageChange);
+    connect(DBTreeView, &GoodsClassTree::NodeClicked, this, &GoodsPicker::DBTreeViewClick);
+    for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
+        connect(list, &DataGrid::RowDoubleClicked, this, &GoodsPicker::goodsDblClick);
+        // A header click reads the list again in that order.
+        connect(list, &DataGrid::SortChanged, this, [this, list] {
+            if (list == VisibleList()) LoadGoods();
+        });
+        connect(list, &QWidget::customContextMenuRequested, this,
+                [this, list](const QPoint& at) { PopupGoods->popup(list->viewport()->mapToGlobal(at)); });
+        list->installEventFilter(this);
+    }
+    connect(cxGrid1View, &DataGrid::RowDoubleClicked, this, &GoodsPicker::btnModiClick);
+    connect(cxGrid1View, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupSele->popup(cxGrid1View->viewport()->mapToGlobal(at)); });
+    tkey->installEventFilter(this);
+    connect(btnSele, &QPushButton::clicked, this, &GoodsPicker::btnSeleClick);
+    connect(btnAdd, &QPushButton::clicked, this, &GoodsPicker::btnAddClick);
+    connect(btnModi, &QPushButton::clicked, this, &GoodsPicker::btnModiClick);
+    connect(btnDel, &QPushButton::clicked, this, &GoodsPicker::btnDelClick);
+    connect(btnOK, &QPushButton::clicked, this, &GoodsPicker::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
+    connect(btnRSele, &QAction::triggered, this, &GoodsPicker::btnSeleClick);
+    connect(btnRModi, &QAction::triggered, this, &GoodsPicker::btnModiClick);
+    connect(btnRDel, &QAction::triggered, this, &GoodsPicker::btnDelClick);
+    connect(btnRDelAll, &QAction::triggered, this, &GoodsPicker::btnRDelAllClick);
+    auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(f8, &QShortcut::activated, this, &GoodsPicker::btnSeleClick);
+    // The window sees Del first, wherever the focus is (the search box: see eventFilter).
+    auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), this);
+    connect(del, &QShortcut::activated, this, &GoodsPicker::btnDelClick);
+
+    resize(1400, 680);
+    placeStagedPanel();
+}
+
+GoodsPicker::~GoodsPicker() = default;
+
+// ---------------------------------------------------------------- opening and closing
+
+void GoodsPicker::FormActivate() {
+    host_ = ActiveDocHost();
+    chkGhs->setChecked(false);
+    chkCk->setChecked(false);
+    tkey->blockSignals(true);
+    tkey->clear();
+    tkey->blockSignals(false);
+    cxGridView->ClearFilter();
+    cxGridGoods2View->ClearFilter();
+    enterMark_ = false;
+    Label5->setText(StrIsTrue(ParamHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                        : QStringLiteral("输入商品编号或名称查询商品："));
+    LoginMode = QStringLiteral("1");
+
+    warehouse_.clear();
+    party_.clear();
+    if (host_ && onPendingTab()) {
+        db::Query& pending = host_->PendingHeaders();
+        if (pending.Active() && !pending.IsEmpty()) {
+            warehouse_ = pending.FieldByName(kind_.header.warehouse).AsString();
+            party_ = pending.FieldByName(kind_.header.party).AsString();
+        }
+    } else if (host_) {
+        warehouse_ = host_->EntryWarehouse();
+        party_ = host_->EntryParty();
+    }
+
+    OpenQuery(F_DataModule->ADOQueryGoodsClass2,
+              QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));
+    DBTreeView->Rebuild();
+    for (QTreeWidgetItemIterator it(DBTreeView); *it; ++it) {
+        if ((*it)->childCount() == 0) {
+            DBTreeView->SelectKey(GoodsClassTree::KeyOf(*it));
+            break;
+        }
+    }
+
+    cxPage->blockSignals(true);
+    cxPage->setCurrentWidget(cxTab1);
+    cxPage->blockSignals(false);
+    LoadGoods();
+
+    ClearTempLines();
+    openStaged();
+
+    btnAdd->setVisible(HasRight(QStringLiteral("qtcz"), 1));
+    for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
+        list->SetColumnAllowed(QStringLiteral("g_jj"), RightShowCost);
+        SetAmountColumnFormat(list, QStringLiteral("g_jj"));
+        SetQtyColumnFormat(list, QStringLiteral("kc_sl"));
+    }
+    cxGrid1View->SetColumnAllowed(QStringLiteral("ts_dj"), RightShowCost);
+    cxGrid1View->SetColumnAllowed(QStringLiteral("ts_zje"), RightShowCost);
+    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
+    const bool discount = StrIsTruePay(ParamJhzk, kind_.priceScope);
+    cxGrid1View->SetColumnVisible(QStringLiteral("ts_taxdj"), tax);
+    if (kind_.pickerShowsTaxRate) cxGrid1View->SetColumnVisible(QStringLiteral("ts_tax"), tax);
+    cxGrid1View->SetColumnVisible(QStringLiteral("ts_dzl"), discount);
+    cxGrid1View->SetColumnVisible(QStringLiteral("g_sj"), discount);
+    for (const QString& f : {QStringLiteral("ts_dj"), QStringLiteral("g_sj"), QStringLiteral("ts_taxdj"),
+                             QStringLiteral("ts_zje")})
+        SetAmountColumnFormat(cxGrid1View, f);
+    SetAmountSummaryFormat(cxGrid1View, QStringLiteral("ts_zje"));
+    SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_sl"));
+    SetQtySummaryFormat(cxGrid1View, QStringLiteral("ts_sl"));
+
+    tkey->setFocus();
+}
+
+bool GoodsPicker::FormCloseQuery() {
+    if (!hasStaged()) return true;
+    switch (MsgAskCancel(kCloseQuestion)) {
+        case AskResult::Yes:
+            return copyStaged();
+        case AskResult::No:
+            ClearTempLines();
+            openStaged();
+            return true;
+        case AskResult::Cancel:
+            break;
+    }
+    return false;
+}
+
+void GoodsPicker::FormClose() {
+    Q_GoodsJh.Close();
+    staged().Close();
+    F_DataModule->ADOQueryGoodsClass2.Close();
+    F_DataModule->Q_Goods2.Close();
+    LoginMode.clear();
+}
+
+void GoodsPicker::resizeEvent(QResizeEvent* event) {
+    FormBase::resizeEvent(event);
+    placeStagedPanel();
+}
+
+void GoodsPicker::placeStagedPanel() {
+    pnlSele->setFixedWidth(width() <= 1300 ? 457 : width() / 2 - 100);
+}
+
+// ---------------------------------------------------------------- the document
+
+bool GoodsPicker::onPendingTab() const {
+    return DocKind == kind_.pendingDocKind;
+}
+
+QString GoodsPicker::targetNumber() const {
+    if (!host_) return {};
+    if (!onPendingTab()) return host_->EntryNumber();
+    db::Query& pending = host_->PendingHeaders();
+    if (!pending.Active() || pending.IsEmpty()) return {};
+    return pending.FieldByName(kind_.key).AsString();
+}
+
+// ---------------------------------------------------------------- the goods lists
+
+DataGrid* GoodsPicker::VisibleList() const {
+    return cxPage->currentWidget() == cxTab2 ? cxGridGoods2View : cxGridView;
+}
+
+// The rows by the filters: "1" every goods item in use with its total stock, "2" those
+// with a stock row in the document's warehouse (and, with the partner filter, received
+// from the partner into that warehouse), "3" those on the partner's checked documents.
+QString GoodsPicker::listMode() const {
+    return chkCk->isChecked() ? QStringLiteral("2") : chkGhs->isChecked() ? QStringLiteral("3") : QStringLiteral("1");
+}
+
+QString GoodsPicker::goodsSql(DataGrid* list) const {
+    const bool byWarehouse = chkCk->isChecked();
+    const bool byParty = chkGhs->isChecked();
+    const QString mode = listMode();
+    const QString a = mode == QLatin1String("1") ? QString() : QStringLiteral("a.");
+    const QString d = QStringLiteral("d.");
+
+    QString sql;
+    if (!byWarehouse && !byParty) {
+        sql = QStringLiteral("select %1,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'")
+                  .arg(goodsColumns(QString()));
+    } else if (byWarehouse && !byParty) {
+        sql = QStringLiteral(
+                  "select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                  "a.g_sn<>'00000000' and b.ck_sn=%2")
+                  .arg(goodsColumns(a), SqlQuote(warehouse_));
+    } else if (!byWarehouse) {
+        sql = QStringLiteral(
+                  "select distinct %1,a.g_kc as kc_sl from jxc_goods a,%2 where a.g_jy=0 and "
+                  "a.g_sn<>'00000000' and a.g_sn=c.g_sn and %3 and %4=1 and %5=%6")
+                  .arg(goodsColumns(a), kind_.pickerPartyJoin, kind_.pickerPartyLink, d + kind_.status,
+                       d + kind_.header.party, SqlQuote(party_));
+    } else {
+        sql = QStringLiteral(
+                  "select distinct %1,b.kc_sl from jxc_goods a,jxc_kcsp b,%2 where a.g_sn=b.g_sn and "
+                  "a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn and %3 and b.ck_sn=%4 and %5=1 and "
+                  "b.ck_sn=%6 and %7=%8")
+                  .arg(goodsColumns(a), kind_.pickerPartyJoin, kind_.pickerPartyLink, d + kind_.header.warehouse,
+                       d + kind_.status, SqlQuote(warehouse_), d + kind_.header.party, SqlQuote(party_));
+    }
+    if (list == cxGridGoods2View)
+        sql += QStringLiteral(" and %1gc_sn=%2").arg(a, SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
+
+    // The order of the list's sorted column (only the list's own columns can be sorted).
+    QString order = a + QStringLiteral("g_cgpl desc");
+    const QString field = list->SortField();
+    if (!field.isEmpty()) {
+        if (field == QLatin1String("kc_sl"))
+            order = mode == QLatin1String("2") ? QStringLiteral("b.kc_sl")
+                    : mode == QLatin1String("3") ? QStringLiteral("a.g_kc")
+                                                 : QStringLiteral("g_kc");
+        else
+            order = a + field;
+        if (list->SortOrder() == Qt::DescendingOrder) order += QStringLiteral(" desc");
+    }
+    return sql + QStringLiteral(" order by ") + order;
+}
+
+void GoodsPicker::LoadGoods() {
+    loadList(VisibleList());
+}
+
+void GoodsPicker::loadList(DataGrid* list) {
+    LoginMode = listMode();
+    db::Query& q = *list->Query();
+    OpenQuery(q, goodsSql(list));
+    // The count is the query's: the search narrows what shows, not what was read.
+    list->SetFooterText(QStringLiteral("g_name"), QString::number(q.RecordCount()));
+}
+
+void GoodsPicker::chkGhsClick() {
+    LoadGoods();
+}
+
+void GoodsPicker::chkCkClick() {
+    LoadGoods();
+}
+
+void GoodsPicker::cxPageChange() {
+    LoadGoods();
+}
+
+void GoodsPicker::DBTreeViewClick() {
+    if (VisibleList() == cxGridGoods2View) LoadGoods();
+}
+
+void GoodsPicker::hcjSx() {
+    // Matched against the loaded rows only; nothing reaches SQL.
+    VisibleList()->SetQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
+}
+
+void GoodsPicker::tkeyChange() {
+    if (!StrIsTrue(ParamHcj)) hcjSx();
+}
+
+void GoodsPicker::tkeyEnter() {
+    if (StrIsTrue(ParamHcj)) hcjSx();
+    // The release of this Enter reaches the list: it must not choose as well.
+    enterMark_ = true;
+    VisibleList()->setFocus();
+}
+
+void GoodsPicker::goodsDblClick() {
+    if (kind_.pickerAutoPick && StrIsTrue(ParamTmzdsc))
+        AutoSelect();
+    else
+        btnSeleClick();
+}
+
+bool GoodsPicker::eventFilter(QObject* watched, QEvent* event) {
+    const bool press = event->type() == QEvent::KeyPress;
+    const bool release = event->type() == QEvent::KeyRelease;
+    if (press || release) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (watched == tkey && press) {
+            if (enter) {
+                tkeyEnter();
+                return true;
+            }
+            // The search box takes Del for itself; the window still deletes the staged line.
+            if (key == Qt::Key_Delete) btnDelClick();
+        } else if (watched == cxGridView || watched == cxGridGoods2View) {
+            if (enter && release) {
+                enterMark_ = false;
+                return true;
+            }
+            if (enter && press) {
+                if (!enterMark_) btnSeleClick();
+                return true;
+            }
+        }
+    }
+    return FormBase::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- staged lines
+
+void GoodsPicker::openStaged() {
+    OpenQuery(staged(),
+              QStringLiteral("select b.g_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from "
+                             "jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=%1 "
+                             "order by a.id desc")
+                  .arg(SqlQuote(CurOperatorName)));
+}
+
+bool GoodsPicker::hasStaged() const {
+    return staged().Active() && !staged().IsEmpty();
+}
+
+bool GoodsPicker::confirmDuplicate(const QString& goods) {
+    bool twice = !Db().scalar(QStringLiteral("select g_sn from jxc_tempspxf2 where g_sn=? and a_name=? limit 1"),
+                              {goods, CurOperatorName})
+                      .isNull();
+    const QString number = targetNumber();
+    if (!twice && !number.isEmpty())
+        twice = !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=? and %2=? limit 1")
+                                 .arg(kind_.lineTable, kind_.key),
+                             {goods, number})
+                     .isNull();
+    return !twice || MsgAsk(QStringLiteral("该商品已添加，需要重复添加吗？"));
+}
+
+void GoodsPicker::openEditor(const QString& mode, const QString& goods) {
+    FormBase* editor = WindowInstance(kind_.editorClass);
+    if (editor) {
+        DialogMode = mode;
+        SelectedKey = goods;
+        ShowModalForm(editor);
+        openStaged();
+    }
+    tkey->setFocus();
+    SelectedKey.clear();
+    DialogMode.clear();
+}
+
+void GoodsPicker::btnSeleClick() {
+    DataGrid* list = VisibleList();
+    if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
+    const QString goods = list->CurrentText(QStringLiteral("g_sn"));
+    if (!confirmDuplicate(goods)) return;
+    openEditor(kind_.addDialogMode(), goods);
+}
+
+// A staged line of one unit at the goods' default price, without the line editor.
+void GoodsPicker::AutoSelect() {
+    DataGrid* list = VisibleList();
+    if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
+    const QString goods = list->CurrentText(QStringLiteral("g_sn"));
+    if (!confirmDuplicate(goods)) return;
+
+    db::Query g(&Db());
+    g.Open(QStringLiteral("select %1 as price,dw_name,g_sptm from jxc_goods where g_sn=%2")
+               .arg(kind_.defaultPriceColumn(), SqlQuote(goods)));
+    const double price = g.IsEmpty() ? 0 : RoundHalfUp(g.FieldByName(QStringLiteral("price")).AsFloat(), AmountDecimals);
+    const QString unit = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("dw_name")).AsString();
+    const QString barcode = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("g_sptm")).AsString();
+    const double total = RoundTotal(price);
+    const QDate date = host_ ? host_->EntryDate() : QDate::currentDate();
+
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
+                             "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
+                             "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
+              {goods, price, price, total, total, CurOperatorName, date.toString(QStringLiteral("yyyy-MM-dd")), unit,
+               barcode});
+    tx.commit();
+    openStaged();
+    SelectedKey.clear();
+}
+
+void GoodsPicker::btnModiClick() {
+    if (!hasStaged()) return;
+    const QVariant id = staged().FieldByName(QStringLiteral("id")).Value();
+    openEditor(kind_.modiDialogMode(), staged().FieldByName(QStringLiteral("g_sn")).AsString());
+    cxGrid1View->Locate(QStringLiteral("id"), id);
+}
+
+void GoodsPicker::btnDelClick() {
+    if (!hasStaged()) return;
+    if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("delete from jxc_tempspxf2 where id=? and a_name=?"),
+              {staged().FieldByName(QStringLiteral("id")).Value(), CurOperatorName});
+    tx.commit();
+    openStaged();
+}
+
+void GoodsPicker::btnRDelAllClick() {
+    if (!hasStaged()) return;
+    if (!MsgAsk(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
+    ClearTempLines();
+    openStaged();
+}
+
+void GoodsPicker::btnAddClick() {
+    if (!HasRight(QStringLiteral("qtcz"), 1)) return;
+    SelectedKey.clear();
+    if (FormBase* add = WindowInstance(QStringLiteral("TF_Spxxgl_Add"))) {
+        ShowModalForm(add);
+        // The dialog hands the new goods back only for the entry tab.
+        const QString goods = SelectedKey;
+        SelectedKey.clear();
+        if (!goods.isEmpty()) openEditor(kind_.addDialogMode(), goods);
+    }
+    // The new goods (and any new class) are listed.
+    DBTreeView->Reload();
+    loadList(cxGridView);
+    loadList(cxGridGoods2View);
+}
+
+// ---------------------------------------------------------------- OK
+
+bool GoodsPicker::copyStaged() {
+    if (!host_) return false;
+    const bool pending = onPendingTab();
+    const QString received = !kind_.pickerReceivedExpr.isEmpty() ? kind_.pickerReceivedExpr
+                             : kind_.linesReceivedAtOnce()        ? QStringLiteral("ts_sl")
+                                                                  : QStringLiteral("0");
+    const DocLineMap& l = kind_.line;
+    QStringList cols{kind_.key, l.price, l.qty, l.total, QStringLiteral("g_sn"), QStringLiteral("a_name")};
+    QStringList from{QStringLiteral("?1"),   QStringLiteral("ts_dj"), QStringLiteral("ts_sl"),
+                     QStringLiteral("ts_zje"), QStringLiteral("g_sn"), QStringLiteral("a_name")};
+    if (kind_.stagedKeepsBatchDate) {
+        cols << l.batchDate;
+        from << QStringLiteral("t_scrq");
+    }
+    cols << l.amount << l.taxRate << l.taxPrice << l.taxAmount;
+    from << QStringLiteral("ts_je") << QStringLiteral("ts_tax") << QStringLiteral("ts_taxdj")
+         << QStringLiteral("ts_taxje");
+    if (!l.received.isEmpty()) {
+        cols << l.received;
+        from << received;
+    }
+    cols << l.baseQty << l.unit << l.barcode << l.discount << l.remark;
+    from << QStringLiteral("ts_zsl") << QStringLiteral("dw_name") << QStringLiteral("g_sptm")
+         << QStringLiteral("ts_dzl") << QStringLiteral("ts_note");
+
+    QString number;
+    {
+        // The copy and the emptying of the staged lines stand or fall together.
+        db::Transaction tx(Db());
+        Db().exec(QStringLiteral("delete from jxc_tempspxf2 where (g_sn='' or g_sn is null) and a_name=?"),
+                  {CurOperatorName});
+        number = pending ? targetNumber() : host_->ClaimEntryNumber();
+        if (number.isEmpty()) return false;
+        Db().exec(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=?2 order by id")
+                      .arg(kind_.lineTable, cols.join(QLatin1Char(',')), from.join(QLatin1Char(','))),
+                  {number, CurOperatorName});
+        ClearTempLines();
+        tx.commit();
+    }
+    if (pending) {
+        db::Query& lines = host_->PendingLines();
+        if (!lines.Sql().isEmpty()) {
+            lines.Close();
+            lines.Open();
+        }
+        host_->UpdatePendingAmounts();
+    } else {
+        host_->OpenEntryLines(number);
+        host_->EntryLinesChanged();
+    }
+    openStaged();
+    return true;
+}
+
+void GoodsPicker::btnOKClick() {
+    if (copyStaged()) accept();
+}

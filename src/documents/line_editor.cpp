@@ -1,0 +1,656 @@
+#include "documents/line_editor.h"
+
+#include "common/clock.h"
+#include "common/data_module.h"
+#include "common/goods_units.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/goods_unit_combo.h"
+#include "common/ui/messages.h"
+#include "common/ui/number_edit.h"
+#include "documents/doc_host.h"
+#include "documents/doc_window_kind.h"
+#include "posting/stock.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+const QString kStagedTable = QStringLiteral("jxc_tempspxf2");
+const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
+
+// The columns of a line in its table: the kind's line columns, or the staged ones.
+struct LineColumns {
+    QString price, qty, discount, taxRate, taxPrice, amount, taxAmount, total, baseQty, remark, unit, barcode,
+        batchDate;
+};
+
+LineColumns kindColumns(const DocLineMap& l) {
+    return {l.price, l.qty,     l.discount, l.taxRate, l.taxPrice, l.amount,   l.taxAmount,
+            l.total, l.baseQty, l.remark,   l.unit,    l.barcode,  l.batchDate};
+}
+
+LineColumns stagedColumns() {
+    return {QStringLiteral("ts_dj"),    QStringLiteral("ts_sl"),    QStringLiteral("ts_dzl"),
+            QStringLiteral("ts_tax"),   QStringLiteral("ts_taxdj"), QStringLiteral("ts_je"),
+            QStringLiteral("ts_taxje"), QStringLiteral("ts_zje"),   QStringLiteral("ts_zsl"),
+            QStringLiteral("ts_note"),  QStringLiteral("dw_name"),  QStringLiteral("g_sptm"),
+            QStringLiteral("t_scrq")};
+}
+
+// Column names and bound values of one statement, built side by side.
+struct Values {
+    QStringList cols;
+    QVariantList vals;
+    void add(const QString& col, const QVariant& v) {
+        cols << col;
+        vals << v;
+    }
+    QString insert(const QString& table) const {
+        QStringList marks;
+        for (qsizetype i = 0; i < cols.size(); ++i) marks << QStringLiteral("?");
+        return QStringLiteral("insert into %1 (%2) values (%3)")
+            .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    }
+    QString update(const QString& table) const {
+        QStringList sets;
+        for (const QString& c : cols) sets << c + QStringLiteral("=?");
+        return QStringLiteral("update %1 set %2 where id=?").arg(table, sets.join(QLatin1Char(',')));
+    }
+};
+
+// Reopens a list with the statement it had and puts it back on the row.
+void reopen(db::Query& q, qint64 id) {
+    if (q.Sql().isEmpty()) return;
+    q.Close();
+    q.Open();
+    if (id) q.Locate(QStringLiteral("id"), id);
+}
+
+QLabel* caption(QWidget* parent, const QString& text) {
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+QLabel* detail(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    l->setMinimumWidth(150);
+    return l;
+}
+
+}  // namespace
+
+LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
+    : FormBase(kind.editorClass, kind.editorCaption, parent),
+      Q_JhLs(&Db(), QStringLiteral("Q_JhLs")),
+      Q_Zjbj(&Db(), QStringLiteral("Q_Zjbj")),
+      kind_(kind),
+      calc_(CurrentLineSettings(kind.priceScope)) {
+    SetEnterMovesFocus(true);
+    auto* lay = new QVBoxLayout(this);
+
+    // ---- goods details
+    auto* info = new QFrame(this);
+    info->setFrameShape(QFrame::StyledPanel);
+    auto* g = new QGridLayout(info);
+    gsn = detail(info, QStringLiteral("gsn"));
+    gname = detail(info, QStringLiteral("gname"));
+    ggname = detail(info, QStringLiteral("ggname"));
+    dwname = detail(info, QStringLiteral("dwname"));
+    gsccs = detail(info, QStringLiteral("gsccs"));
+    gbzq = detail(info, QStringLiteral("gbzq"));
+    gbz = detail(info, QStringLiteral("gbz"));
+    gkc = detail(info, QStringLiteral("gkc"));
+    gscjj = detail(info, QStringLiteral("gscjj"));
+    g->addWidget(caption(info, QStringLiteral("商品编号：")), 0, 0);
+    g->addWidget(gsn, 0, 1);
+    g->addWidget(caption(info, QStringLiteral("商品名称：")), 0, 2);
+    g->addWidget(gname, 0, 3);
+    g->addWidget(caption(info, QStringLiteral("商品规格：")), 1, 0);
+    g->addWidget(ggname, 1, 1);
+    g->addWidget(caption(info, QStringLiteral("单        位：")), 1, 2);
+    g->addWidget(dwname, 1, 3);
+    g->addWidget(caption(info, QStringLiteral("生产厂商：")), 2, 0);
+    g->addWidget(gsccs, 2, 1);
+    g->addWidget(caption(info, QStringLiteral("保  质  期：")), 2, 2);
+    auto* shelf = new QHBoxLayout;
+    shelf->addWidget(gbzq);
+    shelf->addWidget(new QLabel(QStringLiteral("天"), info));
+    shelf->addStretch();
+    gbzq->setMinimumWidth(0);
+    g->addLayout(shelf, 2, 3);
+    g->addWidget(caption(info, QStringLiteral("当前库存：")), 3, 0);
+    g->addWidget(gkc, 3, 1);
+    lblGscjj_ = caption(info, QStringLiteral("上次进价："));
+    g->addWidget(lblGscjj_, 3, 2);
+    g->addWidget(gscjj, 3, 3);
+    g->addWidget(caption(info, QStringLiteral("备        注：")), 4, 0);
+    g->addWidget(gbz, 4, 1, 1, 3);
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    lay->addWidget(info);
+
+    // ---- the line
+    auto number = [this](const QString& name) {
+        auto* e = new NumberEdit(this);
+        e->setObjectName(name);
+        e->setMinimumWidth(110);
+        return e;
+    };
+    auto* e = new QGridLayout;
+    tgpjjj = number(QStringLiteral("tgpjjj"));
+    tsl = number(QStringLiteral("tsl"));
+    comDw = new QComboBox(this);
+    comDw->setObjectName(QStringLiteral("comDw"));
+    comDw->setEditable(false);
+    comDw->setMinimumWidth(110);
+    ttax = number(QStringLiteral("ttax"));
+    ttax->SetDecimals(4);
+    ttaxdj = number(QStringLiteral("ttaxdj"));
+    tdzl = number(QStringLiteral("tdzl"));
+    tdzl->SetDecimals(4);
+    tzje = number(QStringLiteral("tzje"));
+    tscrq = new QDateEdit(this);
+    tscrq->setObjectName(QStringLiteral("tscrq"));
+    tscrq->setDisplayFormat(kDateFormat);
+    tscrq->setCalendarPopup(true);
+    lgqrq = new QLabel(this);
+    lgqrq->setObjectName(QStringLiteral("lgqrq"));
+    tnote = new QLineEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(60);
+
+    lblPrice_ = caption(this, QStringLiteral("参考进价："));
+    lblDw_ = caption(this, QStringLiteral("单位："));
+    lblTax_ = caption(this, QStringLiteral("税率："));
+    lblPercent_ = new QLabel(QStringLiteral("%"), this);
+    lblTaxdj_ = caption(this, QStringLiteral("含税单价："));
+    lblDzl_ = caption(this, QStringLiteral("打折率："));
+    lblDzlHint_ = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
+    lblZje_ = caption(this, QStringLiteral("总计："));
+
+    e->addWidget(lblPrice_, 0, 0);
+    e->addWidget(tgpjjj, 0, 1);
+    e->addWidget(caption(this, QStringLiteral("数量：")), 0, 2);
+    e->addWidget(tsl, 0, 3);
+    e->addWidget(lblDw_, 0, 4);
+    e->addWidget(comDw, 0, 5);
+    e->addWidget(lblTax_, 1, 0);
+    auto* tax = new QHBoxLayout;
+    tax->addWidget(ttax, 1);
+    tax->addWidget(lblPercent_);
+    e->addLayout(tax, 1, 1);
+    e->addWidget(lblTaxdj_, 1, 2);
+    e->addWidget(ttaxdj, 1, 3);
+    e->addWidget(lblDzl_, 2, 0);
+    e->addWidget(tdzl, 2, 1);
+    e->addWidget(lblDzlHint_, 2, 2, 1, 2);
+    e->addWidget(lblZje_, 2, 4);
+    e->addWidget(tzje, 2, 5);
+    e->addWidget(caption(this, QStringLiteral("生产日期：")), 3, 0);
+    e->addWidget(tscrq, 3, 1);
+    e->addWidget(caption(this, QStringLiteral("过期日期：")), 3, 2);
+    e->addWidget(lgqrq, 3, 3);
+    e->addWidget(caption(this, QStringLiteral("备注：")), 4, 0);
+    e->addWidget(tnote, 4, 1, 1, 5);
+    for (int c : {1, 3, 5}) e->setColumnStretch(c, 1);
+    lay->addLayout(e);
+
+    // ---- history and quotes
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    cxTab1 = new QWidget(cxPage);
+    cxTab1->setObjectName(QStringLiteral("cxTab1"));
+    cxGridView = new DataGrid(cxTab1);
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    (new QVBoxLayout(cxTab1))->addWidget(cxGridView);
+    cxTab2 = new QWidget(cxPage);
+    cxTab2->setObjectName(QStringLiteral("cxTab2"));
+    cxGrid1View = new DataGrid(cxTab2);
+    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
+    (new QVBoxLayout(cxTab2))->addWidget(cxGrid1View);
+    cxPage->addTab(cxTab1, QStringLiteral("该商品进货记录"));
+    cxPage->addTab(cxTab2, QStringLiteral("报价记录"));
+    cxGridView->SetQuery(&Q_JhLs);
+    cxGridView->AddColumn(QStringLiteral("j_jhrq"), QStringLiteral("供货日期"), 90);
+    cxGridView->AddColumn(kind_.historyNumberColumn, QStringLiteral("单据号"), 130);
+    cxGridView->AddColumn(kind_.line.price, QStringLiteral("采购单价"), 90);
+    cxGridView->AddColumn(kind_.line.qty, QStringLiteral("数量"), 80);
+    cxGridView->AddColumn(kind_.line.total, QStringLiteral("总金额"), 100);
+    cxGridView->SetAutoColumnWidth(true);
+    cxGrid1View->SetQuery(&Q_Zjbj);
+    cxGrid1View->AddColumn(QStringLiteral("gb_bjrq"), QStringLiteral("报价日期"), 90);
+    cxGrid1View->AddColumn(QStringLiteral("gb_bj"), QStringLiteral("报价"), 80);
+    cxGrid1View->AddColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), 80);
+    cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), 80);
+    cxGrid1View->AddColumn(QStringLiteral("u_name"), QStringLiteral("报价人"), 80);
+    cxGrid1View->AddColumn(QStringLiteral("gb_note"), QStringLiteral("备注"), 120);
+    cxGrid1View->SetAutoColumnWidth(true);
+    cxPage->setMinimumHeight(190);
+    lay->addWidget(cxPage, 1);
+
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
+    AddButtonRow(lay, {btnOK, btnCancel});
+    BindKey(Qt::Key_F5, btnOK);
+
+    connect(btnOK, &QPushButton::clicked, this, &LineEditor::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &LineEditor::btnCancelClick);
+    connect(tsl, &QLineEdit::textChanged, this, &LineEditor::tslPropertiesChange);
+    connect(tgpjjj, &QLineEdit::textChanged, this, &LineEditor::tgpjjjPropertiesChange);
+    connect(ttax, &QLineEdit::textChanged, this, &LineEditor::ttaxPropertiesChange);
+    connect(tdzl, &QLineEdit::textChanged, this, &LineEditor::tdzlPropertiesChange);
+    // The tax price and total boxes react to the operator's own typing only. textEdited
+    // comes before the box has taken the new number, so the reaction waits for textChanged.
+    auto typed = [this](NumberEdit* box, void (LineEditor::*handler)()) {
+        auto pending = std::make_shared<bool>(false);
+        connect(box, &QLineEdit::textEdited, this, [pending] { *pending = true; });
+        connect(box, &QLineEdit::textChanged, this, [this, pending, handler] {
+            if (!std::exchange(*pending, false)) return;
+            (this->*handler)();
+        });
+    };
+    typed(ttaxdj, &LineEditor::ttaxdjKeyUp);
+    typed(tzje, &LineEditor::tzjeKeyUp);
+    connect(comDw, &QComboBox::currentIndexChanged, this, &LineEditor::comDwChange);
+    connect(tscrq, &QDateEdit::dateChanged, this, &LineEditor::tscrqChange);
+    connect(cxGridView, &DataGrid::RowDoubleClicked, this, &LineEditor::cxGridViewCellDblClick);
+    connect(cxGrid1View, &DataGrid::RowDoubleClicked, this, &LineEditor::cxGrid1ViewCellDblClick);
+    tsl->installEventFilter(this);
+    tdzl->installEventFilter(this);
+    resize(720, 560);
+}
+
+LineEditor::Mode LineEditor::modeOf(const QString& dialogMode) const {
+    if (dialogMode == kind_.newDialogMode()) return Mode::New;
+    if (dialogMode == kind_.dialogMode) return Mode::Entry;
+    if (dialogMode == kind_.addDialogMode()) return Mode::Add;
+    if (dialogMode == kind_.modiDialogMode()) return Mode::Staged;
+    if (dialogMode == kind_.pendingDialogMode()) return Mode::Pending;
+    return Mode::Other;
+}
+
+db::Query* LineEditor::editedRows(DocHost* host) const {
+    switch (mode_) {
+        case Mode::Entry:
+            return &host->EntryLines();
+        case Mode::Staged:
+            return &F_DataModule->Q_Tempspxf;
+        case Mode::Pending:
+            return &host->PendingLines();
+        default:
+            return nullptr;
+    }
+}
+
+void LineEditor::FormActivate() {
+    DocHost* host = ActiveDocHost();
+    {
+        QScopedValueRollback<bool> guard(filling_, true);
+        calc_.ClearSkip();
+        calc_.SetSettings(CurrentLineSettings(kind_.priceScope));
+        mode_ = modeOf(DialogMode);
+        // The document's own lines need the document window that holds them.
+        if (!host && (mode_ == Mode::New || mode_ == Mode::Entry || mode_ == Mode::Pending))
+            mode_ = Mode::Other;
+        goods_ = SelectedKey;
+
+        warehouse_.clear();
+        party_.clear();
+        if (host && DocKind == kind_.docKind) {
+            warehouse_ = host->EntryWarehouse();
+            party_ = host->EntryParty();
+        } else if (host && DocKind == kind_.pendingDocKind) {
+            db::Query& doc = host->PendingHeaders();
+            if (doc.Active() && !doc.IsEmpty()) {
+                warehouse_ = doc.FieldByName(kind_.header.warehouse).AsString();
+                party_ = doc.FieldByName(kind_.header.party).AsString();
+            }
+        }
+
+        FillGoodsUnits(comDw, goods_);
+        applyFormats();
+        loadGoods();
+        cxPage->setTabVisible(0, true);
+        cxPage->setCurrentIndex(0);
+        loadLine(host);
+        showExpiry();
+
+        if (kind_.historySql) Q_JhLs.Open(kind_.historySql(goods_, party_));
+        if (kind_.quoteSql) Q_Zjbj.Open(kind_.quoteSql(goods_, party_));
+        const bool quotes = !Q_Zjbj.IsEmpty();
+        cxPage->setTabVisible(1, quotes);
+        if (quotes) cxPage->setCurrentIndex(1);
+
+        // A stored tax price and total give way to what the loaded values make.
+        calc_.ApplyTaxPriceRule();
+        showValues(true);
+        applyVisibility();
+    }
+    tsl->setFocus();
+}
+
+void LineEditor::FormClose() {
+    Q_JhLs.Close();
+    Q_Zjbj.Close();
+}
+
+void LineEditor::applyFormats() {
+    for (NumberEdit* box : {tgpjjj, ttaxdj, tzje}) SetAmountEditFormat(box);
+    SetQtyEditFormat(tsl);
+    SetAmountColumnFormat(cxGridView, kind_.line.price);
+    SetAmountColumnFormat(cxGridView, kind_.line.total);
+    SetQtyColumnFormat(cxGridView, kind_.line.qty);
+    SetQtySummaryFormat(cxGridView, kind_.line.qty);
+    for (const char* f : {"gb_bj", "g_jj", "g_sj"})
+        SetAmountColumnFormat(cxGrid1View, QString::fromLatin1(f));
+}
+
+void LineEditor::applyVisibility() {
+    const bool cost = RightShowCost;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblGscjj_, gscjj, lblPrice_, tgpjjj, cxPage, lblZje_, tzje})
+        w->setVisible(cost);
+    cxGridView->SetColumnAllowed(kind_.line.price, cost);
+    cxGridView->SetColumnAllowed(kind_.line.total, cost);
+    for (const char* f : {"gb_bj", "g_jj", "g_sj"})
+        cxGrid1View->SetColumnAllowed(QString::fromLatin1(f), cost);
+    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblTax_, ttax, lblPercent_, lblTaxdj_, ttaxdj})
+        w->setVisible(tax);
+    const bool discount = StrIsTruePay(ParamJhzk, kind_.priceScope);
+    for (QWidget* w : std::initializer_list<QWidget*>{lblDzl_, tdzl, lblDzlHint_}) w->setVisible(discount);
+    const bool units = StrIsTrue(ParamFzdw);
+    lblDw_->setVisible(units);
+    comDw->setVisible(units);
+}
+
+void LineEditor::loadGoods() {
+    OpenSelect(QStringLiteral("select * from jxc_goods where g_sn=%1").arg(SqlQuote(goods_)));
+    db::Query& q = F_DataModule->QuerySelect;
+    const bool found = !q.IsEmpty();
+    auto text = [&](const QString& field) { return found ? q.FieldByName(field).AsString() : QString(); };
+    gsn->setText(text(QStringLiteral("g_sn")));
+    gname->setText(text(QStringLiteral("g_name")));
+    ggname->setText(text(QStringLiteral("gg_name")));
+    dwname->setText(text(QStringLiteral("dw_name")));
+    gsccs->setText(text(QStringLiteral("g_sccs")));
+    gbzq->setText(text(QStringLiteral("g_bzq")));
+    gbz->setText(text(QStringLiteral("g_bz")));
+    gscjj->setText(QStringLiteral("￥") + text(QStringLiteral("g_scjj")) + QStringLiteral("元"));
+    shelfLife_ = static_cast<int>(text(QStringLiteral("g_bzq")).toDouble());
+    const double preset = found ? q.FieldByName(kind_.defaultPriceColumn()).AsFloat() : 0;
+    q.Close();
+    gkc->setText(GetStockQty(warehouse_, goods_));
+
+    LineValues v = calc_.Values();
+    v.price = preset;
+    calc_.Load(v);
+}
+
+void LineEditor::selectFirstUnit() {
+    QScopedValueRollback<bool> guard(filling_, true);
+    comDw->setCurrentIndex(comDw->count() > 0 ? 0 : -1);
+}
+
+void LineEditor::loadLine(DocHost* host) {
+    rowId_ = 0;
+    storedUnit_.clear();
+    storedBarcode_.clear();
+    storedFactor_ = 1;
+    QString dateCandidate = gbzq->text();  // a shelf life is never a date: a new line opens today
+    db::Query* rows = editedRows(host);
+    if (rows && (!rows->Active() || rows->IsEmpty())) {
+        mode_ = Mode::Other;  // nothing to edit: the fields can be looked at only
+        rows = nullptr;
+    }
+    LineValues v = calc_.Values();
+    if (rows) {
+        const LineColumns c = mode_ == Mode::Staged ? stagedColumns() : kindColumns(kind_.line);
+        auto num = [rows](const QString& f) { return rows->FieldByName(f).AsFloat(); };
+        rowId_ = rows->FieldByName(QStringLiteral("id")).AsLargeInt();
+        v.price = num(c.price);
+        v.qty = num(c.qty);
+        v.discount = num(c.discount);
+        v.taxRate = num(c.taxRate);
+        v.taxPrice = num(c.taxPrice);
+        v.total = num(c.total);
+        tnote->setText(rows->FieldByName(c.remark).AsString());
+        storedUnit_ = rows->FieldByName(c.unit).AsString();
+        storedBarcode_ = rows->FieldByName(c.barcode).AsString();
+        const db::Field baseQty = rows->FieldByName(c.baseQty);
+        storedFactor_ =
+            v.qty != 0 && !baseQty.IsNull() ? baseQty.AsFloat() / v.qty : GetUnitFactor(goods_, storedUnit_);
+        comDw->setCurrentIndex(comDw->findText(storedUnit_, Qt::MatchExactly));
+        dwname->setText(storedUnit_);
+        dateCandidate = rows->FieldByName(c.batchDate).AsString();
+    } else {
+        // A new line: main unit, no discount, the default tax rate; the quantity stays as
+        // the previous use left it.
+        selectFirstUnit();
+        v.discount = 1;
+        v.taxRate = ParamTax.toDouble();
+        tnote->clear();
+    }
+    calc_.Load(v);
+    const QDate d = QDate::fromString(dateCandidate.trimmed(), QStringLiteral("yyyy-M-d"));
+    tscrq->setDate(d.isValid() ? d : Today());
+}
+
+void LineEditor::showExpiry() {
+    lgqrq->setText(tscrq->date().addDays(shelfLife_).toString(kDateFormat));
+}
+
+void LineEditor::showValues(bool force) {
+    QScopedValueRollback<bool> guard(pushing_, true);
+    const LineValues& v = calc_.Values();
+    const std::pair<NumberEdit*, double> boxes[] = {{tgpjjj, v.price},    {ttax, v.taxRate},
+                                                    {ttaxdj, v.taxPrice}, {tdzl, v.discount},
+                                                    {tsl, v.qty},         {tzje, v.total}};
+    // A box the operator is typing in keeps its text while it holds the same number.
+    for (const auto& [box, value] : boxes)
+        if (force || box->Value() != value) box->SetValue(value);
+}
+
+void LineEditor::tslPropertiesChange() {
+    if (filling_ || pushing_ || tsl->Value() == calc_.Values().qty) return;
+    calc_.QuantityChanged(tsl->Value());
+    showValues();
+}
+
+void LineEditor::tgpjjjPropertiesChange() {
+    if (filling_ || pushing_ || tgpjjj->Value() == calc_.Values().price) return;
+    calc_.PriceChanged(tgpjjj->Value());
+    showValues();
+}
+
+void LineEditor::ttaxPropertiesChange() {
+    if (filling_ || pushing_ || ttax->Value() == calc_.Values().taxRate) return;
+    calc_.TaxRateChanged(ttax->Value());
+    showValues();
+}
+
+void LineEditor::tdzlPropertiesChange() {
+    if (filling_ || pushing_ || tdzl->Value() == calc_.Values().discount) return;
+    calc_.DiscountChanged(tdzl->Value());
+    showValues();
+}
+
+void LineEditor::ttaxdjKeyUp() {
+    if (filling_ || pushing_) return;
+    calc_.TaxPriceKeyReleased(ttaxdj->Value());
+    showValues();
+}
+
+void LineEditor::tzjeKeyUp() {
+    if (filling_ || pushing_) return;
+    calc_.TotalKeyReleased(tzje->Value());
+    showValues();
+}
+
+void LineEditor::comDwChange() {
+    if (filling_ || pushing_ || comDw->currentIndex() < 0) return;
+    const QString column = kind_.defaultPriceColumn();
+    const QString code = SqlQuote(goods_);
+    const QString price =
+        comDw->currentIndex() == 0
+            ? GetSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=%2").arg(column, code))
+            : GetSqlValue(QStringLiteral("select %1 from jxc_goodsdw where g_sn=%2 and dw_name=%3")
+                              .arg(column, code, SqlQuote(comDw->currentText())));
+    calc_.UnitChosen(price.toDouble());
+    showValues();
+}
+
+void LineEditor::tscrqChange() {
+    showExpiry();
+}
+
+bool LineEditor::tslKeyPress(QKeyEvent* e) {
+    if (e->text() == QLatin1String("-")) return true;
+    const bool printable = !e->text().isEmpty() && e->text().at(0).isPrint();
+    return printable && tsl->text().size() - tsl->selectedText().size() >= 9;
+}
+
+bool LineEditor::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (watched == tsl) return tslKeyPress(key);
+        // The discount rate is typed with at most 4 characters ("0.85").
+        if (watched == tdzl && !key->text().isEmpty() && key->text().at(0).isPrint())
+            return tdzl->text().size() - tdzl->selectedText().size() >= 4;
+    }
+    return FormBase::eventFilter(watched, e);
+}
+
+void LineEditor::cxGridViewCellDblClick() {
+    if (Q_JhLs.IsEmpty()) return;
+    const double price = Q_JhLs.FieldByName(kind_.line.price).AsFloat();
+    const double qty = Q_JhLs.FieldByName(kind_.line.qty).AsFloat();
+    selectFirstUnit();
+    calc_.HistoryRowTaken(price, qty);
+    showValues();
+}
+
+void LineEditor::cxGrid1ViewCellDblClick() {
+    if (Q_Zjbj.IsEmpty()) return;
+    selectFirstUnit();
+    calc_.QuoteRowTaken(Q_Zjbj.FieldByName(QStringLiteral("gb_bj")).AsFloat());
+    showValues();
+}
+
+void LineEditor::btnCancelClick() {
+    close();
+}
+
+void LineEditor::btnOKClick() {
+    if (calc_.QuantityMissing()) {
+        MsgInfo(QStringLiteral("数量不能为0！"));
+        tsl->setFocus();
+        return;
+    }
+    const LineAmounts a = calc_.Confirm();
+    showValues();
+    if (mode_ != Mode::Other) writeLine(ActiveDocHost(), a);
+    accept();
+}
+
+void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
+    // The unit: the one chosen; an edited line whose own unit the box does not offer (an
+    // auxiliary unit with auxiliary units off, a unit since removed) keeps it, with the
+    // factor and barcode it was stored with.
+    QString unit = comDw->currentIndex() >= 0 ? comDw->currentText() : QString();
+    QString barcode;
+    double factor = 1;
+    if (comDw->currentIndex() < 0 && rowId_ != 0 && !storedUnit_.isEmpty()) {
+        unit = storedUnit_;
+        barcode = storedBarcode_;
+        factor = storedFactor_;
+    } else {
+        barcode = GetUnitBarcode(goods_, unit);
+        factor = StrIsTrue(ParamFzdw) ? GetUnitFactor(goods_, unit) : 1;
+    }
+    const double baseQty = LineArithmetic::Shown(a.qty * factor);
+    const double received = kind_.linesReceivedAtOnce() ? a.qty : 0;
+    const QString batchDate = tscrq->date().toString(kDateFormat);
+    const QString note = SafeSqlText(tnote->text().trimmed());
+
+    const bool staged = mode_ == Mode::Add || mode_ == Mode::Staged;
+    const LineColumns c = staged ? stagedColumns() : kindColumns(kind_.line);
+    Values v;
+    if (mode_ == Mode::New) v.add(kind_.key, QString());  // the number, claimed below
+    if (mode_ == Mode::New || mode_ == Mode::Add) {
+        v.add(QStringLiteral("g_sn"), goods_);
+        v.add(QStringLiteral("a_name"), CurOperatorName);
+    }
+    v.add(c.price, a.price);
+    v.add(c.qty, a.qty);
+    v.add(c.total, a.total);
+    v.add(c.discount, a.discount);
+    v.add(c.batchDate, batchDate);
+    v.add(c.amount, a.amount);
+    v.add(c.taxRate, a.taxRate);
+    v.add(c.taxPrice, a.taxPrice);
+    v.add(c.taxAmount, a.taxAmount);
+    if (!staged && !kind_.line.received.isEmpty()) v.add(kind_.line.received, received);
+    v.add(c.baseQty, baseQty);
+    v.add(c.unit, unit);
+    v.add(c.barcode, barcode);
+    v.add(c.remark, note);
+    if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
+
+    db::Transaction tx(Db());
+    switch (mode_) {
+        case Mode::New: {
+            // Another operator may hold lines under the shown number: it is redrawn first.
+            const QString number = host->ClaimEntryNumber();
+            v.vals[0] = number;
+            Db().exec(v.insert(kind_.lineTable), v.vals);
+            tx.commit();
+            host->OpenEntryLines(number);
+            break;
+        }
+        case Mode::Entry:
+            Db().exec(v.update(kind_.lineTable), v.vals + QVariantList{rowId_});
+            tx.commit();
+            reopen(host->EntryLines(), rowId_);
+            break;
+        case Mode::Add:
+            Db().exec(v.insert(kStagedTable), v.vals);
+            tx.commit();
+            reopen(F_DataModule->Q_Tempspxf, 0);
+            break;
+        case Mode::Staged:
+            Db().exec(v.update(kStagedTable), v.vals + QVariantList{rowId_});
+            tx.commit();
+            reopen(F_DataModule->Q_Tempspxf, rowId_);
+            break;
+        case Mode::Pending:
+            Db().exec(v.update(kind_.lineTable), v.vals + QVariantList{rowId_});
+            reopen(host->PendingLines(), rowId_);
+            host->UpdatePendingAmounts();
+            tx.commit();
+            break;
+        case Mode::Other:
+            break;
+    }
+}

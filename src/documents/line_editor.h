@@ -1,0 +1,132 @@
+#pragma once
+
+#include "common/ui/form_base.h"
+#include "documents/line_arithmetic.h"
+#include "platform/db/query.h"
+
+#include <QString>
+
+class DataGrid;
+class DocHost;
+class NumberEdit;
+class QComboBox;
+class QDateEdit;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QWidget;
+struct DocWindowKind;
+
+// The line editor of a document kind (TF_Cgjh_Sele …): one goods line with its quantity,
+// unit, prices, tax, discount, total, production date and note, beside the goods' details,
+// its stock in the document's warehouse, its last checked lines and the partner's quotes.
+//
+// The opener says what is edited through DialogMode (the kind's dialogMode plus "_new",
+// "", "_add", "_modi" or "_modish"), DocKind and SelectedKey (the goods code), and the
+// document through ActiveDocHost(). OK writes the line in one transaction and refreshes
+// the list it belongs to; any other mode only lets the fields be looked at.
+class LineEditor : public FormBase {
+    Q_OBJECT
+public:
+    explicit LineEditor(const DocWindowKind& kind, QWidget* parent = nullptr);
+
+    const DocWindowKind& Kind() const { return kind_; }
+    const LineArithmetic& Arithmetic() const { return calc_; }
+
+    void FormActivate() override;
+    void FormClose() override;
+
+    void btnOKClick();
+    void btnCancelClick();
+    void comDwChange();
+    void tscrqChange();
+    // Drops the minus sign and stops at 9 characters; true when the key was eaten.
+    bool tslKeyPress(QKeyEvent* e);
+    void ttaxdjKeyUp();
+    void tzjeKeyUp();
+    void tslPropertiesChange();
+    void tgpjjjPropertiesChange();
+    void ttaxPropertiesChange();
+    void tdzlPropertiesChange();
+    // The current row of the history (cxGridView) or quote (cxGrid1View) list taken over.
+    void cxGridViewCellDblClick();
+    void cxGrid1ViewCellDblClick();
+
+    // Goods details.
+    QLabel* gsn;
+    QLabel* gname;
+    QLabel* ggname;
+    QLabel* dwname;
+    QLabel* gsccs;
+    QLabel* gbzq;
+    QLabel* gbz;
+    QLabel* gkc;
+    QLabel* gscjj;
+    // The line.
+    NumberEdit* tgpjjj;
+    NumberEdit* tsl;
+    QComboBox* comDw;
+    NumberEdit* ttax;
+    NumberEdit* ttaxdj;
+    NumberEdit* tdzl;
+    NumberEdit* tzje;
+    QDateEdit* tscrq;
+    QLabel* lgqrq;
+    QLineEdit* tnote;
+    // History and quotes.
+    QTabWidget* cxPage;
+    QWidget* cxTab1;
+    QWidget* cxTab2;
+    DataGrid* cxGridView;
+    DataGrid* cxGrid1View;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+
+    db::Query Q_JhLs;
+    db::Query Q_Zjbj;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    enum class Mode { Other, New, Entry, Add, Staged, Pending };
+    Mode modeOf(const QString& dialogMode) const;
+    // The query whose current row the mode edits (nullptr for new lines).
+    db::Query* editedRows(DocHost* host) const;
+    void loadGoods();
+    void loadLine(DocHost* host);
+    void applyVisibility();
+    void applyFormats();
+    // The boxes show what the arithmetic holds (all of them when forced).
+    void showValues(bool force = false);
+    void showExpiry();
+    void selectFirstUnit();
+    void writeLine(DocHost* host, const LineAmounts& a);
+
+    const DocWindowKind& kind_;
+    LineArithmetic calc_;
+    Mode mode_ = Mode::Other;
+    QString goods_;
+    QString warehouse_;
+    QString party_;
+    int shelfLife_ = 0;
+    qint64 rowId_ = 0;  // the edited row
+    // The edited line's own unit, kept when the unit box does not offer it.
+    QString storedUnit_;
+    QString storedBarcode_;
+    double storedFactor_ = 1;
+    bool filling_ = false;
+    bool pushing_ = false;
+
+    QLabel* lblGscjj_;
+    QLabel* lblPrice_;
+    QLabel* lblDw_;
+    QLabel* lblTax_;
+    QLabel* lblPercent_;
+    QLabel* lblTaxdj_;
+    QLabel* lblDzl_;
+    QLabel* lblDzlHint_;
+    QLabel* lblZje_;
+};

@@ -1,0 +1,901 @@
+#include "documents/pending_tab.h"
+
+#include "common/clock.h"
+#include "common/contracts.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/rights_log.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/form_base.h"
+#include "common/ui/messages.h"
+#include "common/ui/window_registry.h"
+#include "documents/doc_check.h"
+#include "documents/doc_host.h"
+#include "documents/doc_print.h"
+#include "documents/doc_window_kind.h"
+#include "platform/report/report.h"
+#include "posting/guards.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QString kDiscountGoods = QStringLiteral("00000000");
+
+QString like(const QString& text) {
+    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
+}
+
+// The amounts of one pending header from its lines (the caller's transaction).
+void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QString& number,
+                         const QString& settleMode) {
+    const DocLineMap& l = kind.line;
+    db::Database& d = Db();
+    const double due = d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                    .arg(l.total, kind.lineTable, kind.key),
+                                {kDiscountGoods, number})
+                           .toDouble();
+    const double paid =
+        d.scalar(QStringLiteral("select sum(%1) from %2 where %3=?1").arg(l.total, kind.lineTable, kind.key),
+                 {number})
+            .toDouble();
+    // On account, with paid amounts starting at zero, what the operator paid stays.
+    const bool keepPaid =
+        settleMode == QLatin1String("1") && kind.paidFollowsDue && StrIsTrue(*kind.paidFollowsDue);
+    if (keepPaid)
+        d.exec(QStringLiteral("update %1 set %2=?1 where id=?2").arg(kind.headerTable, kind.header.due),
+               {due, headerId});
+    else
+        d.exec(QStringLiteral("update %1 set %2=?1,%3=?2 where id=?3")
+                   .arg(kind.headerTable, kind.header.due, kind.header.paid),
+               {due, paid, headerId});
+}
+
+bool stillPending(const DocWindowKind& kind, qint64 headerId) {
+    return Db().scalar(QStringLiteral("select count(*) from %1 where id=?1 and %2=0")
+                           .arg(kind.headerTable, kind.status),
+                       {headerId})
+               .toLongLong() > 0;
+}
+
+// The printed list of the pending documents: one line per row the list shows, in its order.
+struct ListColumn {
+    QString caption;
+    QString field;
+    double width;  // millimetres
+    bool amount = false;
+};
+
+report::ReportObject listText(const QString& text, double left, double width, double height,
+                              bool bold = false, double size = 9) {
+    report::ReportObject o;
+    o.kind = report::ObjectKind::Text;
+    o.text = text;
+    o.left = left;
+    o.width = width;
+    o.height = height;
+    o.font.bold = bold;
+    o.font.size = size;
+    return o;
+}
+
+void previewList(DataGrid* grid, const QString& title, const std::vector<ListColumn>& columns,
+                 QWidget* parent) {
+    db::Query* source = grid->Query();
+    if (!source || !source->Active() || grid->RowCount() == 0) return;
+    QStringList ids;
+    for (int row : grid->Rows()) ids << QString::number(grid->Cell(row, QStringLiteral("id")).toLongLong());
+    const QString list = ids.join(QLatin1Char(','));
+    db::Query rows(&Db());
+    rows.Open(QStringLiteral("select * from (%1) where id in (%2) order by instr(',%2,', ','||id||',')")
+                  .arg(source->Sql(), list));
+
+    report::Template t;
+    t.title = title;
+    t.page.landscape = true;
+    const double width = t.page.contentWidth();
+    auto band = [](report::BandKind kind, double height) {
+        report::Band b;
+        b.kind = kind;
+        b.height = height;
+        b.name = report::BandNamePrefix(kind) + QLatin1Char('1');
+        return b;
+    };
+    report::Band head = band(report::BandKind::ReportTitle, 18);
+    report::ReportObject caption = listText(title, 0, width, 10, true, 16);
+    caption.hAlign = report::HAlign::Center;
+    head.objects.push_back(caption);
+    report::ReportObject date = listText(QStringLiteral("打印日期：[PrintDate]"), 0, width, 6);
+    date.top = 11;
+    head.objects.push_back(date);
+    t.bands.push_back(head);
+    report::Band header = band(report::BandKind::ColumnHeader, 7);
+    report::Band data = band(report::BandKind::MasterData, 6);
+    data.dataSet = QStringLiteral("List");
+    report::Band summary = band(report::BandKind::Summary, 7);
+    double left = 0;
+    QStringList fields;
+    for (const ListColumn& c : columns) {
+        report::ReportObject h = listText(c.caption, left, c.width, 7, true);
+        h.hAlign = report::HAlign::Center;
+        h.frame.left = h.frame.top = h.frame.right = h.frame.bottom = true;
+        header.objects.push_back(h);
+        report::ReportObject v = listText(QStringLiteral("[List.\"%1\"]").arg(c.field), left, c.width, 6);
+        v.frame = h.frame;
+        if (c.amount) {
+            v.hAlign = report::HAlign::Right;
+            v.format = report::FormatKind::Number;
+            v.formatPattern = QStringLiteral("#,##0.00");
+            report::ReportObject s =
+                listText(QStringLiteral("[SUM(<List.\"%1\">)]").arg(c.field), left, c.width, 7, true);
+            s.hAlign = report::HAlign::Right;
+            s.format = report::FormatKind::Number;
+            s.formatPattern = QStringLiteral("#,##0.00");
+            s.frame = h.frame;
+            summary.objects.push_back(s);
+        }
+        data.objects.push_back(v);
+        fields << c.field;
+        left += c.width;
+    }
+    report::ReportObject count =
+        listText(QStringLiteral("记录数：[COUNT(<List.\"%1\">)]").arg(columns.front().field), 0,
+                 columns.front().width, 7, true);
+    count.frame.left = count.frame.top = count.frame.right = count.frame.bottom = true;
+    summary.objects.insert(summary.objects.begin(), count);
+    t.bands.push_back(header);
+    t.bands.push_back(data);
+    t.bands.push_back(summary);
+    report::Band foot = band(report::BandKind::PageFooter, 8);
+    report::ReportObject page = listText(QStringLiteral("第[Page#]页"), 0, width, 6);
+    page.hAlign = report::HAlign::Center;
+    foot.objects.push_back(page);
+    t.bands.push_back(foot);
+    t.dataSets.push_back({QStringLiteral("List"), fields});
+
+    report::Report r;
+    r.SetDefinition(t);
+    r.SetTextVariable(QStringLiteral("PrintDate"), Today().toString(QStringLiteral("yyyy-MM-dd")));
+    r.AddDataSet(QStringLiteral("List"), &rows);
+    r.Preview(parent, title);
+}
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    QPushButton* b = NewButton(parent, name, caption);
+    b->setMinimumWidth(96);
+    return b;
+}
+
+QAction* menuItem(QMenu* menu, const QString& name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+}
+
+}  // namespace
+
+void updateCheckShdjYfje(const DocWindowKind& kind, db::Query& pendingHeaders) {
+    if (!pendingHeaders.Active() || pendingHeaders.IsEmpty()) return;
+    const qint64 id = pendingHeaders.FieldByName(QStringLiteral("id")).AsLargeInt();
+    const QString number = pendingHeaders.FieldByName(kind.key).AsString();
+    const QString mode = kind.header.settleMode.isEmpty()
+                             ? QString()
+                             : pendingHeaders.FieldByName(kind.header.settleMode).AsString();
+    {
+        db::Transaction tx(Db());
+        writePendingAmounts(kind, id, number, mode);
+        tx.commit();
+    }
+    pendingHeaders.Open(pendingHeaders.Sql());
+    pendingHeaders.Locate(QStringLiteral("id"), id);
+}
+
+PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent)
+    : QWidget(parent), host_(host), kind_(kind) {
+    setObjectName(QStringLiteral("cxTab2"));
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(6, 6, 6, 6);
+
+    // The filter bar.
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(new QLabel(kind_.party.caption + QStringLiteral("名称："), this));
+    tGhsName = new QLineEdit(this);
+    tGhsName->setObjectName(QStringLiteral("tGhsName"));
+    tGhsName->setMinimumWidth(150);
+    SetNameFieldFilter(tGhsName);
+    bar->addWidget(tGhsName);
+    btnSearchGhs = new QToolButton(this);
+    btnSearchGhs->setObjectName(QStringLiteral("btnSearchGhs"));
+    btnSearchGhs->setText(QStringLiteral("…"));
+    bar->addWidget(btnSearchGhs);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("日期排列："), this));
+    comSort = new QComboBox(this);
+    comSort->setObjectName(QStringLiteral("comSort"));
+    comSort->addItems({QStringLiteral("顺序"), QStringLiteral("倒序")});
+    bar->addWidget(comSort);
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), this));
+    tchkKey = new QLineEdit(this);
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    tchkKey->setMinimumWidth(150);
+    SetNameFieldFilter(tchkKey);
+    bar->addWidget(tchkKey);
+    btnSearch2 = button(this, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
+    bar->addWidget(btnSearch2);
+    bar->addStretch();
+    root->addLayout(bar);
+
+    auto* body = new QGridLayout;
+    body->setColumnStretch(0, 1);
+    buildList();
+    buildLines();
+    body->addWidget(cxGrid2, 0, 0);
+    ghsname = new QLabel(this);
+    ghsname->setObjectName(QStringLiteral("ghsname"));
+    body->addWidget(ghsname, 1, 0);
+    body->addWidget(cxGrid3, 2, 0, 2, 1);
+    body->setRowStretch(0, 3);
+    body->setRowStretch(2, 2);
+
+    auto* side = new QVBoxLayout;
+    btn_ChaKan = button(this, QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"));
+    btn_Dele = button(this, QStringLiteral("btn_Dele"), QStringLiteral("删除单据"));
+    btn_Check = button(this, QStringLiteral("btn_Check"), QStringLiteral("审核全部"));
+    btn_Date = button(this, QStringLiteral("btn_Date"), QStringLiteral("修改"));
+    btnCkHt = button(this, QStringLiteral("btnCkHt"), QStringLiteral("查看合同"));
+    btn_Prin = button(this, QStringLiteral("btn_Prin"), QStringLiteral("打印"));
+    btn_Export = button(this, QStringLiteral("btn_Export"), QStringLiteral("导出"));
+    btn_Exit = button(this, QStringLiteral("btn_Exit"), QStringLiteral("退出"));
+    for (QPushButton* b :
+         {btn_ChaKan, btn_Dele, btn_Check, btn_Date, btnCkHt, btn_Prin, btn_Export, btn_Exit})
+        side->addWidget(b);
+    side->addSpacing(12);
+    for (const QString& line : kind_.pendingHelp) {
+        auto* help = new QLabel(line, this);
+        help->setStyleSheet(QStringLiteral("color: #404040;"));
+        side->addWidget(help);
+    }
+    side->addStretch();
+    body->addLayout(side, 0, 1, 2, 1);
+
+    auto* lineButtons = new QVBoxLayout;
+    btnAdd = button(this, QStringLiteral("btnAdd"), QStringLiteral("新增商品"));
+    btnTab2Modi = button(this, QStringLiteral("btnTab2Modi"), QStringLiteral("修改商品"));
+    btnDele = button(this, QStringLiteral("btnDele"), QStringLiteral("删除商品"));
+    lineButtons->addWidget(btnAdd);
+    lineButtons->addWidget(btnTab2Modi);
+    lineButtons->addWidget(btnDele);
+    lineButtons->addStretch();
+    body->addLayout(lineButtons, 2, 1, 2, 1);
+    root->addLayout(body, 1);
+
+    // Menus of the two lists.
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N_Check = menuItem(PopupMenu2, QStringLiteral("N_Check"), QStringLiteral("单据审核(&W)"));
+    N_ChaKan = menuItem(PopupMenu2, QStringLiteral("N_ChaKan"), QStringLiteral("查看单据(&X)"));
+    N_Dele = menuItem(PopupMenu2, QStringLiteral("N_Dele"), QStringLiteral("删除单据(&Y)"));
+    N_Date = menuItem(PopupMenu2, QStringLiteral("N_Date"), QStringLiteral("更改日期(&Z)"));
+    N_Export = menuItem(PopupMenu2, QStringLiteral("N_Export"), QStringLiteral("导出Excel表(&E)"));
+    PopupMenu3 = new QMenu(this);
+    PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+    N_Add = menuItem(PopupMenu3, QStringLiteral("N_Add"), QStringLiteral("增加商品(&X)"));
+    N_Modi = menuItem(PopupMenu3, QStringLiteral("N_Modi"), QStringLiteral("修改商品(&Y)"));
+    N_DeleLine = menuItem(PopupMenu3, QStringLiteral("N_DeleLine"), QStringLiteral("删除商品 (&Z)"));
+
+    buildPartnerPanel();
+
+    connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
+    connect(comSort, &QComboBox::currentIndexChanged, this, [this] { btnSearch2Click(); });
+    connect(tGhsName, &QLineEdit::textEdited, this, [this] { tGhsNameChange(); });
+    connect(btnSearchGhs, &QToolButton::clicked, this, [this] { btnSearchGhsClick(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
+    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
+    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
+    connect(btnCkHt, &QPushButton::clicked, this, [this] { btnCkHtClick(); });
+    connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
+    connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
+    connect(btn_Exit, &QPushButton::clicked, this, [this] { window()->close(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
+    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    connect(N_Check, &QAction::triggered, this, [this] { btnRChkClick(); });
+    connect(N_ChaKan, &QAction::triggered, this, [this] { btn_ChaKanClick(); });
+    connect(N_Dele, &QAction::triggered, this, [this] { btn_DeleClick(); });
+    connect(N_Date, &QAction::triggered, this, [this] { btn_DateClick(); });
+    connect(N_Export, &QAction::triggered, this, [this] { btn_ExportClick(); });
+    connect(N_Add, &QAction::triggered, this, [this] { btnAddClick(); });
+    connect(N_Modi, &QAction::triggered, this, [this] { btnTab2ModiClick(); });
+    connect(N_DeleLine, &QAction::triggered, this, [this] { btnDeleClick(); });
+
+    applyLineButtons(false);
+}
+
+void PendingTab::buildList() {
+    const DocHeaderMap& h = kind_.header;
+    cxGrid2 = new DataGrid(this);
+    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
+    struct Column {
+        QString field;
+        const char* caption;
+        int width;
+    };
+    const Column columns[] = {
+        {kind_.key, "单据号", 120},
+        {h.date, "开单日期", 80},
+        {kind_.party.name, "", 140},
+        {QStringLiteral("ck_name"), "仓库名称", 90},
+        {h.due, "应付金额", 80},
+        {h.paid, "实付金额", 80},
+        {QStringLiteral("wfje"), "欠款金额", 80},
+        {h.discount, "优惠金额", 80},
+        {h.account, "付款方式", 80},
+        {h.freight, "运费", 60},
+        {h.packing, "包装费", 60},
+        {h.payer, "付费方式", 80},
+        {h.contract, "合同编号", 80},
+        {h.operatorName, "操作员", 70},
+        {QStringLiteral("u_name"), "经办人", 70},
+        {h.external, "原始单号", 100},
+        {h.note, "备注", 160},
+    };
+    for (const Column& c : columns) {
+        if (c.field.isEmpty()) continue;
+        const QString caption = *c.caption ? QString::fromUtf8(c.caption) : kind_.party.caption;
+        cxGrid2->AddColumn(c.field, caption, c.width);
+    }
+    cxGrid2->SetFooterCount(kind_.key, QStringLiteral("记录数："));
+    cxGrid2->SetQuery(&host_.PendingHeaders());
+    cxGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid2, &DataGrid::CurrentRowChanged, this, [this] {
+        if (!searching_) setShspList();
+    });
+    connect(cxGrid2, &DataGrid::RowDoubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(cxGrid2, &QWidget::customContextMenuRequested, this, &PendingTab::showListMenu);
+}
+
+void PendingTab::buildLines() {
+    const DocLineMap& l = kind_.line;
+    cxGrid3 = new DataGrid(this);
+    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
+    struct Column {
+        QString field;
+        const char* caption;
+        int width;
+    };
+    const Column columns[] = {
+        {kind_.key, "单据号", 120},
+        {QStringLiteral("g_sn"), "商品编号", 90},
+        {QStringLiteral("g_name"), "商品名称", 150},
+        {l.unit, "单位", 50},
+        {QStringLiteral("gg_name"), "规格型号", 80},
+        {QStringLiteral("color_name"), "颜色", 50},
+        {l.price, "单价", 70},
+        {l.discount, "折扣", 50},
+        {QStringLiteral("dj"), "折后价", 70},
+        {l.qty, "数量", 60},
+        {l.amount, "金额", 80},
+        {l.taxRate, "税率", 50},
+        {l.taxPrice, "含税单价", 70},
+        {l.taxAmount, "税额", 70},
+        {l.total, "总金额", 80},
+        {l.batchDate, "生产日期", 80},
+        {QStringLiteral("g_sccs"), "生产厂商", 100},
+        {l.remark, "备注", 120},
+        {QStringLiteral("a_name"), "操作员", 70},
+    };
+    for (const Column& c : columns)
+        if (!c.field.isEmpty()) cxGrid3->AddColumn(c.field, QString::fromUtf8(c.caption), c.width);
+    cxGrid3->SetFooterCount(kind_.key, QStringLiteral("记录数："));
+    cxGrid3->SetQuery(&host_.PendingLines());
+    cxGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid3, &DataGrid::RowDoubleClicked, this, [this] { btnTab2ModiClick(); });
+    connect(cxGrid3, &QWidget::customContextMenuRequested, this, &PendingTab::showLinesMenu);
+}
+
+void PendingTab::buildPartnerPanel() {
+    const DocParty& p = kind_.party;
+    RzPanel_Ghs2 = new QFrame(this);
+    RzPanel_Ghs2->setObjectName(QStringLiteral("RzPanel_Ghs2"));
+    RzPanel_Ghs2->setFrameShape(QFrame::Box);
+    RzPanel_Ghs2->setAutoFillBackground(true);
+    auto* lay = new QVBoxLayout(RzPanel_Ghs2);
+    ghsGrid2 = new DataGrid(RzPanel_Ghs2);
+    ghsGrid2->setObjectName(QStringLiteral("ghsGrid2"));
+    ghsGrid2->AddColumn(p.code, p.caption + QStringLiteral("编号"), 70);
+    ghsGrid2->AddColumn(p.name, p.caption + QStringLiteral("名称"), 150);
+    if (!p.contact.isEmpty()) ghsGrid2->AddColumn(p.contact, QStringLiteral("联系人"), 70);
+    ghsGrid2->AddColumn(p.phone, QStringLiteral("联系电话"), 90);
+    ghsGrid2->AddColumn(p.address, QStringLiteral("地址"), 150);
+    if (p.listQuery) ghsGrid2->SetQuery(&p.listQuery());
+    lay->addWidget(ghsGrid2, 1);
+    auto* row = new QHBoxLayout;
+    chkGhsAll = new QCheckBox(QStringLiteral("查询全部") + p.caption, RzPanel_Ghs2);
+    chkGhsAll->setObjectName(QStringLiteral("chkGhsAll"));
+    row->addWidget(chkGhsAll);
+    row->addStretch();
+    btnGhsOK2 = NewButton(RzPanel_Ghs2, QStringLiteral("btnGhsOK2"), QStringLiteral("确定(F5)"));
+    btnGhsExit2 = NewButton(RzPanel_Ghs2, QStringLiteral("btnGhsExit2"), QStringLiteral("退出(Esc)"));
+    row->addWidget(btnGhsOK2);
+    row->addWidget(btnGhsExit2);
+    lay->addLayout(row);
+    RzPanel_Ghs2->hide();
+
+    connect(ghsGrid2, &DataGrid::RowDoubleClicked, this, [this] { btnGhsOK2Click(); });
+    connect(btnGhsOK2, &QPushButton::clicked, this, [this] { btnGhsOK2Click(); });
+    connect(btnGhsExit2, &QPushButton::clicked, this, [this] { btnGhsExit2Click(); });
+    connect(chkGhsAll, &QCheckBox::clicked, this, [this] { chkGhsAllClick(); });
+}
+
+QString PendingTab::allPartiesText() const {
+    return QStringLiteral("全部") + kind_.party.caption;
+}
+
+QString PendingTab::currentPartiesText() const {
+    return QStringLiteral("当前") + kind_.party.caption;
+}
+
+bool PendingTab::allowed(const RightRef& right) const {
+    return !right.isSet() || HasRight(right.module, right.position);
+}
+
+bool PendingTab::hasRows() const {
+    const db::Query& q = host_.PendingHeaders();
+    return q.Active() && !q.IsEmpty();
+}
+
+qint64 PendingTab::currentHeaderId() const {
+    return hasRows() ? host_.PendingHeaders().FieldByName(QStringLiteral("id")).AsLargeInt() : 0;
+}
+
+QString PendingTab::currentText(const QString& column) const {
+    if (!hasRows() || column.isEmpty()) return {};
+    return host_.PendingHeaders().FieldByName(column).AsString();
+}
+
+void PendingTab::applyRightsAndColumns() {
+    const DocHeaderMap& h = kind_.header;
+    const DocLineMap& l = kind_.line;
+    // Prices and amounts only with the right to see costs; the switches show their columns.
+    for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount})
+        if (!f.isEmpty()) cxGrid2->SetColumnAllowed(f, RightShowCost);
+    const bool freight = StrIsTrue(ParamKddy);
+    for (const QString& f : {h.freight, h.packing, h.payer})
+        if (!f.isEmpty()) cxGrid2->SetColumnVisible(f, freight);
+    if (!h.contract.isEmpty()) cxGrid2->SetColumnVisible(h.contract, StrIsTrue(ParamHt));
+    if (!h.external.isEmpty())
+        cxGrid2->SetColumnVisible(h.external,
+                                  ParamYsdh != QLatin1String("0") && ParamYsdh != QLatin1String("False"));
+    for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount, h.freight, h.packing})
+        if (!f.isEmpty()) SetAmountColumnFormat(cxGrid2, f);
+
+    cxGrid3->SetColumnAllowed(l.price, RightShowCost);
+    cxGrid3->SetColumnAllowed(l.total, RightShowCost);
+    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
+    for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) {
+        cxGrid3->SetColumnAllowed(f, RightShowCost);
+        cxGrid3->SetColumnVisible(f, tax);
+    }
+    const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
+    cxGrid3->SetColumnVisible(l.discount, discount);
+    cxGrid3->SetColumnVisible(QStringLiteral("dj"), discount);
+    for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
+        SetAmountColumnFormat(cxGrid3, f);
+    SetQtyColumnFormat(cxGrid3, l.qty);
+
+    const bool check = allowed(kind_.checkRight);
+    btn_Check->setEnabled(check);
+    N_Check->setEnabled(check && IsWindowRegistered(kind_.checkClass));
+    const bool dele = allowed(kind_.deleteRight);
+    btn_Dele->setEnabled(dele);
+    N_Dele->setEnabled(dele);
+    // The date dialog belongs to the purchasing folder: without it the buttons stay off.
+    const bool date = RightChangeDocDate && IsWindowRegistered(QStringLiteral("TF_ModiDateJh"));
+    btn_Date->setEnabled(date);
+    N_Date->setEnabled(date);
+    btnCkHt->setVisible(!h.contract.isEmpty() && StrIsTrue(ParamHt));
+    btnCkHt->setEnabled(IsWindowRegistered(QStringLiteral("TF_Htgl_Chakan")));
+    showPartnerPanel(false);
+    applyLineButtons(host_.PendingLines().Active() && hasRows());
+}
+
+void PendingTab::applyLineButtons(bool rows) {
+    btnAdd->setEnabled(rows && allowed(kind_.addLineRight) && IsWindowRegistered(kind_.pickerClass));
+    btnTab2Modi->setEnabled(rows && IsWindowRegistered(kind_.editorClass));
+    btnDele->setEnabled(rows);
+    N_Add->setEnabled(btnAdd->isEnabled());
+    N_Modi->setEnabled(btnTab2Modi->isEnabled());
+    N_DeleLine->setEnabled(btnDele->isEnabled());
+}
+
+bool PendingTab::handleKey(int key) {
+    if (partnerPanelOpen()) {
+        if (key == Qt::Key_F5) {
+            btnGhsOK2Click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            btnGhsExit2Click();
+            return true;
+        }
+    }
+    if (key == Qt::Key_F2 && isVisible()) {
+        btnSearch2Click();
+        return true;
+    }
+    return false;
+}
+
+bool PendingTab::partnerPanelOpen() const {
+    return !RzPanel_Ghs2->isHidden();
+}
+
+void PendingTab::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    // The list is queried each time the tab comes to the front.
+    if (!e->spontaneous()) btnSearch2Click();
+}
+
+void PendingTab::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    placePartnerPanel();
+}
+
+// ---------------------------------------------------------------- query
+
+void PendingTab::btnSearch2Click() {
+    const DocHeaderMap& h = kind_.header;
+    const DocParty& p = kind_.party;
+    QString s = SafeSqlText(tGhsName->text().trimmed());
+    if (s == allPartiesText() || s == currentPartiesText()) s.clear();
+    const QString k = SafeSqlText(tchkKey->text().trimmed());
+    const QString discount = h.discount.isEmpty() ? QString() : QStringLiteral("-a.") + h.discount;
+    QString sql =
+        QStringLiteral(
+            "select a.*,a.%1-a.%2%3 as wfje,b.%4,c.ck_name,d.u_name from %5 a,%6 b,jxc_ckxx c,jxc_user d "
+            "where a.%7=b.%8 and a.%9=c.ck_sn and a.%10=d.u_sn and a.%11=0 ")
+            .arg(h.due, h.paid, discount, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse)
+            .arg(h.handler, kind_.status);
+    if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(like(CurOperatorSn));
+    if (!s.isEmpty())
+        sql += QStringLiteral("and (b.%1 like %4 or b.%2 like %4 or b.%3 like %4)")
+                   .arg(p.name, p.pinyin, p.code, like(s));
+    if (!k.isEmpty()) {
+        QString keys =
+            QStringLiteral("a.%1 like %2 or c.ck_name like %2 or c.ck_sn like %2").arg(kind_.key, like(k));
+        if (!h.note.isEmpty()) keys += QStringLiteral(" or a.%1 like %2").arg(h.note, like(k));
+        sql += QStringLiteral(" and (%1)").arg(keys);
+    }
+    if (comSort->currentIndex() == 1)
+        sql += QStringLiteral(" order by a.%1 desc,a.%2 desc,a.id desc").arg(h.date, kind_.key);
+    else
+        sql += QStringLiteral(" order by a.%1,a.%2,a.id").arg(h.date, kind_.key);
+    searching_ = true;
+    OpenQuery(host_.PendingHeaders(), sql);
+    searching_ = false;
+    setShspList();
+    if (isVisible()) cxGrid2->setFocus();
+}
+
+void PendingTab::reopenHeaders(qint64 keepId) {
+    db::Query& q = host_.PendingHeaders();
+    if (!q.Active()) return btnSearch2Click();
+    searching_ = true;
+    q.Open(q.Sql());
+    if (keepId > 0) q.Locate(QStringLiteral("id"), keepId);
+    searching_ = false;
+}
+
+void PendingTab::setShspList() {
+    db::Query& lines = host_.PendingLines();
+    if (!hasRows()) {
+        lines.Close();
+        ghsname->clear();
+        applyLineButtons(false);
+        return;
+    }
+    ghsname->setText(currentText(kind_.party.name));
+    const QString number = currentText(kind_.key);
+    OpenQuery(lines,
+              QStringLiteral("select a.*,a.%1*a.%2 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+                             "b.g_bz from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.%4=%5 order by a.id ")
+                  .arg(kind_.line.price, kind_.line.discount, kind_.lineTable, kind_.key, SqlQuote(number)));
+    applyLineButtons(true);
+}
+
+void PendingTab::reopenLines(qint64 keepLineId) {
+    setShspList();
+    if (keepLineId > 0 && host_.PendingLines().Active())
+        host_.PendingLines().Locate(QStringLiteral("id"), keepLineId);
+}
+
+void PendingTab::updateCheckShdjYfje() {
+    searching_ = true;
+    ::updateCheckShdjYfje(kind_, host_.PendingHeaders());
+    searching_ = false;
+}
+
+// ---------------------------------------------------------------- partner panel
+
+void PendingTab::placePartnerPanel() {
+    const QPoint at = tGhsName->mapTo(this, QPoint(0, tGhsName->height()));
+    const int w = qMin(640, width() - at.x() - 6);
+    const int h = qMin(320, height() - at.y() - 6);
+    RzPanel_Ghs2->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 120));
+}
+
+void PendingTab::showPartnerPanel(bool show) {
+    if (!show) {
+        RzPanel_Ghs2->hide();
+        return;
+    }
+    if (kind_.party.listQuery && !kind_.party.listQuery().Active() && kind_.party.openList)
+        kind_.party.openList();
+    placePartnerPanel();
+    RzPanel_Ghs2->show();
+    RzPanel_Ghs2->raise();
+}
+
+void PendingTab::ghsFilter(const QString& text) {
+    const DocParty& p = kind_.party;
+    QString t = text.trimmed();
+    if (t == allPartiesText() || t == currentPartiesText()) t.clear();
+    ghsGrid2->SetQuickFilter(t, {p.name, p.pinyin, p.code, p.phone, p.address});
+    // F5 takes the first supplier found when the operator has not moved in the list.
+    if (ghsGrid2->CurrentRow() < 0 && ghsGrid2->RowCount() > 0)
+        ghsGrid2->SetCurrentRow(ghsGrid2->Rows().front());
+}
+
+void PendingTab::tGhsNameChange() {
+    chkGhsAll->setChecked(false);
+    showPartnerPanel(true);
+    ghsFilter(tGhsName->text());
+}
+
+void PendingTab::btnSearchGhsClick() {
+    chkGhsAll->setChecked(false);
+    ghsFilter(QString());
+    showPartnerPanel(true);
+}
+
+void PendingTab::btnGhsOK2Click() {
+    const QString name = ghsGrid2->CurrentText(kind_.party.name);
+    if (ghsGrid2->CurrentRow() >= 0) tGhsName->setText(name);
+    showPartnerPanel(false);
+    btnSearch2Click();
+}
+
+void PendingTab::chkGhsAllClick() {
+    if (!chkGhsAll->isChecked()) return;
+    tGhsName->setText(allPartiesText());
+    showPartnerPanel(false);
+    btnSearch2Click();
+}
+
+void PendingTab::btnGhsExit2Click() {
+    showPartnerPanel(false);
+}
+
+// ---------------------------------------------------------------- menus
+
+void PendingTab::showListMenu(const QPoint& pos) {
+    if (!hasRows()) return;
+    PopupMenu2->popup(cxGrid2->viewport()->mapToGlobal(pos));
+}
+
+void PendingTab::showLinesMenu(const QPoint& pos) {
+    PopupMenu3->popup(cxGrid3->viewport()->mapToGlobal(pos));
+}
+
+// ---------------------------------------------------------------- documents
+
+void PendingTab::btn_ChaKanClick() {
+    if (!hasRows()) return;
+    PreviewDocument(kind_, currentText(kind_.key), QStringLiteral("2"), nullptr, window());
+}
+
+void PendingTab::btn_DeleClick() {
+    if (!hasRows() || !btn_Dele->isEnabled()) return;
+    if (MsgAsk(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        const qint64 id = currentHeaderId();
+        const QString number = currentText(kind_.key);
+        const QString contract = currentText(kind_.header.contract);
+        const QString op = currentText(kind_.header.operatorName);
+        db::Database& d = Db();
+        db::Transaction tx(d);
+        // Checked by someone meanwhile: a posted document is never deleted from here.
+        if (stillPending(kind_, id)) {
+            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {id});
+            auto headers = [&](const QString& extra, const QVariantList& values) {
+                return d
+                    .scalar(QStringLiteral("select count(*) from %1 where %2=?1%3")
+                                .arg(kind_.headerTable, kind_.key, extra),
+                            values)
+                    .toLongLong();
+            };
+            // The lines go with their header; another operator's document under the same number
+            // keeps his own lines.
+            if (headers({}, {number}) == 0)
+                d.exec(QStringLiteral("delete from %1 where %2=?1").arg(kind_.lineTable, kind_.key),
+                       {number});
+            else if (headers(QStringLiteral(" and a_name=?2"), {number, op}) == 0)
+                d.exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2")
+                           .arg(kind_.lineTable, kind_.key),
+                       {number, op});
+            WriteLog(kind_.deletedLog + number);
+            if (!contract.isEmpty()) DeleteContract(contract);
+        }
+        tx.commit();
+    }
+    btnSearch2Click();
+}
+
+void PendingTab::btn_DateClick() {
+    if (!hasRows() || !btn_Date->isEnabled()) return;
+    FormBase* dialog = WindowInstance(QStringLiteral("TF_ModiDateJh"));
+    if (!dialog) return;
+    const qint64 id = currentHeaderId();
+    SetActiveDocHost(&host_);
+    FormParam9 = kind_.docKind;
+    ShowModalForm(dialog);
+    FormParam9.clear();
+    // The number may have changed with the date: the row is found again by its id.
+    reopenHeaders(id);
+    setShspList();
+}
+
+void PendingTab::btnCkHtClick() {
+    if (!hasRows()) return;
+    RunMode = currentText(kind_.header.contract);
+    if (!RunMode.isEmpty()) {
+        if (FormBase* viewer = WindowInstance(QStringLiteral("TF_Htgl_Chakan"))) ShowModalForm(viewer);
+    }
+    RunMode = QStringLiteral("0");
+}
+
+void PendingTab::btn_CheckClick() {
+    if (!hasRows() || !btn_Check->isEnabled()) return;
+    if (!MsgAsk(kind_.askCheckAll)) return;
+    struct Listed {
+        qint64 id;
+        QString number;
+        QString date;
+    };
+    std::vector<Listed> listed;
+    for (int row : cxGrid2->Rows())
+        listed.push_back({cxGrid2->Cell(row, QStringLiteral("id")).toLongLong(),
+                          cxGrid2->Text(row, kind_.key), cxGrid2->Text(row, kind_.header.date).left(10)});
+    for (const Listed& doc : listed) {
+        const QString lock = CheckStocktakeLock(doc.number, doc.date);
+        if (lock != QLatin1String("ok")) {
+            MsgInfo(lock);
+            continue;
+        }
+        checkDj(kind_, doc.id);
+    }
+    reopenHeaders(0);
+    setShspList();
+}
+
+void PendingTab::btnRChkClick() {
+    if (!hasRows() || !N_Check->isEnabled()) return;
+    const QString lock = CheckStocktakeLock(currentText(kind_.key), currentText(kind_.header.date).left(10));
+    if (lock != QLatin1String("ok")) {
+        MsgInfo(lock);
+        return;
+    }
+    // A new confirmation for each check, freed when it closes.
+    std::unique_ptr<FormBase> dialog(WindowInstance(kind_.checkClass));
+    if (!dialog) return;
+    SetActiveDocHost(&host_);
+    ShowModalForm(dialog.get());
+    dialog.reset();
+    reopenHeaders(0);
+    setShspList();
+}
+
+void PendingTab::btn_PrinClick() {
+    const DocHeaderMap& h = kind_.header;
+    std::vector<ListColumn> columns{{QStringLiteral("单据号"), kind_.key, 32},
+                                    {QStringLiteral("开单日期"), h.date, 22},
+                                    {kind_.party.caption, kind_.party.name, 45},
+                                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
+    if (RightShowCost) {
+        columns.push_back({QStringLiteral("应付金额"), h.due, 26, true});
+        columns.push_back({QStringLiteral("实付金额"), h.paid, 26, true});
+    }
+    columns.push_back({QStringLiteral("经办人"), QStringLiteral("u_name"), 22});
+    columns.push_back({QStringLiteral("操作员"), h.operatorName, 22});
+    if (!h.external.isEmpty()) columns.push_back({QStringLiteral("原始单号"), h.external, 32});
+    previewList(cxGrid2, kind_.pendingTab, columns, window());
+}
+
+void PendingTab::btn_ExportClick() {
+    cxGrid2->ExportToExcel();
+}
+
+// ---------------------------------------------------------------- lines
+
+void PendingTab::btnAddClick() {
+    if (!hasRows() || !btnAdd->isEnabled()) return;
+    FormBase* picker = WindowInstance(kind_.pickerClass);
+    if (!picker) return;
+    const qint64 id = currentHeaderId();
+    SetActiveDocHost(&host_);
+    DocKind = kind_.pendingDocKind;
+    ShowModalForm(picker);
+    DocKind = kind_.docKind;
+    if (host_.PendingHeaders().Active()) host_.PendingHeaders().Locate(QStringLiteral("id"), id);
+    setShspList();
+}
+
+void PendingTab::btnTab2ModiClick() {
+    db::Query& lines = host_.PendingLines();
+    if (!hasRows() || !lines.Active() || lines.IsEmpty() || !btnTab2Modi->isEnabled()) return;
+    FormBase* editor = WindowInstance(kind_.editorClass);
+    if (!editor) return;
+    const qint64 headerId = currentHeaderId();
+    const qint64 lineId = lines.FieldByName(QStringLiteral("id")).AsLargeInt();
+    SetActiveDocHost(&host_);
+    DialogMode = kind_.pendingDialogMode();
+    DocKind = kind_.pendingDocKind;
+    SelectedKey = lines.FieldByName(QStringLiteral("g_sn")).AsString();
+    ShowModalForm(editor);
+    if (host_.PendingHeaders().Active()) host_.PendingHeaders().Locate(QStringLiteral("id"), headerId);
+    reopenLines(lineId);
+    DocKind = kind_.docKind;
+    DialogMode.clear();
+    SelectedKey.clear();
+}
+
+void PendingTab::btnDeleClick() {
+    db::Query& lines = host_.PendingLines();
+    if (!hasRows() || !lines.Active() || lines.IsEmpty()) return;
+    if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    const qint64 headerId = currentHeaderId();
+    const qint64 lineId = lines.FieldByName(QStringLiteral("id")).AsLargeInt();
+    const QString number = currentText(kind_.key);
+    const QString mode = currentText(kind_.header.settleMode);
+    db::Database& d = Db();
+    bool headerGone = false;
+    {
+        db::Transaction tx(d);
+        if (stillPending(kind_, headerId)) {
+            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.lineTable), {lineId});
+            const bool linesLeft =
+                d.scalar(
+                     QStringLiteral("select count(*) from %1 where %2=?1").arg(kind_.lineTable, kind_.key),
+                     {number})
+                    .toLongLong() > 0;
+            if (linesLeft) {
+                writePendingAmounts(kind_, headerId, number, mode);
+            } else {
+                // The header goes with its last line.
+                d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {headerId});
+                headerGone = true;
+            }
+        }
+        tx.commit();
+    }
+    reopenHeaders(headerGone ? 0 : headerId);
+    setShspList();
+}

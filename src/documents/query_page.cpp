@@ -1,0 +1,378 @@
+#include "documents/query_page.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/text_format.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/form_base.h"
+#include "documents/doc_window_kind.h"
+
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMinimumWidth(110);
+    return d;
+}
+
+DataGrid* newGrid(QWidget* parent, const QueryGrid& def, db::Query* q) {
+    auto* g = new DataGrid(parent);
+    g->setObjectName(def.gridName);
+    for (const QueryColumn& c : def.columns) g->AddColumn(c.field, c.caption, c.width);
+    g->SetQuery(q);
+    return g;
+}
+
+}  // namespace
+
+QString QueryFilter::likeKey() const {
+    return SqlQuote(QLatin1Char('%') + key + QLatin1Char('%'));
+}
+
+QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> views, QWidget* parent)
+    : QWidget(parent), options_(options) {
+    setObjectName(QStringLiteral("QueryPage"));
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+
+    filterRow_ = new QHBoxLayout;
+    filterRow_->addWidget(new QLabel(options_.periodCaption, this));
+    from_ = newDateEdit(this, options_.fromName);
+    to_ = newDateEdit(this, options_.toName);
+    filterRow_->addWidget(from_);
+    filterRow_->addWidget(new QLabel(QStringLiteral("至"), this));
+    filterRow_->addWidget(to_);
+    btnPeriod_ = new QToolButton(this);
+    btnPeriod_->setObjectName(QStringLiteral("btnPeriod"));
+    btnPeriod_->setArrowType(Qt::DownArrow);
+    filterRow_->addWidget(btnPeriod_);
+    AttachPeriodMenu(btnPeriod_, from_, to_, [this] { Search(); });
+    if (!options_.dateBases.isEmpty()) {
+        dateBasis_ = new QComboBox(this);
+        dateBasis_->setObjectName(options_.dateBasisName);
+        dateBasis_->addItems(options_.dateBases);
+        filterRow_->addWidget(dateBasis_);
+        connect(dateBasis_, &QComboBox::currentIndexChanged, this, [this] {
+            if (options_.searchOnComboChange && !resetting_) Search();
+        });
+    }
+    if (!options_.warehouseName.isEmpty()) {
+        filterRow_->addSpacing(8);
+        filterRow_->addWidget(new QLabel(options_.warehouseCaption, this));
+        warehouse_ = new CodedCombo(this);
+        warehouse_->setObjectName(options_.warehouseName);
+        warehouse_->setMinimumWidth(110);
+        filterRow_->addWidget(warehouse_);
+        connect(warehouse_, &QComboBox::currentIndexChanged, this, [this] {
+            if (options_.searchOnComboChange && !resetting_) Search();
+        });
+    }
+    if (options_.partner) {
+        filterRow_->addSpacing(8);
+        filterRow_->addWidget(new QLabel(options_.partner->caption + QStringLiteral("："), this));
+        partner_ = new CodedCombo(this);
+        partner_->setObjectName(options_.partnerName);
+        partner_->setMinimumWidth(140);
+        filterRow_->addWidget(partner_);
+        connect(partner_, &QComboBox::currentIndexChanged, this, [this] {
+            if (options_.searchOnComboChange && !resetting_) Search();
+        });
+    }
+    filterRow_->addSpacing(8);
+    if (!options_.keyCaption.isEmpty()) filterRow_->addWidget(new QLabel(options_.keyCaption, this));
+    key_ = new QLineEdit(this);
+    key_->setObjectName(options_.keyName);
+    key_->setMinimumWidth(140);
+    SetNameFieldFilter(key_);
+    connect(key_, &QLineEdit::returnPressed, this, &QueryPage::Search);
+    filterRow_->addWidget(key_, 1);
+    filterEnd_ = filterRow_->count();
+    btnSearch_ = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
+    connect(btnSearch_, &QPushButton::clicked, this, &QueryPage::Search);
+    filterRow_->addWidget(btnSearch_);
+    lay->addLayout(filterRow_);
+
+    stack_ = new QStackedWidget(this);
+    views_.resize(views.size());
+    for (size_t i = 0; i < views.size(); ++i) {
+        ViewState& v = views_[i];
+        v.def = std::move(views[i]);
+        stack_->addWidget(buildPanel(v, int(i)));
+    }
+    lay->addWidget(stack_, 1);
+
+    commandRow_ = new QHBoxLayout;
+    if (views_.size() > 1) {
+        viewChoice_ = new QButtonGroup(this);
+        for (size_t i = 0; i < views_.size(); ++i) {
+            auto* r = new QRadioButton(views_[i].def.caption, this);
+            r->setObjectName(views_[i].def.name);
+            viewChoice_->addButton(r, int(i));
+            commandRow_->addWidget(r);
+        }
+        viewChoice_->button(0)->setChecked(true);
+        connect(viewChoice_, &QButtonGroup::idClicked, this, &QueryPage::viewChosen);
+    }
+    commandRow_->addStretch(1);
+    btnExport_ = NewButton(this, QStringLiteral("btnExport"), QStringLiteral("导出"));
+    connect(btnExport_, &QPushButton::clicked, this, &QueryPage::btnExportClick);
+    exportMenu_ = new QMenu(btnExport_);
+    exportList_ = exportMenu_->addAction(QString());
+    exportList_->setObjectName(QStringLiteral("mnuExportList"));
+    connect(exportList_, &QAction::triggered, this,
+            [this] { views_[CurrentView()].masterGrid->ExportToExcel(); });
+    exportLines_ = exportMenu_->addAction(QString());
+    exportLines_->setObjectName(QStringLiteral("mnuExportLines"));
+    connect(exportLines_, &QAction::triggered, this, &QueryPage::exportLines);
+    // Each list only when it has rows.
+    connect(exportMenu_, &QMenu::aboutToShow, this, [this] {
+        const ViewState& v = views_[CurrentView()];
+        exportList_->setEnabled(v.masterGrid->RowCount() > 0);
+        exportLines_->setEnabled(v.detail && v.detail->Active() && v.detailGrid->RowCount() > 0);
+    });
+    commandRow_->addWidget(btnExport_);
+    btnPrint_ = NewButton(this, QStringLiteral("btnPrint"), QStringLiteral("打印"));
+    connect(btnPrint_, &QPushButton::clicked, this, &QueryPage::btnPrintClick);
+    commandRow_->addWidget(btnPrint_);
+    lay->addLayout(commandRow_);
+    updateCommands();
+}
+
+QueryPage::~QueryPage() {
+    // The grids listen to the queries: let them go first.
+    for (ViewState& v : views_) {
+        delete v.panel;
+        v.panel = nullptr;
+    }
+}
+
+QWidget* QueryPage::buildPanel(ViewState& v, int index) {
+    auto* panel = new QWidget(stack_);
+    panel->setObjectName(v.def.name.isEmpty() ? QStringLiteral("pnlView%1").arg(index)
+                                              : v.def.name + QStringLiteral("Panel"));
+    v.panel = panel;
+    auto* lay = new QVBoxLayout(panel);
+    lay->setContentsMargins(0, 0, 0, 0);
+    v.master = std::make_unique<db::Query>(&Db(), v.def.master.queryName);
+    v.masterGrid = newGrid(panel, v.def.master, v.master.get());
+    if (v.def.detail.gridName.isEmpty()) {
+        lay->addWidget(v.masterGrid, 1);
+    } else {
+        auto* split = new QSplitter(Qt::Vertical, panel);
+        split->addWidget(v.masterGrid);
+        auto* lower = new QWidget(split);
+        auto* lowerLay = new QVBoxLayout(lower);
+        lowerLay->setContentsMargins(0, 0, 0, 0);
+        v.detailLabel = new QLabel(lower);
+        v.detailLabel->setObjectName(v.def.detailLabelName);
+        lowerLay->addWidget(v.detailLabel);
+        v.detail = std::make_unique<db::Query>(&Db(), v.def.detail.queryName);
+        v.detailGrid = newGrid(lower, v.def.detail, v.detail.get());
+        lowerLay->addWidget(v.detailGrid, 1);
+        split->addWidget(lower);
+        split->setStretchFactor(0, 3);
+        split->setStretchFactor(1, 2);
+        lay->addWidget(split, 1);
+        connect(v.masterGrid, &DataGrid::CurrentRowChanged, this, [this, index] {
+            if (CurrentView() == index) LoadDetail();
+        });
+        connect(v.detailGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
+            if (views_[index].def.detailDoubleClicked) views_[index].def.detailDoubleClicked();
+        });
+    }
+    connect(v.masterGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
+        if (views_[index].def.masterDoubleClicked) views_[index].def.masterDoubleClicked();
+    });
+    return panel;
+}
+
+void QueryPage::applyFormats(const QueryGrid& def, DataGrid* grid) {
+    if (!grid) return;
+    grid->ClearFooter();
+    if (!def.countField.isEmpty()) grid->SetFooterCount(def.countField, QStringLiteral("记录数："));
+    for (const QueryColumn& c : def.columns) {
+        switch (c.kind) {
+            case QueryColumnKind::Amount:
+                SetAmountColumnFormat(grid, c.field);
+                if (c.sum) SetAmountSummaryFormat(grid, c.field);
+                break;
+            case QueryColumnKind::Qty:
+                SetQtyColumnFormat(grid, c.field);
+                if (c.sum) SetQtySummaryFormat(grid, c.field);
+                break;
+            case QueryColumnKind::Text:
+                if (c.sum) grid->SetFooterSum(c.field);
+                break;
+        }
+    }
+}
+
+void QueryPage::Reset() {
+    resetting_ = true;
+    const DatePeriod p = PresetPeriod(options_.initialPeriod, Today());
+    from_->setDate(p.from);
+    to_->setDate(p.to);
+    key_->clear();
+    if (dateBasis_) dateBasis_->setCurrentIndex(0);
+    if (warehouse_)
+        FillWarehouseCombo(
+            warehouse_, options_.warehouseBound ? options_.warehouseBound() : OperatorWarehouseRuleApplies());
+    if (partner_) {
+        const DocParty& party = *options_.partner;
+        FillCodedComboWhere2(partner_, party.table, party.name, QStringLiteral("所有") + party.caption,
+                             QStringLiteral("where ") + party.forbidden + QStringLiteral("=0"),
+                             QStringLiteral("id"), party.code);
+        partner_->setCurrentIndex(0);
+    }
+    for (ViewState& v : views_) {
+        applyFormats(v.def.master, v.masterGrid);
+        applyFormats(v.def.detail, v.detailGrid);
+    }
+    SetCurrentView(0);
+    resetting_ = false;
+}
+
+QueryFilter QueryPage::Filter() const {
+    QueryFilter f;
+    f.from = from_->date();
+    f.to = to_->date();
+    f.fromText = f.from.toString(QStringLiteral("yyyy-MM-dd"));
+    f.toText = f.to.toString(QStringLiteral("yyyy-MM-dd"));
+    f.dateBasis = dateBasis_ ? std::max(0, dateBasis_->currentIndex()) : 0;
+    f.key = SafeSqlText(key_->text().trimmed());
+    // A bound operator without a warehouse has none to choose: he sees nothing, not everything.
+    f.warehouse = warehouse_ ? warehouse_->CurrentCode() : QStringLiteral("-1");
+    f.partner = partner_ && partner_->currentIndex() >= 0 ? partner_->CurrentCode() : QStringLiteral("-1");
+    return f;
+}
+
+void QueryPage::Search() {
+    if (views_.empty()) return;
+    ViewState& v = views_[CurrentView()];
+    OpenQuery(*v.master, v.def.statement(Filter()));
+    LoadDetail();
+    v.masterGrid->setFocus();
+    updateCommands();
+    emit Searched();
+}
+
+void QueryPage::LoadDetail() {
+    if (views_.empty()) return;
+    ViewState& v = views_[CurrentView()];
+    if (!v.detail) return;
+    if (!v.master->Active() || v.masterGrid->RowCount() == 0 || v.master->RecNo() == 0) {
+        v.detail->Close();
+        v.detailLabel->clear();
+        return;
+    }
+    OpenQuery(*v.detail, v.def.detailStatement(*v.master));
+    v.detailLabel->setText(v.def.detailCaption ? v.def.detailCaption(*v.master) : QString());
+}
+
+void QueryPage::CloseQueries() {
+    for (ViewState& v : views_) {
+        v.master->Close();
+        if (v.detail) v.detail->Close();
+        if (v.detailLabel) v.detailLabel->clear();
+    }
+}
+
+int QueryPage::CurrentView() const {
+    return stack_->currentIndex() < 0 ? 0 : stack_->currentIndex();
+}
+
+void QueryPage::SetCurrentView(int view) {
+    if (view < 0 || view >= ViewCount()) return;
+    stack_->setCurrentIndex(view);
+    if (viewChoice_) viewChoice_->button(view)->setChecked(true);
+    updateCommands();
+}
+
+void QueryPage::viewChosen(int view) {
+    SetCurrentView(view);
+    Search();
+}
+
+void QueryPage::updateCommands() {
+    if (views_.empty()) return;
+    const ViewState& v = views_[CurrentView()];
+    btnPrint_->setVisible(!v.def.print.title.isEmpty() || bool(v.def.customPrint));
+    const bool both = v.detailGrid && !v.def.detailExportCaption.isEmpty();
+    btnExport_->setMenu(both ? exportMenu_ : nullptr);
+    if (both) {
+        exportList_->setText(v.def.exportCaption);
+        exportLines_->setText(v.def.detailExportCaption);
+    }
+}
+
+DataGrid* QueryPage::MasterGrid(int view) const {
+    return views_.at(view).masterGrid;
+}
+
+DataGrid* QueryPage::DetailGrid(int view) const {
+    return views_.at(view).detailGrid;
+}
+
+db::Query& QueryPage::MasterQuery(int view) {
+    return *views_.at(view).master;
+}
+
+db::Query& QueryPage::DetailQuery(int view) {
+    return *views_.at(view).detail;
+}
+
+void QueryPage::AddFilter(QWidget* widget) {
+    widget->setParent(this);
+    filterRow_->insertWidget(filterEnd_++, widget);
+}
+
+QPushButton* QueryPage::AddCommand(const QString& name, const QString& caption, std::function<void()> fn) {
+    QPushButton* b = NewButton(this, name, caption);
+    connect(b, &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
+    commandRow_->addWidget(b);
+    return b;
+}
+
+void QueryPage::btnExportClick() {
+    if (views_.empty()) return;
+    // With lines to offer as well the button carries the menu instead.
+    if (!btnExport_->menu()) views_[CurrentView()].masterGrid->ExportToExcel();
+}
+
+void QueryPage::exportLines() {
+    ViewState& v = views_[CurrentView()];
+    if (v.detailGrid && v.detail->Active()) v.detailGrid->ExportToExcel();
+}
+
+void QueryPage::btnPrintClick() {
+    if (views_.empty()) return;
+    ViewState& v = views_[CurrentView()];
+    if (v.def.customPrint) {
+        v.def.customPrint();
+        return;
+    }
+    if (v.def.print.title.isEmpty()) return;
+    ListReport list = v.def.print;
+    list.from = from_->date();
+    list.to = to_->date();
+    PreviewGridList(v.masterGrid, list, window());
+}

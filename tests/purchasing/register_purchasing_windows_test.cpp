@@ -1,0 +1,39 @@
+// The document windows open their import dialogs by the class names their kinds give.
+#include "purchasing/register_purchasing_windows.h"
+#include "common/ui/form_base.h"
+#include "common/ui/window_registry.h"
+#include "purchasing/purchase_kinds.h"
+#include "support/fixtures.h"
+
+namespace {
+
+class RegisterPurchasingWindowsTest : public ProgramFolderTest {
+protected:
+    void TearDown() override {
+        ClearWindowRegistry();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+TEST_F(RegisterPurchasingWindowsTest, TheKindsImportDialogsOpenByName) {
+    RegisterPurchasingWindows();
+    const struct {
+        QString name;
+        const char* caption;
+    } cases[] = {
+        {PurchaseReceiptKind().orderImportClass, "导入采购订单"},
+        {PurchaseReceiptKind().lineImportClass, "采购单据导入"},
+        {PurchaseOrderKind().lineImportClass, "采购单据导入"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        FormBase* form = WindowInstance(c.name);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), c.name);
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(WindowInstance(c.name), form);  // kept for the run
+    }
+    EXPECT_TRUE(PurchaseOrderKind().orderImportClass.isEmpty());
+}
+
+}  // namespace
