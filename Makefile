@@ -25,7 +25,7 @@ till: build
 	cd $(BUILD_DIR)/bin && ./tirul
 
 # The test executables that also run on the server engine (the rest run on the embedded one only, for now).
-SERVER_TESTS ?= platform|posting
+SERVER_TESTS ?= platform|posting|documents|purchasing
 
 # The whole suite on the embedded engine, then on a throwaway PostgreSQL cluster.
 test: build
