@@ -1103,13 +1103,7 @@ bool DocumentForm::saveDocument() {
     }
     jsn->setText(number);
 
-    if (checkOnSave) {
-        const QString lock = CheckStocktakeLock(number, dateText(dateCg->date()));
-        if (lock != QLatin1String("ok"))
-            MsgInfo(lock);
-        else
-            checkDj(kind_, headerId);
-    }
+    if (checkOnSave && StocktakeLockAllows(number, dateText(dateCg->date()))) checkDj(kind_, headerId);
     if (StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
         PrintDocument(kind_, number, QStringLiteral("2"));
