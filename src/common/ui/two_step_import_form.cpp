@@ -63,17 +63,18 @@ TwoStepImportForm::TwoStepImportForm(const QString& name, const QString& caption
     v1->addWidget(directions);
     v1->addWidget(TemplateLinkLabel(first, text.templateFile, text.linkRedUnderMouse));
     v1->addStretch();
+    // The buttons of a page's foot, each with what it runs.
+    auto button = [this](QWidget* page, const char* name, const QString& caption, auto run) {
+        QPushButton* b = NewButton(page, QString::fromLatin1(name), caption);
+        connect(b, &QPushButton::clicked, this, run);
+        return b;
+    };
     auto* foot1 = new QHBoxLayout;
-    QPushButton* open = NewButton(first, QStringLiteral("btnOpen"), QStringLiteral("打开文件(F2)"));
-    connect(open, &QPushButton::clicked, this, [this] { btnOpenClick(); });
-    btnNext_ = NewButton(first, QStringLiteral("btnNext"), QStringLiteral("下一步(&N)"));
-    connect(btnNext_, &QPushButton::clicked, this, &TwoStepImportForm::btnNextClick);
-    QPushButton* cancel1 = NewButton(first, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
-    connect(cancel1, &QPushButton::clicked, this, &QWidget::close);
-    foot1->addWidget(open);
+    foot1->addWidget(button(first, "btnOpen", QStringLiteral("打开文件(F2)"), [this] { btnOpenClick(); }));
     foot1->addStretch();
+    btnNext_ = button(first, "btnNext", QStringLiteral("下一步(&N)"), [this] { btnNextClick(); });
     foot1->addWidget(btnNext_);
-    foot1->addWidget(cancel1);
+    foot1->addWidget(button(first, "btnCancel", QStringLiteral("取消(Esc)"), [this] { close(); }));
     v1->addLayout(foot1);
 
     auto* second = new QWidget(pages_);
@@ -86,9 +87,9 @@ TwoStepImportForm::TwoStepImportForm(const QString& name, const QString& caption
     grid_->setObjectName(QStringLiteral("cxGrid"));
     grid_->SetCellColor([this](int row, const QString&) {
         const QString m = grid_->Text(row, QStringLiteral("mark"));
-        return m == QLatin1String("√")   ? QColor(Qt::darkGreen)
-               : m == QLatin1String("!") ? QColor(200, 120, 0)
-                                         : QColor(Qt::red);
+        return m == QStringLiteral("√")   ? QColor(Qt::darkGreen)
+               : m == QStringLiteral("!") ? QColor(200, 120, 0)
+                                          : QColor(Qt::red);
     });
     v2->addWidget(grid_, 1);
     auto* legend = new QHBoxLayout;
@@ -98,16 +99,10 @@ TwoStepImportForm::TwoStepImportForm(const QString& name, const QString& caption
     legend->addStretch();
     v2->addLayout(legend);
     auto* foot2 = new QHBoxLayout;
-    QPushButton* prior = NewButton(second, QStringLiteral("btnPrior"), QStringLiteral("上一步(&P)"));
-    connect(prior, &QPushButton::clicked, this, [this] { btnPriorClick(); });
-    QPushButton* import = NewButton(second, QStringLiteral("btnImport"), QStringLiteral("导入(F5)"));
-    connect(import, &QPushButton::clicked, this, [this] { btnImportClick(); });
-    QPushButton* cancel2 = NewButton(second, QStringLiteral("btnCancel2"), QStringLiteral("取消(Esc)"));
-    connect(cancel2, &QPushButton::clicked, this, &QWidget::close);
     foot2->addStretch();
-    foot2->addWidget(prior);
-    foot2->addWidget(import);
-    foot2->addWidget(cancel2);
+    foot2->addWidget(button(second, "btnPrior", QStringLiteral("上一步(&P)"), [this] { btnPriorClick(); }));
+    foot2->addWidget(button(second, "btnImport", QStringLiteral("导入(F5)"), [this] { btnImportClick(); }));
+    foot2->addWidget(button(second, "btnCancel2", QStringLiteral("取消(Esc)"), [this] { close(); }));
     v2->addLayout(foot2);
 
     pages_->addWidget(first);
