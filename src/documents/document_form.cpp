@@ -1117,39 +1117,35 @@ void DocumentForm::AfterHeaderAppended(const QString&, qint64) {}
 
 // ------------------------------------------------------------------ keys and closing
 
+template <class Panel, class Entry>
+void DocumentForm::routeKey(int key, Panel onPanel, Entry onEntry) {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(key)) return;
+    if (RzPanelGhs->isVisible())
+        onPanel();
+    else
+        onEntry();
+}
+
 void DocumentForm::KeyF5() {
-    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F5)) return;
-    if (RzPanelGhs->isVisible()) {
-        btnGhsOKClick();
-        return;
-    }
-    if (cxPage->currentWidget() == cxTab1) btnOKClick();
+    routeKey(Qt::Key_F5, [this] { btnGhsOKClick(); }, [this] {
+        if (cxPage->currentWidget() == cxTab1) btnOKClick();
+    });
 }
 
 void DocumentForm::KeyF2() {
-    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F2)) return;
-    if (RzPanelGhs->isVisible()) {
-        tkey->setFocus();
-        return;
-    }
-    if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
+    routeKey(Qt::Key_F2, [this] { tkey->setFocus(); }, [this] {
+        if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
+    });
 }
 
 void DocumentForm::KeyF9() {
-    if (RzPanelGhs->isVisible()) {
-        btnGhsModiClick();
-        return;
-    }
-    if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
+    routeKey(Qt::Key_F9, [this] { btnGhsModiClick(); }, [this] {
+        if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
+    });
 }
 
 void DocumentForm::KeyEsc() {
-    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_Escape)) return;
-    if (RzPanelGhs->isVisible()) {
-        showPartnerPanel(false);
-        return;
-    }
-    close();
+    routeKey(Qt::Key_Escape, [this] { showPartnerPanel(false); }, [this] { close(); });
 }
 
 bool DocumentForm::FormCloseQuery() {
