@@ -96,6 +96,7 @@ DocWindowKind purchaseKind(const QString& prefix, const QString& caption, const 
     k.header.account = QStringLiteral("j_kmmc");
     k.header.note = QStringLiteral("j_note");
     k.header.operatorName = QStringLiteral("a_name");
+    k.header.direct = QStringLiteral("j_qk");
     k.status = QStringLiteral("j_status");
     k.checker = QStringLiteral("j_checker");
     k.checkDate = QStringLiteral("j_chkrq");
@@ -116,7 +117,6 @@ DocWindowKind receiptKind() {
     k.header.packing = QStringLiteral("j_bzf");
     k.header.payer = QStringLiteral("j_yffs");
     k.header.contract = QStringLiteral("ht_sn");
-    k.header.direct = QStringLiteral("j_qk");
     k.header.returned = QStringLiteral("j_th");
     k.title = QStringLiteral("采购进货单");
     k.savedLog = QStringLiteral("增加未审核进货单");
@@ -154,7 +154,6 @@ DocWindowKind orderKind() {
     k.className = QStringLiteral("TF_Cgd");
     k.pendingTab = QStringLiteral("待审核订单");
     k.callerTag = QStringLiteral("cgd");
-    k.header.direct = QStringLiteral("j_qk");
     k.line.orderLink.clear();
     k.line.orderLineLink.clear();
     k.title = QStringLiteral("采购订单");
