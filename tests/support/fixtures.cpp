@@ -202,3 +202,15 @@ void ProgramFolderTest::TearDown() {
     sys::SetProgramDir(QString());
     tmp_.reset();
 }
+
+QString RowsText(const QString& sql) {
+    db::Query q(&Db());
+    q.Open(sql);
+    QStringList out;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < q.FieldCount(); ++c) fields << q.CellText(r, c);
+        out << fields.join(QLatin1Char('/'));
+    }
+    return out.join(QLatin1Char(' '));
+}

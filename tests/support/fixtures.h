@@ -48,3 +48,6 @@ protected:
     std::unique_ptr<QTemporaryDir> tmp_;
     std::unique_ptr<TF_DataModule> dm_;
 };
+
+// The rows of a select as the data layer reads them: fields joined by "/", rows by " ".
+QString RowsText(const QString& sql);
