@@ -24,8 +24,9 @@ run: build
 till: build
 	cd $(BUILD_DIR)/bin && ./tirul
 
-# The test executables that also run on the server engine (the rest run on the embedded one only, for now).
-SERVER_TESTS ?= platform|posting|documents|purchasing
+# The test executables that also run on the server engine: all of them (a pattern of names
+# narrows it, e.g. SERVER_TESTS='posting|shell').
+SERVER_TESTS ?= .*
 
 # The whole suite on the embedded engine, then on a throwaway PostgreSQL cluster.
 test: build

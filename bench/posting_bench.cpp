@@ -46,7 +46,7 @@ struct BenchDatabase {
 
     void fillLedger() {
         db::Database& d = Db();
-        if (!d.isServer()) d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        d.setSyncCommits(false);
         db::Transaction tx(d);
         // One statement per goods item's days: a million single-row round trips would make
         // the set-up on the server take minutes.
@@ -92,7 +92,7 @@ struct BenchDatabase {
             stock.execute({goods(g), b.qty, b.avg});
         }
         tx.commit();
-        if (!d.isServer()) d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        d.setSyncCommits(true);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "common/data_module.h"
 
 #include "common/server_connection.h"
-#include "platform/db/server_tools.h"
 
 #include "platform/excel/workbook_reader.h"
 #include "platform/sys/program_dir.h"
@@ -98,22 +97,14 @@ void ConnectDatabase(const QString& fileName) {
     TF_DataModule* dm = F_DataModule;
     dm->ADOConn.close();
     QDir().mkpath(sys::ProgramPath(QStringLiteral("data")));
-    bool isNew;
-    db::ServerSettings server;
-    if (ReadServerSettings(&server)) {
-        // The database exists on the server; its first use creates every table.
-        const db::ServerSettings set = server.withDatabase(AccountSetDatabaseName(server, fileName));
-        // Another account set's database is made on first use, as its file would be.
-        if (set.database != server.database) db::CreateServerDatabase(set);
-        dm->ADOConn.openServer(set);
-        isNew = !dm->ADOConn.tableExists(QStringLiteral("jxc_xtcs"));
-    } else {
-        const QString path = sys::ProgramPath(QStringLiteral("data/") + fileName);
-        isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
-        dm->ADOConn.open(path);
-    }
+    // The main database exists on the server (made by its administrator); another account
+    // set's is made on first use, as its file would be.
+    const db::Location where = AccountSetLocation(fileName);
+    const bool isMain = where == AccountSetLocation(QStringLiteral("jxc.mdb"));
+    dm->ADOConn.open(where, !isMain);
     dm->DatabaseFileName = fileName;
-    if (isNew && g_newDatabaseHook) g_newDatabaseHook();
+    // A new database, empty, gets every table on first use.
+    if (g_newDatabaseHook && dm->ADOConn.tables().isEmpty() && dm->ADOConn.views().isEmpty()) g_newDatabaseHook();
 }
 
 void ConnectAccountSets() {

@@ -9,7 +9,8 @@ QStringList GoodsUnitNames(const QString& goodsCode) {
     if (StrIsTrue(ParamFzdw))
         sql += QStringLiteral(" union select dw_name,2 as dsort from jxc_goodsdw where g_sn=%1").arg(code);
     db::Query& q = F_DataModule->QueryTmp;
-    OpenQuery(q, QStringLiteral("select * from (%1) DERIVEDTBL order by dsort").arg(sql));
+    // The main unit first, then the others by name: the same order on both engines.
+    OpenQuery(q, QStringLiteral("select * from (%1) DERIVEDTBL order by dsort, dw_name").arg(sql));
     QStringList names;
     for (int r = 0; r < q.RecordCount(); ++r) names << q.CellText(r, 0);
     q.Close();

@@ -62,3 +62,13 @@ QString AccountSetDatabaseName(const db::ServerSettings& settings, const QString
     name.replace(QRegularExpression(QStringLiteral("[^a-z0-9_]")), QStringLiteral("_"));
     return settings.database + QLatin1Char('_') + name;
 }
+
+db::Location AccountSetLocation(const QString& fileName) {
+    db::Location where;
+    db::ServerSettings server;
+    if (ReadServerSettings(&server))
+        where.server = server.withDatabase(AccountSetDatabaseName(server, fileName));
+    else
+        where.file = sys::ProgramPath(QStringLiteral("data/") + fileName);
+    return where;
+}

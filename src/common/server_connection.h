@@ -17,3 +17,6 @@ bool RemoveServerSettings();
 // The server database of an account set: the main file is the configured database,
 // another set's file "<name>.mdb" the database "<configured>_<name>".
 QString AccountSetDatabaseName(const db::ServerSettings& settings, const QString& fileName);
+// Where an account set's database lives: the file data/<fileName>, or its database on the
+// server that data/server.ini names.
+db::Location AccountSetLocation(const QString& fileName);

@@ -26,7 +26,7 @@ void TF_Ztgl_BackUp::btnOKClick() {
     pbBackup->Start();
     QString error = QStringLiteral("文件夹不存在！");
     if (!QDir(folder).exists() ||
-        !CopyDatabaseFile(AccountSetPath(setFile()), BackupFileName(folder, setName()), &error)) {
+        !BackupAccountSet(setFile(), BackupFileName(folder, setName()), &error)) {
         pbBackup->Reset();
         MsgInfo(QStringLiteral("备份失败，") + error);
         return;

@@ -4,9 +4,9 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/schema.h"
-#include "platform/sys/program_dir.h"
+#include "common/server_connection.h"
+#include "platform/db/whole_database.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -15,15 +15,10 @@ db::Database& Register() {
     return F_DataModule->ADOConnZT;
 }
 
-void removeDatabaseFile(const QString& path) {
-    QFile::remove(path);
-    for (const char* suffix : {"-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
-}
-
 }  // namespace
 
 QString AccountSetPath(const QString& dbName) {
-    return sys::ProgramPath(QStringLiteral("data/") + dbName);
+    return AccountSetLocation(dbName).text();
 }
 
 void OpenAccountSetRegister() {
@@ -52,15 +47,15 @@ QString CreateAccountSet(const QString& name, const QString& note, bool isDefaul
     const QString code = GetNewSnZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString fileName = QStringLiteral("jxc_") + code + QStringLiteral(".mdb");
     const QString mainFile = F_DataModule->DatabaseFileName;
-    // A file of that name left behind by a deleted set is replaced.
-    removeDatabaseFile(AccountSetPath(fileName));
+    // A database of that name left behind by a deleted set is replaced.
+    db::DropDatabase(AccountSetLocation(fileName));
     try {
         ConnectDatabase(fileName);
         if (!Db().tableExists(QStringLiteral("jxc_xtcs"))) CreateAllTables();
         ConnectDatabase(mainFile);
     } catch (...) {
         ConnectDatabase(mainFile);
-        removeDatabaseFile(AccountSetPath(fileName));
+        db::DropDatabase(AccountSetLocation(fileName));
         throw;
     }
     db::Transaction tx(Register());
@@ -95,7 +90,5 @@ bool DeleteAccountSet(qint64 id, const QString& dbName) {
     if (dbName.trimmed().isEmpty() ||
         dbName.compare(F_DataModule->DatabaseFileName, Qt::CaseInsensitive) == 0)
         return true;
-    const QString path = AccountSetPath(dbName);
-    removeDatabaseFile(path);
-    return !QFile::exists(path);
+    return db::DropDatabase(AccountSetLocation(dbName));
 }

@@ -4,9 +4,8 @@
 
 #include <functional>
 
-// Backups of the database. Every copy of a database file is made with SQLite's online
-// backup into a temporary file that replaces the target only once the copy is complete and
-// checked; a plain file copy of a database in WAL mode can miss committed data.
+// Backups of the database, on either engine (see platform/db/whole_database.h): a copy is
+// complete and checked before it replaces the target.
 
 // The longest backup folder jxc_backup.back_path can hold.
 inline constexpr int kBackupPathMax = 200;
@@ -16,18 +15,17 @@ QString BackupFileName(const QString& folder, const QString& word);
 
 // Copies the open main database into the file (replacing it). False with the reason on failure.
 bool BackupOpenDatabase(const QString& target, QString* error = nullptr);
-// Copies a database file that this program does not hold open (an account set's file).
-bool CopyDatabaseFile(const QString& source, const QString& target, QString* error = nullptr);
+// Copies the database of an account set (its file name in the register, "jxc_100002.mdb").
+bool BackupAccountSet(const QString& fileName, const QString& target, QString* error = nullptr);
 
-// True when the file is a sound SQLite database holding this system's tables; else the
-// reason, in the system's words.
+// True when the file is a sound backup holding this system's tables, of the engine in use;
+// else the reason, in the system's words.
 bool IsSystemDatabase(const QString& path, QString* reason = nullptr);
 
-// Puts the backup file in place of the database data/<fileName>. The backup is checked and
-// copied beside the target first; when the target is the open main database, every
-// connection of this program to it is closed, the file is replaced only when no other
-// program holds it, stale -wal/-shm files go with it, and the connection is opened again
-// (also after a failure). False with the reason when nothing was replaced.
+// Puts the backup in place of the database of the account set <fileName>. The backup is
+// checked first; when the set is the open main database, this program's connection to it
+// is closed meanwhile and opened again (also after a failure). Nothing is replaced while
+// another program holds the database. False with the reason when nothing was replaced.
 bool RestoreDatabaseFile(const QString& backupFile, const QString& fileName, QString* error = nullptr);
 
 // Deletes the backups of this program (the product word + a time + ".DAT") in the folder

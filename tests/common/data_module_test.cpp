@@ -1,5 +1,7 @@
 #include "common/app_errors.h"
 #include "common/data_module.h"
+#include "common/server_connection.h"
+#include "platform/db/whole_database.h"
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
@@ -14,9 +16,31 @@ protected:
     }
 };
 
-TEST_F(DataModuleTest, OpensTheDatabaseFileInDataFolder) {
-    EXPECT_TRUE(QFileInfo::exists(dir() + "data/jxc.mdb"));
+TEST_F(DataModuleTest, OpensTheMainDatabase) {
     EXPECT_EQ(F_DataModule->DatabaseFileName, "jxc.mdb");
+    EXPECT_EQ(Db().location(), AccountSetLocation("jxc.mdb"));
+    EXPECT_TRUE(db::DatabaseExists(Db().location()));
+}
+
+// Without a connection file an account set is a file of data/; with one, a database of that server.
+TEST_F(DataModuleTest, AccountSetsAreFilesOfTheDataFolderOrDatabasesOfTheServer) {
+    db::ServerSettings configured;
+    const bool onServer = ReadServerSettings(&configured);
+    ASSERT_TRUE(RemoveServerSettings());
+    EXPECT_EQ(AccountSetLocation("jxc.mdb").text(), dir() + "data/jxc.mdb");
+    EXPECT_EQ(AccountSetLocation("jxc_100002.mdb").text(), dir() + "data/jxc_100002.mdb");
+    db::ServerSettings shop;
+    shop.host = "office";
+    shop.port = 5433;
+    shop.database = "shop";
+    ASSERT_TRUE(WriteServerSettings(shop));
+    EXPECT_EQ(AccountSetLocation("jxc.mdb").text(), "shop@office:5433");
+    EXPECT_EQ(AccountSetLocation("JXC_100002.MDB").text(), "shop_jxc_100002@office:5433");
+    EXPECT_EQ(AccountSetLocation("分店-1.mdb").server.database, "shop____1");
+    if (onServer)
+        WriteServerSettings(configured);
+    else
+        RemoveServerSettings();
 }
 
 TEST_F(DataModuleTest, GetSqlValueOfNoRowOrNullIsEmpty) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,9 +19,37 @@ QStringList column(const QString& sql, const QVariantList& params = {}) {
 }
 
 QStringList schemaTables() {
-    return column(
-        QStringLiteral("select name from sqlite_master where type='table' and name like 'jxc%' "
-                       "order by name"));
+    QStringList out;
+    for (const QString& t : Db().tables())
+        if (t.startsWith(QLatin1String("jxc"), Qt::CaseInsensitive)) out << t;
+    return out;
+}
+
+// Every index name of the database.
+QStringList allIndexes() {
+    QStringList out;
+    for (const QString& t : Db().tables())
+        for (const db::IndexInfo& ix : Db().indexes(t)) out << ix.name;
+    return out;
+}
+
+// The whole catalogue as text: tables and views, each table's columns and indexes.
+QStringList catalogue() {
+    QStringList out;
+    for (const QString& v : Db().views()) out << QStringLiteral("view ") + v;
+    for (const QString& t : Db().tables()) {
+        out << QStringLiteral("table ") + t;
+        for (const db::ColumnInfo& c : Db().columnInfo(t))
+            out << QStringLiteral("  %1 %2 pk%3 auto%4 notnull%5 caseblind%6")
+                       .arg(c.name, c.type)
+                       .arg(c.primaryKey)
+                       .arg(c.autoIncrement)
+                       .arg(c.notNull)
+                       .arg(c.caseBlind);
+        for (const db::IndexInfo& ix : Db().indexes(t))
+            out << QStringLiteral("  index %1 (%2) unique%3").arg(ix.name, ix.columns.join(QLatin1Char(','))).arg(ix.unique);
+    }
+    return out;
 }
 
 int rowCount(const QString& table) {
@@ -52,7 +83,7 @@ protected:
         ProgramFolderTest::SetUp();
         SetNewDatabaseHook(nullptr);
         ConnectDatabase(QStringLiteral("schema.mdb"));
-        Db().exec("PRAGMA synchronous=OFF");  // nothing here needs to survive a power cut
+        Db().setSyncCommits(false);  // nothing here needs to survive a power cut
         ASSERT_TRUE(schemaTables().isEmpty());
         CreateAllTables();
     }
@@ -71,30 +102,24 @@ TEST_F(SchemaTest, EveryTableHasIdAsItsOnlyKeyAndItsColumnsInOrderAllNullable) {
     for (const TableDef& t : AllTableDefs()) {
         const QString name = QString::fromUtf8(t.name);
         SCOPED_TRACE(name.toStdString());
-        db::Statement info(Db(),
-                           QStringLiteral("select name, type, \"notnull\", pk from pragma_table_info(?1) "
-                                          "order by cid"));
-        info.bind(1, name);
-        ASSERT_TRUE(info.step());
-        EXPECT_EQ(info.value(0).toString(), "id");
-        EXPECT_EQ(info.value(1).toString().toLower(), "integer");
-        EXPECT_EQ(info.value(3).toInt(), 1);
-        const QString ddl =
-            column(QStringLiteral("select sql from sqlite_master where name=?1"), {name}).value(0);
-        EXPECT_TRUE(ddl.contains(QLatin1String("[id] integer primary key autoincrement")))
-            << ddl.toStdString();
-        for (const SchemaColumn& c : t.columns) {
-            ASSERT_TRUE(info.step()) << c.name;
-            const QString type = QString::fromUtf8(c.type);
-            EXPECT_EQ(info.value(0).toString(), QString::fromUtf8(c.name));
-            EXPECT_EQ(info.value(1).toString().toLower(), ColumnSqlType(type).remove(" collate nocase"))
-                << c.name;
-            EXPECT_EQ(info.value(2).toInt(), 0) << c.name;
-            EXPECT_EQ(info.value(3).toInt(), 0) << c.name;
-            // Texts carry their case-blind collation in the declaration.
-            EXPECT_TRUE(ddl.contains(ColumnSqlDefinition(QString::fromUtf8(c.name), type))) << c.name;
+        const QList<db::ColumnInfo> info = Db().columnInfo(name);
+        ASSERT_EQ(info.size(), static_cast<qsizetype>(t.columns.size()) + 1);
+        EXPECT_EQ(info[0].name, "id");
+        EXPECT_EQ(info[0].type.toLower(), "integer");
+        EXPECT_TRUE(info[0].primaryKey);
+        EXPECT_TRUE(info[0].autoIncrement);
+        for (size_t i = 0; i < t.columns.size(); ++i) {
+            const db::ColumnInfo& got = info[static_cast<qsizetype>(i) + 1];
+            const SchemaColumn& c = t.columns[i];
+            const QString sqlType = ColumnSqlType(QString::fromUtf8(c.type));
+            EXPECT_EQ(got.name, QString::fromUtf8(c.name));
+            EXPECT_EQ(got.type.toLower(), QString(sqlType).remove(" collate nocase")) << c.name;
+            EXPECT_FALSE(got.notNull) << c.name;
+            EXPECT_FALSE(got.primaryKey) << c.name;
+            EXPECT_FALSE(got.autoIncrement) << c.name;
+            // Texts compare without regard to case.
+            EXPECT_EQ(got.caseBlind, sqlType.endsWith(" collate nocase")) << c.name;
         }
-        EXPECT_FALSE(info.step());
     }
 }
 
@@ -137,20 +162,23 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
     int count = 0;
     for (const TableDef& t : AllTableDefs()) {
         const QString name = QString::fromUtf8(t.name);
+        const QList<db::IndexInfo> present = Db().indexes(name);
         for (const auto& cols : t.indexes) {
             const QString ix = IndexName(name, cols);
             QStringList expected;
             for (const char* c : cols) expected << QString::fromUtf8(c);
-            EXPECT_EQ(column("select name from pragma_index_info(?1) order by seqno", {ix}), expected)
-                << ix.toStdString();
+            const auto found = std::find_if(present.begin(), present.end(),
+                                            [&](const db::IndexInfo& i) { return i.name == ix; });
             ++count;
+            if (found == present.end()) {
+                ADD_FAILURE() << "missing " << ix.toStdString();
+                continue;
+            }
+            EXPECT_EQ(found->columns, expected) << ix.toStdString();
         }
-        for (const QString& unique : column("select \"unique\" from pragma_index_list(?1)", {name}))
-            EXPECT_EQ(unique, "0") << t.name;
+        for (const db::IndexInfo& ix : present) EXPECT_FALSE(ix.unique) << ix.name.toStdString();
     }
-    EXPECT_EQ(
-        column("select count(*) from sqlite_master where type='index' and name like 'ix_%'").value(0).toInt(),
-        count);
+    EXPECT_EQ(allIndexes().filter(QRegularExpression("^ix_")).size(), count);
 }
 
 TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
@@ -175,7 +203,7 @@ TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
                                   "ix_jxc_khxx_kh_sn",
                                   "ix_jxc_ckxx_ck_sn",
                                   "ix_jxc_hyxx_hy_sn"};
-    const QStringList present = column("select name from sqlite_master where type='index'");
+    const QStringList present = allIndexes();
     for (const QString& ix : required) EXPECT_TRUE(present.contains(ix)) << ix.toStdString();
 }
 
@@ -268,7 +296,7 @@ const SeedCase kSeedCases[] = {
     {"select group_concat(color_sn||color_name||color_jm, ',') from (select * from jxc_color order by id)",
      "100001红色FXG,100002蓝色MKE B"},
     {"select count(*) from jxc_poskx", "0"},
-    {"select count(*)||'|'||font_size from jxc_posfont", "1|14"},
+    {"select count(*)||'|'||max(font_size) from jxc_posfont", "1|14"},
     {"select pos_dkqx||pos_jzqz||pos_jsqz||pos_jews||pos_djws||pos_zlws||pos_kxjk from jxc_poscs",
      "124252220"},
     {"select "
@@ -323,14 +351,14 @@ TEST_F(SchemaTest, RunningTwiceGivesTheSameContent) {
         return dumpAllTables();
     };
     const QString once = dumpButJournalDate();
-    const QStringList ddl = column("select type||name||ifnull(sql,'') from sqlite_master order by name");
+    const QStringList ddl = catalogue();
     ExecSql("update jxc_admin set a_pwd='secret'");
     ExecSql("insert into jxc_goods (g_sn, g_name) values ('10000001', '饼干')");
     ExecSql("insert into jxc_lsxsd (gl_djh) values ('XS2401010001')");
     ExecSql("delete from jxc_kdgs");
     CreateAllTables();
     EXPECT_EQ(dumpButJournalDate(), once);
-    EXPECT_EQ(column("select type||name||ifnull(sql,'') from sqlite_master order by name"), ddl);
+    EXPECT_EQ(catalogue(), ddl);
 }
 
 TEST_F(SchemaTest, RecreatingBusinessTablesKeepsMasterDataAndEmptiesTheBusiness) {
@@ -409,7 +437,7 @@ TEST_F(SchemaTest, AFailingDriverLeavesTheDatabaseAsItWas) {
     // A view in the place of one of the last tables makes its creator fail.
     DropTableIfExists("jxc_khjhsptmp");
     ExecSql("create view jxc_khjhsptmp as select 1 as id");
-    const QString before = column("select count(*) from sqlite_master").value(0);
+    const QStringList before = catalogue();
 
     using Driver = void (*)();
     for (Driver driver : {&RecreateBusinessTables, &ClearBusinessData, &CreateAllTables}) {
@@ -418,7 +446,7 @@ TEST_F(SchemaTest, AFailingDriverLeavesTheDatabaseAsItWas) {
         EXPECT_EQ(GetSqlValue("select g_kc from jxc_goods"), "7");
         EXPECT_EQ(rowCount("jxc_lsxsd"), 1);
         EXPECT_EQ(GetSqlValue("select a_pwd from jxc_admin"), "secret");
-        EXPECT_EQ(column("select count(*) from sqlite_master").value(0), before);
+        EXPECT_EQ(catalogue(), before);
     }
 }
 
@@ -426,7 +454,7 @@ TEST_F(SchemaTest, SingleCreatorsRestoreTheirTable) {
     ExecSql("update jxc_xtcs set cs_xsws=4, cs_employdate='2014-02-08'");
     ExecSql("insert into jxc_xtcs (cs_xsws) values (3)");
     CreateTable_jxc_xtcs();
-    EXPECT_EQ(GetSqlValue("select count(*)||cs_xsws||cs_employdate from jxc_xtcs"), "122019-04-04");
+    EXPECT_EQ(GetSqlValue("select count(*)||max(cs_xsws)||max(cs_employdate) from jxc_xtcs"), "122019-04-04");
     ExecSql("insert into jxc_poskx (pos_com) values ('COM2')");
     CreateTable_jxc_poskx();
     EXPECT_EQ(rowCount("jxc_poskx"), 0);
@@ -442,10 +470,9 @@ TEST_F(SchemaTest, SuffixedCreatorMakesACopyBesideTheTable) {
     EXPECT_EQ(Db().columns("jxc_goods_new"), Db().columns("jxc_goods"));
     EXPECT_EQ(column("select g_sn from jxc_goods_new"), QStringList{"00000000"});
     EXPECT_EQ(rowCount("jxc_goods"), 2);
-    EXPECT_EQ(
-        column(
-            "select name from sqlite_master where type='index' and tbl_name='jxc_goods_new' order by name"),
-        (QStringList{"ix_jxc_goods_new_g_sn", "ix_jxc_goods_new_g_sptm"}));
+    QStringList indexes;
+    for (const db::IndexInfo& ix : Db().indexes("jxc_goods_new")) indexes << ix.name;
+    EXPECT_EQ(indexes, (QStringList{"ix_jxc_goods_new_g_sn", "ix_jxc_goods_new_g_sptm"}));
 }
 
 struct TypeCase {

@@ -199,7 +199,7 @@ TEST_F(ComboTest, DefaultRecords) {
     ExecSql(QStringLiteral(
         "insert into jxc_khxx (kh_sn,kh_name,kh_default,kh_forbid) values ('100005','甲',0,0)"));
     EXPECT_EQ(GetDefaultKhSn(), QStringLiteral("100005"));
-    ExecSql(QStringLiteral("update jxc_ckxx set ck_default=(ck_sn='100003')"));
+    ExecSql(QStringLiteral("update jxc_ckxx set ck_default=iif(ck_sn='100003',1,0)"));
     EXPECT_EQ(GetDefaultCkName(), QStringLiteral("西库"));
 }
 

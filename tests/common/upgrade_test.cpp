@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <QDateTime>
 
+#include <array>
 #include <map>
 #include <utility>
 #include <vector>
@@ -32,12 +33,8 @@ protected:
     // SQLite refuses to drop an indexed column, so the indexes that use it go first.
     static void DropColumns(const QString& table, const QStringList& columns) {
         for (const QString& c : columns) {
-            db::Query q(&Db());
-            q.Open(
-                QStringLiteral("select il.name from pragma_index_list(%1) il, pragma_index_info(il.name) ii "
-                               "where ii.name=%2 collate nocase")
-                    .arg(SqlQuote(table), SqlQuote(c)));
-            for (q.First(); !q.Eof(); q.Next()) Db().exec("drop index [" + q.Fields(0).AsString() + "]");
+            for (const db::IndexInfo& ix : Db().indexes(table))
+                if (ix.columns.contains(c, Qt::CaseInsensitive)) Db().exec("drop index [" + ix.name + "]");
             Db().exec(QStringLiteral("alter table %1 drop column %2").arg(table, c));
         }
     }
@@ -70,10 +67,8 @@ protected:
     }
     static std::map<QString, QStringList> Structure() {
         std::map<QString, QStringList> out;
-        db::Query q(&Db());
-        q.Open("select name from sqlite_master where type='table' and name like 'jxc%'");
-        for (q.First(); !q.Eof(); q.Next())
-            out[q.Fields(0).AsString()] = Db().columns(q.Fields(0).AsString());
+        for (const QString& t : Db().tables())
+            if (t.startsWith(QLatin1String("jxc"), Qt::CaseInsensitive)) out[t] = Db().columns(t);
         return out;
     }
 };
@@ -89,10 +84,10 @@ TEST_F(UpgradeTest, StepsAreInDateOrderEndingAtTheCurrentVersion) {
 TEST_F(UpgradeTest, FreshDatabaseIsLeftUntouched) {
     EXPECT_EQ(Version(), "2019-04-04");
     const int before = Db().totalChanges();
-    const QString schema = GetSqlValue("PRAGMA schema_version");
+    const QString schema = Db().schemaVersion();
     UpgradeDatabase();
     EXPECT_EQ(Db().totalChanges(), before);
-    EXPECT_EQ(GetSqlValue("PRAGMA schema_version"), schema);
+    EXPECT_EQ(Db().schemaVersion(), schema);
     EXPECT_EQ(Version(), "2019-04-04");
 }
 
@@ -116,6 +111,7 @@ struct ColumnStepCase {
     Removed removed;     // an empty column list removes the whole table
     std::vector<const char*> rows;
     Checks checks;
+    std::vector<std::array<const char*, 3>> declared = {};  // table, column, its declared type
 };
 
 class ColumnStepTest : public UpgradeTest, public ::testing::WithParamInterface<ColumnStepCase> {};
@@ -128,6 +124,7 @@ TEST_P(ColumnStepTest, AddsTheColumnsAndFillsThem) {
     UpgradeDatabase();
     ExpectRestored(c.removed);
     ExpectValues(c.checks);
+    for (const auto& [table, column, type] : c.declared) EXPECT_EQ(Db().columnType(table, column).toUpper(), type);
     EXPECT_EQ(Version(), "2019-04-04");
 }
 
@@ -206,7 +203,8 @@ const ColumnStepCase kColumnSteps[] = {
      "2015-05-03",
      {{"jxc_jhsp", {"jh_bz"}}, {"jxc_thsp", {"th_bz"}}, {"jxc_xsthsp", {"th_bz"}}, {"jxc_lsxssp", {"ls_bz"}}},
      {},
-     {{"select upper(type) from pragma_table_info('jxc_lsxssp') where name='ls_bz'", "NVARCHAR (64)"}}},
+     {},
+     {{"jxc_lsxssp", "ls_bz", "NVARCHAR (64)"}}},
     {"ReportRegister2015_05_05", "2015-05-04", {{"jxc_bbgl", {}}}, {}, {}},
     {"StaffCommission2016_06_09",
      "2016-06-08",
@@ -250,7 +248,8 @@ const ColumnStepCase kColumnSteps[] = {
      "2019-04-01",
      {{"jxc_jxchz", {"id2"}}},
      {},
-     {{"select upper(type) from pragma_table_info('jxc_jxchz') where name='id2'", "INT"}}},
+     {},
+     {{"jxc_jxchz", "id2", "INT"}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Steps, ColumnStepTest, ::testing::ValuesIn(kColumnSteps),
@@ -420,9 +419,9 @@ TEST_F(UpgradeTest, Step2014_01_01BackFillsTaxAndBookQuantitiesAndMovesRegistrat
         {"select count(*) from jxc_ysyfk_dj", "1"},
         {"select gl_djh,k_yfje,k_check,k_checker,k_chkrq,k_ghskh is null from jxc_ysyfk_dj",
          "YF1/20/True/张三/2013-11-01/1"},
-        {"select count(*) from sqlite_master where name='upgrade_ysyfk'", "0"},
         {"select count(*) from jxc_fylx where fy_lx in ('运费','包装费')", "2"},
     });
+    EXPECT_FALSE(Db().tableExists("upgrade_ysyfk"));
     EXPECT_TRUE(Db().tableExists("jxc_rksp"));
     EXPECT_TRUE(Db().columnExists("jxc_kcpdsp", "kc_zsl"));
     // jxc_xtcs came back with its defaults, and still records the last step.
@@ -511,6 +510,7 @@ struct LaterStepsCase {
     const char* before;
     std::vector<const char*> rows;
     Checks checks;
+    std::vector<std::array<const char*, 3>> declared = {};  // table, column, its declared type
 };
 
 class LaterStepsTest : public UpgradeTest, public ::testing::WithParamInterface<LaterStepsCase> {};

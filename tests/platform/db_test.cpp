@@ -128,14 +128,17 @@ TEST_F(DbTest, ErrorsNameTheFileOnlyWhenTheFileIsAtFault) {
 }
 
 TEST_F(DbTest, AlterColumnTypeKeepsRowsIdsAndIndexes) {
-    if (d.isServer()) GTEST_SKIP() << "the server keeps no text lengths; see ServerDbTest";
     d.exec("create index ix_t_name on t (name)");
     d.exec("insert into t (name, n) values ('a', 1), ('b', 2)");
     d.exec("delete from t where id=1");
     d.alterColumnType("t", "n", "varchar (16)");
     EXPECT_EQ(d.columnType("t", "n"), "varchar (16)");
     EXPECT_EQ(d.scalar("select id from t where name='B'").toInt(), 2);
-    EXPECT_EQ(d.scalar("select count(*) from sqlite_master where name='ix_t_name'").toInt(), 1);
+    ASSERT_EQ(d.indexes("t").size(), 1);
+    EXPECT_EQ(d.indexes("t")[0].name, "ix_t_name");
+    // A new length of the same kind is recorded too.
+    d.alterColumnType("t", "n", "varchar (32)");
+    EXPECT_EQ(d.columnType("t", "n"), "varchar (32)");
     d.exec("insert into t (name) values ('c')");
     EXPECT_EQ(d.lastInsertRowId(), 3);  // ids keep growing
 }

@@ -36,11 +36,40 @@ TEST(ServerDialect, StatementsAreRewrittenForTheServer) {
          "\"q\" double precision null, \"f\" bit_flag null, \"k\" integer null)"},
         {"alter table jxc_goods add [g_new] nvarchar (64) collate nocase null",
          "alter table jxc_goods add \"g_new\" citext null"},
+        {"select a||'/'||b, ?1||c from t", "select a||'/'::text||b, $1::text||c from t"},
+        {"select ifnull(a,''), 'x'||coalesce(b,'-'), coalesce(c,0) from t",
+         "select jxc_ifnull(a,''), 'x'::text||jxc_ifnull_cat(b,'-'), coalesce(c,0) from t"},
+        {"select typeof(a) from t", "select jxc_typeof(a) from t"},
+        {"insert or replace into t ([id],name) values (?,?)",
+         "insert   into t (\"id\",name) values ($1,$2) on conflict (id) do update set name=excluded.name"},
+        {"replace into t (name) values ('a')", "insert into t (name) values ('a')"},
     };
     for (const auto& c : cases) EXPECT_EQ(RewriteForServer(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     int n = 0;
     RewriteForServer("select ?3, ?1", &n);
     EXPECT_EQ(n, 3);
+}
+
+// The server keeps the declared types for the catalogue to report.
+TEST(ServerDialect, CreateAndAddRecordTheDeclaredTypes) {
+    EXPECT_EQ(RewriteStatement("create table [T] ([id] integer primary key autoincrement, [n] varchar (32) collate "
+                               "nocase null, [q] real(28,6) null)")
+                  .declarations, (QStringList{"comment on column \"t\".\"id\" is 'integer'",
+                                     "comment on column \"t\".\"n\" is 'varchar (32)'",
+                                     "comment on column \"t\".\"q\" is 'real(28,6)'"}));
+    EXPECT_EQ(RewriteStatement("alter table jxc_goods add [g_new] nvarchar (64) collate nocase null").declarations,
+              QStringList{"comment on column jxc_goods.\"g_new\" is 'nvarchar (64)'"});
+    EXPECT_TRUE(RewriteStatement("select 1").declarations.isEmpty());
+}
+
+// A replaced row keeps nothing of the old one: the columns not named go back to their default.
+TEST(ServerDialect, InsertOrReplaceSetsTheColumnsItDoesNotName) {
+    const auto columnsOf = [](const QString& table) {
+        return table == "t" ? QStringList{"id", "name", "qty"} : QStringList{};
+    };
+    EXPECT_EQ(RewriteStatement("insert or replace into [t] (id,name) values (1,'a')", columnsOf).sql,
+              "insert   into \"t\" (id,name) values (1,'a') on conflict (id) do update set "
+              "name=excluded.name,\"qty\"=default");
 }
 
 // The same behaviour on both engines.
@@ -52,12 +81,7 @@ protected:
         d.exec("create table [t] ([id] integer primary key autoincrement, [name] varchar (32) collate nocase null,"
                " [qty] numeric(28,6) null, [n] int null, [flag] bit null)");
     }
-    void openSecond(Database& other) {
-        if (d.isServer())
-            other.openServer(d.server());
-        else
-            other.open(tmp.path() + "/e.db");
-    }
+    void openSecond(Database& other) { other.open(d.location()); }
     QTemporaryDir tmp;
     ScratchDatabase scratch;
     Database d;
@@ -140,11 +164,81 @@ TEST_F(EngineTest, CatalogueProbesAndColumnChanges) {
     EXPECT_EQ(d.lastInsertRowId(), 3);  // ids keep growing
 }
 
+TEST_F(EngineTest, TheCatalogueReadsTheSameOnBothEngines) {
+    d.exec("create index ix_t_name_n on t (name, n)");
+    d.exec("create view v_t as select name from t");
+    const QString version = d.schemaVersion();
+    EXPECT_EQ(d.tables(), QStringList{"t"});
+    EXPECT_EQ(d.views(), QStringList{"v_t"});
+    EXPECT_TRUE(d.tableExists("V_T"));
+    QStringList columns;
+    for (const ColumnInfo& c : d.columnInfo("T"))
+        columns << QStringLiteral("%1 %2 %3%4%5%6")
+                       .arg(c.name, c.type.toLower())
+                       .arg(c.primaryKey)
+                       .arg(c.autoIncrement)
+                       .arg(c.notNull)
+                       .arg(c.caseBlind);
+    EXPECT_EQ(columns, (QStringList{"id integer 1110", "name varchar (32) 0001", "qty numeric(28,6) 0000",
+                                    "n int 0000", "flag bit 0000"}));
+    ASSERT_EQ(d.indexes("t").size(), 1);
+    EXPECT_EQ(d.indexes("t")[0].name, "ix_t_name_n");
+    EXPECT_EQ(d.indexes("t")[0].columns, (QStringList{"name", "n"}));
+    EXPECT_FALSE(d.indexes("t")[0].unique);
+    // Rows change no version; a column, an index or a table does.
+    d.exec("insert into t (name) values ('a')");
+    EXPECT_EQ(d.schemaVersion(), version);
+    d.exec("alter table t add [extra] int null");
+    const QString withColumn = d.schemaVersion();
+    EXPECT_NE(withColumn, version);
+    d.exec("drop index ix_t_name_n");
+    EXPECT_NE(d.schemaVersion(), withColumn);
+    EXPECT_TRUE(d.indexes("t").isEmpty());
+}
+
+// Statements written once in the embedded engine's dialect give the same results on the server.
+TEST_F(EngineTest, NumbersTextsAndComparisonsMixAsOnTheEmbeddedEngine) {
+    d.exec("insert into t (name, qty, n, flag) values ('a', 15.5, 3, 1), ('b', 2.5, null, 0), (null, null, 7, 1)");
+    const struct {
+        const char* sql;
+        const char* text;
+    } cases[] = {
+        {"select n||flag||'|'||qty from t where name='a'", "31|15.5"},
+        {"select count(*)||'/'||sum(n) from t", "3/10"},
+        {"select sum(flag=1)||'/'||sum(name='a') from t", "2/1"},
+        {"select ifnull(n,'')||'|'||ifnull(qty,'')||'|'||ifnull(name,'-') from t where id=2", "|2.5|b"},
+        {"select ifnull(qty,'') from t where id=1", "15.5"},
+        {"select count(*) from t where ifnull(name,'')=''", "1"},
+        // A function's result compares by case on both.
+        {"select count(*) from t where ifnull(name,'')='A'", "0"},
+        {"select typeof(qty)||typeof(n)||typeof(flag)||typeof(name) from t where id=1", "realintegerintegertext"},
+        {"select ?1||n from t where id=3", "x7"},
+    };
+    for (const auto& c : cases) {
+        Statement st(d, QString::fromUtf8(c.sql));
+        if (QByteArray(c.sql).contains('?')) st.bind(1, "x");
+        ASSERT_TRUE(st.step()) << c.sql;
+        EXPECT_EQ(ValueToText(st.value(0)), QString::fromUtf8(c.text)) << c.sql;
+    }
+}
+
+// A row with a taken id replaces the one there, whole; others are added.
+TEST_F(EngineTest, InsertOrReplaceReplacesTheWholeRow) {
+    d.exec("insert into t (name, qty, n, flag) values ('a', 1.5, 3, 1), ('b', 2.5, 4, 0)");
+    d.exec("insert or replace into t (id, name, n) values (?1, ?2, ?3)", {1, "A2", 30});
+    d.exec("insert or replace into t (id, name) values (7, 'c')");
+    QStringList rows;
+    Statement st(d, "select id||':'||name||':'||ifnull(qty,'-')||':'||ifnull(n,'-')||':'||ifnull(flag,'-') from t "
+                    "order by id");
+    while (st.step()) rows << st.value(0).toString();
+    EXPECT_EQ(rows, (QStringList{"1:A2:-:30:-", "2:b:2.5:4:0", "7:c:-:-:-"}));
+}
+
 // A connection that breaks in the middle of a posting leaves the database as before it.
 TEST_F(EngineTest, ALostServerConnectionRollsTheTransactionBack) {
     if (!d.isServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
     Database killer;
-    killer.openServer(d.server());
+    openSecond(killer);
     const qint64 pid = d.scalar("select pg_backend_pid()").toLongLong();
     try {
         Transaction tx(d);

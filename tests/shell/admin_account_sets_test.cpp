@@ -2,8 +2,10 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/server_connection.h"
 #include "common/text_format.h"
 #include "common/ui/window_registry.h"
+#include "platform/db/whole_database.h"
 #include "shell/account_sets.h"
 #include "shell/account_sets_form.h"
 #include "shell/register_admin_windows.h"
@@ -84,11 +86,8 @@ protected:
         ASSERT_TRUE(F_DataModule->QueryXtzt.Locate("zt_sn", code));
         (void)d;
     }
-    static int tableCount() {
-        return Db()
-            .scalar("select count(*) from sqlite_master where type='table' and name not like 'sqlite%'")
-            .toInt();
-    }
+    static int tableCount() { return Db().tables().size(); }
+    static bool setExists(const QString& fileName) { return db::DatabaseExists(AccountSetLocation(fileName)); }
     QStringList texts_;
 };
 
@@ -97,13 +96,13 @@ TEST_F(AccountSetsTest, RegisterStartsWithTheBuiltInSet) {
     EXPECT_TRUE(QFileInfo::exists(dir() + "data/codeinfo.dll"));
 }
 
-// A new set is a new file with every table, which can be switched to and back.
+// A new set is a new database with every table, which can be switched to and back.
 TEST_F(AccountSetsTest, NewSetOpensWithEveryTableAndCanBeSwitchedToAndBack) {
     ExecSql("insert into jxc_log (log_note) values ('main')");
     addSet("分店", true);
     EXPECT_EQ(registerRows(), (QStringList{"100001:" + ProductWord + ":False:False:jxc.mdb",
                                            "100002:分店:True:False:jxc_100002.mdb"}));
-    ASSERT_TRUE(QFileInfo::exists(dir() + "data/jxc_100002.mdb"));
+    ASSERT_TRUE(setExists("jxc_100002.mdb"));
 
     ConnectDatabase("jxc_100002.mdb");
     EXPECT_EQ(tableCount(), 150);
@@ -159,7 +158,7 @@ TEST_F(AccountSetsTest, OneDefaultSetAndDeletionRefusals) {
     modify("100003", [](QDialog& m) { SetText(&m, "rForbid", "1"); });
     EXPECT_EQ(registerRows().value(0), "100001:" + ProductWord + ":True:False:jxc.mdb");
     EXPECT_EQ(registerRows().value(2), "100003:仓库:False:True:jxc_100003.mdb");
-    // Deleting a set removes its file.
+    // Deleting a set removes its database.
     inList(
         [](QDialog& d) {
             focus(d, "100002");
@@ -170,7 +169,8 @@ TEST_F(AccountSetsTest, OneDefaultSetAndDeletionRefusals) {
                       true);
         });
     EXPECT_EQ(registerRows().size(), 2);
-    EXPECT_FALSE(QFileInfo::exists(dir() + "data/jxc_100002.mdb"));
+    EXPECT_FALSE(setExists("jxc_100002.mdb"));
+    EXPECT_TRUE(setExists("jxc_100003.mdb"));
 }
 
 TEST_F(AccountSetsTest, BackUpAndRestoreASet) {

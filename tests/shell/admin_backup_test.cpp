@@ -2,6 +2,8 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/server_connection.h"
+#include "platform/db/whole_database.h"
 #include "shell/backup.h"
 #include "shell/backup_form.h"
 #include "shell/backup_now_form.h"
@@ -41,10 +43,8 @@ protected:
         f.flush();
         f.setFileTime(QDateTime(Today(), QTime(0, 0)).addSecs(-age), QFileDevice::FileModificationTime);
     }
-    static int tableCount(db::Database& d) {
-        return d.scalar("select count(*) from sqlite_master where type='table' and name not like 'sqlite%'")
-            .toInt();
-    }
+    // A second connection to the main database, as another program has it.
+    static void openMain(db::Database& d) { d.open(AccountSetLocation("jxc.mdb")); }
 };
 
 TEST_F(BackupTest, FileNamesTakeTheWordAndTheTime) {
@@ -100,8 +100,9 @@ TEST_F(BackupTest, BackupUnderAWriterRestoresConsistently) {
     const QString file = folder() + "/" + ownName();
     {
         db::Database other;
-        other.open(dir() + "data/jxc.mdb");
-        other.exec("PRAGMA wal_autocheckpoint=0");
+        openMain(other);
+        // The embedded engine keeps the committed rows in its WAL file.
+        if (!TestsRunOnServer()) other.exec("PRAGMA wal_autocheckpoint=0");
         for (int i = 0; i < 50; ++i) other.exec("insert into jxc_log (log_note) values ('committed')");
         db::Transaction tx(other);
         other.exec("insert into jxc_log (log_note) values ('pending')");
@@ -114,8 +115,10 @@ TEST_F(BackupTest, BackupUnderAWriterRestoresConsistently) {
     ASSERT_TRUE(RestoreDatabaseFile(file, "jxc.mdb", &error)) << error.toStdString();
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='committed'"), "50");
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='pending'"), "0");
-    EXPECT_EQ(GetSqlValue("PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(tableCount(Db()), 150);
+    if (!TestsRunOnServer()) {
+        EXPECT_EQ(GetSqlValue("PRAGMA integrity_check"), "ok");
+    }
+    EXPECT_EQ(Db().tables().size(), 150);
     EXPECT_FALSE(QFileInfo::exists(dir() + "data/jxc.mdb.restore"));
 }
 
@@ -124,7 +127,7 @@ TEST_F(BackupTest, RestoreIsRefusedWhileAnotherProgramHoldsTheFile) {
     ASSERT_TRUE(BackupOpenDatabase(file));
     ExecSql("insert into jxc_log (log_note) values ('after')");
     db::Database till;
-    till.open(dir() + "data/jxc.mdb");
+    openMain(till);
     QString error;
     EXPECT_FALSE(RestoreDatabaseFile(file, "jxc.mdb", &error));
     EXPECT_EQ(error, "数据库正在被其他程序使用，请先关闭其他程序(如前台收银)！");
@@ -142,11 +145,16 @@ TEST_F(BackupTest, RestoreWindowChecksTheFileAndAsks) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("not a database");
     }
+    // A sound backup of another database.
     const QString foreign = folder() + "/foreign.DAT";
     {
+        ScratchDatabase scratch;
         db::Database d;
-        d.open(foreign);
+        scratch.open(d, folder() + "/foreign.db");
         d.exec("create table t (a int)");
+        const db::Location where = d.location();
+        d.close();
+        ASSERT_TRUE(db::BackupDatabase(where, foreign));
     }
     struct Case {
         QString file;

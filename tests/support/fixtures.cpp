@@ -29,12 +29,12 @@ void copyDatabase(sqlite3* from, sqlite3* to) {
 }
 
 void fillNewDatabase() {
+    // A test database never needs to survive a power cut; syncing it only costs time.
+    Db().setSyncCommits(false);
     if (Db().isServer()) {
         CreateAllTables();
         return;
     }
-    // A test database never needs to survive a power cut; syncing it only costs time.
-    Db().exec(QStringLiteral("PRAGMA synchronous=OFF"));
     if (!g_template) {
         CreateAllTables();
         auto t = std::make_unique<db::Database>();
@@ -127,7 +127,13 @@ void createTestDatabase(const QString& programDir) {
 
 void dropTestDatabase() {
     if (g_testDatabase.isEmpty()) return;
-    maintenance().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(g_testDatabase));
+    // The account sets a test made live beside its database ("<name>_jxc_100002").
+    QStringList names{g_testDatabase};
+    db::Statement sets(maintenance(), QStringLiteral("select datname from pg_database where datname like ?1"));
+    sets.bind(1, g_testDatabase + QStringLiteral("\\_%"));
+    while (sets.step()) names << sets.value(0).toString();
+    for (const QString& name : names)
+        maintenance().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
     g_testDatabase.clear();
 }
 

@@ -351,16 +351,7 @@ GoodsRow goodsRow(qint64 id) {
 
 Dump dumpTables() {
     Dump dump;
-    QStringList tables;
-    {
-        db::Statement st(Db(), Db().isServer()
-                                   ? QStringLiteral("select table_name from information_schema.tables where "
-                                                    "table_schema=current_schema() order by table_name")
-                                   : QStringLiteral("select name from sqlite_master where type='table' and name "
-                                                    "not like 'sqlite_%' order by name"));
-        while (st.step()) tables << st.value(0).toString();
-    }
-    for (const QString& table : tables) {
+    for (const QString& table : Db().tables()) {
         TableDump& rows = dump[table];
         db::Statement st(Db(), QStringLiteral("select id,* from [%1] order by id").arg(table));
         while (st.step()) {

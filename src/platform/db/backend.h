@@ -3,6 +3,8 @@
 // The engine behind db::Database: one connection of the embedded engine or of the server.
 // Only the db layer includes this.
 
+#include "platform/db/database.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -30,12 +32,6 @@ public:
     virtual QVariant value(int col) const = 0;
 };
 
-struct ColumnInfo {
-    QString name;
-    QString type;  // as declared
-    bool primaryKey = false;
-};
-
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -57,6 +53,11 @@ public:
 
     virtual bool tableExists(const QString& table) = 0;
     virtual QList<ColumnInfo> columns(const QString& table) = 0;
+    virtual QList<IndexInfo> indexes(const QString& table) = 0;
+    // Base tables (views when `views`), sorted by name.
+    virtual QStringList tables(bool views) = 0;
+    virtual QString schemaVersion() = 0;
+    virtual void setSyncCommits(bool on) = 0;
     virtual void alterColumnType(const QString& table, const QString& column, const QString& newType) = 0;
 };
 

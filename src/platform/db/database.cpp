@@ -2,6 +2,7 @@
 
 #include "platform/db/functions.h"
 #include "platform/db/pg_backend.h"
+#include "platform/db/server_tools.h"
 #include "platform/db/sqlite_backend.h"
 
 #include <QByteArray>
@@ -83,6 +84,11 @@ ServerSettings ServerSettings::withDatabase(const QString& name) const {
     return s;
 }
 
+QString Location::text() const {
+    if (!isServer()) return file;
+    return QStringLiteral("%1@%2:%3").arg(server.database, server.host).arg(server.port);
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::Database() = default;
@@ -101,8 +107,26 @@ void Database::openServer(const ServerSettings& server) {
     close();
     engine_ = Engine::Server;
     server_ = server;
-    path_ = QStringLiteral("%1@%2:%3").arg(server.database, server.host).arg(server.port);
+    path_ = Location{{}, server}.text();
     backend_ = std::make_unique<detail::PgBackend>(server);
+}
+
+void Database::open(const Location& where, bool create) {
+    if (!where.isServer()) {
+        open(where.file);
+        return;
+    }
+    if (create) CreateServerDatabase(where.server);
+    openServer(where.server);
+}
+
+Location Database::location() const {
+    Location l;
+    if (engine_ == Engine::Server)
+        l.server = server_;
+    else
+        l.file = path_;
+    return l;
 }
 
 void Database::close() {
@@ -160,7 +184,7 @@ bool Database::tableExists(const QString& table) {
 QStringList Database::columns(const QString& table) {
     ensureOpen();
     QStringList out;
-    for (const detail::ColumnInfo& c : backend_->columns(table)) out << c.name;
+    for (const ColumnInfo& c : backend_->columns(table)) out << c.name;
     return out;
 }
 
@@ -172,9 +196,39 @@ bool Database::columnExists(const QString& table, const QString& column) {
 
 QString Database::columnType(const QString& table, const QString& column) {
     ensureOpen();
-    for (const detail::ColumnInfo& c : backend_->columns(table))
+    for (const ColumnInfo& c : backend_->columns(table))
         if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c.type;
     return {};
+}
+
+QList<ColumnInfo> Database::columnInfo(const QString& table) {
+    ensureOpen();
+    return backend_->columns(table);
+}
+
+QList<IndexInfo> Database::indexes(const QString& table) {
+    ensureOpen();
+    return backend_->indexes(table);
+}
+
+QStringList Database::tables() {
+    ensureOpen();
+    return backend_->tables(false);
+}
+
+QStringList Database::views() {
+    ensureOpen();
+    return backend_->tables(true);
+}
+
+QString Database::schemaVersion() {
+    ensureOpen();
+    return backend_->schemaVersion();
+}
+
+void Database::setSyncCommits(bool on) {
+    ensureOpen();
+    backend_->setSyncCommits(on);
 }
 
 void Database::alterColumnType(const QString& table, const QString& column, const QString& newType) {

@@ -72,6 +72,34 @@ struct ServerSettings {
 
 enum class Engine { Embedded, Server };
 
+// Where a database lives: a file of the embedded engine, or a database of a server.
+struct Location {
+    QString file;
+    ServerSettings server;  // the server's, when valid
+
+    bool isServer() const { return server.isValid(); }
+    // The file, or "database@host:port".
+    QString text() const;
+    bool operator==(const Location& other) const { return text() == other.text(); }
+};
+
+// What the catalogue says of a column of a table.
+struct ColumnInfo {
+    QString name;
+    QString type;                // as declared: "varchar (16)", "real(28,6)", "bit", "integer"
+    bool primaryKey = false;
+    bool autoIncrement = false;  // an id that only ever grows
+    bool notNull = false;        // refuses NULL; a primary key always does
+    bool caseBlind = false;      // a text compared and sorted without regard to case
+};
+
+// A secondary index of a table (the primary key is not one).
+struct IndexInfo {
+    QString name;
+    QStringList columns;  // in the index's order
+    bool unique = false;
+};
+
 // One connection: the embedded file (SQLite) or a database of the server (PostgreSQL).
 class Database {
 public:
@@ -84,6 +112,9 @@ public:
     void open(const QString& path);
     // Connects to a database of the server.
     void openServer(const ServerSettings& server);
+    // Either; a database missing on the server is created first when `create` (a file always is).
+    void open(const Location& where, bool create = false);
+    Location location() const;
     void close();
     bool isOpen() const { return backend_ != nullptr; }
     // The file, or "database@host:port" on the server.
@@ -113,10 +144,20 @@ public:
     sqlite3* handle() const;
     detail::Backend* backend() const { return backend_.get(); }
 
-    bool tableExists(const QString& table);
+    // The catalogue, the same on both engines. A table's name is found without regard to case.
+    bool tableExists(const QString& table);  // a table or a view
     bool columnExists(const QString& table, const QString& column);
     QStringList columns(const QString& table);
-    QString columnType(const QString& table, const QString& column);
+    QString columnType(const QString& table, const QString& column);  // as declared
+    QList<ColumnInfo> columnInfo(const QString& table);
+    QList<IndexInfo> indexes(const QString& table);
+    // The tables (views) of the database by name, without the engine's own.
+    QStringList tables();
+    QStringList views();
+    // A text that changes whenever a table, a view, a column or an index is created, changed or dropped.
+    QString schemaVersion();
+    // Off for a throwaway database (tests, benchmarks): a commit then does not wait for the disk.
+    void setSyncCommits(bool on);
 
     // Rebuilds a table so that a column gets a new declared type, keeping rows and ids.
     void alterColumnType(const QString& table, const QString& column, const QString& newType);

@@ -5,6 +5,7 @@
 #include <QTimeZone>
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -103,9 +104,22 @@ QString declaredOf(const QString& serverType) {
 
 class PgCursor : public Cursor {
 public:
-    PgCursor(PgBackend& b, const QString& sql) : b_(b), original_(sql) {
-        int n = 0;
-        sql_ = RewriteForServer(sql, &n, &repeated_).toUtf8();
+    // `parameters` > 0: the statement is in the server's dialect already, with $1..$n.
+    PgCursor(PgBackend& b, const QString& sql, int parameters = -1) : b_(b), original_(sql) {
+        int n = parameters;
+        if (parameters < 0) {
+            ServerStatement st = RewriteStatement(sql, [&b](const QString& table) {
+                QStringList names;
+                for (const ColumnInfo& c : b.columns(table)) names << c.name;
+                return names;
+            });
+            sql_ = st.sql.toUtf8();
+            n = st.parameters;
+            repeated_ = st.repeated;
+            declarations_ = st.declarations;
+        } else {
+            sql_ = sql.toUtf8();
+        }
         values_.resize(n);
         isNull_.assign(n, true);
         types_.assign(n, 0);
@@ -148,11 +162,8 @@ public:
     }
     void clearBindings() override { isNull_.assign(values_.size(), true); }
     bool step() override {
-        if (!res_) {
-            res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
-            row_ = -1;
-        }
-        return ++row_ < PQntuples(res_);
+        const PGresult* r = result();  // runs the statement on the first step
+        return ++row_ < PQntuples(r);
     }
     void reset() override { clear(); }
     int columnCount() const override { return PQnfields(result()); }
@@ -178,6 +189,7 @@ private:
             auto* self = const_cast<PgCursor*>(this);
             self->res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
             self->row_ = -1;
+            if (!declarations_.isEmpty()) b_.exec(declarations_.join(QLatin1Char(';')), false);
         }
         return res_;
     }
@@ -191,6 +203,7 @@ private:
     QString original_;
     QByteArray sql_;
     QList<int> repeated_;
+    QStringList declarations_;
     std::vector<QByteArray> values_;
     std::vector<bool> isNull_;
     std::vector<unsigned> types_;
@@ -267,7 +280,8 @@ void PgBackend::ensureConnected() {
 }
 
 void PgBackend::installFunctions() {
-    PGresult* r = PQexec(conn_, "select 1 from pg_proc where proname = 'jxc_format'");
+    const QByteArray probe = QByteArray("select 1 from pg_proc where proname = '") + kFunctionsMarker + "'";
+    PGresult* r = PQexec(conn_, probe.constData());
     const bool present = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
     PQclear(r);
     if (present) return;
@@ -333,10 +347,23 @@ PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& v
     return res;
 }
 
-void PgBackend::exec(const QString& sql) {
+void PgBackend::exec(const QString& sql) { exec(sql, true); }
+
+void PgBackend::exec(const QString& sql, bool rewrite) {
     ensureConnected();
     QStringList parts;
-    for (const QString& s : SplitStatements(sql)) parts << RewriteForServer(s);
+    if (rewrite) {
+        for (const QString& s : SplitStatements(sql)) {
+            const ServerStatement st = RewriteStatement(s, [this](const QString& table) {
+                QStringList names;
+                for (const ColumnInfo& c : columns(table)) names << c.name;
+                return names;
+            });
+            parts << st.sql << st.declarations;
+        }
+    } else {
+        parts << sql;
+    }
     if (parts.isEmpty()) return;
     const bool savepoint = recoverStatements && inTransaction();
     if (savepoint) {
@@ -369,6 +396,11 @@ std::unique_ptr<Cursor> PgBackend::prepare(const QString& sql) {
     ensureConnected();
     if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("没有可执行的语句"), sql);
     return std::make_unique<PgCursor>(*this, sql);
+}
+
+std::unique_ptr<Cursor> PgBackend::prepareRaw(const QString& sql, int parameters) {
+    ensureConnected();
+    return std::make_unique<PgCursor>(*this, sql, parameters);
 }
 
 qint64 PgBackend::lastInsertRowId() {
@@ -428,37 +460,95 @@ void PgBackend::rollback() {
 }
 
 bool PgBackend::tableExists(const QString& table) {
-    auto c = prepare(QStringLiteral("select count(*) from pg_class c where c.relname = lower(?1) and "
-                                    "c.relkind in ('r','v','p','m') and pg_table_is_visible(c.oid)"));
+    auto c = prepareRaw(QStringLiteral("select count(*) from pg_class c where c.relname = lower($1) and "
+                                    "c.relkind in ('r','v','p','m') and pg_table_is_visible(c.oid)"), 1);
     c->bind(1, table);
     return c->step() && c->value(0).toLongLong() > 0;
 }
 
 QList<ColumnInfo> PgBackend::columns(const QString& table) {
     QList<ColumnInfo> out;
-    auto c = prepare(QStringLiteral(
-        "select a.attname, format_type(a.atttypid, a.atttypmod), "
-        "exists(select 1 from pg_index i where i.indrelid = c.oid and i.indisprimary and a.attnum = any(i.indkey)) "
+    // The declared type is the column's comment (see RewriteForServer); a column made otherwise
+    // ("create table ... as select") reads as the nearest declared type.
+    auto c = prepareRaw(QStringLiteral(
+        "select a.attname, format_type(a.atttypid, a.atttypmod), coalesce(col_description(c.oid, a.attnum), ''), "
+        "exists(select 1 from pg_index i where i.indrelid = c.oid and i.indisprimary and a.attnum = any(i.indkey)), "
+        "a.attidentity <> '', a.attnotnull, a.atttypid = 'citext'::regtype "
         "from pg_attribute a join pg_class c on c.oid = a.attrelid "
-        "where c.relname = lower(?1) and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped "
-        "order by a.attnum"));
+        "where c.relname = lower($1) and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped "
+        "order by a.attnum"), 1);
+    c->bind(1, table);
+    while (c->step()) {
+        ColumnInfo ci;
+        ci.name = c->value(0).toString();
+        const QString declared = c->value(2).toString();
+        ci.type = declared.isEmpty() ? declaredOf(c->value(1).toString()) : declared;
+        ci.primaryKey = c->value(3).toLongLong() != 0;
+        ci.autoIncrement = c->value(4).toLongLong() != 0;
+        ci.notNull = c->value(5).toLongLong() != 0;
+        ci.caseBlind = c->value(6).toLongLong() != 0;
+        out.append(ci);
+    }
+    return out;
+}
+
+QList<IndexInfo> PgBackend::indexes(const QString& table) {
+    QList<IndexInfo> out;
+    auto c = prepareRaw(QStringLiteral(
+        "select i.relname, x.indisunique, (select string_agg(pg_get_indexdef(x.indexrelid, k, false), ',' "
+        "order by k) from generate_series(1, x.indnatts) k) "
+        "from pg_index x join pg_class i on i.oid = x.indexrelid join pg_class t on t.oid = x.indrelid "
+        "where t.relname = lower($1) and pg_table_is_visible(t.oid) and not x.indisprimary"), 1);
     c->bind(1, table);
     while (c->step())
-        out.append({c->value(0).toString(), declaredOf(c->value(1).toString()), c->value(2).toLongLong() != 0});
+        out.append({c->value(0).toString(), c->value(2).toString().split(QLatin1Char(','), Qt::SkipEmptyParts),
+                    c->value(1).toLongLong() != 0});
+    std::sort(out.begin(), out.end(), [](const IndexInfo& a, const IndexInfo& b) { return a.name < b.name; });
     return out;
+}
+
+QStringList PgBackend::tables(bool views) {
+    QStringList out;
+    auto c = prepareRaw(QStringLiteral("select c.relname from pg_class c where c.relnamespace = current_schema()::regnamespace "
+                                    "and c.relkind in ($1, $2)"), 2);
+    c->bind(1, views ? QStringLiteral("v") : QStringLiteral("r"));
+    c->bind(2, views ? QStringLiteral("m") : QStringLiteral("p"));
+    while (c->step()) out << c->value(0).toString();
+    out.sort();
+    return out;
+}
+
+QString PgBackend::schemaVersion() {
+    // Every change of a table, column, index or declared type writes a new version of its
+    // catalogue row, with a new xmin.
+    auto c = prepareRaw(QStringLiteral(
+        "select md5(coalesce(string_agg(v, ',' order by v), '')) from ("
+        "select c.oid::text || ':' || c.xmin::text as v from pg_class c "
+        "where c.relnamespace = current_schema()::regnamespace "
+        "union all select a.attrelid::text || '.' || a.attnum::text || ':' || a.xmin::text from pg_attribute a "
+        "join pg_class c on c.oid = a.attrelid where c.relnamespace = current_schema()::regnamespace "
+        "union all select d.objoid::text || '.' || d.objsubid::text || ':' || d.xmin::text from pg_description d "
+        "join pg_class c on c.oid = d.objoid where c.relnamespace = current_schema()::regnamespace) s"), 0);
+    return c->step() ? c->value(0).toString() : QString();
+}
+
+void PgBackend::setSyncCommits(bool on) {
+    exec(on ? QStringLiteral("SET synchronous_commit = on") : QStringLiteral("SET synchronous_commit = off"));
 }
 
 void PgBackend::alterColumnType(const QString& table, const QString& column, const QString& newType) {
     const QString type = ServerColumnType(newType);
-    bool found = false;
+    bool found = false, sameType = false;
     for (const ColumnInfo& ci : columns(table)) {
         if (ci.name.compare(column, Qt::CaseInsensitive) != 0) continue;
         found = true;
-        if (ServerColumnType(ci.type) == type) return;  // the server keeps no lengths
+        sameType = ServerColumnType(ci.type) == type;  // the server keeps no lengths
     }
     if (!found) throw DbError(QStringLiteral("列 %1.%2 不存在").arg(table, column));
+    const QString t = QLatin1Char('"') + table.toLower() + QLatin1Char('"');
     const QString c = QLatin1Char('"') + column.toLower() + QLatin1Char('"');
-    exec(QStringLiteral("alter table \"%1\" alter column %2 type %3 using %2::%3").arg(table.toLower(), c, type));
+    if (!sameType) exec(QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3").arg(t, c, type), false);
+    exec(QStringLiteral("comment on column %1.%2 is %3").arg(t, c, SqlQuote(newType.trimmed())), false);
 }
 
 PgBackend::ColumnMeta PgBackend::columnMeta(unsigned tableOid, int column) {

@@ -17,7 +17,11 @@ public:
     ~PgBackend() override;
 
     void exec(const QString& sql) override;
+    // One or more statements, in the server's dialect already unless `rewrite`.
+    void exec(const QString& sql, bool rewrite);
     std::unique_ptr<Cursor> prepare(const QString& sql) override;
+    // A statement in the server's own dialect with $1..$parameters, not rewritten.
+    std::unique_ptr<Cursor> prepareRaw(const QString& sql, int parameters);
     int changes() const override { return changes_; }
     qint64 totalChanges() const override { return totalChanges_; }
     qint64 lastInsertRowId() override;
@@ -28,6 +32,10 @@ public:
     void rollback() override;
     bool tableExists(const QString& table) override;
     QList<ColumnInfo> columns(const QString& table) override;
+    QList<IndexInfo> indexes(const QString& table) override;
+    QStringList tables(bool views) override;
+    QString schemaVersion() override;
+    void setSyncCommits(bool on) override;
     void alterColumnType(const QString& table, const QString& column, const QString& newType) override;
 
     pg_conn* handle() const { return conn_; }
@@ -60,7 +68,9 @@ private:
     QHash<unsigned, QHash<int, ColumnMeta>> meta_;
 };
 
-// The dialect functions and types of the server, created once per database.
+// The dialect functions and types of the server, created once per database; the last one
+// created is named kFunctionsMarker (a new name for each change of the set).
+inline constexpr char kFunctionsMarker[] = "jxc_functions_v3";
 QStringList ServerFunctionsSql();
 
 }  // namespace db::detail

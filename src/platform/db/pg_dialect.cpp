@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <functional>
+
 #include <vector>
 
 namespace db {
@@ -111,7 +113,7 @@ const QSet<QString>& dialectFunctions() {
         QStringLiteral("ucase"),   QStringLiteral("lcase"),    QStringLiteral("format"),
         QStringLiteral("datediff"), QStringLiteral("dateadd"), QStringLiteral("year"),
         QStringLiteral("month"),   QStringLiteral("day"),      QStringLiteral("now"),
-        QStringLiteral("date"),    QStringLiteral("round"),
+        QStringLiteral("date"),    QStringLiteral("round"),    QStringLiteral("typeof"),
     };
     return s;
 }
@@ -129,7 +131,8 @@ const QSet<QString>& clauseWords() {
 
 class Rewriter {
 public:
-    explicit Rewriter(const QString& sql) : t_(tokenize(sql)) {}
+    Rewriter(const QString& sql, const std::function<QStringList(const QString&)>& columnsOf)
+        : t_(tokenize(sql)), columnsOf_(columnsOf) {}
 
     QString run() {
         // Statement kind, for the DDL type mapping.
@@ -141,7 +144,10 @@ public:
             int p = c;
             while (p >= 0 && !(t_[p].kind == Tok::Punct && t_[p].text == QLatin1String("(")) && !isWord(t_[p], "as"))
                 p = next(p);
-            if (p >= 0 && isPunct(t_[p], "(")) return emitRange(0, p) + QLatin1Char('(') + tableDefs(p) ;
+            if (p >= 0 && isPunct(t_[p], "(")) {
+                table_ = prev(p);
+                return emitRange(0, p) + QLatin1Char('(') + tableDefs(p);
+            }
         }
         if (a >= 0 && b >= 0 && isWord(t_[a], "alter") && isWord(t_[b], "table")) {
             // alter table T add [column] name type ...
@@ -150,7 +156,10 @@ public:
             if (p >= 0) {
                 int q = next(p);
                 if (q >= 0 && isWord(t_[q], "column")) q = next(q);
-                if (q >= 0) return emitRange(0, q) + columnDef(q, static_cast<int>(t_.size()));
+                if (q >= 0) {
+                    table_ = c;
+                    return emitRange(0, q) + columnDef(q, static_cast<int>(t_.size()));
+                }
             }
         }
         bool orIgnore = false;
@@ -160,8 +169,63 @@ public:
             t_[c].text.clear();
             orIgnore = true;
         }
+        // insert or replace: the only key of the tables is id, so a row with a taken id replaces
+        // the one there; without id in the column list nothing can collide.
+        QString onConflict;
+        if (a >= 0 && b >= 0 && c >= 0 &&
+            ((isWord(t_[a], "insert") && isWord(t_[b], "or") && isWord(t_[c], "replace")) || isWord(t_[a], "replace"))) {
+            const int into = isWord(t_[a], "replace") ? b : next(c);
+            if (isWord(t_[a], "replace")) {
+                t_[a].text = QStringLiteral("insert");
+            } else {
+                t_[b].text.clear();
+                t_[c].text.clear();
+            }
+            const int open = into >= 0 ? next(next(into)) : -1;
+            if (open >= 0 && isPunct(t_[open], "(")) {
+                QStringList set;
+                bool hasId = false;
+                for (const auto& [from, to] : arguments(open, closing(open))) {
+                    const QString name = emitRange(from, to).trimmed();
+                    const QString bare = QString(name).remove(QLatin1Char('"')).toLower();
+                    if (bare == QLatin1String("id"))
+                        hasId = true;
+                    else
+                        set << name + QStringLiteral("=excluded.") + name;
+                }
+                if (hasId) {
+                    // The replaced row keeps nothing of the old one: the columns not named go back to
+                    // their default (NULL).
+                    if (columnsOf_) {
+                        const QString table = emitRange(next(into), next(into) + 1).remove(QLatin1Char('"'));
+                        QStringList named;
+                        for (const QString& x : set) named << x.section(QLatin1Char('='), 0, 0).remove(QLatin1Char('"')).toLower();
+                        for (const QString& col : columnsOf_(table)) {
+                            const QString lc = col.toLower();
+                            if (lc != QLatin1String("id") && !named.contains(lc))
+                                set << QLatin1Char('"') + lc + QStringLiteral("\"=default");
+                        }
+                    }
+                    onConflict = set.isEmpty() ? QStringLiteral(" on conflict (id) do nothing")
+                                               : QStringLiteral(" on conflict (id) do update set ") + set.join(QLatin1Char(','));
+                }
+            }
+        }
         QString out = emitRange(0, static_cast<int>(t_.size()));
         if (orIgnore) out += QStringLiteral(" on conflict do nothing");
+        return out + onConflict;
+    }
+
+    // The declared type of each column a create or alter table names, kept as the column's
+    // comment: the server's types are fewer, the catalogue reports the types as declared.
+    QStringList declarations() {
+        QStringList out;
+        if (table_ < 0) return out;
+        const QString table = emitRange(table_, table_ + 1);
+        for (const auto& [column, type] : declared_)
+            out << QStringLiteral("comment on column %1.%2 is %3")
+                       .arg(table, column, QLatin1Char('\'') + QString(type).replace(QLatin1Char('\''), QLatin1String("''")) +
+                                               QLatin1Char('\''));
         return out;
     }
 
@@ -204,6 +268,23 @@ private:
         return out;
     }
 
+    // True when the token is an operand of ||.
+    bool joined(int i) const {
+        const int p = prev(i), n = next(i);
+        return (p >= 0 && isPunct(t_[p], "||")) || (n >= 0 && isPunct(t_[n], "||"));
+    }
+
+    // True when the range holds one text literal.
+    bool isLiteral(const std::pair<int, int>& range) const {
+        int found = -1;
+        for (int j = range.first; j < range.second; ++j) {
+            if (t_[j].kind == Tok::Space) continue;
+            if (found >= 0 || t_[j].kind != Tok::Str) return false;
+            found = j;
+        }
+        return found >= 0;
+    }
+
     // One operand after '/': a name, number, parameter, call or parenthesised expression.
     int operandEnd(int i) const {
         if (i < 0) return -1;
@@ -237,8 +318,14 @@ private:
                     maxParam_ = std::max(maxParam_, n);
                     if (++uses_[n] == 2) repeated_ << n;
                     out += QLatin1Char('$') + QString::number(n);
+                    if (joined(i)) out += QStringLiteral("::text");
                     break;
                 }
+                case Tok::Str:
+                    out += t.text;
+                    // A text joined to a number stays a text (the server would read it as that number).
+                    if (joined(i)) out += QStringLiteral("::text");
+                    break;
                 case Tok::Word: {
                     const QString lw = t.text.toLower();
                     const int nx = next(i);
@@ -282,6 +369,21 @@ private:
                         }
                         if (lw == QLatin1String("nz") && args.size() == 1) {
                             out += QStringLiteral("coalesce(%1,0)").arg(emitRange(args[0].first, args[0].second));
+                            i = close;
+                            break;
+                        }
+                        if ((lw == QLatin1String("ifnull") || lw == QLatin1String("nz") ||
+                             lw == QLatin1String("coalesce")) &&
+                            args.size() == 2 && isLiteral(args[1])) {
+                            // A number or a text: the server wants one type. Joined to a text, a
+                            // real reads as the embedded engine joins it (15.0).
+                            const int after = next(close);
+                            const bool joined = (prev(i) >= 0 && isPunct(t_[prev(i)], "||")) ||
+                                                (after >= 0 && isPunct(t_[after], "||"));
+                            out += QStringLiteral("%1(%2,%3)")
+                                       .arg(joined ? QStringLiteral("jxc_ifnull_cat") : QStringLiteral("jxc_ifnull"),
+                                            emitRange(args[0].first, args[0].second),
+                                            emitRange(args[1].first, args[1].second));
                             i = close;
                             break;
                         }
@@ -407,9 +509,13 @@ private:
         if (i >= to) return {};
         const QString name = emitRange(i, i + 1);
         QStringList typeWords, tail;
+        QString typeText;  // as written, spaces kept
         bool inTail = false;
         for (int j = i + 1; j < to; ++j) {
-            if (t_[j].kind == Tok::Space) continue;
+            if (t_[j].kind == Tok::Space) {
+                if (!inTail && !typeText.isEmpty()) typeText += QLatin1Char(' ');
+                continue;
+            }
             const QString w = t_[j].text.toLower();
             if (!inTail && t_[j].kind == Tok::Word &&
                 (w == QLatin1String("null") || w == QLatin1String("not") || w == QLatin1String("default") ||
@@ -417,7 +523,10 @@ private:
                  w == QLatin1String("constraint") || w == QLatin1String("check")))
                 inTail = true;
             (inTail ? tail : typeWords) << t_[j].text;
+            if (!inTail) typeText += t_[j].text;
         }
+        typeText = typeText.trimmed();
+        if (!typeText.isEmpty()) declared_.append({name, typeText});
         QString tailText = tail.join(QLatin1Char(' '));
         tailText.replace(QRegularExpression(QStringLiteral("collate\\s+nocase"),
                                             QRegularExpression::CaseInsensitiveOption),
@@ -435,6 +544,9 @@ private:
     }
 
     std::vector<Tok> t_;
+    std::function<QStringList(const QString&)> columnsOf_;
+    int table_ = -1;  // the token naming the table of a create or alter table
+    QList<std::pair<QString, QString>> declared_;
     int maxParam_ = 0;
     QHash<int, int> uses_;
     QList<int> repeated_;
@@ -465,12 +577,20 @@ QString ServerColumnType(const QString& declaredType) {
     return declaredType.trimmed();
 }
 
-QString RewriteForServer(const QString& sql, int* parameterCount, QList<int>* repeated) {
-    Rewriter r(sql);
-    QString out = r.run();
-    if (parameterCount) *parameterCount = r.parameters();
-    if (repeated) *repeated = r.repeated();
+ServerStatement RewriteStatement(const QString& sql, const std::function<QStringList(const QString&)>& columnsOf) {
+    Rewriter r(sql, columnsOf);
+    ServerStatement out;
+    out.sql = r.run();
+    out.parameters = r.parameters();
+    out.repeated = r.repeated();
+    out.declarations = r.declarations();
     return out;
+}
+
+QString RewriteForServer(const QString& sql, int* parameterCount) {
+    const ServerStatement st = RewriteStatement(sql);
+    if (parameterCount) *parameterCount = st.parameters;
+    return st.sql;
 }
 
 QStringList SplitStatements(const QString& sql) {

@@ -3,16 +3,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace db {
 
 // The server's spelling of a statement written in the embedded engine's dialect:
 // ?N parameters become $N, [names] quoted identifiers, iif/ifnull/instr/group_concat and
 // two-argument min/max their server forms, LIKE compares without regard to case as the
 // embedded engine's does, the dialect functions whose names the server already uses get
-// their own names, column types of create/alter table the server's types, and a
-// sub-select in FROM an alias. `parameterCount` receives the highest parameter number,
-// `repeated` the numbers of the parameters used more than once.
-QString RewriteForServer(const QString& sql, int* parameterCount = nullptr, QList<int>* repeated = nullptr);
+// their own names, column types of create/alter table the server's types, texts joined with
+// || stay texts, insert or replace an upsert on id, and a sub-select in FROM an alias.
+struct ServerStatement {
+    QString sql;
+    int parameters = 0;         // the highest parameter number
+    QList<int> repeated;        // the numbers of the parameters used more than once
+    QStringList declarations;   // to run after a create or alter table: the declared types of its columns
+};
+// `columnsOf` gives a table's columns, for an insert or replace (the columns it does not name
+// go back to their default, as in a new row).
+ServerStatement RewriteStatement(const QString& sql,
+                                 const std::function<QStringList(const QString& table)>& columnsOf = {});
+QString RewriteForServer(const QString& sql, int* parameterCount = nullptr);
 
 // Splits a text of several statements at the semicolons outside literals.
 QStringList SplitStatements(const QString& sql);

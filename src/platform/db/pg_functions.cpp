@@ -43,6 +43,45 @@ QStringList ServerFunctionsSql() {
                        "execute format('create operator || (leftarg = %s, rightarg = text, function = jxc_cat)', t); "
                        "execute format('create operator || (leftarg = text, rightarg = %s, function = jxc_cat)', t); "
                        "end if; end loop; end $$"),
+        // ifnull(x, '...'): a number comes back as its text; a text compares by case afterwards, as
+        // a function's result does on the embedded engine.
+        QStringLiteral("create or replace function jxc_ifnull(text, text) returns text language sql immutable "
+                       "as $$ select coalesce($1, $2) $$"),
+        QStringLiteral("create or replace function jxc_ifnull(double precision, text) returns text language sql "
+                       "immutable as $$ select coalesce(jxc_text($1), $2) $$"),
+        QStringLiteral("create or replace function jxc_ifnull_cat(text, text) returns text language sql immutable "
+                       "as $$ select coalesce($1, $2) $$"),
+        QStringLiteral("create or replace function jxc_ifnull_cat(double precision, text) returns text language sql "
+                       "immutable as $$ select coalesce(jxc_real_text($1), $2) $$"),
+        QStringLiteral("do $$ declare t text; f text; begin "
+                       "foreach f in array array['jxc_ifnull','jxc_ifnull_cat'] loop "
+                       "foreach t in array array['bigint','integer','smallint','numeric'] loop "
+                       "execute format('create or replace function %s(%s, text) returns text language sql immutable "
+                       "as $f$ select coalesce($1::text, $2) $f$', f, t); end loop; end loop; end $$"),
+        // The storage class of a value, in the embedded engine's words.
+        QStringLiteral("create or replace function jxc_typeof(anyelement) returns text language sql immutable as $$ "
+                       "select case when $1 is null then 'null' else case pg_typeof($1)::text "
+                       "when 'double precision' then 'real' when 'real' then 'real' when 'numeric' then 'real' "
+                       "when 'bigint' then 'integer' when 'integer' then 'integer' when 'smallint' then 'integer' when 'bit_flag' then 'integer' "
+                       "when 'boolean' then 'integer' when 'bytea' then 'blob' else 'text' end end $$"),
+        // Two numbers joined read as the embedded engine joins them: 3||7.0 is '37.0'.
+        QStringLiteral("do $$ declare l text; r text; types text[] := array['double precision','bigint','integer',"
+                       "'smallint','numeric']; "
+                       "begin foreach l in array types loop foreach r in array types loop "
+                       "execute format('create or replace function jxc_cat(%s, %s) returns text language sql immutable "
+                       "strict as $f$ select %s || %s $f$', l, r, "
+                       "case when l = 'double precision' then 'jxc_real_text($1)' else '$1::text' end, "
+                       "case when r = 'double precision' then 'jxc_real_text($2)' else '$2::text' end); "
+                       "if not exists (select 1 from pg_operator where oprname = '||' and oprleft = l::regtype "
+                       "and oprright = r::regtype) then "
+                       "execute format('create operator || (leftarg = %s, rightarg = %s, function = jxc_cat)', l, r); "
+                       "end if; end loop; end loop; end $$"),
+        // A comparison counts as 1 or 0: sum(x='a') counts the rows where it holds.
+        QStringLiteral("create or replace function jxc_sum_flag(bigint, boolean) returns bigint language sql immutable "
+                       "as $$ select case when $2 is null then $1 else coalesce($1, 0) + $2::int end $$"),
+        QStringLiteral("do $$ begin if not exists (select 1 from pg_proc where proname = 'sum' and "
+                       "proargtypes = '16'::oidvector) then "
+                       "create aggregate sum(boolean) (sfunc = jxc_sum_flag, stype = bigint); end if; end $$"),
         QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language plpgsql immutable as $$ "
                        "declare m text[]; begin "
                        "m := regexp_match($1, '^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?'); "
@@ -179,6 +218,9 @@ QStringList ServerFunctionsSql() {
                        "as $$ select $1 $$"),
         QStringLiteral("create or replace function jxc_format(double precision) returns text language sql immutable "
                        "as $$ select jxc_text($1) $$"),
+        // Last: a database that has it has every function above.
+        QStringLiteral("create or replace function %1() returns integer language sql immutable as $$ select 1 $$")
+            .arg(QLatin1String(kFunctionsMarker)),
     };
 }
 

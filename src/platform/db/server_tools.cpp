@@ -1,9 +1,12 @@
 #include "platform/db/server_tools.h"
 
+#include "platform/db/whole_database.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace db {
@@ -29,9 +32,11 @@ bool runClient(const QString& program, QStringList args, const ServerSettings& s
         *output = QStringLiteral("没有找到程序 %1，请安装 postgresql-client-15！").arg(program);
         return false;
     }
-    args << QStringLiteral("-h") << server.host << QStringLiteral("-p") << QString::number(server.port);
-    if (!server.user.isEmpty()) args << QStringLiteral("-U") << server.user;
-    args << QStringLiteral("--no-password");
+    if (server.isValid()) {
+        args << QStringLiteral("-h") << server.host << QStringLiteral("-p") << QString::number(server.port);
+        if (!server.user.isEmpty()) args << QStringLiteral("-U") << server.user;
+        args << QStringLiteral("--no-password");
+    }
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!server.password.isEmpty()) env.insert(QStringLiteral("PGPASSWORD"), server.password);
@@ -49,6 +54,12 @@ bool runClient(const QString& program, QStringList args, const ServerSettings& s
 
 void setError(QString* error, const QString& text) {
     if (error) *error = text;
+}
+
+// A name as a quoted identifier of the server.
+QString quoted(QString name) {
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + name + QLatin1Char('"');
 }
 
 }  // namespace
@@ -81,8 +92,23 @@ bool IsServerDump(const QString& path) {
 }
 
 bool RestoreServerDatabase(const ServerSettings& server, const QString& dumpFile, QString* error) {
-    if (!IsServerDump(dumpFile)) {
+    QStringList dumped;
+    if (!IsServerDump(dumpFile) || !ListServerDumpTables(dumpFile, &dumped)) {
         setError(error, QStringLiteral("所选文件不是有效的数据库文件！"));
+        return false;
+    }
+    try {
+        Database target;
+        target.openServer(server);
+        // Other workstations (the till) keep their hands off while the content is replaced.
+        if (target.scalar(QStringLiteral("select count(*) from pg_stat_activity where datname = current_database() "
+                                         "and pid <> pg_backend_pid() and backend_type = 'client backend'"))
+                .toInt() > 0) {
+            setError(error, DatabaseInUseMessage());
+            return false;
+        }
+    } catch (const DbError& e) {
+        setError(error, QStringLiteral("数据库恢复失败(%1)！").arg(e.message()));
         return false;
     }
     // One transaction: a restore that fails half-way leaves the database as it was.
@@ -95,6 +121,18 @@ bool RestoreServerDatabase(const ServerSettings& server, const QString& dumpFile
         setError(error, QStringLiteral("数据库恢复失败(%1)！").arg(out));
         return false;
     }
+    // The restored database holds the dump's tables only, as a replaced file would.
+    try {
+        Database target;
+        target.openServer(server);
+        Transaction tx(target);
+        for (const QString& t : target.tables())
+            if (!dumped.contains(t, Qt::CaseInsensitive)) target.exec(QStringLiteral("drop table %1").arg(quoted(t)));
+        tx.commit();
+    } catch (const DbError& e) {
+        setError(error, QStringLiteral("数据库恢复失败(%1)！").arg(e.message()));
+        return false;
+    }
     return true;
 }
 
@@ -103,9 +141,36 @@ void CreateServerDatabase(const ServerSettings& server) {
     admin.openServer(server.withDatabase(QStringLiteral("postgres")));
     if (admin.scalar(QStringLiteral("select count(*) from pg_database where datname=?1"), {server.database}).toInt() > 0)
         return;
-    QString name = server.database;
-    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    admin.exec(QStringLiteral("create database \"%1\"").arg(name));
+    admin.exec(QStringLiteral("create database %1").arg(quoted(server.database)));
+}
+
+bool ServerDatabaseExists(const ServerSettings& server) {
+    Database admin;
+    admin.openServer(server.withDatabase(QStringLiteral("postgres")));
+    return admin.scalar(QStringLiteral("select count(*) from pg_database where datname=?1"), {server.database}).toInt() > 0;
+}
+
+bool DropServerDatabase(const ServerSettings& server, QString* error) {
+    try {
+        Database admin;
+        admin.openServer(server.withDatabase(QStringLiteral("postgres")));
+        admin.exec(QStringLiteral("drop database if exists %1").arg(quoted(server.database)));
+    } catch (const DbError& e) {
+        setError(error, e.message());
+        return false;
+    }
+    return true;
+}
+
+bool ListServerDumpTables(const QString& dumpFile, QStringList* tables) {
+    QString out;
+    if (!runClient(QStringLiteral("pg_restore"), {QStringLiteral("--list"), dumpFile}, {}, &out)) return false;
+    // "215; 1259 16390 TABLE public jxc_xtcs owner"
+    static const QRegularExpression entry(QStringLiteral("^\\d+;\\s*\\d+\\s+\\d+\\s+TABLE\\s+\\S+\\s+\"?([^\\s\"]+)"),
+                                          QRegularExpression::MultilineOption);
+    tables->clear();
+    for (auto it = entry.globalMatch(out); it.hasNext();) *tables << it.next().captured(1);
+    return true;
 }
 
 }  // namespace db

@@ -12,9 +12,15 @@ namespace db {
 bool DumpServerDatabase(const ServerSettings& server, const QString& target, QString* error);
 // True when the file is such a dump.
 bool IsServerDump(const QString& path);
-// Replaces the content of a database of the server with a dump; false with the reason.
+// Replaces the content of a database of the server with a dump (tables the dump lacks go
+// too); false with the reason, also while another connection holds the database.
 bool RestoreServerDatabase(const ServerSettings& server, const QString& dumpFile, QString* error);
 // Creates a database on the server unless it exists (an account set's).
 void CreateServerDatabase(const ServerSettings& server);
+bool ServerDatabaseExists(const ServerSettings& server);
+// Drops the database; false with the reason while a connection holds it.
+bool DropServerDatabase(const ServerSettings& server, QString* error);
+// The tables a dump holds; false when pg_restore cannot read it.
+bool ListServerDumpTables(const QString& dumpFile, QStringList* tables);
 
 }  // namespace db

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db::detail {
 
 namespace {
@@ -177,10 +179,61 @@ bool SqliteBackend::tableExists(const QString& table) {
 
 QList<ColumnInfo> SqliteBackend::columns(const QString& table) {
     QList<ColumnInfo> out;
-    auto c = prepare(QStringLiteral("select name, type, pk from pragma_table_info(?1) order by cid"));
+    auto c = prepare(QStringLiteral("select name, type, pk, \"notnull\" from pragma_table_info(?1) order by cid"));
     c->bind(1, table);
-    while (c->step()) out.append({c->value(0).toString(), c->value(1).toString(), c->value(2).toInt() > 0});
+    const QByteArray t = table.toUtf8();
+    while (c->step()) {
+        ColumnInfo ci;
+        ci.name = c->value(0).toString();
+        ci.type = c->value(1).toString();
+        ci.primaryKey = c->value(2).toInt() > 0;
+        ci.notNull = c->value(3).toInt() != 0 || ci.primaryKey;
+        // The collation and the autoincrement are not in the pragma; a view has neither.
+        const char* collation = nullptr;
+        int autoinc = 0;
+        const QByteArray n = ci.name.toUtf8();
+        if (sqlite3_table_column_metadata(db_, nullptr, t.constData(), n.constData(), nullptr, &collation, nullptr,
+                                          nullptr, &autoinc) == SQLITE_OK) {
+            ci.caseBlind = collation && sqlite3_stricmp(collation, "NOCASE") == 0;
+            ci.autoIncrement = autoinc != 0;
+        }
+        out.append(ci);
+    }
     return out;
+}
+
+QList<IndexInfo> SqliteBackend::indexes(const QString& table) {
+    QList<IndexInfo> out;
+    {
+        auto c = prepare(QStringLiteral("select name, \"unique\" from pragma_index_list(?1) where origin<>'pk'"));
+        c->bind(1, table);
+        while (c->step()) out.append({c->value(0).toString(), {}, c->value(1).toInt() != 0});
+    }
+    for (IndexInfo& ix : out) {
+        auto c = prepare(QStringLiteral("select name from pragma_index_info(?1) order by seqno"));
+        c->bind(1, ix.name);
+        while (c->step()) ix.columns << c->value(0).toString();
+    }
+    std::sort(out.begin(), out.end(), [](const IndexInfo& a, const IndexInfo& b) { return a.name < b.name; });
+    return out;
+}
+
+QStringList SqliteBackend::tables(bool views) {
+    QStringList out;
+    auto c = prepare(QStringLiteral("select name from sqlite_master where type=?1 and name not like 'sqlite\\_%' escape '\\'"));
+    c->bind(1, views ? QStringLiteral("view") : QStringLiteral("table"));
+    while (c->step()) out << c->value(0).toString();
+    out.sort();
+    return out;
+}
+
+QString SqliteBackend::schemaVersion() {
+    auto c = prepare(QStringLiteral("PRAGMA schema_version"));
+    return c->step() ? c->value(0).toString() : QString();
+}
+
+void SqliteBackend::setSyncCommits(bool on) {
+    exec(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
 }
 
 void SqliteBackend::alterColumnType(const QString& table, const QString& column, const QString& newType) {

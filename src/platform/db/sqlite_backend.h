@@ -24,6 +24,10 @@ public:
     void rollback() override;
     bool tableExists(const QString& table) override;
     QList<ColumnInfo> columns(const QString& table) override;
+    QList<IndexInfo> indexes(const QString& table) override;
+    QStringList tables(bool views) override;
+    QString schemaVersion() override;
+    void setSyncCommits(bool on) override;
     void alterColumnType(const QString& table, const QString& column, const QString& newType) override;
 
     sqlite3* handle() const { return db_; }
