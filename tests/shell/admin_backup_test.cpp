@@ -111,8 +111,11 @@ TEST_F(BackupTest, BackupUnderAWriterRestoresConsistently) {
         tx.commit();
     }
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='pending'"), "1");
+    // The restore brings back the backup's tables, and only those.
+    ExecSql("create table jxc_after_backup ([id] integer primary key autoincrement)");
     QString error;
     ASSERT_TRUE(RestoreDatabaseFile(file, "jxc.mdb", &error)) << error.toStdString();
+    EXPECT_FALSE(Db().tableExists("jxc_after_backup"));
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='committed'"), "50");
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='pending'"), "0");
     if (!TestsRunOnServer()) {
