@@ -2,7 +2,6 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/text_format.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_add_form.h"
@@ -56,7 +55,7 @@ void TF_Spxxgl_Tm::FormActivate() {
 }
 
 void TF_Spxxgl_Tm::btnSaveClick() {
-    const QString barcode = SafeSqlText(g_sptm->text().trimmed());
+    const QString barcode = g_sptm->text().trimmed();
     if (barcode.isEmpty()) {
         MsgInfo(QStringLiteral("商品条码不能为空！"));
         return;

@@ -113,6 +113,18 @@ double ImportRow::Number(const QString& field) {
     return n;
 }
 
+double ImportRow::NumberOrZero(const QString& field) const {
+    const auto it = fieldColumns_.constFind(field);
+    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return 0;
+    const QVariant& v = cells_[*it];
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    bool ok = false;
+    const double n = db::ValueToText(v).trimmed().toDouble(&ok);
+    return ok ? n : 0;
+}
+
 void ImportRow::Fail(const QString& verdict) {
     if (fault_.isEmpty()) fault_ = verdict;
 }

@@ -55,6 +55,8 @@ public:
     QVariant Text(const QString& field, int maxLength = 0, bool trim = true);
     // A number column's value: 0 when not mapped or empty; a cell that is no number is a fault.
     double Number(const QString& field);
+    // The cell as a number; 0 when it is empty, unmapped or not a number (no fault).
+    double NumberOrZero(const QString& field) const;
     // Records a fault (the first one counts).
     void Fail(const QString& verdict);
     QString Fault() const { return fault_; }

@@ -46,9 +46,10 @@ ImportVerdict MemberImport::Import(ImportRow& row, const ImportOptions& options)
     const QVariant storedName = row.Text(kName);
     if (!options.autoNumber) row.Text(kCard);  // a quote in a card number is a fault
     const QVariant password = row.Text(QStringLiteral("hy_mm"));
-    const double points = row.Number(QStringLiteral("hy_jf"));
-    const double cardAmount = row.Number(QStringLiteral("hy_zhje"));
-    const double spent = row.Number(QStringLiteral("hy_zje"));
+    // Points and amounts that are not numbers count as 0.
+    const double points = row.NumberOrZero(QStringLiteral("hy_jf"));
+    const double cardAmount = row.NumberOrZero(QStringLiteral("hy_zhje"));
+    const double spent = row.NumberOrZero(QStringLiteral("hy_zje"));
     QString birthday = row.Text(QStringLiteral("hy_sr")).toString();
     if (birthday.isEmpty()) birthday = Today().addMonths(-360).toString(QStringLiteral("yyyy-MM-dd"));
     QString joined = row.Text(QStringLiteral("hy_jrrq")).toString();

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,7 +77,6 @@ TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
     layout->addLayout(right);
 
     connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
-    connect(tpwd, &QLineEdit::returnPressed, this, &TF_Login::btnOKClick);
     connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
     BindKey(Qt::Key_F5, btnOK);
@@ -138,6 +138,16 @@ void TF_Login::btnOKClick() {
     accepted_ = QStringLiteral("1");
     setAdminSkin();
     accept();
+}
+
+// Enter confirms from any field (the name list and the password pass it on to the window).
+void TF_Login::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && btnOK->isEnabled()) {
+        e->accept();
+        btnOKClick();
+        return;
+    }
+    FormBase::keyPressEvent(e);
 }
 
 void TF_Login::btnCancelClick() {

@@ -34,6 +34,9 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QString accepted_;
 };

@@ -37,8 +37,10 @@ OperatorEditForm::OperatorEditForm(const QString& name, const QString& caption, 
     GroupBox1 = new QGroupBox(QStringLiteral("操作员信息"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* form = new QFormLayout(GroupBox1);
-    tname = NewSearchEdit(GroupBox1, QStringLiteral("tname"));
-    tname->setMaxLength(16);
+    // Any character but the comma, which separates the names the warehouses list; the name
+    // is stored through the remark sanitiser.
+    tname = NewEdit(GroupBox1, QStringLiteral("tname"), 16);
+    tname->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,]*")), tname));
     tpwd = NewEdit(GroupBox1, QStringLiteral("tpwd"), 16);
     tpwd->setEchoMode(QLineEdit::Password);
     tpwd1 = NewEdit(GroupBox1, QStringLiteral("tpwd1"), 16);

@@ -90,6 +90,25 @@ TEST_F(LoginTest, PasswordsAreMatchedTrimmedAndOperatorsApart) {
     EXPECT_EQ(Login(QStringLiteral("clerk"), QString()), QDialog::Rejected);
 }
 
+// Enter confirms wherever the focus is, once.
+TEST_F(LoginTest, EnterConfirmsFromEitherField) {
+    for (const char* field : {"comAdmin", "tpwd"}) {
+        LogInAs({}, {}, {});
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Login"), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("comAdmin"), QStringLiteral("clerk"));
+            SetText(&d, QStringLiteral("tpwd"), QStringLiteral("c1"));
+            auto* w = Child<QWidget>(&d, QString::fromLatin1(field));
+            w->setFocus();
+            PressKey(w, Qt::Key_Return);
+        });
+        EXPECT_EQ(ShowModalForm(Form(F_Login)), QDialog::Accepted) << field;
+        EXPECT_EQ(CurOperatorName, QStringLiteral("clerk")) << field;
+        EXPECT_EQ(ui.Texts(), QStringList()) << field;
+    }
+    EXPECT_EQ(LogRows(QStringLiteral("登录系统")), 2);
+}
+
 TEST_F(LoginTest, CancellingTheFirstLoginEndsTheProgram) {
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Login"), [](QDialog& d) { Click(&d, QStringLiteral("btnCancel")); });

@@ -227,6 +227,22 @@ TEST_F(RolesTest, EditorRefusals) {
     EXPECT_EQ(Count(QStringLiteral("jxc_role")), 1);
 }
 
+TEST_F(RolesTest, TheNameTakesEveryCharacter) {
+    ScriptedUi ui;
+    Show(ui, Form(F_Role), [&](QDialog& list) {
+        ui.Drive(QStringLiteral("TF_Role_Add"), [](QDialog& editor) {
+            SetText(&editor, QStringLiteral("tname"), QStringLiteral("店长"));
+            TypeText(&editor, QStringLiteral("tname"), QStringLiteral("'A,B=[1]"));
+            EXPECT_EQ(Text(&editor, QStringLiteral("tname")), QStringLiteral("店长'A,B=[1]"));
+            Click(&editor, QStringLiteral("btnOK"));
+        });
+        Click(&list, QStringLiteral("btnAdd"));
+    });
+    EXPECT_EQ(ui.Texts(), QStringList());
+    EXPECT_EQ(Value(QStringLiteral("select r_name from jxc_role where r_sn='100002'")),
+              QStringLiteral("店长‘A，B=[1]"));
+}
+
 TEST_F(RolesTest, UnusedRoleIsDeletedAfterTheQuestion) {
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name) values ('100002','临时')"));
     ScriptedUi ui;

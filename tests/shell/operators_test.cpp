@@ -186,6 +186,24 @@ TEST_F(OperatorsTest, DeleteRefusals) {
     EXPECT_EQ(Count(QStringLiteral("jxc_admin")), 2);
 }
 
+// The name takes what the operator types but the comma (the warehouses keep comma lists of
+// names); it is stored through the remark sanitiser.
+TEST_F(OperatorsTest, TheNameTakesEveryCharacterButTheComma) {
+    ScriptedUi ui;
+    WithList(ui, [&](QDialog& list) {
+        ui.Drive(QStringLiteral("TF_Admin_Add"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tname"), QStringLiteral("王"));
+            TypeText(&d, QStringLiteral("tname"), QStringLiteral("O'Ne,il=[1]"));
+            EXPECT_EQ(Text(&d, QStringLiteral("tname")), QStringLiteral("王O'Neil=[1]"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        Click(&list, QStringLiteral("btnAdd"));
+    });
+    EXPECT_EQ(ui.Texts(), QStringList());
+    EXPECT_EQ(Value(QStringLiteral("select a_name from jxc_admin where a_sn='100002'")),
+              QStringLiteral("王O‘Neil=[1]"));
+}
+
 TEST_F(OperatorsTest, SearchMatchesNameOrCodeWhateverTheCase) {
     AddRow(QStringLiteral("100002"), QStringLiteral("Zhang-San"));
     AddRow(QStringLiteral("100003"), QStringLiteral("li"));

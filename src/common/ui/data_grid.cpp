@@ -492,9 +492,14 @@ bool DataGrid::IsGroupRow(int viewRow) const {
 // ---------------------------------------------------------------- filters
 
 void DataGrid::SetQuickFilter(const QString& text, const QStringList& fields) {
+    SetQuickFilter(QStringList{text}, fields);
+}
+
+void DataGrid::SetQuickFilter(const QStringList& texts, const QStringList& fields) {
     model_->quick.clear();
-    if (!text.isEmpty())
-        for (const QString& f : fields) model_->quick.push_back({f, GridCondition::Contains, text});
+    for (const QString& text : texts)
+        if (!text.isEmpty())
+            for (const QString& f : fields) model_->quick.push_back({f, GridCondition::Contains, text});
     rebuild();
     emit FilterChanged();
 }
@@ -596,6 +601,12 @@ void DataGrid::SetFooterCount(const QString& field, const QString& prefix) {
 
 void DataGrid::SetFooterSum(const QString& field, const QString& pattern) {
     model_->footer[field] = {FooterKind::Sum, {}, pattern};
+    model_->invalidateFooter();
+    updateFooter();
+}
+
+void DataGrid::SetFooterSumRows(const QString& field, std::function<bool(int row)> counts) {
+    model_->sumRows[field] = std::move(counts);
     model_->invalidateFooter();
     updateFooter();
 }

@@ -103,6 +103,8 @@ public:
     // ---- filters
     // The quick search: rows where any of the fields contains the text; empty shows all.
     void SetQuickFilter(const QString& text, const QStringList& fields);
+    // The same with several forms of the text, any of which may match.
+    void SetQuickFilter(const QStringList& texts, const QStringList& fields);
     // A search dialog's filter: rows meeting every condition.
     void SetSearchFilter(const std::vector<GridCondition>& conditions);
     // A search dialog's filter of the "any" kind: rows meeting at least one condition
@@ -132,6 +134,8 @@ public:
     void SetFooterCount(const QString& field, const QString& prefix = {});
     // The sum of the field's shown rows, in the pattern (empty: the column's own).
     void SetFooterSum(const QString& field, const QString& pattern = {});
+    // Only the shown rows (query row numbers) for which the rule holds count in the field's sum.
+    void SetFooterSumRows(const QString& field, std::function<bool(int row)> counts);
     void SetFooterText(const QString& field, const QString& text);
     void ClearFooter();
     QString FooterText(const QString& field) const;

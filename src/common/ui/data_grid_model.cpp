@@ -261,8 +261,10 @@ QString GridModel::displayText(int row, const GridColumn& c) const {
 double GridModel::sumOver(const QString& field, int first, int count) const {
     const int qc = queryCol(field);
     if (qc < 0) return 0;
+    const auto rule = sumRows.find(field);
     double s = 0;
     for (int i = first; i < first + count; ++i) {
+        if (rule != sumRows.end() && rule->second && !rule->second(ordered[i])) continue;
         const QVariant& v = q->Cell(ordered[i], qc);
         if (IsNumberValue(v))
             s += v.toDouble();

@@ -47,6 +47,7 @@ public:
     QString groupField;
     std::set<QString> collapsed;
     std::map<QString, FooterItem> footer;
+    std::map<QString, std::function<bool(int)>> sumRows;  // rows a footer sum counts (all when unset)
     std::function<QColor(int, const QString&)> cellColor;
     std::function<bool(int)> redRow;
 
