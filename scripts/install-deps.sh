@@ -8,7 +8,7 @@ PACKAGES=(
   libgl-dev libqt6opengl6-dev libsqlite3-dev libfreexl-dev libzip-dev libxlsxwriter-dev libzint-dev
   libcurl4-openssl-dev openssl
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils fonts-wqy-microhei
+  poppler-utils fonts-wqy-microhei qt6-translations-l10n
 )
 
 missing=()
