@@ -139,7 +139,7 @@ LineImportForm::LineImportForm(const QString& name, const QString& caption, cons
     grid_->SetRowNumbers(true);
     grid_->SetCellColor([this](int row, const QString&) {
         const QString m = grid_->Text(row, QStringLiteral("mark"));
-        return m == QLatin1String("√")   ? QColor(Qt::darkGreen)
+        return m == QStringLiteral("√")    ? QColor(Qt::darkGreen)
                : m == QLatin1String("!") ? QColor(200, 120, 0)
                                          : QColor(Qt::red);
     });
