@@ -208,9 +208,10 @@ TEST_F(SkinLookTest, EverySkinDrawsComboAndSpinArrows) {
             {QStringLiteral("spin down"),
              arrowIn(img, rectIn(&d, spin, spin->style()->subControlRect(QStyle::CC_SpinBox, &so, QStyle::SC_SpinBoxDown, spin)), spinBox)},
         };
-        // A triangle: several rows, one wider than another (a line or nothing is no arrow).
+        // A triangle: several rows, the widest at least twice the narrowest (a line, a bar or
+        // nothing is no arrow).
         for (const auto& [what, s] : arrows)
-            if (s.rows < 3 || s.widest < s.narrowest + 2)
+            if (s.rows < 3 || s.widest < 2 * s.narrowest || s.widest < 5)
                 missing << skin + QLatin1Char(' ') + what +
                                QStringLiteral(" (%1 rows, %2 to %3 wide)").arg(s.rows).arg(s.narrowest).arg(s.widest);
     }
