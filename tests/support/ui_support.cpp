@@ -1,6 +1,7 @@
 #include "ui_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -328,6 +329,9 @@ QStringList ClippedTexts(QWidget* window) {
             else if (!text.isEmpty() && t->toolButtonStyle() != Qt::ToolButtonIconOnly &&
                      t->sizeHint().width() > t->width())
                 out << describe(w, text);
+        } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) {
+            // The longest value with its unit must fit ("0.20 r" for "0.20 mm").
+            if (sb->sizeHint().width() > sb->width() + 1) out << describe(w, sb->text());
         } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
             auto* b = static_cast<QAbstractButton*>(w);
             if (!b->text().isEmpty() && b->sizeHint().width() > b->width()) out << describe(w, plainCaption(b->text()));
