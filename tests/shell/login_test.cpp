@@ -246,7 +246,8 @@ TEST_F(LoginTest, TheLocksRefusalIsCentredOnIt) {
         Click(&d, QStringLiteral("btnOK"));
         SetUiHook(previous);
         const QPoint lockCentre = d.frameGeometry().center();
-        EXPECT_LE((boxCentre - lockCentre).manhattanLength(), 40)
+        // Centred within an eighth of the lock's width (a window manager may nudge it).
+        EXPECT_LE((boxCentre - lockCentre).manhattanLength(), d.width() / 8)
             << boxCentre.x() << "," << boxCentre.y() << " / " << lockCentre.x() << "," << lockCentre.y();
     });
     ShowModalForm(Form(F_Xtsd));
