@@ -8,6 +8,7 @@
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_receipt_form.h"
 #include "purchasing/register_purchasing_windows.h"
+#include "masterdata/register_windows.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_host.h"
 #include "receipt_fixture.h"
@@ -25,17 +26,8 @@ const QString kAskPending = QStringLiteral(
     "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
     "购单”面板中，进行修改及审核操作！");
 
-class ReceiptFormTest : public ReceiptTest {
+class ReceiptFormTest : public ReceiptWindowTest {
 protected:
-    void SetUp() override {
-        ReceiptTest::SetUp();
-        RegisterPurchasingWindows();
-    }
-    void TearDown() override {
-        SetActiveDocHost(nullptr);
-        ClearWindowRegistry();
-        ReceiptTest::TearDown();
-    }
     TF_Cgjh* open() {
         TF_Cgjh* f = Form(F_Cgjh);
         f->FormActivate();
@@ -137,6 +129,42 @@ TEST_F(ReceiptFormTest, LineCommandsActOnTheLineTheGridShowsCurrent) {
     ui.Answer(QStringLiteral("您确定要删除当前选中的商品吗！"), true);
     f->btnDelClick();
     EXPECT_EQ(Str("select group_concat(g_sn) from jxc_jhsp"), QStringLiteral("A"));
+}
+
+TEST_F(ReceiptFormTest, NewGoodsGoStraightIntoTheLineEditorAsANewLine) {
+    RegisterMasterdataWindows();
+    TF_Cgjh* f = open();
+    ScriptedUi ui;
+    // The goods dialog hands back the code of the goods it saved.
+    ui.Drive(QStringLiteral("TF_Spxxgl_Add"), [](QDialog&) { SelectedKey = QStringLiteral("B"); });
+    ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
+        EXPECT_EQ(DialogMode, QStringLiteral("cgjh_new"));
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("3"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    f->btnAddNewClick();
+    EXPECT_TRUE(DialogMode.isEmpty());
+    EXPECT_TRUE(SelectedKey.isEmpty());
+    ASSERT_EQ(f->Q_Lines.RecordCount(), 1);
+    EXPECT_EQ(Str("select g_sn||'/'||j_sn from jxc_jhsp"), QStringLiteral("B/CJ26030510001"));
+    EXPECT_EQ(f->tyfje->Value(), Num("select jh_zje from jxc_jhsp"));
+    EXPECT_TRUE(f->btnDel->isVisibleTo(f));
+}
+
+TEST_F(ReceiptFormTest, PartnerPanelFiltersAndTakesTheSupplier) {
+    fx::addSupplier(QStringLiteral("100002"), QStringLiteral("华联食品"));
+    TF_Cgjh* f = open();
+    EXPECT_EQ(f->tghs->text(), QStringLiteral("普通供货商"));
+    f->tghs->setText(QStringLiteral("华联"));
+    f->tghsKeyUp();
+    EXPECT_FALSE(f->RzPanelGhs->isHidden());
+    ASSERT_EQ(f->ghsGrid->RowCount(), 1);
+    f->ghsGrid->SetCurrentRow(f->ghsGrid->Rows().front());
+    f->btnGhsOKClick();
+    EXPECT_TRUE(f->RzPanelGhs->isHidden());
+    EXPECT_EQ(f->tghs->text(), QStringLiteral("华联食品"));
+    EXPECT_EQ(CurGhsSn, QStringLiteral("100002"));
+    EXPECT_EQ(f->EntryParty(), QStringLiteral("100002"));
 }
 
 TEST_F(ReceiptFormTest, SecondOperatorsFirstLineMovesHimToAFreshNumber) {
