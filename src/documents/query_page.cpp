@@ -30,7 +30,9 @@ QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
-    d->setMinimumWidth(110);
+    // Never narrower than its date with the drop-down, whatever the skin's padding: a fixed
+    // minimum width would take the place of that and cut the date off.
+    d->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return d;
 }
 

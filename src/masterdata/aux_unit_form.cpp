@@ -202,6 +202,11 @@ void TF_Spxxgl_Dw::writeRow(const QString& unit, const QString& barcode) {
 }
 
 void TF_Spxxgl_Dw::btnSaveClick() {
+    // Opened on its own, with no goods item behind it: there is nothing to add the unit to.
+    if (!GoodsChildModeKnown(mode_)) {
+        MsgInfo(kNoGoodsItemMessage);
+        return;
+    }
     const QString unit = ComDw->currentText();
     const QString barcode = g_sptm->text().trimmed();
     if (unit.trimmed().isEmpty() || unit == QString::fromUtf8(kNewUnitItem)) {

@@ -55,6 +55,11 @@ void TF_Spxxgl_Tm::FormActivate() {
 }
 
 void TF_Spxxgl_Tm::btnSaveClick() {
+    // Opened on its own, with no goods item behind it: there is nothing to add the barcode to.
+    if (!GoodsChildModeKnown(mode_)) {
+        MsgInfo(kNoGoodsItemMessage);
+        return;
+    }
     const QString barcode = g_sptm->text().trimmed();
     if (barcode.isEmpty()) {
         MsgInfo(QStringLiteral("商品条码不能为空！"));

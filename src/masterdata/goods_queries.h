@@ -27,3 +27,12 @@ QString GoodsSearchCondition(const QStringList& fields, const QStringList& forms
 
 // The built-in discount balancing item.
 inline constexpr char kBuiltInGoods[] = "00000000";
+
+// The four modes a goods dialog opens its unit and barcode dialogs in ("spxxgl_add",
+// "spxxgl_modi" on scratch rows, "spxxgl_add2", "spxxgl_modi2" on stored rows); any other
+// means the dialog was opened on its own, with no goods item to work for.
+inline bool GoodsChildModeKnown(const QString& mode) {
+    return mode == QLatin1String("spxxgl_add") || mode == QLatin1String("spxxgl_modi") ||
+           mode == QLatin1String("spxxgl_add2") || mode == QLatin1String("spxxgl_modi2");
+}
+inline const QString kNoGoodsItemMessage = QStringLiteral("请在商品信息的增加或修改窗口中使用此功能！");

@@ -70,7 +70,7 @@ ImportVerdict MemberImport::Import(ImportRow& row, const ImportOptions& options)
                         cardAmount,
                         birthday,
                         joined,
-                        sex.isEmpty() || sex == QLatin1String("男") ? QStringLiteral("男") : QStringLiteral("女")};
+                        sex.isEmpty() || sex == QStringLiteral("男") ? QStringLiteral("男") : QStringLiteral("女")};
     values += contact;
     values << spent;
     d.exec(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hl_sn,hh_sn,hy_mm,hy_jf,hy_zhje,hy_sr,"

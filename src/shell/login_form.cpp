@@ -128,9 +128,8 @@ void TF_Login::btnOKClick() {
     btnOK->setEnabled(false);
     LocalIp = sys::LocalIpAddress();
     {
-        db::Statement st(Db(), QStringLiteral("select a_name,a_sn,r_sn from jxc_admin where a_name=?1 and "
-                                              "ifnull(a_pwd,'')=?2 order by id limit 1"));
-        st.bindAll({name, PasswordText(typed)});
+        db::Statement st(Db(), QStringLiteral("select a_name,a_sn,r_sn from jxc_admin where a_name=?1 order by id limit 1"));
+        st.bindAll({name});
         st.step();
         CurOperatorName = st.value(0).toString();
         CurOperatorSn = st.value(1).toString();

@@ -650,3 +650,28 @@ TEST_F(GoodsEditTest, ASpecificationLongerThanItsColumnIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unit and barcode dialogs opened by their class names, with no goods dialog behind
+// them, say so on saving and write nothing.
+TEST_F(GoodsEditTest, TheUnitAndBarcodeDialogsOpenedAloneWriteNothing) {
+    for (const char* name : {"TF_Spxxgl_Tm", "TF_Spxxgl_Dw"}) {
+        const int before = count(QStringLiteral("select (select count(*) from jxc_goodstmp)+(select count(*) from "
+                                                "jxc_goodsdwtmp)+(select count(*) from jxc_goodstm)+(select count(*) "
+                                                "from jxc_goodsdw)"));
+        ScriptedUi ui;
+        ui.Drive(QLatin1String(name), [](QDialog& d) {
+            SetText(&d, QStringLiteral("g_sptm"), QStringLiteral("6901234567890"));
+            Click(&d, QStringLiteral("btnSave"));
+        });
+        ShowModalForm(WindowInstance(QLatin1String(name)));
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请在商品信息的增加或修改窗口中使用此功能！")}) << name;
+        EXPECT_EQ(count(QStringLiteral("select (select count(*) from jxc_goodstmp)+(select count(*) from "
+                                       "jxc_goodsdwtmp)+(select count(*) from jxc_goodstm)+(select count(*) from "
+                                       "jxc_goodsdw)")),
+                  before);
+    }
+}
+
+}  // namespace

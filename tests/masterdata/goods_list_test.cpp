@@ -6,6 +6,7 @@
 #include "masterdata/goods_bulk_delete_form.h"
 #include "masterdata/goods_class_picker_form.h"
 #include "masterdata/goods_list_form.h"
+#include "platform/report/report.h"
 #include "support/posting_fixtures.h"
 
 #include <QAction>
@@ -351,6 +352,25 @@ TEST_F(GoodsListTest, AddingNeedsAWarehouse) {
     ScriptedUi ui;
     Click(list, QStringLiteral("btnSpAdd"));
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请先添加仓库信息！")});
+}
+
+// The label shows the retail price when the item has one, else its sale price: goods
+// saved while the retail price was hidden have none and must not be labelled ￥0.00.
+TEST_F(GoodsListTest, APriceLabelShowsTheRetailPriceElseTheSalePrice) {
+    addGoods(QStringLiteral("50000001"), QStringLiteral("无零售价"));
+    addGoods(QStringLiteral("50000002"), QStringLiteral("有零售价"));
+    Db().exec(QStringLiteral("update jxc_goods set g_sj=3.5, g_lsj=0 where g_sn='50000001'"));
+    Db().exec(QStringLiteral("update jxc_goods set g_sj=3.5, g_lsj=4.2 where g_sn='50000002'"));
+    TF_Spxxgl* list = openList();
+    for (const auto& [code, price] : {std::pair{"50000001", "￥3.50"}, std::pair{"50000002", "￥4.20"}}) {
+        ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QLatin1String(code)));
+        Click(list, QStringLiteral("btnRPrinSele"));
+        report::Report r;
+        ASSERT_TRUE(r.Load(QStringLiteral(SOURCE_DIR "/resources/report/goodsprice.fr3")));
+        r.AddDataSet(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
+        const QString printed = r.Prepare().pages.at(0).text();
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(price))) << code << ": " << printed.toStdString();
+    }
 }
 
 TEST_F(GoodsListTest, PriceLabelsOfTheCurrentItemOrOfTheListedGoods) {

@@ -44,7 +44,8 @@ TEST_F(MemberImportTest, WithoutDatesAndSexEveryMemberGetsTheDefaultsAndConsecut
         EXPECT_EQ(Text(&d, QStringLiteral("lData")), QStringLiteral("选择要导入的 会员资料（共3条记录）"));
     });
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入3条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入3条\r\n\r\n失败0条\r\n\r\n取消导入0条"
+                                       "\r\n\r\n跳过没有名称的行（Excel中的行号）：4"));
     // The running card number of the preview rises with every workbook row.
     EXPECT_EQ(PreviewStatuses(), (QStringList{"[100001]张三|性别为空，将使用默认性别!|1", "[100002]李四|性别为空，将使用默认性别!|1",
                                               "[100004]王五|性别为空，将使用默认性别!|1"}));

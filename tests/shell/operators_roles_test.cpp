@@ -1,4 +1,5 @@
 // Roles with a chosen set of rights, operators in them, and what they may then open.
+#include "common/operator_password.h"
 #include "common/rights_log.h"
 #include "operators_test_support.h"
 #include "shell/maintenance_form.h"
@@ -96,9 +97,10 @@ TEST_F(RolesTest, NewRoleGovernsWhatItsOperatorMayDo) {
         });
         EXPECT_TRUE(ui.Messages().empty());
     }
-    EXPECT_EQ(Value(QStringLiteral("select r_sn||'/'||a_pwd||'/'||a_zreoje||'/'||a_sn from jxc_admin "
+    EXPECT_EQ(Value(QStringLiteral("select r_sn||'/'||a_zreoje||'/'||a_sn from jxc_admin "
                                    "where a_name='小王'")),
-              roleSn + QStringLiteral("/abc/0.5/100002"));
+              roleSn + QStringLiteral("/0.5/100002"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("小王"), QStringLiteral("abc")));
 
     LoginAs(QStringLiteral("小王"), QStringLiteral("abc"));
     EXPECT_TRUE(HasRight(QStringLiteral("cggl"), 1));

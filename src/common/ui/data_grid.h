@@ -70,6 +70,9 @@ public:
     int ColumnWidth(const QString& field) const;
     void SetColumnAlignment(const QString& field, Qt::Alignment alignment);
     void SetColumnColor(const QString& field, const QColor& color);
+    // A column holding a list with a comma after each entry ("admin,小李,"): shown
+    // without the last comma.
+    void SetCommaListColumn(const QString& field);
     // The shown columns, left to right.
     QStringList VisibleColumns() const;
     // Columns fill the width of the list in proportion to their widths.
@@ -172,6 +175,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void queryChanged(db::Query* q, db::QueryChange change, int row) override;
@@ -179,6 +183,9 @@ private:
     void afterRebuild(int keepRow);
     void applyColumnStates();
     void fitColumns();
+    // The narrowest a column may be: its caption whole, in the header's font and style.
+    int captionWidth(int column) const;
+    void fitCaptions();
     void updateFooter();
     void placeFooter();
     void onHeaderClicked(int section);

@@ -255,7 +255,9 @@ QString GridModel::displayText(int row, const GridColumn& c) const {
     if (c.qcol < 0) return {};
     const QVariant& v = q->Cell(row, c.qcol);
     if (!c.format.isEmpty() && IsNumberValue(v)) return sys::FormatFloat(c.format, v.toDouble());
-    return q->CellText(row, c.qcol);
+    QString text = q->CellText(row, c.qcol);
+    if (c.commaList && text.endsWith(QLatin1Char(','))) text.chop(1);
+    return text;
 }
 
 double GridModel::sumOver(const QString& field, int first, int count) const {

@@ -20,6 +20,7 @@ struct GridColumn {
     bool allowed = true;
     Qt::Alignment align;
     QColor color;
+    bool commaList = false;  // "admin,小李," shown as "admin,小李"
     int qcol = -1;  // the query's column, -1 when the query lacks the field
 };
 
