@@ -636,7 +636,7 @@ std::vector<TableDef> buildDefs() {
                         {"j_kmmc", "nvarchar (32)"},
                         {"ht_sn", "varchar (8)"},
                         {"j_dhbz", "int"}},
-            .indexes = {{"j_sn"}},
+            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}},
         },
         {
             .name = "jxc_tempspbd",
@@ -797,7 +797,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_fpje", "numeric(28,6)"},
                         {"a_name", "nvarchar (32)"},
                         {"th_qk", "bit"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}},
         },
         {
             .name = "jxc_thsp",
