@@ -572,7 +572,10 @@ std::vector<TableDef> buildDefs() {
                         {"gl_dqkc", "numeric(28,6)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}},
+            .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"},
+                        {"gl_djh"},
+                        {"gl_flag", "gl_kdrq"},
+                        {"gl_flag", "gl_chkrq"}},
         },
         {
             .name = "jxc_djbz",

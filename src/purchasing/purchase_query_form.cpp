@@ -94,14 +94,15 @@ QString documentStatement(const Conditions& c) {
                      "0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
                      "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1%2 and "
                      "%3>=%4 and %3<=%5")
-                     .arg(returnOwed(QStringLiteral("a")), c.binding(QStringLiteral("d")), returnDate, c.from(),
-                          c.to());
+                     .arg(returnOwed(QStringLiteral("a")), c.binding(QStringLiteral("d")), returnDate,
+                          c.from(), c.to());
     QString sql = QStringLiteral("select * from (%1) where 1=1").arg(parts.join(QStringLiteral(" union ")));
     if (!c.f.key.isEmpty())
-        sql += QStringLiteral(
-                   " and (ghs_sn like %1 or ghs_name like %1 or ghs_jm like %1 or djh like %1 or j_sn2 like %1 "
-                   "or dnote like %1)")
-                   .arg(c.key());
+        sql +=
+            QStringLiteral(
+                " and (ghs_sn like %1 or ghs_name like %1 or ghs_jm like %1 or djh like %1 or j_sn2 like %1 "
+                "or dnote like %1)")
+                .arg(c.key());
     if (c.type == QLatin1String("qk")) sql += QStringLiteral(" and wfje>0");
     if (!c.warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(c.warehouse);
     if (!c.operatorName.isEmpty()) sql += QStringLiteral(" and a_name=") + SqlQuote(c.operatorName);
@@ -126,7 +127,8 @@ QString flagCondition(const QString& a, const QString& type) {
 }
 
 QString ledgerDate(const Conditions& c, const QString& a) {
-    return QStringLiteral("%1.%2").arg(a, c.byCheckDate() ? QStringLiteral("gl_chkrq") : QStringLiteral("gl_kdrq"));
+    return QStringLiteral("%1.%2").arg(
+        a, c.byCheckDate() ? QStringLiteral("gl_chkrq") : QStringLiteral("gl_kdrq"));
 }
 
 QString ledgerPeriod(const Conditions& c, const QString& a) {
@@ -145,9 +147,8 @@ QString ledgerAdvanced(const Conditions& c, const QString& a, const QString& goo
 
 QString ledgerOrder(const Conditions& c, const QString& a) {
     const QString d = ledgerDate(c, a);
-    return c.descending()
-               ? QStringLiteral(" order by %1 desc,%2.gl_flag,%2.gl_djh desc,%2.id desc").arg(d, a)
-               : QStringLiteral(" order by %1,%2.gl_flag,%2.gl_djh,%2.id").arg(d, a);
+    return c.descending() ? QStringLiteral(" order by %1 desc,%2.gl_flag,%2.gl_djh desc,%2.id desc").arg(d, a)
+                          : QStringLiteral(" order by %1,%2.gl_flag,%2.gl_djh,%2.id").arg(d, a);
 }
 
 const QString kLedgerType =
@@ -162,36 +163,39 @@ QString summaryStatement(const Conditions& c) {
                     c.binding(QStringLiteral("e")) + flagCondition(QStringLiteral("c"), c.type) +
                     ledgerPeriod(c, QStringLiteral("c"));
     if (!c.f.key.isEmpty())
-        inner += QStringLiteral(
-                     " and (c.gl_djh like %1 or d.ghs_name like %1 or d.ghs_jm like %1 or d.ghs_sn like %1 or "
-                     "c.gl_note like %1)")
-                     .arg(c.key());
+        inner +=
+            QStringLiteral(
+                " and (c.gl_djh like %1 or d.ghs_name like %1 or d.ghs_jm like %1 or d.ghs_sn like %1 or "
+                "c.gl_note like %1)")
+                .arg(c.key());
     inner += ledgerAdvanced(c, QStringLiteral("c"), QString()) + QStringLiteral(" group by c.g_sn");
     QString sql = QStringLiteral(
                       "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
                       "b.zje,b.je,b.taxje,g.gc_name from (%1) b join jxc_goods a on a.g_sn=b.g_sn left join "
                       "jxc_goodsclass g on g.gc_sn=a.gc_sn where 1=1")
                       .arg(inner);
-    if (!c.goodsClass.isEmpty()) sql += QStringLiteral(" and g.gc_sn like ") + SqlQuote(c.goodsClass + QLatin1Char('%'));
+    if (!c.goodsClass.isEmpty())
+        sql += QStringLiteral(" and g.gc_sn like ") + SqlQuote(c.goodsClass + QLatin1Char('%'));
     return sql + QStringLiteral(" order by a.id");
 }
 
 // The ledger rows of one goods item under the same filters as its total.
 QString goodsRowsStatement(const Conditions& c, const QString& goods) {
-    QString sql = QStringLiteral(
-                      "select a.*,%1,d.gc_name from jxc_goodslist a join jxc_ghsxx b on a.ghs_sn=b.ghs_sn join "
-                      "jxc_goods c on a.g_sn=c.g_sn join jxc_ckxx e on a.ck_sn=e.ck_sn left join "
-                      "jxc_goodsclass d on c.gc_sn=d.gc_sn where 1=1")
-                      .arg(kLedgerType) +
-                  c.binding(QStringLiteral("e")) + flagCondition(QStringLiteral("a"), c.type) +
-                  QStringLiteral(" and a.g_sn=") + SqlQuote(goods);
+    QString sql =
+        QStringLiteral(
+            "select a.*,%1,d.gc_name from jxc_goodslist a join jxc_ghsxx b on a.ghs_sn=b.ghs_sn join "
+            "jxc_goods c on a.g_sn=c.g_sn join jxc_ckxx e on a.ck_sn=e.ck_sn left join "
+            "jxc_goodsclass d on c.gc_sn=d.gc_sn where 1=1")
+            .arg(kLedgerType) +
+        c.binding(QStringLiteral("e")) + flagCondition(QStringLiteral("a"), c.type) +
+        QStringLiteral(" and a.g_sn=") + SqlQuote(goods);
     if (!c.f.key.isEmpty())
         sql += QStringLiteral(
                    " and (b.ghs_sn like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or a.gl_djh like %1 or "
                    "a.gl_note like %1)")
                    .arg(c.key());
-    return sql + ledgerPeriod(c, QStringLiteral("a")) + ledgerAdvanced(c, QStringLiteral("a"), QStringLiteral("c")) +
-           ledgerOrder(c, QStringLiteral("a"));
+    return sql + ledgerPeriod(c, QStringLiteral("a")) +
+           ledgerAdvanced(c, QStringLiteral("a"), QStringLiteral("c")) + ledgerOrder(c, QStringLiteral("a"));
 }
 
 // Every ledger row of receipts and returns in the period.
@@ -203,9 +207,10 @@ QString detailStatement(const Conditions& c) {
                   c.binding(QStringLiteral("d")) + flagCondition(QStringLiteral("a"), c.type) +
                   QStringLiteral(" and a.gl_djh<>''");
     if (!c.f.key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like %1 or a.ghs_name like %1 or a.gl_note like %1)").arg(c.key());
-    return sql + ledgerPeriod(c, QStringLiteral("a")) + ledgerAdvanced(c, QStringLiteral("a"), QStringLiteral("b")) +
-           ledgerOrder(c, QStringLiteral("a"));
+        sql +=
+            QStringLiteral(" and (a.gl_djh like %1 or a.ghs_name like %1 or a.gl_note like %1)").arg(c.key());
+    return sql + ledgerPeriod(c, QStringLiteral("a")) +
+           ledgerAdvanced(c, QStringLiteral("a"), QStringLiteral("b")) + ledgerOrder(c, QStringLiteral("a"));
 }
 
 using K = QueryColumnKind;
@@ -230,24 +235,39 @@ std::vector<QueryColumn> lineColumns() {
     };
 }
 
-// The ledger rows with their document: date, number, kind and supplier first.
+// The ledger rows with their document: date, number, kind and supplier first, then the goods
+// and what moved, the rest after.
 std::vector<QueryColumn> ledgerColumns(bool withGoods) {
     std::vector<QueryColumn> cols = {
         {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
         {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
         {QStringLiteral("gtype"), QStringLiteral("单据类型"), 70},
-        {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 140},
+        {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 130},
     };
-    for (QueryColumn& c : lineColumns()) {
-        if (!withGoods && (c.field == QLatin1String("g_sn") || c.field == QLatin1String("g_name") ||
-                           c.field == QLatin1String("dw_name") || c.field == QLatin1String("gg_name")))
-            continue;
-        if (c.field == QLatin1String("gl_dzl")) continue;  // the discount rate only under one document
-        cols.push_back(c);
-        if (c.field == QLatin1String("gg_name")) cols.push_back({QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80});
+    if (withGoods) {
+        cols.push_back({QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90});
+        cols.push_back({QStringLiteral("g_name"), QStringLiteral("商品名称"), 130});
+        cols.push_back({QStringLiteral("dw_name"), QStringLiteral("单位"), 50});
     }
-    cols.push_back({QStringLiteral("a_name"), QStringLiteral("操作员"), 70});
-    cols.push_back({QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90});
+    const std::vector<QueryColumn> rest = {
+        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, K::Amount, true},
+        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
+        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
+        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
+        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, K::Amount, true},
+        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+        {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
+        {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
+        {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
+    };
+    cols.insert(cols.end(), rest.begin(), rest.end());
+    if (withGoods) {
+        cols.push_back({QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80});
+        cols.push_back({QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80});
+    }
     return cols;
 }
 
@@ -364,7 +384,9 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
         return goodsRowsStatement(conditions(), goods.FieldByName(QStringLiteral("g_sn")).AsString());
     };
     summary.detailLabelName = QStringLiteral("LMsg2");
-    summary.detailCaption = [](db::Query& goods) { return goods.FieldByName(QStringLiteral("g_name")).AsString(); };
+    summary.detailCaption = [](db::Query& goods) {
+        return goods.FieldByName(QStringLiteral("g_name")).AsString();
+    };
     summary.exportCaption = QStringLiteral("汇总表(&Y)");
     summary.detailExportCaption = QStringLiteral("商品采购明细表(&Z)");
     summary.customPrint = [this] { printList(); };
@@ -407,12 +429,14 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     connect(btnAdvSearch, &QPushButton::clicked, this, &TF_Jthcx::btnAdvSearchClick);
     page_->AddFilter(btnAdvSearch);
 
-    btnChaKan = page_->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"), [this] { btnChaKanClick(); });
-    btnUnCheck =
-        page_->AddCommand(QStringLiteral("btnUnCheck"), QStringLiteral("取消审核"), [this] { btnUnCheckClick(); });
+    btnChaKan = page_->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"),
+                                  [this] { btnChaKanClick(); });
+    btnUnCheck = page_->AddCommand(QStringLiteral("btnUnCheck"), QStringLiteral("取消审核"),
+                                   [this] { btnUnCheckClick(); });
     btnUnCheckAll = page_->AddCommand(QStringLiteral("btnUnCheckAll"), QStringLiteral("全部取消"),
                                       [this] { btnUnCheckAllClick(); });
-    btnZdth = page_->AddCommand(QStringLiteral("btnZdth"), QStringLiteral("整单退货"), [this] { btnZdthClick(); });
+    btnZdth =
+        page_->AddCommand(QStringLiteral("btnZdth"), QStringLiteral("整单退货"), [this] { btnZdthClick(); });
     btnFk = page_->AddCommand(QStringLiteral("btnFk"), QStringLiteral("采购付款"), [this] { btnFkClick(); });
     btnExit = page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { close(); });
 
@@ -498,21 +522,25 @@ void TF_Jthcx::applyRightsAndColumns() {
     page_->PrintButton()->setEnabled(RightShowCost);
 
     DataGrid* docs = page_->MasterGrid(DocumentView);
-    for (const char* f : {"yfje", "sfje", "wfje", "yhje"}) docs->SetColumnAllowed(QLatin1String(f), RightShowCost);
-    for (const char* f : {"j_yf", "j_bzf", "j_yffs"}) docs->SetColumnVisible(QLatin1String(f), StrIsTrue(ParamKddy));
+    for (const char* f : {"yfje", "sfje", "wfje", "yhje"})
+        docs->SetColumnAllowed(QLatin1String(f), RightShowCost);
+    for (const char* f : {"j_yf", "j_bzf", "j_yffs"})
+        docs->SetColumnVisible(QLatin1String(f), StrIsTrue(ParamKddy));
     docs->SetColumnVisible(QStringLiteral("hkje"), payments);
     docs->SetColumnVisible(QStringLiteral("j_sn2"), StrIsTrue(ParamYsdh));
     docs->SetColumnVisible(QStringLiteral("ht_sn"), contracts);
 
     const bool tax = StrIsTruePay(ParamHs, QStringLiteral("cj"));
-    for (DataGrid* g : {page_->DetailGrid(DocumentView), page_->DetailGrid(SummaryView), page_->MasterGrid(DetailView)}) {
+    for (DataGrid* g :
+         {page_->DetailGrid(DocumentView), page_->DetailGrid(SummaryView), page_->MasterGrid(DetailView)}) {
         for (const char* f : {"gl_dj", "gl_zje"}) g->SetColumnAllowed(QLatin1String(f), RightShowCost);
         for (const char* f : {"gl_je", "gl_tax", "gl_taxdj", "gl_taxje"}) {
             g->SetColumnAllowed(QLatin1String(f), RightShowCost);
             g->SetColumnVisible(QLatin1String(f), tax);
         }
     }
-    page_->DetailGrid(DocumentView)->SetColumnVisible(QStringLiteral("gl_dzl"), StrIsTrue(ParamJhzk) && RightShowCost);
+    page_->DetailGrid(DocumentView)
+        ->SetColumnVisible(QStringLiteral("gl_dzl"), StrIsTrue(ParamJhzk) && RightShowCost);
     DataGrid* totals = page_->MasterGrid(SummaryView);
     totals->SetColumnAllowed(QStringLiteral("zje"), RightShowCost);
     for (const char* f : {"je", "taxje"}) {
@@ -615,8 +643,9 @@ void TF_Jthcx::btnUnCheckAllClick() {
     }
     DataGrid* docs = page_->MasterGrid(DocumentView);
     if (!docs->Query()->Active() || docs->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                               "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
+    if (!MsgAsk(QStringLiteral(
+            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
         return;
     // The list as it stands now: each cancel changes the database, not this list.
     QStringList listed;
@@ -635,8 +664,9 @@ void TF_Jthcx::btnUnCheckAllClick() {
         }
     }
     page_->Search();
-    MsgInfo(QStringLiteral("取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，"
-                           "\r\n\r\n请单独取消审核！")
+    MsgInfo(QStringLiteral(
+                "取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，"
+                "\r\n\r\n请单独取消审核！")
                 .arg(listed.size())
                 .arg(cancelled));
 }
@@ -649,7 +679,8 @@ void TF_Jthcx::btnZdthClick() {
         MsgInfo(QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
         return;
     }
-    if (Db().scalar(QStringLiteral("select count(*) from jxc_jhd where j_sn=?1 and j_th=1"), {number}).toLongLong() > 0) {
+    if (Db().scalar(QStringLiteral("select count(*) from jxc_jhd where j_sn=?1 and j_th=1"), {number})
+            .toLongLong() > 0) {
         MsgInfo(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
         return;
     }

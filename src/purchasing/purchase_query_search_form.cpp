@@ -37,7 +37,8 @@ QDateEdit* dateEdit(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search() : FormBase(QStringLiteral("TF_Cgth_Zdth_Search"), QStringLiteral("高级查询")) {
+TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search()
+    : FormBase(QStringLiteral("TF_Cgth_Zdth_Search"), QStringLiteral("高级查询")) {
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("开单日期："), this), 0, 0);
@@ -124,8 +125,8 @@ void TF_Cgth_Zdth_Search::FormActivate() {
     tdate1->setDate(today.addMonths(-1));
     tdate2->setDate(today);
     FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
-    FillCodedCombo(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("所有操作员"),
-                   QStringLiteral("id"), QStringLiteral("a_sn"));
+    FillCodedCombo(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"),
+                   QStringLiteral("所有操作员"), QStringLiteral("id"), QStringLiteral("a_sn"));
     comAdmin->setCurrentIndex(0);
     OpenQuery(F_DataModule->Q_GClass5, QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     tvClass->Rebuild();
@@ -153,8 +154,8 @@ void TF_Cgth_Zdth_Search::btnGhsClick() {
 
 void TF_Cgth_Zdth_Search::ShowClassPanel() {
     const QPoint at = tsplb->mapTo(this, QPoint(0, tsplb->height()));
-    pnlClass->setGeometry(at.x(), std::max(0, std::min(at.y(), height() - 220)), std::max(260, tsplb->width()),
-                          std::min(220, height()));
+    pnlClass->setGeometry(at.x(), std::max(0, std::min(at.y(), height() - 220)),
+                          std::max(260, tsplb->width()), std::min(220, height()));
     pnlClass->show();
     pnlClass->raise();
     tvClass->setFocus();

@@ -84,9 +84,9 @@ void TF_Cgth_Zdth_Search_GhsSele::FormClose() {
 }
 
 void TF_Cgth_Zdth_Search_GhsSele::tkeyChange() {
-    cxGrid->SetQuickFilter(tkey->text().trimmed(), {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"),
-                                                    QStringLiteral("ghs_sn"), QStringLiteral("ghs_tele"),
-                                                    QStringLiteral("ghs_address")});
+    cxGrid->SetQuickFilter(tkey->text().trimmed(),
+                           {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
+                            QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
 }
 
 void TF_Cgth_Zdth_Search_GhsSele::btnOKClick() {

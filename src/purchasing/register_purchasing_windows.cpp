@@ -25,5 +25,6 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgd_Import"), [] { return Form(F_Cgd_Import); });
     RegisterWindow(QStringLiteral("TF_Jthcx"), [] { return Form(F_Jthcx); });
     RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search"), [] { return Form(F_Cgth_Zdth_Search); });
-    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"), [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                   [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
 }

@@ -2,7 +2,6 @@
 // advanced search with its supplier list, cancelling one or every listed check, the whole
 // return handed to the return window, the payment of a document, the views of a document
 // and its contract, the colours of the list and the list prints.
-#include "purchasing/purchase_query_form.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/goods_class_tree.h"
@@ -10,6 +9,7 @@
 #include "documents/query_page.h"
 #include "platform/report/preview_window.h"
 #include "posting/posting_rows.h"
+#include "purchasing/purchase_query_form.h"
 #include "purchasing/purchase_query_search_form.h"
 #include "purchasing/purchase_query_supplier_list.h"
 #include "purchasing/receipt_fixture.h"
@@ -84,17 +84,19 @@ class PurchaseQueryTest : public ReceiptTest {
 protected:
     void SetUp() override {
         ReceiptTest::SetUp();
-        for (QString* p : {&ParamCgyh, &ParamBarunique, &ParamHt, &ParamKddy, &ParamYsdh, &ParamHs, &ParamJhzk,
-                           &ParamCs011})
+        for (QString* p : {&ParamCgyh, &ParamBarunique, &ParamHt, &ParamKddy, &ParamYsdh, &ParamHs,
+                           &ParamJhzk, &ParamCs011})
             *p = QStringLiteral("0");
         fx::addGoods(QStringLiteral("C"), QStringLiteral("商品C"));
-        Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values "
-                                 "('1001','饮料','YL',3,1,3)"));
-        Db().exec(QStringLiteral("update jxc_goods set gc_sn=case g_sn when 'B' then '1001' else '1000' end"));
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values "
+                           "('1001','饮料','YL',3,1,3)"));
+        Db().exec(
+            QStringLiteral("update jxc_goods set gc_sn=case g_sn when 'B' then '1001' else '1000' end"));
         fx::addSupplier(QStringLiteral("200001"), QStringLiteral("华联食品"));
         fx::addWarehouse(QStringLiteral("100002"), QStringLiteral("二号库"));
-        addRole(QStringLiteral("200001"), {4, 10, 11});         // carl
-        addRole(QStringLiteral("200002"), {10, 11}, true);      // amy: every right but those
+        addRole(QStringLiteral("200001"), {4, 10, 11});     // carl
+        addRole(QStringLiteral("200002"), {10, 11}, true);  // amy: every right but those
         addOperator(QStringLiteral("carl"), QStringLiteral("200001"));
         addOperator(QStringLiteral("amy"), QStringLiteral("200002"));
         addOperator(QStringLiteral("bob"), QStringLiteral("100001"));
@@ -127,7 +129,9 @@ protected:
         return out;
     }
     QStringList documents() const { return column(grid("cxGrid1"), QStringLiteral("djh")); }
-    void selectDocument(const QString& number) { ASSERT_TRUE(grid("cxGrid1")->Locate(QStringLiteral("djh"), number)); }
+    void selectDocument(const QString& number) {
+        ASSERT_TRUE(grid("cxGrid1")->Locate(QStringLiteral("djh"), number));
+    }
     static QString status(const QString& number) {
         return number.startsWith(QLatin1String("CJ"))
                    ? Str(QStringLiteral("select j_status from jxc_jhd where j_sn=?1"), {number})
@@ -144,7 +148,8 @@ TEST_F(PurchaseQueryTest, TheViewsListTheCheckedDocumentsTheirGoodsAndTheirRowsU
     EXPECT_EQ(Text(form, QStringLiteral("tdate1")), QStringLiteral("2026-02-01"));
     EXPECT_EQ(Text(form, QStringLiteral("tdate2")), QStringLiteral("2026-03-05"));
     EXPECT_EQ(documents(), (QStringList{t1, j2, j1}));  // newest first
-    EXPECT_EQ(Text(form, QStringLiteral("LMsg")), QStringLiteral("单据详细信息：") + t1 + QStringLiteral("  普通供货商"));
+    EXPECT_EQ(Text(form, QStringLiteral("LMsg")),
+              QStringLiteral("单据详细信息：") + t1 + QStringLiteral("  普通供货商"));
     EXPECT_EQ(column(grid("cxGrid2"), QStringLiteral("g_sn")), QStringList{QStringLiteral("C")});
     EXPECT_EQ(grid("cxGrid1")->FooterText(QStringLiteral("djh")), QStringLiteral("记录数：3"));
     EXPECT_DOUBLE_EQ(grid("cxGrid1")->FooterSum(QStringLiteral("wfje")), 20);
@@ -174,8 +179,10 @@ TEST_F(PurchaseQueryTest, TheViewsListTheCheckedDocumentsTheirGoodsAndTheirRowsU
         EXPECT_EQ(column(grid("cxGrid5"), QStringLiteral("gl_djh")), c.rows);
     }
 
-    // The totals net receipts and returns as posted; the goods' rows follow the chosen total.
     Click(form, QStringLiteral("mnuAllDocs"));
+    Screenshot(form, QStringLiteral("jthcx_detail"));
+
+    // The totals net receipts and returns as posted; the goods' rows follow the chosen total.
     Click(form, QStringLiteral("rbHzb"));
     DataGrid* totals = grid("cxGrid3");
     EXPECT_EQ(column(totals, QStringLiteral("sl")), (QStringList{"10", "7", "-5"}));
@@ -206,7 +213,6 @@ TEST_F(PurchaseQueryTest, TheViewsListTheCheckedDocumentsTheirGoodsAndTheirRowsU
         Click(form, QStringLiteral("rbMxb"));
         EXPECT_EQ(column(grid("cxGrid5"), QStringLiteral("gl_djh")), k.rows);
     }
-    Screenshot(form, QStringLiteral("jthcx_detail"));
 
     // By check date: J1 checked in January leaves the period, J0 checked today joins it;
     // within a day receipts come before returns.
@@ -302,14 +308,19 @@ TEST_F(PurchaseQueryTest, CancellingEveryListedCheckCountsWhatWasCancelled) {
 
     Click(form, QStringLiteral("rbDjb"));
     ui.Clear();
-    ui.Answer(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                             "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
-              true);
+    ui.Answer(
+        QStringLiteral(
+            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
+        true);
     Click(form, QStringLiteral("btnUnCheckAll"));
-    EXPECT_EQ(ui.Texts().mid(1),
-              (QStringList{QStringLiteral("单据：") + t1 + QStringLiteral("，的审核人：amy\r\n\r\n不允许其他人取消审核！"),
-                           QStringLiteral("取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未取消审核的单据，"
-                                          "\r\n\r\n请单独取消审核！")}));
+    EXPECT_EQ(
+        ui.Texts().mid(1),
+        (QStringList{
+            QStringLiteral("单据：") + t1 + QStringLiteral("，的审核人：amy\r\n\r\n不允许其他人取消审核！"),
+            QStringLiteral(
+                "取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未取消审核的单据，"
+                "\r\n\r\n请单独取消审核！")}));
     EXPECT_EQ(status(j1), QStringLiteral("0"));
     EXPECT_EQ(status(j2), QStringLiteral("0"));
     EXPECT_EQ(status(t1), QStringLiteral("1"));
@@ -321,7 +332,8 @@ TEST_F(PurchaseQueryTest, CancellingEveryListedCheckCountsWhatWasCancelled) {
 TEST_F(PurchaseQueryTest, CancellingOneCheckAsksAndReloadsTheList) {
     form->FormActivate();
     selectDocument(j2);
-    const QString question = QStringLiteral("您的操作将取消当前选中的已审核单据：") + j2 + QStringLiteral("，确认吗？");
+    const QString question =
+        QStringLiteral("您的操作将取消当前选中的已审核单据：") + j2 + QStringLiteral("，确认吗？");
     {
         ScriptedUi ui;
         ui.Answer(question, false);
@@ -344,12 +356,9 @@ TEST_F(PurchaseQueryTest, TheCommandsFollowTheRightsAndTheWindowsThereAre) {
         bool returnWindow;
         bool uncheck, all, zdth;
     } cases[] = {
-        {{4, 10}, false, true, false, false},
-        {{4, 11}, false, true, false, false},
-        {{4, 10, 11}, false, true, true, false},
-        {{4}, true, false, false, false},
-        {{4, 2}, false, false, false, false},
-        {{4, 2}, true, false, false, true},
+        {{4, 10}, false, true, false, false},    {{4, 11}, false, true, false, false},
+        {{4, 10, 11}, false, true, true, false}, {{4}, true, false, false, false},
+        {{4, 2}, false, false, false, false},    {{4, 2}, true, false, false, true},
     };
     int role = 300000;
     for (const auto& c : cases) {
@@ -373,13 +382,15 @@ TEST_F(PurchaseQueryTest, AWholeReturnRefusesReturnsAndReturnedReceiptsAndHandsT
     ScriptedUi ui;
     selectDocument(t1);
     Click(form, QStringLiteral("btnZdth"));
-    EXPECT_EQ(ui.LastText(), QStringLiteral("单据") + t1 + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
+    EXPECT_EQ(ui.LastText(),
+              QStringLiteral("单据") + t1 + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
     // From the goods' rows of the totals as well.
     Click(form, QStringLiteral("rbHzb"));
     grid("cxGrid3")->SetCurrentRow(2);  // C
     ui.Clear();
     Click(form, QStringLiteral("btnZdth"));
-    EXPECT_EQ(ui.LastText(), QStringLiteral("单据") + t1 + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
+    EXPECT_EQ(ui.LastText(),
+              QStringLiteral("单据") + t1 + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
 
     Db().exec(QStringLiteral("update jxc_jhd set j_th=1,j_dhdid='CT26030410001' where j_sn=?1"), {j2});
     Click(form, QStringLiteral("rbMxb"));
@@ -486,14 +497,16 @@ TEST_F(PurchaseQueryTest, TheListShowsReturnedReceiptsPaymentsAndDebtsInColour) 
 TEST_F(PurchaseQueryTest, TheListsPrintAndADocumentAndItsContractAreShown) {
     QDir().mkpath(dir() + QStringLiteral("report"));
     for (const char* name : {"jthmxb.fr3", "cgjh.fr3"})
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/report/") + name,
-                                dir() + QStringLiteral("report/") + name));
+        ASSERT_TRUE(
+            QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/report/") + name,
+                        dir() + QStringLiteral("report/") + name));
     form->FormActivate();
     auto printed = [this](const char* button) {
         QString text;
         ScriptedUi ui;
         ui.Drive(QStringLiteral("PreviewWindow"), [&text](QDialog& d) {
-            for (const report::PreparedPage& p : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+            for (const report::PreparedPage& p :
+                 static_cast<report::PreviewWindow&>(d).preview()->report().pages)
                 text += p.text();
         });
         Click(form, QLatin1String(button));
@@ -505,12 +518,13 @@ TEST_F(PurchaseQueryTest, TheListsPrintAndADocumentAndItsContractAreShown) {
     EXPECT_TRUE(docs.contains(j2) && docs.contains(QStringLiteral("110.00")));  // 60 + 70 - 20
     Click(form, QStringLiteral("rbHzb"));
     const QString totals = printed("btnPrint");
-    EXPECT_TRUE(totals.contains(QStringLiteral("商品采购进货汇总表")) && totals.contains(QStringLiteral("记录数：3")));
+    EXPECT_TRUE(totals.contains(QStringLiteral("商品采购进货汇总表")) &&
+                totals.contains(QStringLiteral("记录数：3")));
     Click(form, QStringLiteral("rbMxb"));
     const QString rows = printed("btnPrint");
-    for (const QString& expected : {QStringLiteral("采购进退货明细表"), QStringLiteral("查询日期：2026-02-01 至 2026-03-05"), j1,
-                                    j2, t1, QStringLiteral("华联食品"), QStringLiteral("记录数：3"),
-                                    QStringLiteral("采购退货")})
+    for (const QString& expected :
+         {QStringLiteral("采购进退货明细表"), QStringLiteral("查询日期：2026-02-01 至 2026-03-05"), j1, j2,
+          t1, QStringLiteral("华联食品"), QStringLiteral("记录数：3"), QStringLiteral("采购退货")})
         EXPECT_TRUE(rows.contains(expected)) << expected.toStdString() << "\n" << rows.toStdString();
 
     // A document from its row: the receipt on its own template.
@@ -539,7 +553,8 @@ TEST_F(PurchaseQueryTest, TheListsPrintAndADocumentAndItsContractAreShown) {
     RightShowCost = false;
     form->FormActivate();
     EXPECT_FALSE(form->Page()->PrintButton()->isEnabled());
-    for (const char* field : {"yfje", "sfje", "wfje"}) EXPECT_FALSE(grid("cxGrid1")->ColumnVisible(QLatin1String(field)));
+    for (const char* field : {"yfje", "sfje", "wfje"})
+        EXPECT_FALSE(grid("cxGrid1")->ColumnVisible(QLatin1String(field)));
     EXPECT_FALSE(grid("cxGrid2")->ColumnVisible(QStringLiteral("gl_dj")));
     EXPECT_FALSE(grid("cxGrid3")->ColumnVisible(QStringLiteral("zje")));
 }
