@@ -24,11 +24,19 @@ run: build
 till: build
 	cd $(BUILD_DIR)/bin && ./tirul
 
+# The test executables that also run on the server engine (the rest run on the embedded one only, for now).
+SERVER_TESTS ?= platform|posting|documents|purchasing
+
+# The whole suite on the embedded engine, then on a throwaway PostgreSQL cluster.
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/with-test-server.sh \
+		ctest --output-on-failure -j $(JOBS) -R '^($(SERVER_TESTS))$$'
 
 bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; done
+	@echo "== bench_posting on the server engine"
+	@QT_QPA_PLATFORM=offscreen ./scripts/with-test-server.sh $(BUILD_DIR)/bench/bench_posting_bench --benchmark_filter='PostReceipt|PostSale|SameDayAppend'
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,5 +1,6 @@
 // The goods list window over 100,000 goods: opening it, and narrowing it by a typed code.
 #include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
@@ -11,7 +12,6 @@
 #include "platform/sys/program_dir.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -63,13 +63,7 @@ GoodsDb& goodsDb() {
 
 TF_Spxxgl* shownList() {
     goodsDb();
-    TF_Spxxgl* list = Form(F_Spxxgl);
-    if (!list->isVisible()) {
-        list->setWindowModality(Qt::ApplicationModal);
-        list->show();
-        QCoreApplication::processEvents();
-    }
-    return list;
+    return ShownForm(F_Spxxgl);
 }
 
 }  // namespace
@@ -105,12 +99,5 @@ static void BM_GoodsListTypeCode100k(benchmark::State& state) {
 BENCHMARK(BM_GoodsListTypeCode100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FreeForms();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

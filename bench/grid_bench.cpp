@@ -1,9 +1,9 @@
 #include "common/ui/data_grid.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QScrollBar>
 
 namespace {
@@ -132,11 +132,5 @@ static void BM_GridSortAndGroup100k(benchmark::State& state) {
 BENCHMARK(BM_GridSortAndGroup100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

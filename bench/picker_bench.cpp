@@ -1,6 +1,7 @@
 // The purchase goods picker over 100,000 goods: opening it, typing into its search box,
 // the warehouse filter and a header click that reads the list again.
 #include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
@@ -11,7 +12,6 @@
 #include "purchasing/purchase_kinds.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 
@@ -69,13 +69,7 @@ struct PickerDb {
 TF_Cgjh_Add* shownPicker() {
     static auto* d = new PickerDb;  // built once for every benchmark of the run
     (void)d;
-    TF_Cgjh_Add* picker = Form(F_Cgjh_Add);
-    if (!picker->isVisible()) {
-        picker->setWindowModality(Qt::ApplicationModal);
-        picker->show();
-        QCoreApplication::processEvents();
-    }
-    return picker;
+    return ShownForm(F_Cgjh_Add);
 }
 
 }  // namespace
@@ -138,13 +132,7 @@ static void BM_PickerSortByStock100k(benchmark::State& state) {
 BENCHMARK(BM_PickerSortByStock100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FreeForms();
+    const int rc = RunWindowBenchmarks(argc, argv);
     SetActiveDocHost(nullptr);
-    return 0;
+    return rc;
 }

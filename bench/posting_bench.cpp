@@ -46,18 +46,37 @@ struct BenchDatabase {
 
     void fillLedger() {
         db::Database& d = Db();
-        d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        if (!d.isServer()) d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
         db::Transaction tx(d);
+        // One statement per goods item's days: a million single-row round trips would make
+        // the set-up on the server take minutes.
+        QStringList rows;
+        for (int t = 0; t < kDays; ++t) {
+            const int p = t * 10;
+            rows << QStringLiteral("(?%1,'',?%2,?%3,?%4,?%5,'100001',?%6,?%7,?%8,?%9,?%10)")
+                        .arg(p + 1)
+                        .arg(p + 2)
+                        .arg(p + 3)
+                        .arg(p + 4)
+                        .arg(p + 5)
+                        .arg(p + 6)
+                        .arg(p + 7)
+                        .arg(p + 8)
+                        .arg(p + 9)
+                        .arg(p + 10);
+        }
         db::Statement insert(
             d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,"
-                              "ck_sn,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje) values "
-                              "(?1,'',?2,?3,?4,?5,'100001',?6,?7,?8,?9,?10)"));
+                              "ck_sn,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje) values ") +
+                   rows.join(QLatin1Char(',')));
         db::Statement stock(
             d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
                               "(?1,'100001',?2,?2,?3,0)"));
         const GoodsWalkDecimals decimals = GoodsWalkDecimals::current();
         for (int g = 0; g < kGoods; ++g) {
             GoodsBalance b;
+            QVariantList values;
+            values.reserve(kDays * 10);
             for (int t = 0; t < kDays; ++t) {
                 // Receipts every third day, sales in between.
                 const bool receipt = t % 3 == 0;
@@ -65,14 +84,15 @@ struct BenchDatabase {
                 const double qty = receipt ? 30 : 9;
                 const double price = receipt ? 5 + (g + t) % 7 : 12;
                 const GoodsBalance next = NextGoodsBalance(b, flag, qty, price, decimals);
-                insert.execute(
-                    {flag, day(t), goods(g), qty, price, b.qty, b.value, next.avg, next.qty, next.value});
+                values << flag << day(t) << goods(g) << qty << price << b.qty << b.value << next.avg << next.qty
+                       << next.value;
                 b = next;
             }
+            insert.execute(values);
             stock.execute({goods(g), b.qty, b.avg});
         }
         tx.commit();
-        d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+        if (!d.isServer()) d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     }
 };
 

@@ -2,6 +2,7 @@
 // should not grow with the goods and the receipt lines already stored), and a save with
 // its check of 20 and of 200 lines (it should grow with the lines, no faster).
 #include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -10,7 +11,6 @@
 #include "purchasing/purchase_receipt_form.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -114,11 +114,5 @@ BENCHMARK(BM_SaveAndCheck)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -1,9 +1,9 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -96,9 +96,5 @@ BENCHMARK(BM_ListReportToPdf)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

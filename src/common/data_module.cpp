@@ -1,5 +1,8 @@
 #include "common/data_module.h"
 
+#include "common/server_connection.h"
+#include "platform/db/server_tools.h"
+
 #include "platform/excel/workbook_reader.h"
 #include "platform/sys/program_dir.h"
 
@@ -95,9 +98,20 @@ void ConnectDatabase(const QString& fileName) {
     TF_DataModule* dm = F_DataModule;
     dm->ADOConn.close();
     QDir().mkpath(sys::ProgramPath(QStringLiteral("data")));
-    const QString path = sys::ProgramPath(QStringLiteral("data/") + fileName);
-    const bool isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
-    dm->ADOConn.open(path);
+    bool isNew;
+    db::ServerSettings server;
+    if (ReadServerSettings(&server)) {
+        // The database exists on the server; its first use creates every table.
+        const db::ServerSettings set = server.withDatabase(AccountSetDatabaseName(server, fileName));
+        // Another account set's database is made on first use, as its file would be.
+        if (set.database != server.database) db::CreateServerDatabase(set);
+        dm->ADOConn.openServer(set);
+        isNew = !dm->ADOConn.tableExists(QStringLiteral("jxc_xtcs"));
+    } else {
+        const QString path = sys::ProgramPath(QStringLiteral("data/") + fileName);
+        isNew = !QFileInfo::exists(path) || QFileInfo(path).size() == 0;
+        dm->ADOConn.open(path);
+    }
     dm->DatabaseFileName = fileName;
     if (isNew && g_newDatabaseHook) g_newDatabaseHook();
 }

@@ -6,7 +6,6 @@
 #include "common/pinyin.h"
 #include "common/schema.h"
 
-#include <sqlite3.h>
 #include <iterator>
 
 namespace {
@@ -49,10 +48,11 @@ void Retype(const QString& table, const QString& column, const QString& type) {
 // full or damaged file still fails the step.
 template <typename Group>
 void Guarded(Group&& group) {
+    db::StatementRecovery recovery(Db());
     try {
         group();
     } catch (const db::DbError& e) {
-        if (e.code() != SQLITE_ERROR) throw;
+        if (!e.isStatementError()) throw;
     }
 }
 

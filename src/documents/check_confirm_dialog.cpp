@@ -159,11 +159,7 @@ void CheckConfirmDialog::FormActivate() {
 
 void CheckConfirmDialog::saveCheckedValueTab2() {
     if (headerId_ == 0) return reject();
-    const QString lock = CheckStocktakeLock(number_, date_);
-    if (lock != QLatin1String("ok")) {
-        MsgInfo(lock);
-        return reject();
-    }
+    if (!StocktakeLockAllows(number_, date_)) return reject();
     const DocHeaderMap& h = kind_.header;
     const QString note = SafeNoteText(tnote->text().trimmed()).left(100);
     const double paid = RoundTotal(tsfje->Value());

@@ -71,6 +71,15 @@ QToolButton* newToolButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 
+// A text box whose text reaches names and SQL: the name-field characters are refused.
+QLineEdit* newTextEdit(QWidget* parent, const QString& name, int maxLength = 0) {
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    SetNameFieldFilter(e);
+    return e;
+}
+
 NumberEdit* newAmountEdit(QWidget* parent, const QString& name) {
     auto* e = new NumberEdit(parent);
     e->setObjectName(name);
@@ -121,10 +130,8 @@ void DocumentForm::buildEntryTab() {
     top->addWidget(jsn);
     top->addSpacing(12);
     top->addWidget(newLabel(cxTab1, kind_.party.caption + QStringLiteral("：")));
-    tghs = new QLineEdit(cxTab1);
-    tghs->setObjectName(QStringLiteral("tghs"));
+    tghs = newTextEdit(cxTab1, QStringLiteral("tghs"));
     tghs->setMinimumWidth(220);
-    SetNameFieldFilter(tghs);
     top->addWidget(tghs, 2);
     btnSeleGhs = newToolButton(cxTab1, QStringLiteral("btnSeleGhs"), QStringLiteral("…"));
     top->addWidget(btnSeleGhs);
@@ -244,21 +251,12 @@ void DocumentForm::buildEntryTab() {
     btnUser = newToolButton(cxTab1, QStringLiteral("btnUser"), QStringLiteral("…"));
     btnUser->hide();
     lsn2 = newLabel(cxTab1, QStringLiteral("原始单号："), QStringLiteral("lsn2"));
-    tsn2 = new QLineEdit(cxTab1);
-    tsn2->setObjectName(QStringLiteral("tsn2"));
-    tsn2->setMaxLength(16);
-    SetNameFieldFilter(tsn2);
-    tnote = new QLineEdit(cxTab1);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(200);
-    SetNameFieldFilter(tnote);
+    tsn2 = newTextEdit(cxTab1, QStringLiteral("tsn2"), 16);
+    tnote = newTextEdit(cxTab1, QStringLiteral("tnote"), 200);
     btnDjbz = newToolButton(cxTab1, QStringLiteral("btnDjbz"), QStringLiteral("…"));
     btnDjbz->hide();
     lfpno = newLabel(cxTab1, QStringLiteral("发票号："), QStringLiteral("lfpno"));
-    tfpno = new QLineEdit(cxTab1);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
-    SetNameFieldFilter(tfpno);
+    tfpno = newTextEdit(cxTab1, QStringLiteral("tfpno"), 32);
     tfpje = newAmountEdit(cxTab1, QStringLiteral("tfpje"));
     lyf = newLabel(cxTab1, QStringLiteral("运费："), QStringLiteral("lyf"));
     tyf = newAmountEdit(cxTab1, QStringLiteral("tyf"));
@@ -386,9 +384,7 @@ void DocumentForm::buildPartnerPanel(QWidget* parent) {
     auto* lay = new QVBoxLayout(frame);
     auto* search = new QHBoxLayout;
     search->addWidget(newLabel(frame, QStringLiteral("查找%1(F2)：").arg(kind_.party.caption)));
-    tkey = new QLineEdit(frame);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    SetNameFieldFilter(tkey);
+    tkey = newTextEdit(frame, QStringLiteral("tkey"));
     search->addWidget(tkey, 1);
     lay->addLayout(search);
     ghsGrid = new DataGrid(frame);
@@ -430,10 +426,7 @@ void DocumentForm::buildBarcodePanel(QWidget* parent) {
     auto* row = new QHBoxLayout(frame);
     row->setContentsMargins(6, 2, 6, 2);
     row->addWidget(newLabel(frame, QStringLiteral("条码：")));
-    tSptm = new QLineEdit(frame);
-    tSptm->setObjectName(QStringLiteral("tSptm"));
-    tSptm->setMaxLength(64);
-    SetNameFieldFilter(tSptm);
+    tSptm = newTextEdit(frame, QStringLiteral("tSptm"), 64);
     tSptm->setMinimumWidth(260);
     row->addWidget(tSptm);
     auto* options = newToolButton(frame, QStringLiteral("btnTmMenu"), QStringLiteral("选项"));
@@ -1103,13 +1096,7 @@ bool DocumentForm::saveDocument() {
     }
     jsn->setText(number);
 
-    if (checkOnSave) {
-        const QString lock = CheckStocktakeLock(number, dateText(dateCg->date()));
-        if (lock != QLatin1String("ok"))
-            MsgInfo(lock);
-        else
-            checkDj(kind_, headerId);
-    }
+    if (checkOnSave && StocktakeLockAllows(number, dateText(dateCg->date()))) checkDj(kind_, headerId);
     if (StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
         PrintDocument(kind_, number, QStringLiteral("2"));
@@ -1123,39 +1110,35 @@ void DocumentForm::AfterHeaderAppended(const QString&, qint64) {}
 
 // ------------------------------------------------------------------ keys and closing
 
+template <class Panel, class Entry>
+void DocumentForm::routeKey(int key, Panel onPanel, Entry onEntry) {
+    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(key)) return;
+    if (RzPanelGhs->isVisible())
+        onPanel();
+    else
+        onEntry();
+}
+
 void DocumentForm::KeyF5() {
-    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F5)) return;
-    if (RzPanelGhs->isVisible()) {
-        btnGhsOKClick();
-        return;
-    }
-    if (cxPage->currentWidget() == cxTab1) btnOKClick();
+    routeKey(Qt::Key_F5, [this] { btnGhsOKClick(); }, [this] {
+        if (cxPage->currentWidget() == cxTab1) btnOKClick();
+    });
 }
 
 void DocumentForm::KeyF2() {
-    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_F2)) return;
-    if (RzPanelGhs->isVisible()) {
-        tkey->setFocus();
-        return;
-    }
-    if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
+    routeKey(Qt::Key_F2, [this] { tkey->setFocus(); }, [this] {
+        if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
+    });
 }
 
 void DocumentForm::KeyF9() {
-    if (RzPanelGhs->isVisible()) {
-        btnGhsModiClick();
-        return;
-    }
-    if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
+    routeKey(Qt::Key_F9, [this] { btnGhsModiClick(); }, [this] {
+        if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
+    });
 }
 
 void DocumentForm::KeyEsc() {
-    if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(Qt::Key_Escape)) return;
-    if (RzPanelGhs->isVisible()) {
-        showPartnerPanel(false);
-        return;
-    }
-    close();
+    routeKey(Qt::Key_Escape, [this] { showPartnerPanel(false); }, [this] { close(); });
 }
 
 bool DocumentForm::FormCloseQuery() {

@@ -179,6 +179,10 @@ private:
     void applyRightsAndColumns();
     void showLineButtons();
     void showPartnerPanel(bool show);
+    // A key goes to the pending tab when it is shown and takes it, else to the open partner
+    // panel, else to the entry.
+    template <class Panel, class Entry>
+    void routeKey(int key, Panel onPanel, Entry onEntry);
     void hideAccountPanel();
     void printEntry(bool preview);
     bool saveDocument();

@@ -472,40 +472,35 @@ void LineEditor::showValues(bool force) {
         if (force || box->Value() != value) box->SetValue(value);
 }
 
-void LineEditor::tslPropertiesChange() {
-    if (filling_ || pushing_ || tsl->Value() == calc_.Values().qty) return;
-    calc_.QuantityChanged(tsl->Value());
+void LineEditor::boxChanged(NumberEdit* box, void (LineArithmetic::*take)(double), const double* held) {
+    if (filling_ || pushing_ || (held && box->Value() == *held)) return;
+    (calc_.*take)(box->Value());
     showValues();
+}
+
+void LineEditor::tslPropertiesChange() {
+    boxChanged(tsl, &LineArithmetic::QuantityChanged, &calc_.Values().qty);
 }
 
 void LineEditor::tgpjjjPropertiesChange() {
-    if (filling_ || pushing_ || tgpjjj->Value() == calc_.Values().price) return;
-    calc_.PriceChanged(tgpjjj->Value());
-    showValues();
+    boxChanged(tgpjjj, &LineArithmetic::PriceChanged, &calc_.Values().price);
 }
 
 void LineEditor::ttaxPropertiesChange() {
-    if (filling_ || pushing_ || ttax->Value() == calc_.Values().taxRate) return;
-    calc_.TaxRateChanged(ttax->Value());
-    showValues();
+    boxChanged(ttax, &LineArithmetic::TaxRateChanged, &calc_.Values().taxRate);
 }
 
 void LineEditor::tdzlPropertiesChange() {
-    if (filling_ || pushing_ || tdzl->Value() == calc_.Values().discount) return;
-    calc_.DiscountChanged(tdzl->Value());
-    showValues();
+    boxChanged(tdzl, &LineArithmetic::DiscountChanged, &calc_.Values().discount);
 }
 
+// The tax price and the total are taken as typed, key by key.
 void LineEditor::ttaxdjKeyUp() {
-    if (filling_ || pushing_) return;
-    calc_.TaxPriceKeyReleased(ttaxdj->Value());
-    showValues();
+    boxChanged(ttaxdj, &LineArithmetic::TaxPriceKeyReleased);
 }
 
 void LineEditor::tzjeKeyUp() {
-    if (filling_ || pushing_) return;
-    calc_.TotalKeyReleased(tzje->Value());
-    showValues();
+    boxChanged(tzje, &LineArithmetic::TotalKeyReleased);
 }
 
 void LineEditor::comDwChange() {

@@ -101,6 +101,9 @@ private:
     void applyFormats();
     // The boxes show what the arithmetic holds (all of them when forced).
     void showValues(bool force = false);
+    // A box the operator changed: the arithmetic takes its number (unless it is what the
+    // arithmetic already holds, or the boxes are being filled) and the boxes follow.
+    void boxChanged(NumberEdit* box, void (LineArithmetic::*take)(double), const double* held = nullptr);
     void showExpiry();
     void selectFirstUnit();
     void writeLine(DocHost* host, const LineAmounts& a);

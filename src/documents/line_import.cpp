@@ -2,28 +2,17 @@
 
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/import_sheet.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
-#include "platform/sys/program_dir.h"
 
 #include <QDate>
-#include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QShortcut>
-#include <QStackedWidget>
-#include <QUrl>
-#include <QVBoxLayout>
 
 namespace {
-
-const QString kNotExcel = QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
-const QString kNoData = QStringLiteral("模板中没有数据，不能进行导入操作！");
 
 struct Verdict {
     LineImportStatus status = LineImportStatus::Correct;
@@ -52,18 +41,20 @@ double cellNumber(const std::vector<QVariant>& cells, int column, bool* ok) {
     return *ok ? n : 0;
 }
 
-QLabel* heading(QWidget* parent, const QString& text, const QString& name) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QString linkHtml(const char* colour) {
-    return QStringLiteral("<a href=\"template\" style=\"color:%1\">软件提供的Excel模板</a>")
-        .arg(QLatin1String(colour));
+TwoStepImportText importText(const LineImportLayout& layout) {
+    TwoStepImportText t;
+    t.firstHeading = QStringLiteral("第一步：准备导入数据");
+    t.directions =
+        QStringLiteral(
+            "1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
+            "2、") +
+        layout.columnsText +
+        QStringLiteral("；\n3、模板中标题为红色的列，要求必须输入，数量必须大于零；\n"
+                       "4、点击“打开文件”选择整理好的Excel文件，检查无误后点击“下一步”。");
+    t.templateFile = layout.templateFile;
+    t.linkRedUnderMouse = true;
+    t.secondHeading = QStringLiteral("选择要导入的 商品");
+    return t;
 }
 
 }  // namespace
@@ -76,112 +67,27 @@ QString LineImportReport(int rowsRead, int failed) {
 }
 
 LineImportForm::LineImportForm(const QString& name, const QString& caption, const LineImportLayout& layout)
-    : FormBase(name, caption), layout_(layout) {
-    pages_ = new QStackedWidget(this);
-
-    auto* first = new QWidget(pages_);
-    first->setObjectName(QStringLiteral("pnlStart"));
-    auto* v1 = new QVBoxLayout(first);
-    v1->addWidget(heading(first, QStringLiteral("第一步：准备导入数据"), QStringLiteral("lStep1")));
-    auto* directions = new QLabel(
-        QStringLiteral(
-            "1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
-            "2、") +
-            layout_.columnsText +
-            QStringLiteral("；\n3、模板中标题为红色的列，要求必须输入，数量必须大于零；\n"
-                           "4、点击“打开文件”选择整理好的Excel文件，检查无误后点击“下一步”。"),
-        first);
-    directions->setObjectName(QStringLiteral("lDirections"));
-    directions->setWordWrap(true);
-    v1->addWidget(directions);
-    link_ = new QLabel(linkHtml("#0000ff"), first);
-    link_->setObjectName(QStringLiteral("lblTemplate"));
-    link_->setCursor(Qt::PointingHandCursor);
-    connect(link_, &QLabel::linkActivated, this, [this] {
-        QDesktopServices::openUrl(
-            QUrl::fromLocalFile(sys::ProgramPath(QStringLiteral("模板文件/") + layout_.templateFile)));
-    });
-    // Red under the mouse, blue again when it leaves.
-    connect(link_, &QLabel::linkHovered, this, [this](const QString& link) {
-        link_->setText(linkHtml(link.isEmpty() ? "#0000ff" : "#ff0000"));
-    });
-    v1->addWidget(link_);
-    v1->addStretch();
-    auto* foot1 = new QHBoxLayout;
-    QPushButton* open = NewButton(first, QStringLiteral("btnOpen"), QStringLiteral("打开文件(F2)"));
-    connect(open, &QPushButton::clicked, this, &LineImportForm::btnOpenClick);
-    btnNext_ = NewButton(first, QStringLiteral("btnNext"), QStringLiteral("下一步(&N)"));
-    connect(btnNext_, &QPushButton::clicked, this, &LineImportForm::btnNextClick);
-    QPushButton* cancel1 = NewButton(first, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
-    connect(cancel1, &QPushButton::clicked, this, &QWidget::close);
-    foot1->addWidget(open);
-    foot1->addStretch();
-    foot1->addWidget(btnNext_);
-    foot1->addWidget(cancel1);
-    v1->addLayout(foot1);
-
-    auto* second = new QWidget(pages_);
-    second->setObjectName(QStringLiteral("pnlData"));
-    auto* v2 = new QVBoxLayout(second);
-    v2->addWidget(heading(second, QStringLiteral("选择要导入的 商品"), QStringLiteral("lStep2")));
-    grid_ = new DataGrid(second);
-    grid_->setObjectName(QStringLiteral("cxGrid"));
-    grid_->AddColumn(QStringLiteral("mark"), QString(), 30);
-    grid_->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    grid_->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 150);
-    grid_->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
-    grid_->AddColumn(QStringLiteral("ts_dj"), QStringLiteral("单价"), 70);
-    grid_->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 70);
-    grid_->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("金额"), 80);
-    if (layout_.dateColumn >= 0) grid_->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90);
-    if (layout_.remarkColumn >= 0) grid_->AddColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 100);
-    grid_->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 160);
-    grid_->SetRowNumbers(true);
-    grid_->SetCellColor([this](int row, const QString&) {
-        const QString m = grid_->Text(row, QStringLiteral("mark"));
-        return m == QLatin1String("√")   ? QColor(Qt::darkGreen)
-               : m == QLatin1String("!") ? QColor(200, 120, 0)
-                                         : QColor(Qt::red);
-    });
-    grid_->SetQuery(&F_DataModule->Q_JhImport);
-    v2->addWidget(grid_, 1);
-    auto* legend = new QHBoxLayout;
-    legend->addWidget(new QLabel(QStringLiteral("√ 表示数据正确"), second));
-    legend->addWidget(new QLabel(QStringLiteral("! 表示数据存在问题，但可导入"), second));
-    legend->addWidget(new QLabel(QStringLiteral("× 表示不可导入"), second));
-    legend->addStretch();
-    v2->addLayout(legend);
-    auto* foot2 = new QHBoxLayout;
-    QPushButton* prior = NewButton(second, QStringLiteral("btnPrior"), QStringLiteral("上一步(&P)"));
-    connect(prior, &QPushButton::clicked, this, &LineImportForm::btnPriorClick);
-    QPushButton* import = NewButton(second, QStringLiteral("btnImport"), QStringLiteral("导入(F5)"));
-    connect(import, &QPushButton::clicked, this, &LineImportForm::btnImportClick);
-    QPushButton* cancel2 = NewButton(second, QStringLiteral("btnCancel2"), QStringLiteral("取消(Esc)"));
-    connect(cancel2, &QPushButton::clicked, this, &QWidget::close);
-    foot2->addStretch();
-    foot2->addWidget(prior);
-    foot2->addWidget(import);
-    foot2->addWidget(cancel2);
-    v2->addLayout(foot2);
-
-    pages_->addWidget(first);
-    pages_->addWidget(second);
-    (new QVBoxLayout(this))->addWidget(pages_);
-    // Alt+N and Alt+P come with the captions; the plain letters step as well.
-    auto* next = new QShortcut(QKeySequence(Qt::Key_N), this);
-    connect(next, &QShortcut::activated, this, &LineImportForm::btnNextClick);
-    auto* back = new QShortcut(QKeySequence(Qt::Key_P), this);
-    connect(back, &QShortcut::activated, this, &LineImportForm::btnPriorClick);
-    resize(720, 460);
+    : TwoStepImportForm(name, caption, importText(layout)), layout_(layout) {
+    DataGrid* grid = RowsGrid();
+    grid->AddColumn(QStringLiteral("mark"), QString(), 30);
+    grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 150);
+    grid->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
+    grid->AddColumn(QStringLiteral("ts_dj"), QStringLiteral("单价"), 70);
+    grid->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 70);
+    grid->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("金额"), 80);
+    if (layout_.dateColumn >= 0) grid->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90);
+    if (layout_.remarkColumn >= 0) grid->AddColumn(QStringLiteral("t_ph"), QStringLiteral("备注"), 100);
+    grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 160);
+    grid->SetRowNumbers(true);
+    grid->SetQuery(&F_DataModule->Q_JhImport);
+    // Wide enough for every column, the status text included.
+    resize(1000, 480);
 }
 
 void LineImportForm::resetCounters() {
     rowsRead_ = 0;
     failed_ = 0;
-}
-
-void LineImportForm::FormActivate() {
-    btnPriorClick();
 }
 
 void LineImportForm::FormClose() {
@@ -193,33 +99,19 @@ void LineImportForm::FormClose() {
 void LineImportForm::btnPriorClick() {
     resetCounters();
     if (layout_.clearsStaging) ClearTempLines();
-    pages_->setCurrentIndex(0);
-    btnNext_->setEnabled(false);
+    TwoStepImportForm::btnPriorClick();
 }
 
 void LineImportForm::btnOpenClick() {
-    const QString path = AskOpenFileName(QStringLiteral("打开"),
-                                         QStringLiteral("Excel 文件 (*.xlsx);;Excel 97-2003 文件 (*.xls)"));
+    const QString path = AskImportWorkbook();
     if (path.isEmpty()) return;
     ReadWorkbook(path);
 }
 
 bool LineImportForm::ReadWorkbook(const QString& path) {
-    TF_DataModule* dm = F_DataModule;
-    db::Query& excel = dm->Q_Excel;
-    SetExcelConnection(path);
-    try {
-        dm->XLSConn.ensureOpen();
-        // The sheets are the connection's tables, in workbook order: the first one is read.
-        const QString sheet = dm->XLSConn
-                                  .scalar(QStringLiteral("select name from sqlite_master where type='table' "
-                                                         "order by rowid limit 1"))
-                                  .toString();
-        if (sheet.isEmpty()) throw db::DbError(kNotExcel);
-        OpenQuery(excel, QStringLiteral("select * from [") + sheet + QLatin1Char(']'));
-    } catch (const db::DbError&) {
-        CloseExcelConnection();
-        MsgInfo(kNotExcel);
+    ImportSheet sheet;
+    if (!ReadImportSheet(path, true, &sheet)) {
+        MsgInfo(kNotExcelMessage);
         return false;
     }
 
@@ -243,7 +135,7 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
     db::Statement goods(d,
                         QStringLiteral("select g_name,dw_name,gg_name,g_sptm from jxc_goods where g_sn=?"));
     int failed = 0;
-    for (const std::vector<QVariant>& cells : excel.Rows()) {
+    for (const std::vector<QVariant>& cells : sheet.rows) {
         const QString code = cellText(cells, 0);
         const QString name = cellText(cells, 1);
         const QString qtyText = cellText(cells, layout_.qtyColumn);
@@ -289,27 +181,24 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
         stage.execute(values);
     }
     tx.commit();
-    rowsRead_ = excel.RecordCount();
+    rowsRead_ = int(sheet.rows.size());
     failed_ = failed;
-    CloseExcelConnection();
-    btnNext_->setEnabled(true);
+    WorkbookRead();
     return true;
 }
 
-void LineImportForm::btnNextClick() {
-    if (!btnNext_->isEnabled()) return;
+void LineImportForm::OpenRows() {
     OpenQuery(F_DataModule->Q_JhImport,
               QStringLiteral(
                   "select a.*,case when a.ts_dzl=0 then '√' when a.ts_dzl=1 then '!' else '×' end as mark,"
                   "b.g_name,b.gg_name,b.color_name from %1 a left outer join jxc_goods b on a.g_sn=b.g_sn "
                   "where a.a_name=%2 order by a.id")
                   .arg(layout_.stagingTable, SqlQuote(CurOperatorName)));
-    pages_->setCurrentIndex(1);
 }
 
 void LineImportForm::btnImportClick() {
     if (rowsRead_ == 0) {
-        MsgInfo(kNoData);
+        MsgInfo(kNoDataMessage);
         return;
     }
     DocHost* host = ActiveDocHost();

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "common/ui/form_base.h"
+#include "common/ui/two_step_import_form.h"
 
 #include <QString>
-
-class DataGrid;
-class QLabel;
-class QPushButton;
-class QStackedWidget;
 
 // Where a line import finds its cells in a workbook row (columns counted from 0; the goods
 // code and name are always the first two) and how it stages the rows.
@@ -35,41 +30,33 @@ enum class LineImportStatus { Correct = 0, Doubtful = 1, Refused = 2 };
 // The Excel import of a document's entry lines: step 1 reads a workbook and stages every row
 // with a status and a text, step 2 shows them, "导入(F5)" adds the acceptable rows (status 0
 // and 1) of the operator as entry lines of the document window that opened it (ActiveDocHost).
-class LineImportForm : public FormBase {
+class LineImportForm : public TwoStepImportForm {
     Q_OBJECT
 public:
     LineImportForm(const QString& name, const QString& caption, const LineImportLayout& layout);
 
-    void FormActivate() override;
     void FormClose() override;
-    void KeyF5() override { btnImportClick(); }
-    void KeyF2() override { btnOpenClick(); }
 
     // "打开文件(F2)": reads the workbook and stages its rows.
-    void btnOpenClick();
+    void btnOpenClick() override;
     // Stages the rows of a workbook; false (and the message shown) when it cannot be read.
     bool ReadWorkbook(const QString& path);
-    // "下一步(&N)": the staged rows.
-    void btnNextClick();
-    // "上一步(&P)".
-    void btnPriorClick();
+    // "上一步(&P)": the rows read count no more.
+    void btnPriorClick() override;
     // "导入(F5)".
-    void btnImportClick();
+    void btnImportClick() override;
 
     int RowsRead() const { return rowsRead_; }
     int RowsFailed() const { return failed_; }
 
 protected:
     const LineImportLayout& Layout() const { return layout_; }
+    void OpenRows() override;
 
 private:
     void resetCounters();
 
     LineImportLayout layout_;
-    QStackedWidget* pages_;
-    QPushButton* btnNext_;
-    QLabel* link_;
-    DataGrid* grid_;
     int rowsRead_ = 0;
     int failed_ = 0;
 };

@@ -1,6 +1,5 @@
 #include "documents/pending_tab.h"
 
-#include "common/clock.h"
 #include "common/contracts.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -9,13 +8,13 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/form_base.h"
+#include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_check.h"
 #include "documents/doc_host.h"
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
-#include "platform/report/report.h"
 #include "posting/guards.h"
 
 #include <QCheckBox>
@@ -75,106 +74,23 @@ bool stillPending(const DocWindowKind& kind, qint64 headerId) {
                .toLongLong() > 0;
 }
 
-// The printed list of the pending documents: one line per row the list shows, in its order.
-struct ListColumn {
+struct GridColumn {
+    QString field;  // empty: the kind has no such field
     QString caption;
-    QString field;
-    double width;  // millimetres
-    bool amount = false;
+    int width;
 };
 
-report::ReportObject listText(const QString& text, double left, double width, double height,
-                              bool bold = false, double size = 9) {
-    report::ReportObject o;
-    o.kind = report::ObjectKind::Text;
-    o.text = text;
-    o.left = left;
-    o.width = width;
-    o.height = height;
-    o.font.bold = bold;
-    o.font.size = size;
-    return o;
-}
-
-void previewList(DataGrid* grid, const QString& title, const std::vector<ListColumn>& columns,
-                 QWidget* parent) {
-    db::Query* source = grid->Query();
-    if (!source || !source->Active() || grid->RowCount() == 0) return;
-    QStringList ids;
-    for (int row : grid->Rows()) ids << QString::number(grid->Cell(row, QStringLiteral("id")).toLongLong());
-    const QString list = ids.join(QLatin1Char(','));
-    db::Query rows(&Db());
-    rows.Open(QStringLiteral("select * from (%1) where id in (%2) order by instr(',%2,', ','||id||',')")
-                  .arg(source->Sql(), list));
-
-    report::Template t;
-    t.title = title;
-    t.page.landscape = true;
-    const double width = t.page.contentWidth();
-    auto band = [](report::BandKind kind, double height) {
-        report::Band b;
-        b.kind = kind;
-        b.height = height;
-        b.name = report::BandNamePrefix(kind) + QLatin1Char('1');
-        return b;
-    };
-    report::Band head = band(report::BandKind::ReportTitle, 18);
-    report::ReportObject caption = listText(title, 0, width, 10, true, 16);
-    caption.hAlign = report::HAlign::Center;
-    head.objects.push_back(caption);
-    report::ReportObject date = listText(QStringLiteral("打印日期：[PrintDate]"), 0, width, 6);
-    date.top = 11;
-    head.objects.push_back(date);
-    t.bands.push_back(head);
-    report::Band header = band(report::BandKind::ColumnHeader, 7);
-    report::Band data = band(report::BandKind::MasterData, 6);
-    data.dataSet = QStringLiteral("List");
-    report::Band summary = band(report::BandKind::Summary, 7);
-    double left = 0;
-    QStringList fields;
-    for (const ListColumn& c : columns) {
-        report::ReportObject h = listText(c.caption, left, c.width, 7, true);
-        h.hAlign = report::HAlign::Center;
-        h.frame.left = h.frame.top = h.frame.right = h.frame.bottom = true;
-        header.objects.push_back(h);
-        report::ReportObject v = listText(QStringLiteral("[List.\"%1\"]").arg(c.field), left, c.width, 6);
-        v.frame = h.frame;
-        if (c.amount) {
-            v.hAlign = report::HAlign::Right;
-            v.format = report::FormatKind::Number;
-            v.formatPattern = QStringLiteral("#,##0.00");
-            report::ReportObject s =
-                listText(QStringLiteral("[SUM(<List.\"%1\">)]").arg(c.field), left, c.width, 7, true);
-            s.hAlign = report::HAlign::Right;
-            s.format = report::FormatKind::Number;
-            s.formatPattern = QStringLiteral("#,##0.00");
-            s.frame = h.frame;
-            summary.objects.push_back(s);
-        }
-        data.objects.push_back(v);
-        fields << c.field;
-        left += c.width;
-    }
-    report::ReportObject count =
-        listText(QStringLiteral("记录数：[COUNT(<List.\"%1\">)]").arg(columns.front().field), 0,
-                 columns.front().width, 7, true);
-    count.frame.left = count.frame.top = count.frame.right = count.frame.bottom = true;
-    summary.objects.insert(summary.objects.begin(), count);
-    t.bands.push_back(header);
-    t.bands.push_back(data);
-    t.bands.push_back(summary);
-    report::Band foot = band(report::BandKind::PageFooter, 8);
-    report::ReportObject page = listText(QStringLiteral("第[Page#]页"), 0, width, 6);
-    page.hAlign = report::HAlign::Center;
-    foot.objects.push_back(page);
-    t.bands.push_back(foot);
-    t.dataSets.push_back({QStringLiteral("List"), fields});
-
-    report::Report r;
-    r.SetDefinition(t);
-    r.SetTextVariable(QStringLiteral("PrintDate"), Today().toString(QStringLiteral("yyyy-MM-dd")));
-    r.AddDataSet(QStringLiteral("List"), &rows);
-    r.Preview(parent, title);
+// A list of the tab: its columns, "记录数：" in the footer and a menu of its own.
+DataGrid* listGrid(QWidget* parent, const QString& name, const QString& countField, db::Query* rows,
+                   const std::vector<GridColumn>& columns) {
+    auto* grid = new DataGrid(parent);
+    grid->setObjectName(name);
+    for (const GridColumn& c : columns)
+        if (!c.field.isEmpty()) grid->AddColumn(c.field, c.caption, c.width);
+    grid->SetFooterCount(countField, QStringLiteral("记录数："));
+    grid->SetQuery(rows);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    return grid;
 }
 
 QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
@@ -332,40 +248,26 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
 
 void PendingTab::buildList() {
     const DocHeaderMap& h = kind_.header;
-    cxGrid2 = new DataGrid(this);
-    cxGrid2->setObjectName(QStringLiteral("cxGrid2"));
-    struct Column {
-        QString field;
-        const char* caption;
-        int width;
-    };
-    const Column columns[] = {
-        {kind_.key, "单据号", 120},
-        {h.date, "开单日期", 80},
-        {kind_.party.name, "", 140},
-        {QStringLiteral("ck_name"), "仓库名称", 90},
-        {h.due, "应付金额", 80},
-        {h.paid, "实付金额", 80},
-        {QStringLiteral("wfje"), "欠款金额", 80},
-        {h.discount, "优惠金额", 80},
-        {h.account, "付款方式", 80},
-        {h.freight, "运费", 60},
-        {h.packing, "包装费", 60},
-        {h.payer, "付费方式", 80},
-        {h.contract, "合同编号", 80},
-        {h.operatorName, "操作员", 70},
-        {QStringLiteral("u_name"), "经办人", 70},
-        {h.external, "原始单号", 100},
-        {h.note, "备注", 160},
-    };
-    for (const Column& c : columns) {
-        if (c.field.isEmpty()) continue;
-        const QString caption = *c.caption ? QString::fromUtf8(c.caption) : kind_.party.caption;
-        cxGrid2->AddColumn(c.field, caption, c.width);
-    }
-    cxGrid2->SetFooterCount(kind_.key, QStringLiteral("记录数："));
-    cxGrid2->SetQuery(&host_.PendingHeaders());
-    cxGrid2->setContextMenuPolicy(Qt::CustomContextMenu);
+    cxGrid2 = listGrid(this, QStringLiteral("cxGrid2"), kind_.key, &host_.PendingHeaders(),
+                       {
+                           {kind_.key, "单据号", 120},
+                           {h.date, "开单日期", 80},
+                           {kind_.party.name, kind_.party.caption, 140},
+                           {QStringLiteral("ck_name"), "仓库名称", 90},
+                           {h.due, "应付金额", 80},
+                           {h.paid, "实付金额", 80},
+                           {QStringLiteral("wfje"), "欠款金额", 80},
+                           {h.discount, "优惠金额", 80},
+                           {h.account, "付款方式", 80},
+                           {h.freight, "运费", 60},
+                           {h.packing, "包装费", 60},
+                           {h.payer, "付费方式", 80},
+                           {h.contract, "合同编号", 80},
+                           {h.operatorName, "操作员", 70},
+                           {QStringLiteral("u_name"), "经办人", 70},
+                           {h.external, "原始单号", 100},
+                           {h.note, "备注", 160},
+                       });
     connect(cxGrid2, &DataGrid::CurrentRowChanged, this, [this] {
         if (!searching_) setShspList();
     });
@@ -375,39 +277,28 @@ void PendingTab::buildList() {
 
 void PendingTab::buildLines() {
     const DocLineMap& l = kind_.line;
-    cxGrid3 = new DataGrid(this);
-    cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
-    struct Column {
-        QString field;
-        const char* caption;
-        int width;
-    };
-    const Column columns[] = {
-        {kind_.key, "单据号", 120},
-        {QStringLiteral("g_sn"), "商品编号", 90},
-        {QStringLiteral("g_name"), "商品名称", 150},
-        {l.unit, "单位", 50},
-        {QStringLiteral("gg_name"), "规格型号", 80},
-        {QStringLiteral("color_name"), "颜色", 50},
-        {l.price, "单价", 70},
-        {l.discount, "折扣", 50},
-        {QStringLiteral("dj"), "折后价", 70},
-        {l.qty, "数量", 60},
-        {l.amount, "金额", 80},
-        {l.taxRate, "税率", 50},
-        {l.taxPrice, "含税单价", 70},
-        {l.taxAmount, "税额", 70},
-        {l.total, "总金额", 80},
-        {l.batchDate, "生产日期", 80},
-        {QStringLiteral("g_sccs"), "生产厂商", 100},
-        {l.remark, "备注", 120},
-        {QStringLiteral("a_name"), "操作员", 70},
-    };
-    for (const Column& c : columns)
-        if (!c.field.isEmpty()) cxGrid3->AddColumn(c.field, QString::fromUtf8(c.caption), c.width);
-    cxGrid3->SetFooterCount(kind_.key, QStringLiteral("记录数："));
-    cxGrid3->SetQuery(&host_.PendingLines());
-    cxGrid3->setContextMenuPolicy(Qt::CustomContextMenu);
+    cxGrid3 = listGrid(this, QStringLiteral("cxGrid3"), kind_.key, &host_.PendingLines(),
+                       {
+                           {kind_.key, "单据号", 120},
+                           {QStringLiteral("g_sn"), "商品编号", 90},
+                           {QStringLiteral("g_name"), "商品名称", 150},
+                           {l.unit, "单位", 50},
+                           {QStringLiteral("gg_name"), "规格型号", 80},
+                           {QStringLiteral("color_name"), "颜色", 50},
+                           {l.price, "单价", 70},
+                           {l.discount, "折扣", 50},
+                           {QStringLiteral("dj"), "折后价", 70},
+                           {l.qty, "数量", 60},
+                           {l.amount, "金额", 80},
+                           {l.taxRate, "税率", 50},
+                           {l.taxPrice, "含税单价", 70},
+                           {l.taxAmount, "税额", 70},
+                           {l.total, "总金额", 80},
+                           {l.batchDate, "生产日期", 80},
+                           {QStringLiteral("g_sccs"), "生产厂商", 100},
+                           {l.remark, "备注", 120},
+                           {QStringLiteral("a_name"), "操作员", 70},
+                       });
     connect(cxGrid3, &DataGrid::RowDoubleClicked, this, [this] { btnTab2ModiClick(); });
     connect(cxGrid3, &QWidget::customContextMenuRequested, this, &PendingTab::showLinesMenu);
 }
@@ -785,12 +676,7 @@ void PendingTab::btn_CheckClick() {
         listed.push_back({cxGrid2->Cell(row, QStringLiteral("id")).toLongLong(),
                           cxGrid2->Text(row, kind_.key), cxGrid2->Text(row, kind_.header.date).left(10)});
     for (const Listed& doc : listed) {
-        const QString lock = CheckStocktakeLock(doc.number, doc.date);
-        if (lock != QLatin1String("ok")) {
-            MsgInfo(lock);
-            continue;
-        }
-        checkDj(kind_, doc.id);
+        if (StocktakeLockAllows(doc.number, doc.date)) checkDj(kind_, doc.id);
     }
     reopenHeaders(0);
     setShspList();
@@ -798,11 +684,7 @@ void PendingTab::btn_CheckClick() {
 
 void PendingTab::btnRChkClick() {
     if (!hasRows() || !N_Check->isEnabled()) return;
-    const QString lock = CheckStocktakeLock(currentText(kind_.key), currentText(kind_.header.date).left(10));
-    if (lock != QLatin1String("ok")) {
-        MsgInfo(lock);
-        return;
-    }
+    if (!StocktakeLockAllows(currentText(kind_.key), currentText(kind_.header.date).left(10))) return;
     // A new confirmation for each check, freed when it closes.
     std::unique_ptr<FormBase> dialog(WindowInstance(kind_.checkClass));
     if (!dialog) return;
@@ -815,18 +697,22 @@ void PendingTab::btnRChkClick() {
 
 void PendingTab::btn_PrinClick() {
     const DocHeaderMap& h = kind_.header;
-    std::vector<ListColumn> columns{{QStringLiteral("单据号"), kind_.key, 32},
-                                    {QStringLiteral("开单日期"), h.date, 22},
-                                    {kind_.party.caption, kind_.party.name, 45},
-                                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
+    ListReport list;
+    list.title = kind_.pendingTab;
+    list.countRows = true;
+    list.landscape = true;
+    list.columns = {{QStringLiteral("单据号"), kind_.key, 32},
+                    {QStringLiteral("开单日期"), h.date, 22},
+                    {kind_.party.caption, kind_.party.name, 45},
+                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
     if (RightShowCost) {
-        columns.push_back({QStringLiteral("应付金额"), h.due, 26, true});
-        columns.push_back({QStringLiteral("实付金额"), h.paid, 26, true});
+        list.columns.push_back({QStringLiteral("应付金额"), h.due, 26, 2, true});
+        list.columns.push_back({QStringLiteral("实付金额"), h.paid, 26, 2, true});
     }
-    columns.push_back({QStringLiteral("经办人"), QStringLiteral("u_name"), 22});
-    columns.push_back({QStringLiteral("操作员"), h.operatorName, 22});
-    if (!h.external.isEmpty()) columns.push_back({QStringLiteral("原始单号"), h.external, 32});
-    previewList(cxGrid2, kind_.pendingTab, columns, window());
+    list.columns.push_back({QStringLiteral("经办人"), QStringLiteral("u_name"), 22});
+    list.columns.push_back({QStringLiteral("操作员"), h.operatorName, 22});
+    if (!h.external.isEmpty()) list.columns.push_back({QStringLiteral("原始单号"), h.external, 32});
+    PreviewGridList(cxGrid2, list, window());
 }
 
 void PendingTab::btn_ExportClick() {

@@ -7,14 +7,6 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "masterdata/import_engine.h"
-#include "masterdata/import_wizard_form.h"
-
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QShortcut>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 
 TF_Spxxgl_ImportFzdw* F_Spxxgl_ImportFzdw = nullptr;
 
@@ -76,108 +68,44 @@ Checked checkRow(const QString& code, const QString& name, const QString& unit, 
 
 }  // namespace
 
-TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw()
-    : FormBase(QStringLiteral("TF_Spxxgl_ImportFzdw"), QStringLiteral("商品辅助单位数据导入")),
-      rows_(&Db(), QStringLiteral("Q_Tempspxf2")) {
-    pages_ = new QStackedWidget(this);
+namespace {
 
-    auto* first = new QWidget(pages_);
-    first->setObjectName(QStringLiteral("pnlStart"));
-    auto* v1 = new QVBoxLayout(first);
-    v1->addWidget(WizardHeading(first, QStringLiteral("第一步：准备导入数据")));
-    auto* directions = new QLabel(
+TwoStepImportText auxUnitText() {
+    TwoStepImportText t;
+    t.firstHeading = QStringLiteral("第一步：准备导入数据");
+    t.directions =
         QStringLiteral("1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
                        "2、模板的五列依次为：商品编号、商品名称、单位、转换系数、商品条码；\n"
                        "3、转换系数为一个辅助单位等于多少个主单位，不能为0或1；\n"
                        "4、点击“打开文件”选择整理好的Excel文件，检查无误后点击“下一步”。\n\n"
-                       "必须是已经存在的商品才可以导入辅助单位。"),
-        first);
-    directions->setWordWrap(true);
-    v1->addWidget(directions);
-    v1->addWidget(TemplateLinkLabel(first, QStringLiteral("商品辅助单位模板.xlsx")));
-    v1->addStretch();
-    auto* foot1 = new QHBoxLayout;
-    QPushButton* open = NewButton(first, QStringLiteral("btnOpen"), QStringLiteral("打开文件(F2)"));
-    connect(open, &QPushButton::clicked, this, &TF_Spxxgl_ImportFzdw::btnOpenClick);
-    btnNext_ = NewButton(first, QStringLiteral("btnNext"), QStringLiteral("下一步(&N)"));
-    connect(btnNext_, &QPushButton::clicked, this, &TF_Spxxgl_ImportFzdw::btnNextClick);
-    QPushButton* cancel1 = NewButton(first, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
-    connect(cancel1, &QPushButton::clicked, this, &QWidget::close);
-    foot1->addWidget(open);
-    foot1->addStretch();
-    foot1->addWidget(btnNext_);
-    foot1->addWidget(cancel1);
-    v1->addLayout(foot1);
-
-    auto* second = new QWidget(pages_);
-    second->setObjectName(QStringLiteral("pnlData"));
-    auto* v2 = new QVBoxLayout(second);
-    v2->addWidget(WizardHeading(second, QStringLiteral("选择要导入的商品")));
-    grid_ = new DataGrid(second);
-    grid_->setObjectName(QStringLiteral("cxGrid"));
-    grid_->AddColumn(QStringLiteral("mark"), QString(), 30);
-    grid_->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    grid_->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160);
-    grid_->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 60);
-    grid_->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("转换系数"), 70);
-    grid_->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 160);
-    grid_->SetCellColor([this](int row, const QString&) {
-        const QString m = rows_.CellText(row, rows_.FieldIndex(QStringLiteral("ghs_sn")));
-        return m == kCorrect ? QColor(Qt::darkGreen) : m == kDoubtful ? QColor(200, 120, 0) : QColor(Qt::red);
-    });
-    grid_->SetQuery(&rows_);
-    v2->addWidget(grid_, 1);
-    auto* legend = new QHBoxLayout;
-    legend->addWidget(new QLabel(QStringLiteral("√ 表示数据正确"), second));
-    legend->addWidget(new QLabel(QStringLiteral("! 表示数据存在问题，但可导入"), second));
-    legend->addWidget(new QLabel(QStringLiteral("× 表示不可导入"), second));
-    legend->addStretch();
-    v2->addLayout(legend);
-    auto* foot2 = new QHBoxLayout;
-    QPushButton* prior = NewButton(second, QStringLiteral("btnPrior"), QStringLiteral("上一步(&P)"));
-    connect(prior, &QPushButton::clicked, this, &TF_Spxxgl_ImportFzdw::btnPriorClick);
-    QPushButton* import = NewButton(second, QStringLiteral("btnImport"), QStringLiteral("导入(F5)"));
-    connect(import, &QPushButton::clicked, this, &TF_Spxxgl_ImportFzdw::btnImportClick);
-    QPushButton* cancel2 = NewButton(second, QStringLiteral("btnCancel2"), QStringLiteral("取消(Esc)"));
-    connect(cancel2, &QPushButton::clicked, this, &QWidget::close);
-    foot2->addStretch();
-    foot2->addWidget(prior);
-    foot2->addWidget(import);
-    foot2->addWidget(cancel2);
-    v2->addLayout(foot2);
-
-    pages_->addWidget(first);
-    pages_->addWidget(second);
-    (new QVBoxLayout(this))->addWidget(pages_);
-    // The form takes N and P before any control.
-    for (const auto& [key, page] : {std::pair{Qt::Key_N, 1}, std::pair{Qt::Key_P, 0}}) {
-        auto* sc = new QShortcut(QKeySequence(key), this);
-        connect(sc, &QShortcut::activated, this, [this, page = page] {
-            if (page == 1)
-                btnNextClick();
-            else
-                btnPriorClick();
-        });
-    }
-    resize(640, 440);
+                       "必须是已经存在的商品才可以导入辅助单位。");
+    t.templateFile = QStringLiteral("商品辅助单位模板.xlsx");
+    t.secondHeading = QStringLiteral("选择要导入的商品");
+    return t;
 }
 
-void TF_Spxxgl_ImportFzdw::FormActivate() {
-    btnPriorClick();
+}  // namespace
+
+TF_Spxxgl_ImportFzdw::TF_Spxxgl_ImportFzdw()
+    : TwoStepImportForm(QStringLiteral("TF_Spxxgl_ImportFzdw"), QStringLiteral("商品辅助单位数据导入"), auxUnitText()),
+      rows_(&Db(), QStringLiteral("Q_Tempspxf2")) {
+    DataGrid* grid = RowsGrid();
+    grid->AddColumn(QStringLiteral("mark"), QString(), 30);
+    grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160);
+    grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 60);
+    grid->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("转换系数"), 70);
+    grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 160);
+    grid->SetQuery(&rows_);
+    resize(640, 440);
 }
 
 void TF_Spxxgl_ImportFzdw::FormClose() {
     rows_.Close();
 }
 
-void TF_Spxxgl_ImportFzdw::btnPriorClick() {
-    pages_->setCurrentIndex(0);
-    btnNext_->setEnabled(false);
-}
-
 void TF_Spxxgl_ImportFzdw::btnOpenClick() {
-    const QString path =
-        AskOpenFileName(QStringLiteral("打开"), QStringLiteral("Excel 文件 (*.xlsx);;Excel 97-2003 文件 (*.xls)"));
+    const QString path = AskImportWorkbook();
     if (path.isEmpty()) return;
     ImportSheet sheet;
     if (!ReadImportSheet(path, true, &sheet)) {
@@ -206,16 +134,14 @@ void TF_Spxxgl_ImportFzdw::btnOpenClick() {
                    {GetNewSn(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn")), unit});
     }
     tx.commit();
-    btnNext_->setEnabled(true);
+    WorkbookRead();
 }
 
-void TF_Spxxgl_ImportFzdw::btnNextClick() {
-    if (!btnNext_->isEnabled()) return;
+void TF_Spxxgl_ImportFzdw::OpenRows() {
     rows_.Open(QStringLiteral("select a.*,case a.ghs_sn when '0' then '√' when '1' then '!' else '×' end as mark,"
                               "b.g_name,gg_name,color_name from jxc_tempspxf2 a left outer join jxc_goods b on "
                               "a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
                    .arg(SqlQuote(CurOperatorName)));
-    pages_->setCurrentIndex(1);
 }
 
 void TF_Spxxgl_ImportFzdw::btnImportClick() {

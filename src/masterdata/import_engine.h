@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/import_sheet.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -7,27 +9,9 @@
 
 #include <vector>
 
-// The Excel import wizards without their windows: reading a workbook's first sheet, the
-// column mapping (jxc_importchk), the preview (jxc_importdata) and the run over the ticked
-// rows. What differs per target table is an ImportTarget.
-
-// The first sheet of a workbook as the Excel connection reads it: the column names of its
-// caption row and the rows below.
-struct ImportSheet {
-    QString path;
-    QString table;  // the sheet's table on the Excel connection, "Sheet1$"
-    QStringList columns;
-    std::vector<std::vector<QVariant>> rows;
-};
-
-// The message shown when a file is no workbook the connection can read.
-extern const QString kNotExcelMessage;
-// The message of an import with nothing staged.
-extern const QString kNoDataMessage;
-
-// Reads the first sheet of the workbook through the data module's Excel connection
-// (captions only unless withRows); false when the file cannot be read as a workbook.
-bool ReadImportSheet(const QString& path, bool withRows, ImportSheet* sheet);
+// The Excel import wizards without their windows: the column mapping (jxc_importchk), the
+// preview (jxc_importdata) and the run over the ticked rows of a sheet read by
+// ReadImportSheet. What differs per target table is an ImportTarget.
 
 // The field of each workbook column, the captions as the catalogue of the table names them.
 // Empties the mapping and writes one row per column: ticked and mapped when a catalogue

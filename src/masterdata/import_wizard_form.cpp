@@ -4,34 +4,14 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
-#include "platform/sys/program_dir.h"
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
-
-QLabel* WizardHeading(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    return l;
-}
-
-QLabel* TemplateLinkLabel(QWidget* parent, const QString& templateFile) {
-    auto* link = new QLabel(QStringLiteral("<a href=\"template\">软件提供的Excel模板</a>"), parent);
-    link->setObjectName(QStringLiteral("lblTemplate"));
-    const QString file = sys::ProgramPath(QStringLiteral("模板文件/") + templateFile);
-    QObject::connect(link, &QLabel::linkActivated, link,
-                     [file] { QDesktopServices::openUrl(QUrl::fromLocalFile(file)); });
-    return link;
-}
 
 ImportWizardForm::ImportWizardForm(const QString& name, const QString& caption, std::unique_ptr<ImportTarget> target,
                                    const ImportWizardText& text)
@@ -216,7 +196,7 @@ void ImportWizardForm::openPreview() {
 }
 
 void ImportWizardForm::btnOpenClick() {
-    const QString path = AskOpenFileName(QStringLiteral("打开"), QStringLiteral("Excel 文件 (*.xlsx);;Excel 97-2003 文件 (*.xls)"));
+    const QString path = AskImportWorkbook();
     if (path.isEmpty()) return;
     ImportSheet sheet;
     if (!ReadImportSheet(path, false, &sheet)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "common/ui/two_step_import_form.h"
 #include "masterdata/import_engine.h"
 #include "platform/db/query.h"
 
@@ -12,11 +13,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
-
-// The bold heading of a wizard panel.
-QLabel* WizardHeading(QWidget* parent, const QString& text);
-// The link "软件提供的Excel模板" that opens a template workbook of 模板文件/.
-QLabel* TemplateLinkLabel(QWidget* parent, const QString& templateFile);
 
 // The words of one import wizard.
 struct ImportWizardText {

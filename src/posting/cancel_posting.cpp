@@ -260,17 +260,7 @@ bool mayCancel(const CancelKind& c, const DocumentKind& k, const QString& number
         if (ask && !MsgAsk(QStringLiteral("您的操作将取消当前选中的已审核单据：%1，确认吗？").arg(number)))
             return false;
     }
-    if (c.batchWarehouse) {
-        const QString shortage = CheckBatchStock(number, h.batchWarehouse, k.prefix);
-        if (!shortage.isEmpty()) {
-            if (!StrIsTrue(ParamKc)) {
-                MsgInfo(shortage);
-                return false;
-            }
-            if (!MsgAsk(shortage)) return false;
-        }
-    }
-    return true;
+    return !c.batchWarehouse || BatchStockAllows(number, h.batchWarehouse, k.prefix);
 }
 
 struct LedgerRow {

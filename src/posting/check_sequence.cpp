@@ -67,22 +67,8 @@ bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& h
     }
     // Orders move no stock and pass no guard.
     if (k.direction == StockDirection::None) return true;
-    const QString lock = CheckStocktakeLock(number, header.date);
-    if (lock != QLatin1String("ok")) {
-        MsgInfo(lock);
-        return false;
-    }
-    if (k.batchGuardOnCheck()) {
-        const QString shortage = CheckBatchStock(number, header.warehouse, k.prefix);
-        if (!shortage.isEmpty()) {
-            if (!StrIsTrue(ParamKc)) {
-                MsgInfo(shortage);
-                return false;
-            }
-            if (!MsgAsk(shortage)) return false;
-        }
-    }
-    return true;
+    if (!StocktakeLockAllows(number, header.date)) return false;
+    return !k.batchGuardOnCheck() || BatchStockAllows(number, header.warehouse, k.prefix);
 }
 
 // The written part of the sequence, in the caller's transaction. headerId 0 checks the header

@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/ui/messages.h"
 #include "posting/doc_kinds.h"
 
 #include <stdexcept>
@@ -106,6 +107,23 @@ QString CheckBatchStock(const QString& number, const QString& warehouse, const Q
     else
         text += QStringLiteral("”：不能%1！").arg(k.batchVerb);
     return text;
+}
+
+bool StocktakeLockAllows(const QString& number, const QString& date) {
+    const QString lock = CheckStocktakeLock(number, date);
+    if (lock == QLatin1String("ok")) return true;
+    MsgInfo(lock);
+    return false;
+}
+
+bool BatchStockAllows(const QString& number, const QString& warehouse, const QString& kind) {
+    const QString shortage = CheckBatchStock(number, warehouse, kind);
+    if (shortage.isEmpty()) return true;
+    if (!StrIsTrue(ParamKc)) {
+        MsgInfo(shortage);
+        return false;
+    }
+    return MsgAsk(shortage);
 }
 
 void ResolveDjhConflict(const QString& number, const QString& kind) {

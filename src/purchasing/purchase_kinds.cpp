@@ -44,8 +44,34 @@ QString quotesOf(const QString& goods, const QString& party) {
         .arg(SqlQuote(goods), SqlQuote(party));
 }
 
-DocWindowKind purchaseBase() {
+// What the two purchase documents share; what follows from the document's prefix, caption,
+// tables and number column is set from them.
+DocWindowKind purchaseKind(const QString& prefix, const QString& caption, const QString& headerTable,
+                           const QString& lineTable, const QString& key) {
     DocWindowKind k;
+    k.doc = FindDocumentKind(prefix);
+    k.prefix = prefix;
+    k.printLinePrefix = prefix;
+    k.caption = caption;
+    k.entryTab = caption;
+    k.editorCaption = QStringLiteral("商品信息(%1)").arg(caption);
+    k.pickerCaption = QStringLiteral("增加商品(%1)").arg(caption);
+    k.headerTable = headerTable;
+    k.lineTable = lineTable;
+    k.key = key;
+    k.historyNumberColumn = key;
+    k.historySql = [lineTable, headerTable, key](const QString& goods, const QString& party) {
+        return QStringLiteral(
+                   "select b.j_jhrq,a.* from %1 a,%2 b where a.%3=b.%3 and b.j_status=1 and a.g_sn=%4%5 "
+                   "order by a.id desc limit 10")
+            .arg(lineTable, headerTable, key, SqlQuote(goods), supplierCondition(party));
+    };
+    k.quoteSql = &quotesOf;
+    k.pickerPartyJoin = QStringLiteral("%1 c,%2 d").arg(lineTable, headerTable);
+    k.pickerPartyLink = QStringLiteral("c.%1=d.%1").arg(key);
+    k.docKind = QStringLiteral("cgjh");
+    k.pendingDocKind = QStringLiteral("cgjhsh");
+    k.dialogMode = QStringLiteral("cgjh");
     k.party = supplierParty();
     k.callerTag = QStringLiteral("jh");
     k.handlerFlag = QStringLiteral("u_cg");
@@ -70,28 +96,19 @@ DocWindowKind purchaseBase() {
     k.header.account = QStringLiteral("j_kmmc");
     k.header.note = QStringLiteral("j_note");
     k.header.operatorName = QStringLiteral("a_name");
+    k.header.direct = QStringLiteral("j_qk");
     k.status = QStringLiteral("j_status");
     k.checker = QStringLiteral("j_checker");
     k.checkDate = QStringLiteral("j_chkrq");
-    k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
     k.setDiscountLine = &SetJhDiscountLine;
     return k;
 }
 
 DocWindowKind receiptKind() {
-    DocWindowKind k = purchaseBase();
-    k.doc = FindDocumentKind(QStringLiteral("CJ"));
-    k.prefix = QStringLiteral("CJ");
+    DocWindowKind k = purchaseKind(QStringLiteral("CJ"), QStringLiteral("采购进货"), QStringLiteral("jxc_jhd"),
+                                   QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"));
     k.className = QStringLiteral("TF_Cgjh");
-    k.caption = QStringLiteral("采购进货");
-    k.entryTab = QStringLiteral("采购进货");
     k.pendingTab = QStringLiteral("待审核采购单");
-    k.docKind = QStringLiteral("cgjh");
-    k.pendingDocKind = QStringLiteral("cgjhsh");
-    k.dialogMode = QStringLiteral("cgjh");
-    k.headerTable = QStringLiteral("jxc_jhd");
-    k.lineTable = QStringLiteral("jxc_jhsp");
-    k.key = QStringLiteral("j_sn");
     k.header.settledLater = QStringLiteral("j_hkje");
     k.header.external = QStringLiteral("j_sn2");
     k.header.invoiceNo = QStringLiteral("j_fpno");
@@ -100,7 +117,6 @@ DocWindowKind receiptKind() {
     k.header.packing = QStringLiteral("j_bzf");
     k.header.payer = QStringLiteral("j_yffs");
     k.header.contract = QStringLiteral("ht_sn");
-    k.header.direct = QStringLiteral("j_qk");
     k.header.returned = QStringLiteral("j_th");
     k.title = QStringLiteral("采购进货单");
     k.savedLog = QStringLiteral("增加未审核进货单");
@@ -119,24 +135,12 @@ DocWindowKind receiptKind() {
     k.deleteRight = {QStringLiteral("cggl"), 17};
     k.addLineRight = {QStringLiteral("cggl"), 16};
     k.printKind = QStringLiteral("cgjh");
-    k.printLinePrefix = QStringLiteral("CJ");
     k.printStyleKind = QStringLiteral("cgjh");
     k.editorClass = QStringLiteral("TF_Cgjh_Sele");
-    k.editorCaption = QStringLiteral("商品信息(采购进货)");
     k.pickerClass = QStringLiteral("TF_Cgjh_Add");
-    k.pickerCaption = QStringLiteral("增加商品(采购进货)");
     k.checkClass = QStringLiteral("TF_Cgjh_Check");
     k.lineImportClass = QStringLiteral("TF_Cgjh_Import");
     k.orderImportClass = QStringLiteral("TF_Cgjh_ImportDD");
-    k.historySql = [](const QString& goods, const QString& party) {
-        return QStringLiteral(
-                   "select b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and "
-                   "a.g_sn=%1%2 order by a.id desc limit 10")
-            .arg(SqlQuote(goods), supplierCondition(party));
-    };
-    k.historyNumberColumn = QStringLiteral("j_sn");
-    k.quoteSql = &quotesOf;
-    k.pickerPartyJoin = QStringLiteral("jxc_jhsp c,jxc_jhd d");
     k.pickerAutoPick = true;
     k.ordersTable = QStringLiteral("jxc_cgd");
     k.ordersKey = QStringLiteral("gl_djh");
@@ -145,42 +149,19 @@ DocWindowKind receiptKind() {
 }
 
 DocWindowKind orderKind() {
-    DocWindowKind k = purchaseBase();
-    k.doc = FindDocumentKind(QStringLiteral("CD"));
-    k.prefix = QStringLiteral("CD");
+    DocWindowKind k = purchaseKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"),
+                                   QStringLiteral("jxc_cgsp"), QStringLiteral("gl_djh"));
     k.className = QStringLiteral("TF_Cgd");
-    k.caption = QStringLiteral("采购订单");
-    k.entryTab = QStringLiteral("采购订单");
     k.pendingTab = QStringLiteral("待审核订单");
-    k.docKind = QStringLiteral("cgjh");
-    k.pendingDocKind = QStringLiteral("cgjhsh");
-    k.dialogMode = QStringLiteral("cgjh");
     k.callerTag = QStringLiteral("cgd");
-    k.headerTable = QStringLiteral("jxc_cgd");
-    k.lineTable = QStringLiteral("jxc_cgsp");
-    k.key = QStringLiteral("gl_djh");
-    k.header.direct = QStringLiteral("j_qk");
     k.line.orderLink.clear();
     k.line.orderLineLink.clear();
     k.title = QStringLiteral("采购订单");
     k.checkRight = {QStringLiteral("cggl"), 14};
     k.printKind = QStringLiteral("cgd");
-    k.printLinePrefix = QStringLiteral("CD");
     k.editorClass = QStringLiteral("TF_Cgd_Sele");
-    k.editorCaption = QStringLiteral("商品信息(采购订单)");
     k.pickerClass = QStringLiteral("TF_Cgd_Add");
-    k.pickerCaption = QStringLiteral("增加商品(采购订单)");
     k.lineImportClass = QStringLiteral("TF_Cgd_Import");
-    k.historySql = [](const QString& goods, const QString& party) {
-        return QStringLiteral(
-                   "select b.j_jhrq,a.* from jxc_cgsp a,jxc_cgd b where a.gl_djh=b.gl_djh and b.j_status=1 and "
-                   "a.g_sn=%1%2 order by a.id desc limit 10")
-            .arg(SqlQuote(goods), supplierCondition(party));
-    };
-    k.historyNumberColumn = QStringLiteral("gl_djh");
-    k.quoteSql = &quotesOf;
-    k.pickerPartyJoin = QStringLiteral("jxc_cgsp c,jxc_cgd d");
-    k.pickerPartyLink = QStringLiteral("c.gl_djh=d.gl_djh");
     // Order lines are never waiting for a goods receipt of their own.
     k.pickerAutoPick = false;
     k.pickerReceivedExpr = QStringLiteral("ts_sl");

@@ -3,6 +3,8 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/server_connection.h"
+#include "platform/db/server_tools.h"
 #include "platform/sys/program_dir.h"
 
 #include <sqlite3.h>
@@ -158,12 +160,19 @@ bool CopyDatabaseFile(const QString& source, const QString& target, QString* err
 }
 
 bool BackupOpenDatabase(const QString& target, QString* error) {
+    // On the server the copy is a dump of the account set's database, read in one snapshot.
+    if (Db().isServer()) return folderOf(target, error) && db::DumpServerDatabase(Db().server(), target, error);
     return CopyDatabaseFile(Db().fileName(), target, error);
 }
 
 bool IsSystemDatabase(const QString& path, QString* reason) {
     if (!QFileInfo(path).isFile()) {
         setError(reason, QStringLiteral("文件不存在！"));
+        return false;
+    }
+    if (F_DataModule && Db().isServer()) {
+        if (db::IsServerDump(path)) return true;
+        setError(reason, QStringLiteral("所选文件不是有效的数据库文件！"));
         return false;
     }
     RawDb d;
@@ -189,6 +198,17 @@ bool RestoreDatabaseFile(const QString& backupFile, const QString& fileName, QSt
         return false;
     }
     if (!IsSystemDatabase(backupFile, error)) return false;
+    TF_DataModule* dataModule = F_DataModule;
+    if (dataModule && Db().isServer()) {
+        db::ServerSettings configured = Db().server();
+        ReadServerSettings(&configured);
+        const db::ServerSettings set = configured.withDatabase(AccountSetDatabaseName(configured, fileName));
+        const bool isMain = set.database == Db().server().database;
+        if (isMain) dataModule->ADOConn.close();
+        const bool ok = db::RestoreServerDatabase(set, backupFile, error);
+        if (isMain) ConnectDatabase(dataModule->DatabaseFileName);
+        return ok;
+    }
     const QString target = sys::ProgramPath(QStringLiteral("data/") + fileName);
     const QString part = target + QStringLiteral(".restore");
     {

@@ -10,6 +10,7 @@
 #include "platform/sys/local_ip.h"
 #include "shell/artwork.h"
 #include "shell/program_entry.h"
+#include "shell/server_settings_form.h"
 #include "shell/skin_form.h"
 
 #include <QComboBox>
@@ -48,7 +49,9 @@ TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
     btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {btnOK, btnCancel}) {
+    btnServer = new QPushButton(QStringLiteral("服务器(F8)"), this);
+    btnServer->setObjectName(QStringLiteral("btnServer"));
+    for (QPushButton* b : {btnOK, btnCancel, btnServer}) {
         b->setMinimumSize(96, 32);
         b->setAutoDefault(false);
     }
@@ -59,6 +62,7 @@ TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
     form->addRow(QStringLiteral("用户密码："), tpwd);
     form->addRow(QString(), lMsg);
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnServer);
     buttons->addStretch();
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
@@ -80,6 +84,9 @@ TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
     connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
     BindKey(Qt::Key_F5, btnOK);
+    // Where the shared database is: the same settings as in 系统维护.
+    connect(btnServer, &QPushButton::clicked, this, [] { ShowModalForm(Form(F_ServerSet)); });
+    BindKey(Qt::Key_F8, btnServer);
 }
 
 void TF_Login::FormActivate() {

@@ -33,6 +33,7 @@ public:
     QLabel* lMsg;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+    QPushButton* btnServer;
 
 private:
     QString accepted_;

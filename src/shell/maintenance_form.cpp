@@ -46,6 +46,7 @@ const std::vector<TF_Xtwh::HubButton>& TF_Xtwh::Buttons() {
         {"btnViewLog", "查看日志", B::Right, 14, "查看日志！", "TF_ViewLog", true},
         {"btnSkin", "更换皮肤", B::None, 0, {}, "TF_Skin", true},
         {"btnNzjs", "数据结算", B::AdminOnly, 0, {}, "TF_Nzjs", true},
+        {"btnServer", "数据库服务器", B::AdminOnly, 0, {}, "TF_ServerSet", true},
         {"btnZtgl", "帐套管理", B::Right, 19, "帐套管理！", "TF_Ztgl", false},
     };
     return list;
@@ -53,7 +54,7 @@ const std::vector<TF_Xtwh::HubButton>& TF_Xtwh::Buttons() {
 
 TF_Xtwh::TF_Xtwh(QWidget* parent) : FormBase(QStringLiteral("TF_Xtwh"), QStringLiteral("系统维护"), parent) {
     auto* grid = new QGridLayout(this);
-    // Three rows of four, four and two buttons.
+    // Three rows of four, four and three buttons.
     int shown = 0;
     for (const HubButton& b : Buttons()) {
         QPushButton* button = NewButton(this, b.name, b.caption);

@@ -1,5 +1,7 @@
 #include "shell/program_entry.h"
 
+#include "shell/server_settings_form.h"
+
 #include "common/app_errors.h"
 #include "common/data_module.h"
 #include "common/schema.h"
@@ -63,11 +65,19 @@ int RunProgram(int& argc, char** argv, const ProgramStart& start) {
 
     start.createMainWindow();
     TF_DataModule dataModule;
-    try {
-        dataModule.DataModuleCreate();
-    } catch (const db::DbError& e) {
-        ApplicationEvents1Exception(e.message());
-        return 1;
+    for (int attempt = 0;; ++attempt) {
+        try {
+            dataModule.DataModuleCreate();
+            break;
+        } catch (const db::DbError& e) {
+            // The server cannot be reached: show why and let the operator correct the settings once.
+            if (e.code() != db::errc::Connection || attempt > 0) {
+                ApplicationEvents1Exception(e.message());
+                return 1;
+            }
+            MsgInfo(e.message());
+            if (ShowModalForm(Form(F_ServerSet)) != QDialog::Accepted) return 1;
+        }
     }
 
     QTimer::singleShot(0, &app, [&start] { start.showMainWindow(); });

@@ -6,6 +6,7 @@
 #include "shell/backup_now_form.h"
 #include "shell/data_clearing_form.h"
 #include "shell/first_use_wizard.h"
+#include "shell/server_settings_form.h"
 #include "shell/settings_form.h"
 #include "shell/settlement_form.h"
 
@@ -17,4 +18,5 @@ void RegisterAdminWindows() {
     RegisterWindow(QStringLiteral("TF_Sjql"), [] { return Form(F_Sjql); });
     RegisterWindow(QStringLiteral("TF_Guide"), [] { return Form(F_Guide); });
     RegisterWindow(QStringLiteral("TF_Ztgl"), [] { return Form(F_Ztgl); });
+    RegisterWindow(QStringLiteral("TF_ServerSet"), [] { return Form(F_ServerSet); });
 }

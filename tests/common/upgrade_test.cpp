@@ -5,7 +5,6 @@
 #include "support/fixtures.h"
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <QDateTime>
 
 #include <map>
@@ -89,10 +88,10 @@ TEST_F(UpgradeTest, StepsAreInDateOrderEndingAtTheCurrentVersion) {
 
 TEST_F(UpgradeTest, FreshDatabaseIsLeftUntouched) {
     EXPECT_EQ(Version(), "2019-04-04");
-    const int before = sqlite3_total_changes(Db().handle());
+    const int before = Db().totalChanges();
     const QString schema = GetSqlValue("PRAGMA schema_version");
     UpgradeDatabase();
-    EXPECT_EQ(sqlite3_total_changes(Db().handle()), before);
+    EXPECT_EQ(Db().totalChanges(), before);
     EXPECT_EQ(GetSqlValue("PRAGMA schema_version"), schema);
     EXPECT_EQ(Version(), "2019-04-04");
 }

@@ -49,7 +49,7 @@ TEST_F(GoodsClassTest, NewClassesDrawTheirCodesFromTheParent) {
     list->DBTreeView->SelectRoot();
     Click(list, QStringLiteral("btnAdd"));  // the tree's "创建类别(&W)"
     EXPECT_EQ(codeOfKey(3), QStringLiteral("1001"));
-    EXPECT_EQ(rows(QStringLiteral("select gc_name,gc_jm,gc_cid,gc_pid from jxc_goodsclass where gc_key=3")),
+    EXPECT_EQ(RowsText(QStringLiteral("select gc_name,gc_jm,gc_cid,gc_pid from jxc_goodsclass where gc_key=3")),
               QStringLiteral("新类别/XLB/3/1"));
     EXPECT_EQ(list->DBTreeView->CurrentKey(), 3);
 
@@ -140,7 +140,7 @@ TEST_F(GoodsClassTest, RenamingStoresNameAndShortCode) {
     editor->setText(QStringLiteral("饮料'"));  // the quote does not get in
     PressKey(editor, Qt::Key_Return);
     ProcessEvents();
-    EXPECT_EQ(rows(QStringLiteral("select gc_name,gc_jm,gc_sn from jxc_goodsclass where gc_key=3")),
+    EXPECT_EQ(RowsText(QStringLiteral("select gc_name,gc_jm,gc_sn from jxc_goodsclass where gc_key=3")),
               QStringLiteral("饮料/YL/1001"));
     // The list shows the new class name at once.
     ASSERT_EQ(list->cxGrid->RowCount(), 1);

@@ -128,15 +128,15 @@ TEST_F(GoodsEditTest, AnItemInANewClassWithTwoUnitsAndAnExtraBarcode) {
     EXPECT_EQ(texts, QStringList());
 
     EXPECT_EQ(
-        rows(QStringLiteral("select g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,gg_name,g_bzq from jxc_goods "
+        RowsText(QStringLiteral("select g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,gg_name,g_bzq from jxc_goods "
                             "where g_sn='30000001'")),
         QStringLiteral("可口可乐/KKKL/6901234567890/1001/3/瓶/1.5L/360"));
     // Posting keeps the last purchase price and the average cost; the cost price starts at the purchase
     // price.
     EXPECT_EQ(
-        rows(QStringLiteral("select g_jj,g_cbj,g_scjj,g_pjjj,g_sj1 from jxc_goods where g_sn='30000001'")),
+        RowsText(QStringLiteral("select g_jj,g_cbj,g_scjj,g_pjjj,g_sj1 from jxc_goods where g_sn='30000001'")),
         QStringLiteral("2.5/2.5/0/0/2.8"));
-    EXPECT_EQ(rows(QStringLiteral(
+    EXPECT_EQ(RowsText(QStringLiteral(
                   "select dw_name,g_zhxs,g_jj,g_sptm from jxc_goodsdw where g_sn='30000001' order by id")),
               QStringLiteral("盒/12/30/16901234567890 袋/6/15/"));
     EXPECT_EQ(value(QStringLiteral("select g_sptm from jxc_goodstm where g_sn='30000001'")),
@@ -282,7 +282,7 @@ TEST_F(GoodsEditTest, AuxiliaryUnitChecksOfANewItem) {
         });
         Click(f, QStringLiteral("btn_Modidw"));
     });
-    EXPECT_EQ(rows(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdwtmp")), QStringLiteral("袋/8"));
+    EXPECT_EQ(RowsText(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdwtmp")), QStringLiteral("袋/8"));
 }
 
 TEST_F(GoodsEditTest, AddingFromAPurchaseFormHandsTheCodeBack) {
@@ -362,7 +362,7 @@ TEST_F(GoodsEditTest, PasteProposesACopyWithAFreshCodeOfItsClass) {
         Click(&d, QStringLiteral("btnSave"));
     });
     Click(list, QStringLiteral("btnRPaste"));
-    EXPECT_EQ(rows(QStringLiteral("select gc_sn,g_name from jxc_goods where g_sn='30000002'")),
+    EXPECT_EQ(RowsText(QStringLiteral("select gc_sn,g_name from jxc_goods where g_sn='30000002'")),
               QStringLiteral("1001/可乐"));
     EXPECT_EQ(RunMode, QString());
 }
@@ -387,7 +387,7 @@ TEST_F(GoodsEditTest, ModifyingKeepsTheCostsThatPostingKeeps) {
     });
     EXPECT_EQ(texts, QStringList());
     EXPECT_EQ(
-        rows(QStringLiteral("select g_name,g_jm,g_jj,g_scjj,g_pjjj,g_cbj,g_kc,g_tclb,g_tc from jxc_goods "
+        RowsText(QStringLiteral("select g_name,g_jm,g_jj,g_scjj,g_pjjj,g_cbj,g_kc,g_tclb,g_tc from jxc_goods "
                             "where g_sn='20000001'")),
         QStringLiteral("百事可乐/BSKL/3/7.7/8.8/6.6/5/1/0.5"));
     // The list stands on the item again.
@@ -475,7 +475,7 @@ TEST_F(GoodsEditTest, StoredUnitsAndBarcodesOfAnItemAreCheckedAgainstEveryBarcod
                                   QStringLiteral("您添加的单位已经存在，不能重复添加！"), used}));
     EXPECT_EQ(value(QStringLiteral("select group_concat(g_sptm) from jxc_goodstm where g_sn='20000001'")),
               QStringLiteral("703"));
-    EXPECT_EQ(rows(QStringLiteral("select dw_name,g_sptm from jxc_goodsdw where g_sn='20000001'")),
+    EXPECT_EQ(RowsText(QStringLiteral("select dw_name,g_sptm from jxc_goodsdw where g_sn='20000001'")),
               QStringLiteral("袋/704"));
     EXPECT_EQ(F_Spxxgl->cxGrid->CurrentText(QStringLiteral("g_sn")), QStringLiteral("20000001"));
 }

@@ -45,18 +45,6 @@ protected:
 
     static QString value(const QString& sql) { return GetSqlValue(sql); }
     static int count(const QString& sql) { return GetSqlValue(sql).toInt(); }
-    // The rows of a select as the data layer reads them: fields joined by "/", rows by " ".
-    static QString rows(const QString& sql) {
-        db::Query q(&Db());
-        q.Open(sql);
-        QStringList out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            QStringList fields;
-            for (int c = 0; c < q.FieldCount(); ++c) fields << q.CellText(r, c);
-            out << fields.join(QLatin1Char('/'));
-        }
-        return out.join(QLatin1Char(' '));
-    }
 
     // A goods item as the add dialog stores it, in class "1000" (id 2) unless told.
     static void addGoods(const QString& code, const QString& name, const QString& barcode = {},

@@ -218,7 +218,7 @@ TEST_F(GoodsListTest, BulkDeleteReportsTheRefusedItemsAndDeletesTheOthers) {
                      QStringLiteral("商品编号：40000002 商品名称：雪碧  已发生过业务，单据号：") + sale +
                          QStringLiteral(" 不能删除！")}));
     EXPECT_EQ(ui.LastText(), QStringLiteral("成功删除：2  个商品信息。"));
-    EXPECT_EQ(rows(QStringLiteral("select g_sn from jxc_goods order by g_sn")),
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn from jxc_goods order by g_sn")),
               QStringLiteral("00000000 40000001 40000002"));
     EXPECT_EQ(list->cxGrid->RowCount(), 3);
 }
@@ -246,7 +246,7 @@ TEST_F(GoodsListTest, DisablingHidesNothingButShowsTheDisabledGoods) {
     ScriptedUi ui;
     ui.Answer(true);
     Click(list, QStringLiteral("btnRForbidPl"));
-    EXPECT_EQ(rows(QStringLiteral(
+    EXPECT_EQ(RowsText(QStringLiteral(
                   "select g_sn,g_jy from jxc_goods where g_sn in ('00000000','30000001','40000001') "
                   "order by g_sn")),
               QStringLiteral("00000000/True 30000001/False 40000001/True"));
@@ -269,7 +269,7 @@ TEST_F(GoodsListTest, SelectedGoodsMoveToTheChosenClass) {
     Click(list, QStringLiteral("btnRModiLb"));
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请选择商品类别！")});
     EXPECT_EQ(
-        rows(QStringLiteral("select g_sn,gc_sn,gc_cid from jxc_goods where gc_sn='1002100' order by g_sn")),
+        RowsText(QStringLiteral("select g_sn,gc_sn,gc_cid from jxc_goods where gc_sn='1002100' order by g_sn")),
         QStringLiteral("30000001/1002100/6 40000002/1002100/6 60000001/1002100/6"));
     EXPECT_EQ(SelectedKey, QString());
 
@@ -312,7 +312,7 @@ TEST_F(GoodsListTest, PriceLabelsOfTheCurrentItemOrOfTheListedGoods) {
     ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QStringLiteral("40000002")));
     Click(list, QStringLiteral("btnRPrinSele"));
     EXPECT_EQ(previews, QStringList{QStringLiteral("商品标价签")});
-    EXPECT_EQ(rows(F_DataModule->Q_GoodsPrin.Sql().replace(QStringLiteral("a.*"), QStringLiteral("a.g_sn"))),
+    EXPECT_EQ(RowsText(F_DataModule->Q_GoodsPrin.Sql().replace(QStringLiteral("a.*"), QStringLiteral("a.g_sn"))),
               QStringLiteral("40000002/碳酸饮料/岚禾食品"));
 
     clickClass(list, QStringLiteral("碳酸饮料"));
@@ -329,7 +329,7 @@ TEST_F(GoodsListTest, ThePrintoutTakesTheFilteredRows) {
     EXPECT_EQ(previews, QStringList{QStringLiteral("商品基本信息")});
     clickClass(list, QStringLiteral("饮料"));
     Click(list, QStringLiteral("btnRPrinGoods"));
-    EXPECT_EQ(rows(QStringLiteral("select g_sn from (%1)").arg(F_DataModule->Q_GoodsPrin.Sql())),
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn from (%1)").arg(F_DataModule->Q_GoodsPrin.Sql())),
               QStringLiteral("30000001 40000001 40000002"));
 }
 

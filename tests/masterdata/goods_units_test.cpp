@@ -82,7 +82,7 @@ TEST_F(GoodsUnitsTest, TheUnitListAddsAndDeletesNames) {
     });
     Click(units, QStringLiteral("btnAdd"));
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("单位名称必须填写！")});
-    EXPECT_EQ(rows(QStringLiteral("select dw_sn,dw_name from jxc_dw order by id desc limit 1")),
+    EXPECT_EQ(RowsText(QStringLiteral("select dw_sn,dw_name from jxc_dw order by id desc limit 1")),
               QStringLiteral("100004/箱"));
     EXPECT_EQ(units->cxGrid->RowCount(), 3);
 

@@ -2,6 +2,8 @@
 #include "platform/db/functions.h"
 #include "platform/db/query.h"
 
+#include "support/fixtures.h"
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -13,11 +15,12 @@ class DbTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
-        d.open(tmp.path() + "/t.db");
+        scratch.open(d, tmp.path() + "/t.db");
         d.exec("create table [t] ([id] integer primary key autoincrement, [name] varchar (32) collate nocase null,"
                " [qty] real(28,6) null, [n] int null, [flag] bit null)");
     }
     QTemporaryDir tmp;
+    ScratchDatabase scratch;
     Database d;
 };
 
@@ -64,7 +67,7 @@ TEST_F(DbTest, AppendThroughEmptySetAndEditAndDelete) {
     q.Post();
     EXPECT_EQ(q.FieldByName("id").AsInteger(), 1);
     EXPECT_EQ(d.scalar("select name from t where flag<>0").toString(), "o'brien");
-    EXPECT_EQ(d.scalar("select typeof(qty) from t").toString(), "real");
+    EXPECT_EQ(d.scalar("select qty/2 from t").toDouble(), 1.75);
 
     q.Open("select * from t where name='O''BRIEN'");  // text compares without regard to case
     ASSERT_EQ(q.RecordCount(), 1);
@@ -103,6 +106,7 @@ TEST_F(DbTest, TransactionsRollBackUnlessCommittedAndNest) {
 }
 
 TEST_F(DbTest, ErrorsNameTheFileOnlyWhenTheFileIsAtFault) {
+    if (d.isServer()) GTEST_SKIP() << "a file of the embedded engine";
     try {
         d.exec("select * from nosuch");
         FAIL();
@@ -124,6 +128,7 @@ TEST_F(DbTest, ErrorsNameTheFileOnlyWhenTheFileIsAtFault) {
 }
 
 TEST_F(DbTest, AlterColumnTypeKeepsRowsIdsAndIndexes) {
+    if (d.isServer()) GTEST_SKIP() << "the server keeps no text lengths; see ServerDbTest";
     d.exec("create index ix_t_name on t (name)");
     d.exec("insert into t (name, n) values ('a', 1), ('b', 2)");
     d.exec("delete from t where id=1");
@@ -136,8 +141,10 @@ TEST_F(DbTest, AlterColumnTypeKeepsRowsIdsAndIndexes) {
 }
 
 TEST(DbFunctions, DialectFunctions) {
+    QTemporaryDir tmp;
+    ScratchDatabase scratch;
     Database d;
-    d.open(":memory:");
+    scratch.open(d, tmp.path() + "/f.db");
     const struct { const char* expr; const char* want; } cases[] = {
         {"left('abcdef',3)", "abc"},
         {"right('abcdef',2)", "ef"},

@@ -107,9 +107,7 @@ TEST_F(BalanceTest, InvoiceRegisterCountsCheckedRows) {
 }
 
 TEST_F(BalanceTest, AppendedRowIsWalkedAloneWithinItsDay) {
-    Db().exec("create temp table updated (row_id int)");
-    Db().exec(
-        "create temp trigger watch after update on jxc_xjyh begin insert into updated values (new.id); end");
+    watchUpdates("jxc_xjyh");
     LedgerRecalc recalc;
     qint64 last = 0;
     for (int i = 1; i <= 5; ++i) {

@@ -202,28 +202,22 @@ TEST_F(DocumentPostingTest, AFailureInTheMiddleLeavesTheDatabaseAsItWas) {
     const QString cj = savePurchase("2024-03-10", {{"A", 10, 5}, {"B", 4, 2.5}}, {.paid = 30});
     Dump before = dumpTables();
     // Batches are written after the money rows, the ledger rows and the stock.
-    Db().exec(
-        "create temp trigger fail_batch before insert on main.jxc_tkc begin select raise(abort,'injected'); "
-        "end");
+    injectFailure("fail_batch", "jxc_tkc", "insert");
     EXPECT_THROW(CheckDocument(cj), std::exception);
     EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
-    Db().exec("drop trigger fail_batch");
+    removeFailure("fail_batch", "jxc_tkc");
 
     ASSERT_TRUE(CheckDocument(cj));
     const QString sk = saveCollection("2024-03-12", 50);
     before = dumpTables();
-    Db().exec(
-        "create temp trigger fail_cash before insert on main.jxc_xjyh begin select raise(abort,'injected'); "
-        "end");
+    injectFailure("fail_cash", "jxc_xjyh", "insert");
     EXPECT_THROW(CheckSk(sk), std::exception);
     EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
-    Db().exec("drop trigger fail_cash");
+    removeFailure("fail_cash", "jxc_xjyh");
 
     // The cancel fails at its last deletions.
     before = dumpTables();
-    Db().exec(
-        "create temp trigger fail_invoice before delete on main.jxc_fpdjb begin select "
-        "raise(abort,'injected'); end");
+    injectFailure("fail_invoice", "jxc_fpdjb", "delete");
     UncheckResult.clear();
     {
         ScriptedUi ui;

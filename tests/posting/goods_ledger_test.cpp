@@ -25,12 +25,7 @@ protected:
         return id;
     }
     // Rows the next walk rewrites, by a temporary trigger.
-    void watchUpdates() {
-        Db().exec("create temp table updated (row_id int)");
-        Db().exec(
-            "create temp trigger watch after update on jxc_goodslist begin "
-            "insert into updated values (new.id); end");
-    }
+    void watchUpdates() { fx::watchUpdates("jxc_goodslist"); }
     QSet<qint64> updatedRows() {
         QSet<qint64> s;
         db::Statement st(Db(), "select row_id from updated");

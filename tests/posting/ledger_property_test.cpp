@@ -3,9 +3,15 @@
 #include "common/text_format.h"
 #include "posting/doc_kinds.h"
 #include "posting/ledger_recalc.h"
+#include "posting/cancel_posting.h"
 #include "posting/stock.h"
+#include "platform/sys/program_dir.h"
 #include "support/posting_fixtures.h"
+#include "support/ui_support.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QSet>
 #include <cmath>
 #include <random>
@@ -174,3 +180,89 @@ TEST_F(LedgerPropertyTest, IncrementalWalkEqualsFullReplay) {
 }
 
 }  // namespace
+
+// ---- several writers at once
+
+namespace {
+// The operator of a worker says yes to every question (selling below stock, cancelling).
+class YesToEverything : public UiHook {
+public:
+    bool message(MsgKind, const QString&, const QString&) override { return true; }
+    int modal(QDialog&) override { return QDialog::Rejected; }
+    QString fileName(FileAsk, const QString&) override { return {}; }
+};
+}  // namespace
+
+// A worker process of the test below: posts and cancels purchases and sales on the program
+// folder it is given until its time is up. A database error it meets is a failure.
+TEST(ConcurrentWriterProcess, PostsAndCancelsUntilTimeIsUp) {
+    const QString folder = qEnvironmentVariable("JXC_STRESS_WORKER");
+    if (folder.isEmpty()) GTEST_SKIP() << "started by ThreeProcessesPostingAndCancelling";
+    sys::SetProgramDir(folder);
+    TF_DataModule dm;
+    dm.DataModuleCreate();
+    CurOperatorSn = QStringLiteral("100001");
+    CurOperatorName = QStringLiteral("admin");
+    CurRoleSn = QStringLiteral("100001");
+    DbFileName = QStringLiteral("jxc.mdb");
+    LoadSystemParams();
+    std::mt19937 rng(qEnvironmentVariableIntValue("JXC_STRESS_SEED"));
+    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const QStringList goods{"P1", "P2", "P3"};
+    QStringList posted;
+    QElapsedTimer timer;
+    timer.start();
+    int documents = 0, errors = 0;
+    YesToEverything yes;
+    SetUiHook(&yes);
+    while (timer.elapsed() < qEnvironmentVariableIntValue("JXC_STRESS_SECONDS") * 1000) {
+        const QString date = QStringLiteral("2024-03-%1").arg(1 + pick(20), 2, 10, QLatin1Char('0'));
+        const QString warehouse = pick(2) ? kWarehouse : QStringLiteral("W2");
+        try {
+            if (!posted.isEmpty() && pick(4) == 0) {
+                UncheckDocument(posted.takeAt(pick(posted.size())));
+            } else if (qEnvironmentVariableIsSet("JXC_STRESS_SALES") && pick(3) == 0) {
+                postSale(date, {{goods[pick(3)], double(1 + pick(3)), 12}}, {.warehouse = warehouse});
+            } else {
+                posted << postPurchase(date, {{goods[pick(3)], double(5 + pick(10)), double(4 + pick(5))}},
+                                       {.warehouse = warehouse});
+            }
+            ++documents;
+        } catch (const db::DbError& e) {
+            ++errors;
+            ADD_FAILURE() << e.message().toStdString();
+        }
+    }
+    SetUiHook(nullptr);
+    std::printf("documents=%d errors=%d\n", documents, errors);
+}
+
+// Three processes post and cancel at once on one database (the file, or the server's
+// database): afterwards every stock row equals its ledger and every ledger a replay from
+// scratch. It runs for JXC_STRESS_SECONDS (30 for the full run), on the engine the tests use.
+TEST_F(LedgerPropertyTest, ThreeProcessesPostingAndCancelling) {
+    const int seconds = qEnvironmentVariableIntValue("JXC_STRESS_SECONDS");
+    if (seconds <= 0) GTEST_SKIP() << "set JXC_STRESS_SECONDS to run it";
+    std::vector<std::unique_ptr<QProcess>> workers;
+    const int count = qEnvironmentVariableIsSet("JXC_STRESS_WORKERS") ? qEnvironmentVariableIntValue("JXC_STRESS_WORKERS") : 3;
+    for (int i = 0; i < count; ++i) {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("JXC_STRESS_WORKER", dir());
+        env.insert("JXC_STRESS_SEED", QString::number(i + 1));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        p->start(QCoreApplication::applicationFilePath(),
+                 {"--gtest_filter=ConcurrentWriterProcess.PostsAndCancelsUntilTimeIsUp"});
+        ASSERT_TRUE(p->waitForStarted());
+        workers.push_back(std::move(p));
+    }
+    for (auto& p : workers) {
+        ASSERT_TRUE(p->waitForFinished((seconds + 120) * 1000));
+        const QString out = QString::fromLocal8Bit(p->readAll());
+        EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
+        EXPECT_TRUE(out.contains(" errors=0")) << out.toStdString();
+        EXPECT_FALSE(out.contains("documents=0 ")) << out.toStdString();
+    }
+    expectConsistent();
+}

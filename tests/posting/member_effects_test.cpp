@@ -21,7 +21,7 @@ protected:
         PostingTest::SetUp();
         addGoods("G1");
         addGoods("T1");  // special-price goods
-        Db().exec("update jxc_goods set g_tjsp=(g_sn='T1')");
+        Db().exec("update jxc_goods set g_tjsp=case when g_sn='T1' then 1 else 0 end");
         // Levels by accumulated points: 1-99, then 100 and more.
         Db().exec("update jxc_hyfl set hl_jfsx=99 where hl_sn='100002'");
         Db().exec(

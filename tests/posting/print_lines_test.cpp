@@ -36,7 +36,7 @@ protected:
         return out;
     }
     static int logRows() { return static_cast<int>(num("select count(*) from jxc_log")); }
-    static QString lastLog() { return text("select log_note from jxc_log order by rowid desc limit 1"); }
+    static QString lastLog() { return text("select log_note from jxc_log order by id desc limit 1"); }
 };
 
 TEST_F(PrintLinesTest, BatchesOfOneGoodsMergeIntoOneLine) {

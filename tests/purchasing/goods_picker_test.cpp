@@ -114,18 +114,6 @@ protected:
         for (int row : list->Rows()) out << list->Text(row, field);
         return out;
     }
-    // The rows of a select: fields joined by "/", rows by " ".
-    static QString rows(const QString& sql) {
-        db::Query q(&Db());
-        q.Open(sql);
-        QStringList out;
-        for (int r = 0; r < q.RecordCount(); ++r) {
-            QStringList fields;
-            for (int c = 0; c < q.FieldCount(); ++c) fields << q.CellText(r, c);
-            out << fields.join(QLatin1Char('/'));
-        }
-        return out.join(QLatin1Char(' '));
-    }
     static int count(const QString& sql) { return GetSqlValue(sql).toInt(); }
     static void focusRow(DataGrid* list, const QString& code) {
         ASSERT_TRUE(list->Locate(QStringLiteral("g_sn"), code)) << code.toStdString();
@@ -398,7 +386,7 @@ TEST_F(PickerTest, ADoubleClickPicksOneUnitAtTheDefaultPriceAndTheReceiptsDate) 
     host->date = QDate(2024, 3, 12);
     focusRow(picker->cxGridView, QStringLiteral("10000001"));
     picker->goodsDblClick();  // no line editor: a modal window would fail the test
-    EXPECT_EQ(rows(QStringLiteral("select g_sn,ts_sl,ts_zsl,ts_dzl,ts_dj,ts_taxdj,ts_je,ts_zje,ts_tax,ts_taxje,"
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,ts_sl,ts_zsl,ts_dzl,ts_dj,ts_taxdj,ts_je,ts_zje,ts_tax,ts_taxje,"
                                   "t_ph,t_scrq,dw_name,g_sptm,a_name from jxc_tempspxf2")),
               QStringLiteral("10000001/1/1/1/3.46/3.46/3.5/3.5/0/0//2024-03-12/箱/6901/admin"));
     EXPECT_EQ(codes(picker->cxGrid1View), QStringList{"10000001"});
@@ -457,7 +445,7 @@ TEST_F(PickerTest, ModifyDeleteAndDeleteAllWorkOnTheOperatorsStagedLines) {
     ui.Answer(QStringLiteral("您确定要删除当前全部商品吗！"), true);
     picker->btnRDelAllClick();
     EXPECT_EQ(picker->cxGrid1View->RowCount(), 0);
-    EXPECT_EQ(rows(QStringLiteral("select a_name,g_sn from jxc_tempspxf2")), QStringLiteral("bob/10000002"));
+    EXPECT_EQ(RowsText(QStringLiteral("select a_name,g_sn from jxc_tempspxf2")), QStringLiteral("bob/10000002"));
 }
 
 TEST_F(PickerTest, NewGoodsAddedFromThePickerGoToTheLineEditorAndAreListed) {
@@ -502,7 +490,7 @@ TEST_F(PickerTest, WithThePurchaseWindowsRegisteredAPickedLineReachesTheReceipt)
     picker->btnModiClick();
     EXPECT_EQ(codes(picker->cxGrid1View, QStringLiteral("ts_sl")), QStringList{"5"});
     picker->btnOKClick();
-    EXPECT_EQ(rows(QStringLiteral("select j_sn,g_sn,jh_sl,jh_dj,jh_zje from jxc_jhsp")),
+    EXPECT_EQ(RowsText(QStringLiteral("select j_sn,g_sn,jh_sl,jh_dj,jh_zje from jxc_jhsp")),
               QStringLiteral("%1/10000001/5/4/20").arg(kReceiptNo));
 }
 
@@ -537,15 +525,15 @@ TEST_F(PickerTest, OkCopiesEveryStagedLineIntoTheDocumentWithTheReceivedQuantity
         EXPECT_EQ(codes(picker->cxGrid1View), QStringList{"10000001"});
 
         picker->btnOKClick();
-        EXPECT_EQ(rows(QStringLiteral("select g_sn,jh_sl,jh_dj,jh_dzl,jh_zje,jh_je,jh_zsl,dw_name,g_sptm,t_scrq,jh_bz,"
+        EXPECT_EQ(RowsText(QStringLiteral("select g_sn,jh_sl,jh_dj,jh_dzl,jh_zje,jh_je,jh_zsl,dw_name,g_sptm,t_scrq,jh_bz,"
                                       "a_name from %1 where %2='%3' order by id")
                            .arg(kind.lineTable, kind.key, number)),
                   QStringLiteral("10000001/2/10/1/20/20/2/个/10000001/2024-03-01/n1/admin "
                                  "10000002/3/5/0/0/0/3/个/10000002/2024-03-01//admin"));
-        EXPECT_EQ(rows(QStringLiteral("select jh_rksl from %1 where %2='%3' order by id")
+        EXPECT_EQ(RowsText(QStringLiteral("select jh_rksl from %1 where %2='%3' order by id")
                            .arg(kind.lineTable, kind.key, number)),
                   c.received);
-        EXPECT_EQ(rows(QStringLiteral("select a_name,g_sn from jxc_tempspxf2")), QStringLiteral("bob/10000001"));
+        EXPECT_EQ(RowsText(QStringLiteral("select a_name,g_sn from jxc_tempspxf2")), QStringLiteral("bob/10000001"));
         EXPECT_EQ(host->opened, QStringList{number});
         EXPECT_EQ(host->entry.RecordCount(), 2);
         EXPECT_EQ(host->changed, 1);
@@ -565,7 +553,7 @@ TEST_F(PickerTest, OkDrawsANewNumberWhenAnotherOperatorHoldsLinesUnderTheShownOn
     picker->btnOKClick();
     EXPECT_EQ(host->number, QStringLiteral("CJ24031510002"));
     EXPECT_EQ(host->opened, QStringList{"CJ24031510002"});
-    EXPECT_EQ(rows(QStringLiteral("select j_sn,a_name,jh_sl from jxc_jhsp order by id")),
+    EXPECT_EQ(RowsText(QStringLiteral("select j_sn,a_name,jh_sl from jxc_jhsp order by id")),
               QStringLiteral("CJ24031510001/bob/1 CJ24031510002/admin/2"));
 }
 
@@ -599,7 +587,7 @@ TEST_F(PickerTest, OnThePendingTabTheLinesGoToTheSelectedPendingDocument) {
 
     stage(QStringLiteral("10000002"), 3, 1);
     picker->btnOKClick();
-    EXPECT_EQ(rows(QStringLiteral("select j_sn,g_sn,jh_sl from jxc_jhsp where j_sn in ('%1','%2') order by id")
+    EXPECT_EQ(RowsText(QStringLiteral("select j_sn,g_sn,jh_sl from jxc_jhsp where j_sn in ('%1','%2') order by id")
                        .arg(first, second)),
               QStringLiteral("%1/10000001/1 %2/10000001/4 %2/10000002/3").arg(first, second));
     EXPECT_EQ(h.lines.RecordCount(), 2);

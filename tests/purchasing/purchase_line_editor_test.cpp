@@ -456,18 +456,7 @@ TEST_F(PurchaseLineEditorTest, WhatTheOperatorSees) {
 }
 
 // The receipt window itself opens its editor by name on the line the operator chose.
-class ReceiptWindowLineEditorTest : public ReceiptTest {
-protected:
-    void SetUp() override {
-        ReceiptTest::SetUp();
-        RegisterPurchasingWindows();
-    }
-    void TearDown() override {
-        SetActiveDocHost(nullptr);
-        ClearWindowRegistry();
-        ReceiptTest::TearDown();
-    }
-};
+class ReceiptWindowLineEditorTest : public ReceiptWindowTest {};
 
 TEST_F(ReceiptWindowLineEditorTest, TheModifyCommandEditsTheChosenEntryLine) {
     TF_Cgjh* f = Form(F_Cgjh);

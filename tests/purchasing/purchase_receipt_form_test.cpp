@@ -26,17 +26,8 @@ const QString kAskPending = QStringLiteral(
     "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n"
     "购单”面板中，进行修改及审核操作！");
 
-class ReceiptFormTest : public ReceiptTest {
+class ReceiptFormTest : public ReceiptWindowTest {
 protected:
-    void SetUp() override {
-        ReceiptTest::SetUp();
-        RegisterPurchasingWindows();
-    }
-    void TearDown() override {
-        SetActiveDocHost(nullptr);
-        ClearWindowRegistry();
-        ReceiptTest::TearDown();
-    }
     TF_Cgjh* open() {
         TF_Cgjh* f = Form(F_Cgjh);
         f->FormActivate();

@@ -3,6 +3,9 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/ui/window_registry.h"
+#include "documents/doc_host.h"
+#include "purchasing/register_purchasing_windows.h"
 #include "support/fixtures.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
@@ -39,4 +42,18 @@ protected:
 
     static double Num(const QString& sql, const QVariantList& params = {}) { return fx::num(sql, params); }
     static QString Str(const QString& sql, const QVariantList& params = {}) { return fx::text(sql, params); }
+};
+
+// The same with the purchasing windows registered, as the program has them.
+class ReceiptWindowTest : public ReceiptTest {
+protected:
+    void SetUp() override {
+        ReceiptTest::SetUp();
+        RegisterPurchasingWindows();
+    }
+    void TearDown() override {
+        SetActiveDocHost(nullptr);
+        ClearWindowRegistry();
+        ReceiptTest::TearDown();
+    }
 };

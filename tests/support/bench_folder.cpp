@@ -1,6 +1,7 @@
 #include "bench_folder.h"
 
 #include "common/login_state.h"
+#include "fixtures.h"
 #include "common/schema.h"
 #include "platform/sys/program_dir.h"
 
@@ -10,6 +11,7 @@ BenchProgramFolder::BenchProgramFolder(bool loggedIn) {
     sys::SetProgramDir(tmp.path());
     QDir().mkpath(tmp.path() + QStringLiteral("/data"));
     SetNewDatabaseHook(nullptr);
+    if (TestsRunOnServer()) serverDatabase = CreateServerDatabaseFor(tmp.path(), false);
     dm.DataModuleCreate();
     CreateAllTables();
     if (loggedIn) {
@@ -22,5 +24,6 @@ BenchProgramFolder::BenchProgramFolder(bool loggedIn) {
 
 BenchProgramFolder::~BenchProgramFolder() {
     dm.ADOConn.close();
+    DropServerDatabase(serverDatabase);
     sys::SetProgramDir(QString());
 }

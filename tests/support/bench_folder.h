@@ -5,7 +5,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A temporary program folder with a full fresh database, for benchmarks; with
+// A temporary program folder with a full fresh database (a new database of the test
+// server when JXC_TEST_SERVER is set), for benchmarks; with
 // loggedIn the administrator is logged in and the parameters are loaded.
 struct BenchProgramFolder {
     explicit BenchProgramFolder(bool loggedIn = false);
@@ -13,5 +14,6 @@ struct BenchProgramFolder {
     QString path() const { return tmp.path(); }
 
     QTemporaryDir tmp;
+    QString serverDatabase;  // on the test server (JXC_TEST_SERVER)
     TF_DataModule dm;
 };

@@ -3,10 +3,12 @@
 #include "common/clock.h"
 #include "common/login_state.h"
 #include "common/schema.h"
+#include "common/server_connection.h"
 #include "common/ui/form_base.h"
 #include "platform/sys/program_dir.h"
 
 #include <sqlite3.h>
+#include <QCoreApplication>
 #include <QDir>
 #include <memory>
 
@@ -27,6 +29,10 @@ void copyDatabase(sqlite3* from, sqlite3* to) {
 }
 
 void fillNewDatabase() {
+    if (Db().isServer()) {
+        CreateAllTables();
+        return;
+    }
     // A test database never needs to survive a power cut; syncing it only costs time.
     Db().exec(QStringLiteral("PRAGMA synchronous=OFF"));
     if (!g_template) {
@@ -51,11 +57,131 @@ void clearHandOverValues() {
 
 }  // namespace
 
+// ---------------------------------------------------------------- the server engine
+
+// JXC_TEST_SERVER="host port user" (set by the test scripts) runs every test on a fresh
+// database of that server, copied from a template database made once for the whole run.
+namespace {
+
+constexpr char kTemplate[] = "jxc_test_template";
+
+db::ServerSettings serverOf(const QString& database) {
+    const QStringList parts = QString::fromLocal8Bit(qgetenv("JXC_TEST_SERVER")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    db::ServerSettings s;
+    s.host = parts.value(0);
+    s.port = parts.value(1).toInt();
+    s.user = parts.value(2);
+    s.database = database;
+    return s;
+}
+
+db::Database& maintenance() {
+    static db::Database d;
+    if (!d.isOpen()) d.openServer(serverOf(QStringLiteral("postgres")));
+    return d;
+}
+
+bool databaseExists(const QString& name) {
+    return maintenance().scalar(QStringLiteral("select count(*) from pg_database where datname=?1"), {name}).toInt() > 0;
+}
+
+// The template holds every table and seed row; the first process of the run makes it.
+void ensureTemplate() {
+    static bool ready = false;
+    if (ready) return;
+    db::Database& m = maintenance();
+    m.exec(QStringLiteral("select pg_advisory_lock(4242)"));
+    try {
+        if (!databaseExists(QString::fromLatin1(kTemplate))) {
+            const QString building = QStringLiteral("jxc_test_template_%1").arg(QCoreApplication::applicationPid());
+            m.exec(QStringLiteral("drop database if exists \"%1\"").arg(building));
+            m.exec(QStringLiteral("create database \"%1\"").arg(building));
+            {
+                TF_DataModule dm;
+                F_DataModule = &dm;
+                dm.ADOConn.openServer(serverOf(building));
+                CreateAllTables();
+                dm.ADOConn.close();
+                F_DataModule = nullptr;
+            }
+            m.exec(QStringLiteral("alter database \"%1\" rename to \"%2\"").arg(building, QString::fromLatin1(kTemplate)));
+        }
+    } catch (...) {
+        m.exec(QStringLiteral("select pg_advisory_unlock(4242)"));
+        throw;
+    }
+    m.exec(QStringLiteral("select pg_advisory_unlock(4242)"));
+    ready = true;
+}
+
+QString g_testDatabase;
+
+void createTestDatabase(const QString& programDir) {
+    ensureTemplate();
+    static int counter = 0;
+    g_testDatabase = QStringLiteral("jxc_t%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    maintenance().exec(QStringLiteral("create database \"%1\" template \"%2\"").arg(g_testDatabase, QString::fromLatin1(kTemplate)));
+    sys::SetProgramDir(programDir);
+    WriteServerSettings(serverOf(g_testDatabase));
+}
+
+void dropTestDatabase() {
+    if (g_testDatabase.isEmpty()) return;
+    maintenance().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(g_testDatabase));
+    g_testDatabase.clear();
+}
+
+}  // namespace
+
+ScratchDatabase::~ScratchDatabase() {
+    if (name_.isEmpty()) return;
+    try {
+        maintenance().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name_));
+    } catch (...) {
+    }
+}
+
+void ScratchDatabase::open(db::Database& d, const QString& embeddedPath) {
+    if (qgetenv("JXC_TEST_SERVER").isEmpty()) {
+        d.open(embeddedPath);
+        return;
+    }
+    static int counter = 0;
+    name_ = QStringLiteral("jxc_s%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    maintenance().exec(QStringLiteral("drop database if exists \"%1\"").arg(name_));
+    maintenance().exec(QStringLiteral("create database \"%1\"").arg(name_));
+    d.openServer(serverOf(name_));
+}
+
+QString CreateServerDatabaseFor(const QString& programDir, bool withTables) {
+    if (withTables) ensureTemplate();
+    static int counter = 0;
+    const QString name = QStringLiteral("jxc_b%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    maintenance().exec(QStringLiteral("drop database if exists \"%1\"").arg(name));
+    if (withTables)
+        maintenance().exec(QStringLiteral("create database \"%1\" template \"%2\"").arg(name, QString::fromLatin1(kTemplate)));
+    else
+        maintenance().exec(QStringLiteral("create database \"%1\"").arg(name));
+    sys::SetProgramDir(programDir);
+    WriteServerSettings(serverOf(name));
+    return name;
+}
+
+void DropServerDatabase(const QString& name) {
+    if (name.isEmpty()) return;
+    maintenance().exec(QStringLiteral("drop database if exists \"%1\" with (force)").arg(name));
+}
+
+bool TestsRunOnServer() { return !qgetenv("JXC_TEST_SERVER").isEmpty(); }
+
+db::ServerSettings TestServer(const QString& database) { return serverOf(database); }
+
 void ProgramFolderTest::SetUp() {
     tmp_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(tmp_->isValid());
     QDir().mkpath(tmp_->path() + QStringLiteral("/data"));
     sys::SetProgramDir(tmp_->path());
+    if (TestsRunOnServer()) createTestDatabase(tmp_->path());
     SetNewDatabaseHook(&fillNewDatabase);
     dm_ = std::make_unique<TF_DataModule>();
     dm_->DataModuleCreate();
@@ -72,6 +198,19 @@ void ProgramFolderTest::TearDown() {
     clearHandOverValues();
     SetFixedNow(QDateTime());
     dm_.reset();
+    dropTestDatabase();
     sys::SetProgramDir(QString());
     tmp_.reset();
+}
+
+QString RowsText(const QString& sql) {
+    db::Query q(&Db());
+    q.Open(sql);
+    QStringList out;
+    for (int r = 0; r < q.RecordCount(); ++r) {
+        QStringList fields;
+        for (int c = 0; c < q.FieldCount(); ++c) fields << q.CellText(r, c);
+        out << fields.join(QLatin1Char('/'));
+    }
+    return out.join(QLatin1Char(' '));
 }

@@ -9,6 +9,31 @@
 #include <memory>
 #include <ostream>
 
+// True when the tests run on the server engine (JXC_TEST_SERVER is set).
+bool TestsRunOnServer();
+// The test server's settings for a database.
+db::ServerSettings TestServer(const QString& database);
+
+// On the test server: a new database (from the template with every table when
+// withTables), written into data/server.ini of the program folder; dropped by DropServerDatabase.
+QString CreateServerDatabaseFor(const QString& programDir, bool withTables);
+void DropServerDatabase(const QString& name);
+
+// An empty database of the engine the tests run on: the file on the embedded engine, a
+// new database of the test server otherwise (dropped with this object).
+class ScratchDatabase {
+public:
+    ScratchDatabase() = default;
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+    ~ScratchDatabase();
+    void open(db::Database& d, const QString& embeddedPath);
+    QString serverDatabase() const { return name_; }
+
+private:
+    QString name_;
+};
+
 // A temporary program folder with data/ and the shared data module opened on it, over a
 // new database holding every table and seed row, as CreateAllTables makes it, with the
 // administrator logged in and the system parameters loaded. The clock and the hand-over
@@ -23,3 +48,6 @@ protected:
     std::unique_ptr<QTemporaryDir> tmp_;
     std::unique_ptr<TF_DataModule> dm_;
 };
+
+// The rows of a select as the data layer reads them: fields joined by "/", rows by " ".
+QString RowsText(const QString& sql);

@@ -353,14 +353,16 @@ Dump dumpTables() {
     Dump dump;
     QStringList tables;
     {
-        db::Statement st(Db(),
-                         QStringLiteral("select name from sqlite_master where type='table' and name not like "
-                                        "'sqlite_%' order by name"));
+        db::Statement st(Db(), Db().isServer()
+                                   ? QStringLiteral("select table_name from information_schema.tables where "
+                                                    "table_schema=current_schema() order by table_name")
+                                   : QStringLiteral("select name from sqlite_master where type='table' and name "
+                                                    "not like 'sqlite_%' order by name"));
         while (st.step()) tables << st.value(0).toString();
     }
     for (const QString& table : tables) {
         TableDump& rows = dump[table];
-        db::Statement st(Db(), QStringLiteral("select rowid,* from [%1] order by rowid").arg(table));
+        db::Statement st(Db(), QStringLiteral("select id,* from [%1] order by id").arg(table));
         while (st.step()) {
             RowDump row;
             for (int i = 1; i < st.columnCount(); ++i) {
@@ -415,6 +417,45 @@ double num(const QString& sql, const QVariantList& params) {
 
 QString text(const QString& sql, const QVariantList& params) {
     return db::ValueToText(Db().scalar(sql, params));
+}
+
+
+void injectFailure(const QString& name, const QString& table, const QString& event) {
+    if (Db().isServer()) {
+        Db().exec(QStringLiteral("create or replace function jxc_test_fail() returns trigger language plpgsql as "
+                                 "$$ begin raise exception 'injected'; end $$"),
+                  {});
+        Db().exec(QStringLiteral("create trigger %1 before %2 on %3 for each row execute function jxc_test_fail()")
+                      .arg(name, event, table),
+                  {});
+        return;
+    }
+    Db().exec(QStringLiteral("create temp trigger %1 before %2 on main.%3 begin select raise(abort,'injected'); end")
+                  .arg(name, event, table));
+}
+
+void removeFailure(const QString& name, const QString& table) {
+    if (Db().isServer())
+        Db().exec(QStringLiteral("drop trigger %1 on %2").arg(name, table));
+    else
+        Db().exec(QStringLiteral("drop trigger %1").arg(name));
+}
+
+void watchUpdates(const QString& table) {
+    Db().exec(QStringLiteral("create temp table updated (row_id int)"));
+    if (Db().isServer()) {
+        Db().exec(QStringLiteral("create or replace function jxc_test_watch() returns trigger language plpgsql as "
+                                 "$$ begin insert into updated values (new.id); return new; end $$"),
+                  {});
+        Db().exec(QStringLiteral("create trigger watch after update on %1 for each row execute function "
+                                 "jxc_test_watch()")
+                      .arg(table),
+                  {});
+        return;
+    }
+    Db().exec(QStringLiteral("create temp trigger watch after update on %1 begin insert into updated values "
+                             "(new.id); end")
+                  .arg(table));
 }
 
 }  // namespace fx

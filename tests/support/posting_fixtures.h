@@ -19,6 +19,13 @@ inline const QString kCustomer = QStringLiteral("100001");
 inline const QString kHandler = QStringLiteral("100001");
 inline const QString kAccount = QStringLiteral("现金");
 
+// ---- watching and failing writes, on either engine
+// From now on every `event` ("insert", "update" or "delete") on the table fails ("injected").
+void injectFailure(const QString& name, const QString& table, const QString& event);
+void removeFailure(const QString& name, const QString& table);
+// The ids of the rows of the table updated from now on go into the table "updated" (row_id).
+void watchUpdates(const QString& table);
+
 // ---- master records
 void addGoods(const QString& code, const QString& name = {}, double avgCost = 0);
 void addWarehouse(const QString& code, const QString& name = {});

@@ -55,6 +55,7 @@ bool ListReport::hasFooter() const {
 report::Template ListReportTemplate(const ListReport& list) {
     report::Template t;
     t.title = list.title;
+    t.page.landscape = list.landscape;
     const double width = t.page.contentWidth();
 
     report::Band head = band(report::BandKind::ReportTitle, 20);
@@ -90,6 +91,10 @@ report::Template ListReportTemplate(const ListReport& list) {
             s.text = QStringLiteral("[SUM(<%1.\"%2\">)]").arg(kDataSet, c.field);
             s.format = report::FormatKind::Number;
             s.formatPattern = sumPattern(c.sumDecimals);
+            if (c.rowsAsSum) {
+                d.format = s.format;
+                d.formatPattern = s.formatPattern;
+            }
         } else if (left == 0) {
             s.text = QStringLiteral("合计");
         }

@@ -21,6 +21,8 @@ struct ListReportColumn {
     double width = 30;  // millimetres
     // Summed at the end with this many decimals; -1: not summed.
     int sumDecimals = -1;
+    // The rows too are shown with the sum's decimals.
+    bool rowsAsSum = false;
 };
 
 struct ListReport {
@@ -34,6 +36,8 @@ struct ListReport {
     bool printTime = false;
     // "记录数：" + the rows printed, in the footer with the sums.
     bool countRows = false;
+    // Wide lists print across the page.
+    bool landscape = false;
 
     bool hasPeriod() const { return from.isValid() && to.isValid(); }
     bool hasFooter() const;

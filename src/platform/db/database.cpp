@@ -1,12 +1,13 @@
 #include "platform/db/database.h"
 
 #include "platform/db/functions.h"
+#include "platform/db/pg_backend.h"
+#include "platform/db/sqlite_backend.h"
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
-#include <sqlite3.h>
 
 namespace db {
 
@@ -76,94 +77,56 @@ QString ValueToText(const QVariant& v, bool isBit) {
     }
 }
 
+ServerSettings ServerSettings::withDatabase(const QString& name) const {
+    ServerSettings s = *this;
+    s.database = name;
+    return s;
+}
+
 // ---------------------------------------------------------------- Database
 
 Database::Database() = default;
 
 Database::~Database() { close(); }
 
-static bool isFileError(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_CANTOPEN:
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
-            return true;
-        default:
-            return false;
-    }
-}
-
-void Database::raise(const QString& sql, int rc) const {
-    QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (isFileError(rc)) msg += QStringLiteral(" (%1)").arg(path_);
-    throw DbError(msg, sql, rc);
-}
-
 void Database::open(const QString& path) {
     close();
     path_ = path;
-    sqlite3* h = nullptr;
-    const QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) {
-        QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
-        if (h) sqlite3_close(h);
-        throw DbError(msg + QStringLiteral(" (%1)").arg(path), {}, rc);
-    }
-    db_ = h;
-    sqlite3_extended_result_codes(db_, 0);
-    sqlite3_busy_timeout(db_, 10000);
-    RegisterDialectFunctions(db_);
-    try {
-        if (path != QLatin1String(":memory:")) {
-            // A file that is not a database fails here, with the file named.
-            exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        }
-        exec(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
-    } catch (const DbError& e) {
-        const QString msg = e.message().contains(path) ? e.message()
-                                                       : e.message() + QStringLiteral(" (%1)").arg(path);
-        close();
-        throw DbError(msg, e.sql(), e.code());
-    }
+    engine_ = Engine::Embedded;
+    server_ = {};
+    backend_ = std::make_unique<detail::SqliteBackend>(path);
+}
+
+void Database::openServer(const ServerSettings& server) {
+    close();
+    engine_ = Engine::Server;
+    server_ = server;
+    path_ = QStringLiteral("%1@%2:%3").arg(server.database, server.host).arg(server.port);
+    backend_ = std::make_unique<detail::PgBackend>(server);
 }
 
 void Database::close() {
-    if (db_) {
-        sqlite3_close_v2(db_);
-        db_ = nullptr;
-    }
+    backend_.reset();
     txDepth_ = 0;
 }
 
+sqlite3* Database::handle() const {
+    if (engine_ != Engine::Embedded || !backend_) return nullptr;
+    return static_cast<detail::SqliteBackend*>(backend_.get())->handle();
+}
+
 void Database::ensureOpen() {
-    if (db_) return;
+    if (backend_) return;
     if (opener_) {
         opener_(*this);
-        if (db_) return;
+        if (backend_) return;
     }
     throw DbError(QStringLiteral("连接未打开"));
 }
 
 void Database::exec(const QString& sql) {
     ensureOpen();
-    const QByteArray text = RewriteDialect(sql).toUtf8();
-    const char* tail = text.constData();
-    while (tail && *tail) {
-        sqlite3_stmt* st = nullptr;
-        const char* next = nullptr;
-        int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &next);
-        if (rc != SQLITE_OK) raise(sql, rc);
-        tail = next;
-        if (!st) continue;  // blank or comment
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(st);
-        if (rc != SQLITE_DONE) raise(sql, rc);
-    }
+    backend_->exec(sql);
 }
 
 void Database::exec(const QString& sql, const QVariantList& params) {
@@ -178,22 +141,26 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     return st.value(0);
 }
 
-int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+void Database::setBusyTimeout(int ms) {
+    ensureOpen();
+    backend_->setBusyTimeout(ms);
+}
 
-qint64 Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+int Database::changes() const { return backend_ ? backend_->changes() : 0; }
+
+qint64 Database::totalChanges() const { return backend_ ? backend_->totalChanges() : 0; }
+
+qint64 Database::lastInsertRowId() const { return backend_ ? backend_->lastInsertRowId() : 0; }
 
 bool Database::tableExists(const QString& table) {
-    return scalar(QStringLiteral("select count(*) from sqlite_master where type in ('table','view') and "
-                                 "name=?1 collate nocase"),
-                  {table})
-               .toInt() > 0;
+    ensureOpen();
+    return backend_->tableExists(table);
 }
 
 QStringList Database::columns(const QString& table) {
+    ensureOpen();
     QStringList out;
-    Statement st(*this, QStringLiteral("select name from pragma_table_info(?1)"));
-    st.bind(1, table);
-    while (st.step()) out << st.value(0).toString();
+    for (const detail::ColumnInfo& c : backend_->columns(table)) out << c.name;
     return out;
 }
 
@@ -204,61 +171,15 @@ bool Database::columnExists(const QString& table, const QString& column) {
 }
 
 QString Database::columnType(const QString& table, const QString& column) {
-    Statement st(*this, QStringLiteral("select type from pragma_table_info(?1) where name=?2 collate nocase"));
-    st.bindAll({table, column});
-    if (!st.step()) return {};
-    return st.value(0).toString();
+    ensureOpen();
+    for (const detail::ColumnInfo& c : backend_->columns(table))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0) return c.type;
+    return {};
 }
 
 void Database::alterColumnType(const QString& table, const QString& column, const QString& newType) {
-    const QString ddl =
-        scalar(QStringLiteral("select sql from sqlite_master where type='table' and name=?1 collate nocase"),
-               {table})
-            .toString();
-    if (ddl.isEmpty()) throw DbError(QStringLiteral("表 %1 不存在").arg(table));
-
-    // Rebuild the column list from the table's info, changing one declared type.
-    QStringList defs, names;
-    Statement info(*this, QStringLiteral("select name, type, pk from pragma_table_info(?1) order by cid"));
-    info.bind(1, table);
-    bool found = false;
-    while (info.step()) {
-        const QString name = info.value(0).toString();
-        QString type = info.value(1).toString();
-        const bool pk = info.value(2).toInt() > 0;
-        names << QLatin1Char('[') + name + QLatin1Char(']');
-        if (name.compare(column, Qt::CaseInsensitive) == 0) {
-            type = newType;
-            found = true;
-        }
-        if (pk && name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
-            defs << QStringLiteral("[id] integer primary key autoincrement");
-            continue;
-        }
-        QString def = QLatin1Char('[') + name + QLatin1String("] ") + type;
-        const QString lt = type.toLower();
-        if (lt.contains(QLatin1String("char")) || lt.contains(QLatin1String("text")))
-            def += QLatin1String(" collate nocase");
-        def += QLatin1String(" null");
-        defs << def;
-    }
-    if (!found) throw DbError(QStringLiteral("列 %1.%2 不存在").arg(table, column));
-
-    // Keep the indexes of the table.
-    QStringList indexes;
-    {
-        Statement ix(*this, QStringLiteral("select sql from sqlite_master where type='index' and "
-                                           "tbl_name=?1 collate nocase and sql is not null"));
-        ix.bind(1, table);
-        while (ix.step()) indexes << ix.value(0).toString();
-    }
-    const QString tmp = table + QStringLiteral("_rebuild");
     Transaction tx(*this);
-    exec(QStringLiteral("create table [%1] (%2)").arg(tmp, defs.join(QLatin1String(", "))));
-    exec(QStringLiteral("insert into [%1] (%2) select %2 from [%3]").arg(tmp, names.join(QLatin1Char(',')), table));
-    exec(QStringLiteral("drop table [%1]").arg(table));
-    exec(QStringLiteral("alter table [%1] rename to [%2]").arg(tmp, table));
-    for (const QString& ix : indexes) exec(ix);
+    backend_->alterColumnType(table, column, newType);
     tx.commit();
 }
 
@@ -267,7 +188,7 @@ void Database::alterColumnType(const QString& table, const QString& column, cons
 Transaction::Transaction(Database& db) : db_(db), level_(db.txDepth_) {
     db_.ensureOpen();
     if (level_ == 0)
-        db_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+        db_.backend_->begin();
     else
         db_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
     ++db_.txDepth_;
@@ -285,7 +206,7 @@ Transaction::~Transaction() {
 void Transaction::commit() {
     if (done_) return;
     if (level_ == 0)
-        db_.exec(QStringLiteral("COMMIT"));
+        db_.backend_->commit();
     else
         db_.exec(QStringLiteral("RELEASE sp%1").arg(level_));
     done_ = true;
@@ -298,73 +219,44 @@ void Transaction::rollback() {
     --db_.txDepth_;
     if (!db_.isOpen()) return;
     if (level_ == 0) {
-        if (!sqlite3_get_autocommit(db_.handle())) db_.exec(QStringLiteral("ROLLBACK"));
+        db_.backend_->rollback();
     } else {
         db_.exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_));
     }
+}
+
+// ---------------------------------------------------------------- StatementRecovery
+
+StatementRecovery::StatementRecovery(Database& db) : db_(db) {
+    db_.ensureOpen();
+    previous_ = db_.backend_->recoverStatements;
+    db_.backend_->recoverStatements = true;
+}
+
+StatementRecovery::~StatementRecovery() {
+    if (db_.backend_) db_.backend_->recoverStatements = previous_;
 }
 
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql) {
     db_.ensureOpen();
-    const QByteArray text = RewriteDialect(sql).toUtf8();
-    int rc = sqlite3_prepare_v2(db_.handle(), text.constData(), -1, &stmt_, nullptr);
-    if (rc != SQLITE_OK) db_.raise(sql, rc);
+    cursor_ = db_.backend()->prepare(sql);
 }
 
-Statement::~Statement() {
-    if (stmt_) sqlite3_finalize(stmt_);
-}
+Statement::~Statement() = default;
 
-void Statement::bind(int index, const QVariant& v) {
-    int rc;
-    if (!v.isValid() || v.isNull()) {
-        rc = sqlite3_bind_null(stmt_, index);
-    } else {
-        switch (v.typeId()) {
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int(stmt_, index, v.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::UInt:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(stmt_, index, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
-            }
-        }
-    }
-    if (rc != SQLITE_OK) db_.raise(sql_, rc);
-}
+void Statement::bind(int index, const QVariant& v) { cursor_->bind(index, v); }
 
 void Statement::bindAll(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) bind(i + 1, values[i]);
 }
 
-bool Statement::step() {
-    int rc = sqlite3_step(stmt_);
-    if (rc == SQLITE_ROW) return true;
-    if (rc == SQLITE_DONE) return false;
-    sqlite3_reset(stmt_);
-    db_.raise(sql_, rc);
-}
+bool Statement::step() { return cursor_->step(); }
 
 void Statement::reset() {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
+    cursor_->reset();
+    cursor_->clearBindings();
 }
 
 void Statement::execute(const QVariantList& values) {
@@ -374,10 +266,14 @@ void Statement::execute(const QVariantList& values) {
     }
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(stmt_); }
+int Statement::columnCount() const { return cursor_->columnCount(); }
 
-QString Statement::columnName(int col) const { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+QString Statement::columnName(int col) const { return cursor_->columnName(col); }
 
-QVariant Statement::value(int col) const { return ColumnValue(stmt_, col); }
+QVariant Statement::value(int col) const { return cursor_->value(col); }
+
+QString Statement::declType(int col) const { return cursor_->declType(col); }
+
+QString Statement::tableName(int col) const { return cursor_->tableName(col); }
 
 }  // namespace db

@@ -6,12 +6,27 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace db {
+
+namespace detail {
+class Backend;
+class Cursor;
+}  // namespace detail
+
+// Error codes of DbError, the same on both engines.
+namespace errc {
+inline constexpr int Statement = 1;     // syntax, a missing or duplicate table or column
+inline constexpr int Busy = 5;          // another writer held the database past the time-out
+inline constexpr int Locked = 6;
+inline constexpr int Damaged = 11;
+inline constexpr int NotADatabase = 26;
+inline constexpr int Connection = 1001;  // the server is gone or the connection broke
+}  // namespace errc
 
 // Every database failure. Only failures of the file itself (cannot open, not a
 // database, damaged, disk I/O) name the database file in the message: the
@@ -22,6 +37,9 @@ public:
     QString message() const { return message_; }
     QString sql() const { return sql_; }
     int code() const { return code_; }
+    // A statement that failed by itself (a missing or duplicate column or table, syntax),
+    // not the database, the server or a lock.
+    bool isStatementError() const { return code_ == errc::Statement; }
 
 private:
     QString message_;
@@ -39,7 +57,22 @@ QString FormatReal(double v);
 
 class Statement;
 
-// One SQLite connection.
+// Where the server engine is (data/server.ini).
+struct ServerSettings {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString password;
+
+    bool isValid() const { return !host.trimmed().isEmpty() && !database.trimmed().isEmpty(); }
+    // The same server, another database (an account set).
+    ServerSettings withDatabase(const QString& name) const;
+};
+
+enum class Engine { Embedded, Server };
+
+// One connection: the embedded file (SQLite) or a database of the server (PostgreSQL).
 class Database {
 public:
     Database();
@@ -49,9 +82,15 @@ public:
 
     // Opens (creating when missing) the file; ":memory:" opens a private in-memory database.
     void open(const QString& path);
+    // Connects to a database of the server.
+    void openServer(const ServerSettings& server);
     void close();
-    bool isOpen() const { return db_ != nullptr; }
+    bool isOpen() const { return backend_ != nullptr; }
+    // The file, or "database@host:port" on the server.
     QString fileName() const { return path_; }
+    Engine engine() const { return engine_; }
+    bool isServer() const { return engine_ == Engine::Server; }
+    const ServerSettings& server() const { return server_; }
 
     // Called by a query that finds this connection closed (the Excel connection opens lazily).
     void setOpener(std::function<void(Database&)> opener) { opener_ = std::move(opener); }
@@ -64,9 +103,15 @@ public:
     // First column of the first row as a value (null QVariant when no row).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
+    // How long a writer waits for another one before DbError (errc::Busy).
+    void setBusyTimeout(int ms);
     int changes() const;
+    // Rows inserted, updated or deleted since the connection opened.
+    qint64 totalChanges() const;
     qint64 lastInsertRowId() const;
-    sqlite3* handle() const { return db_; }
+    // The embedded engine's handle (nullptr on the server), for the layer's helpers.
+    sqlite3* handle() const;
+    detail::Backend* backend() const { return backend_.get(); }
 
     bool tableExists(const QString& table);
     bool columnExists(const QString& table, const QString& column);
@@ -79,18 +124,20 @@ public:
     // Transaction nesting, used by Transaction.
     int transactionDepth() const { return txDepth_; }
 
-    [[noreturn]] void raise(const QString& sql, int rc) const;
-
 private:
     friend class Transaction;
-    sqlite3* db_ = nullptr;
+    friend class StatementRecovery;
+    std::unique_ptr<detail::Backend> backend_;
+    Engine engine_ = Engine::Embedded;
+    ServerSettings server_;
     QString path_;
     int txDepth_ = 0;
     std::function<void(Database&)> opener_;
 };
 
-// RAII transaction: BEGIN IMMEDIATE at the outer level, a savepoint when nested.
-// Rolls back unless committed.
+// RAII transaction: at the outer level BEGIN IMMEDIATE on the embedded engine, and on the
+// server a transaction that first takes the one writers' advisory lock; a savepoint when
+// nested. Rolls back unless committed.
 class Transaction {
 public:
     explicit Transaction(Database& db);
@@ -104,6 +151,21 @@ private:
     Database& db_;
     int level_;
     bool done_ = false;
+};
+
+// While it lives, a statement that fails inside a transaction leaves the transaction as
+// it was before that statement, so the caller may discard the error and go on. The
+// embedded engine always behaves so; the server gives each statement a savepoint.
+class StatementRecovery {
+public:
+    explicit StatementRecovery(Database& db);
+    ~StatementRecovery();
+    StatementRecovery(const StatementRecovery&) = delete;
+    StatementRecovery& operator=(const StatementRecovery&) = delete;
+
+private:
+    Database& db_;
+    bool previous_;
 };
 
 // A prepared statement for hot paths.
@@ -124,9 +186,13 @@ public:
     QString columnName(int col) const;
     QVariant value(int col) const;
 
+    // The declared type and the table of a column, for Query.
+    QString declType(int col) const;
+    QString tableName(int col) const;
+
 private:
     Database& db_;
-    sqlite3_stmt* stmt_ = nullptr;
+    std::unique_ptr<detail::Cursor> cursor_;
     QString sql_;
 };
 

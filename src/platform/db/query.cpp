@@ -2,7 +2,7 @@
 
 #include "platform/db/functions.h"
 
-#include <sqlite3.h>
+#include <cmath>
 
 namespace db {
 
@@ -98,27 +98,20 @@ void Query::Open(const QString& sql) {
 void Query::Open() {
     if (Active()) Close();
     if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));
-    db_->ensureOpen();
-    const QByteArray text = RewriteDialect(sql_).toUtf8();
-    sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db_->handle(), text.constData(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) db_->raise(sql_, rc);
-    if (!st) throw DbError(QStringLiteral("没有可执行的语句"), sql_);
+    Statement st(*db_, sql_);
 
-    const int n = sqlite3_column_count(st);
+    const int n = st.columnCount();
     names_.clear();
     declTypes_.clear();
     isBit_.clear();
     baseTable_.clear();
     bool singleTable = true;
     for (int i = 0; i < n; ++i) {
-        names_.push_back(QString::fromUtf8(sqlite3_column_name(st, i)));
-        const char* decl = sqlite3_column_decltype(st, i);
-        QString d = decl ? QString::fromUtf8(decl) : QString();
+        names_.push_back(st.columnName(i));
+        const QString d = st.declType(i);
         declTypes_.push_back(d);
         isBit_.push_back(d.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
-        const char* table = sqlite3_column_table_name(st, i);
-        const QString t = table ? QString::fromUtf8(table) : QString();
+        const QString t = st.tableName(i);
         if (t.isEmpty() || (!baseTable_.isEmpty() && t.compare(baseTable_, Qt::CaseInsensitive) != 0))
             singleTable = false;
         else if (baseTable_.isEmpty())
@@ -127,17 +120,17 @@ void Query::Open() {
     if (!singleTable) baseTable_.clear();
 
     rows_.clear();
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        std::vector<QVariant> row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i) row.push_back(ColumnValue(st, i));
-        rows_.push_back(std::move(row));
-    }
-    sqlite3_finalize(st);
-    if (rc != SQLITE_DONE) {
+    try {
+        while (st.step()) {
+            std::vector<QVariant> row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i) row.push_back(st.value(i));
+            rows_.push_back(std::move(row));
+        }
+    } catch (...) {
         rows_.clear();
         notify(QueryChange::Reset);
-        db_->raise(sql_, rc);
+        throw;
     }
     state_ = State::Browse;
     First();

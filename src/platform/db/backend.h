@@ -1,0 +1,63 @@
+#pragma once
+
+// The engine behind db::Database: one connection of the embedded engine or of the server.
+// Only the db layer includes this.
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+namespace db::detail {
+
+// A prepared statement of either engine, stepped row by row.
+class Cursor {
+public:
+    virtual ~Cursor() = default;
+    virtual void bind(int index, const QVariant& value) = 0;  // 1-based
+    virtual void clearBindings() = 0;
+    // Runs the statement on the first call after a reset; true while a row is available.
+    virtual bool step() = 0;
+    virtual void reset() = 0;
+    virtual int columnCount() const = 0;
+    virtual QString columnName(int col) const = 0;
+    // The declared type of a column of a table ("bit", "int", "real(28,6)", "varchar (16)"...),
+    // empty for an expression.
+    virtual QString declType(int col) const = 0;
+    // The table a column comes from, empty for an expression.
+    virtual QString tableName(int col) const = 0;
+    virtual QVariant value(int col) const = 0;
+};
+
+struct ColumnInfo {
+    QString name;
+    QString type;  // as declared
+    bool primaryKey = false;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // One or more statements without parameters.
+    virtual void exec(const QString& sql) = 0;
+    virtual std::unique_ptr<Cursor> prepare(const QString& sql) = 0;
+    virtual int changes() const = 0;
+    virtual qint64 totalChanges() const = 0;
+    virtual qint64 lastInsertRowId() = 0;
+    virtual bool inTransaction() const = 0;
+    // The outer transaction: the one-writer rule of each engine.
+    virtual void begin() = 0;
+    virtual void setBusyTimeout(int ms) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+    // Failing statements inside a transaction leave it usable (see StatementRecovery).
+    bool recoverStatements = false;
+
+    virtual bool tableExists(const QString& table) = 0;
+    virtual QList<ColumnInfo> columns(const QString& table) = 0;
+    virtual void alterColumnType(const QString& table, const QString& column, const QString& newType) = 0;
+};
+
+}  // namespace db::detail

@@ -1,0 +1,486 @@
+#include "platform/db/pg_backend.h"
+
+#include "platform/db/pg_dialect.h"
+
+#include <QTimeZone>
+#include <libpq-fe.h>
+
+#include <cmath>
+#include <limits>
+
+namespace db::detail {
+
+namespace {
+
+// The key of the writers' advisory lock: one writer at a time, as on the embedded engine.
+constexpr qint64 kWriterLock = 0x6a78630001LL;
+constexpr qint64 kSchemaLock = 0x6a78630002LL;
+
+enum TypeOid : unsigned {
+    kBool = 16,
+    kBytea = 17,
+    kInt8 = 20,
+    kInt2 = 21,
+    kInt4 = 23,
+    kOid = 26,
+    kFloat4 = 700,
+    kFloat8 = 701,
+    kNumeric = 1700,
+};
+
+bool isDdl(const QString& sql) {
+    const QString s = sql.trimmed().left(8).toLower();
+    return s.startsWith(QLatin1String("create")) || s.startsWith(QLatin1String("drop")) ||
+           s.startsWith(QLatin1String("alter"));
+}
+
+bool isDml(const QString& sql) {
+    const QString s = sql.trimmed().left(7).toLower();
+    return s.startsWith(QLatin1String("insert")) || s.startsWith(QLatin1String("update")) ||
+           s.startsWith(QLatin1String("delete")) || s.startsWith(QLatin1String("replace"));
+}
+
+bool isDmlStatus(const char* status) {
+    const QByteArray s(status);
+    return s.startsWith("INSERT") || s.startsWith("UPDATE") || s.startsWith("DELETE");
+}
+
+QVariant fieldValue(const PGresult* res, int row, int col) {
+    if (PQgetisnull(res, row, col)) return QVariant();
+    const char* v = PQgetvalue(res, row, col);
+    const int len = PQgetlength(res, row, col);
+    switch (PQftype(res, col)) {
+        case kBool:
+            return QVariant(static_cast<qint64>(v[0] == 't' ? 1 : 0));
+        case kInt2:
+        case kInt4:
+        case kInt8:
+        case kOid:
+            return QVariant(QByteArray::fromRawData(v, len).toLongLong());
+        case kFloat4:
+        case kFloat8: {
+            const QByteArray t = QByteArray::fromRawData(v, len);
+            if (t == "NaN") return QVariant(std::numeric_limits<double>::quiet_NaN());
+            if (t == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
+            if (t == "-Infinity") return QVariant(-std::numeric_limits<double>::infinity());
+            return QVariant(t.toDouble());
+        }
+        case kNumeric: {
+            // A whole sum of integers stays an integer, as on the embedded engine.
+            const QByteArray t = QByteArray::fromRawData(v, len);
+            if (!t.contains('.') && !t.contains('e') && !t.contains('N')) {
+                bool ok = false;
+                const qint64 i = t.toLongLong(&ok);
+                if (ok) return QVariant(i);
+            }
+            return QVariant(t.toDouble());
+        }
+        case kBytea: {
+            size_t n = 0;
+            unsigned char* raw = PQunescapeBytea(reinterpret_cast<const unsigned char*>(v), &n);
+            QByteArray b(reinterpret_cast<const char*>(raw), static_cast<qsizetype>(n));
+            PQfreemem(raw);
+            return QVariant(b);
+        }
+        default:
+            return QVariant(QString::fromUtf8(v, len));
+    }
+}
+
+QString declaredOf(const QString& serverType) {
+    if (serverType == QLatin1String("bit_flag")) return QStringLiteral("bit");
+    if (serverType == QLatin1String("float8") || serverType == QLatin1String("double precision"))
+        return QStringLiteral("real");
+    if (serverType == QLatin1String("int4") || serverType == QLatin1String("integer") ||
+        serverType == QLatin1String("int2") || serverType == QLatin1String("smallint"))
+        return QStringLiteral("int");
+    if (serverType == QLatin1String("int8") || serverType == QLatin1String("bigint"))
+        return QStringLiteral("integer");
+    if (serverType == QLatin1String("bytea")) return QStringLiteral("blob");
+    if (serverType == QLatin1String("citext")) return QStringLiteral("text");
+    return serverType;
+}
+
+class PgCursor : public Cursor {
+public:
+    PgCursor(PgBackend& b, const QString& sql) : b_(b), original_(sql) {
+        int n = 0;
+        sql_ = RewriteForServer(sql, &n, &repeated_).toUtf8();
+        values_.resize(n);
+        isNull_.assign(n, true);
+        types_.assign(n, 0);
+        formats_.assign(n, 0);
+    }
+    ~PgCursor() override { clear(); }
+
+    void bind(int index, const QVariant& v) override {
+        if (index < 1 || index > static_cast<int>(values_.size())) return;  // not used by the statement
+        const int i = index - 1;
+        types_[i] = 0;
+        formats_[i] = 0;
+        isNull_[i] = !v.isValid() || v.isNull();
+        if (isNull_[i]) return;
+        switch (v.typeId()) {
+            case QMetaType::Bool:
+                values_[i] = v.toBool() ? "1" : "0";
+                break;
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::UInt:
+            case QMetaType::ULongLong:
+                values_[i] = QByteArray::number(v.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                values_[i] = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            case QMetaType::QByteArray:
+                values_[i] = v.toByteArray();
+                types_[i] = kBytea;
+                formats_[i] = 1;
+                break;
+            default:
+                values_[i] = v.toString().toUtf8();
+                // A text used twice needs one type for both places: the columns' own, which
+                // compares without regard to case.
+                if (repeated_.contains(index)) types_[i] = b_.citextType();
+        }
+    }
+    void clearBindings() override { isNull_.assign(values_.size(), true); }
+    bool step() override {
+        if (!res_) {
+            res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
+            row_ = -1;
+        }
+        return ++row_ < PQntuples(res_);
+    }
+    void reset() override { clear(); }
+    int columnCount() const override { return PQnfields(result()); }
+    QString columnName(int col) const override { return QString::fromUtf8(PQfname(result(), col)); }
+    QString declType(int col) const override {
+        const PGresult* r = result();
+        const Oid t = PQftable(r, col);
+        if (t == InvalidOid) return {};
+        return b_.columnMeta(t, PQftablecol(r, col)).declType;
+    }
+    QString tableName(int col) const override {
+        const PGresult* r = result();
+        const Oid t = PQftable(r, col);
+        if (t == InvalidOid) return {};
+        return b_.columnMeta(t, PQftablecol(r, col)).table;
+    }
+    QVariant value(int col) const override { return fieldValue(res_, row_, col); }
+
+private:
+    // The column information needs the result: run the statement when asked before stepping.
+    const PGresult* result() const {
+        if (!res_) {
+            auto* self = const_cast<PgCursor*>(this);
+            self->res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
+            self->row_ = -1;
+        }
+        return res_;
+    }
+    void clear() {
+        if (res_) PQclear(res_);
+        res_ = nullptr;
+        row_ = -1;
+    }
+
+    PgBackend& b_;
+    QString original_;
+    QByteArray sql_;
+    QList<int> repeated_;
+    std::vector<QByteArray> values_;
+    std::vector<bool> isNull_;
+    std::vector<unsigned> types_;
+    std::vector<int> formats_;
+    PGresult* res_ = nullptr;
+    int row_ = -1;
+};
+
+}  // namespace
+
+PgBackend::PgBackend(const ServerSettings& server) : server_(server) {
+    const QByteArray host = server.host.toUtf8(), port = QByteArray::number(server.port),
+                     name = server.database.toUtf8(), user = server.user.toUtf8(),
+                     password = server.password.toUtf8();
+    const char* keys[] = {"host", "port", "dbname", "user", "password", "client_encoding", "connect_timeout",
+                          "application_name", nullptr};
+    const char* values[] = {host.constData(), port.constData(), name.constData(),
+                            user.isEmpty() ? nullptr : user.constData(),
+                            password.isEmpty() ? nullptr : password.constData(), "UTF8", "10", "jxc", nullptr};
+    conn_ = PQconnectdbParams(keys, values, 0);
+    if (PQstatus(conn_) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        PQfinish(conn_);
+        conn_ = nullptr;
+        throw DbError(QStringLiteral("不能连接数据库服务器 %1:%2 的数据库 %3：%4")
+                          .arg(server.host)
+                          .arg(server.port)
+                          .arg(server.database, why),
+                      {}, errc::Connection);
+    }
+    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    ensureConnected();
+    installFunctions();
+    PGresult* r = PQexec(conn_, "select oid from pg_type where typname = 'citext'");
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0) citextOid_ = QByteArray(PQgetvalue(r, 0, 0)).toUInt();
+    PQclear(r);
+}
+
+PgBackend::~PgBackend() {
+    if (conn_) PQfinish(conn_);
+}
+
+void PgBackend::ensureConnected() {
+    auto setUp = [this] {
+        // Lock waits end with a message, as the embedded engine's busy time-out does; the local
+        // date and time texts are those of this workstation.
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        QByteArray sql = "SET lock_timeout = " + QByteArray::number(busyMs_) + "; SET client_min_messages = warning; SET DateStyle = 'ISO, YMD'";
+        if (!zone.isEmpty()) sql += "; SET TIME ZONE '" + QByteArray(zone).replace('\'', "''") + "'";
+        PGresult* r = PQexec(conn_, sql.constData());
+        if (PQresultStatus(r) != PGRES_COMMAND_OK) {
+            // An unknown zone name is not worth failing for.
+            PQclear(r);
+            const QByteArray plain = "SET lock_timeout = " + QByteArray::number(busyMs_) + "; SET client_min_messages = warning";
+            r = PQexec(conn_, plain.constData());
+        }
+        PQclear(r);
+    };
+    if (PQstatus(conn_) == CONNECTION_OK) {
+        if (!setUp_) {
+            setUp();
+            setUp_ = true;
+        }
+        return;
+    }
+    if (inTx_)
+        throw DbError(QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！"), {}, errc::Connection);
+    PQreset(conn_);
+    if (PQstatus(conn_) != CONNECTION_OK)
+        throw DbError(QStringLiteral("与数据库服务器的连接已断开：%1").arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()),
+                      {}, errc::Connection);
+    forgetCatalogue();
+    setUp();
+}
+
+void PgBackend::installFunctions() {
+    PGresult* r = PQexec(conn_, "select 1 from pg_proc where proname = 'jxc_format'");
+    const bool present = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0;
+    PQclear(r);
+    if (present) return;
+    // Two workstations starting on a new database create them once.
+    exec(QStringLiteral("BEGIN; SELECT pg_advisory_xact_lock(%1)").arg(kSchemaLock));
+    try {
+        for (const QString& sql : ServerFunctionsSql()) {
+            PGresult* x = PQexec(conn_, sql.toUtf8().constData());
+            if (PQresultStatus(x) != PGRES_COMMAND_OK) raise(x, sql);
+            PQclear(x);
+        }
+        exec(QStringLiteral("COMMIT"));
+    } catch (...) {
+        PQclear(PQexec(conn_, "ROLLBACK"));
+        throw;
+    }
+}
+
+void PgBackend::raise(PGresult* res, const QString& sql) {
+    const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+    QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    if (res) PQclear(res);
+    int code = errc::Statement;
+    if (PQstatus(conn_) != CONNECTION_OK || state.startsWith(QLatin1String("08")) ||
+        state.startsWith(QLatin1String("57P"))) {
+        code = errc::Connection;
+        msg = QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！(%1)").arg(msg);
+    } else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
+               state == QLatin1String("40001") || state == QLatin1String("57014")) {
+        code = errc::Busy;
+        msg = QStringLiteral("数据库正忙（其他工作站正在保存），请稍后再试！(%1)").arg(msg);
+    } else if (state == QLatin1String("53100")) {
+        code = errc::Damaged;
+    }
+    throw DbError(msg, sql, code);
+}
+
+PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& values, const std::vector<bool>& isNull,
+                         const std::vector<unsigned>& types, const std::vector<int>& formats, const QString& original) {
+    ensureConnected();
+    const int n = static_cast<int>(values.size());
+    std::vector<const char*> v(n);
+    std::vector<int> lengths(n);
+    for (int i = 0; i < n; ++i) {
+        v[i] = isNull[i] ? nullptr : values[i].constData();
+        lengths[i] = static_cast<int>(values[i].size());
+    }
+    const bool savepoint = recoverStatements && inTransaction();
+    if (savepoint) PQclear(PQexec(conn_, "SAVEPOINT jxc_stmt"));
+    PGresult* res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr, n ? v.data() : nullptr,
+                                 n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
+    const ExecStatusType st = PQresultStatus(res);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        if (savepoint && PQstatus(conn_) == CONNECTION_OK)
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT jxc_stmt; RELEASE SAVEPOINT jxc_stmt"));
+        raise(res, original);
+    }
+    if (savepoint) PQclear(PQexec(conn_, "RELEASE SAVEPOINT jxc_stmt"));
+    changes_ = QByteArray(PQcmdTuples(res)).toInt();
+    if (isDml(original)) totalChanges_ += changes_;
+    if (isDdl(original)) forgetCatalogue();
+    return res;
+}
+
+void PgBackend::exec(const QString& sql) {
+    ensureConnected();
+    QStringList parts;
+    for (const QString& s : SplitStatements(sql)) parts << RewriteForServer(s);
+    if (parts.isEmpty()) return;
+    const bool savepoint = recoverStatements && inTransaction();
+    if (savepoint) {
+        parts.prepend(QStringLiteral("SAVEPOINT jxc_stmt"));
+        parts.append(QStringLiteral("RELEASE SAVEPOINT jxc_stmt"));
+    }
+    const QByteArray text = parts.join(QStringLiteral(";\n")).toUtf8();
+    // Each statement's result is read, so that a failure anywhere is reported.
+    if (!PQsendQuery(conn_, text.constData())) raise(nullptr, sql);
+    PGresult* failed = nullptr;
+    while (PGresult* r = PQgetResult(conn_)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_COMMAND_OK || st == PGRES_TUPLES_OK || st == PGRES_EMPTY_QUERY) {
+            changes_ = QByteArray(PQcmdTuples(r)).toInt();
+            if (st == PGRES_COMMAND_OK && isDmlStatus(PQcmdStatus(r))) totalChanges_ += changes_;
+            PQclear(r);
+        } else if (!failed) {
+            failed = r;
+        } else {
+            PQclear(r);
+        }
+    }
+    if (failed && savepoint && PQstatus(conn_) == CONNECTION_OK)
+        PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT jxc_stmt; RELEASE SAVEPOINT jxc_stmt"));
+    if (failed) raise(failed, sql);
+    if (isDdl(sql)) forgetCatalogue();
+}
+
+std::unique_ptr<Cursor> PgBackend::prepare(const QString& sql) {
+    ensureConnected();
+    if (sql.trimmed().isEmpty()) throw DbError(QStringLiteral("没有可执行的语句"), sql);
+    return std::make_unique<PgCursor>(*this, sql);
+}
+
+qint64 PgBackend::lastInsertRowId() {
+    // lastval() fails before the session's first insert with an id; inside a transaction
+    // that failure must not end the transaction.
+    const bool tx = inTransaction();
+    QByteArray sql = tx ? "SAVEPOINT jxc_lastval; SELECT lastval(); RELEASE SAVEPOINT jxc_lastval" : "SELECT lastval()";
+    if (!PQsendQuery(conn_, sql.constData())) return 0;
+    qint64 id = 0;
+    bool failed = false;
+    while (PGresult* r = PQgetResult(conn_)) {
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_TUPLES_OK && PQntuples(r) > 0) id = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+        if (st == PGRES_FATAL_ERROR) failed = true;
+        PQclear(r);
+    }
+    if (failed && tx) PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT jxc_lastval; RELEASE SAVEPOINT jxc_lastval"));
+    return failed ? 0 : id;
+}
+
+bool PgBackend::inTransaction() const {
+    const PGTransactionStatusType s = PQtransactionStatus(conn_);
+    return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
+}
+
+void PgBackend::begin() {
+    ensureConnected();
+    const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriterLock) + ")";
+    PGresult* r = PQexec(conn_, sql.constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const bool began = inTransaction();
+        try {
+            raise(r, QStringLiteral("BEGIN"));
+        } catch (...) {
+            if (began) PQclear(PQexec(conn_, "ROLLBACK"));
+            throw;
+        }
+    }
+    PQclear(r);
+    inTx_ = true;
+}
+
+void PgBackend::setBusyTimeout(int ms) {
+    busyMs_ = ms;
+    exec(QStringLiteral("SET lock_timeout = %1").arg(ms));
+}
+
+void PgBackend::commit() {
+    exec(QStringLiteral("COMMIT"));
+    inTx_ = false;
+}
+
+void PgBackend::rollback() {
+    inTx_ = false;
+    if (PQstatus(conn_) != CONNECTION_OK) return;
+    if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
+}
+
+bool PgBackend::tableExists(const QString& table) {
+    auto c = prepare(QStringLiteral("select count(*) from pg_class c where c.relname = lower(?1) and "
+                                    "c.relkind in ('r','v','p','m') and pg_table_is_visible(c.oid)"));
+    c->bind(1, table);
+    return c->step() && c->value(0).toLongLong() > 0;
+}
+
+QList<ColumnInfo> PgBackend::columns(const QString& table) {
+    QList<ColumnInfo> out;
+    auto c = prepare(QStringLiteral(
+        "select a.attname, format_type(a.atttypid, a.atttypmod), "
+        "exists(select 1 from pg_index i where i.indrelid = c.oid and i.indisprimary and a.attnum = any(i.indkey)) "
+        "from pg_attribute a join pg_class c on c.oid = a.attrelid "
+        "where c.relname = lower(?1) and pg_table_is_visible(c.oid) and a.attnum > 0 and not a.attisdropped "
+        "order by a.attnum"));
+    c->bind(1, table);
+    while (c->step())
+        out.append({c->value(0).toString(), declaredOf(c->value(1).toString()), c->value(2).toLongLong() != 0});
+    return out;
+}
+
+void PgBackend::alterColumnType(const QString& table, const QString& column, const QString& newType) {
+    const QString type = ServerColumnType(newType);
+    bool found = false;
+    for (const ColumnInfo& ci : columns(table)) {
+        if (ci.name.compare(column, Qt::CaseInsensitive) != 0) continue;
+        found = true;
+        if (ServerColumnType(ci.type) == type) return;  // the server keeps no lengths
+    }
+    if (!found) throw DbError(QStringLiteral("列 %1.%2 不存在").arg(table, column));
+    const QString c = QLatin1Char('"') + column.toLower() + QLatin1Char('"');
+    exec(QStringLiteral("alter table \"%1\" alter column %2 type %3 using %2::%3").arg(table.toLower(), c, type));
+}
+
+PgBackend::ColumnMeta PgBackend::columnMeta(unsigned tableOid, int column) {
+    auto it = meta_.find(tableOid);
+    if (it == meta_.end() || !it->contains(column)) {
+        const QByteArray oid = QByteArray::number(tableOid);
+        const char* v[] = {oid.constData()};
+        PGresult* r = PQexecParams(conn_,
+                                   "select c.relname, a.attnum, t.typname from pg_attribute a "
+                                   "join pg_class c on c.oid = a.attrelid join pg_type t on t.oid = a.atttypid "
+                                   "where a.attrelid = $1::oid and a.attnum > 0",
+                                   1, nullptr, v, nullptr, nullptr, 0);
+        QHash<int, ColumnMeta> cols;
+        if (PQresultStatus(r) == PGRES_TUPLES_OK) {
+            for (int i = 0; i < PQntuples(r); ++i)
+                cols.insert(QByteArray(PQgetvalue(r, i, 1)).toInt(),
+                            {QString::fromUtf8(PQgetvalue(r, i, 0)), declaredOf(QString::fromUtf8(PQgetvalue(r, i, 2)))});
+        }
+        PQclear(r);
+        it = meta_.insert(tableOid, cols);
+    }
+    return it->value(column);
+}
+
+}  // namespace db::detail

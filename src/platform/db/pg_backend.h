@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/db/backend.h"
+#include "platform/db/database.h"
+
+#include <QHash>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db::detail {
+
+// The server engine: one libpq connection to a database of a PostgreSQL server.
+class PgBackend : public Backend {
+public:
+    explicit PgBackend(const ServerSettings& server);
+    ~PgBackend() override;
+
+    void exec(const QString& sql) override;
+    std::unique_ptr<Cursor> prepare(const QString& sql) override;
+    int changes() const override { return changes_; }
+    qint64 totalChanges() const override { return totalChanges_; }
+    qint64 lastInsertRowId() override;
+    bool inTransaction() const override;
+    void begin() override;
+    void setBusyTimeout(int ms) override;
+    void commit() override;
+    void rollback() override;
+    bool tableExists(const QString& table) override;
+    QList<ColumnInfo> columns(const QString& table) override;
+    void alterColumnType(const QString& table, const QString& column, const QString& newType) override;
+
+    pg_conn* handle() const { return conn_; }
+    unsigned citextType() const { return citextOid_; }
+
+    // Used by the cursors.
+    // Runs one rewritten statement with text parameters (nullptr for NULL); throws on failure.
+    pg_result* run(const QByteArray& sql, const std::vector<QByteArray>& values, const std::vector<bool>& isNull,
+                   const std::vector<unsigned>& types, const std::vector<int>& formats, const QString& original);
+    struct ColumnMeta {
+        QString table;
+        QString declType;
+    };
+    ColumnMeta columnMeta(unsigned tableOid, int column);
+    [[noreturn]] void raise(pg_result* res, const QString& sql);
+
+private:
+    void ensureConnected();
+    void forgetCatalogue() { meta_.clear(); }
+    void installFunctions();
+
+    pg_conn* conn_ = nullptr;
+    ServerSettings server_;
+    int changes_ = 0;
+    qint64 totalChanges_ = 0;
+    bool setUp_ = false;
+    int busyMs_ = 10000;
+    unsigned citextOid_ = 0;
+    bool inTx_ = false;  // a transaction of ours is open: a broken connection must not be renewed inside it
+    QHash<unsigned, QHash<int, ColumnMeta>> meta_;
+};
+
+// The dialect functions and types of the server, created once per database.
+QStringList ServerFunctionsSql();
+
+}  // namespace db::detail

@@ -1,0 +1,494 @@
+#include "platform/db/pg_dialect.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <vector>
+
+namespace db {
+
+namespace {
+
+struct Tok {
+    enum Kind { Space, Str, Ident, Word, Num, Param, Punct };
+    Kind kind;
+    QString text;
+};
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
+
+std::vector<Tok> tokenize(const QString& s) {
+    std::vector<Tok> out;
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) {
+            int j = i;
+            while (j < n && s[j].isSpace()) ++j;
+            out.push_back({Tok::Space, QStringLiteral(" ")});
+            i = j;
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            int j = i;
+            while (j < n && s[j] != QLatin1Char('\n')) ++j;
+            out.push_back({Tok::Space, QStringLiteral(" ")});
+            i = j;
+        } else if (c == QLatin1Char('\'')) {
+            int j = i + 1;
+            while (j < n) {
+                if (s[j] == QLatin1Char('\'')) {
+                    if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.push_back({Tok::Str, s.mid(i, std::min(j + 1, n) - i)});
+            i = j + 1;
+        } else if (c == QLatin1Char('[') || c == QLatin1Char('"') || c == QLatin1Char('`')) {
+            const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+            int j = i + 1;
+            while (j < n && s[j] != close) ++j;
+            // Names fold to lower case on the server, as the embedded engine ignores their case.
+            QString name = s.mid(i + 1, j - i - 1).toLower();
+            name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            out.push_back({Tok::Ident, QLatin1Char('"') + name + QLatin1Char('"')});
+            i = j + 1;
+        } else if (c == QLatin1Char('?')) {
+            int j = i + 1;
+            while (j < n && s[j].isDigit()) ++j;
+            out.push_back({Tok::Param, s.mid(i + 1, j - i - 1)});
+            i = j;
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            int j = i;
+            while (j < n && (s[j].isDigit() || s[j] == QLatin1Char('.'))) ++j;
+            if (j < n && (s[j] == QLatin1Char('e') || s[j] == QLatin1Char('E')) && j + 1 < n &&
+                (s[j + 1].isDigit() || s[j + 1] == QLatin1Char('-') || s[j + 1] == QLatin1Char('+'))) {
+                j += 2;
+                while (j < n && s[j].isDigit()) ++j;
+            }
+            out.push_back({Tok::Num, s.mid(i, j - i)});
+            i = j;
+        } else if (isWordChar(c)) {
+            int j = i;
+            while (j < n && isWordChar(s[j])) ++j;
+            out.push_back({Tok::Word, s.mid(i, j - i)});
+            i = j;
+        } else {
+            // Two-character operators stay together.
+            static const QStringList two = {QStringLiteral("||"), QStringLiteral("<>"), QStringLiteral("<="),
+                                            QStringLiteral(">="), QStringLiteral("!="), QStringLiteral("=="),
+                                            QStringLiteral("::")};
+            const QString pair = s.mid(i, 2);
+            if (two.contains(pair)) {
+                out.push_back({Tok::Punct, pair == QLatin1String("==") ? QStringLiteral("=") : pair});
+                i += 2;
+            } else {
+                out.push_back({Tok::Punct, QString(c)});
+                ++i;
+            }
+        }
+    }
+    return out;
+}
+
+bool isWord(const Tok& t, const char* w) {
+    return t.kind == Tok::Word && t.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+}
+bool isPunct(const Tok& t, const char* p) { return t.kind == Tok::Punct && t.text == QLatin1String(p); }
+
+// The dialect functions live under their own names on the server: several of their names
+// are the server's own functions or types with other meanings (format, left, date, int).
+const QSet<QString>& dialectFunctions() {
+    static const QSet<QString> s = {
+        QStringLiteral("left"),    QStringLiteral("right"),    QStringLiteral("mid"),
+        QStringLiteral("len"),     QStringLiteral("val"),
+        QStringLiteral("isnumeric"), QStringLiteral("cstr"),   QStringLiteral("cdbl"),
+        QStringLiteral("clng"),    QStringLiteral("cint"),     QStringLiteral("int"),
+        QStringLiteral("ucase"),   QStringLiteral("lcase"),    QStringLiteral("format"),
+        QStringLiteral("datediff"), QStringLiteral("dateadd"), QStringLiteral("year"),
+        QStringLiteral("month"),   QStringLiteral("day"),      QStringLiteral("now"),
+        QStringLiteral("date"),    QStringLiteral("round"),
+    };
+    return s;
+}
+
+const QSet<QString>& clauseWords() {
+    static const QSet<QString> s = {
+        QStringLiteral("where"), QStringLiteral("group"),  QStringLiteral("order"),  QStringLiteral("limit"),
+        QStringLiteral("union"), QStringLiteral("join"),   QStringLiteral("left"),   QStringLiteral("right"),
+        QStringLiteral("inner"), QStringLiteral("outer"),  QStringLiteral("cross"),  QStringLiteral("on"),
+        QStringLiteral("having"), QStringLiteral("except"), QStringLiteral("intersect"), QStringLiteral("full"),
+        QStringLiteral("natural"), QStringLiteral("offset"),
+    };
+    return s;
+}
+
+class Rewriter {
+public:
+    explicit Rewriter(const QString& sql) : t_(tokenize(sql)) {}
+
+    QString run() {
+        // Statement kind, for the DDL type mapping.
+        const int a = next(-1), b = next(a), c = next(b);
+        const bool createTable = a >= 0 && b >= 0 && isWord(t_[a], "create") &&
+                                 (isWord(t_[b], "table") || (isWord(t_[b], "temp") || isWord(t_[b], "temporary")));
+        if (createTable) {
+            // create table T ( defs )  versus  create table T as select ...
+            int p = c;
+            while (p >= 0 && !(t_[p].kind == Tok::Punct && t_[p].text == QLatin1String("(")) && !isWord(t_[p], "as"))
+                p = next(p);
+            if (p >= 0 && isPunct(t_[p], "(")) return emitRange(0, p) + QLatin1Char('(') + tableDefs(p) ;
+        }
+        if (a >= 0 && b >= 0 && isWord(t_[a], "alter") && isWord(t_[b], "table")) {
+            // alter table T add [column] name type ...
+            int p = c;
+            while (p >= 0 && !isWord(t_[p], "add")) p = next(p);
+            if (p >= 0) {
+                int q = next(p);
+                if (q >= 0 && isWord(t_[q], "column")) q = next(q);
+                if (q >= 0) return emitRange(0, q) + columnDef(q, static_cast<int>(t_.size()));
+            }
+        }
+        bool orIgnore = false;
+        if (a >= 0 && b >= 0 && c >= 0 && isWord(t_[a], "insert") && isWord(t_[b], "or") &&
+            isWord(t_[c], "ignore")) {
+            t_[b].text.clear();
+            t_[c].text.clear();
+            orIgnore = true;
+        }
+        QString out = emitRange(0, static_cast<int>(t_.size()));
+        if (orIgnore) out += QStringLiteral(" on conflict do nothing");
+        return out;
+    }
+
+    int parameters() const { return maxParam_; }
+    QList<int> repeated() const { return repeated_; }
+
+private:
+    int next(int i) const {
+        for (int j = i + 1; j < static_cast<int>(t_.size()); ++j)
+            if (t_[j].kind != Tok::Space) return j;
+        return -1;
+    }
+    int prev(int i) const {
+        for (int j = i - 1; j >= 0; --j)
+            if (t_[j].kind != Tok::Space) return j;
+        return -1;
+    }
+    // The index of the ')' that closes the '(' at `open`.
+    int closing(int open) const {
+        int depth = 0;
+        for (int j = open; j < static_cast<int>(t_.size()); ++j) {
+            if (isPunct(t_[j], "(")) ++depth;
+            if (isPunct(t_[j], ")") && --depth == 0) return j;
+        }
+        return static_cast<int>(t_.size());
+    }
+    // The top-level argument ranges between '(' at open and ')' at close.
+    std::vector<std::pair<int, int>> arguments(int open, int close) const {
+        std::vector<std::pair<int, int>> out;
+        int depth = 0, start = open + 1;
+        for (int j = open + 1; j < close; ++j) {
+            if (isPunct(t_[j], "(")) ++depth;
+            if (isPunct(t_[j], ")")) --depth;
+            if (depth == 0 && isPunct(t_[j], ",")) {
+                out.push_back({start, j});
+                start = j + 1;
+            }
+        }
+        if (start < close || !out.empty()) out.push_back({start, close});
+        return out;
+    }
+
+    // One operand after '/': a name, number, parameter, call or parenthesised expression.
+    int operandEnd(int i) const {
+        if (i < 0) return -1;
+        int j = i;
+        if (isPunct(t_[j], "-") || isPunct(t_[j], "+")) j = next(j);
+        if (j < 0) return -1;
+        if (isPunct(t_[j], "(")) return closing(j) + 1;
+        if (t_[j].kind == Tok::Num || t_[j].kind == Tok::Param || t_[j].kind == Tok::Str) return j + 1;
+        if (t_[j].kind == Tok::Word || t_[j].kind == Tok::Ident) {
+            int k = next(j);
+            while (k >= 0 && isPunct(t_[k], ".")) {
+                const int m = next(k);
+                if (m < 0) break;
+                j = m;
+                k = next(j);
+            }
+            if (k >= 0 && isPunct(t_[k], "(")) return closing(k) + 1;
+            return j + 1;
+        }
+        return -1;
+    }
+
+    QString emitRange(int from, int to) {
+        QString out;
+        for (int i = from; i < to && i < static_cast<int>(t_.size()); ++i) {
+            const Tok& t = t_[i];
+            switch (t.kind) {
+                case Tok::Param: {
+                    const int n = t.text.isEmpty() ? ++seqParam_ : t.text.toInt();
+                    if (!t.text.isEmpty()) seqParam_ = std::max(seqParam_, n);
+                    maxParam_ = std::max(maxParam_, n);
+                    if (++uses_[n] == 2) repeated_ << n;
+                    out += QLatin1Char('$') + QString::number(n);
+                    break;
+                }
+                case Tok::Word: {
+                    const QString lw = t.text.toLower();
+                    const int nx = next(i);
+                    const bool call = nx >= 0 && isPunct(t_[nx], "(");
+                    const int pv = prev(i);
+                    const bool qualified = pv >= 0 && isPunct(t_[pv], ".");
+                    if (call && !qualified) {
+                        const int close = closing(nx);
+                        const auto args = arguments(nx, close);
+                        if (lw == QLatin1String("iif") && args.size() == 3) {
+                            out += QStringLiteral("(case when %1 then %2 else %3 end)")
+                                       .arg(emitRange(args[0].first, args[0].second),
+                                            emitRange(args[1].first, args[1].second),
+                                            emitRange(args[2].first, args[2].second));
+                            i = close;
+                            break;
+                        }
+                        if (lw == QLatin1String("group_concat") && !args.empty()) {
+                            int s = args[0].first;
+                            while (s < args[0].second && t_[s].kind == Tok::Space) ++s;
+                            QString distinct;
+                            if (s < args[0].second && isWord(t_[s], "distinct")) {
+                                distinct = QStringLiteral("distinct ");
+                                ++s;
+                            }
+                            const QString sep = args.size() > 1 ? emitRange(args[1].first, args[1].second)
+                                                                : QStringLiteral("','");
+                            out += QStringLiteral("string_agg(%1cast(%2 as text),%3)")
+                                       .arg(distinct, emitRange(s, args[0].second), sep);
+                            i = close;
+                            break;
+                        }
+                        if ((lw == QLatin1String("max") || lw == QLatin1String("min")) && args.size() >= 2) {
+                            out += lw == QLatin1String("max") ? QStringLiteral("greatest") : QStringLiteral("least");
+                            break;
+                        }
+                        if (lw == QLatin1String("total") && args.size() == 1) {
+                            out += QStringLiteral("coalesce(sum(%1),0.0)").arg(emitRange(args[0].first, args[0].second));
+                            i = close;
+                            break;
+                        }
+                        if (lw == QLatin1String("nz") && args.size() == 1) {
+                            out += QStringLiteral("coalesce(%1,0)").arg(emitRange(args[0].first, args[0].second));
+                            i = close;
+                            break;
+                        }
+                        if (lw == QLatin1String("ifnull") || lw == QLatin1String("nz")) {
+                            out += QStringLiteral("coalesce");
+                            break;
+                        }
+                        if (lw == QLatin1String("instr")) {
+                            out += QStringLiteral("strpos");
+                            break;
+                        }
+                        if (dialectFunctions().contains(lw)) {
+                            out += QStringLiteral("jxc_") + lw;
+                            break;
+                        }
+                    }
+                    if (lw == QLatin1String("is") && nx >= 0) {
+                        // "a is b" compares with NULLs equal on the embedded engine.
+                        int k = nx;
+                        const bool negated = isWord(t_[k], "not");
+                        if (negated) k = next(k);
+                        if (k >= 0 && !isWord(t_[k], "null") && !isWord(t_[k], "true") && !isWord(t_[k], "false") &&
+                            !isWord(t_[k], "distinct")) {
+                            out += negated ? QStringLiteral("is distinct from") : QStringLiteral("is not distinct from");
+                            i = negated ? nx : i;
+                            break;
+                        }
+                    }
+                    if ((lw == QLatin1String("true") || lw == QLatin1String("false")) && !call) {
+                        // Flags are 1 and 0, as the embedded engine stores true and false.
+                        out += lw == QLatin1String("true") ? QStringLiteral("1") : QStringLiteral("0");
+                        break;
+                    }
+                    if (lw == QLatin1String("like")) {
+                        out += QStringLiteral("ilike");
+                        break;
+                    }
+                    if (lw == QLatin1String("collate") && nx >= 0 && isWord(t_[nx], "nocase")) {
+                        out += QStringLiteral("::citext");
+                        i = nx;
+                        break;
+                    }
+                    if (lw == QLatin1String("as") && nx >= 0 && isWord(t_[nx], "real")) {
+                        // The server's real is single precision.
+                        out += QStringLiteral("as double precision");
+                        i = nx;
+                        break;
+                    }
+                    if (lw == QLatin1String("limit") && nx >= 0 && isPunct(t_[nx], "-")) {
+                        const int num = next(nx);
+                        if (num >= 0 && t_[num].kind == Tok::Num) {
+                            out += QStringLiteral("limit all");
+                            i = num;
+                            break;
+                        }
+                    }
+                    out += t.text;
+                    break;
+                }
+                case Tok::Punct: {
+                    if (t.text == QLatin1String("/")) {
+                        // The embedded engine divides by zero to NULL; the server would fail.
+                        const int s = next(i);
+                        const int e = operandEnd(s);
+                        if (e > s && t_[s].kind == Tok::Param && e == s + 1) {
+                            out += QStringLiteral("/nullif(cast(%1 as double precision),0)").arg(emitRange(s, e));
+                            i = e - 1;
+                            break;
+                        }
+                        if (e > s) {
+                            out += QStringLiteral("/nullif(%1,0)").arg(emitRange(s, e));
+                            i = e - 1;
+                            break;
+                        }
+                    }
+                    if (t.text == QLatin1String("(")) {
+                        const int pv = prev(i);
+                        const int nx = next(i);
+                        if (pv >= 0 && nx >= 0 && (isWord(t_[pv], "from") || isWord(t_[pv], "join") || isPunct(t_[pv], ",")) &&
+                            (isWord(t_[nx], "select") || isWord(t_[nx], "with"))) {
+                            // A sub-select in FROM needs an alias on the server.
+                            const int close = closing(i);
+                            out += QLatin1Char('(') + emitRange(i + 1, close) + QLatin1Char(')');
+                            const int after = next(close);
+                            const bool aliased = after >= 0 && (t_[after].kind == Tok::Ident ||
+                                                                (t_[after].kind == Tok::Word &&
+                                                                 !clauseWords().contains(t_[after].text.toLower())));
+                            if (!aliased) out += QStringLiteral(" as q_%1").arg(++aliases_);
+                            i = close;
+                            break;
+                        }
+                    }
+                    out += t.text;
+                    break;
+                }
+                default:
+                    out += t.text;
+            }
+        }
+        return out;
+    }
+
+    // The column definitions of create table, from the '(' at open.
+    QString tableDefs(int open) {
+        const int close = closing(open);
+        QStringList defs;
+        for (const auto& [s, e] : arguments(open, close)) {
+            int first = s;
+            while (first < e && t_[first].kind == Tok::Space) ++first;
+            if (first < e && (isWord(t_[first], "constraint") || isWord(t_[first], "primary") ||
+                              isWord(t_[first], "unique")))
+                defs << emitRange(first, e);
+            else
+                defs << columnDef(first, e);
+        }
+        return defs.join(QStringLiteral(", ")) + QLatin1Char(')') + emitRange(close + 1, static_cast<int>(t_.size()));
+    }
+
+    // "name type [collate nocase] [null] [primary key autoincrement]" with the server's type.
+    QString columnDef(int from, int to) {
+        int i = from;
+        while (i < to && t_[i].kind == Tok::Space) ++i;
+        if (i >= to) return {};
+        const QString name = emitRange(i, i + 1);
+        QStringList typeWords, tail;
+        bool inTail = false;
+        for (int j = i + 1; j < to; ++j) {
+            if (t_[j].kind == Tok::Space) continue;
+            const QString w = t_[j].text.toLower();
+            if (!inTail && t_[j].kind == Tok::Word &&
+                (w == QLatin1String("null") || w == QLatin1String("not") || w == QLatin1String("default") ||
+                 w == QLatin1String("primary") || w == QLatin1String("unique") || w == QLatin1String("collate") ||
+                 w == QLatin1String("constraint") || w == QLatin1String("check")))
+                inTail = true;
+            (inTail ? tail : typeWords) << t_[j].text;
+        }
+        QString tailText = tail.join(QLatin1Char(' '));
+        tailText.replace(QRegularExpression(QStringLiteral("collate\\s+nocase"),
+                                            QRegularExpression::CaseInsensitiveOption),
+                         QString());
+        static const QRegularExpression autoinc(QStringLiteral("primary\\s+key\\s+autoincrement"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        if (tailText.contains(autoinc)) {
+            tailText.replace(autoinc, QStringLiteral("primary key"));
+            return name + QStringLiteral(" bigint generated by default as identity ") + tailText.simplified();
+        }
+        // Constraint names of the original DDL ("Constraint StatePrimary Primary key ([id])") stay out.
+        return (name + QLatin1Char(' ') + ServerColumnType(typeWords.join(QLatin1Char(' '))) + QLatin1Char(' ') +
+                tailText.simplified())
+            .trimmed();
+    }
+
+    std::vector<Tok> t_;
+    int maxParam_ = 0;
+    QHash<int, int> uses_;
+    QList<int> repeated_;
+    int seqParam_ = 0;
+    int aliases_ = 0;
+};
+
+}  // namespace
+
+QString ServerColumnType(const QString& declaredType) {
+    const QString t = declaredType.trimmed().toLower();
+    if (t.isEmpty()) return QStringLiteral("citext");
+    if (t.contains(QLatin1String("char")) || t.startsWith(QLatin1String("text")) || t.startsWith(QLatin1String("date")) ||
+        t.startsWith(QLatin1String("memo")) || t.startsWith(QLatin1String("citext")))
+        return QStringLiteral("citext");
+    if (t.startsWith(QLatin1String("numeric")) || t.startsWith(QLatin1String("real")) ||
+        t.startsWith(QLatin1String("double")) || t.startsWith(QLatin1String("float")) ||
+        t.startsWith(QLatin1String("decimal")) || t.startsWith(QLatin1String("money")))
+        return QStringLiteral("double precision");
+    if (t == QLatin1String("bit") || t == QLatin1String("bit_flag") || t == QLatin1String("boolean"))
+        return QStringLiteral("bit_flag");
+    if (t == QLatin1String("int") || t == QLatin1String("smallint") || t == QLatin1String("tinyint"))
+        return QStringLiteral("integer");
+    if (t.startsWith(QLatin1String("int")) || t == QLatin1String("bigint") || t == QLatin1String("counter"))
+        return QStringLiteral("bigint");
+    if (t == QLatin1String("blob") || t == QLatin1String("image") || t == QLatin1String("bytea"))
+        return QStringLiteral("bytea");
+    return declaredType.trimmed();
+}
+
+QString RewriteForServer(const QString& sql, int* parameterCount, QList<int>* repeated) {
+    Rewriter r(sql);
+    QString out = r.run();
+    if (parameterCount) *parameterCount = r.parameters();
+    if (repeated) *repeated = r.repeated();
+    return out;
+}
+
+QStringList SplitStatements(const QString& sql) {
+    QStringList out;
+    QString cur;
+    bool inStr = false;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'')) inStr = !inStr;
+        if (c == QLatin1Char(';') && !inStr) {
+            if (!cur.trimmed().isEmpty()) out << cur;
+            cur.clear();
+            continue;
+        }
+        cur += c;
+    }
+    if (!cur.trimmed().isEmpty()) out << cur;
+    return out;
+}
+
+}  // namespace db

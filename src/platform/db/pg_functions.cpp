@@ -1,0 +1,185 @@
+// The dialect functions on the server, the same as the embedded engine registers in C.
+#include "platform/db/pg_backend.h"
+
+namespace db::detail {
+
+QStringList ServerFunctionsSql() {
+    return {
+        QStringLiteral("create extension if not exists citext"),
+        QStringLiteral("do $$ begin if not exists (select 1 from pg_type where typname='bit_flag') then "
+                       "create domain bit_flag as smallint; end if; end $$"),
+        // Numbers as text: up to 15 significant digits, no trailing zeros.
+        QStringLiteral("create or replace function jxc_text(double precision) returns text language sql immutable "
+                       "as $$ select case when $1 = 0 then '0' else $1::numeric::text end $$"),
+        // A real joined to a text reads as the embedded engine writes it: 700.0, 3.5.
+        QStringLiteral("create or replace function jxc_real_text(double precision) returns text language sql "
+                       "immutable as $$ select case when $1 = trunc($1) and abs($1) < 1e15 then "
+                       "trunc($1)::bigint::text || '.0' else $1::numeric::text end $$"),
+        QStringLiteral("create or replace function jxc_cat(double precision, text) returns text language sql "
+                       "immutable as $$ select jxc_real_text($1) || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, double precision) returns text language sql "
+                       "immutable as $$ select $1 || jxc_real_text($2) $$"),
+        // Whole numbers join as their digits; without these the real ones above would take them.
+        QStringLiteral("create or replace function jxc_cat(bigint, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, bigint) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("create or replace function jxc_cat(integer, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, integer) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("create or replace function jxc_cat(smallint, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, smallint) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("create or replace function jxc_cat(numeric, text) returns text language sql immutable "
+                       "as $$ select $1::text || $2 $$"),
+        QStringLiteral("create or replace function jxc_cat(text, numeric) returns text language sql immutable "
+                       "as $$ select $1 || $2::text $$"),
+        QStringLiteral("do $$ declare t text; begin "
+                       "foreach t in array array['double precision','bigint','integer','smallint','numeric'] loop "
+                       "if not exists (select 1 from pg_operator where oprname = '||' and oprleft = t::regtype "
+                       "and oprright = 'text'::regtype) then "
+                       "execute format('create operator || (leftarg = %s, rightarg = text, function = jxc_cat)', t); "
+                       "execute format('create operator || (leftarg = text, rightarg = %s, function = jxc_cat)', t); "
+                       "end if; end loop; end $$"),
+        QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language plpgsql immutable as $$ "
+                       "declare m text[]; begin "
+                       "m := regexp_match($1, '^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?'); "
+                       "if m is null then return null; end if; "
+                       "return make_timestamp(m[1]::int, m[2]::int, m[3]::int, coalesce(m[4],'0')::int, "
+                       "coalesce(m[5],'0')::int, coalesce(m[6],'0')::double precision); "
+                       "exception when others then return null; end $$"),
+        QStringLiteral("create or replace function jxc_left(text, double precision) returns text language sql immutable "
+                       "as $$ select left($1, greatest($2::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_left(double precision, double precision) returns text "
+                       "language sql immutable as $$ select left(jxc_text($1), greatest($2::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_right(text, double precision) returns text language sql immutable "
+                       "as $$ select right($1, greatest($2::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_right(double precision, double precision) returns text "
+                       "language sql immutable as $$ select right(jxc_text($1), greatest($2::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_mid(text, double precision) returns text language sql immutable "
+                       "as $$ select substr($1, greatest($2::int, 1)) $$"),
+        QStringLiteral("create or replace function jxc_mid(text, double precision, double precision) returns text "
+                       "language sql immutable as $$ select substr($1, greatest($2::int, 1), greatest($3::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_mid(double precision, double precision, double precision) "
+                       "returns text language sql immutable as $$ select jxc_mid(jxc_text($1), $2, $3) $$"),
+        QStringLiteral("create or replace function jxc_len(text) returns bigint language sql immutable "
+                       "as $$ select length($1)::bigint $$"),
+        QStringLiteral("create or replace function jxc_len(double precision) returns bigint language sql immutable "
+                       "as $$ select length(jxc_text($1))::bigint $$"),
+        QStringLiteral("create or replace function jxc_val(text) returns double precision language sql immutable as $$ "
+                       "select case when $1 is null then null else coalesce((regexp_match($1, "
+                       "'^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)'))[1]::double precision, 0) end $$"),
+        QStringLiteral("create or replace function jxc_val(double precision) returns double precision "
+                       "language sql immutable as $$ select $1 $$"),
+        // A flag the statements test directly ("where isnumeric(x)"); read as a value it is 1 or 0.
+        QStringLiteral("create or replace function jxc_isnumeric(text) returns boolean language sql immutable as $$ "
+                       "select coalesce($1 ~ '^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$', false) $$"),
+        QStringLiteral("create or replace function jxc_isnumeric(double precision) returns boolean "
+                       "language sql immutable as $$ select $1 is not null $$"),
+        QStringLiteral("create or replace function jxc_cstr(text) returns text language sql immutable as $$ select $1 $$"),
+        QStringLiteral("create or replace function jxc_cstr(double precision) returns text language sql immutable "
+                       "as $$ select jxc_text($1) $$"),
+        QStringLiteral("create or replace function jxc_cdbl(text) returns double precision language sql immutable "
+                       "as $$ select coalesce(jxc_val($1), 0) $$"),
+        QStringLiteral("create or replace function jxc_cdbl(double precision) returns double precision "
+                       "language sql immutable as $$ select coalesce($1, 0) $$"),
+        // Banker's rounding, as the original conversion does (rint).
+        QStringLiteral("create or replace function jxc_clng(double precision) returns bigint language sql immutable "
+                       "as $$ select round(coalesce($1, 0))::bigint $$"),
+        QStringLiteral("create or replace function jxc_clng(text) returns bigint language sql immutable "
+                       "as $$ select round(coalesce(jxc_val($1), 0))::bigint $$"),
+        QStringLiteral("create or replace function jxc_cint(double precision) returns bigint language sql immutable "
+                       "as $$ select jxc_clng($1) $$"),
+        QStringLiteral("create or replace function jxc_cint(text) returns bigint language sql immutable "
+                       "as $$ select jxc_clng($1) $$"),
+        QStringLiteral("create or replace function jxc_int(double precision) returns bigint language sql immutable "
+                       "as $$ select floor($1)::bigint $$"),
+        QStringLiteral("create or replace function jxc_int(text) returns bigint language sql immutable "
+                       "as $$ select floor(jxc_val($1))::bigint $$"),
+        QStringLiteral("create or replace function jxc_ucase(text) returns text language sql immutable "
+                       "as $$ select upper($1) $$"),
+        QStringLiteral("create or replace function jxc_lcase(text) returns text language sql immutable "
+                       "as $$ select lower($1) $$"),
+        // Half away from zero, as the embedded engine rounds.
+        QStringLiteral("create or replace function jxc_round(double precision) returns double precision "
+                       "language sql immutable as $$ select round($1::numeric)::double precision $$"),
+        QStringLiteral("create or replace function jxc_round(double precision, double precision) returns "
+                       "double precision language sql immutable as $$ "
+                       "select round($1::numeric, greatest($2::int, 0))::double precision $$"),
+        QStringLiteral("create or replace function jxc_now() returns text language sql volatile "
+                       "as $$ select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$"),
+        QStringLiteral("create or replace function jxc_date() returns text language sql volatile "
+                       "as $$ select to_char(localtimestamp, 'YYYY-MM-DD') $$"),
+        QStringLiteral("create or replace function jxc_year(text) returns integer language sql immutable "
+                       "as $$ select extract(year from jxc_parse_ts($1))::int $$"),
+        QStringLiteral("create or replace function jxc_month(text) returns integer language sql immutable "
+                       "as $$ select extract(month from jxc_parse_ts($1))::int $$"),
+        QStringLiteral("create or replace function jxc_day(text) returns integer language sql immutable "
+                       "as $$ select extract(day from jxc_parse_ts($1))::int $$"),
+        QStringLiteral(
+            "create or replace function jxc_datediff(text, text, text) returns bigint language plpgsql immutable as $$ "
+            "declare iv text := lower(trim($1)); a timestamp := jxc_parse_ts($2); b timestamp := jxc_parse_ts($3); "
+            "begin if a is null or b is null then return null; end if; "
+            "if iv in ('d','y','w') then return (b::date - a::date) / (case when iv='w' then 7 else 1 end); end if; "
+            "if iv = 'ww' then return (b::date - a::date) / 7; end if; "
+            "if iv = 'm' then return (extract(year from b) - extract(year from a)) * 12 + "
+            "extract(month from b) - extract(month from a); end if; "
+            "if iv = 'yyyy' then return extract(year from b) - extract(year from a); end if; "
+            "if iv = 'q' then return (extract(year from b) - extract(year from a)) * 4 + "
+            "(extract(month from b)::int - 1) / 3 - (extract(month from a)::int - 1) / 3; end if; "
+            "if iv = 'h' then return trunc(extract(epoch from b - a) / 3600); end if; "
+            "if iv = 'n' then return trunc(extract(epoch from b - a) / 60); end if; "
+            "if iv = 's' then return extract(epoch from b - a)::bigint; end if; "
+            "return b::date - a::date; end $$"),
+        QStringLiteral(
+            "create or replace function jxc_dateadd(text, double precision, text) returns text language plpgsql "
+            "immutable as $$ declare iv text := lower(trim($1)); n bigint := trunc($2); d timestamp := jxc_parse_ts($3); "
+            "t boolean := $3 ~ '\\d{1,2}:\\d{1,2}'; begin if d is null then return null; end if; "
+            "if iv in ('d','y','w') then d := d + make_interval(days => n::int); "
+            "elsif iv = 'ww' then d := d + make_interval(days => 7 * n::int); "
+            "elsif iv = 'm' then d := d + make_interval(months => n::int); "
+            "elsif iv = 'q' then d := d + make_interval(months => 3 * n::int); "
+            "elsif iv = 'yyyy' then d := d + make_interval(years => n::int); "
+            "elsif iv = 'h' then d := d + make_interval(hours => n::int); t := true; "
+            "elsif iv = 'n' then d := d + make_interval(mins => n::int); t := true; "
+            "elsif iv = 's' then d := d + make_interval(secs => n); t := true; "
+            "else d := d + make_interval(days => n::int); end if; "
+            "return to_char(d, case when t then 'YYYY-MM-DD HH24:MI:SS' else 'YYYY-MM-DD' end); end $$"),
+        // format(value, pattern): the date and number patterns the system uses.
+        QStringLiteral(
+            "create or replace function jxc_format(text, text) returns text language plpgsql immutable as $$ "
+            "declare p text := trim(coalesce($2, '')); lp text := lower(p); d timestamp; o text := ''; i int := 1; "
+            "c text; n int; lasthour boolean := false; v double precision; pct boolean; dec int; dot int; s text; "
+            "begin if $1 is null then return null; end if; if p = '' then return $1; end if; "
+            "if lp ~ '[ydhn]' or (lp ~ 'm' and lp !~ '0') then "
+            "  d := jxc_parse_ts($1); if d is null then return $1; end if; "
+            "  while i <= length(p) loop c := lower(substr(p, i, 1)); n := 1; "
+            "    if c in ('y','m','d','h','n','s') then "
+            "      while i + n <= length(p) and lower(substr(p, i + n, 1)) = c loop n := n + 1; end loop; end if; "
+            "    if c = 'y' then o := o || case when n >= 4 then to_char(d, 'YYYY') else to_char(d, 'YY') end; lasthour := false; "
+            "    elsif c = 'm' and lasthour then o := o || case when n >= 2 then to_char(d, 'MI') else to_char(d, 'FMMI') end; lasthour := false; "
+            "    elsif c = 'm' then o := o || case when n >= 2 then to_char(d, 'MM') else to_char(d, 'FMMM') end; "
+            "    elsif c = 'd' then o := o || case when n >= 2 then to_char(d, 'DD') else to_char(d, 'FMDD') end; lasthour := false; "
+            "    elsif c = 'h' then o := o || case when n >= 2 then to_char(d, 'HH24') else to_char(d, 'FMHH24') end; lasthour := true; "
+            "    elsif c = 'n' then o := o || case when n >= 2 then to_char(d, 'MI') else to_char(d, 'FMMI') end; lasthour := false; "
+            "    elsif c = 's' then o := o || case when n >= 2 then to_char(d, 'SS') else to_char(d, 'FMSS') end; lasthour := false; "
+            "    else o := o || substr(p, i, 1); end if; i := i + n; end loop; return o; end if; "
+            "v := coalesce(jxc_val($1), 0); pct := right(p, 1) = '%'; if pct then p := left(p, -1); v := v * 100; end if; "
+            "dot := strpos(p, '.'); dec := case when dot > 0 then length(p) - dot else 0 end; "
+            "v := round((v + sign(v) * 1e-9)::numeric, dec)::double precision; "
+            "if strpos(p, ',') > 0 then s := trim(to_char(v, 'FM999,999,999,999,990' || case when dec > 0 then '.' || repeat('0', dec) else '' end)); "
+            "else s := trim(to_char(v, 'FM999999999999990' || case when dec > 0 then '.' || repeat('0', dec) else '' end)); end if; "
+            "if dot = 0 and left(p, 1) = '#' and strpos(p, '0') = 0 and s = '0' then s := ''; end if; "
+            "if pct then s := s || '%'; end if; return s; end $$"),
+        QStringLiteral("create or replace function jxc_format(double precision, text) returns text language sql "
+                       "immutable as $$ select jxc_format(jxc_text($1), $2) $$"),
+        QStringLiteral("create or replace function jxc_format(text) returns text language sql immutable "
+                       "as $$ select $1 $$"),
+        QStringLiteral("create or replace function jxc_format(double precision) returns text language sql immutable "
+                       "as $$ select jxc_text($1) $$"),
+    };
+}
+
+}  // namespace db::detail

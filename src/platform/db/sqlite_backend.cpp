@@ -1,0 +1,235 @@
+#include "platform/db/sqlite_backend.h"
+
+#include "platform/db/database.h"
+#include "platform/db/functions.h"
+
+#include <sqlite3.h>
+
+namespace db::detail {
+
+namespace {
+
+bool isFileError(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CANTOPEN:
+        case SQLITE_NOTADB:
+        case SQLITE_CORRUPT:
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_READONLY:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class SqliteCursor : public Cursor {
+public:
+    SqliteCursor(SqliteBackend& b, const QString& sql) : b_(b), sql_(sql) {
+        const QByteArray text = RewriteDialect(sql).toUtf8();
+        const int rc = sqlite3_prepare_v2(b_.handle(), text.constData(), -1, &stmt_, nullptr);
+        if (rc != SQLITE_OK) b_.raise(sql, rc);
+        if (!stmt_) throw DbError(QStringLiteral("没有可执行的语句"), sql);
+    }
+    ~SqliteCursor() override { sqlite3_finalize(stmt_); }
+
+    void bind(int index, const QVariant& v) override {
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt_, index);
+        } else {
+            switch (v.typeId()) {
+                case QMetaType::Bool:
+                    rc = sqlite3_bind_int(stmt_, index, v.toBool() ? 1 : 0);
+                    break;
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::UInt:
+                case QMetaType::ULongLong:
+                    rc = sqlite3_bind_int64(stmt_, index, v.toLongLong());
+                    break;
+                case QMetaType::Double:
+                case QMetaType::Float:
+                    rc = sqlite3_bind_double(stmt_, index, v.toDouble());
+                    break;
+                case QMetaType::QByteArray: {
+                    const QByteArray b = v.toByteArray();
+                    rc = sqlite3_bind_blob(stmt_, index, b.constData(), b.size(), SQLITE_TRANSIENT);
+                    break;
+                }
+                default: {
+                    const QByteArray t = v.toString().toUtf8();
+                    rc = sqlite3_bind_text(stmt_, index, t.constData(), t.size(), SQLITE_TRANSIENT);
+                }
+            }
+        }
+        if (rc != SQLITE_OK) b_.raise(sql_, rc);
+    }
+    void clearBindings() override { sqlite3_clear_bindings(stmt_); }
+    bool step() override {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW) return true;
+        if (rc == SQLITE_DONE) return false;
+        sqlite3_reset(stmt_);
+        b_.raise(sql_, rc);
+    }
+    void reset() override { sqlite3_reset(stmt_); }
+    int columnCount() const override { return sqlite3_column_count(stmt_); }
+    QString columnName(int col) const override { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
+    QString declType(int col) const override {
+        const char* d = sqlite3_column_decltype(stmt_, col);
+        return d ? QString::fromUtf8(d) : QString();
+    }
+    QString tableName(int col) const override {
+        const char* t = sqlite3_column_table_name(stmt_, col);
+        return t ? QString::fromUtf8(t) : QString();
+    }
+    QVariant value(int col) const override { return ColumnValue(stmt_, col); }
+
+private:
+    SqliteBackend& b_;
+    QString sql_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+}  // namespace
+
+SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
+    const QByteArray p = path.toUtf8();
+    int rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+        if (db_) sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(msg + QStringLiteral(" (%1)").arg(path), {}, rc);
+    }
+    sqlite3_extended_result_codes(db_, 0);
+    sqlite3_busy_timeout(db_, 10000);
+    RegisterDialectFunctions(db_);
+    try {
+        // A file that is not a database fails here, with the file named.
+        if (path != QLatin1String(":memory:")) exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
+    } catch (const DbError& e) {
+        const QString msg =
+            e.message().contains(path) ? e.message() : e.message() + QStringLiteral(" (%1)").arg(path);
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+        throw DbError(msg, e.sql(), e.code());
+    }
+}
+
+SqliteBackend::~SqliteBackend() {
+    if (db_) sqlite3_close_v2(db_);
+}
+
+void SqliteBackend::raise(const QString& sql, int rc) const {
+    QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (isFileError(rc)) msg += QStringLiteral(" (%1)").arg(path_);
+    throw DbError(msg, sql, rc);
+}
+
+void SqliteBackend::exec(const QString& sql) {
+    const QByteArray text = RewriteDialect(sql).toUtf8();
+    const char* tail = text.constData();
+    while (tail && *tail) {
+        sqlite3_stmt* st = nullptr;
+        const char* next = nullptr;
+        int rc = sqlite3_prepare_v2(db_, tail, -1, &st, &next);
+        if (rc != SQLITE_OK) raise(sql, rc);
+        tail = next;
+        if (!st) continue;  // blank or comment
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        }
+        sqlite3_finalize(st);
+        if (rc != SQLITE_DONE) raise(sql, rc);
+    }
+}
+
+std::unique_ptr<Cursor> SqliteBackend::prepare(const QString& sql) {
+    return std::make_unique<SqliteCursor>(*this, sql);
+}
+
+int SqliteBackend::changes() const { return sqlite3_changes(db_); }
+
+qint64 SqliteBackend::totalChanges() const { return sqlite3_total_changes64(db_); }
+
+qint64 SqliteBackend::lastInsertRowId() { return sqlite3_last_insert_rowid(db_); }
+
+bool SqliteBackend::inTransaction() const { return !sqlite3_get_autocommit(db_); }
+
+void SqliteBackend::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
+
+void SqliteBackend::setBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
+
+void SqliteBackend::commit() { exec(QStringLiteral("COMMIT")); }
+
+void SqliteBackend::rollback() {
+    if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
+}
+
+bool SqliteBackend::tableExists(const QString& table) {
+    auto c = prepare(QStringLiteral(
+        "select count(*) from sqlite_master where type in ('table','view') and name=?1 collate nocase"));
+    c->bind(1, table);
+    return c->step() && c->value(0).toInt() > 0;
+}
+
+QList<ColumnInfo> SqliteBackend::columns(const QString& table) {
+    QList<ColumnInfo> out;
+    auto c = prepare(QStringLiteral("select name, type, pk from pragma_table_info(?1) order by cid"));
+    c->bind(1, table);
+    while (c->step()) out.append({c->value(0).toString(), c->value(1).toString(), c->value(2).toInt() > 0});
+    return out;
+}
+
+void SqliteBackend::alterColumnType(const QString& table, const QString& column, const QString& newType) {
+    QString ddl;
+    {
+        auto c = prepare(
+            QStringLiteral("select sql from sqlite_master where type='table' and name=?1 collate nocase"));
+        c->bind(1, table);
+        if (c->step()) ddl = c->value(0).toString();
+    }
+    if (ddl.isEmpty()) throw DbError(QStringLiteral("表 %1 不存在").arg(table));
+
+    // Rebuild the column list from the table's info, changing one declared type.
+    QStringList defs, names;
+    bool found = false;
+    for (const ColumnInfo& ci : columns(table)) {
+        QString type = ci.type;
+        names << QLatin1Char('[') + ci.name + QLatin1Char(']');
+        if (ci.name.compare(column, Qt::CaseInsensitive) == 0) {
+            type = newType;
+            found = true;
+        }
+        if (ci.primaryKey && ci.name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+            defs << QStringLiteral("[id] integer primary key autoincrement");
+            continue;
+        }
+        QString def = QLatin1Char('[') + ci.name + QLatin1String("] ") + type;
+        const QString lt = type.toLower();
+        if (lt.contains(QLatin1String("char")) || lt.contains(QLatin1String("text")))
+            def += QLatin1String(" collate nocase");
+        def += QLatin1String(" null");
+        defs << def;
+    }
+    if (!found) throw DbError(QStringLiteral("列 %1.%2 不存在").arg(table, column));
+
+    // Keep the indexes of the table.
+    QStringList indexes;
+    {
+        auto ix = prepare(QStringLiteral("select sql from sqlite_master where type='index' and "
+                                         "tbl_name=?1 collate nocase and sql is not null"));
+        ix->bind(1, table);
+        while (ix->step()) indexes << ix->value(0).toString();
+    }
+    const QString tmp = table + QStringLiteral("_rebuild");
+    exec(QStringLiteral("create table [%1] (%2)").arg(tmp, defs.join(QLatin1String(", "))));
+    exec(QStringLiteral("insert into [%1] (%2) select %2 from [%3]").arg(tmp, names.join(QLatin1Char(',')), table));
+    exec(QStringLiteral("drop table [%1]").arg(table));
+    exec(QStringLiteral("alter table [%1] rename to [%2]").arg(tmp, table));
+    for (const QString& ix : indexes) exec(ix);
+}
+
+}  // namespace db::detail
