@@ -7,6 +7,9 @@
 #include "purchasing/purchase_receipt_form.h"
 #include "purchasing/purchase_order_import_form.h"
 #include "purchasing/purchase_order_line_import_form.h"
+#include "purchasing/purchase_query_form.h"
+#include "purchasing/purchase_query_search_form.h"
+#include "purchasing/purchase_query_supplier_list.h"
 #include "purchasing/purchase_receipt_import_form.h"
 
 void RegisterPurchasingWindows() {
@@ -20,4 +23,8 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgjh_ImportDD"), [] { return Form(F_Cgjh_ImportDD); });
     RegisterWindow(QStringLiteral("TF_Cgjh_Import"), [] { return Form(F_Cgjh_Import); });
     RegisterWindow(QStringLiteral("TF_Cgd_Import"), [] { return Form(F_Cgd_Import); });
+    RegisterWindow(QStringLiteral("TF_Jthcx"), [] { return Form(F_Jthcx); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search"), [] { return Form(F_Cgth_Zdth_Search); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                   [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
 }
