@@ -10,6 +10,9 @@
 #include "purchasing/purchase_order_form.h"
 #include "purchasing/purchase_order_import_form.h"
 #include "purchasing/purchase_order_line_import_form.h"
+#include "purchasing/purchase_query_form.h"
+#include "purchasing/purchase_query_search_form.h"
+#include "purchasing/purchase_query_supplier_list.h"
 #include "purchasing/purchase_receipt_import_form.h"
 
 void RegisterPurchasingWindows() {
@@ -26,4 +29,8 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgd"), [] { return Form(F_Cgd); });
     RegisterWindow(QStringLiteral("TF_Cgd_Modi"), [] { return Form(F_Cgd_Modi); });
     RegisterWindow(QStringLiteral("TF_ModiDateJh"), [] { return Form(F_ModiDateJh); });
+    RegisterWindow(QStringLiteral("TF_Jthcx"), [] { return Form(F_Jthcx); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search"), [] { return Form(F_Cgth_Zdth_Search); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                   [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
 }
