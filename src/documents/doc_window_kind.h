@@ -62,6 +62,7 @@ struct DocHeaderMap {
     QString payer;          // "j_yffs"
     QString contract;       // "ht_sn"
     QString direct;         // "j_qk": received into stock at save
+    QString closed;         // "j_qk" of an order: written open (0) at save, closed by its import
     QString returned;       // "j_th"
     QString operatorName;   // "a_name"
     // Amounts stored negated (returns).
@@ -86,6 +87,9 @@ struct DocLineMap {
     QString remark = QStringLiteral("jh_bz");
     QString orderLink = QStringLiteral("gl_djh2");   // the order a line was imported from
     QString orderLineLink = QStringLiteral("id3");   // the order line
+    // Set to the line's own id when the document is checked (an order's lines, which an
+    // import then links to); "" when the check links nothing.
+    QString checkLink;
 };
 
 struct DocWindowKind {
@@ -138,12 +142,17 @@ struct DocWindowKind {
     RightRef checkRight;      // cggl 6: check one or all
     RightRef deleteRight;     // cggl 17: delete a pending document
     RightRef addLineRight;    // cggl 16: add goods to a pending document
+    // The pending tab's date and header dialog, opened by class name.
+    QString dateDialogClass = QStringLiteral("TF_ModiDateJh");
     bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
 
     // ---- save
     // Books the difference between due and paid when the settlement is by the amount paid
     // (SetJhDiscountLine); null when the kind has none.
     void (*setDiscountLine)(const QString& number, double paid, double due) = nullptr;
+    // The check books the difference between due and paid as the discount when settled by
+    // the amount paid (orders book nothing).
+    bool checkBooksDiscount = true;
     // Orders whose lines were imported (line.orderLink) are marked imported at save:
     // "update <ordersTable> set <orderImportedColumn>=1 where <ordersKey> in (…)".
     QString ordersTable;          // "jxc_cgd"
@@ -163,6 +172,7 @@ struct DocWindowKind {
     QString pickerClass;     // "TF_Cgjh_Add"
     QString pickerCaption;   // "增加商品(采购进货)"
     // The check confirmation of a pending document: a new window for each use, freed after.
+    // Without one the pending tab asks "您确认审核当前单据吗？" and checks at once.
     QString checkClass;      // "TF_Cgjh_Check"
     // The imports of the entry tab ("" where the kind has none).
     QString lineImportClass;   // Excel lines: "TF_Cgjh_Import"

@@ -152,12 +152,31 @@ DocWindowKind orderKind() {
     DocWindowKind k = purchaseKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"),
                                    QStringLiteral("jxc_cgsp"), QStringLiteral("gl_djh"));
     k.className = QStringLiteral("TF_Cgd");
-    k.pendingTab = QStringLiteral("待审核订单");
+    k.pendingTab = QStringLiteral("待审核采购订单");
     k.callerTag = QStringLiteral("cgd");
     k.line.orderLink.clear();
     k.line.orderLineLink.clear();
+    // The check links each line to itself; a receipt importing the order keeps that link.
+    k.line.checkLink = QStringLiteral("id2");
+    // An order is never received at save: j_qk is its open (0) or imported (1) mark.
+    k.header.direct.clear();
+    k.header.closed = QStringLiteral("j_qk");
+    k.header.settledLater = QStringLiteral("j_hkje");
+    k.header.returned = QStringLiteral("j_th");
     k.title = QStringLiteral("采购订单");
+    k.savedLog = QStringLiteral("增加未审核采购订单");
+    k.deletedLog = QStringLiteral("删除采购进货单：");
+    k.askSavePending = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，可以在“待审核\r\n\r\n"
+        "采购订单”面板中，进行修改及审核操作！");
+    k.askSaveChecked = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     k.checkRight = {QStringLiteral("cggl"), 14};
+    // Checking an order only marks it: no discount, no posting.
+    k.checkBooksDiscount = false;
+    k.dateDialogClass = QStringLiteral("TF_Cgd_Modi");
     k.printKind = QStringLiteral("cgd");
     k.editorClass = QStringLiteral("TF_Cgd_Sele");
     k.pickerClass = QStringLiteral("TF_Cgd_Add");
