@@ -99,6 +99,8 @@ protected:
 TEST_F(AccountSetsTest, SettingsSavedDuringARunWaitForTheNextStart) {
     ExecSql("insert into jxc_log (log_note) values ('before')");
     ScriptedUi ui;
+    // No server answers there: the window asks before it saves such settings.
+    ui.Answer(true);
     ui.Drive("TF_ServerSet", [](QDialog& d) {
         SetText(&d, "tHost", "no-such-host.invalid");
         SetText(&d, "tPort", "5432");
