@@ -8,6 +8,8 @@
 #include "purchasing/purchase_order_import_form.h"
 #include "purchasing/purchase_order_line_import_form.h"
 #include "purchasing/purchase_receipt_import_form.h"
+#include "purchasing/purchase_return_check.h"
+#include "purchasing/purchase_return_form.h"
 
 void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgjh"), [] { return Form(F_Cgjh); });
@@ -20,4 +22,8 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgjh_ImportDD"), [] { return Form(F_Cgjh_ImportDD); });
     RegisterWindow(QStringLiteral("TF_Cgjh_Import"), [] { return Form(F_Cgjh_Import); });
     RegisterWindow(QStringLiteral("TF_Cgd_Import"), [] { return Form(F_Cgd_Import); });
+    RegisterWindow(QStringLiteral("TF_Cgth"), [] { return Form(F_Cgth); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Sele"), [] { return Form(F_Cgth_Sele); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Add"), [] { return Form(F_Cgth_Add); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Check"), [] { return new TF_Cgth_Check(); });
 }
