@@ -231,6 +231,41 @@ TEST_F(ReturnFormTest, AWholeReturnTakesTheReceiptUnderAFreeNumberAndItsDeleteRe
     EXPECT_EQ(Str("select log_note from jxc_log order by id desc limit 1"), "删除采购退货单：" + number);
 }
 
+TEST_F(ReturnFormTest, OpenedByTheQueryWithAReceiptTheWindowTakesItWholeUntilItCloses) {
+    ZdthDjh = firstReceipt;
+    FormBase* w = WindowInstance(QStringLiteral("TF_Cgth"));
+    ASSERT_NE(w, nullptr);
+    w->show();
+    auto* f = static_cast<TF_Cgth*>(w);
+    EXPECT_EQ(f->WholeReturnOf(), firstReceipt);
+    EXPECT_EQ(RowTexts("select gl_djh,g_sn,th_zsl from jxc_thsp"), QStringList{kNumber + "/C/12"});
+    EXPECT_EQ(f->tghs->text(), QStringLiteral("供货商S"));
+    EXPECT_EQ(f->Q_Lines.RecordCount(), 1);
+
+    ScriptedUi ui;
+    ui.AnswerCancel(QStringLiteral("当前单据还未保存，是否保存？"), AskResult::No);
+    f->close();
+    EXPECT_TRUE(ZdthDjh.isEmpty());
+    EXPECT_TRUE(f->WholeReturnOf().isEmpty());
+    EXPECT_EQ(Num("select count(*) from jxc_thsp"), 0);
+    EXPECT_EQ(RowTexts("select j_th from jxc_jhd where j_sn=?1", {firstReceipt}), QStringList{"0"});
+}
+
+TEST_F(ReturnFormTest, CheckedOnSaveTheReturnPostsAtOnce) {
+    ParamShdj = QStringLiteral("1");
+    TF_Cgth* f = open();
+    ScriptedUi ui;
+    pick(f, ui, [&](GoodsPicker& p) { stageBoxes(ui, p, QStringLiteral("1"), QStringLiteral("27")); });
+    ui.Answer(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！"),
+              true);
+    f->btnOKClick();
+    EXPECT_EQ(RowTexts("select th_status,th_yfje,th_sfje from jxc_thd"), QStringList{"1/-27/-27"});
+    EXPECT_EQ(Num("select xj_je from jxc_xjyh where gl_djh=?1", {kNumber}), 27);
+    EXPECT_EQ(Num("select t_sl from jxc_tkc where g_sn='C' and t_scrq='2026-02-01'"), 6);
+    EXPECT_EQ(Str("select log_note from jxc_log order by id desc limit 1"),
+              QStringLiteral("增加采购退货单CT26030510001，共1种商品"));
+}
+
 TEST_F(ReturnFormTest, APendingReturnsAmountsFollowItsLinesAndItsLastLineTakesTheLink) {
     const struct {
         const char* cgje;
