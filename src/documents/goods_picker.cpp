@@ -450,8 +450,9 @@ void GoodsPicker::DBTreeViewClick() {
 }
 
 void GoodsPicker::hcjSx() {
-    // Matched against the loaded rows only; nothing reaches SQL.
-    VisibleList()->SetQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
+    // Matched against the loaded rows only; nothing reaches SQL. Older goods dialogs stored
+    // some texts sanitised, so those forms match too.
+    VisibleList()->SetQuickFilter(SearchTextForms(tkey->text().trimmed().toUpper()), kSearchFields);
 }
 
 void GoodsPicker::tkeyChange() {

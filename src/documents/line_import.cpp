@@ -81,7 +81,8 @@ LineImportForm::LineImportForm(const QString& name, const QString& caption, cons
     grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 160);
     grid->SetRowNumbers(true);
     grid->SetQuery(&F_DataModule->Q_JhImport);
-    resize(720, 460);
+    // Wide enough for every column, the status text included.
+    resize(1000, 480);
 }
 
 void LineImportForm::resetCounters() {

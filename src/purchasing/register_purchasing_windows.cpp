@@ -7,6 +7,9 @@
 #include "purchasing/purchase_receipt_form.h"
 #include "purchasing/purchase_order_import_form.h"
 #include "purchasing/purchase_order_line_import_form.h"
+#include "purchasing/purchase_query_form.h"
+#include "purchasing/purchase_query_search_form.h"
+#include "purchasing/purchase_query_supplier_list.h"
 #include "purchasing/purchase_receipt_import_form.h"
 #include "purchasing/purchase_return_check.h"
 #include "purchasing/purchase_return_form.h"
@@ -26,4 +29,8 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgth_Sele"), [] { return Form(F_Cgth_Sele); });
     RegisterWindow(QStringLiteral("TF_Cgth_Add"), [] { return Form(F_Cgth_Add); });
     RegisterWindow(QStringLiteral("TF_Cgth_Check"), [] { return new TF_Cgth_Check(); });
+    RegisterWindow(QStringLiteral("TF_Jthcx"), [] { return Form(F_Jthcx); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search"), [] { return Form(F_Cgth_Zdth_Search); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                   [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
 }

@@ -8,8 +8,9 @@
 // backup into a temporary file that replaces the target only once the copy is complete and
 // checked; a plain file copy of a database in WAL mode can miss committed data.
 
-// The longest backup folder jxc_backup.back_path can hold.
-inline constexpr int kBackupPathMax = 200;
+// The longest backup folder the settings keep: a longer one serves the backup made now and
+// is stored empty.
+inline constexpr int kBackupPathMax = 128;
 
 // folder + "/" (unless it ends with "/" or "\") + word + now as "yy_MM_dd_hh_mm_ss" + ".DAT".
 QString BackupFileName(const QString& folder, const QString& word);

@@ -36,4 +36,20 @@ TEST_F(RegisterPurchasingWindowsTest, TheKindsImportDialogsOpenByName) {
     EXPECT_TRUE(PurchaseOrderKind().orderImportClass.isEmpty());
 }
 
+// The main window's "进退货查询" and the query's own dialogs.
+TEST_F(RegisterPurchasingWindowsTest, ThePurchaseQueryAndItsSearchOpenByName) {
+    RegisterPurchasingWindows();
+    const struct {
+        const char* name;
+        const char* caption;
+    } cases[] = {{"TF_Jthcx", "进退货查询"}, {"TF_Cgth_Zdth_Search", "高级查询"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormBase* form = WindowInstance(QString::fromUtf8(c.name));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(WindowInstance(QString::fromUtf8(c.name)), form);
+    }
+}
+
 }  // namespace
