@@ -511,7 +511,7 @@ TEST_F(GoodsEditTest, TextsAreStoredAsTypedByBothDialogs) {
     EXPECT_EQ(texts, QStringList());
     const QString stored =
         QStringLiteral("select g_name,g_sptm,gg_name,g_sccs,g_bz from jxc_goods where g_sn='A-01'");
-    EXPECT_EQ(rows(stored), QStringLiteral("可乐1.25L(瓶)-A/690-1/1.25L(瓶)/P&G/冷藏+避光/2℃, 勿压!"));
+    EXPECT_EQ(RowsText(stored), QStringLiteral("可乐1.25L(瓶)-A/690-1/1.25L(瓶)/P&G/冷藏+避光/2℃, 勿压!"));
     EXPECT_EQ(value(QStringLiteral("select g_sptm from jxc_goodstm where g_sn='A-01'")),
               QStringLiteral("691-2"));
     EXPECT_EQ(value(QStringLiteral("select g_sptm from jxc_goodsdw where g_sn='A-01'")),
@@ -530,7 +530,7 @@ TEST_F(GoodsEditTest, TextsAreStoredAsTypedByBothDialogs) {
         Click(f, QStringLiteral("btnSave"));
     });
     EXPECT_EQ(texts, QStringList{QStringLiteral("您添加的商品条码已经存在，不能重复添加！")});
-    EXPECT_EQ(rows(stored), QStringLiteral("可乐1.25L(瓶)-A/690-1/1.25L(瓶)/P&G (中国)/冷藏+避光/2℃, 勿压!"));
+    EXPECT_EQ(RowsText(stored), QStringLiteral("可乐1.25L(瓶)-A/690-1/1.25L(瓶)/P&G (中国)/冷藏+避光/2℃, 勿压!"));
     EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodsdw where g_sn='A-01'")), 1);
 }
 
@@ -599,9 +599,9 @@ TEST_F(GoodsEditTest, AStoredUnitMissingFromTheUnitListIsKept) {
             Click(f, QStringLiteral("btnSave"));
         });
         EXPECT_EQ(texts, QStringList()) << unit;
-        EXPECT_EQ(rows(QStringLiteral("select dw_name,g_sj from jxc_goods where g_sn='20000001'")),
+        EXPECT_EQ(RowsText(QStringLiteral("select dw_name,g_sj from jxc_goods where g_sn='20000001'")),
                   u + QStringLiteral("/5"));
-        EXPECT_EQ(rows(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw")),
+        EXPECT_EQ(RowsText(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw")),
                   u + QStringLiteral("箱/12"));
         F_Spxxgl->close();
     }
