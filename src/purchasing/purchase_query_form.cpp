@@ -89,7 +89,7 @@ QString documentStatement(const Conditions& c) {
         parts << QStringLiteral(
                      "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,"
                      "a.th_sfje as sfje,%1 as wfje,0 as yhje,'采购退货' as gtype,a.u_sn,a.th_note as dnote,"
-                     "a.a_name,'' as j_sn2,'' as j_th,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,"
+                     "a.a_name,'' as j_sn2,0 as j_th,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,"
                      "'' as ht_sn,a.th_checker as checker,a.th_chkrq as chkrq,a.th_hkje as hkje,0 as j_yf,"
                      "0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
                      "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1%2 and "
