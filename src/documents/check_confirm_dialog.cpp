@@ -180,9 +180,10 @@ void CheckConfirmDialog::saveCheckedValueTab2() {
     double payable = 0;
     CheckSteps steps;
     steps.onMarked = [&](qint64 id) {
-        payable = sign * Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(h.due, kind_.headerTable),
-                                     {id})
-                             .toDouble();
+        payable =
+            sign *
+            Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(h.due, kind_.headerTable), {id})
+                .toDouble();
         double due = payable;
         double discount = 0;
         if (mode == 0) {

@@ -118,7 +118,7 @@ struct DocWindowKind {
     QString accountCaption = QStringLiteral("付款账户：");  // the check confirmation's
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString pendingDateCaption = QStringLiteral("修改");
-    QString pendingListTitle;           // the pending list's print; "" the pending tab's caption
+    QString pendingListTitle;  // the pending list's print; "" the pending tab's caption
 
     // ---- tables
     QString headerTable;  // "jxc_jhd"
@@ -153,12 +153,12 @@ struct DocWindowKind {
     // The settlement a document always has (0 by the amount paid, 1 the rest on account);
     // -1: the operator chooses it.
     int fixedSettleMode = -1;
-    QString fixedSettleText;  // how the check confirmation shows the fixed settlement
-    bool dateAlwaysToday = false;  // a new document starts today, whatever ParamDjrq says
-    bool barcodeEntry = true;      // the entry tab's barcode panel
-    bool newGoodsEntry = true;     // new goods added to the master data from the document
-    bool partyBeforeGoods = false; // goods are added only once a partner is chosen
-    bool printsOnSave = true;      // ParamDjzddy prints the saved document
+    QString fixedSettleText;        // how the check confirmation shows the fixed settlement
+    bool dateAlwaysToday = false;   // a new document starts today, whatever ParamDjrq says
+    bool barcodeEntry = true;       // the entry tab's barcode panel
+    bool newGoodsEntry = true;      // new goods added to the master data from the document
+    bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
+    bool printsOnSave = true;       // ParamDjzddy prints the saved document
 
     // ---- save
     // Books the difference between due and paid when the settlement is by the amount paid

@@ -212,10 +212,14 @@ void DocumentForm::buildEntryTab() {
     gridMenu = new QMenu(cxGrid);
     // Without the barcode panel's item the accelerators move up by one letter.
     const bool scan = kind_.barcodeEntry;
-    QAction* aAdd = gridMenu->addAction(scan ? QStringLiteral("新增商品(&V)") : QStringLiteral("增加商品(&W)"));
-    QAction* aModi = gridMenu->addAction(scan ? QStringLiteral("修改商品(&W)") : QStringLiteral("修改商品(&X)"));
-    QAction* aDel = gridMenu->addAction(scan ? QStringLiteral("删除商品(&X)") : QStringLiteral("删除商品(&Y)"));
-    QMenu* printSub = gridMenu->addMenu(scan ? QStringLiteral("打印单据(&Y)") : QStringLiteral("打印单据(&Z)"));
+    QAction* aAdd =
+        gridMenu->addAction(scan ? QStringLiteral("新增商品(&V)") : QStringLiteral("增加商品(&W)"));
+    QAction* aModi =
+        gridMenu->addAction(scan ? QStringLiteral("修改商品(&W)") : QStringLiteral("修改商品(&X)"));
+    QAction* aDel =
+        gridMenu->addAction(scan ? QStringLiteral("删除商品(&X)") : QStringLiteral("删除商品(&Y)"));
+    QMenu* printSub =
+        gridMenu->addMenu(scan ? QStringLiteral("打印单据(&Y)") : QStringLiteral("打印单据(&Z)"));
     mnuGridPrint = printSub->menuAction();
     QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
     QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
@@ -662,13 +666,13 @@ void DocumentForm::openGridViewData(const QString& number) {
 
 void DocumentForm::updateBottomJe() {
     // The discount line stays out of the due only where the header keeps the discount.
-    const QVariant sum =
-        kind_.header.discount.isEmpty()
-            ? Db().scalar(QStringLiteral("select sum(%1) from %2 where %3=?1").arg(kind_.line.total, kind_.lineTable, kind_.key),
-                          {jsn->text()})
-            : Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                              .arg(kind_.line.total, kind_.lineTable, kind_.key),
-                          {kDiscountGoodsCode, jsn->text()});
+    const QVariant sum = kind_.header.discount.isEmpty()
+                             ? Db().scalar(QStringLiteral("select sum(%1) from %2 where %3=?1")
+                                               .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                                           {jsn->text()})
+                             : Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                               .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                                           {kDiscountGoodsCode, jsn->text()});
     tyfje->SetValue(sum.toDouble());
     if (kind_.paidFollowsDue && *kind_.paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
 }
@@ -1038,7 +1042,7 @@ bool DocumentForm::saveDocument() {
         tsfje->SetValue(paid);
     }
     const double due = tyfje->Value();
-    const int mode = kind_.fixedSettleMode >= 0 ? kind_.fixedSettleMode
+    const int mode = kind_.fixedSettleMode >= 0    ? kind_.fixedSettleMode
                      : comJsfs->currentIndex() < 0 ? 0
                                                    : comJsfs->currentIndex();
     const double sign = kind_.amountSign();

@@ -367,11 +367,13 @@ QString GoodsPicker::goodsSql(DataGrid* list) const {
     if (kind_.pickerGoodsSql) {
         QString sql = QStringLiteral("select * from (%1) g").arg(kind_.pickerGoodsSql(warehouse_, party_));
         if (list == cxGridGoods2View)
-            sql += QStringLiteral(" where g.gc_sn=%1").arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
+            sql += QStringLiteral(" where g.gc_sn=%1")
+                       .arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
         const QString field = list->SortField();
         QString order = QStringLiteral("g.g_cgpl desc");
         if (!field.isEmpty())
-            order = QStringLiteral("g.") + field + (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+            order = QStringLiteral("g.") + field +
+                    (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
         return sql + QStringLiteral(" order by ") + order;
     }
     const bool byWarehouse = chkCk->isChecked();
@@ -569,7 +571,8 @@ void GoodsPicker::AutoSelect() {
                         {goods, warehouse_}));
     } else {
         if (!confirmDuplicate(goods)) return;
-        batchDate = (host_ ? host_->EntryDate() : QDate::currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
+        batchDate =
+            (host_ ? host_->EntryDate() : QDate::currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
     }
 
     db::Query g(&Db());
@@ -581,10 +584,11 @@ void GoodsPicker::AutoSelect() {
     const double total = RoundTotal(price);
 
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
-                             "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
-                             "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
-              {goods, price, price, total, total, CurOperatorName, batchDate, unit, barcode});
+    Db().exec(
+        QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
+                       "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
+                       "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
+        {goods, price, price, total, total, CurOperatorName, batchDate, unit, barcode});
     tx.commit();
     openStaged();
     SelectedKey.clear();

@@ -376,9 +376,10 @@ void LineEditor::FormClose() {
 }
 
 void LineEditor::openBatches() {
-    Q_Pc.Open(QStringLiteral("select a.*,b.g_name from jxc_tkc a,jxc_goods b where a.g_sn=b.g_sn and a.t_sl>0 and "
-                             "a.g_sn=%1 and a.ck_sn=%2 order by a.id")
-                  .arg(SqlQuote(goods_), SqlQuote(warehouse_)));
+    Q_Pc.Open(
+        QStringLiteral("select a.*,b.g_name from jxc_tkc a,jxc_goods b where a.g_sn=b.g_sn and a.t_sl>0 and "
+                       "a.g_sn=%1 and a.ck_sn=%2 order by a.id")
+            .arg(SqlQuote(goods_), SqlQuote(warehouse_)));
     cxPage->setCurrentWidget(cxTab3);
     stock_ = gkc->text().toDouble();
     if (Q_Pc.IsEmpty()) return;
@@ -401,7 +402,8 @@ void LineEditor::openBatches() {
 void LineEditor::setSppc() {
     const int row = cxGridPc->CurrentRow();
     if (!kind_.takesStock || row < 0) return;
-    const QDate d = QDate::fromString(cxGridPc->Text(row, QStringLiteral("t_scrq")).trimmed(), QStringLiteral("yyyy-M-d"));
+    const QDate d = QDate::fromString(cxGridPc->Text(row, QStringLiteral("t_scrq")).trimmed(),
+                                      QStringLiteral("yyyy-M-d"));
     if (d.isValid()) tscrq->setDate(d);
     showExpiry();
     stock_ = cxGridPc->Cell(row, QStringLiteral("t_sl")).toDouble();

@@ -86,8 +86,8 @@ public:
     QWidget* cxTab2;
     DataGrid* cxGridView;
     DataGrid* cxGrid1View;
-    QWidget* cxTab3;      // 商品批次信息
-    DataGrid* cxGridPc;   // the goods' batches with stock in the warehouse
+    QWidget* cxTab3;     // 商品批次信息
+    DataGrid* cxGridPc;  // the goods' batches with stock in the warehouse
     QPushButton* btnOK;
     QPushButton* btnCancel;
 

@@ -53,12 +53,13 @@ void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QStri
                  {number})
             .toDouble();
     // The discount line stays out of the due only where the header keeps the discount.
-    const double due = kind.header.discount.isEmpty()
-                           ? paid
-                           : kind.amountSign() * d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                                                               .arg(l.total, kind.lineTable, kind.key),
-                                                           {kDiscountGoods, number})
-                                                     .toDouble();
+    const double due =
+        kind.header.discount.isEmpty()
+            ? paid
+            : kind.amountSign() * d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                               .arg(l.total, kind.lineTable, kind.key),
+                                           {kDiscountGoods, number})
+                                      .toDouble();
     // On account, with paid amounts starting at zero, what the operator paid stays.
     const bool keepPaid =
         settleMode == QLatin1String("1") && kind.paidFollowsDue && StrIsTrue(*kind.paidFollowsDue);
@@ -787,7 +788,8 @@ void PendingTab::btnDeleClick() {
                 // The header goes with its last line, and with it what it held.
                 d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {headerId});
                 headerGone = true;
-                if (d.scalar(QStringLiteral("select count(*) from %1 where %2=?1").arg(kind_.headerTable, kind_.key),
+                if (d.scalar(QStringLiteral("select count(*) from %1 where %2=?1")
+                                 .arg(kind_.headerTable, kind_.key),
                              {number})
                         .toLongLong() == 0)
                     releaseDeleted(number);

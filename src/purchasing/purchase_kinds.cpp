@@ -184,25 +184,28 @@ QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const QString p = SqlQuote(party);
     QString goods = QStringLiteral("jxc_goods a");
     if (supplierOnly)
-        goods = QStringLiteral(
-                    "(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_jhsp x,jxc_jhd y "
-                    "where x.j_sn=y.j_sn and y.j_status=1 and y.ghs_sn=%1%2) n on m.g_sn=n.g_sn) a")
-                    .arg(p, negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
+        goods =
+            QStringLiteral(
+                "(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_jhsp x,jxc_jhd y "
+                "where x.j_sn=y.j_sn and y.j_status=1 and y.ghs_sn=%1%2) n on m.g_sn=n.g_sn) a")
+                .arg(p, negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
     const QString stock =
         negativeStock
-            ? QStringLiteral(" left outer join (select g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn")
+            ? QStringLiteral(
+                  " left outer join (select g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn")
                   .arg(w)
             : QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 and b.kc_sl>0").arg(w);
     return QStringLiteral("select %1,%2 as kc_sl from %3%4 where a.g_jy=0 and a.g_sn<>'00000000'")
-        .arg(columns, negativeStock ? QStringLiteral("coalesce(b.kc_sl,0)") : QStringLiteral("b.kc_sl"), goods,
-             stock);
+        .arg(columns, negativeStock ? QStringLiteral("coalesce(b.kc_sl,0)") : QStringLiteral("b.kc_sl"),
+             goods, stock);
 }
 
 // The receipts' lines are the history of a returned goods item.
 QString returnHistorySql(const QString& goods, const QString& party) {
     return QStringLiteral(
                "select b.j_jhrq,a.j_sn as gl_djh,a.jh_dj as th_dj,a.jh_sl as th_sl,a.jh_zje as th_zje from "
-               "jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and a.g_sn=%1%2 order by a.id desc limit 10")
+               "jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and a.g_sn=%1%2 order by a.id desc "
+               "limit 10")
         .arg(SqlQuote(goods), supplierCondition(party));
 }
 
@@ -278,9 +281,10 @@ DocWindowKind returnKind() {
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
     k.askCheckAll = QStringLiteral(
         "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    k.pendingHelp = QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的退货单只有变成“已审核”状态后，"),
-                                QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
-                                QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+    k.pendingHelp =
+        QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的退货单只有变成“已审核”状态后，"),
+                    QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
+                    QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
 
     k.defaultPrice = &ParamCgdj;
     k.paidFollowsDue = &ParamCgje;
@@ -325,10 +329,10 @@ DocWindowKind returnKind() {
 
 WarehouseMove ReturnWarehouseMove(const QString& number, const QString& warehouse) {
     // Every goods item of the return must have a stock row in the warehouse it leaves.
-    const QString missing = db::ValueToText(
-        Db().scalar(QStringLiteral("select a.g_sn from jxc_thsp a where a.gl_djh=?1 and not exists (select 1 from "
-                                   "jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?2) order by a.id limit 1"),
-                    {number, warehouse}));
+    const QString missing = db::ValueToText(Db().scalar(
+        QStringLiteral("select a.g_sn from jxc_thsp a where a.gl_djh=?1 and not exists (select 1 from "
+                       "jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?2) order by a.id limit 1"),
+        {number, warehouse}));
     if (!missing.isEmpty()) {
         MsgInfo(QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing));
         return WarehouseMove::ChooseAnother;

@@ -94,8 +94,9 @@ void TF_Cgth::btnZdthClick() {
 
 bool TF_Cgth::loadWholeReturn(const QString& receipt) {
     db::Query r(&Db());
-    r.Open(QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                          "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_sn=%1")
+    r.Open(QStringLiteral(
+               "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+               "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_sn=%1")
                .arg(SqlQuote(receipt)));
     if (r.IsEmpty()) {
         ZdthDjh.clear();
@@ -134,10 +135,11 @@ bool TF_Cgth::loadWholeReturn(const QString& receipt) {
         db::Transaction tx(Db());
         // Another operator's lines under the shown number are not joined.
         number = ClaimEntryNumber();
-        Db().exec(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,"
-                                 "th_taxje,t_scrq,th_zsl,dw_name,g_sptm,th_dzl,th_bz) select ?1,g_sn,jh_dj,jh_sl,"
-                                 "jh_zje,?2,jh_je,jh_tax,jh_taxdj,jh_taxje,t_scrq,jh_zsl,dw_name,g_sptm,jh_dzl,jh_bz "
-                                 "from jxc_jhsp where j_sn=?3 order by id"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,th_je,th_tax,th_taxdj,"
+                      "th_taxje,t_scrq,th_zsl,dw_name,g_sptm,th_dzl,th_bz) select ?1,g_sn,jh_dj,jh_sl,"
+                      "jh_zje,?2,jh_je,jh_tax,jh_taxdj,jh_taxje,t_scrq,jh_zsl,dw_name,g_sptm,jh_dzl,jh_bz "
+                      "from jxc_jhsp where j_sn=?3 order by id"),
                   {number, CurOperatorName, receipt});
         tx.commit();
     }
@@ -151,7 +153,8 @@ bool TF_Cgth::loadWholeReturn(const QString& receipt) {
 void TF_Cgth::AfterHeaderAppended(const QString& number, qint64 headerId) {
     Db().exec(QStringLiteral("update jxc_thd set th_qk=0 where id=?1"), {headerId});
     if (!wholeReturnOf_.isEmpty())
-        Db().exec(QStringLiteral("update jxc_jhd set j_th=1,j_dhdid=?1 where j_sn=?2"), {number, wholeReturnOf_});
+        Db().exec(QStringLiteral("update jxc_jhd set j_th=1,j_dhdid=?1 where j_sn=?2"),
+                  {number, wholeReturnOf_});
     wholeReturnOf_.clear();
     ZdthDjh.clear();
 }

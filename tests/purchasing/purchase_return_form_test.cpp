@@ -101,7 +101,8 @@ TEST_F(ReturnFormTest, BoxesFromTheFirstBatchAreSavedNegativeAndCheckedWithTheAm
             EXPECT_EQ(Num("select count(*) from jxc_tempspxf2"), 1);
         });
     }
-    EXPECT_EQ(RowTexts("select th_sl,th_zsl,dw_name,th_dj,th_zje,t_scrq,a_name from jxc_thsp where gl_djh=?1", {kNumber}),
+    EXPECT_EQ(RowTexts("select th_sl,th_zsl,dw_name,th_dj,th_zje,t_scrq,a_name from jxc_thsp where gl_djh=?1",
+                       {kNumber}),
               QStringList{"2/12/盒/27/54/2026-02-01/admin"});
     EXPECT_EQ(f->tyfje->Value(), 54);
     EXPECT_EQ(f->tsfje->Value(), 54);
@@ -137,7 +138,8 @@ TEST_F(ReturnFormTest, BoxesFromTheFirstBatchAreSavedNegativeAndCheckedWithTheAm
     EXPECT_EQ(RowTexts("select th_status,th_checker,th_chkrq,th_yfje,th_sfje from jxc_thd"),
               QStringList{"1/admin/2026-03-05/-54/-50"});
     EXPECT_EQ(Num("select xj_je from jxc_xjyh where gl_djh=?1", {kNumber}), 50);
-    EXPECT_EQ(RowTexts("select k_yfje,k_sfje from jxc_ysyfk where gl_djh=?1", {kNumber}), QStringList{"-54/-50"});
+    EXPECT_EQ(RowTexts("select k_yfje,k_sfje from jxc_ysyfk where gl_djh=?1", {kNumber}),
+              QStringList{"-54/-50"});
     EXPECT_EQ(GetLastLedgerBalance(kS, QStringLiteral("ghs")).toDouble(), -4);
     EXPECT_EQ(Num("select kc_sl from jxc_kcsp where g_sn='C' and ck_sn=?1", {kW}), 6);
     EXPECT_EQ(Num("select g_kc from jxc_goods where g_sn='C'"), 6);
@@ -155,12 +157,15 @@ TEST_F(ReturnFormTest, TheSaveAsksTheBatchGuardOverAllLinesOfABatch) {
     });
     ASSERT_EQ(Num("select sum(th_zsl) from jxc_thsp"), 18);
     f->btnOKClick();
-    EXPECT_EQ(ui.LastText(), QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：不能退货！"));
+    EXPECT_EQ(ui.LastText(),
+              QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：不能退货！"));
     EXPECT_EQ(Num("select count(*) from jxc_thd"), 0);
 
     // With negative stock allowed it is a question; No saves nothing either.
     ParamKc = QStringLiteral("True");
-    ui.Answer(QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：退货将会出现负库存，是否继续？"), false);
+    ui.Answer(QStringLiteral(
+                  "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：退货将会出现负库存，是否继续？"),
+              false);
     f->btnOKClick();
     EXPECT_EQ(Num("select count(*) from jxc_thd"), 0);
     EXPECT_EQ(f->Q_Lines.RecordCount(), 2);
@@ -178,13 +183,15 @@ TEST_F(ReturnFormTest, AWholeReturnTakesTheReceiptUnderAFreeNumberAndItsDeleteRe
     // The receipt's handler no longer buys: the return keeps him all the same.
     fx::addHandler(QStringLiteral("100002"), QStringLiteral("老王"));
     Db().exec(QStringLiteral("update jxc_user set u_cg=0 where u_sn='100002'"));
-    Db().exec(QStringLiteral("update jxc_jhd set u_sn='100002',j_note='整箱退回',j_fpno='FP7',j_fpje=54 where j_sn=?1"),
+    Db().exec(QStringLiteral(
+                  "update jxc_jhd set u_sn='100002',j_note='整箱退回',j_fpno='FP7',j_fpje=54 where j_sn=?1"),
               {firstReceipt});
     TF_Cgth* f = open();
     f->comCk->SelectCode(fx::kWarehouse);
     // Another operator holds an unsaved line under the shown number.
-    Db().exec(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_sl,th_zje,a_name) values (?1,'A',1,6,'amy')"),
-              {kNumber});
+    Db().exec(
+        QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_sl,th_zje,a_name) values (?1,'A',1,6,'amy')"),
+        {kNumber});
     {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Jthcx"), [this](QDialog&) {
@@ -196,8 +203,9 @@ TEST_F(ReturnFormTest, AWholeReturnTakesTheReceiptUnderAFreeNumberAndItsDeleteRe
     EXPECT_TRUE(DialogMode.isEmpty());
     EXPECT_EQ(f->WholeReturnOf(), firstReceipt);
     EXPECT_EQ(f->jsn->text(), QStringLiteral("CT26030510002"));
-    EXPECT_EQ(RowTexts("select gl_djh,g_sn,th_sl,th_zsl,th_zje,t_scrq,a_name from jxc_thsp where a_name='admin'"),
-              QStringList{"CT26030510002/C/12/12/54/2026-02-01/admin"});
+    EXPECT_EQ(
+        RowTexts("select gl_djh,g_sn,th_sl,th_zsl,th_zje,t_scrq,a_name from jxc_thsp where a_name='admin'"),
+        QStringList{"CT26030510002/C/12/12/54/2026-02-01/admin"});
     EXPECT_EQ(f->tghs->text(), QStringLiteral("供货商S"));
     EXPECT_EQ(f->comCk->CurrentCode(), kW);
     EXPECT_EQ(f->comUser->CurrentCode(), QStringLiteral("100002"));
@@ -216,7 +224,8 @@ TEST_F(ReturnFormTest, AWholeReturnTakesTheReceiptUnderAFreeNumberAndItsDeleteRe
     const QString number = QStringLiteral("CT26030510002");
     EXPECT_EQ(RowTexts("select ghs_sn,ck_sn,u_sn,th_yfje,th_sfje,th_fpno,th_fpje from jxc_thd"),
               QStringList{kS + "/" + kW + "/100002/-54/-54/FP7/-54"});
-    EXPECT_EQ(RowTexts("select j_th,j_dhdid from jxc_jhd where j_sn=?1", {firstReceipt}), QStringList{"1/" + number});
+    EXPECT_EQ(RowTexts("select j_th,j_dhdid from jxc_jhd where j_sn=?1", {firstReceipt}),
+              QStringList{"1/" + number});
     EXPECT_TRUE(f->WholeReturnOf().isEmpty());
     EXPECT_TRUE(ZdthDjh.isEmpty());
 
@@ -256,8 +265,10 @@ TEST_F(ReturnFormTest, CheckedOnSaveTheReturnPostsAtOnce) {
     TF_Cgth* f = open();
     ScriptedUi ui;
     pick(f, ui, [&](GoodsPicker& p) { stageBoxes(ui, p, QStringLiteral("1"), QStringLiteral("27")); });
-    ui.Answer(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！"),
-              true);
+    ui.Answer(
+        QStringLiteral(
+            "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！"),
+        true);
     f->btnOKClick();
     EXPECT_EQ(RowTexts("select th_status,th_yfje,th_sfje from jxc_thd"), QStringList{"1/-27/-27"});
     EXPECT_EQ(Num("select xj_je from jxc_xjyh where gl_djh=?1", {kNumber}), 27);
@@ -275,7 +286,8 @@ TEST_F(ReturnFormTest, APendingReturnsAmountsFollowItsLinesAndItsLastLineTakesTh
         SCOPED_TRACE(c.cgje);
         Db().exec(QStringLiteral("delete from jxc_thd"));
         ParamCgje = QString::fromLatin1(c.cgje);
-        const QString n = fx::savePurchaseReturn(QStringLiteral("2026-03-05"), {{QStringLiteral("C"), 2, 27, "2026-02-01", 6}},
+        const QString n = fx::savePurchaseReturn(QStringLiteral("2026-03-05"),
+                                                 {{QStringLiteral("C"), 2, 27, "2026-02-01", 6}},
                                                  {.party = kS, .warehouse = kW, .paid = 40});
         Db().exec(QStringLiteral("update jxc_thsp set dw_name='盒' where gl_djh=?1"), {n});
         Db().exec(QStringLiteral("update jxc_jhd set j_th=1,j_dhdid=?1 where j_sn=?2"), {n, firstReceipt});
@@ -288,26 +300,30 @@ TEST_F(ReturnFormTest, APendingReturnsAmountsFollowItsLinesAndItsLastLineTakesTh
             Click(&d, QStringLiteral("btnOK"));
         });
         tab->btnTab2ModiClick();
-        EXPECT_EQ(RowTexts("select th_yfje,th_sfje from jxc_thd where gl_djh=?1", {n}), QStringList{c.amounts});
+        EXPECT_EQ(RowTexts("select th_yfje,th_sfje from jxc_thd where gl_djh=?1", {n}),
+                  QStringList{c.amounts});
 
         ui.Answer(QStringLiteral("您确定要删除当前选中的商品吗！"), true);
         tab->btnDeleClick();
         EXPECT_EQ(Num("select count(*) from jxc_thd"), 0);
-        EXPECT_EQ(RowTexts("select j_th,j_dhdid from jxc_jhd where j_sn=?1", {firstReceipt}), QStringList{"0/"});
+        EXPECT_EQ(RowTexts("select j_th,j_dhdid from jxc_jhd where j_sn=?1", {firstReceipt}),
+                  QStringList{"0/"});
     }
 }
 
 TEST_F(ReturnFormTest, APendingReturnMovesOnlyToAWarehouseHoldingItsGoodsInStock) {
     EXPECT_EQ(PurchaseReturnKind().warehouseMove, &ReturnWarehouseMove);
     fx::addWarehouse(QStringLiteral("200002"), QStringLiteral("仓库X"));
-    const QString n = fx::savePurchaseReturn(QStringLiteral("2026-03-05"), {{QStringLiteral("C"), 3, 27, "2026-02-01", 6}},
-                                             {.party = kS, .warehouse = kW});
+    const QString n =
+        fx::savePurchaseReturn(QStringLiteral("2026-03-05"), {{QStringLiteral("C"), 3, 27, "2026-02-01", 6}},
+                               {.party = kS, .warehouse = kW});
     const struct {
         const char* warehouse;
         WarehouseMove result;
         const char* message;
     } cases[] = {
-        {"200001", WarehouseMove::Refused, "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：不能退货！"},
+        {"200001", WarehouseMove::Refused,
+         "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：不能退货！"},
         {"200002", WarehouseMove::ChooseAnother, "当前仓库中不存在商品：“C”，不能更换仓库！"},
     };
     for (const auto& c : cases) {
@@ -361,10 +377,10 @@ TEST_F(ReturnFormTest, AReturnPrintsWhatTheSupplierOwesBackNegativeBeforeAndAfte
         QFile::copy(pdf, SCREENS_DIR "/cgth.pdf");
     }
     const QString page = PdfPageTexts(pdf).join("\n");
-    for (const QString& e : {QStringLiteral("采购退货单"), kNumber, QStringLiteral("供货商S"), QStringLiteral("仓库W"),
-                             QStringLiteral("2026-03-05"), QStringLiteral("商品C"), QStringLiteral("2026-02-01"),
-                             QStringLiteral("27.00"), QStringLiteral("54.00"), QStringLiteral("负伍拾肆元整"),
-                             QStringLiteral("负伍拾元整")})
+    for (const QString& e : {QStringLiteral("采购退货单"), kNumber, QStringLiteral("供货商S"),
+                             QStringLiteral("仓库W"), QStringLiteral("2026-03-05"), QStringLiteral("商品C"),
+                             QStringLiteral("2026-02-01"), QStringLiteral("27.00"), QStringLiteral("54.00"),
+                             QStringLiteral("负伍拾肆元整"), QStringLiteral("负伍拾元整")})
         EXPECT_TRUE(page.contains(e)) << e.toStdString() << "\n" << page.toStdString();
 }
 

@@ -41,7 +41,8 @@ protected:
     static QStringList listed(GoodsPicker* p) {
         QStringList rows;
         for (int r : p->cxGridView->Rows())
-            rows << p->cxGridView->Text(r, QStringLiteral("g_sn")) + "/" + p->cxGridView->Text(r, QStringLiteral("kc_sl"));
+            rows << p->cxGridView->Text(r, QStringLiteral("g_sn")) + "/" +
+                        p->cxGridView->Text(r, QStringLiteral("kc_sl"));
         std::sort(rows.begin(), rows.end());
         return rows;
     }
@@ -56,8 +57,10 @@ TEST_F(ReturnLinesTest, ThePickerListsBySupplierOnlyAndNegativeStock) {
     fx::addWarehouse(w2, QStringLiteral("仓库V"));
     for (const char* g : {"D", "E", "F"}) fx::addGoods(QString::fromLatin1(g));
     // D bought from another supplier into W; F from S into another warehouse; E never bought.
-    fx::postPurchase(QStringLiteral("2026-02-15"), {{QStringLiteral("D"), 5, 2}}, {.party = s2, .warehouse = kW});
-    fx::postPurchase(QStringLiteral("2026-02-15"), {{QStringLiteral("F"), 4, 2}}, {.party = kS, .warehouse = w2});
+    fx::postPurchase(QStringLiteral("2026-02-15"), {{QStringLiteral("D"), 5, 2}},
+                     {.party = s2, .warehouse = kW});
+    fx::postPurchase(QStringLiteral("2026-02-15"), {{QStringLiteral("F"), 4, 2}},
+                     {.party = kS, .warehouse = w2});
     const struct {
         const char* ct;
         const char* kc;
@@ -111,7 +114,7 @@ TEST_F(ReturnLinesTest, AQuickAddTakesTheOldestBatchAndAGoodsItemOutOfStockIsAsk
 TEST_F(ReturnLinesTest, AnEntryLineIsHeldAgainstItsOwnBatchOrElseTheWarehouseStock) {
     const struct {
         const char* batch;
-        const char* stock;  // 当前库存 shown
+        const char* stock;     // 当前库存 shown
         const char* qtyAfter;  // th_zsl after asking for 3 boxes
         const char* message;
     } cases[] = {
@@ -121,8 +124,9 @@ TEST_F(ReturnLinesTest, AnEntryLineIsHeldAgainstItsOwnBatchOrElseTheWarehouseSto
     for (const auto& c : cases) {
         SCOPED_TRACE(c.batch);
         Db().exec(QStringLiteral("delete from jxc_thsp"));
-        Db().exec(QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_sl,th_zsl,th_dj,th_taxdj,th_dzl,th_tax,th_zje,"
-                                 "dw_name,t_scrq,a_name) values (?1,'C',2,12,27,27,1,0,54,'盒',?2,'admin')"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_thsp (gl_djh,g_sn,th_sl,th_zsl,th_dj,th_taxdj,th_dzl,th_tax,th_zje,"
+                      "dw_name,t_scrq,a_name) values (?1,'C',2,12,27,27,1,0,54,'盒',?2,'admin')"),
                   {kNumber, QString::fromLatin1(c.batch)});
         host->OpenEntryLines(kNumber);
         DialogMode = QStringLiteral("cgth");

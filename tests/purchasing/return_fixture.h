@@ -27,12 +27,16 @@ protected:
         fx::addSupplier(kS, QStringLiteral("供货商S"));
         fx::addWarehouse(kW, QStringLiteral("仓库W"));
         fx::addGoods(QStringLiteral("C"), QStringLiteral("商品C"));
-        Db().exec(QStringLiteral("update jxc_goods set dw_name='个',g_jj=4.5,g_sptm='6901003' where g_sn='C'"));
-        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm,g_jj,g_pjjj,g_scjj) values "
-                                 "('C','盒',6,'6901006',27,0,0)"));
-        firstReceipt = fx::postPurchase(QStringLiteral("2026-02-10"), {{QStringLiteral("C"), 12, 4.5, QStringLiteral("2026-02-01")}},
+        Db().exec(
+            QStringLiteral("update jxc_goods set dw_name='个',g_jj=4.5,g_sptm='6901003' where g_sn='C'"));
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm,g_jj,g_pjjj,g_scjj) values "
+                           "('C','盒',6,'6901006',27,0,0)"));
+        firstReceipt = fx::postPurchase(QStringLiteral("2026-02-10"),
+                                        {{QStringLiteral("C"), 12, 4.5, QStringLiteral("2026-02-01")}},
                                         {.party = kS, .warehouse = kW});
-        fx::postPurchase(QStringLiteral("2026-02-12"), {{QStringLiteral("C"), 6, 4.5, QStringLiteral("2026-01-20")}},
+        fx::postPurchase(QStringLiteral("2026-02-12"),
+                         {{QStringLiteral("C"), 6, 4.5, QStringLiteral("2026-01-20")}},
                          {.party = kS, .warehouse = kW});
     }
 
