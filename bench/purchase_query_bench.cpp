@@ -12,9 +12,9 @@
 #include "documents/query_page.h"
 #include "purchasing/purchase_query_form.h"
 #include "support/bench_folder.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDateTime>
@@ -129,11 +129,5 @@ BENCHMARK(BM_SummaryView)->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmar
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM",
-            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -48,8 +48,18 @@ TF_DataModule::~TF_DataModule() {
     if (F_DataModule == this) F_DataModule = nullptr;
 }
 
+namespace {
+// The engine this run started on: data/server.ini as it was when the data module was made.
+// A change of the settings takes effect at the next start, as their window says; a switch
+// of account set or a restore reconnects on the same engine, never on settings not yet tried.
+bool g_engineChosen = false;
+bool g_onServer = false;
+db::ServerSettings g_server;
+}  // namespace
+
 void TF_DataModule::DataModuleCreate() {
     F_DataModule = this;
+    g_engineChosen = false;
     ConnectDatabase(QStringLiteral("jxc.mdb"));
 }
 
@@ -99,8 +109,12 @@ void ConnectDatabase(const QString& fileName) {
     dm->ADOConn.close();
     QDir().mkpath(sys::ProgramPath(QStringLiteral("data")));
     bool isNew;
-    db::ServerSettings server;
-    if (ReadServerSettings(&server)) {
+    if (!g_engineChosen) {
+        g_onServer = ReadServerSettings(&g_server);
+        g_engineChosen = true;
+    }
+    const db::ServerSettings& server = g_server;
+    if (g_onServer) {
         // The database exists on the server; its first use creates every table.
         const db::ServerSettings set = server.withDatabase(AccountSetDatabaseName(server, fileName));
         // Another account set's database is made on first use, as its file would be.

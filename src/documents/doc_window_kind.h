@@ -62,17 +62,11 @@ struct DocHeaderMap {
     QString payer;          // "j_yffs"
     QString contract;       // "ht_sn"
     QString direct;         // "j_qk": received into stock at save
+    QString closed;         // "j_qk" of an order: written open (0) at save, closed by its import
     QString returned;       // "j_th"
     QString operatorName;   // "a_name"
     // Amounts stored negated (returns).
     bool negated = false;
-};
-
-// A pending document moved to another warehouse (the date dialog): whether it may go there.
-enum class WarehouseMove {
-    Allowed,
-    ChooseAnother,  // refused; the operator may pick another warehouse
-    Refused,        // refused or declined; the dialog closes with nothing saved
 };
 
 // Line columns.
@@ -93,6 +87,9 @@ struct DocLineMap {
     QString remark = QStringLiteral("jh_bz");
     QString orderLink = QStringLiteral("gl_djh2");   // the order a line was imported from
     QString orderLineLink = QStringLiteral("id3");   // the order line
+    // Set to the line's own id when the document is checked (an order's lines, which an
+    // import then links to); "" when the check links nothing.
+    QString checkLink;
 };
 
 struct DocWindowKind {
@@ -149,6 +146,8 @@ struct DocWindowKind {
     RightRef checkRight;      // cggl 6: check one or all
     RightRef deleteRight;     // cggl 17: delete a pending document
     RightRef addLineRight;    // cggl 16: add goods to a pending document
+    // The pending tab's date and header dialog, opened by class name.
+    QString dateDialogClass = QStringLiteral("TF_ModiDateJh");
     bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
     // The settlement a document always has (0 by the amount paid, 1 the rest on account);
     // -1: the operator chooses it.
@@ -164,6 +163,9 @@ struct DocWindowKind {
     // Books the difference between due and paid when the settlement is by the amount paid
     // (SetJhDiscountLine); null when the kind has none.
     void (*setDiscountLine)(const QString& number, double paid, double due) = nullptr;
+    // The check books the difference between due and paid as the discount when settled by
+    // the amount paid (orders book nothing).
+    bool checkBooksDiscount = true;
     // Orders whose lines were imported (line.orderLink) are marked imported at save:
     // "update <ordersTable> set <orderImportedColumn>=1 where <ordersKey> in (…)".
     QString ordersTable;          // "jxc_cgd"
@@ -185,9 +187,6 @@ struct DocWindowKind {
     // What deleting a pending document releases, once no header of its number is left: a
     // statement with ?1 = the number ("" for nothing).
     QString deleteReleaseSql;
-    // The change of a pending document's warehouse; null when any warehouse will do. It
-    // shows its own refusals and asks its own questions.
-    WarehouseMove (*warehouseMove)(const QString& number, const QString& warehouse) = nullptr;
 
     // ---- printing
     QString printKind;        // "cgjh"
@@ -200,6 +199,7 @@ struct DocWindowKind {
     QString pickerClass;     // "TF_Cgjh_Add"
     QString pickerCaption;   // "增加商品(采购进货)"
     // The check confirmation of a pending document: a new window for each use, freed after.
+    // Without one the pending tab asks "您确认审核当前单据吗？" and checks at once.
     QString checkClass;      // "TF_Cgjh_Check"
     // The imports of the entry tab ("" where the kind has none).
     QString lineImportClass;   // Excel lines: "TF_Cgjh_Import"

@@ -98,7 +98,11 @@ public:
 }  // namespace
 
 DocumentForm::DocumentForm(const DocWindowKind& kind)
-    : FormBase(kind.className, kind.caption), Q_Lines(&Db(), QStringLiteral("Q_Jhsp")), kind_(kind) {
+    : FormBase(kind.className, kind.caption),
+      Q_Lines(&Db(), QStringLiteral("Q_Jhsp")),
+      Q_Shdj(&Db(), QStringLiteral("Q_Shdj")),
+      Q_Shsp(&Db(), QStringLiteral("Q_Shsp")),
+      kind_(kind) {
     resize(1180, 720);
     auto* lay = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
@@ -481,7 +485,7 @@ void DocumentForm::FormActivate() {
                    QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     kind_.party.openList();
-    chkZj->setVisible(kind_.hasSecondStage && StrIsTrue(ParamSprk));
+    chkZj->setVisible(kind_.hasSecondStage && !kind_.header.direct.isEmpty() && StrIsTrue(ParamSprk));
     initTab();
     applyRightsAndColumns();
     pendingTab_->applyRightsAndColumns();
@@ -635,11 +639,11 @@ void DocumentForm::SetEntryHeader(const EntryHeaderValues& v) {
 }
 
 db::Query& DocumentForm::PendingHeaders() {
-    return F_DataModule->Q_Shdj;
+    return Q_Shdj;
 }
 
 db::Query& DocumentForm::PendingLines() {
-    return F_DataModule->Q_Shsp;
+    return Q_Shsp;
 }
 
 void DocumentForm::UpdatePendingAmounts() {
@@ -1092,6 +1096,7 @@ bool DocumentForm::saveDocument() {
         put(h.returned, 0);
         const bool direct = chkZj->isVisible() && chkZj->isChecked();
         put(h.direct, direct ? 1 : 0);
+        put(h.closed, 0);
         QString payer;
         if (tyf->Value() > 0 || tbzf->Value() > 0)
             payer = chkYf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
@@ -1126,7 +1131,7 @@ bool DocumentForm::saveDocument() {
     }
     jsn->setText(number);
 
-    if (checkOnSave && StocktakeLockAllows(number, dateText(dateCg->date()))) checkDj(kind_, headerId);
+    if (checkOnSave && KindStocktakeAllows(kind_, number, dateText(dateCg->date()))) checkDj(kind_, headerId);
     if (kind_.printsOnSave && StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
         PrintDocument(kind_, number, QStringLiteral("2"));

@@ -165,6 +165,10 @@ public:
 
     // The entry lines (Q_Jhsp).
     db::Query Q_Lines;
+    // The pending documents and the selected one's lines: the window's own, since the
+    // windows of other kinds, kept open for the run, list other columns.
+    db::Query Q_Shdj;
+    db::Query Q_Shsp;
 
 protected:
     // The price a scanned goods item enters with, in the unit of the barcode (an empty unit

@@ -404,12 +404,12 @@ void PendingTab::applyRightsAndColumns() {
 
     const bool check = allowed(kind_.checkRight);
     btn_Check->setEnabled(check);
-    N_Check->setEnabled(check && IsWindowRegistered(kind_.checkClass));
+    N_Check->setEnabled(check && (kind_.checkClass.isEmpty() || IsWindowRegistered(kind_.checkClass)));
     const bool dele = allowed(kind_.deleteRight);
     btn_Dele->setEnabled(dele);
     N_Dele->setEnabled(dele);
-    // The date dialog belongs to the purchasing folder: without it the buttons stay off.
-    const bool date = RightChangeDocDate && IsWindowRegistered(QStringLiteral("TF_ModiDateJh"));
+    // The date dialog belongs to the business folder: without it the buttons stay off.
+    const bool date = RightChangeDocDate && IsWindowRegistered(kind_.dateDialogClass);
     btn_Date->setEnabled(date);
     N_Date->setEnabled(date);
     btnCkHt->setVisible(!h.contract.isEmpty() && StrIsTrue(ParamHt));
@@ -652,7 +652,7 @@ void PendingTab::btn_DeleClick() {
 
 void PendingTab::btn_DateClick() {
     if (!hasRows() || !btn_Date->isEnabled()) return;
-    FormBase* dialog = WindowInstance(QStringLiteral("TF_ModiDateJh"));
+    FormBase* dialog = WindowInstance(kind_.dateDialogClass);
     if (!dialog) return;
     const qint64 id = currentHeaderId();
     SetActiveDocHost(&host_);
@@ -686,7 +686,7 @@ void PendingTab::btn_CheckClick() {
         listed.push_back({cxGrid2->Cell(row, QStringLiteral("id")).toLongLong(),
                           cxGrid2->Text(row, kind_.key), cxGrid2->Text(row, kind_.header.date).left(10)});
     for (const Listed& doc : listed) {
-        if (StocktakeLockAllows(doc.number, doc.date)) checkDj(kind_, doc.id);
+        if (KindStocktakeAllows(kind_, doc.number, doc.date)) checkDj(kind_, doc.id);
     }
     reopenHeaders(0);
     setShspList();
@@ -694,7 +694,15 @@ void PendingTab::btn_CheckClick() {
 
 void PendingTab::btnRChkClick() {
     if (!hasRows() || !N_Check->isEnabled()) return;
-    if (!StocktakeLockAllows(currentText(kind_.key), currentText(kind_.header.date).left(10))) return;
+    if (kind_.checkClass.isEmpty()) {
+        if (!MsgAsk(QStringLiteral("您确认审核当前单据吗？"))) return;
+        if (KindStocktakeAllows(kind_, currentText(kind_.key), currentText(kind_.header.date).left(10)))
+            checkDj(kind_, currentHeaderId());
+        reopenHeaders(0);
+        setShspList();
+        return;
+    }
+    if (!KindStocktakeAllows(kind_, currentText(kind_.key), currentText(kind_.header.date).left(10))) return;
     // A new confirmation for each check, freed when it closes.
     std::unique_ptr<FormBase> dialog(WindowInstance(kind_.checkClass));
     if (!dialog) return;

@@ -3,9 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/ui/messages.h"
 #include "posting/document_posting.h"
-#include "posting/guards.h"
 
 namespace {
 
@@ -154,12 +152,31 @@ DocWindowKind orderKind() {
     DocWindowKind k = purchaseKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"),
                                    QStringLiteral("jxc_cgsp"), QStringLiteral("gl_djh"));
     k.className = QStringLiteral("TF_Cgd");
-    k.pendingTab = QStringLiteral("待审核订单");
+    k.pendingTab = QStringLiteral("待审核采购订单");
     k.callerTag = QStringLiteral("cgd");
     k.line.orderLink.clear();
     k.line.orderLineLink.clear();
+    // The check links each line to itself; a receipt importing the order keeps that link.
+    k.line.checkLink = QStringLiteral("id2");
+    // An order is never received at save: j_qk is its open (0) or imported (1) mark.
+    k.header.direct.clear();
+    k.header.closed = QStringLiteral("j_qk");
+    k.header.settledLater = QStringLiteral("j_hkje");
+    k.header.returned = QStringLiteral("j_th");
     k.title = QStringLiteral("采购订单");
+    k.savedLog = QStringLiteral("增加未审核采购订单");
+    k.deletedLog = QStringLiteral("删除采购进货单：");
+    k.askSavePending = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，可以在“待审核\r\n\r\n"
+        "采购订单”面板中，进行修改及审核操作！");
+    k.askSaveChecked = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     k.checkRight = {QStringLiteral("cggl"), 14};
+    // Checking an order only marks it: no discount, no posting.
+    k.checkBooksDiscount = false;
+    k.dateDialogClass = QStringLiteral("TF_Cgd_Modi");
     k.printKind = QStringLiteral("cgd");
     k.editorClass = QStringLiteral("TF_Cgd_Sele");
     k.pickerClass = QStringLiteral("TF_Cgd_Add");
@@ -306,7 +323,6 @@ DocWindowKind returnKind() {
     k.stockQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
     // A whole-receipt return deleted: the receipt can be returned whole again.
     k.deleteReleaseSql = QStringLiteral("update jxc_jhd set j_th=0,j_dhdid='' where j_dhdid=?1");
-    k.warehouseMove = &ReturnWarehouseMove;
 
     k.printKind = QStringLiteral("cgth");
     k.editorClass = QStringLiteral("TF_Cgth_Sele");
@@ -326,20 +342,6 @@ DocWindowKind returnKind() {
 }
 
 }  // namespace
-
-WarehouseMove ReturnWarehouseMove(const QString& number, const QString& warehouse) {
-    // Every goods item of the return must have a stock row in the warehouse it leaves.
-    const QString missing = db::ValueToText(Db().scalar(
-        QStringLiteral("select a.g_sn from jxc_thsp a where a.gl_djh=?1 and not exists (select 1 from "
-                       "jxc_kcsp b where b.g_sn=a.g_sn and b.ck_sn=?2) order by a.id limit 1"),
-        {number, warehouse}));
-    if (!missing.isEmpty()) {
-        MsgInfo(QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing));
-        return WarehouseMove::ChooseAnother;
-    }
-    return BatchStockAllows(number, warehouse, QStringLiteral("CT")) ? WarehouseMove::Allowed
-                                                                     : WarehouseMove::Refused;
-}
 
 const DocWindowKind& PurchaseReturnKind() {
     static const DocWindowKind k = returnKind();

@@ -96,7 +96,7 @@ QString documentStatement(const Conditions& c) {
                      "%3>=%4 and %3<=%5")
                      .arg(returnOwed(QStringLiteral("a")), c.binding(QStringLiteral("d")), returnDate,
                           c.from(), c.to());
-    QString sql = QStringLiteral("select * from (%1) where 1=1").arg(parts.join(QStringLiteral(" union ")));
+    QString sql = QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union ")));
     if (!c.f.key.isEmpty())
         sql +=
             QStringLiteral(

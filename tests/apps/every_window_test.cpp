@@ -4,7 +4,6 @@
 // navigation entry of every place follows the one rule of availability.
 #include "apps/backoffice/back_office_windows.h"
 #include "common/login_state.h"
-#include "common/server_connection.h"
 #include "common/ui/form_base.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
@@ -227,8 +226,6 @@ TEST_F(EveryWindowTest, EachOpensAloneTakesAnyInputAndLeavesTheDatabaseWhole) {
         }
         SetUiHook(previous);
         ClearProgramEnd();
-        // Server settings one window saved from hostile text are not the next one's.
-        RemoveServerSettings();
         for (const QString& t : op.texts)
             if (looksLikeDatabaseError(t)) failures << name + QStringLiteral(" showed: ") + t;
     }

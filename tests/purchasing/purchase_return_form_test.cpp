@@ -230,7 +230,7 @@ TEST_F(ReturnFormTest, AWholeReturnTakesTheReceiptUnderAFreeNumberAndItsDeleteRe
     EXPECT_TRUE(ZdthDjh.isEmpty());
 
     PendingTab* tab = pendingTab(f);
-    ASSERT_TRUE(F_DataModule->Q_Shdj.Locate(QStringLiteral("gl_djh"), number));
+    ASSERT_TRUE(f->PendingHeaders().Locate(QStringLiteral("gl_djh"), number));
     ScriptedUi ui;
     ui.Answer(QStringLiteral("您确定要删除“待审核”单据吗！"), true);
     tab->btn_DeleClick();
@@ -311,32 +311,32 @@ TEST_F(ReturnFormTest, APendingReturnsAmountsFollowItsLinesAndItsLastLineTakesTh
     }
 }
 
-TEST_F(ReturnFormTest, APendingReturnMovesOnlyToAWarehouseHoldingItsGoodsInStock) {
-    EXPECT_EQ(PurchaseReturnKind().warehouseMove, &ReturnWarehouseMove);
+TEST_F(ReturnFormTest, ThePendingReturnsDateDialogKeepsItsGoodsInStockAndItsInvoiceNegative) {
+    RightChangeDocDate = true;
+    ParamKp = QStringLiteral("True");
     fx::addWarehouse(QStringLiteral("200002"), QStringLiteral("仓库X"));
-    const QString n =
-        fx::savePurchaseReturn(QStringLiteral("2026-03-05"), {{QStringLiteral("C"), 3, 27, "2026-02-01", 6}},
-                               {.party = kS, .warehouse = kW});
-    const struct {
-        const char* warehouse;
-        WarehouseMove result;
-        const char* message;
-    } cases[] = {
-        {"200001", WarehouseMove::Refused,
-         "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“C”：不能退货！"},
-        {"200002", WarehouseMove::ChooseAnother, "当前仓库中不存在商品：“C”，不能更换仓库！"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.warehouse);
-        ScriptedUi ui;
-        EXPECT_EQ(ReturnWarehouseMove(n, QString::fromLatin1(c.warehouse)), c.result);
-        EXPECT_EQ(ui.LastText(), QString::fromUtf8(c.message));
-    }
-    Db().exec(QStringLiteral("update jxc_thsp set th_zsl=12 where gl_djh=?1"), {n});
+    const QString n = fx::savePurchaseReturn(QStringLiteral("2026-03-05"),
+                                             {{QStringLiteral("C"), 2, 27, "2026-02-01", 6}},
+                                             {.party = kS, .warehouse = kW});
+    Db().exec(QStringLiteral("update jxc_thd set th_fpno='FP9',th_fpje=-54 where gl_djh=?1"), {n});
+    TF_Cgth* f = open();
+    PendingTab* tab = pendingTab(f);
+    EXPECT_EQ(tab->btn_Date->text(), QStringLiteral("更改日期"));
     ScriptedUi ui;
-    EXPECT_EQ(ReturnWarehouseMove(n, kW), WarehouseMove::Allowed);
-    EXPECT_TRUE(ui.Texts().isEmpty());
-    EXPECT_EQ(Str("select ck_sn from jxc_thd where gl_djh=?1", {n}), kW);
+    ui.Drive(QStringLiteral("TF_ModiDateJh"), [&ui](QDialog& d) {
+        EXPECT_EQ(Child<NumberEdit>(&d, QStringLiteral("tfpje"))->Value(), 54);
+        SetText(&d, QStringLiteral("comCk"), QStringLiteral("仓库X"));
+        Click(&d, QStringLiteral("btnOK"));
+        EXPECT_EQ(ui.LastText(), QStringLiteral("当前仓库中不存在商品：“C”，不能更换仓库！"));
+        EXPECT_EQ(Str("select ck_sn from jxc_thd"), kW);
+        SetText(&d, QStringLiteral("comCk"), QStringLiteral("仓库W"));
+        SetText(&d, QStringLiteral("dateCg"), QStringLiteral("2026-03-04"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    tab->btn_DateClick();
+    EXPECT_EQ(RowTexts("select gl_djh,ck_sn,th_thrq,th_fpje from jxc_thd"),
+              QStringList{"CT26030410001/" + kW + "/2026-03-04/-54"});
+    EXPECT_EQ(RowTexts("select gl_djh from jxc_thsp"), QStringList{"CT26030410001"});
 }
 
 // The templates the build puts beside the programs, copied into the test's program folder.
