@@ -189,7 +189,8 @@ void DocDateDialog::FormActivate() {
 
     tfpno->setText(text(h.invoiceNo));
     for (NumberEdit* e : {tfpje, tyf, tbzf}) SetAmountEditFormat(e);
-    tfpje->SetValue(number(h.invoiceAmount));
+    // A return's invoice amount is shown as entered, positive.
+    tfpje->SetValue(k.amountSign() * number(h.invoiceAmount));
     tyf->SetValue(number(h.freight));
     tbzf->SetValue(number(h.packing));
     chkYf->setChecked(text(h.payer) == QLatin1String("我方付运费"));
@@ -284,7 +285,7 @@ void DocDateDialog::btnOKClick() {
             if (!warehouse.isEmpty()) put(h.warehouse, warehouse);
             if (comUser->currentIndex() >= 0) put(h.handler, comUser->CurrentCode());
             put(h.invoiceNo, tfpno->text().trimmed());
-            put(h.invoiceAmount, tfpje->Value());
+            put(h.invoiceAmount, k.amountSign() * tfpje->Value());
             put(h.freight, tyf->Value());
             put(h.packing, tbzf->Value());
             QString payer;

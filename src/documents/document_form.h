@@ -12,6 +12,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -175,13 +176,16 @@ protected:
     virtual double ScanPrice(const QString& goods, bool auxUnit, const QString& unit);
     // Writes kind-specific columns of the new header row (the save's transaction is open).
     virtual void AfterHeaderAppended(const QString& number, qint64 headerId);
+    // A command of the kind's own in the entry tab's command row, after the family's.
+    void AddEntryCommand(QPushButton* button);
+    // The line buttons shown for the entry lines there are.
+    void showLineButtons();
 
 private:
     void buildEntryTab();
     void buildPartnerPanel(QWidget* parent);
     void buildBarcodePanel(QWidget* parent);
     void applyRightsAndColumns();
-    void showLineButtons();
     void showPartnerPanel(bool show);
     // A key goes to the pending tab when it is shown and takes it, else to the open partner
     // panel, else to the entry.
@@ -194,6 +198,7 @@ private:
 
     const DocWindowKind& kind_;
     PendingTab* pendingTab_ = nullptr;
+    QHBoxLayout* entryCommands_ = nullptr;
     QString partyCode_;
     QString lastDate_;     // the last accepted document date
     QString skipNext_ = QStringLiteral("0");  // skip the activation after a print

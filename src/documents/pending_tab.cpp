@@ -47,14 +47,19 @@ void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QStri
                          const QString& settleMode) {
     const DocLineMap& l = kind.line;
     db::Database& d = Db();
-    const double due = d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                                    .arg(l.total, kind.lineTable, kind.key),
-                                {kDiscountGoods, number})
-                           .toDouble();
     const double paid =
+        kind.amountSign() *
         d.scalar(QStringLiteral("select sum(%1) from %2 where %3=?1").arg(l.total, kind.lineTable, kind.key),
                  {number})
             .toDouble();
+    // The discount line stays out of the due only where the header keeps the discount.
+    const double due =
+        kind.header.discount.isEmpty()
+            ? paid
+            : kind.amountSign() * d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                               .arg(l.total, kind.lineTable, kind.key),
+                                           {kDiscountGoods, number})
+                                      .toDouble();
     // On account, with paid amounts starting at zero, what the operator paid stays.
     const bool keepPaid =
         settleMode == QLatin1String("1") && kind.paidFollowsDue && StrIsTrue(*kind.paidFollowsDue);
@@ -175,7 +180,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     btn_ChaKan = button(this, QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"));
     btn_Dele = button(this, QStringLiteral("btn_Dele"), QStringLiteral("删除单据"));
     btn_Check = button(this, QStringLiteral("btn_Check"), QStringLiteral("审核全部"));
-    btn_Date = button(this, QStringLiteral("btn_Date"), QStringLiteral("修改"));
+    btn_Date = button(this, QStringLiteral("btn_Date"), kind_.pendingDateCaption);
     btnCkHt = button(this, QStringLiteral("btnCkHt"), QStringLiteral("查看合同"));
     btn_Prin = button(this, QStringLiteral("btn_Prin"), QStringLiteral("打印"));
     btn_Export = button(this, QStringLiteral("btn_Export"), QStringLiteral("导出"));
@@ -343,6 +348,10 @@ QString PendingTab::allPartiesText() const {
 
 QString PendingTab::currentPartiesText() const {
     return QStringLiteral("当前") + kind_.party.caption;
+}
+
+void PendingTab::releaseDeleted(const QString& number) {
+    if (!kind_.deleteReleaseSql.isEmpty()) Db().exec(kind_.deleteReleaseSql, {number});
 }
 
 bool PendingTab::allowed(const RightRef& right) const {
@@ -634,6 +643,7 @@ void PendingTab::btn_DeleClick() {
                        {number, op});
             WriteLog(kind_.deletedLog + number);
             if (!contract.isEmpty()) DeleteContract(contract);
+            if (headers({}, {number}) == 0) releaseDeleted(number);
         }
         tx.commit();
     }
@@ -706,7 +716,7 @@ void PendingTab::btnRChkClick() {
 void PendingTab::btn_PrinClick() {
     const DocHeaderMap& h = kind_.header;
     ListReport list;
-    list.title = kind_.pendingTab;
+    list.title = kind_.pendingListTitle.isEmpty() ? kind_.pendingTab : kind_.pendingListTitle;
     list.countRows = true;
     list.landscape = true;
     list.columns = {{QStringLiteral("单据号"), kind_.key, 32},
@@ -783,9 +793,14 @@ void PendingTab::btnDeleClick() {
             if (linesLeft) {
                 writePendingAmounts(kind_, headerId, number, mode);
             } else {
-                // The header goes with its last line.
+                // The header goes with its last line, and with it what it held.
                 d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {headerId});
                 headerGone = true;
+                if (d.scalar(QStringLiteral("select count(*) from %1 where %2=?1")
+                                 .arg(kind_.headerTable, kind_.key),
+                             {number})
+                        .toLongLong() == 0)
+                    releaseDeleted(number);
             }
         }
         tx.commit();
