@@ -41,7 +41,7 @@ struct ReceiptDatabase {
         ParamFzdw = QStringLiteral("True");
         ParamKc = QStringLiteral("True");
         db::Database& d = Db();
-        d.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        d.setSyncCommits(false);
         db::Transaction tx(d);
         db::Statement g(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_sptm,g_jj,g_pjjj,g_scjj,"
                                           "g_kc,g_jy,g_cgpl,g_xspl) values (?1,?2,?1,'个',?3,5,5,5,0,0,0,0)"));
@@ -59,9 +59,9 @@ struct ReceiptDatabase {
             l.execute({number, QStringLiteral("G%1").arg(i % goods, 7, 10, QLatin1Char('0'))});
         }
         tx.commit();
-        d.exec(QStringLiteral("PRAGMA synchronous=FULL"));
-        // The fill's write-ahead log is copied into the file now, not during the first timed scans.
-        d.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        d.setSyncCommits(true);
+        // The fill settles now, not during the first timed scans.
+        d.afterBulkLoad();
     }
     ~ReceiptDatabase() {
         FreeForms();

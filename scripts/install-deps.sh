@@ -9,7 +9,7 @@ PACKAGES=(
   libcurl4-openssl-dev openssl
   postgresql-15 postgresql-contrib libpq-dev postgresql-client-15
   libgtest-dev libgmock-dev libbenchmark-dev
-  poppler-utils fonts-wqy-microhei
+  poppler-utils fonts-wqy-microhei qt6-translations-l10n
 )
 
 missing=()

@@ -47,8 +47,26 @@ TF_DataModule::~TF_DataModule() {
     if (F_DataModule == this) F_DataModule = nullptr;
 }
 
+namespace {
+// The engine this run started on: data/server.ini as it was when the data module was made.
+// A change of the settings takes effect at the next start, as their window says; a switch
+// of account set or a restore reconnects on the same engine, never on settings not yet tried.
+bool g_engineChosen = false;
+bool g_onServer = false;
+db::ServerSettings g_server;
+}  // namespace
+
+db::Location AccountSetLocation(const QString& fileName) {
+    if (!g_engineChosen) {
+        g_onServer = ReadServerSettings(&g_server);
+        g_engineChosen = true;
+    }
+    return AccountSetLocationOn(g_onServer ? &g_server : nullptr, fileName);
+}
+
 void TF_DataModule::DataModuleCreate() {
     F_DataModule = this;
+    g_engineChosen = false;
     ConnectDatabase(QStringLiteral("jxc.mdb"));
 }
 

@@ -92,7 +92,13 @@ QString GetSqlValue(const QString& sql);
 QString GetSqlValueZT(const QString& sql);
 void ExecSql(const QString& sql);
 void DropTableIfExists(const QString& table);
+// Opens the database of an account set (its file name in the register, "jxc.mdb" the main
+// one) on the engine this run started on; an empty new one gets every table.
 void ConnectDatabase(const QString& fileName);
+// Where that database lives: data/<fileName>, or its database on the server that
+// data/server.ini named when the data module was made (settings saved later wait for the
+// next start).
+db::Location AccountSetLocation(const QString& fileName);
 void ConnectAccountSets();
 void CloseAccountSets();
 // Points XLSConn at a workbook and leaves it closed: opening Q_Excel loads every sheet of

@@ -2,17 +2,33 @@
 
 #include <QString>
 
-// Operator passwords (jxc_admin.a_pwd). Every place that stores or checks one (login,
-// screen lock, password change, the operator editor, the till's supervisor check) goes
-// through these, so a password is normalised one way only: trimmed, then the remark
-// sanitiser. The typed text is compared as a bound value and never enters SQL as text.
+// Operator passwords (jxc_admin.a_pwd), and every other password the system keeps (member
+// cards). Every place that stores or checks one (login, screen lock, password change, the
+// operator editor, the till's login) goes through these, so a password is normalised one
+// way only (trimmed, then the remark sanitiser) and stored one way only: as a salted, slow
+// hash (PBKDF2-SHA256), never as the text. An empty password is stored empty, so that the
+// login can say "初始密码为空".
 
-// The stored form of a typed password.
+// The normalised form of a typed password (what is hashed).
 QString PasswordText(const QString& typed);
 
-// True when the operator of that name exists and his stored password equals the
-// normalised typed one (an empty stored password matches an empty typed one).
+// The stored form of a typed password: "" when it is empty, else
+// "pbkdf2-sha256$<iterations>$<salt>$<key>" with a new random salt each time.
+QString HashPassword(const QString& typed);
+// True when the stored text is a hash made by HashPassword.
+bool IsPasswordHash(const QString& stored);
+// True when the typed password is the one stored. A stored text that is no hash is a plain
+// password of an older database, compared as the normalised text until the upgrade
+// hashes it.
+bool PasswordMatches(const QString& stored, const QString& typed);
+
+// True when the operator of that name exists and the typed password is his (an empty
+// stored password matches an empty typed one).
 bool OperatorPasswordMatches(const QString& operatorName, const QString& typed);
 
-// Stores the normalised typed password for the operator of that name.
+// Stores the typed password for the operator of that name.
 void SetOperatorPassword(const QString& operatorName, const QString& typed);
+
+// The upgrade's step: every plain password left in jxc_admin becomes its hash; hashes and
+// empty passwords stay. Returns how many were hashed.
+int HashPlainOperatorPasswords();

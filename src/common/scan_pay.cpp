@@ -8,10 +8,8 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QTimer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -25,16 +23,9 @@ constexpr char kGatewayPath[] = "/pay/gateway";
 
 const QString kPendingText = QStringLiteral("需要查询");
 
-void WaitWithEvents(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-}
-
 PayGateway DefaultGateway() {
     PayGateway g;
     g.host = QString::fromLatin1(kGatewayHost);
-    g.wait = WaitWithEvents;
     return g;
 }
 
@@ -193,18 +184,8 @@ PayOutcome ScanPaySession::Pay(const PayMerchant& merchant, const QString& order
     };
     out = post(merchant, orderNo, params);
     if (!out.sent || out.reply.isEmpty()) return out;
+    // A payment the customer still confirms on the phone waits for the operator's query.
     out.message = getFkParsed(out.reply, Mode::Pay, &out.paid);
-
-    // The customer is still confirming on the phone: ask again until the gateway decides.
-    const PayGateway& gw = CurrentPayGateway();
-    for (int i = 0; pending_ && i < gw.pollCount; ++i) {
-        if (gw.wait) gw.wait(gw.pollIntervalMs);
-        const PayOutcome q = Query(merchant, orderNo);
-        if (!q.reply.isEmpty()) out.reply = q.reply;
-        out.message = q.message;
-        out.paid = q.paid;
-        if (q.reply.isEmpty() || lastState_ != QLatin1String("USERPAYING")) break;
-    }
     return out;
 }
 
@@ -216,7 +197,6 @@ PayOutcome ScanPaySession::Query(const PayMerchant& merchant, const QString& ord
         {QStringLiteral("service"), QStringLiteral("unified.trade.query")},
     };
     PayOutcome out = post(merchant, orderNo, params);
-    lastState_.clear();
     if (!out.sent || out.reply.isEmpty()) return out;
     merchant_ = merchant;
     orderNo_ = orderNo;
@@ -274,7 +254,6 @@ QString ScanPaySession::getFkParsed(const QString& reply, Mode mode, bool* paid)
     }
     const QString state = r[QStringLiteral("trade_state")];
     if (!state.isEmpty()) {
-        lastState_ = state;
         if (state == QLatin1String("SUCCESS")) {
             recordQuerySuccess(r);
             pending_ = false;
@@ -283,9 +262,13 @@ QString ScanPaySession::getFkParsed(const QString& reply, Mode mode, bool* paid)
         return TradeStateText(state) + QStringLiteral(" 付款金额：") + r[QStringLiteral("total_fee")] +
                QStringLiteral(" 分");
     }
-    // Only the answer to a payment may say "paid" without a trade state.
-    if (mode == Mode::Query) return failed;
-    recordPayment(r, false);
+    // Paid without a trade state, whether a payment or a query says so.
+    if (mode == Mode::Query) {
+        recordQuerySuccess(r);
+        pending_ = false;
+    } else {
+        recordPayment(r, false);
+    }
     *paid = true;
     return QStringLiteral("支付成功");
 }
@@ -300,7 +283,9 @@ void ScanPaySession::recordPayment(const PayReply& r, bool pending) {
     q.FieldByName(QStringLiteral("auth_code")).SetAsString(authCode_);
     q.FieldByName(QStringLiteral("out_trade_no")).SetAsString(tradeNo);
     q.FieldByName(QStringLiteral("gl_djh")).SetAsString(tradeNo);
-    q.FieldByName(QStringLiteral("total_fee")).SetAsFloat(static_cast<double>(fen_));
+    // A query of a payment not made in this run knows its amount from the reply only.
+    q.FieldByName(QStringLiteral("total_fee"))
+        .SetAsFloat(fen_ > 0 ? static_cast<double>(fen_) : r[QStringLiteral("total_fee")].toDouble());
     q.FieldByName(QStringLiteral("mch_create_ip")).SetAsString(merchant_.localIp);
     if (pending) {
         q.FieldByName(QStringLiteral("err_msg")).SetAsString(kPendingText);
@@ -321,13 +306,17 @@ void ScanPaySession::recordPayment(const PayReply& r, bool pending) {
 }
 
 void ScanPaySession::recordQuerySuccess(const PayReply& r) {
-    // The payment that waited is now paid: its row says so, as a direct payment's would.
+    // The payment that waited is now paid: its row says so, as a direct payment's would. A
+    // payment without its waiting row gets a row of its own.
     db::Database& d = Db();
-    db::Transaction t(d);
     const QVariant id =
         d.scalar(QStringLiteral("select max(id) from jxc_wxfk where out_trade_no=?1 and err_msg=?2"),
                  {orderNo_, kPendingText});
-    if (id.isNull()) return;
+    if (id.isNull()) {
+        recordPayment(r, false);
+        return;
+    }
+    db::Transaction t(d);
     d.exec(QStringLiteral(
                "update jxc_wxfk set service=?1, err_code=?2, err_msg=?3, trade_type=?4, transaction_id=?5,"
                " out_transaction_id=?6, time_end=?7 where id=?8"),

@@ -4,7 +4,6 @@
 #include <QPair>
 #include <QString>
 
-#include <functional>
 #include <map>
 
 // Scan-code payment: a customer's payment code is sent to the payment gateway (service
@@ -37,11 +36,6 @@ struct PayGateway {
     QString caFile;  // certificates to trust instead of the system's (tests)
     int connectTimeoutMs = 90000;
     int totalTimeoutMs = 90000;
-    // A pending payment is queried again this many times, this far apart.
-    int pollCount = 6;
-    int pollIntervalMs = 5000;
-    // Waits between two queries; by default keeps the window painting meanwhile.
-    std::function<void(int ms)> wait;
 
     QString url() const;
 };
@@ -75,8 +69,8 @@ struct PayReply {
 // One payment window's protocol state: the pending-query flag lives for the whole run.
 class ScanPaySession {
 public:
-    // Sends a payment (refusing an empty code or an amount of 0 or less without sending),
-    // records it, and while the gateway says the customer is still paying queries again.
+    // Sends a payment (refusing an empty code or an amount of 0 or less without sending) and
+    // records it; a payment the gateway asks to query waits, recorded as pending, for Query.
     PayOutcome Pay(const PayMerchant& merchant, const QString& orderNo, double amount,
                    const QString& authCode, const QString& callerTag);
     // Queries the payment of an order once.
@@ -99,7 +93,6 @@ private:
     PayMerchant merchant_;
     QString orderNo_, authCode_, callerTag_;
     qint64 fen_ = 0;
-    QString lastState_;
 };
 
 // The operator's text for a query's trade_state ("" for an unknown state).

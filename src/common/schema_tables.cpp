@@ -572,7 +572,10 @@ std::vector<TableDef> buildDefs() {
                         {"gl_dqkc", "numeric(28,6)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"}, {"gl_djh"}, {"gl_flag", "gl_kdrq"}},
+            .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"},
+                        {"gl_djh"},
+                        {"gl_flag", "gl_kdrq"},
+                        {"gl_flag", "gl_chkrq"}},
         },
         {
             .name = "jxc_djbz",
@@ -636,7 +639,7 @@ std::vector<TableDef> buildDefs() {
                         {"j_kmmc", "nvarchar (32)"},
                         {"ht_sn", "varchar (8)"},
                         {"j_dhbz", "int"}},
-            .indexes = {{"j_sn"}},
+            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}},
         },
         {
             .name = "jxc_tempspbd",
@@ -797,7 +800,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_fpje", "numeric(28,6)"},
                         {"a_name", "nvarchar (32)"},
                         {"th_qk", "bit"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}},
         },
         {
             .name = "jxc_thsp",

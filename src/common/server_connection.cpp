@@ -63,11 +63,10 @@ QString AccountSetDatabaseName(const db::ServerSettings& settings, const QString
     return settings.database + QLatin1Char('_') + name;
 }
 
-db::Location AccountSetLocation(const QString& fileName) {
+db::Location AccountSetLocationOn(const db::ServerSettings* server, const QString& fileName) {
     db::Location where;
-    db::ServerSettings server;
-    if (ReadServerSettings(&server))
-        where.server = server.withDatabase(AccountSetDatabaseName(server, fileName));
+    if (server)
+        where.server = server->withDatabase(AccountSetDatabaseName(*server, fileName));
     else
         where.file = sys::ProgramPath(QStringLiteral("data/") + fileName);
     return where;

@@ -17,6 +17,7 @@ bool RemoveServerSettings();
 // The server database of an account set: the main file is the configured database,
 // another set's file "<name>.mdb" the database "<configured>_<name>".
 QString AccountSetDatabaseName(const db::ServerSettings& settings, const QString& fileName);
-// Where an account set's database lives: the file data/<fileName>, or its database on the
-// server that data/server.ini names.
-db::Location AccountSetLocation(const QString& fileName);
+// Where an account set's database lives with these settings: the file data/<fileName>
+// without a server (nullptr), else its database on that server. AccountSetLocation
+// (data_module.h) answers for the engine the run started on.
+db::Location AccountSetLocationOn(const db::ServerSettings* server, const QString& fileName);

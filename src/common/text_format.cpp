@@ -98,6 +98,13 @@ QString SafeNoteText(const QString& text) {
     return replaceAll(text, true);
 }
 
+QStringList SearchTextForms(const QString& typed) {
+    QStringList forms{typed};
+    for (const QString& f : {SafeSqlText(typed), SafeNoteText(typed)})
+        if (!forms.contains(f)) forms << f;
+    return forms;
+}
+
 QString FormatFloat(const QString& format, double value) {
     return sys::FormatFloat(format, value);
 }

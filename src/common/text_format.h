@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // ---- sanitisers: what an operator types, made harmless before it stands between quotes
 
@@ -9,6 +10,9 @@
 QString SafeSqlText(const QString& text);
 // Remarks and notes: as SafeSqlText but . ( ) + - / stay.
 QString SafeNoteText(const QString& text);
+// A search text as the operator typed it and as either sanitiser would have stored it
+// (earlier versions stored some typed texts sanitised): a search matches any of them.
+QStringList SearchTextForms(const QString& typed);
 
 // ---- display formats
 // Patterns in the float-format syntax: "0" digit, "#" optional digit, "," grouping,

@@ -1,5 +1,7 @@
 #include "common/upgrade.h"
 
+#include "common/operator_password.h"
+
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -791,4 +793,6 @@ void UpgradeDatabase() {
         ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=%1").arg(SqlQuote(date)));
         tx.commit();
     }
+    // Passwords are never kept as text: an older database's plain passwords become hashes.
+    HashPlainOperatorPasswords();
 }

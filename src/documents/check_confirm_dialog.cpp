@@ -59,14 +59,14 @@ CheckConfirmDialog::CheckConfirmDialog(const QString& name, const DocWindowKind&
     tck = valueLabel(this, QStringLiteral("tck"));
     taname = valueLabel(this, QStringLiteral("taname"));
     tsn2 = valueLabel(this, QStringLiteral("tsn2"));
-    lyfje = caption(QStringLiteral("应付金额："));
-    lsfje = caption(QStringLiteral("实付金额："));
+    lyfje = caption(kind_.dueLabel);
+    lsfje = caption(kind_.paidLabel);
     tsfje = new NumberEdit(this);
     tsfje->setObjectName(QStringLiteral("tsfje"));
     lyuan = caption(QStringLiteral("元"));
     comJsfs = new QComboBox(this);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
-    lyhzh = caption(QStringLiteral("付款账户："));
+    lyhzh = caption(kind_.accountCaption);
     comYhzh = new CodedCombo(this);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
     tnote = new QLineEdit(this);
@@ -87,8 +87,11 @@ CheckConfirmDialog::CheckConfirmDialog(const QString& name, const DocWindowKind&
     grid->addWidget(taname, 2, 3, 1, 2);
     grid->addWidget(lyfje, 3, 0);
     grid->addWidget(tyfje, 3, 1);
-    grid->addWidget(caption(QStringLiteral("原始单号：")), 3, 2);
+    QLabel* lsn2 = caption(QStringLiteral("原始单号："));
+    grid->addWidget(lsn2, 3, 2);
     grid->addWidget(tsn2, 3, 3, 1, 2);
+    lsn2->setVisible(!kind_.header.external.isEmpty());
+    tsn2->setVisible(!kind_.header.external.isEmpty());
     grid->addWidget(caption(QStringLiteral("结算方式：")), 4, 0);
     grid->addWidget(comJsfs, 4, 1);
     grid->addWidget(lsfje, 4, 2);
@@ -119,7 +122,13 @@ CheckConfirmDialog::CheckConfirmDialog(const QString& name, const DocWindowKind&
 void CheckConfirmDialog::FormActivate() {
     const DocHeaderMap& h = kind_.header;
     tnote->clear();
-    FillSettleCombo(comJsfs, kind_.settleSide);
+    if (kind_.fixedSettleMode >= 0) {
+        comJsfs->clear();
+        comJsfs->addItem(kind_.fixedSettleText);
+        comJsfs->setEnabled(false);
+    } else {
+        FillSettleCombo(comJsfs, kind_.settleSide);
+    }
     FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(),
                    QStringLiteral("id"), QStringLiteral("yh_sn"));
     const bool accounts = StrIsTrue(ParamXjyh);
@@ -149,11 +158,13 @@ void CheckConfirmDialog::FormActivate() {
     tck->setText(text(QStringLiteral("ck_name")));
     tuser->setText(text(QStringLiteral("u_name")));
     taname->setText(text(h.operatorName));
-    tyfje->setText(FormatAmount(text(h.due).toDouble()));
-    tsfje->SetValue(text(h.paid).toDouble());
+    // A return's amounts are shown as what the supplier owes back.
+    const double sign = kind_.amountSign();
+    tyfje->setText(FormatAmount(sign * text(h.due).toDouble()));
+    tsfje->SetValue(sign * text(h.paid).toDouble());
     tsn2->setText(text(h.external));
     tnote->setText(text(h.note));
-    comJsfs->setCurrentIndex(text(h.settleMode).toInt());
+    if (kind_.fixedSettleMode < 0) comJsfs->setCurrentIndex(text(h.settleMode).toInt());
     comYhzh->setCurrentIndex(comYhzh->findText(text(h.account)));
 }
 
@@ -163,12 +174,14 @@ void CheckConfirmDialog::saveCheckedValueTab2() {
     const DocHeaderMap& h = kind_.header;
     const QString note = SafeNoteText(tnote->text().trimmed()).left(100);
     const double paid = RoundTotal(tsfje->Value());
-    const int mode = comJsfs->currentIndex();
+    const int mode = kind_.fixedSettleMode >= 0 ? kind_.fixedSettleMode : comJsfs->currentIndex();
     const QString account = comYhzh->currentText();
+    const double sign = kind_.amountSign();
     double payable = 0;
     CheckSteps steps;
     steps.onMarked = [&](qint64 id) {
         payable =
+            sign *
             Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(h.due, kind_.headerTable), {id})
                 .toDouble();
         double due = payable;
@@ -181,9 +194,24 @@ void CheckConfirmDialog::saveCheckedValueTab2() {
                 discount = 0;
             }
         }
-        Db().exec(QStringLiteral("update %1 set %2=?1,%3=?2,%4=?3,%5=?4,%6=?5,%7=?6 where id=?7")
-                      .arg(kind_.headerTable, h.discount, h.settleMode, h.paid, h.note, h.account, h.due),
-                  {discount, mode, paid, note, account, due, id});
+        QStringList sets;
+        QVariantList values;
+        auto put = [&](const QString& column, const QVariant& value) {
+            if (column.isEmpty()) return;
+            values << value;
+            sets << QStringLiteral("%1=?%2").arg(column).arg(values.size());
+        };
+        put(h.discount, discount);
+        if (kind_.fixedSettleMode < 0) put(h.settleMode, mode);
+        put(h.paid, sign * paid);
+        put(h.note, note);
+        put(h.account, account);
+        put(h.due, sign * due);
+        values << id;
+        Db().exec(QStringLiteral("update %1 set %2 where id=?%3")
+                      .arg(kind_.headerTable, sets.join(QLatin1Char(',')))
+                      .arg(values.size()),
+                  values);
     };
     steps.post = [&](const QString& number) {
         if (mode == 0 && std::abs(paid - payable) > 1e-9 && kind_.setDiscountLine)

@@ -3,16 +3,29 @@
 #include "common/data_module.h"
 #include "documents/doc_window_kind.h"
 #include "posting/check_sequence.h"
+#include "posting/guards.h"
 
 bool checkDj(const DocWindowKind& kind, qint64 headerId) {
     CheckSteps steps;
     const DocHeaderMap& h = kind.header;
-    if (!h.settleMode.isEmpty() && !h.discount.isEmpty()) {
+    if (kind.checkBooksDiscount && !h.settleMode.isEmpty() && !h.discount.isEmpty()) {
         steps.onMarked = [&kind, &h](qint64 id) {
             Db().exec(QStringLiteral("update %1 set %2=%3-%4 where id=?1 and %5=0")
                           .arg(kind.headerTable, h.discount, h.due, h.paid, h.settleMode),
                       {id});
         };
     }
+    if (!kind.line.checkLink.isEmpty()) {
+        steps.post = [&kind](const QString& number) {
+            if (kind.doc && kind.doc->post) kind.doc->post(number);
+            Db().exec(QStringLiteral("update %1 set %2=id where %3=?1").arg(kind.lineTable, kind.line.checkLink, kind.key),
+                      {number});
+        };
+    }
     return CheckDocumentById(kind.prefix, headerId, steps);
+}
+
+bool KindStocktakeAllows(const DocWindowKind& kind, const QString& number, const QString& date) {
+    if (kind.doc && kind.doc->direction == StockDirection::None) return true;
+    return StocktakeLockAllows(number, date);
 }

@@ -62,6 +62,7 @@ struct DocHeaderMap {
     QString payer;          // "j_yffs"
     QString contract;       // "ht_sn"
     QString direct;         // "j_qk": received into stock at save
+    QString closed;         // "j_qk" of an order: written open (0) at save, closed by its import
     QString returned;       // "j_th"
     QString operatorName;   // "a_name"
     // Amounts stored negated (returns).
@@ -86,6 +87,9 @@ struct DocLineMap {
     QString remark = QStringLiteral("jh_bz");
     QString orderLink = QStringLiteral("gl_djh2");   // the order a line was imported from
     QString orderLineLink = QStringLiteral("id3");   // the order line
+    // Set to the line's own id when the document is checked (an order's lines, which an
+    // import then links to); "" when the check links nothing.
+    QString checkLink;
 };
 
 struct DocWindowKind {
@@ -108,6 +112,10 @@ struct DocWindowKind {
     QString dueLabel;                   // "应付金额："
     QString paidLabel;                  // "实付金额："
     QString accountLabel;               // "同时选择付款账户："
+    QString accountCaption = QStringLiteral("付款账户：");  // the check confirmation's
+    QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
+    QString pendingDateCaption = QStringLiteral("修改");
+    QString pendingListTitle;  // the pending list's print; "" the pending tab's caption
 
     // ---- tables
     QString headerTable;  // "jxc_jhd"
@@ -138,12 +146,26 @@ struct DocWindowKind {
     RightRef checkRight;      // cggl 6: check one or all
     RightRef deleteRight;     // cggl 17: delete a pending document
     RightRef addLineRight;    // cggl 16: add goods to a pending document
+    // The pending tab's date and header dialog, opened by class name.
+    QString dateDialogClass = QStringLiteral("TF_ModiDateJh");
     bool hasSecondStage = true;  // ParamSprk decides the lines' received quantity
+    // The settlement a document always has (0 by the amount paid, 1 the rest on account);
+    // -1: the operator chooses it.
+    int fixedSettleMode = -1;
+    QString fixedSettleText;        // how the check confirmation shows the fixed settlement
+    bool dateAlwaysToday = false;   // a new document starts today, whatever ParamDjrq says
+    bool barcodeEntry = true;       // the entry tab's barcode panel
+    bool newGoodsEntry = true;      // new goods added to the master data from the document
+    bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
+    bool printsOnSave = true;       // ParamDjzddy prints the saved document
 
     // ---- save
     // Books the difference between due and paid when the settlement is by the amount paid
     // (SetJhDiscountLine); null when the kind has none.
     void (*setDiscountLine)(const QString& number, double paid, double due) = nullptr;
+    // The check books the difference between due and paid as the discount when settled by
+    // the amount paid (orders book nothing).
+    bool checkBooksDiscount = true;
     // Orders whose lines were imported (line.orderLink) are marked imported at save:
     // "update <ordersTable> set <orderImportedColumn>=1 where <ordersKey> in (…)".
     QString ordersTable;          // "jxc_cgd"
@@ -151,6 +173,20 @@ struct DocWindowKind {
     QString orderImportedColumn;  // "j_qk"
     // The goods lines' entry-grid statement adds these goods columns.
     QString settleSide = QStringLiteral("cg");  // FillSettleCombo side
+
+    // ---- goods leaving stock
+    // The lines take goods out of the warehouse, batch by batch: the save asks the batch
+    // guard; partner and warehouse stay fixed while lines exist; the line editor shows the
+    // goods' batches with stock in the warehouse (a new line takes the first, by id) and
+    // holds the quantity against the stock; the picker's quick add takes the oldest batch.
+    // Several lines of one goods item (from several batches) are normal: no duplicate question.
+    bool takesStock = false;
+    QString qtyRefusal;     // a quantity of 0 or less
+    QString stockRefusal;   // above the stock, negative stock not allowed
+    QString stockQuestion;  // above the stock, negative stock allowed
+    // What deleting a pending document releases, once no header of its number is left: a
+    // statement with ?1 = the number ("" for nothing).
+    QString deleteReleaseSql;
 
     // ---- printing
     QString printKind;        // "cgjh"
@@ -163,6 +199,7 @@ struct DocWindowKind {
     QString pickerClass;     // "TF_Cgjh_Add"
     QString pickerCaption;   // "增加商品(采购进货)"
     // The check confirmation of a pending document: a new window for each use, freed after.
+    // Without one the pending tab asks "您确认审核当前单据吗？" and checks at once.
     QString checkClass;      // "TF_Cgjh_Check"
     // The imports of the entry tab ("" where the kind has none).
     QString lineImportClass;   // Excel lines: "TF_Cgjh_Import"
@@ -183,6 +220,11 @@ struct DocWindowKind {
     bool stagedKeepsBatchDate = true;
     // The picker's staged lines show the tax rate beside the tax price (ParamHs).
     bool pickerShowsTaxRate = false;
+    // The picker's goods list when the kind decides it instead of the partner and warehouse
+    // boxes: a select of the goods columns, gc_sn and kc_sl, without order, for the
+    // document's warehouse and partner.
+    std::function<QString(const QString& warehouse, const QString& party)> pickerGoodsSql;
+    QString editorPriceLabel = QStringLiteral("参考进价：");
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }
@@ -193,6 +235,8 @@ struct DocWindowKind {
     QString defaultPriceColumn() const;
     // The received quantity a new line gets: its quantity unless the second stage is on.
     bool linesReceivedAtOnce() const;
+    // +1, or -1 where the header stores its amounts negated.
+    double amountSign() const { return header.negated ? -1 : 1; }
 };
 
 // Is the operator's warehouse binding in force for this kind (parameter "1" and not the

@@ -98,7 +98,11 @@ public:
 }  // namespace
 
 DocumentForm::DocumentForm(const DocWindowKind& kind)
-    : FormBase(kind.className, kind.caption), Q_Lines(&Db(), QStringLiteral("Q_Jhsp")), kind_(kind) {
+    : FormBase(kind.className, kind.caption),
+      Q_Lines(&Db(), QStringLiteral("Q_Jhsp")),
+      Q_Shdj(&Db(), QStringLiteral("Q_Shdj")),
+      Q_Shsp(&Db(), QStringLiteral("Q_Shsp")),
+      kind_(kind) {
     resize(1180, 720);
     auto* lay = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
@@ -152,7 +156,7 @@ void DocumentForm::buildEntryTab() {
 
     // Commands.
     auto* cmds = new QHBoxLayout;
-    btnAddOld = NewButton(cxTab1, QStringLiteral("btnAddOld"), QStringLiteral("老商品添加(F2)"));
+    btnAddOld = NewButton(cxTab1, QStringLiteral("btnAddOld"), kind_.addGoodsCaption);
     btnAddNew = NewButton(cxTab1, QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"));
     btnImport = NewButton(cxTab1, QStringLiteral("btnImport"), QStringLiteral("导入、导出"));
     btnImport->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
@@ -175,6 +179,7 @@ void DocumentForm::buildEntryTab() {
     btnCgdImport = NewButton(cxTab1, QStringLiteral("btnCgdImport"), QStringLiteral("导入订单"));
     for (QPushButton* b : {btnAddOld, btnAddNew, btnImport, btnModi, btnDel, btnPrin, btnHt, btnCgdImport})
         cmds->addWidget(b);
+    entryCommands_ = cmds;
     cmds->addStretch(1);
     LHtMsg = newLabel(cxTab1, QString(), QStringLiteral("LHtMsg"));
     cmds->addWidget(LHtMsg);
@@ -209,15 +214,22 @@ void DocumentForm::buildEntryTab() {
     lay->addWidget(cxGrid, 1);
 
     gridMenu = new QMenu(cxGrid);
-    QAction* aAdd = gridMenu->addAction(QStringLiteral("新增商品(&V)"));
-    QAction* aModi = gridMenu->addAction(QStringLiteral("修改商品(&W)"));
-    QAction* aDel = gridMenu->addAction(QStringLiteral("删除商品(&X)"));
-    QMenu* printSub = gridMenu->addMenu(QStringLiteral("打印单据(&Y)"));
+    // Without the barcode panel's item the accelerators move up by one letter.
+    const bool scan = kind_.barcodeEntry;
+    QAction* aAdd =
+        gridMenu->addAction(scan ? QStringLiteral("新增商品(&V)") : QStringLiteral("增加商品(&W)"));
+    QAction* aModi =
+        gridMenu->addAction(scan ? QStringLiteral("修改商品(&W)") : QStringLiteral("修改商品(&X)"));
+    QAction* aDel =
+        gridMenu->addAction(scan ? QStringLiteral("删除商品(&X)") : QStringLiteral("删除商品(&Y)"));
+    QMenu* printSub =
+        gridMenu->addMenu(scan ? QStringLiteral("打印单据(&Y)") : QStringLiteral("打印单据(&Z)"));
     mnuGridPrint = printSub->menuAction();
     QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
     QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
     mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
     mnuTmPanel->setObjectName(QStringLiteral("mnuTmPanel"));
+    mnuTmPanel->setVisible(scan);
     connect(aAdd, &QAction::triggered, this, &DocumentForm::btnAddOldClick);
     connect(aModi, &QAction::triggered, this, &DocumentForm::btnModiClick);
     connect(aDel, &QAction::triggered, this, &DocumentForm::btnDelClick);
@@ -229,6 +241,7 @@ void DocumentForm::buildEntryTab() {
         aModi->setVisible(lines);
         aDel->setVisible(lines);
         mnuGridPrint->setVisible(lines && !StrIsTrue(ParamBcqdy));
+        mnuTmPanel->setVisible(kind_.barcodeEntry);
         mnuTmPanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
                                                     : QStringLiteral("显示条码输入面板(&Z)"));
         gridMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
@@ -472,16 +485,18 @@ void DocumentForm::FormActivate() {
                    QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     kind_.party.openList();
-    chkZj->setVisible(kind_.hasSecondStage && StrIsTrue(ParamSprk));
+    chkZj->setVisible(kind_.hasSecondStage && !kind_.header.direct.isEmpty() && StrIsTrue(ParamSprk));
     initTab();
     applyRightsAndColumns();
     pendingTab_->applyRightsAndColumns();
 }
 
 void DocumentForm::applyRightsAndColumns() {
-    btnAddNew->setVisible(HasRight(QStringLiteral("qtcz"), 1));
+    btnAddNew->setVisible(kind_.newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
+    btnImport->setVisible(!kind_.lineImportClass.isEmpty());
+    comJsfs->setVisible(kind_.fixedSettleMode < 0);
     const bool partnerRight = HasRight(QStringLiteral("qtcz"), 2);
-    btnGhsAdd->setVisible(partnerRight);
+    btnGhsAdd->setVisible(partnerRight && !kind_.party.addWindow.isEmpty());
     btnGhsModi->setVisible(partnerRight);
 
     const DocLineMap& l = kind_.line;
@@ -530,7 +545,7 @@ void DocumentForm::initTab() {
     lsn2->setVisible(external);
     btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_.orderImportClass.isEmpty());
     DocKind = kind_.docKind;
-    RzPanel_Tm->show();
+    RzPanel_Tm->setVisible(kind_.barcodeEntry);
     tsfje->SetValue(0);
     cxPage->setCurrentWidget(cxTab1);
     RzPanelGhs->hide();
@@ -549,7 +564,7 @@ void DocumentForm::initTab() {
     tfpje->Clear();
     tyf->Clear();
     tbzf->Clear();
-    if (ParamDjrq == QLatin1String("0")) {
+    if (ParamDjrq == QLatin1String("0") || kind_.dateAlwaysToday) {
         dateCg->blockSignals(true);
         dateCg->setDate(Today());
         dateCg->blockSignals(false);
@@ -572,7 +587,7 @@ void DocumentForm::initTab() {
     comCk->setEnabled(true);
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     skipNext_ = QStringLiteral("0");
-    tSptm->setFocus();
+    if (kind_.barcodeEntry) tSptm->setFocus();
     chkZj->setChecked(false);
 }
 
@@ -620,17 +635,15 @@ void DocumentForm::SetEntryHeader(const EntryHeaderValues& v) {
     selectByText(comCk, v.warehouseName);
     selectByText(comUser, v.handlerName);
     selectByText(comYhzh, v.accountName);
-    btnModi->show();
-    btnDel->show();
-    btnPrin->show();
+    showLineButtons();
 }
 
 db::Query& DocumentForm::PendingHeaders() {
-    return F_DataModule->Q_Shdj;
+    return Q_Shdj;
 }
 
 db::Query& DocumentForm::PendingLines() {
-    return F_DataModule->Q_Shsp;
+    return Q_Shsp;
 }
 
 void DocumentForm::UpdatePendingAmounts() {
@@ -646,12 +659,24 @@ void DocumentForm::openGridViewData(const QString& number) {
                                       "b.a_name=%6 order by b.id")
                            .arg(l.price, l.discount, kind_.lineTable, kind_.key, SqlQuote(number),
                                 SqlQuote(CurOperatorName)));
+    if (kind_.takesStock) {
+        // The lines' batches belong to the warehouse and the goods to the partner.
+        const bool free = Q_Lines.IsEmpty();
+        comCk->setEnabled(free);
+        tghs->setEnabled(free);
+        btnSeleGhs->setVisible(free);
+    }
 }
 
 void DocumentForm::updateBottomJe() {
-    const QVariant sum = Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                                         .arg(kind_.line.total, kind_.lineTable, kind_.key),
-                                     {kDiscountGoodsCode, jsn->text()});
+    // The discount line stays out of the due only where the header keeps the discount.
+    const QVariant sum = kind_.header.discount.isEmpty()
+                             ? Db().scalar(QStringLiteral("select sum(%1) from %2 where %3=?1")
+                                               .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                                           {jsn->text()})
+                             : Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                               .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                                           {kDiscountGoodsCode, jsn->text()});
     tyfje->SetValue(sum.toDouble());
     if (kind_.paidFollowsDue && *kind_.paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
 }
@@ -759,6 +784,10 @@ void DocumentForm::btnGhsExitClick() {
 // ------------------------------------------------------------------ line operations
 
 void DocumentForm::btnAddOldClick() {
+    if (kind_.partyBeforeGoods && tghs->text().trimmed().isEmpty()) {
+        MsgInfo(QStringLiteral("请选择%1！").arg(kind_.party.caption));
+        return;
+    }
     DocKind = kind_.docKind;
     SetActiveDocHost(this);
     if (FormBase* picker = WindowInstance(kind_.pickerClass)) ShowModalForm(picker);
@@ -952,8 +981,9 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.invoiceNo = tfpno->text().trimmed();
     v.freight = tyf->Value();
     v.packing = tbzf->Value();
-    v.due = tyfje->Value();
-    v.paid = tsfje->Value();
+    // Printed as stored: a return's amounts are negative.
+    v.due = kind_.amountSign() * tyfje->Value();
+    v.paid = kind_.amountSign() * tsfje->Value();
     return v;
 }
 
@@ -1003,10 +1033,11 @@ bool DocumentForm::saveDocument() {
         MsgInfo(QStringLiteral("请选择仓库！"));
         return false;
     }
-    const bool checkOnSave = notOff(ParamShdj);
-    if (!MsgAsk(checkOnSave ? kind_.askSaveChecked : kind_.askSavePending)) return false;
     const QString warehouse = GetComboCode(comCk, comCk->currentIndex());
     const QString handler = GetComboCode(comUser, comUser->currentIndex());
+    if (kind_.takesStock && !BatchStockAllows(jsn->text(), warehouse, kind_.prefix)) return false;
+    const bool checkOnSave = notOff(ParamShdj);
+    if (!MsgAsk(checkOnSave ? kind_.askSaveChecked : kind_.askSavePending)) return false;
     btnOK->setEnabled(false);
 
     double paid = tsfje->Value();
@@ -1015,7 +1046,10 @@ bool DocumentForm::saveDocument() {
         tsfje->SetValue(paid);
     }
     const double due = tyfje->Value();
-    const int mode = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
+    const int mode = kind_.fixedSettleMode >= 0    ? kind_.fixedSettleMode
+                     : comJsfs->currentIndex() < 0 ? 0
+                                                   : comJsfs->currentIndex();
+    const double sign = kind_.amountSign();
     const int lineCount = Q_Lines.RecordCount();
     const DocHeaderMap& h = kind_.header;
 
@@ -1042,8 +1076,8 @@ bool DocumentForm::saveDocument() {
         put(h.warehouse, warehouse);
         put(h.date, dateText(dateCg->date()));
         // Settled by the amount paid and spread over the lines: the header owes what was paid.
-        put(h.due, mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due);
-        put(h.paid, paid);
+        put(h.due, sign * (mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due));
+        put(h.paid, sign * paid);
         put(h.handler, handler);
         put(h.note, tnote->text().trimmed());
         if (tsn2->isVisible() || !tsn2->text().trimmed().isEmpty()) put(h.external, tsn2->text().trimmed());
@@ -1053,7 +1087,7 @@ bool DocumentForm::saveDocument() {
         put(kind_.checkDate, QString());
         put(h.discount, 0);
         put(h.invoiceNo, tfpno->text().trimmed());
-        put(h.invoiceAmount, tfpje->Value());
+        put(h.invoiceAmount, sign * tfpje->Value());
         put(h.freight, tyf->Value());
         put(h.packing, tbzf->Value());
         put(h.settleMode, mode);
@@ -1062,6 +1096,7 @@ bool DocumentForm::saveDocument() {
         put(h.returned, 0);
         const bool direct = chkZj->isVisible() && chkZj->isChecked();
         put(h.direct, direct ? 1 : 0);
+        put(h.closed, 0);
         QString payer;
         if (tyf->Value() > 0 || tbzf->Value() > 0)
             payer = chkYf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
@@ -1096,8 +1131,8 @@ bool DocumentForm::saveDocument() {
     }
     jsn->setText(number);
 
-    if (checkOnSave && StocktakeLockAllows(number, dateText(dateCg->date()))) checkDj(kind_, headerId);
-    if (StrIsTrue(ParamDjzddy)) {
+    if (checkOnSave && KindStocktakeAllows(kind_, number, dateText(dateCg->date()))) checkDj(kind_, headerId);
+    if (kind_.printsOnSave && StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
         PrintDocument(kind_, number, QStringLiteral("2"));
         skipNext_ = QStringLiteral("0");
@@ -1107,6 +1142,11 @@ bool DocumentForm::saveDocument() {
 }
 
 void DocumentForm::AfterHeaderAppended(const QString&, qint64) {}
+
+void DocumentForm::AddEntryCommand(QPushButton* button) {
+    // Before the stretch and the contract note that close the row.
+    entryCommands_->insertWidget(entryCommands_->count() - 2, button);
+}
 
 // ------------------------------------------------------------------ keys and closing
 

@@ -12,6 +12,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -164,6 +165,10 @@ public:
 
     // The entry lines (Q_Jhsp).
     db::Query Q_Lines;
+    // The pending documents and the selected one's lines: the window's own, since the
+    // windows of other kinds, kept open for the run, list other columns.
+    db::Query Q_Shdj;
+    db::Query Q_Shsp;
 
 protected:
     // The price a scanned goods item enters with, in the unit of the barcode (an empty unit
@@ -171,13 +176,16 @@ protected:
     virtual double ScanPrice(const QString& goods, bool auxUnit, const QString& unit);
     // Writes kind-specific columns of the new header row (the save's transaction is open).
     virtual void AfterHeaderAppended(const QString& number, qint64 headerId);
+    // A command of the kind's own in the entry tab's command row, after the family's.
+    void AddEntryCommand(QPushButton* button);
+    // The line buttons shown for the entry lines there are.
+    void showLineButtons();
 
 private:
     void buildEntryTab();
     void buildPartnerPanel(QWidget* parent);
     void buildBarcodePanel(QWidget* parent);
     void applyRightsAndColumns();
-    void showLineButtons();
     void showPartnerPanel(bool show);
     // A key goes to the pending tab when it is shown and takes it, else to the open partner
     // panel, else to the entry.
@@ -190,6 +198,7 @@ private:
 
     const DocWindowKind& kind_;
     PendingTab* pendingTab_ = nullptr;
+    QHBoxLayout* entryCommands_ = nullptr;
     QString partyCode_;
     QString lastDate_;     // the last accepted document date
     QString skipNext_ = QStringLiteral("0");  // skip the activation after a print

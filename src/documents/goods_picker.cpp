@@ -277,7 +277,10 @@ void GoodsPicker::FormActivate() {
     ClearTempLines();
     openStaged();
 
-    btnAdd->setVisible(HasRight(QStringLiteral("qtcz"), 1));
+    btnAdd->setVisible(kind_.newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
+    // A kind that decides its own list offers no filter boxes.
+    chkGhs->setVisible(!kind_.pickerGoodsSql);
+    chkCk->setVisible(!kind_.pickerGoodsSql);
     for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
         list->SetColumnAllowed(QStringLiteral("g_jj"), RightShowCost);
         SetAmountColumnFormat(list, QStringLiteral("g_jj"));
@@ -361,6 +364,18 @@ QString GoodsPicker::listMode() const {
 }
 
 QString GoodsPicker::goodsSql(DataGrid* list) const {
+    if (kind_.pickerGoodsSql) {
+        QString sql = QStringLiteral("select * from (%1) g").arg(kind_.pickerGoodsSql(warehouse_, party_));
+        if (list == cxGridGoods2View)
+            sql += QStringLiteral(" where g.gc_sn=%1")
+                       .arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
+        const QString field = list->SortField();
+        QString order = QStringLiteral("g.g_cgpl desc");
+        if (!field.isEmpty())
+            order = QStringLiteral("g.") + field +
+                    (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+        return sql + QStringLiteral(" order by ") + order;
+    }
     const bool byWarehouse = chkCk->isChecked();
     const bool byParty = chkGhs->isChecked();
     const QString mode = listMode();
@@ -437,8 +452,9 @@ void GoodsPicker::DBTreeViewClick() {
 }
 
 void GoodsPicker::hcjSx() {
-    // Matched against the loaded rows only; nothing reaches SQL.
-    VisibleList()->SetQuickFilter(tkey->text().trimmed().toUpper(), kSearchFields);
+    // Matched against the loaded rows only; nothing reaches SQL. Older goods dialogs stored
+    // some texts sanitised, so those forms match too.
+    VisibleList()->SetQuickFilter(SearchTextForms(tkey->text().trimmed().toUpper()), kSearchFields);
 }
 
 void GoodsPicker::tkeyChange() {
@@ -530,7 +546,7 @@ void GoodsPicker::btnSeleClick() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
-    if (!confirmDuplicate(goods)) return;
+    if (!kind_.takesStock && !confirmDuplicate(goods)) return;
     openEditor(kind_.addDialogMode(), goods);
 }
 
@@ -539,7 +555,25 @@ void GoodsPicker::AutoSelect() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
-    if (!confirmDuplicate(goods)) return;
+    QString batchDate;
+    if (kind_.takesStock) {
+        if (list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble() < 1) {
+            if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
+                MsgInfo(kind_.stockRefusal);
+                return;
+            }
+            if (!MsgAsk(kind_.stockQuestion)) return;
+        }
+        // The oldest batch with stock in the warehouse; none: no production date.
+        batchDate = db::ValueToText(
+            Db().scalar(QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 "
+                                       "order by t_scrq limit 1"),
+                        {goods, warehouse_}));
+    } else {
+        if (!confirmDuplicate(goods)) return;
+        batchDate =
+            (host_ ? host_->EntryDate() : QDate::currentDate()).toString(QStringLiteral("yyyy-MM-dd"));
+    }
 
     db::Query g(&Db());
     g.Open(QStringLiteral("select %1 as price,dw_name,g_sptm from jxc_goods where g_sn=%2")
@@ -548,14 +582,13 @@ void GoodsPicker::AutoSelect() {
     const QString unit = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("dw_name")).AsString();
     const QString barcode = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("g_sptm")).AsString();
     const double total = RoundTotal(price);
-    const QDate date = host_ ? host_->EntryDate() : QDate::currentDate();
 
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
-                             "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
-                             "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
-              {goods, price, price, total, total, CurOperatorName, date.toString(QStringLiteral("yyyy-MM-dd")), unit,
-               barcode});
+    Db().exec(
+        QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
+                       "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
+                       "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
+        {goods, price, price, total, total, CurOperatorName, batchDate, unit, barcode});
     tx.commit();
     openStaged();
     SelectedKey.clear();
@@ -586,7 +619,7 @@ void GoodsPicker::btnRDelAllClick() {
 }
 
 void GoodsPicker::btnAddClick() {
-    if (!HasRight(QStringLiteral("qtcz"), 1)) return;
+    if (!kind_.newGoodsEntry || !HasRight(QStringLiteral("qtcz"), 1)) return;
     SelectedKey.clear();
     if (FormBase* add = WindowInstance(QStringLiteral("TF_Spxxgl_Add"))) {
         ShowModalForm(add);

@@ -104,6 +104,7 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     : FormBase(kind.editorClass, kind.editorCaption, parent),
       Q_JhLs(&Db(), QStringLiteral("Q_JhLs")),
       Q_Zjbj(&Db(), QStringLiteral("Q_Zjbj")),
+      Q_Pc(&Db(), QStringLiteral("Q_Pc")),
       kind_(kind),
       calc_(CurrentLineSettings(kind.priceScope)) {
     SetEnterMovesFocus(true);
@@ -180,7 +181,7 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(60);
 
-    lblPrice_ = caption(this, QStringLiteral("参考进价："));
+    lblPrice_ = caption(this, kind_.editorPriceLabel);
     lblDw_ = caption(this, QStringLiteral("单位："));
     lblTax_ = caption(this, QStringLiteral("税率："));
     lblPercent_ = new QLabel(QStringLiteral("%"), this);
@@ -246,6 +247,22 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     cxGrid1View->AddColumn(QStringLiteral("u_name"), QStringLiteral("报价人"), 80);
     cxGrid1View->AddColumn(QStringLiteral("gb_note"), QStringLiteral("备注"), 120);
     cxGrid1View->SetAutoColumnWidth(true);
+    // The batches the goods can be taken from (kinds that take stock out).
+    cxTab3 = new QWidget(cxPage);
+    cxTab3->setObjectName(QStringLiteral("cxTab3"));
+    auto* batches = new QVBoxLayout(cxTab3);
+    cxGridPc = new DataGrid(cxTab3);
+    cxGridPc->setObjectName(QStringLiteral("cxGridPc"));
+    cxGridPc->SetQuery(&Q_Pc);
+    cxGridPc->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 100);
+    cxGridPc->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 180);
+    cxGridPc->AddColumn(QStringLiteral("t_sl"), QStringLiteral("数量"), 90);
+    cxGridPc->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 100);
+    cxGridPc->SetAutoColumnWidth(true);
+    batches->addWidget(cxGridPc, 1);
+    batches->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), cxTab3));
+    cxPage->addTab(cxTab3, QStringLiteral("商品批次信息"));
+    cxPage->setTabVisible(2, kind_.takesStock);
     cxPage->setMinimumHeight(190);
     lay->addWidget(cxPage, 1);
 
@@ -256,6 +273,7 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
 
     connect(btnOK, &QPushButton::clicked, this, &LineEditor::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &LineEditor::btnCancelClick);
+    connect(cxGridPc, &QAbstractItemView::clicked, this, [this] { setSppc(); });
     connect(tsl, &QLineEdit::textChanged, this, &LineEditor::tslPropertiesChange);
     connect(tgpjjj, &QLineEdit::textChanged, this, &LineEditor::tgpjjjPropertiesChange);
     connect(ttax, &QLineEdit::textChanged, this, &LineEditor::ttaxPropertiesChange);
@@ -341,6 +359,7 @@ void LineEditor::FormActivate() {
         const bool quotes = !Q_Zjbj.IsEmpty();
         cxPage->setTabVisible(1, quotes);
         if (quotes) cxPage->setCurrentIndex(1);
+        if (kind_.takesStock) openBatches();
 
         // A stored tax price and total give way to what the loaded values make.
         calc_.ApplyTaxPriceRule();
@@ -353,6 +372,84 @@ void LineEditor::FormActivate() {
 void LineEditor::FormClose() {
     Q_JhLs.Close();
     Q_Zjbj.Close();
+    Q_Pc.Close();
+}
+
+void LineEditor::openBatches() {
+    Q_Pc.Open(
+        QStringLiteral("select a.*,b.g_name from jxc_tkc a,jxc_goods b where a.g_sn=b.g_sn and a.t_sl>0 and "
+                       "a.g_sn=%1 and a.ck_sn=%2 order by a.id")
+            .arg(SqlQuote(goods_), SqlQuote(warehouse_)));
+    cxPage->setCurrentWidget(cxTab3);
+    stock_ = gkc->text().toDouble();
+    if (Q_Pc.IsEmpty()) return;
+    switch (mode_) {
+        case Mode::New:
+        case Mode::Add:
+            // A new line comes from the first batch with stock.
+            cxGridPc->SetCurrentRow(0);
+            setSppc();
+            break;
+        case Mode::Entry:
+        case Mode::Staged:
+            setCurrKc();
+            break;
+        default:
+            break;  // a saved document's line: held against the warehouse's stock
+    }
+}
+
+void LineEditor::setSppc() {
+    const int row = cxGridPc->CurrentRow();
+    if (!kind_.takesStock || row < 0) return;
+    const QDate d = QDate::fromString(cxGridPc->Text(row, QStringLiteral("t_scrq")).trimmed(),
+                                      QStringLiteral("yyyy-M-d"));
+    if (d.isValid()) tscrq->setDate(d);
+    showExpiry();
+    stock_ = cxGridPc->Cell(row, QStringLiteral("t_sl")).toDouble();
+    gkc->setText(db::FormatReal(stock_));
+}
+
+void LineEditor::setCurrKc() {
+    const QString date = tscrq->date().toString(kDateFormat);
+    for (int row : cxGridPc->Rows()) {
+        if (cxGridPc->Text(row, QStringLiteral("t_scrq")).trimmed() != date) continue;
+        cxGridPc->SetCurrentRow(row);
+        stock_ = cxGridPc->Cell(row, QStringLiteral("t_sl")).toDouble();
+        gkc->setText(db::FormatReal(stock_));
+        return;
+    }
+}
+
+LineEditor::UnitChoice LineEditor::unitChoice() const {
+    // The unit: the one chosen; an edited line whose own unit the box does not offer (an
+    // auxiliary unit with auxiliary units off, a unit since removed) keeps it, with the
+    // factor and barcode it was stored with.
+    UnitChoice u;
+    u.unit = comDw->currentIndex() >= 0 ? comDw->currentText() : QString();
+    if (comDw->currentIndex() < 0 && rowId_ != 0 && !storedUnit_.isEmpty()) {
+        u.unit = storedUnit_;
+        u.barcode = storedBarcode_;
+        u.factor = storedFactor_;
+    } else {
+        u.barcode = GetUnitBarcode(goods_, u.unit);
+        u.factor = StrIsTrue(ParamFzdw) ? GetUnitFactor(goods_, u.unit) : 1;
+    }
+    return u;
+}
+
+bool LineEditor::stockAllows() {
+    if (calc_.Values().qty <= 0) {
+        MsgInfo(kind_.qtyRefusal);
+        tsl->setFocus();
+        return false;
+    }
+    if (calc_.Values().qty * unitChoice().factor <= stock_ + 1e-9) return true;
+    if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
+        MsgInfo(kind_.stockRefusal);
+        return false;
+    }
+    return MsgAsk(kind_.stockQuestion);
 }
 
 void LineEditor::applyFormats() {
@@ -558,6 +655,7 @@ void LineEditor::btnCancelClick() {
 }
 
 void LineEditor::btnOKClick() {
+    if (kind_.takesStock && !stockAllows()) return;
     if (calc_.QuantityMissing()) {
         MsgInfo(QStringLiteral("数量不能为0！"));
         tsl->setFocus();
@@ -570,20 +668,7 @@ void LineEditor::btnOKClick() {
 }
 
 void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
-    // The unit: the one chosen; an edited line whose own unit the box does not offer (an
-    // auxiliary unit with auxiliary units off, a unit since removed) keeps it, with the
-    // factor and barcode it was stored with.
-    QString unit = comDw->currentIndex() >= 0 ? comDw->currentText() : QString();
-    QString barcode;
-    double factor = 1;
-    if (comDw->currentIndex() < 0 && rowId_ != 0 && !storedUnit_.isEmpty()) {
-        unit = storedUnit_;
-        barcode = storedBarcode_;
-        factor = storedFactor_;
-    } else {
-        barcode = GetUnitBarcode(goods_, unit);
-        factor = StrIsTrue(ParamFzdw) ? GetUnitFactor(goods_, unit) : 1;
-    }
+    const auto [unit, barcode, factor] = unitChoice();
     const double baseQty = LineArithmetic::Shown(a.qty * factor);
     const double received = kind_.linesReceivedAtOnce() ? a.qty : 0;
     const QString batchDate = tscrq->date().toString(kDateFormat);

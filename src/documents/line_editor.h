@@ -53,6 +53,11 @@ public:
     // The current row of the history (cxGridView) or quote (cxGrid1View) list taken over.
     void cxGridViewCellDblClick();
     void cxGrid1ViewCellDblClick();
+    // Kinds that take stock out: the batch chosen in the batch list gives the production
+    // date and the stock the quantity is held against (setSppc); an existing line finds its
+    // own batch by its date (setCurrKc).
+    void setSppc();
+    void setCurrKc();
 
     // Goods details.
     QLabel* gsn;
@@ -81,11 +86,14 @@ public:
     QWidget* cxTab2;
     DataGrid* cxGridView;
     DataGrid* cxGrid1View;
+    QWidget* cxTab3;     // 商品批次信息
+    DataGrid* cxGridPc;  // the goods' batches with stock in the warehouse
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
     db::Query Q_JhLs;
     db::Query Q_Zjbj;
+    db::Query Q_Pc;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -107,6 +115,15 @@ private:
     void showExpiry();
     void selectFirstUnit();
     void writeLine(DocHost* host, const LineAmounts& a);
+    struct UnitChoice {
+        QString unit;
+        QString barcode;
+        double factor = 1;
+    };
+    UnitChoice unitChoice() const;
+    void openBatches();
+    // The quantity held against the stock; false when refused or declined.
+    bool stockAllows();
 
     const DocWindowKind& kind_;
     LineArithmetic calc_;
@@ -120,6 +137,7 @@ private:
     QString storedUnit_;
     QString storedBarcode_;
     double storedFactor_ = 1;
+    double stock_ = 0;  // what the quantity (in the main unit) is held against
     bool filling_ = false;
     bool pushing_ = false;
 

@@ -47,14 +47,19 @@ void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QStri
                          const QString& settleMode) {
     const DocLineMap& l = kind.line;
     db::Database& d = Db();
-    const double due = d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                                    .arg(l.total, kind.lineTable, kind.key),
-                                {kDiscountGoods, number})
-                           .toDouble();
     const double paid =
+        kind.amountSign() *
         d.scalar(QStringLiteral("select sum(%1) from %2 where %3=?1").arg(l.total, kind.lineTable, kind.key),
                  {number})
             .toDouble();
+    // The discount line stays out of the due only where the header keeps the discount.
+    const double due =
+        kind.header.discount.isEmpty()
+            ? paid
+            : kind.amountSign() * d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
+                                               .arg(l.total, kind.lineTable, kind.key),
+                                           {kDiscountGoods, number})
+                                      .toDouble();
     // On account, with paid amounts starting at zero, what the operator paid stays.
     const bool keepPaid =
         settleMode == QLatin1String("1") && kind.paidFollowsDue && StrIsTrue(*kind.paidFollowsDue);
@@ -175,7 +180,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     btn_ChaKan = button(this, QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"));
     btn_Dele = button(this, QStringLiteral("btn_Dele"), QStringLiteral("删除单据"));
     btn_Check = button(this, QStringLiteral("btn_Check"), QStringLiteral("审核全部"));
-    btn_Date = button(this, QStringLiteral("btn_Date"), QStringLiteral("修改"));
+    btn_Date = button(this, QStringLiteral("btn_Date"), kind_.pendingDateCaption);
     btnCkHt = button(this, QStringLiteral("btnCkHt"), QStringLiteral("查看合同"));
     btn_Prin = button(this, QStringLiteral("btn_Prin"), QStringLiteral("打印"));
     btn_Export = button(this, QStringLiteral("btn_Export"), QStringLiteral("导出"));
@@ -345,6 +350,10 @@ QString PendingTab::currentPartiesText() const {
     return QStringLiteral("当前") + kind_.party.caption;
 }
 
+void PendingTab::releaseDeleted(const QString& number) {
+    if (!kind_.deleteReleaseSql.isEmpty()) Db().exec(kind_.deleteReleaseSql, {number});
+}
+
 bool PendingTab::allowed(const RightRef& right) const {
     return !right.isSet() || HasRight(right.module, right.position);
 }
@@ -395,12 +404,12 @@ void PendingTab::applyRightsAndColumns() {
 
     const bool check = allowed(kind_.checkRight);
     btn_Check->setEnabled(check);
-    N_Check->setEnabled(check && IsWindowRegistered(kind_.checkClass));
+    N_Check->setEnabled(check && (kind_.checkClass.isEmpty() || IsWindowRegistered(kind_.checkClass)));
     const bool dele = allowed(kind_.deleteRight);
     btn_Dele->setEnabled(dele);
     N_Dele->setEnabled(dele);
-    // The date dialog belongs to the purchasing folder: without it the buttons stay off.
-    const bool date = RightChangeDocDate && IsWindowRegistered(QStringLiteral("TF_ModiDateJh"));
+    // The date dialog belongs to the business folder: without it the buttons stay off.
+    const bool date = RightChangeDocDate && IsWindowRegistered(kind_.dateDialogClass);
     btn_Date->setEnabled(date);
     N_Date->setEnabled(date);
     btnCkHt->setVisible(!h.contract.isEmpty() && StrIsTrue(ParamHt));
@@ -634,6 +643,7 @@ void PendingTab::btn_DeleClick() {
                        {number, op});
             WriteLog(kind_.deletedLog + number);
             if (!contract.isEmpty()) DeleteContract(contract);
+            if (headers({}, {number}) == 0) releaseDeleted(number);
         }
         tx.commit();
     }
@@ -642,7 +652,7 @@ void PendingTab::btn_DeleClick() {
 
 void PendingTab::btn_DateClick() {
     if (!hasRows() || !btn_Date->isEnabled()) return;
-    FormBase* dialog = WindowInstance(QStringLiteral("TF_ModiDateJh"));
+    FormBase* dialog = WindowInstance(kind_.dateDialogClass);
     if (!dialog) return;
     const qint64 id = currentHeaderId();
     SetActiveDocHost(&host_);
@@ -676,7 +686,7 @@ void PendingTab::btn_CheckClick() {
         listed.push_back({cxGrid2->Cell(row, QStringLiteral("id")).toLongLong(),
                           cxGrid2->Text(row, kind_.key), cxGrid2->Text(row, kind_.header.date).left(10)});
     for (const Listed& doc : listed) {
-        if (StocktakeLockAllows(doc.number, doc.date)) checkDj(kind_, doc.id);
+        if (KindStocktakeAllows(kind_, doc.number, doc.date)) checkDj(kind_, doc.id);
     }
     reopenHeaders(0);
     setShspList();
@@ -684,7 +694,15 @@ void PendingTab::btn_CheckClick() {
 
 void PendingTab::btnRChkClick() {
     if (!hasRows() || !N_Check->isEnabled()) return;
-    if (!StocktakeLockAllows(currentText(kind_.key), currentText(kind_.header.date).left(10))) return;
+    if (kind_.checkClass.isEmpty()) {
+        if (!MsgAsk(QStringLiteral("您确认审核当前单据吗？"))) return;
+        if (KindStocktakeAllows(kind_, currentText(kind_.key), currentText(kind_.header.date).left(10)))
+            checkDj(kind_, currentHeaderId());
+        reopenHeaders(0);
+        setShspList();
+        return;
+    }
+    if (!KindStocktakeAllows(kind_, currentText(kind_.key), currentText(kind_.header.date).left(10))) return;
     // A new confirmation for each check, freed when it closes.
     std::unique_ptr<FormBase> dialog(WindowInstance(kind_.checkClass));
     if (!dialog) return;
@@ -698,7 +716,7 @@ void PendingTab::btnRChkClick() {
 void PendingTab::btn_PrinClick() {
     const DocHeaderMap& h = kind_.header;
     ListReport list;
-    list.title = kind_.pendingTab;
+    list.title = kind_.pendingListTitle.isEmpty() ? kind_.pendingTab : kind_.pendingListTitle;
     list.countRows = true;
     list.landscape = true;
     list.columns = {{QStringLiteral("单据号"), kind_.key, 32},
@@ -775,9 +793,14 @@ void PendingTab::btnDeleClick() {
             if (linesLeft) {
                 writePendingAmounts(kind_, headerId, number, mode);
             } else {
-                // The header goes with its last line.
+                // The header goes with its last line, and with it what it held.
                 d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {headerId});
                 headerGone = true;
+                if (d.scalar(QStringLiteral("select count(*) from %1 where %2=?1")
+                                 .arg(kind_.headerTable, kind_.key),
+                             {number})
+                        .toLongLong() == 0)
+                    releaseDeleted(number);
             }
         }
         tx.commit();

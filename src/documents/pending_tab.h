@@ -127,6 +127,9 @@ private:
     qint64 currentHeaderId() const;
     QString currentText(const QString& column) const;
     bool allowed(const RightRef& right) const;
+    // What the kind releases once no pending document of the number is left (the caller's
+    // transaction).
+    void releaseDeleted(const QString& number);
     QString allPartiesText() const;
     QString currentPartiesText() const;
 

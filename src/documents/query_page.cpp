@@ -30,7 +30,9 @@ QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
     d->setObjectName(name);
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
-    d->setMinimumWidth(110);
+    // Never narrower than its date with the drop-down, whatever the skin's padding: a fixed
+    // minimum width would take the place of that and cut the date off.
+    d->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
     return d;
 }
 
@@ -105,6 +107,15 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     SetNameFieldFilter(key_);
     connect(key_, &QLineEdit::returnPressed, this, &QueryPage::Search);
     filterRow_->addWidget(key_, 1);
+    if (!options_.sortOrders.isEmpty()) {
+        sort_ = new QComboBox(this);
+        sort_->setObjectName(options_.sortName);
+        sort_->addItems(options_.sortOrders);
+        filterRow_->addWidget(sort_);
+        connect(sort_, &QComboBox::currentIndexChanged, this, [this] {
+            if (options_.searchOnComboChange && !resetting_) Search();
+        });
+    }
     filterEnd_ = filterRow_->count();
     btnSearch_ = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
     connect(btnSearch_, &QPushButton::clicked, this, &QueryPage::Search);
@@ -233,6 +244,7 @@ void QueryPage::Reset() {
     to_->setDate(p.to);
     key_->clear();
     if (dateBasis_) dateBasis_->setCurrentIndex(0);
+    if (sort_) sort_->setCurrentIndex(0);
     if (warehouse_)
         FillWarehouseCombo(
             warehouse_, options_.warehouseBound ? options_.warehouseBound() : OperatorWarehouseRuleApplies());
@@ -258,6 +270,7 @@ QueryFilter QueryPage::Filter() const {
     f.fromText = f.from.toString(QStringLiteral("yyyy-MM-dd"));
     f.toText = f.to.toString(QStringLiteral("yyyy-MM-dd"));
     f.dateBasis = dateBasis_ ? std::max(0, dateBasis_->currentIndex()) : 0;
+    f.sortOrder = sort_ ? std::max(0, sort_->currentIndex()) : 0;
     f.key = SafeSqlText(key_->text().trimmed());
     // A bound operator without a warehouse has none to choose: he sees nothing, not everything.
     f.warehouse = warehouse_ ? warehouse_->CurrentCode() : QStringLiteral("-1");

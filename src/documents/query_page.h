@@ -41,6 +41,7 @@ struct QueryFilter {
     QString fromText;  // "yyyy-MM-dd"
     QString toText;
     int dateBasis = 0;  // the index of the date-basis choice
+    int sortOrder = 0;  // the index of the order choice
     QString key;        // SafeSqlText of the trimmed key box
     QString warehouse;  // the warehouse box's code: "-1" for all or without the box
     QString partner;    // the partner box's code: "-1" for all or without the box
@@ -100,6 +101,9 @@ struct QueryPageOptions {
     // The date-basis choice ("开单日期", "审核日期"); none when empty.
     QStringList dateBases;
     QString dateBasisName = QStringLiteral("comDateKind");
+    // The order choice ("倒序", "顺序"), after the key box; none when empty.
+    QStringList sortOrders;
+    QString sortName = QStringLiteral("comSort");
     QString keyName = QStringLiteral("tKey");
     QString keyCaption;
     // The warehouse box ("所有仓库" first unless the operator is bound); none when empty.
@@ -157,6 +161,7 @@ public:
     CodedCombo* WarehouseBox() const { return warehouse_; }
     CodedCombo* PartnerBox() const { return partner_; }
     QComboBox* DateBasisBox() const { return dateBasis_; }
+    QComboBox* SortBox() const { return sort_; }
     QPushButton* SearchButton() const { return btnSearch_; }
     QPushButton* ExportButton() const { return btnExport_; }
     QPushButton* PrintButton() const { return btnPrint_; }
@@ -189,6 +194,7 @@ private:
     QDateEdit* to_;
     QToolButton* btnPeriod_;
     QComboBox* dateBasis_ = nullptr;
+    QComboBox* sort_ = nullptr;
     QLineEdit* key_;
     CodedCombo* warehouse_ = nullptr;
     CodedCombo* partner_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
@@ -106,8 +105,7 @@ void TF_Spxxgl_Dw::FormActivate() {
         g_sptm->setText(rows.FieldByName(QStringLiteral("g_sptm")).AsString());
         g_zhxs->SetValue(rows.FieldByName(QStringLiteral("g_zhxs")).AsFloat());
         for (NumberEdit* e : prices) e->SetValue(rows.FieldByName(e->objectName()).AsFloat());
-        const int i = ComDw->findText(rows.FieldByName(QStringLiteral("dw_name")).AsString());
-        ComDw->setCurrentIndex(i > 0 ? i : -1);
+        ComDw->setCurrentIndex(FindOrAddUnit(ComDw, rows.FieldByName(QStringLiteral("dw_name")).AsString()));
     }
     filling_ = false;
     const bool lsj = StrIsTrue(ParamLsj);
@@ -204,8 +202,13 @@ void TF_Spxxgl_Dw::writeRow(const QString& unit, const QString& barcode) {
 }
 
 void TF_Spxxgl_Dw::btnSaveClick() {
+    // Opened on its own, with no goods item behind it: there is nothing to add the unit to.
+    if (!GoodsChildModeKnown(mode_)) {
+        MsgInfo(kNoGoodsItemMessage);
+        return;
+    }
     const QString unit = ComDw->currentText();
-    const QString barcode = SafeSqlText(g_sptm->text().trimmed());
+    const QString barcode = g_sptm->text().trimmed();
     if (unit.trimmed().isEmpty() || unit == QString::fromUtf8(kNewUnitItem)) {
         MsgInfo(QStringLiteral("商品单位必须填写！"));
         return;

@@ -2,7 +2,6 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/text_format.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_add_form.h"
@@ -56,7 +55,12 @@ void TF_Spxxgl_Tm::FormActivate() {
 }
 
 void TF_Spxxgl_Tm::btnSaveClick() {
-    const QString barcode = SafeSqlText(g_sptm->text().trimmed());
+    // Opened on its own, with no goods item behind it: there is nothing to add the barcode to.
+    if (!GoodsChildModeKnown(mode_)) {
+        MsgInfo(kNoGoodsItemMessage);
+        return;
+    }
+    const QString barcode = g_sptm->text().trimmed();
     if (barcode.isEmpty()) {
         MsgInfo(QStringLiteral("商品条码不能为空！"));
         return;

@@ -31,8 +31,24 @@ void TF_Spxxgl_Add::FormActivate() {
     applyPriceSettings();
     bool whole = false;
     copySource.toLongLong(&whole);
-    if (!copySource.isEmpty() && DocKind == QLatin1String("spxxgl") && whole) takeOverCopy(copySource);
+    if (!copySource.isEmpty() && DocKind == QLatin1String("spxxgl") && whole)
+        takeOverCopy(copySource);
+    else
+        keepClass();
     g_name->setFocus();
+}
+
+// The class of the previous showing stays chosen and gives the next code, unless it is gone.
+void TF_Spxxgl_Add::keepClass() {
+    if (gcSn_.isEmpty()) return;
+    if (GetSqlValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=%1 and gc_pid<>0")
+                        .arg(SqlQuote(gcSn_))) != gcCid_) {
+        gcSn_.clear();
+        gcCid_.clear();
+        gc_name->clear();
+        return;
+    }
+    proposeCode();
 }
 
 void TF_Spxxgl_Add::setValue() {
@@ -96,6 +112,7 @@ void TF_Spxxgl_Add::btnSaveClick() {
         setValue();
         setGoodsSN();
         ReopenQuery(F_DataModule->Q_Goods);
+        g_name->setFocus();
     } else if (DocKind == QLatin1String("cgjh")) {
         SelectedKey = v.sn;
         accept();

@@ -20,6 +20,7 @@ public:
 
 private:
     void takeOverCopy(const QString& sourceId);
+    void keepClass();
     void storeItem(const GoodsValues& v);
 };
 

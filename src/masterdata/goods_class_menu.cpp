@@ -1,6 +1,5 @@
 #include "masterdata/goods_class_menu.h"
 
-#include "common/text_format.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 #include "masterdata/goods_class_ops.h"
@@ -40,7 +39,7 @@ GoodsClassMenu::GoodsClassMenu(GoodsClassTree* tree, Place place, QWidget* paren
     connect(menu_, &QMenu::aboutToShow, this, &GoodsClassMenu::UpdateActions);
     connect(tree_, &GoodsClassTree::currentItemChanged, this, &GoodsClassMenu::UpdateActions);
     connect(tree_, &GoodsClassTree::NodeRenamed, this, [this](int key, const QString& typed) {
-        RenameGoodsClass(key, SafeSqlText(typed));
+        RenameGoodsClass(key, typed.trimmed());
         reloadAt(key);
         if (onRenamed) onRenamed();
     });

@@ -170,6 +170,17 @@ QString MoveGoodsClass(qint64 sourceId, qint64 targetId, ClassMoveMode mode) {
     if (t.sn.isEmpty() && mode != ClassMoveMode::Child) return QString::fromUtf8(kClassMoveBesideRoot);
     if (subtreeKeys(s.key).count(t.key)) return QString::fromUtf8(kClassMoveIntoItself);
 
+    // Below the target no class of S may have a code that, with the target's added, passes
+    // 15 characters; the deepest one is named.
+    if (mode == ClassMoveMode::Child) {
+        const QString tooDeep = db::ValueToText(
+            Db().scalar(QStringLiteral("select gc_name from jxc_goodsclass where length(gc_sn)+?1>15 "
+                                       "and gc_sn like ?2 order by length(gc_sn) desc,id limit 1"),
+                        {int(t.sn.size()), s.sn + QLatin1Char('%')}));
+        if (!tooDeep.isEmpty())
+            return QStringLiteral("类别‘%1’ 层数移动之后超过底层，不能移动到下级类别！").arg(tooDeep);
+    }
+
     // The length the codes of S get, when they change, and the deepest code that must fit.
     const bool newCodes = mode == ClassMoveMode::Child || t.sn.size() != s.sn.size();
     if (newCodes) {

@@ -4,7 +4,6 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/pinyin.h"
-#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
@@ -123,8 +122,8 @@ GoodsEditForm::GoodsEditForm(const QString& name, const QString& caption, bool a
     label(QStringLiteral("商品条码："), row, 2);
     form->addWidget(g_sptm, row++, 3);
 
+    // No typing limit: a text longer than the column is refused at the save, never cut.
     gg_name = named(new QLineEdit(page1), QStringLiteral("gg_name"));
-    gg_name->setMaxLength(32);
     label(QStringLiteral("规格型号："), row, 0);
     form->addWidget(gg_name, row, 1);
     ComDw = named(new QComboBox(page1), QStringLiteral("ComDw"));
@@ -367,9 +366,17 @@ void GoodsEditForm::FillUnits() {
 
 void GoodsEditForm::SelectUnit(const QString& name) {
     fillingUnits_ = true;
-    const int i = ComDw->findText(name);
-    ComDw->setCurrentIndex(i > 0 ? i : -1);
+    ComDw->setCurrentIndex(FindOrAddUnit(ComDw, name));
     fillingUnits_ = false;
+}
+
+int FindOrAddUnit(QComboBox* units, const QString& name) {
+    if (name.trimmed().isEmpty()) return -1;
+    const int i = units->findText(name, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (i >= 0) return i > 0 ? i : -1;
+    // A unit since deleted from the list, or spelt in other letters, stays the item's own.
+    units->addItem(name);
+    return units->count() - 1;
 }
 
 QString GoodsEditForm::MainUnit() const {
@@ -377,7 +384,7 @@ QString GoodsEditForm::MainUnit() const {
 }
 
 QString GoodsEditForm::Barcode() const {
-    return SafeSqlText(g_sptm->text().trimmed());
+    return g_sptm->text().trimmed();
 }
 
 double GoodsEditForm::Price(const QString& field) const {
@@ -420,9 +427,13 @@ void GoodsEditForm::setGoodsSN() {
     gc_name->setText(GoodsClassTree::NameOf(node));
     gcSn_ = GoodsClassTree::CodeOf(node);
     gcCid_ = QString::number(GoodsClassTree::ClassIdOf(node));
+    HideClassPanel();
+    proposeCode();
+}
+
+void GoodsEditForm::proposeCode() {
     if (adding_ && ParamSpbh != QLatin1String("0") && ParamSpbh != QLatin1String("False"))
         g_sn->setText(GetNewGoodsSn(gcCid_));
-    HideClassPanel();
     setTm();
 }
 
@@ -497,11 +508,12 @@ void GoodsEditForm::FormClose() {
 GoodsValues GoodsEditForm::typedValues() const {
     GoodsValues v;
     v.className = gc_name->text().trimmed();
-    v.sn = SafeSqlText(g_sn->text().trimmed());
-    v.name = SafeSqlText(g_name->text().trimmed());
+    // Stored as typed, trimmed: every statement that takes them binds them.
+    v.sn = g_sn->text().trimmed();
+    v.name = g_name->text().trimmed();
     v.jm = GetPyJm(v.name).left(32);
     v.sptm = Barcode();
-    v.ggName = SafeNoteText(gg_name->text().trimmed());
+    v.ggName = gg_name->text().trimmed();
     v.unit = MainUnit();
     v.jj = g_jj->Value();
     v.sj = g_sj->Value();
@@ -513,8 +525,8 @@ GoodsValues GoodsEditForm::typedValues() const {
     v.lsj = g_lsj->Value();
     v.zdkc = g_zdkc->text().trimmed().toInt();
     v.bzq = g_bzq->text().trimmed().toDouble();
-    v.sccs = SafeNoteText(g_sccs->text().trimmed());
-    v.bz = SafeNoteText(g_bz->text().trimmed());
+    v.sccs = g_sccs->text().trimmed();
+    v.bz = g_bz->text().trimmed();
     v.clxs = chkCl->isChecked() ? g_clxs->text().trimmed().toDouble() : 0;
     v.iszp = chkZp->isChecked();
     v.tclb = comTcbl->currentIndex() < 0 ? 0 : comTcbl->currentIndex();
@@ -532,8 +544,10 @@ bool GoodsEditForm::checkRequired(const GoodsValues& v) const {
         refusal = QStringLiteral("商品名称必须填写！");
     else if (v.unit.isEmpty() || v.unit == QString::fromUtf8(kNewUnitItem))
         refusal = QStringLiteral("商品单位必须填写！");
-    else if (v.sn.isEmpty())  // modifying: an item without a code would lose its rows
+    else if (v.sn.isEmpty() && !ItemCode().isEmpty())  // an emptied code would leave its rows behind
         refusal = QStringLiteral("商品编号必须填写！");
+    else if (v.ggName.size() > kGgNameLength)
+        refusal = QStringLiteral("规格型号不能超过%1个字符！").arg(kGgNameLength);
     if (refusal.isEmpty()) return true;
     MsgInfo(refusal);
     return false;

@@ -20,7 +20,7 @@ class QPushButton;
 class QTabWidget;
 class QToolButton;
 
-// What the goods dialogs store of the typed values: trimmed, sanitised, numbers read.
+// What the goods dialogs store of the typed values: trimmed texts, numbers read.
 struct GoodsValues {
     QString className;
     QString sn;
@@ -143,9 +143,12 @@ protected:
     void applyPriceSettings();
     // Commission kind shown with its amount.
     void showCommission(int kind, double amount);
+    // The chosen class's next code (adding, with automatic numbering), then the barcode.
+    void proposeCode();
     GoodsValues typedValues() const;
     // The required fields, in the order the dialogs check them (the code after the class
-    // when adding, last when modifying); false after showing the refusal.
+    // when adding, last when modifying), then the specification's length; false after
+    // showing the refusal.
     bool checkRequired(const GoodsValues& v) const;
     // Asks about a name another item carries, with "重名提醒" ticked; false when the operator
     // declines.
@@ -166,3 +169,10 @@ private:
 
 // "增加新单位...", the first entry of every unit list.
 inline constexpr char kNewUnitItem[] = "增加新单位...";
+
+// The characters jxc_goods.gg_name holds.
+inline constexpr int kGgNameLength = 64;
+
+// The index of the unit in a unit list (its name as stored, letter for letter); a unit the
+// list does not hold is added to it, so that a stored unit is shown and kept. -1 for "".
+int FindOrAddUnit(QComboBox* units, const QString& name);

@@ -119,6 +119,11 @@ TF_Spxxgl::TF_Spxxgl() : FormBase(QStringLiteral("TF_Spxxgl"), QStringLiteral("�
     cxGrid->SetColumnVisible(QStringLiteral("g_tcje"), false);
     cxGrid->SetColumnFormat(QStringLiteral("g_tc"), QStringLiteral("0.0000;-0.0000"));
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("商品合计:"));
+    // The stock total is that of the goods in use, also while disabled goods are shown.
+    cxGrid->SetFooterSumRows(QStringLiteral("g_kc"), [this](int row) {
+        const QVariant jy = cxGrid->Cell(row, QStringLiteral("g_jy"));
+        return !jy.isNull() && jy.toInt() == 0;
+    });
     rl->addWidget(cxGrid, 1);
     lHint = new QLabel(QStringLiteral("在右键菜单中禁用商品信息，打印商品信息"), right);
     lHint->setObjectName(QStringLiteral("lHint"));
@@ -290,13 +295,12 @@ QString TF_Spxxgl::currentText(const QString& field) const {
     return cxGrid->CurrentText(field);
 }
 
-QString TF_Spxxgl::searchText() const {
-    return SafeSqlText(tkey->text().trimmed().toUpper());
+QStringList TF_Spxxgl::searchForms() const {
+    return SearchTextForms(tkey->text().trimmed().toUpper());
 }
 
 void TF_Spxxgl::ReloadGoods() {
-    const QString text = StrIsTrue(ParamHcj) ? searchText() : QString();
-    OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), text));
+    OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), StrIsTrue(ParamHcj) ? searchForms() : QStringList()));
 }
 
 // Classes may have changed in a dialog's class panel.
@@ -394,8 +398,7 @@ void TF_Spxxgl::tkeyChange() {
     // One pass over the rows per key: the class filter goes only when there is one.
     if (classFiltered_) cxGrid->ClearFilter();
     classFiltered_ = false;
-    // The loaded rows are matched as typed; only a search of the database takes the sanitised text.
-    cxGrid->SetQuickFilter(tkey->text().trimmed().toUpper(), kGoodsSearchFields);
+    cxGrid->SetQuickFilter(searchForms(), kGoodsSearchFields);
 }
 
 void TF_Spxxgl::tkeyEnter() {
@@ -405,7 +408,7 @@ void TF_Spxxgl::tkeyEnter() {
     }
     cxGrid->ClearFilter();
     classFiltered_ = false;
-    OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), searchText()));
+    OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), searchForms()));
 }
 
 void TF_Spxxgl::chkJyClick() {
@@ -429,13 +432,17 @@ void TF_Spxxgl::setClassFilter(const QString& code) {
 
 namespace {
 
-// The first class whose short code or name begins with the text (not the root).
+// The first class whose short code or name begins with the text, in any of its stored
+// forms (not the root).
 QString classNamed(const QString& text) {
-    const QString like = SqlQuote(SafeSqlText(text) + QLatin1Char('%'));
-    return GetSqlValue(
-        QStringLiteral("select gc_name from jxc_goodsclass where (gc_jm like %1 or gc_name like %1) "
-                       "and gc_pid<>0 order by gc_key limit 1")
-            .arg(like));
+    QStringList any;
+    for (const QString& form : SearchTextForms(text)) {
+        const QString like = SqlQuote(form + QLatin1Char('%'));
+        any << QStringLiteral("gc_jm like %1 or gc_name like %1").arg(like);
+    }
+    return GetSqlValue(QStringLiteral("select gc_name from jxc_goodsclass where (%1) and gc_pid<>0 order by "
+                                      "gc_key limit 1")
+                           .arg(any.join(QStringLiteral(" or "))));
 }
 
 }  // namespace
@@ -575,12 +582,12 @@ void TF_Spxxgl::btnRPrinAllClick() {
                       "select a.*,b.gc_name,%1 as company from jxc_goods a,jxc_goodsclass b where "
                       "a.gc_sn=b.gc_sn and g_sn<>'00000000' ")
                       .arg(SqlQuote(CompanyShortName));
-    const QString text = searchText();
+    const QString search = GoodsSearchCondition(
+        {QStringLiteral("g_name"), QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("gg_name")},
+        searchForms());
     const QString classCode = GoodsClassTree::CodeOf(DBTreeView->currentItem());
-    if (!text.isEmpty()) {
-        const QString like = SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-        sql += QStringLiteral(" and (g_name like %1 or g_sn like %1 or g_jm like %1 or gg_name like %1) ")
-                   .arg(like);
+    if (!search.isEmpty()) {
+        sql += search;
     } else if (!classCode.isEmpty()) {
         sql += QStringLiteral(" and a.gc_sn=%1 ").arg(SqlQuote(classCode));
     }

@@ -99,8 +99,8 @@ public:
 
 private:
     bool hasRows() const;
-    // The search text for a statement: trimmed, in capitals, sanitised.
-    QString searchText() const;
+    // The search text, trimmed and in capitals, in the forms it may be stored in.
+    QStringList searchForms() const;
     QString currentText(const QString& field) const;
     void applyColumnRules();
     void afterDialog();

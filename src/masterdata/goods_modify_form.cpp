@@ -90,7 +90,10 @@ void TF_Spxxgl_Modi::FormActivate() {
 }
 
 void TF_Spxxgl_Modi::btnSaveClick() {
-    const GoodsValues v = typedValues();
+    GoodsValues v = typedValues();
+    // A locked code is the stored one whatever its field shows, and a code typed as it stands
+    // is no change: the stored text (blanks included) stays, with everything under it.
+    if (!g_sn->isEnabled() || v.sn == oldCode_.trimmed()) v.sn = oldCode_;
     if (!checkRequired(v)) return;
     if (!GetSqlValue(QStringLiteral("select 1 from jxc_goods where g_sn=%1 and id<>%2 limit 1")
                          .arg(SqlQuote(v.sn))

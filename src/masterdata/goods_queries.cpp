@@ -27,16 +27,24 @@ bool WriteQueryRow(db::Query& rows, bool append, qint64 rowId, const std::functi
     return true;
 }
 
-QString GoodsListSql(bool withDisabled, const QString& searchText) {
+QString GoodsSearchCondition(const QStringList& fields, const QStringList& forms) {
+    QStringList any;
+    for (const QString& form : forms) {
+        if (form.isEmpty()) continue;
+        const QString like = db::SqlQuote(QLatin1Char('%') + form + QLatin1Char('%'));
+        for (const QString& f : fields) any << f + QStringLiteral(" like ") + like;
+    }
+    return any.isEmpty() ? QString()
+                         : QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(") ");
+}
+
+QString GoodsListSql(bool withDisabled, const QStringList& searchForms) {
     QString sql =
         QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
     if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
-    if (!searchText.isEmpty()) {
-        const QString like = db::SqlQuote(QLatin1Char('%') + searchText + QLatin1Char('%'));
-        sql += QStringLiteral(
-                   " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.g_sptm like %1 or "
-                   "a.gg_name like %1 or a.color_name like %1) ")
-                   .arg(like);
-    }
+    sql += GoodsSearchCondition(
+        {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+         QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")},
+        searchForms);
     return sql + QStringLiteral(" order by a.g_sn");
 }

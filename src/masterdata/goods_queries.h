@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,9 +18,21 @@ void ReopenQuery(db::Query& q);
 bool WriteQueryRow(db::Query& rows, bool append, qint64 rowId, const std::function<void(db::Query&)>& fill);
 
 // The goods list Q_Goods: goods with their class name, without the disabled goods and the
-// built-in item unless asked; a search text narrows it to codes, names, short codes,
-// barcodes, models and colours containing the text.
-QString GoodsListSql(bool withDisabled, const QString& searchText = {});
+// built-in item unless asked; a search narrows it to codes, names, short codes, barcodes,
+// models and colours containing any of the forms of its text (SearchTextForms).
+QString GoodsListSql(bool withDisabled, const QStringList& searchForms = {});
+// " and (c1 like %f% or c2 like …)" over the fields (with their alias) for every non-empty
+// form; "" when there is none.
+QString GoodsSearchCondition(const QStringList& fields, const QStringList& forms);
 
 // The built-in discount balancing item.
 inline constexpr char kBuiltInGoods[] = "00000000";
+
+// The four modes a goods dialog opens its unit and barcode dialogs in ("spxxgl_add",
+// "spxxgl_modi" on scratch rows, "spxxgl_add2", "spxxgl_modi2" on stored rows); any other
+// means the dialog was opened on its own, with no goods item to work for.
+inline bool GoodsChildModeKnown(const QString& mode) {
+    return mode == QLatin1String("spxxgl_add") || mode == QLatin1String("spxxgl_modi") ||
+           mode == QLatin1String("spxxgl_add2") || mode == QLatin1String("spxxgl_modi2");
+}
+inline const QString kNoGoodsItemMessage = QStringLiteral("请在商品信息的增加或修改窗口中使用此功能！");

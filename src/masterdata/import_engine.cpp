@@ -80,6 +80,18 @@ double ImportRow::Number(const QString& field) {
     return n;
 }
 
+double ImportRow::NumberOrZero(const QString& field) const {
+    const auto it = fieldColumns_.constFind(field);
+    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return 0;
+    const QVariant& v = cells_[*it];
+    if (v.isNull() || !v.isValid()) return 0;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return v.toDouble();
+    bool ok = false;
+    const double n = db::ValueToText(v).trimmed().toDouble(&ok);
+    return ok ? n : 0;
+}
+
 void ImportRow::Fail(const QString& verdict) {
     if (fault_.isEmpty()) fault_ = verdict;
 }
@@ -140,7 +152,18 @@ ImportCounts RunImport(ImportTarget& target, const ImportSheet& sheet, const std
     preview.Open(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
     // The preview belongs to this workbook only while it has the rows staged from it.
     const int n = std::min(preview.RecordCount(), int(previewRows.size()));
+    // Lines without a name are no record and count nowhere, but none goes unannounced:
+    // the report names them.
+    std::vector<bool> staged(sheet.rows.size(), false);
+    for (int r : previewRows)
+        if (r >= 0 && r < int(staged.size())) staged[r] = true;
+    for (int i = 0; i < int(sheet.rows.size()); ++i)
+        if (!staged[i]) counts.skippedRows.push_back(i + 2);
     db::Transaction tx(d);
+    struct EndRun {
+        ImportTarget& target;
+        ~EndRun() { target.End(); }
+    } end{target};
     target.Begin(options);
     db::Statement status(d, QStringLiteral("update jxc_importdata set id_image=?,id_status=? where id=?"));
     for (int p = 0; p < n; ++p) {
@@ -183,5 +206,7 @@ QString ImportReportText(const ImportCounts& counts, bool withCancelled) {
     if (withCancelled) text += gap + QStringLiteral("取消导入") + QString::number(counts.cancelled) + QStringLiteral("条");
     if (!counts.failedRows.empty())
         text += gap + QStringLiteral("失败的行（Excel中的行号）：") + RowRanges(counts.failedRows);
+    if (!counts.skippedRows.empty())
+        text += gap + QStringLiteral("跳过没有名称的行（Excel中的行号）：") + RowRanges(counts.skippedRows);
     return text;
 }

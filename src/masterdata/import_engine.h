@@ -39,6 +39,8 @@ public:
     QVariant Text(const QString& field, int maxLength = 0, bool trim = true);
     // A number column's value: 0 when not mapped or empty; a cell that is no number is a fault.
     double Number(const QString& field);
+    // The cell as a number; 0 when it is empty, unmapped or not a number (no fault).
+    double NumberOrZero(const QString& field) const;
     // Records a fault (the first one counts).
     void Fail(const QString& verdict);
     QString Fault() const { return fault_; }
@@ -90,6 +92,9 @@ public:
     virtual void Begin(const ImportOptions&) {}
     // Checks and writes one row (inside the run's transaction).
     virtual ImportVerdict Import(ImportRow& row, const ImportOptions& options) = 0;
+    // Called once after the rows of a run, also when one failed: what Begin prepared on the
+    // database (a statement) is let go, so that nothing keeps the file open afterwards.
+    virtual void End() {}
 };
 
 // The counts of a run.
@@ -97,7 +102,9 @@ struct ImportCounts {
     int total = 0;
     int imported = 0;
     int cancelled = 0;
-    std::vector<int> failedRows;  // workbook row numbers
+    std::vector<int> failedRows;   // workbook row numbers
+    std::vector<int> skippedRows;  // workbook lines without a name: not counted, only named
+
     int failed() const { return total - cancelled - imported; }
 };
 
@@ -115,7 +122,8 @@ int StageImportRows(const ImportTarget& target, const ImportSheet& sheet, const 
 ImportCounts RunImport(ImportTarget& target, const ImportSheet& sheet, const std::vector<int>& previewRows,
                        const ImportOptions& options);
 
-// "导入完毕…" with the counts and, when rows failed, their workbook row numbers.
+// "导入完毕…" with the counts and, when rows failed or blank lines were skipped, their
+// workbook row numbers.
 QString ImportReportText(const ImportCounts& counts, bool withCancelled = true);
 // Row numbers as ranges: "3、5-7、12".
 QString RowRanges(const std::vector<int>& rows);

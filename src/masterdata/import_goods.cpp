@@ -49,6 +49,10 @@ void GoodsImport::Begin(const ImportOptions& options) {
                   "?14,?4,?15,?16,?17,?18,?19,'',?20,'',0,0,0,0,0,1,0,?21,?22,0,?23,0,0,0)"));
 }
 
+void GoodsImport::End() {
+    insert_.reset();
+}
+
 ImportVerdict GoodsImport::Import(ImportRow& row, const ImportOptions& options) {
     QString code;
     if (options.autoNumber)

@@ -46,9 +46,10 @@ ImportVerdict MemberImport::Import(ImportRow& row, const ImportOptions& options)
     const QVariant storedName = row.Text(kName);
     if (!options.autoNumber) row.Text(kCard);  // a quote in a card number is a fault
     const QVariant password = row.Text(QStringLiteral("hy_mm"));
-    const double points = row.Number(QStringLiteral("hy_jf"));
-    const double cardAmount = row.Number(QStringLiteral("hy_zhje"));
-    const double spent = row.Number(QStringLiteral("hy_zje"));
+    // Points and amounts that are not numbers count as 0.
+    const double points = row.NumberOrZero(QStringLiteral("hy_jf"));
+    const double cardAmount = row.NumberOrZero(QStringLiteral("hy_zhje"));
+    const double spent = row.NumberOrZero(QStringLiteral("hy_zje"));
     QString birthday = row.Text(QStringLiteral("hy_sr")).toString();
     if (birthday.isEmpty()) birthday = Today().addMonths(-360).toString(QStringLiteral("yyyy-MM-dd"));
     QString joined = row.Text(QStringLiteral("hy_jrrq")).toString();
@@ -69,7 +70,7 @@ ImportVerdict MemberImport::Import(ImportRow& row, const ImportOptions& options)
                         cardAmount,
                         birthday,
                         joined,
-                        sex.isEmpty() || sex == QLatin1String("男") ? QStringLiteral("男") : QStringLiteral("女")};
+                        sex.isEmpty() || sex == QStringLiteral("男") ? QStringLiteral("男") : QStringLiteral("女")};
     values += contact;
     values << spent;
     d.exec(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hl_sn,hh_sn,hy_mm,hy_jf,hy_zhje,hy_sr,"

@@ -18,6 +18,7 @@ public:
     QString FirstRunningCode(const ImportOptions& options) const override;
     void Begin(const ImportOptions& options) override;
     ImportVerdict Import(ImportRow& row, const ImportOptions& options) override;
+    void End() override;
 
 private:
     QString supplier_;

@@ -33,7 +33,7 @@ ImportWizardForm::~ImportWizardForm() = default;
 
 QPushButton* ImportWizardForm::FootButton(QWidget* page, const QString& name, const QString& caption) {
     auto* b = NewButton(page, name, caption);
-    if (caption == QLatin1String("取消")) connect(b, &QPushButton::clicked, this, &QWidget::close);
+    if (caption == QStringLiteral("取消")) connect(b, &QPushButton::clicked, this, &QWidget::close);
     return b;
 }
 

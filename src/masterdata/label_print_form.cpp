@@ -147,7 +147,7 @@ bool TF_Tmdy::eventFilter(QObject* watched, QEvent* e) {
 
 void TF_Tmdy::tgsnKeyUp() {
     showPicker(true);
-    pickerGrid_->SetQuickFilter(tgsn_->text().trimmed(),
+    pickerGrid_->SetQuickFilter(SearchTextForms(tgsn_->text().trimmed()),
                                 {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
 }
 
@@ -167,20 +167,25 @@ void TF_Tmdy::cxGrid2DblClick() {
 
 void TF_Tmdy::btnAddClick() {
     showPicker(false);
-    const QString code = SafeSqlText(tgsn_->text().trimmed());
-    if (code.isEmpty()) {
+    const QString typed = tgsn_->text().trimmed();
+    if (typed.isEmpty()) {
         MsgInfo(QStringLiteral("请输入商品编号！"));
         return;
     }
-    if (!Db().scalar(QStringLiteral("select 1 from jxc_goods where g_sn=? limit 1"), {code}).isValid()) {
+    // The code as stored: typed, or sanitised by an older goods dialog.
+    QString code;
+    for (const QString& form : SearchTextForms(typed)) {
+        if (Db().scalar(QStringLiteral("select 1 from jxc_goods where g_sn=? limit 1"), {form}).isValid()) {
+            code = form;
+            break;
+        }
+    }
+    if (code.isEmpty()) {
         MsgInfo(QStringLiteral("系统中没有所查询的商品，请核对后输入！"));
         return;
     }
+    // A goods item may wait in the queue without labels for now; its number is set later.
     const int count = tsl_->text().trimmed().toInt();
-    if (count <= 0) {
-        MsgInfo(QStringLiteral("数量必须大于0！"));
-        return;
-    }
     if (IsLabelQueued(code) && !MsgAsk(QStringLiteral("商品编号已经存在，是否累加条码数量？"))) return;
     AddLabels(code, count);
     openQueue();

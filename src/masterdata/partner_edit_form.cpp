@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Ghsgl_Add* F_Ghsgl_Add = nullptr;
@@ -72,8 +73,10 @@ PartnerEditForm::PartnerEditForm(const PartnerKind& kind, bool modify)
     amount_->setMaxLength(10);
     type_ = new CodedCombo(this);
     type_->setObjectName(QStringLiteral("comType"));
-    QAbstractButton* typeButton = MakeButton(this, QStringLiteral("btnType"), QStringLiteral("..."));
-    typeButton->setFixedWidth(32);
+    // Tool buttons: as narrow as their "..." and never cut by a skin's button padding.
+    auto* typeButton = new QToolButton(this);
+    typeButton->setObjectName(QStringLiteral("btnType"));
+    typeButton->setText(QStringLiteral("..."));
     connect(typeButton, &QAbstractButton::clicked, this, [this] { btnTypeClick(); });
     auto* typeRow = new QHBoxLayout;
     typeRow->addWidget(type_, 1);
@@ -81,8 +84,9 @@ PartnerEditForm::PartnerEditForm(const PartnerKind& kind, bool modify)
     zone_ = MakeEdit(this, QStringLiteral("tZone"), 16);
     zone_->setPlaceholderText(QStringLiteral("不存在的地区保存后会自动加入"));
     zone_->setToolTip(QStringLiteral("不存在的地区保存后会自动加入"));
-    QAbstractButton* zoneButton = MakeButton(this, QStringLiteral("btnZone"), QStringLiteral("..."));
-    zoneButton->setFixedWidth(32);
+    auto* zoneButton = new QToolButton(this);
+    zoneButton->setObjectName(QStringLiteral("btnZone"));
+    zoneButton->setText(QStringLiteral("..."));
     connect(zoneButton, &QAbstractButton::clicked, this, [this] { btnZoneClick(); });
     connect(zone_, &QLineEdit::textChanged, this, [this] { filterZones(); });
     auto* zoneRow = new QHBoxLayout;
@@ -291,7 +295,8 @@ void PartnerEditForm::btnOKClick() {
         QStringLiteral("select %1 from %2 where %1=").arg(kind_.col(QStringLiteral("name")), kind_.table) +
         SqlQuote(name);
     if (modify_) dup += QStringLiteral(" and id<>") + QString::number(id_);
-    if (!GetSqlValue(dup).isEmpty() && !MsgAsk(modify_ ? kind_.msgDupModi : kind_.msgDupAdd)) return;
+    // Enter alone does not add a duplicate: No is the default.
+    if (!GetSqlValue(dup).isEmpty() && !MsgAsk(modify_ ? kind_.msgDupModi : kind_.msgDupAdd, false)) return;
 
     QString note = Trimmed(note_);
     if (!kind_.customer) note = note.left(64);

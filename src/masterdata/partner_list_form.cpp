@@ -55,7 +55,10 @@ PartnerListForm::PartnerListForm(const PartnerKind& kind)
     grid_->AddColumn(kind.col(QStringLiteral("forbid")), QStringLiteral("禁用"), 50);
     grid_->AddColumn(kind.col(QStringLiteral("jm")), QStringLiteral("简码"), 70);
     grid_->AddColumn(kind.col(QStringLiteral("note")), QStringLiteral("备注"), 140);
-    if (kind.customer) grid_->AddColumn(QStringLiteral("kh_uname"), QStringLiteral("业务员"), 120);
+    if (kind.customer) {
+        grid_->AddColumn(QStringLiteral("kh_uname"), QStringLiteral("业务员"), 120);
+        grid_->SetCommaListColumn(QStringLiteral("kh_uname"));
+    }
     grid_->AddColumn(QStringLiteral("ck_name"), QStringLiteral("所属仓库"), 90);
     grid_->SetFooterText(sn, QStringLiteral("记录数"));
     grid_->SetFooterCount(name);

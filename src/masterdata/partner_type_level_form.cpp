@@ -60,8 +60,14 @@ void TF_Khgl_Type::btnOKClick() {
         levels().IsEmpty() ? QString() : levels().FieldByName(QStringLiteral("kt_name")).AsString();
     PartnerEditForm* caller = nullptr;
     if (CallerTag == QLatin1String("khgl_add")) caller = ExistingPartnerForm(CustomerKind(), false);
-    if (CallerTag == QLatin1String("khgl_modi")) caller = ExistingPartnerForm(CustomerKind(), true);
-    // The chosen level is selected whatever level the customer had before.
+    if (CallerTag == QLatin1String("khgl_modi")) {
+        // A retail customer's level is not changed from here; its list stays selectable.
+        db::Query& customers = CustomerKind().list();
+        const bool retail =
+            customers.Active() && !customers.IsEmpty() &&
+            customers.FieldByName(QStringLiteral("kt_sn")).AsString() == QLatin1String("1000");
+        if (!retail) caller = ExistingPartnerForm(CustomerKind(), true);
+    }
     if (caller) caller->RefillTypes(level);
     close();
 }

@@ -17,6 +17,7 @@
 #include "posting/print_variables.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -260,6 +261,12 @@ TF_Ywygl::TF_Ywygl() : FormBase(QStringLiteral("TF_Ywygl"), QStringLiteral("ä¸šå
 }
 
 void TF_Ywygl::FormActivate() {
+    // The statistics the menu opens may not be part of this program: such entries are dead.
+    const bool purchases = IsWindowRegistered(QStringLiteral("TF_Ywycgtj"));
+    const bool sales = IsWindowRegistered(QStringLiteral("TF_Ywyxstj"));
+    findChild<QAction*>(QStringLiteral("N_Cgyj"))->setEnabled(purchases);
+    findChild<QAction*>(QStringLiteral("N_Xsyj"))->setEnabled(sales);
+    findChild<QWidget*>(QStringLiteral("btnYj"))->setEnabled(purchases || sales);
     tabs_->setCurrentIndex(0);
     key_->clear();
     for (QLabel* l : {name_, duty_, tele_, address_, cgje_, xsje_}) l->clear();

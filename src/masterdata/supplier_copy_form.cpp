@@ -75,6 +75,10 @@ void TF_Ghsgl_Copy::saveValue() {
         MsgInfo(QStringLiteral("供货商已经存在！"));
         return;
     }
+    // A customer's type is his price level, no supplier type: the copy takes the supplier
+    // type marked default, else none, as a new supplier does.
+    const QString type =
+        GetSqlValue(QStringLiteral("select gt_name from jxc_ghstype where gt_default<>0 order by id limit 1"));
     db::Transaction tx(Db());
     const QString code = GetNewSn(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"));
     Db().exec(
@@ -82,7 +86,7 @@ void TF_Ghsgl_Copy::saveValue() {
                        "gt_name,z_name,ck_sn,ck_name,ghs_default,ghs_forbid,ghs_lwje,ghs_pl) "
                        "values (?,?,?,?,?,?,?,?,?,?,?,0,0,0,0)"),
         {code, name, GetPyJm(name), text("kh_lxr"), text("kh_tele"), text("kh_address"), text("kh_note"),
-         text("kt_name"), text("z_name"), text("ck_sn"), text("ck_name")});
+         type, text("z_name"), text("ck_sn"), text("ck_name")});
     tx.commit();
     ReopenAt(F_DataModule->Q_Ghsxx, QStringLiteral("ghs_sn"), code);
     close();

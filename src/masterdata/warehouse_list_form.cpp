@@ -38,6 +38,7 @@ TF_Ckgl::TF_Ckgl()
     grid_->AddColumn(QStringLiteral("ck_pos"), QStringLiteral("默认POS仓库"), 80);
     grid_->AddColumn(QStringLiteral("ck_sn"), QStringLiteral("仓库编号"), 70);
     grid_->AddColumn(QStringLiteral("ck_note"), QStringLiteral("备注"), 140);
+    grid_->SetCommaListColumn(QStringLiteral("ck_aname"));
     grid_->SetFooterCount(QStringLiteral("ck_name"), QStringLiteral("合计:"));
     grid_->SetQuery(&F_DataModule->Q_Ckxx);
     connect(grid_, &DataGrid::RowDoubleClicked, this, [this] { btnModiClick(); });

@@ -16,5 +16,13 @@ public:
     TF_Cgd_Add();
 };
 
+// "增加商品(采购退货)": the goods picker of the purchase return.
+class TF_Cgth_Add : public GoodsPicker {
+    Q_OBJECT
+public:
+    TF_Cgth_Add();
+};
+
 extern TF_Cgjh_Add* F_Cgjh_Add;
 extern TF_Cgd_Add* F_Cgd_Add;
+extern TF_Cgth_Add* F_Cgth_Add;

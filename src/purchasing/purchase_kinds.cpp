@@ -152,12 +152,31 @@ DocWindowKind orderKind() {
     DocWindowKind k = purchaseKind(QStringLiteral("CD"), QStringLiteral("采购订单"), QStringLiteral("jxc_cgd"),
                                    QStringLiteral("jxc_cgsp"), QStringLiteral("gl_djh"));
     k.className = QStringLiteral("TF_Cgd");
-    k.pendingTab = QStringLiteral("待审核订单");
+    k.pendingTab = QStringLiteral("待审核采购订单");
     k.callerTag = QStringLiteral("cgd");
     k.line.orderLink.clear();
     k.line.orderLineLink.clear();
+    // The check links each line to itself; a receipt importing the order keeps that link.
+    k.line.checkLink = QStringLiteral("id2");
+    // An order is never received at save: j_qk is its open (0) or imported (1) mark.
+    k.header.direct.clear();
+    k.header.closed = QStringLiteral("j_qk");
+    k.header.settledLater = QStringLiteral("j_hkje");
+    k.header.returned = QStringLiteral("j_th");
     k.title = QStringLiteral("采购订单");
+    k.savedLog = QStringLiteral("增加未审核采购订单");
+    k.deletedLog = QStringLiteral("删除采购进货单：");
+    k.askSavePending = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购订单，可以在“待审核\r\n\r\n"
+        "采购订单”面板中，进行修改及审核操作！");
+    k.askSaveChecked = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     k.checkRight = {QStringLiteral("cggl"), 14};
+    // Checking an order only marks it: no discount, no posting.
+    k.checkBooksDiscount = false;
+    k.dateDialogClass = QStringLiteral("TF_Cgd_Modi");
     k.printKind = QStringLiteral("cgd");
     k.editorClass = QStringLiteral("TF_Cgd_Sele");
     k.pickerClass = QStringLiteral("TF_Cgd_Add");
@@ -170,7 +189,164 @@ DocWindowKind orderKind() {
     return k;
 }
 
+// The goods that may go back to the supplier from the warehouse. With ParamCt (an empty
+// value counts as on) only goods of the supplier's checked receipts; with negative stock
+// allowed (ParamKc) goods without stock are listed with 0, else only goods in stock there.
+QString returnGoodsSql(const QString& warehouse, const QString& party) {
+    const bool supplierOnly = ParamCt != QLatin1String("0") && ParamCt != QLatin1String("False");
+    const bool negativeStock = StrIsTrue(ParamKc);
+    const QString columns = QStringLiteral(
+        "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sccs,a.g_cgpl,a.gc_sn");
+    const QString w = SqlQuote(warehouse);
+    const QString p = SqlQuote(party);
+    QString goods = QStringLiteral("jxc_goods a");
+    if (supplierOnly)
+        goods =
+            QStringLiteral(
+                "(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_jhsp x,jxc_jhd y "
+                "where x.j_sn=y.j_sn and y.j_status=1 and y.ghs_sn=%1%2) n on m.g_sn=n.g_sn) a")
+                .arg(p, negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
+    const QString stock =
+        negativeStock
+            ? QStringLiteral(
+                  " left outer join (select g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn")
+                  .arg(w)
+            : QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 and b.kc_sl>0").arg(w);
+    return QStringLiteral("select %1,%2 as kc_sl from %3%4 where a.g_jy=0 and a.g_sn<>'00000000'")
+        .arg(columns, negativeStock ? QStringLiteral("coalesce(b.kc_sl,0)") : QStringLiteral("b.kc_sl"),
+             goods, stock);
+}
+
+// The receipts' lines are the history of a returned goods item.
+QString returnHistorySql(const QString& goods, const QString& party) {
+    return QStringLiteral(
+               "select b.j_jhrq,a.j_sn as gl_djh,a.jh_dj as th_dj,a.jh_sl as th_sl,a.jh_zje as th_zje from "
+               "jxc_jhsp a,jxc_jhd b where a.j_sn=b.j_sn and b.j_status=1 and a.g_sn=%1%2 order by a.id desc "
+               "limit 10")
+        .arg(SqlQuote(goods), supplierCondition(party));
+}
+
+DocWindowKind returnKind() {
+    DocWindowKind k;
+    k.doc = FindDocumentKind(QStringLiteral("CT"));
+    k.prefix = QStringLiteral("CT");
+    k.printLinePrefix = k.prefix;
+    k.className = QStringLiteral("TF_Cgth");
+    k.caption = QStringLiteral("采购退货");
+    k.entryTab = k.caption;
+    k.pendingTab = QStringLiteral("待审核退货单");
+    k.docKind = QStringLiteral("cgth");
+    k.pendingDocKind = QStringLiteral("cgthsh");
+    k.dialogMode = QStringLiteral("cgth");
+    k.callerTag = QStringLiteral("th");
+    k.handlerFlag = QStringLiteral("u_cg");
+    k.warehouseLabel = QStringLiteral("出货仓库：");
+    k.dateLabel = QStringLiteral("退货日期：");
+    k.dueLabel = QStringLiteral("应收金额：");
+    k.paidLabel = QStringLiteral("实收金额：");
+    k.accountLabel = QStringLiteral("同时选择收款账户：");
+    k.accountCaption = QStringLiteral("收款账户：");
+    k.addGoodsCaption = QStringLiteral("添加商品(F2)");
+    k.pendingDateCaption = QStringLiteral("更改日期");
+    k.pendingListTitle = QStringLiteral("采购退货审核单据清单");
+
+    k.headerTable = QStringLiteral("jxc_thd");
+    k.lineTable = QStringLiteral("jxc_thsp");
+    k.key = QStringLiteral("gl_djh");
+    k.status = QStringLiteral("th_status");
+    k.checker = QStringLiteral("th_checker");
+    k.checkDate = QStringLiteral("th_chkrq");
+    DocHeaderMap& h = k.header;
+    h.date = QStringLiteral("th_thrq");
+    h.party = QStringLiteral("ghs_sn");
+    h.warehouse = QStringLiteral("ck_sn");
+    h.handler = QStringLiteral("u_sn");
+    h.due = QStringLiteral("th_yfje");
+    h.paid = QStringLiteral("th_sfje");
+    h.settledLater = QStringLiteral("th_hkje");
+    h.settleMode = QStringLiteral("th_jsfs");
+    h.account = QStringLiteral("th_kmmc");
+    h.note = QStringLiteral("th_note");
+    h.invoiceNo = QStringLiteral("th_fpno");
+    h.invoiceAmount = QStringLiteral("th_fpje");
+    h.operatorName = QStringLiteral("a_name");
+    h.negated = true;
+    DocLineMap& l = k.line;
+    l.qty = QStringLiteral("th_sl");
+    l.price = QStringLiteral("th_dj");
+    l.amount = QStringLiteral("th_je");
+    l.taxRate = QStringLiteral("th_tax");
+    l.taxPrice = QStringLiteral("th_taxdj");
+    l.taxAmount = QStringLiteral("th_taxje");
+    l.total = QStringLiteral("th_zje");
+    l.discount = QStringLiteral("th_dzl");
+    l.baseQty = QStringLiteral("th_zsl");
+    l.received.clear();
+    l.remark = QStringLiteral("th_bz");
+    l.orderLink.clear();
+    l.orderLineLink.clear();
+    k.party = supplierParty();
+    k.party.addWindow.clear();  // goods go back to known suppliers only
+
+    k.title = QStringLiteral("采购退货单");
+    k.savedLog = QStringLiteral("增加未审核采购退货单");
+    k.deletedLog = QStringLiteral("删除采购退货单：");
+    k.askSavePending = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+        "退货单”面板中，进行修改及审核操作！");
+    k.askSaveChecked = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“进退货查询”功能中取消审核！");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.pendingHelp =
+        QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的退货单只有变成“已审核”状态后，"),
+                    QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
+                    QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+
+    k.defaultPrice = &ParamCgdj;
+    k.paidFollowsDue = &ParamCgje;
+    k.warehouseBinding = &ParamCgyh;
+    k.priceScope = QStringLiteral("cj");
+    k.checkRight = {QStringLiteral("cggl"), 7};
+    k.hasSecondStage = false;
+    k.fixedSettleMode = 1;
+    k.fixedSettleText = QStringLiteral("余款记入应付帐款");
+    k.dateAlwaysToday = true;
+    k.barcodeEntry = false;
+    k.newGoodsEntry = false;
+    k.partyBeforeGoods = true;
+    k.printsOnSave = false;
+
+    k.takesStock = true;
+    k.qtyRefusal = QStringLiteral("退货数量不能为0或负数！");
+    k.stockRefusal = QStringLiteral("库存数量小于退货数量，不能退货！");
+    k.stockQuestion = QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?");
+    // A whole-receipt return deleted: the receipt can be returned whole again.
+    k.deleteReleaseSql = QStringLiteral("update jxc_jhd set j_th=0,j_dhdid='' where j_dhdid=?1");
+
+    k.printKind = QStringLiteral("cgth");
+    k.editorClass = QStringLiteral("TF_Cgth_Sele");
+    k.editorCaption = QStringLiteral("商品信息(采购退货)");
+    k.editorPriceLabel = QStringLiteral("退货单价：");
+    k.pickerClass = QStringLiteral("TF_Cgth_Add");
+    k.pickerCaption = QStringLiteral("增加商品(采购退货)");
+    k.checkClass = QStringLiteral("TF_Cgth_Check");
+    k.historySql = &returnHistorySql;
+    k.historyNumberColumn = QStringLiteral("gl_djh");
+    k.quoteSql = &quotesOf;
+    k.pickerPartyJoin = QStringLiteral("jxc_jhsp c,jxc_jhd d");
+    k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
+    k.pickerAutoPick = true;
+    k.pickerGoodsSql = &returnGoodsSql;
+    return k;
+}
+
 }  // namespace
+
+const DocWindowKind& PurchaseReturnKind() {
+    static const DocWindowKind k = returnKind();
+    return k;
+}
 
 const DocWindowKind& PurchaseReceiptKind() {
     static const DocWindowKind k = receiptKind();

@@ -5,3 +5,5 @@
 // The purchase documents as kinds of the document-window family.
 const DocWindowKind& PurchaseReceiptKind();  // CJ: TF_Cgjh
 const DocWindowKind& PurchaseOrderKind();    // CD: TF_Cgd
+const DocWindowKind& PurchaseReturnKind();   // CT: TF_Cgth
+

@@ -2,7 +2,7 @@
 
 #include "documents/line_editor.h"
 
-// The line editors of the purchase receipt and the purchase order.
+// The line editors of the purchase receipt, the purchase order and the purchase return.
 class TF_Cgjh_Sele : public LineEditor {
     Q_OBJECT
 public:
@@ -15,5 +15,12 @@ public:
     TF_Cgd_Sele();
 };
 
+class TF_Cgth_Sele : public LineEditor {
+    Q_OBJECT
+public:
+    TF_Cgth_Sele();
+};
+
 extern TF_Cgjh_Sele* F_Cgjh_Sele;
 extern TF_Cgd_Sele* F_Cgd_Sele;
+extern TF_Cgth_Sele* F_Cgth_Sele;

@@ -1,13 +1,21 @@
 #include "purchasing/register_purchasing_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "purchasing/purchase_date_form.h"
 #include "purchasing/purchase_goods_picker.h"
 #include "purchasing/purchase_line_editor.h"
 #include "purchasing/purchase_receipt_check.h"
 #include "purchasing/purchase_receipt_form.h"
+#include "purchasing/purchase_order_date_form.h"
+#include "purchasing/purchase_order_form.h"
 #include "purchasing/purchase_order_import_form.h"
 #include "purchasing/purchase_order_line_import_form.h"
+#include "purchasing/purchase_query_form.h"
+#include "purchasing/purchase_query_search_form.h"
+#include "purchasing/purchase_query_supplier_list.h"
 #include "purchasing/purchase_receipt_import_form.h"
+#include "purchasing/purchase_return_check.h"
+#include "purchasing/purchase_return_form.h"
 
 void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgjh"), [] { return Form(F_Cgjh); });
@@ -20,4 +28,15 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgjh_ImportDD"), [] { return Form(F_Cgjh_ImportDD); });
     RegisterWindow(QStringLiteral("TF_Cgjh_Import"), [] { return Form(F_Cgjh_Import); });
     RegisterWindow(QStringLiteral("TF_Cgd_Import"), [] { return Form(F_Cgd_Import); });
+    RegisterWindow(QStringLiteral("TF_Cgd"), [] { return Form(F_Cgd); });
+    RegisterWindow(QStringLiteral("TF_Cgd_Modi"), [] { return Form(F_Cgd_Modi); });
+    RegisterWindow(QStringLiteral("TF_ModiDateJh"), [] { return Form(F_ModiDateJh); });
+    RegisterWindow(QStringLiteral("TF_Cgth"), [] { return Form(F_Cgth); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Sele"), [] { return Form(F_Cgth_Sele); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Add"), [] { return Form(F_Cgth_Add); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Check"), [] { return new TF_Cgth_Check(); });
+    RegisterWindow(QStringLiteral("TF_Jthcx"), [] { return Form(F_Jthcx); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search"), [] { return Form(F_Cgth_Zdth_Search); });
+    RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
+                   [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
 }

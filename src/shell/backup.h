@@ -7,8 +7,9 @@
 // Backups of the database, on either engine (see platform/db/whole_database.h): a copy is
 // complete and checked before it replaces the target.
 
-// The longest backup folder jxc_backup.back_path can hold.
-inline constexpr int kBackupPathMax = 200;
+// The longest backup folder the settings keep: a longer one serves the backup made now and
+// is stored empty.
+inline constexpr int kBackupPathMax = 128;
 
 // folder + "/" (unless it ends with "/" or "\") + word + now as "yy_MM_dd_hh_mm_ss" + ".DAT".
 QString BackupFileName(const QString& folder, const QString& word);

@@ -131,7 +131,7 @@ void TF_Backup::saveBackup() {
         Db().exec(QStringLiteral("insert into jxc_backup (back_auto,back_exit,back_sj,back_days,back_path) "
                                  "values (?,?,?,?,?)"),
                   {int(chkAuto->isChecked()), int(chkExit->isChecked()), tsj->value(),
-                   comDays->currentText().toInt(), folder});
+                   comDays->currentText().toInt(), storedFolder(folder)});
         tx.commit();
     }
     BackupAuto = QStringLiteral("0");

@@ -87,11 +87,11 @@ QString BackupFormBase::checkedFolder() {
         MsgInfo(QStringLiteral("备份路径必须填写！"));
         return {};
     }
-    if (folder.size() > kBackupPathMax) {
-        MsgInfo(QStringLiteral("备份路径不能超过%1个字符！").arg(kBackupPathMax));
-        return {};
-    }
     return folder;
+}
+
+QString BackupFormBase::storedFolder(const QString& folder) {
+    return folder.size() > kBackupPathMax ? QString() : folder;
 }
 
 bool BackupFormBase::backupNow(const QString& folder) {

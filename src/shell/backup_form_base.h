@@ -36,8 +36,10 @@ public:
     QPushButton* btnExit;
 
 protected:
-    // The trimmed folder when it can be stored; otherwise says why and returns "".
+    // The trimmed folder; "" after saying that it is missing.
     QString checkedFolder();
+    // The folder as the settings keep it: "" when it is longer than they hold.
+    static QString storedFolder(const QString& folder);
     // Backs up the open database into the folder and says how it went.
     bool backupNow(const QString& folder);
     // Lays the window out: its own part, the explanation panel, the buttons.

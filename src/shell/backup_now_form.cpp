@@ -30,16 +30,17 @@ void TF_Backup2::FormActivate() {
     loadSettings();
 }
 
-// The folder and the exit switch are stored; the automatic backup settings stay as they are.
+// The folder and the exit switch are stored; automatic backup goes off and nothing is pruned,
+// the interval is left empty. The running program keeps its settings until they are loaded.
 void TF_Backup2::btnOKClick() {
     const QString folder = checkedFolder();
     if (folder.isEmpty()) return;
     {
         db::Transaction tx(Db());
-        if (!hasSettingsRow())
-            ExecSql(QStringLiteral("insert into jxc_backup (back_auto,back_days) values (0,0)"));
-        Db().exec(QStringLiteral("update jxc_backup set back_path=?,back_exit=?"),
-                  {folder, int(chkExit->isChecked())});
+        ExecSql(QStringLiteral("delete from jxc_backup"));
+        Db().exec(QStringLiteral(
+                      "insert into jxc_backup (back_auto,back_days,back_exit,back_path) values (0,0,?,?)"),
+                  {int(chkExit->isChecked()), storedFolder(folder)});
         tx.commit();
     }
     pbBackup->Start();

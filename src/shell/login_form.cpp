@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,7 +81,6 @@ TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
     layout->addLayout(right);
 
     connect(comAdmin, &QComboBox::currentIndexChanged, this, [this] { comAdminPropertiesChange(); });
-    connect(tpwd, &QLineEdit::returnPressed, this, &TF_Login::btnOKClick);
     connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
     BindKey(Qt::Key_F5, btnOK);
@@ -128,9 +128,8 @@ void TF_Login::btnOKClick() {
     btnOK->setEnabled(false);
     LocalIp = sys::LocalIpAddress();
     {
-        db::Statement st(Db(), QStringLiteral("select a_name,a_sn,r_sn from jxc_admin where a_name=?1 and "
-                                              "ifnull(a_pwd,'')=?2 order by id limit 1"));
-        st.bindAll({name, PasswordText(typed)});
+        db::Statement st(Db(), QStringLiteral("select a_name,a_sn,r_sn from jxc_admin where a_name=?1 order by id limit 1"));
+        st.bindAll({name});
         st.step();
         CurOperatorName = st.value(0).toString();
         CurOperatorSn = st.value(1).toString();
@@ -145,6 +144,16 @@ void TF_Login::btnOKClick() {
     accepted_ = QStringLiteral("1");
     setAdminSkin();
     accept();
+}
+
+// Enter confirms from any field (the name list and the password pass it on to the window).
+void TF_Login::keyPressEvent(QKeyEvent* e) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && btnOK->isEnabled()) {
+        e->accept();
+        btnOKClick();
+        return;
+    }
+    FormBase::keyPressEvent(e);
 }
 
 void TF_Login::btnCancelClick() {

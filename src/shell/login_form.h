@@ -35,6 +35,9 @@ public:
     QPushButton* btnCancel;
     QPushButton* btnServer;
 
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
 private:
     QString accepted_;
 };

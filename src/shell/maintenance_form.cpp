@@ -6,6 +6,7 @@
 #include "common/ui/window_registry.h"
 #include "shell/window_parts.h"
 
+#include <QAction>
 #include <QGridLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -87,6 +88,9 @@ TF_Xtwh::TF_Xtwh(QWidget* parent) : FormBase(QStringLiteral("TF_Xtwh"), QStringL
 void TF_Xtwh::FormActivate() {
     const auto& list = Buttons();
     for (size_t i = 0; i < list.size(); ++i) buttons[i]->setEnabled(IsWindowRegistered(list[i].className));
+    const QList<QAction*> branch = btnFdgl->menu()->actions();
+    branch[0]->setEnabled(IsWindowRegistered(QStringLiteral("TF_Fdsz")));
+    branch[1]->setEnabled(IsWindowRegistered(QStringLiteral("TF_FdExport")));
 }
 
 void TF_Xtwh::OpenWindow(const HubButton& button) {

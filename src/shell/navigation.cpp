@@ -160,7 +160,18 @@ QString NavRefusalText(const QString& function) {
 }
 
 bool NavEntryAvailable(const NavEntry& entry) {
-    return entry.action != NavEntry::Action::OpenWindow || IsWindowRegistered(entry.className);
+    switch (entry.action) {
+        case NavEntry::Action::OpenWindow:
+            return IsWindowRegistered(entry.className);
+        case NavEntry::Action::TillViewsMenu:
+            // A menu of nothing but dead entries is itself dead.
+            for (const NavEntry& e : NavEntries())
+                if (e.buttons.first().startsWith(QLatin1String("mi_Posxs")) && IsWindowRegistered(e.className))
+                    return true;
+            return false;
+        default:
+            return true;
+    }
 }
 
 void OpenNavWindow(const NavEntry& entry) {

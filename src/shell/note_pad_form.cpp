@@ -15,6 +15,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TF_Bqjl* F_Bqjl = nullptr;
@@ -62,13 +63,18 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
     fontColor->setObjectName(QStringLiteral("fontColor"));
     for (const NamedColor& c : kColors) fontColor->addItem(QString::fromUtf8(c.name), c.color);
     tools->addWidget(fontColor);
-    btnBold = NewButton(this, QStringLiteral("btnBold"), QStringLiteral("B"));
-    btnItalic = NewButton(this, QStringLiteral("btnItalic"), QStringLiteral("I"));
-    btnUnderline = NewButton(this, QStringLiteral("btnUnderline"), QStringLiteral("U"));
-    for (QPushButton* b : {btnBold, btnItalic, btnUnderline}) {
-        b->setFixedWidth(28);
-        tools->addWidget(b);
-    }
+    // Tool buttons: narrow, and their letter is never cut by a skin's button padding.
+    const auto letter = [this](const char* name, const char* text) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setText(QLatin1String(text));
+        b->setMinimumWidth(28);
+        return b;
+    };
+    btnBold = letter("btnBold", "B");
+    btnItalic = letter("btnItalic", "I");
+    btnUnderline = letter("btnUnderline", "U");
+    for (QToolButton* b : {btnBold, btnItalic, btnUnderline}) tools->addWidget(b);
     tools->addStretch(1);
     lay->addLayout(tools);
     bqNote = new QTextEdit(this);
@@ -78,9 +84,9 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
 
     connect(btnFind, &QPushButton::clicked, this, &TF_Bqjl::btnFindClick);
     connect(btnTime, &QPushButton::clicked, this, &TF_Bqjl::btnTimeClick);
-    connect(btnBold, &QPushButton::clicked, this, &TF_Bqjl::btnBoldClick);
-    connect(btnItalic, &QPushButton::clicked, this, &TF_Bqjl::btnItalicClick);
-    connect(btnUnderline, &QPushButton::clicked, this, &TF_Bqjl::btnUnderlineClick);
+    connect(btnBold, &QToolButton::clicked, this, &TF_Bqjl::btnBoldClick);
+    connect(btnItalic, &QToolButton::clicked, this, &TF_Bqjl::btnItalicClick);
+    connect(btnUnderline, &QToolButton::clicked, this, &TF_Bqjl::btnUnderlineClick);
     connect(fontName, &QFontComboBox::currentFontChanged, this, [this](const QFont& font) {
         QTextCharFormat f;
         f.setFontFamilies({font.family()});

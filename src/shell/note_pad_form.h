@@ -7,6 +7,7 @@ class QComboBox;
 class QFontComboBox;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 class QSpinBox;
 class QTextCharFormat;
 class QTextEdit;
@@ -35,9 +36,9 @@ public:
     QFontComboBox* fontName;
     QSpinBox* fontSize;
     QComboBox* fontColor;
-    QPushButton* btnBold;
-    QPushButton* btnItalic;
-    QPushButton* btnUnderline;
+    QToolButton* btnBold;
+    QToolButton* btnItalic;
+    QToolButton* btnUnderline;
 
 private:
     // Applies a format to the selection, or to what is typed next at the caret.

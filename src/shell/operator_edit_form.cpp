@@ -15,7 +15,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 TF_Admin_Add* F_Admin_Add = nullptr;
@@ -37,8 +36,10 @@ OperatorEditForm::OperatorEditForm(const QString& name, const QString& caption, 
     GroupBox1 = new QGroupBox(QStringLiteral("操作员信息"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     auto* form = new QFormLayout(GroupBox1);
-    tname = NewSearchEdit(GroupBox1, QStringLiteral("tname"));
-    tname->setMaxLength(16);
+    // Any character but the comma, which separates the names the warehouses list; the name
+    // is stored through the remark sanitiser.
+    tname = NewEdit(GroupBox1, QStringLiteral("tname"), 16);
+    tname->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^,]*")), tname));
     tpwd = NewEdit(GroupBox1, QStringLiteral("tpwd"), 16);
     tpwd->setEchoMode(QLineEdit::Password);
     tpwd1 = NewEdit(GroupBox1, QStringLiteral("tpwd1"), 16);
@@ -48,9 +49,7 @@ OperatorEditForm::OperatorEditForm(const QString& name, const QString& caption, 
     tzreoje = new NumberEdit(GroupBox1);
     tzreoje->setObjectName(QStringLiteral("tzreoje"));
     tzreoje->SetDecimals(2);
-    // At most six characters typed, two of them decimals.
-    tzreoje->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("(?=.{0,6}$)-?\\d*(\\.\\d{0,2})?")), tzreoje));
+    tzreoje->setMaxLength(6);
     tzreoje->SetDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
     form->addRow(QStringLiteral("用户名称："), tname);
     form->addRow(QStringLiteral("用户密码："), tpwd);
@@ -85,8 +84,9 @@ void OperatorEditForm::FormActivate() {
         tname->setText(q.FieldByName(QStringLiteral("a_name")).AsString());
         comRole->setCurrentIndex(comRole->findText(q.FieldByName(QStringLiteral("r_name")).AsString()));
         tzreoje->SetValue(q.FieldByName(QStringLiteral("a_zreoje")).AsFloat());
-        tpwd->setText(q.FieldByName(QStringLiteral("a_pwd")).AsString());
-        tpwd1->setText(tpwd->text());
+        // The stored password is never shown: empty fields keep it.
+        tpwd->clear();
+        tpwd1->clear();
         // The built-in administrator always keeps his role.
         comRole->setEnabled(q.FieldByName(QStringLiteral("a_sn")).AsString() != kAdminSn);
     }
@@ -119,7 +119,7 @@ bool OperatorEditForm::save() {
     db::Transaction tx(Db());
     if (!modify_) {
         InsertOperator(GetNewSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn")), name, roleSn,
-                       PasswordText(pwd), rounding);
+                       HashPassword(pwd), rounding);
         tx.commit();
         return true;
     }
@@ -134,7 +134,7 @@ bool OperatorEditForm::save() {
               {name, newRole, rounding, operatorId});
     // Emptied password fields keep the stored password.
     if (!pwd.isEmpty())
-        Db().exec(QStringLiteral("update jxc_admin set a_pwd=? where id=?"), {PasswordText(pwd), operatorId});
+        Db().exec(QStringLiteral("update jxc_admin set a_pwd=? where id=?"), {HashPassword(pwd), operatorId});
     if (oldName != name)
         RenameInListColumn(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_aname"), oldName, name);
     tx.commit();

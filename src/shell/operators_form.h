@@ -10,7 +10,7 @@ class QMenu;
 class QPushButton;
 
 // "操作员设置": the operators with their roles; add, modify, delete, and copy and paste
-// of an operator (name, role, password and rounding limit) as a new one.
+// of an operator (name, role and rounding limit, never the password) as a new one.
 class TF_Admin : public FormBase {
     Q_OBJECT
 public:

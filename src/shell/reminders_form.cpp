@@ -267,8 +267,10 @@ QWidget* TF_Sjtx::buildDebtsTab() {
     top->addWidget(label(page, QStringLiteral("客户名称：")));
     tkh = NewSearchEdit(page, QStringLiteral("tkh"));
     top->addWidget(tkh, 1);
-    btnKh = NewButton(page, QStringLiteral("btnKh"), QStringLiteral("..."));
-    btnKh->setFixedWidth(30);
+    // A tool button: its "..." stays readable whatever the skin's button padding.
+    btnKh = new QToolButton(page);
+    btnKh->setObjectName(QStringLiteral("btnKh"));
+    btnKh->setText(QStringLiteral("..."));
     top->addWidget(btnKh);
     btnSearch4 = NewButton(page, QStringLiteral("btnSearch4"), QStringLiteral("查询(F2)"));
     top->addWidget(btnSearch4);
@@ -327,7 +329,7 @@ QWidget* TF_Sjtx::buildDebtsTab() {
     AddButtonRow(lay, {btnExport4});
 
     connect(btnSearch4, &QPushButton::clicked, this, &TF_Sjtx::SearchDebts);
-    connect(btnKh, &QPushButton::clicked, this, &TF_Sjtx::ShowCustomerPicker);
+    connect(btnKh, &QToolButton::clicked, this, &TF_Sjtx::ShowCustomerPicker);
     connect(tkh, &QLineEdit::textEdited, this, &TF_Sjtx::filterCustomers);
     connect(btnKhOK, &QPushButton::clicked, this, &TF_Sjtx::TakePickedCustomer);
     connect(btnKhExit, &QPushButton::clicked, this, &TF_Sjtx::HideCustomerPicker);
@@ -453,7 +455,7 @@ void TF_Sjtx::SearchExpiry() {
 
 void TF_Sjtx::SearchDebts() {
     const QString customer = tkh->text().trimmed();
-    const bool all = customer.isEmpty() || customer == QLatin1String("全部客户");
+    const bool all = customer.isEmpty() || customer == QStringLiteral("全部客户");
     OpenQuery(Q_Sjtx1, DebtSql(all ? QString() : CurKhSn));
     setCounter(lblQk, Q_Sjtx1.RecordCount());
 }

@@ -87,7 +87,7 @@ public:
     QPushButton* btnExport3;
     // Tab 4
     QLineEdit* tkh;
-    QPushButton* btnKh;
+    QToolButton* btnKh;
     QPushButton* btnSearch4;
     DataGrid* grid4;
     QPushButton* btnExport4;

@@ -26,8 +26,8 @@ TF_Role_Add::TF_Role_Add(QWidget* parent)
     auto* lay = new QVBoxLayout(this);
     auto* nameRow = new QHBoxLayout;
     nameRow->addWidget(new QLabel(QStringLiteral("角色名称："), this));
-    tname = NewSearchEdit(this, QStringLiteral("tname"));
-    tname->setMaxLength(16);
+    // Any character: the name is stored through the remark sanitiser.
+    tname = NewEdit(this, QStringLiteral("tname"), 16);
     nameRow->addWidget(tname, 1);
     lay->addLayout(nameRow);
 

@@ -5,7 +5,12 @@
 #include "common/ui/messages.h"
 #include "shell/artwork.h"
 
+#include <QApplication>
+#include <QCursor>
+#include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,38 +18,47 @@
 TF_Xtsd* F_Xtsd = nullptr;
 
 TF_Xtsd::TF_Xtsd() : FormBase(QStringLiteral("TF_Xtsd"), QStringLiteral("系统锁定")) {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setFixedSize(504, 294);
+    // The lock covers the whole screen, so nothing of the work behind it shows while locked;
+    // its picture panel stands in the middle.
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setObjectName(QStringLiteral("TF_Xtsd"));
+    setStyleSheet(QStringLiteral("TF_Xtsd, QDialog#TF_Xtsd { background: #10161d; }"));
+    auto* centre = new QGridLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("pnlLock"));
+    panel->setFixedSize(504, 294);
+    centre->addWidget(panel, 0, 0, Qt::AlignCenter);
 
-    Image1 = new QLabel(this);
+    Image1 = new QLabel(panel);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(rect());
+    Image1->setGeometry(panel->rect());
     Image1->setScaledContents(true);
 
     const QString onPicture = QStringLiteral("color: white; background: transparent;");
-    auto* caption = new QLabel(QStringLiteral("系统已锁定，请输入密码解锁"), this);
+    auto* caption = new QLabel(QStringLiteral("系统已锁定，请输入密码解锁"), panel);
     caption->setFont(HeadingFont(16));
     caption->setStyleSheet(onPicture);
     caption->setGeometry(150, 120, 330, 28);
 
-    auto* who = new QLabel(QStringLiteral("操作员："), this);
+    auto* who = new QLabel(QStringLiteral("操作员："), panel);
     who->setStyleSheet(onPicture);
     who->setGeometry(150, 166, 70, 26);
-    lAdmin = new QLabel(this);
+    lAdmin = new QLabel(panel);
     lAdmin->setObjectName(QStringLiteral("lAdmin"));
     lAdmin->setFont(HeadingFont(14));
     lAdmin->setStyleSheet(onPicture);
     lAdmin->setGeometry(222, 166, 250, 26);
 
-    auto* pwd = new QLabel(QStringLiteral("密  码："), this);
+    auto* pwd = new QLabel(QStringLiteral("密  码："), panel);
     pwd->setStyleSheet(onPicture);
     pwd->setGeometry(150, 204, 70, 28);
-    tpwd = new QLineEdit(this);
+    tpwd = new QLineEdit(panel);
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);
     tpwd->setGeometry(222, 204, 150, 28);
 
-    btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), this);
+    btnOK = new QPushButton(QStringLiteral("解    锁(F5)"), panel);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setAutoDefault(false);
     btnOK->setGeometry(382, 203, 100, 30);
@@ -54,7 +68,8 @@ TF_Xtsd::TF_Xtsd() : FormBase(QStringLiteral("TF_Xtsd"), QStringLiteral("系统�
 }
 
 void TF_Xtsd::FormActivate() {
-    Image1->setPixmap(BrandBanner(size() * 2, BrandShort + QStringLiteral("食品进销存"), QString(), 0.12));
+    coverScreen();
+    Image1->setPixmap(BrandBanner(Image1->size() * 2, BrandShort + QStringLiteral("食品进销存"), QString(), 0.12));
     unlocked_ = false;
     lAdmin->setText(CurOperatorName);
     tpwd->clear();
@@ -70,6 +85,18 @@ void TF_Xtsd::btnOKClick() {
     MsgInfo(QStringLiteral("用户密码错误，请重新输入！"));
     tpwd->clear();
     tpwd->setFocus();
+}
+
+void TF_Xtsd::coverScreen() {
+    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+    if (QWidget* main = QApplication::activeWindow(); main && main != this && main->screen()) screen = main->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) setGeometry(screen->geometry());
+}
+
+void TF_Xtsd::showEvent(QShowEvent* e) {
+    coverScreen();
+    FormBase::showEvent(e);
 }
 
 // F4 is swallowed so that Alt+F4 cannot close the lock.

@@ -24,8 +24,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
+    // Spreads the lock over the screen the program is on.
+    void coverScreen();
     bool unlocked_ = false;
 };
 

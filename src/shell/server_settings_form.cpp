@@ -120,6 +120,14 @@ void TF_ServerSet::btnTestClick() {
 void TF_ServerSet::btnOKClick() {
     db::ServerSettings s;
     if (!typedSettings(&s)) return;
+    // Settings that reach no server would leave the next start without a database: ask first.
+    try {
+        db::Database probe;
+        probe.openServer(s);
+        probe.scalar(QStringLiteral("select 1"));
+    } catch (const db::DbError& e) {
+        if (!MsgAsk(e.message() + QStringLiteral("\r\n\r\n仍然保存这些设置吗？"))) return;
+    }
     QString error;
     if (!WriteServerSettings(s, &error)) {
         MsgInfo(error);

@@ -195,7 +195,7 @@ void SettleData(const QString& cutoff) {
          "gl_kdrq",
          {QStringLiteral("g_sn"), QStringLiteral("ck_sn")},
          "",
-         "gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_je=gl_kczje,gl_sqje=0,gl_sqsl=0,gl_djh='',"
+         "gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_je=gl_kczje,gl_sqje=gl_kczje,gl_sqsl=gl_kc,gl_djh='',"
          "gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转'",
          [](const QStringList& o, const QString& date) {
              RecalcGoodsLedgerFrom(o[0], o[1], date, 0, false);
@@ -221,6 +221,11 @@ void SettleData(const QString& cutoff) {
          [](const QStringList& o, const QString& date) { RecalcLedger(o[1], o[0], date); }},
     };
     for (const LedgerDef& l : ledgers) carryLedger(l, d);
+    // The stock-change query reads an opening row's previous period as the stock it carries
+    // (the walk above starts each opening row from nothing).
+    ExecSql(QStringLiteral("update jxc_goodslist set gl_sqsl=gl_kc,gl_sqje=gl_kczje where gl_kdrq=%1 and "
+                           "gl_flag='qc' and ghs_name='数据结算结转'")
+                .arg(SqlQuote(d)));
 
     for (const auto& [table, date] : {std::pair{"jxc_ysyfk_dj", "k_rq"}, std::pair{"jxc_yyfy", "fy_rq"},
                                       std::pair{"jxc_log", "log_time"}})

@@ -8,6 +8,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
+#include <QHash>
+#include <QPalette>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -40,6 +47,78 @@ QStringList SkinNames() {
     return names;
 }
 
+namespace {
+
+// The skin's colours for what its rules do not reach (painted strips, the ends of headers,
+// plain tool buttons): the line "/* palette: role=#rrggbb ... */" of the sheet.
+QPalette skinPalette(const QString& sheet) {
+    QPalette p = QApplication::style()->standardPalette();
+    const QRegularExpressionMatch line = QRegularExpression(QStringLiteral("/\\* palette:([^*]*)\\*/")).match(sheet);
+    if (!line.hasMatch()) return p;
+    QHash<QString, QColor> c;
+    for (const QString& pair : line.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq > 0) c.insert(pair.left(eq), QColor(pair.mid(eq + 1)));
+    }
+    const auto set = [&p, &c](const char* key, std::initializer_list<QPalette::ColorRole> roles) {
+        const QColor colour = c.value(QLatin1String(key));
+        if (!colour.isValid()) return;
+        for (QPalette::ColorRole r : roles) {
+            p.setColor(QPalette::Active, r, colour);
+            p.setColor(QPalette::Inactive, r, colour);
+            p.setColor(QPalette::Disabled, r, colour);
+        }
+    };
+    set("window", {QPalette::Window, QPalette::ToolTipBase});
+    set("text", {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText});
+    set("base", {QPalette::Base});
+    set("alternate", {QPalette::AlternateBase});
+    set("button", {QPalette::Button});
+    set("highlight", {QPalette::Highlight});
+    set("highlightedText", {QPalette::HighlightedText});
+    set("mid", {QPalette::Mid, QPalette::Dark});
+    const QColor disabled = c.value(QStringLiteral("disabled"));
+    if (disabled.isValid())
+        for (QPalette::ColorRole r : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            p.setColor(QPalette::Disabled, r, disabled);
+    return p;
+}
+
+// A sheet names its small arrows as "url(arrow-up:#rrggbb)" or "url(arrow-down:…)": each is
+// drawn once, in that colour, into tmp/ and the sheet then names the picture's file.
+QString withArrowPictures(QString sheet) {
+    static const QRegularExpression arrow(QStringLiteral("url\\(arrow-(up|down):(#[0-9a-fA-F]{6})\\)"));
+    QRegularExpressionMatchIterator it = arrow.globalMatch(sheet);
+    QHash<QString, QString> files;
+    while (it.hasNext()) {
+        const QRegularExpressionMatch m = it.next();
+        if (files.contains(m.captured(0))) continue;
+        const bool up = m.captured(1) == QLatin1String("up");
+        const QString file = sys::ProgramPath(QStringLiteral("tmp/skin-arrow-%1-%2.png")
+                                                  .arg(m.captured(1), m.captured(2).mid(1).toLower()));
+        if (!QFileInfo::exists(file)) {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            QImage img(18, 12, QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::transparent);
+            QPainter p(&img);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(m.captured(2)));
+            const QPolygonF triangle = up ? QPolygonF{QPointF(0, 12), QPointF(18, 12), QPointF(9, 0)}
+                                          : QPolygonF{QPointF(0, 0), QPointF(18, 0), QPointF(9, 12)};
+            p.drawPolygon(triangle);
+            p.end();
+            img.setDevicePixelRatio(2);
+            img.save(file);
+        }
+        files.insert(m.captured(0), QStringLiteral("url(\"") + QDir::fromNativeSeparators(file) + QStringLiteral("\")"));
+    }
+    for (auto f = files.cbegin(); f != files.cend(); ++f) sheet.replace(f.key(), f.value());
+    return sheet;
+}
+
+}  // namespace
+
 void ChangeSkin(const QString& name) {
     QFile f(skinFile(name));
     if (name.isEmpty() || !f.open(QIODevice::ReadOnly)) return;
@@ -47,7 +126,8 @@ void ChangeSkin(const QString& name) {
     // The same base style under every skin, whatever the desktop offers.
     if (QApplication::style()->name() != QLatin1String("fusion"))
         QApplication::setStyle(QStringLiteral("Fusion"));
-    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(skinPalette(sheet));
+    qApp->setStyleSheet(withArrowPictures(sheet));
     currentSkin() = name;
 }
 

@@ -22,21 +22,23 @@ TEST_F(DataModuleTest, OpensTheMainDatabase) {
     EXPECT_TRUE(db::DatabaseExists(Db().location()));
 }
 
-// Without a connection file an account set is a file of data/; with one, a database of that server.
+// Without a server an account set is a file of data/; with one, a database of that server.
 TEST_F(DataModuleTest, AccountSetsAreFilesOfTheDataFolderOrDatabasesOfTheServer) {
-    db::ServerSettings configured;
-    const bool onServer = ReadServerSettings(&configured);
-    ASSERT_TRUE(RemoveServerSettings());
-    EXPECT_EQ(AccountSetLocation("jxc.mdb").text(), dir() + "data/jxc.mdb");
-    EXPECT_EQ(AccountSetLocation("jxc_100002.mdb").text(), dir() + "data/jxc_100002.mdb");
+    EXPECT_EQ(AccountSetLocationOn(nullptr, "jxc.mdb").text(), dir() + "data/jxc.mdb");
+    EXPECT_EQ(AccountSetLocationOn(nullptr, "jxc_100002.mdb").text(), dir() + "data/jxc_100002.mdb");
     db::ServerSettings shop;
     shop.host = "office";
     shop.port = 5433;
     shop.database = "shop";
+    EXPECT_EQ(AccountSetLocationOn(&shop, "jxc.mdb").text(), "shop@office:5433");
+    EXPECT_EQ(AccountSetLocationOn(&shop, "JXC_100002.MDB").text(), "shop_jxc_100002@office:5433");
+    EXPECT_EQ(AccountSetLocationOn(&shop, "分店-1.mdb").server.database, "shop____1");
+    // Settings saved during a run wait for the next start.
+    const db::Location main = AccountSetLocation("jxc.mdb");
+    db::ServerSettings configured;
+    const bool onServer = ReadServerSettings(&configured);
     ASSERT_TRUE(WriteServerSettings(shop));
-    EXPECT_EQ(AccountSetLocation("jxc.mdb").text(), "shop@office:5433");
-    EXPECT_EQ(AccountSetLocation("JXC_100002.MDB").text(), "shop_jxc_100002@office:5433");
-    EXPECT_EQ(AccountSetLocation("分店-1.mdb").server.database, "shop____1");
+    EXPECT_EQ(AccountSetLocation("jxc.mdb"), main);
     if (onServer)
         WriteServerSettings(configured);
     else

@@ -84,8 +84,6 @@ protected:
         gw.caFile = server.caFile();
         gw.connectTimeoutMs = 5000;
         gw.totalTimeoutMs = 10000;
-        gw.pollCount = 3;
-        gw.wait = [this](int ms) { waits.append(ms); };
         merchant = {"M100", kKey, "岚禾食品", "127.0.0.1", "张三"};
         // Payments get payReply; queries take queryReplies in turn.
         server.setHandler([this](const LoopbackServer::Request& req) {
@@ -110,7 +108,6 @@ protected:
     LoopbackServer server;
     PayMerchant merchant;
     ScanPaySession session;
-    QList<int> waits;
     LoopbackServer::Response payReply;
     QList<LoopbackServer::Response> queryReplies;
     int queries = 0;
@@ -199,7 +196,7 @@ TEST_F(ScanPayTest, SuccessfulPaymentIsRecorded) {
                                                  {"a_name", "张三"}};
     for (const auto& [column, value] : expected) EXPECT_EQ(cell(column), value) << column.toStdString();
     EXPECT_EQ(cell("wx_time").size(), 19);
-    EXPECT_TRUE(waits.isEmpty());
+    EXPECT_EQ(queries, 0);
 }
 
 // Whatever goes wrong, nothing is recorded as paid.
@@ -253,57 +250,73 @@ TEST_F(ScanPayTest, RefusedInputSendsNothing) {
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
-TEST_F(ScanPayTest, PendingPaymentIsPolledUntilTheQuerySaysSuccess) {
+// A pending payment is stored as such and left to the operator's own queries: nothing is
+// asked of the gateway meanwhile.
+TEST_F(ScanPayTest, APendingPaymentWaitsForTheOperatorsQuery) {
     payReply = Xml(SignedReply(PendingFields()));
-    queryReplies = {Xml(SignedReply(QueryFields("USERPAYING"))), Xml(SignedReply(QueryFields("SUCCESS")))};
     const PayOutcome out = session.Pay(merchant, "XS1", 12.5, "1345", "pos");
-
-    EXPECT_TRUE(out.paid);
-    EXPECT_EQ(out.message, "SUCCESS—支付成功 付款金额：1250 分");
-    EXPECT_FALSE(session.PendingQuery());
-    EXPECT_EQ(queries, 2);
-    EXPECT_EQ(waits, QList<int>({5000, 5000}));
-    ASSERT_EQ(rows(), 1);
-    EXPECT_EQ(cell("err_msg"), "");
-    EXPECT_EQ(cell("transaction_id"), "T99");
-    EXPECT_EQ(cell("trade_type"), "pay.alipay.micropay");
-    EXPECT_EQ(cell("service"), "unified.trade.query");
-    EXPECT_EQ(cell("time_end"), "20240102030500");
-    EXPECT_EQ(cell("gl_djh"), "XS1");
-    EXPECT_EQ(cell("total_fee"), "1250");
-    EXPECT_EQ(cell("wx_flag"), "pos");
-}
-
-TEST_F(ScanPayTest, PaymentStillPendingAfterPollingWaitsForAManualQuery) {
-    payReply = Xml(SignedReply(PendingFields()));
-    queryReplies = {Xml(SignedReply(QueryFields("USERPAYING")))};
-    const PayOutcome out = session.Pay(merchant, "XS1", 12.5, "1345", "spxs");
     EXPECT_FALSE(out.paid);
-    EXPECT_EQ(out.message, "USERPAYING—用户支付中 付款金额：1250 分");
+    EXPECT_EQ(out.message, "需要用户输入支付密码");
     EXPECT_TRUE(session.PendingQuery());
-    EXPECT_EQ(queries, 3);
+    EXPECT_EQ(queries, 0);
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(cell("err_msg"), "需要查询");
     EXPECT_EQ(cell("out_trade_no"), "XS1");
     EXPECT_EQ(cell("gl_djh"), "XS1");
     EXPECT_EQ(cell("service"), "");
 
-    // Later the operator asks again and the customer has paid.
-    queryReplies = {Xml(SignedReply(QueryFields("SUCCESS")))};
-    queries = 0;
-    const PayOutcome q = session.Query(merchant, "XS1");
-    EXPECT_TRUE(q.paid);
+    queryReplies = {Xml(SignedReply(QueryFields("USERPAYING"))), Xml(SignedReply(QueryFields("SUCCESS")))};
+    const PayOutcome still = session.Query(merchant, "XS1");
+    EXPECT_FALSE(still.paid);
+    EXPECT_EQ(still.message, "USERPAYING—用户支付中 付款金额：1250 分");
+    EXPECT_TRUE(session.PendingQuery());
+    EXPECT_EQ(cell("err_msg"), "需要查询");
+
+    const PayOutcome paid = session.Query(merchant, "XS1");
+    EXPECT_TRUE(paid.paid);
+    EXPECT_EQ(paid.message, "SUCCESS—支付成功 付款金额：1250 分");
     EXPECT_FALSE(session.PendingQuery());
+    EXPECT_EQ(queries, 2);
     ASSERT_EQ(rows(), 1);
     EXPECT_EQ(cell("err_msg"), "");
     EXPECT_EQ(cell("transaction_id"), "T99");
+    EXPECT_EQ(cell("trade_type"), "pay.alipay.micropay");
+    EXPECT_EQ(cell("service"), "unified.trade.query");
+    EXPECT_EQ(cell("time_end"), "20240102030500");
+    EXPECT_EQ(cell("total_fee"), "1250");
+    EXPECT_EQ(cell("wx_flag"), "pos");
+}
+
+// A query answered with success and no trade state is a payment made: it is stored as one.
+TEST_F(ScanPayTest, AQueryAnsweredPaidWithoutATradeStateIsAPaymentMade) {
+    payReply = Xml(SignedReply(PendingFields()));
+    session.Pay(merchant, "XS1", 12.5, "1345", "spxs");
+    queryReplies = {Xml(SignedReply(PaidFields()))};
+    const PayOutcome q = session.Query(merchant, "XS1");
+    EXPECT_TRUE(q.paid);
+    EXPECT_EQ(q.message, "支付成功");
+    EXPECT_FALSE(session.PendingQuery());
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(cell("err_msg"), "");
+    EXPECT_EQ(cell("service"), "unified.trade.micropay");
+    EXPECT_EQ(cell("transaction_id"), "T77");
+    EXPECT_EQ(cell("auth_code"), "1345");
+    EXPECT_EQ(cell("total_fee"), "1250");
+    EXPECT_EQ(cell("wx_flag"), "spxs");
+
+    // Without a pending row of the order, the payment gets its row.
+    ExecSql("delete from jxc_wxfk");
+    EXPECT_EQ(session.Query(merchant, "XS1").message, "支付成功");
+    ASSERT_EQ(rows(), 1);
+    EXPECT_EQ(cell("gl_djh"), "XS1");
+    EXPECT_EQ(cell("transaction_id"), "T77");
 }
 
 TEST_F(ScanPayTest, QueryStatesOtherThanSuccessStoreNothing) {
     payReply = Xml(SignedReply(PendingFields()));
+    session.Pay(merchant, "XS1", 12.5, "1345", "spxs");
     queryReplies = {Xml(SignedReply(QueryFields("CLOSED")))};
-    const PayOutcome out = session.Pay(merchant, "XS1", 12.5, "1345", "spxs");
-    EXPECT_EQ(queries, 1);  // a closed payment is not asked about again
+    const PayOutcome out = session.Query(merchant, "XS1");
     EXPECT_EQ(out.message, "CLOSED—已关闭 付款金额：1250 分");
     EXPECT_FALSE(out.paid);
     EXPECT_TRUE(session.PendingQuery());
@@ -316,13 +329,14 @@ TEST_F(ScanPayTest, QueryStatesOtherThanSuccessStoreNothing) {
     EXPECT_EQ(rows(), 1);
 }
 
-TEST_F(ScanPayTest, TimeOutWhilePollingLeavesThePaymentPendingAndUnpaid) {
+TEST_F(ScanPayTest, AQueryThatTimesOutLeavesThePaymentPendingAndUnpaid) {
     payReply = Xml(SignedReply(PendingFields()));
+    session.Pay(merchant, "XS1", 12.5, "1345", "spxs");
     LoopbackServer::Response hang;
     hang.hang = true;
     queryReplies = {hang};
     CurrentPayGateway().totalTimeoutMs = 300;
-    const PayOutcome out = session.Pay(merchant, "XS1", 12.5, "1345", "spxs");
+    const PayOutcome out = session.Query(merchant, "XS1");
     EXPECT_FALSE(out.paid);
     EXPECT_TRUE(out.message.startsWith("错误提示: 网络请求超时"));
     EXPECT_TRUE(session.PendingQuery());
@@ -390,28 +404,30 @@ TEST_F(ScanPayFormTest, PaidSaleHandsTheAmountBack) {
 TEST_F(ScanPayFormTest, PendingPaymentKeepsTheCallersAmountUntilAQuerySaysPaid) {
     payReply = Xml(SignedReply(PendingFields()));
     queryReplies = {Xml(SignedReply(QueryFields("USERPAYING")))};
-    CurrentPayGateway().pollCount = 1;
     Open([&](TF_Wxfk& f) {
         SetText(&f, "tsqm", "134567");
         f.tzje->SetValue(10);
         Click(&f, "btnFk");
         EXPECT_TRUE(f.btnFkcx->isVisibleTo(&f));
+        EXPECT_TRUE(f.btnFk->isEnabled());
+        EXPECT_EQ(queries, 0);
+        PressKey(&f, Qt::Key_F6);
     });
-    EXPECT_EQ(ui.LastText(), "USERPAYING—用户支付中 付款金额：1250 分");
+    EXPECT_EQ(ui.Texts(), QStringList({"需要用户输入支付密码", "USERPAYING—用户支付中 付款金额：1250 分"}));
     EXPECT_EQ(FormParam8, "12.5");
 
     // Opened again: the query button is hidden, but F6 is there only while it shows; the
     // flag survives, so the amount still stays the caller's.
     FormParam8 = "12.5";
+    queries = 0;
     Open([&](TF_Wxfk& f) {
         EXPECT_FALSE(f.btnFkcx->isVisibleTo(&f));
         PressKey(&f, Qt::Key_F6);
     });
-    EXPECT_EQ(queries, 1);
+    EXPECT_EQ(queries, 0);
     EXPECT_EQ(FormParam8, "12.5");
 
     queryReplies = {Xml(SignedReply(QueryFields("SUCCESS")))};
-    queries = 0;
     Open([&](TF_Wxfk& f) {
         f.btnFkcx->show();  // as after a payment still waiting in this opening
         f.tzje->SetValue(12);

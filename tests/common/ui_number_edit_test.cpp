@@ -8,6 +8,7 @@
 #include "support/ui_support.h"
 
 #include <gtest/gtest.h>
+#include <QLineEdit>
 #include <QVBoxLayout>
 
 TEST(NumberEdit, ShowsItsFormatUnlessBeingEdited) {
@@ -44,9 +45,53 @@ TEST(NumberEdit, ShowsItsFormatUnlessBeingEdited) {
 
     e->SetDecimals(0);
     EXPECT_EQ(e->maxLength(), 13);
+    e->SetDecimals(2);
     e->Clear();
     EXPECT_EQ(e->text(), QString());
     EXPECT_DOUBLE_EQ(e->Value(), 0);
+}
+
+// Every digit the field takes is kept and shown with its format, however long the shown
+// text grows; a number longer than the field takes is refused whole with a message.
+TEST(NumberEdit, KeepsEveryDigitItTakesAndRefusesALongerNumber) {
+    QWidget w;
+    auto* lay = new QVBoxLayout(&w);
+    auto* e = new NumberEdit(&w);
+    e->setObjectName(QStringLiteral("tje"));
+    auto* other = new QLineEdit(&w);
+    lay->addWidget(e);
+    lay->addWidget(other);
+    e->SetDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
+    w.show();
+    ProcessEvents();
+    const struct {
+        const char* typed;
+        const char* shown;
+    } cases[] = {{"0.01", "￥0.01"},
+                 {"123456.78", "￥123,456.78"},
+                 {"9999999999.99", "￥9,999,999,999.99"},
+                 {"-5", "￥-5.00"},
+                 {"999999999999.99", "￥999,999,999,999.99"}};
+    for (const auto& c : cases) {
+        ScriptedUi ui;
+        e->Clear();
+        TypeText(&w, QStringLiteral("tje"), QLatin1String(c.typed));
+        other->setFocus();
+        ProcessEvents();
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_DOUBLE_EQ(e->Value(), QByteArray(c.typed).toDouble()) << c.typed;
+        EXPECT_TRUE(ui.Messages().empty()) << c.typed;
+    }
+    // A stored value longer than the field takes is still shown whole.
+    e->setMaxLength(10);
+    e->SetValue(123456789012.5);
+    EXPECT_EQ(e->text(), QStringLiteral("￥123,456,789,012.50"));
+    ScriptedUi ui;
+    e->SetValue(1500);
+    SetText(&w, QStringLiteral("tje"), QStringLiteral("99999999999"));
+    EXPECT_DOUBLE_EQ(e->Value(), 1500);
+    EXPECT_EQ(e->text(), QStringLiteral("￥1,500.00"));
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("输入的数值超出范围，此处最多只能输入10位！")});
 }
 
 TEST(DisplayFormats, FieldsAndColumnsTakeTheSettingsDecimals) {

@@ -275,6 +275,8 @@ TEST_F(GoodsClassMoveTest, RefusedMovesChangeNothing) {
         {"饮料", "碳酸饮料", 1, "目标类别是所移动类别的下级类别，不能移动！"},
         // 碳酸饮料 would get a 19-character code.
         {"饮料", "四级", 0, "类别‘碳酸饮料’ 层数移动之后超过底层，不能移动到下级类别！"},
+        // Its 7 characters and the target's 10 are more than 15.
+        {"饮料", "三级", 0, "类别‘碳酸饮料’ 层数移动之后超过底层，不能移动到下级类别！"},
     };
     for (const Case& c : cases) {
         const QStringList texts = move(QString::fromUtf8(c.source), QString::fromUtf8(c.target), c.mode);
@@ -283,10 +285,10 @@ TEST_F(GoodsClassMoveTest, RefusedMovesChangeNothing) {
         EXPECT_EQ(pidOfName(QStringLiteral("饮料")), QStringLiteral("1"));
         EXPECT_EQ(keyOfName(QStringLiteral("饮料")), QStringLiteral("3"));
     }
-    // One level less fits: 16 characters.
-    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("三级"), 0),
+    // Two levels less fit: 7 and 7 characters.
+    EXPECT_EQ(move(QStringLiteral("饮料"), QStringLiteral("二级"), 0),
               QStringList{QStringLiteral("类别移动成功！")});
-    EXPECT_EQ(codeOfName(QStringLiteral("碳酸饮料")), QStringLiteral("1000100100101100"));
+    EXPECT_EQ(codeOfName(QStringLiteral("碳酸饮料")), QStringLiteral("1000100101100"));
 }
 
 TEST_F(GoodsClassMoveTest, TheRootIsNotMovedAndAMissingSelectionIsSaid) {

@@ -480,4 +480,198 @@ TEST_F(GoodsEditTest, StoredUnitsAndBarcodesOfAnItemAreCheckedAgainstEveryBarcod
     EXPECT_EQ(F_Spxxgl->cxGrid->CurrentText(QStringLiteral("g_sn")), QStringLiteral("20000001"));
 }
 
+// ---------------------------------------------------------------- texts, codes and units as stored
+
+TEST_F(GoodsEditTest, TextsAreStoredAsTypedByBothDialogs) {
+    ParamSpbh = QStringLiteral("False");
+    add([&](TF_Spxxgl_Add* f) {
+        chooseClass(f, QStringLiteral("默认类别"));
+        SetText(f, QStringLiteral("g_sn"), QStringLiteral(" A-01 "));
+        SetText(f, QStringLiteral("g_name"), QStringLiteral("可乐1.25L(瓶)-A"));
+        SetText(f, QStringLiteral("g_sptm"), QStringLiteral("690-1"));
+        SetText(f, QStringLiteral("gg_name"), QStringLiteral("1.25L(瓶)"));
+        SetText(f, QStringLiteral("ComDw"), QStringLiteral("盒"));
+        SetText(f, QStringLiteral("g_sccs"), QStringLiteral("P&G"));
+        SetText(f, QStringLiteral("g_bz"), QStringLiteral("冷藏+避光/2℃, 勿压!"));
+        pageTwo(f);
+        scripted().Drive(QStringLiteral("TF_Spxxgl_Tm"), [](QDialog& w) {
+            SetText(&w, QStringLiteral("g_sptm"), QStringLiteral("691-2"));
+            Click(&w, QStringLiteral("btnSave"));
+        });
+        Click(f, QStringLiteral("btn_Addtm"));
+        scripted().Drive(QStringLiteral("TF_Spxxgl_Dw"), [](QDialog& w) {
+            SetText(&w, QStringLiteral("ComDw"), QStringLiteral("袋"));
+            SetText(&w, QStringLiteral("g_zhxs"), QStringLiteral("6"));
+            SetText(&w, QStringLiteral("g_sptm"), QStringLiteral("692-3"));
+            Click(&w, QStringLiteral("btnSave"));
+        });
+        Click(f, QStringLiteral("btn_Adddw"));
+        Click(f, QStringLiteral("btnSave"));
+    });
+    EXPECT_EQ(texts, QStringList());
+    const QString stored =
+        QStringLiteral("select g_name,g_sptm,gg_name,g_sccs,g_bz from jxc_goods where g_sn='A-01'");
+    EXPECT_EQ(RowsText(stored), QStringLiteral("可乐1.25L(瓶)-A/690-1/1.25L(瓶)/P&G/冷藏+避光/2℃, 勿压!"));
+    EXPECT_EQ(value(QStringLiteral("select g_sptm from jxc_goodstm where g_sn='A-01'")),
+              QStringLiteral("691-2"));
+    EXPECT_EQ(value(QStringLiteral("select g_sptm from jxc_goodsdw where g_sn='A-01'")),
+              QStringLiteral("692-3"));
+
+    // The modify dialog stores its texts the same way and finds the item's own barcode taken.
+    modify(QStringLiteral("A-01"), [](TF_Spxxgl_Modi* f) {
+        EXPECT_EQ(Text(f, QStringLiteral("g_sn")), QStringLiteral("A-01"));
+        SetText(f, QStringLiteral("g_sccs"), QStringLiteral("P&G (中国)"));
+        pageTwo(f);
+        scripted().Drive(QStringLiteral("TF_Spxxgl_Tm"), [](QDialog& w) {
+            SetText(&w, QStringLiteral("g_sptm"), QStringLiteral("690-1"));
+            Click(&w, QStringLiteral("btnSave"));
+        });
+        Click(f, QStringLiteral("btn_Addtm"));
+        Click(f, QStringLiteral("btnSave"));
+    });
+    EXPECT_EQ(texts, QStringList{QStringLiteral("您添加的商品条码已经存在，不能重复添加！")});
+    EXPECT_EQ(RowsText(stored), QStringLiteral("可乐1.25L(瓶)-A/690-1/1.25L(瓶)/P&G (中国)/冷藏+避光/2℃, 勿压!"));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goodsdw where g_sn='A-01'")), 1);
+}
+
+// A save that keeps the code leaves the code, the rows under it and the picture alone; a
+// locked code does not change even when its field says otherwise.
+TEST_F(GoodsEditTest, ASaveThatKeepsTheCodeTouchesNothingUnderIt) {
+    QDir().mkpath(dir() + QStringLiteral("picture"));
+    QImage img(8, 8, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    struct Case {
+        const char* code;
+        bool inStock;
+        const char* typed;  // what the code field holds at the save
+    };
+    const Case cases[] = {
+        {"JD-001", true, "JD-009"}, {"JD-002", false, "JD-002"}, {"JD-003", false, " JD-003 "}};
+    for (const Case& c : cases) {
+        const QString code = QString::fromUtf8(c.code);
+        addGoods(code, QStringLiteral("京东") + code);
+        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values (?,'箱',24)"), {code});
+        if (c.inStock)
+            Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?,'100001',3)"),
+                      {code});
+        ASSERT_TRUE(img.save(dir() + QStringLiteral("picture/") + code + QStringLiteral(".jpg")));
+        modify(code, [&](TF_Spxxgl_Modi* f) {
+            EXPECT_EQ(f->g_sn->isEnabled(), !c.inStock) << c.code;
+            SetText(f, QStringLiteral("g_sj"), QStringLiteral("9"));
+            f->g_sn->setText(QString::fromUtf8(c.typed));
+            Click(f, QStringLiteral("btnSave"));
+        });
+        EXPECT_EQ(texts, QStringList()) << c.code;
+        EXPECT_EQ(value(QStringLiteral("select g_sj from jxc_goods where g_sn='%1'").arg(code)),
+                  QStringLiteral("9"))
+            << c.code;
+        EXPECT_EQ(value(QStringLiteral("select g_sn from jxc_goodsdw where g_sn='%1'").arg(code)), code);
+        EXPECT_TRUE(QFile::exists(dir() + QStringLiteral("picture/") + code + QStringLiteral(".jpg")))
+            << c.code;
+        F_Spxxgl->close();
+    }
+    EXPECT_EQ(count(QStringLiteral("select count(*) from jxc_goods where g_sn like 'JD%'")), 3);
+    EXPECT_EQ(value(QStringLiteral("select g_sn from jxc_kcsp")), QStringLiteral("JD-001"));
+}
+
+// An item whose unit is no longer in the unit list, or is there only in other letters, opens
+// and saves with its own unit; so does its auxiliary unit.
+TEST_F(GoodsEditTest, AStoredUnitMissingFromTheUnitListIsKept) {
+    Db().exec(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values ('100004','KG')"));
+    for (const char* unit : {"件", "kg"}) {
+        const QString u = QString::fromUtf8(unit);
+        Db().exec(QStringLiteral("delete from jxc_goods where g_sn='20000001'"));
+        Db().exec(QStringLiteral("delete from jxc_goodsdw"));
+        addGoods(QStringLiteral("20000001"), QStringLiteral("可乐"));
+        Db().exec(QStringLiteral("update jxc_goods set dw_name=? where g_sn='20000001'"), {u});
+        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs) values ('20000001',?,6)"),
+                  {u + QStringLiteral("箱")});
+        modify(QStringLiteral("20000001"), [&](TF_Spxxgl_Modi* f) {
+            EXPECT_EQ(Text(f, QStringLiteral("ComDw")), u);
+            pageTwo(f);
+            scripted().Drive(QStringLiteral("TF_Spxxgl_Dw"), [&](QDialog& w) {
+                EXPECT_EQ(Text(&w, QStringLiteral("ComDw")), u + QStringLiteral("箱"));
+                SetText(&w, QStringLiteral("g_zhxs"), QStringLiteral("12"));
+                Click(&w, QStringLiteral("btnSave"));
+            });
+            Click(f, QStringLiteral("btn_Modidw"));
+            SetText(f, QStringLiteral("g_sj"), QStringLiteral("5"));
+            Click(f, QStringLiteral("btnSave"));
+        });
+        EXPECT_EQ(texts, QStringList()) << unit;
+        EXPECT_EQ(RowsText(QStringLiteral("select dw_name,g_sj from jxc_goods where g_sn='20000001'")),
+                  u + QStringLiteral("/5"));
+        EXPECT_EQ(RowsText(QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw")),
+                  u + QStringLiteral("箱/12"));
+        F_Spxxgl->close();
+    }
+}
+
+TEST_F(GoodsEditTest, OpenedAgainTheRememberedClassGivesItsNextCode) {
+    add([&](TF_Spxxgl_Add* f) {
+        chooseClass(f, QStringLiteral("默认类别"));
+        fill(f, QStringLiteral("可乐"));
+        Click(f, QStringLiteral("btnSave"));
+        EXPECT_EQ(f->focusWidget(), f->g_name);
+    });
+    add([&](TF_Spxxgl_Add* f) {
+        EXPECT_EQ(Text(f, QStringLiteral("gc_name")), QStringLiteral("默认类别"));
+        EXPECT_EQ(Text(f, QStringLiteral("g_sn")), QStringLiteral("20000002"));
+        fill(f, QStringLiteral("雪碧"));
+        Click(f, QStringLiteral("btnSave"));
+        EXPECT_EQ(f->focusWidget(), f->g_name);
+    });
+    EXPECT_EQ(texts, QStringList());
+    EXPECT_EQ(value(QStringLiteral("select g_name from jxc_goods where g_sn='20000002'")),
+              QStringLiteral("雪碧"));
+}
+
+// A specification is stored whole or refused, never cut.
+TEST_F(GoodsEditTest, ASpecificationLongerThanItsColumnIsRefused) {
+    const QString fits(64, QChar(u'规'));
+    add([&](TF_Spxxgl_Add* f) {
+        chooseClass(f, QStringLiteral("默认类别"));
+        fill(f, QStringLiteral("可乐"));
+        SetText(f, QStringLiteral("gg_name"), fits + QStringLiteral("格"));
+        Click(f, QStringLiteral("btnSave"));
+        EXPECT_EQ(Text(f, QStringLiteral("gg_name")), fits + QStringLiteral("格"));
+        SetText(f, QStringLiteral("gg_name"), fits);
+        Click(f, QStringLiteral("btnSave"));
+    });
+    EXPECT_EQ(texts, QStringList{QStringLiteral("规格型号不能超过64个字符！")});
+    EXPECT_EQ(value(QStringLiteral("select gg_name from jxc_goods where g_name='可乐'")), fits);
+    modify(QStringLiteral("20000001"), [&](TF_Spxxgl_Modi* f) {
+        SetText(f, QStringLiteral("gg_name"), fits + fits);
+        Click(f, QStringLiteral("btnSave"));
+        EXPECT_TRUE(f->isVisible());
+    });
+    EXPECT_EQ(texts, QStringList{QStringLiteral("规格型号不能超过64个字符！")});
+    EXPECT_EQ(value(QStringLiteral("select gg_name from jxc_goods where g_name='可乐'")), fits);
+}
+
+}  // namespace
+
+namespace {
+
+// The unit and barcode dialogs opened by their class names, with no goods dialog behind
+// them, say so on saving and write nothing.
+TEST_F(GoodsEditTest, TheUnitAndBarcodeDialogsOpenedAloneWriteNothing) {
+    for (const char* name : {"TF_Spxxgl_Tm", "TF_Spxxgl_Dw"}) {
+        const int before = count(QStringLiteral("select (select count(*) from jxc_goodstmp)+(select count(*) from "
+                                                "jxc_goodsdwtmp)+(select count(*) from jxc_goodstm)+(select count(*) "
+                                                "from jxc_goodsdw)"));
+        ScriptedUi ui;
+        ui.Drive(QLatin1String(name), [](QDialog& d) {
+            SetText(&d, QStringLiteral("g_sptm"), QStringLiteral("6901234567890"));
+            Click(&d, QStringLiteral("btnSave"));
+        });
+        ShowModalForm(WindowInstance(QLatin1String(name)));
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请在商品信息的增加或修改窗口中使用此功能！")}) << name;
+        EXPECT_EQ(count(QStringLiteral("select (select count(*) from jxc_goodstmp)+(select count(*) from "
+                                       "jxc_goodsdwtmp)+(select count(*) from jxc_goodstm)+(select count(*) from "
+                                       "jxc_goodsdw)")),
+                  before);
+    }
+}
+
 }  // namespace

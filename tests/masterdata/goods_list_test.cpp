@@ -6,6 +6,7 @@
 #include "masterdata/goods_bulk_delete_form.h"
 #include "masterdata/goods_class_picker_form.h"
 #include "masterdata/goods_list_form.h"
+#include "platform/report/report.h"
 #include "support/posting_fixtures.h"
 
 #include <QAction>
@@ -105,6 +106,54 @@ TEST_F(GoodsListTest, TypingFiltersTheLoadedRowsByCodeNameShortCodeOrBarcode) {
         SetText(list, QStringLiteral("tkey"), QString::fromUtf8(c.typed));
         EXPECT_EQ(shownCodes(list), c.codes) << c.typed;
     }
+}
+
+// Older dialogs stored a code or name with full-width signs, the import stores it as given:
+// a search finds either way, typed as the operator writes it.
+TEST_F(GoodsListTest, ASearchFindsTextsStoredAsTypedOrWithFullWidthSigns) {
+    addGoods(QStringLiteral("A-01"), QStringLiteral("可乐1.25L"));
+    addGoods(QStringLiteral("B－02"), QStringLiteral("雪碧1．25L（瓶）"));
+    Db().exec(QStringLiteral("insert into jxc_tm (g_sn,tm_sl) values ('A-01',1)"));
+    struct Case {
+        const char* typed;
+        QStringList codes;
+    };
+    const Case cases[] = {
+        {"A-01", {QStringLiteral("A-01")}},
+        {"b-02", {QStringLiteral("B－02")}},
+        {"1.25L", {QStringLiteral("A-01"), QStringLiteral("B－02")}},
+        {"25L(瓶)", {QStringLiteral("B－02")}},
+    };
+    for (const char* hcj : {"False", "True"}) {
+        ParamHcj = QString::fromLatin1(hcj);
+        TF_Spxxgl* list = openList();
+        for (const Case& c : cases) {
+            SetText(list, QStringLiteral("tkey"), QString::fromUtf8(c.typed));
+            list->tkeyEnter();
+            EXPECT_EQ(shownCodes(list), c.codes) << hcj << " " << c.typed;
+            Click(list, QStringLiteral("btnRPrinAll"));
+            EXPECT_EQ(F_DataModule->Q_GoodsPrin.RecordCount(), c.codes.size()) << hcj << " " << c.typed;
+        }
+        list->close();
+    }
+}
+
+// The footer's stock is that of the listed goods that are not disabled.
+TEST_F(GoodsListTest, TheFooterStockLeavesDisabledGoodsOut) {
+    Db().exec(QStringLiteral("update jxc_goods set g_kc=5 where g_sn='30000001'"));
+    Db().exec(QStringLiteral("update jxc_goods set g_kc=7 where g_sn='40000001'"));
+    Db().exec(QStringLiteral("update jxc_goods set g_kc=11,g_jy=1 where g_sn='40000002'"));
+    TF_Spxxgl* list = openList();
+    EXPECT_EQ(list->cxGrid->FooterText(QStringLiteral("g_kc")), QStringLiteral("12.00"));
+    SetText(list, QStringLiteral("chkJy"), QStringLiteral("1"));
+    list->chkJyClick();
+    EXPECT_EQ(list->cxGrid->RowCount(), 5);
+    EXPECT_EQ(list->cxGrid->FooterText(QStringLiteral("g_kc")), QStringLiteral("12.00"));
+    clickClass(list, QStringLiteral("碳酸饮料"));
+    EXPECT_EQ(list->cxGrid->RowCount(), 2);
+    EXPECT_EQ(list->cxGrid->FooterText(QStringLiteral("g_kc")), QStringLiteral("7.00"));
+    SetText(list, QStringLiteral("tkey"), QStringLiteral("雪碧"));
+    EXPECT_EQ(list->cxGrid->FooterText(QStringLiteral("g_kc")), QStringLiteral("0.00"));
 }
 
 TEST_F(GoodsListTest, WithEnterSearchTheDatabaseIsAskedOnEnter) {
@@ -303,6 +352,25 @@ TEST_F(GoodsListTest, AddingNeedsAWarehouse) {
     ScriptedUi ui;
     Click(list, QStringLiteral("btnSpAdd"));
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请先添加仓库信息！")});
+}
+
+// The label shows the retail price when the item has one, else its sale price: goods
+// saved while the retail price was hidden have none and must not be labelled ￥0.00.
+TEST_F(GoodsListTest, APriceLabelShowsTheRetailPriceElseTheSalePrice) {
+    addGoods(QStringLiteral("50000001"), QStringLiteral("无零售价"));
+    addGoods(QStringLiteral("50000002"), QStringLiteral("有零售价"));
+    Db().exec(QStringLiteral("update jxc_goods set g_sj=3.5, g_lsj=0 where g_sn='50000001'"));
+    Db().exec(QStringLiteral("update jxc_goods set g_sj=3.5, g_lsj=4.2 where g_sn='50000002'"));
+    TF_Spxxgl* list = openList();
+    for (const auto& [code, price] : {std::pair{"50000001", "￥3.50"}, std::pair{"50000002", "￥4.20"}}) {
+        ASSERT_TRUE(list->cxGrid->Locate(QStringLiteral("g_sn"), QLatin1String(code)));
+        Click(list, QStringLiteral("btnRPrinSele"));
+        report::Report r;
+        ASSERT_TRUE(r.Load(QStringLiteral(SOURCE_DIR "/resources/report/goodsprice.fr3")));
+        r.AddDataSet(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
+        const QString printed = r.Prepare().pages.at(0).text();
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(price))) << code << ": " << printed.toStdString();
+    }
 }
 
 TEST_F(GoodsListTest, PriceLabelsOfTheCurrentItemOrOfTheListedGoods) {

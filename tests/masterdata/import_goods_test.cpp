@@ -3,6 +3,7 @@
 #include "common/ui/goods_class_tree.h"
 #include "import_test_support.h"
 #include "masterdata/import_goods_form.h"
+#include "shell/backup.h"
 
 #include <QCheckBox>
 
@@ -60,7 +61,7 @@ TEST_P(GoodsImportFormats, RunningCodesForTheGoodRowsAndAVerdictForEachBadOne) {
     });
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入3条\r\n\r\n失败4条\r\n\r\n取消导入0条"
-                                       "\r\n\r\n失败的行（Excel中的行号）：4-7"));
+                                       "\r\n\r\n失败的行（Excel中的行号）：4-7\r\n\r\n跳过没有名称的行（Excel中的行号）：3"));
     // The preview's codes run with every workbook row; the codes given run with every goods written.
     EXPECT_EQ(PreviewStatuses(),
               (QStringList{"[20000001]可乐|导入成功|2", "[20000003]   |导入失败,商品名称不能为空!|3",
@@ -98,6 +99,58 @@ TEST_F(GoodsImportTest, CodesReadFromTheWorkbookAndNamesThatMustNotRepeat) {
     // An empty code cell takes the class's next code.
     EXPECT_EQ(Value("select g_sn from jxc_goods where g_name='雪碧'"), QStringLiteral("20000001"));
     EXPECT_EQ(Value("select g_jj from jxc_goods where g_name='芬达'"), QStringLiteral("0"));
+}
+
+// A workbook line with neither code nor name is no goods item: it takes no goods code and
+// the report names it as skipped, so that no line goes missing unannounced.
+TEST_F(GoodsImportTest, ABlankLineTakesNoCodeAndIsNamedAsSkipped) {
+    const QString path = dir() + "商品.xlsx";
+    WriteSheet(path, {"商品编号", "商品名称", "单位"},
+               {{QVariant(), "可乐", "瓶"}, {QVariant(), QVariant(), QVariant()}, {QVariant(), "雪碧", "瓶"}});
+    const QStringList texts = run(path);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条"
+                                       "\r\n\r\n跳过没有名称的行（Excel中的行号）：3"));
+    EXPECT_EQ(Value("select group_concat(g_sn||':'||g_name,',') from (select g_sn,g_name from jxc_goods where "
+                    "g_sn<>'00000000' order by id)"),
+              QStringLiteral("20000001:可乐,20000002:雪碧"));
+}
+
+// "取消" closes the wizard from each of its pages.
+TEST_F(GoodsImportTest, CancelClosesEveryPage) {
+    const QString path = dir() + "商品.xlsx";
+    WriteSheet(path, {"商品名称", "单位"}, {{"可乐", "瓶"}});
+    const std::vector<std::pair<QStringList, QString>> pages = {
+        {{}, "btnCancel1"},
+        {{"btnStart"}, "btnCancel2"},
+        {{"btnStart", "btnNext2"}, "btnCancel3"},
+        {{"btnStart", "btnNext2", "btnOpen", "btnNext3"}, "btnCancel4"},
+    };
+    for (const auto& [steps, cancel] : pages) {
+        ScriptedUi ui;
+        if (steps.contains("btnOpen")) ui.ChooseFile(path);
+        ui.Drive(QStringLiteral("TF_Spxxgl_Import"), [&](QDialog& d) {
+            for (const QString& step : steps) Click(&d, step);
+            if (steps.isEmpty()) Screenshot(&d, QStringLiteral("goods_import_start"));
+            Click(&d, cancel);
+            EXPECT_FALSE(d.isVisible()) << cancel.toStdString();
+        });
+        ShowModalForm(Form(F_Spxxgl_Import));
+    }
+}
+
+// After an import the database file can be restored in the same run: nothing of the
+// import keeps it open.
+TEST_F(GoodsImportTest, ARestoreWorksAfterAnImport) {
+    const QString backup = dir() + "before.DAT";
+    ASSERT_TRUE(BackupOpenDatabase(backup));
+    const QString path = dir() + "商品.xlsx";
+    WriteSheet(path, {"商品名称", "单位"}, {{"可乐", "瓶"}});
+    ASSERT_EQ(run(path).size(), 1);
+    ASSERT_EQ(Count("jxc_goods where g_name='可乐'"), 1);
+    QString error;
+    EXPECT_TRUE(RestoreDatabaseFile(backup, "jxc.mdb", &error)) << error.toStdString();
+    EXPECT_EQ(Count("jxc_goods where g_name='可乐'"), 0);
 }
 
 TEST_F(GoodsImportTest, AnUntickedRowIsCancelledAndALongNameIsCut) {

@@ -44,7 +44,8 @@ TEST_F(MemberImportTest, WithoutDatesAndSexEveryMemberGetsTheDefaultsAndConsecut
         EXPECT_EQ(Text(&d, QStringLiteral("lData")), QStringLiteral("选择要导入的 会员资料（共3条记录）"));
     });
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入3条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入3条\r\n\r\n失败0条\r\n\r\n取消导入0条"
+                                       "\r\n\r\n跳过没有名称的行（Excel中的行号）：4"));
     // The running card number of the preview rises with every workbook row.
     EXPECT_EQ(PreviewStatuses(), (QStringList{"[100001]张三|性别为空，将使用默认性别!|1", "[100002]李四|性别为空，将使用默认性别!|1",
                                               "[100004]王五|性别为空，将使用默认性别!|1"}));
@@ -65,25 +66,30 @@ TEST_F(MemberImportTest, CardsReadFromTheWorkbookAndEveryRefusalIsTheRowsOwn) {
                 {"300003", "孙三", QVariant(), "1992-01-01", "2021-01-01"},
                 {"200001", "李四", "男", "1993-01-01", "2021-01-01"},
                 {"300005", "老会员", "男", "1993-01-01", "2021-01-01"},
-                {"300006", "周六", "男", "1993-01-01", "2021-01-01", "很多"},
+                {"300006", "周六", "男", "1993-01-01", "2021-01-01", "很多", "n/a"},
                 {"300007", "吴'七", "男", "1993-01-01", "2021-01-01"},
                 {"300008", "郑八", "男", QVariant(), "2021-01-01"}});
     const QStringList texts = run(path, [](QDialog& d) { SetText(&d, QStringLiteral("chkAuto"), QStringLiteral("0")); },
                                   [](QDialog& d) { SetText(&d, QStringLiteral("chkName"), QStringLiteral("1")); });
     ASSERT_EQ(texts.size(), 1);
-    EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入4条\r\n\r\n失败4条\r\n\r\n取消导入0条"
-                                       "\r\n\r\n失败的行（Excel中的行号）：5-8"));
-    EXPECT_EQ(PreviewStatuses(),
-              (QStringList{"[300001]赵一|导入成功|2", "[300002]钱二|导入成功|2", "[300003]孙三|性别为空，将使用默认性别!|1",
-                           "[200001]李四|导入失败,会员卡号不能重复!|3", "[300005]老会员|导入失败,会员名称已经存在!|3",
-                           "[300006]周六|导入失败,会员积分不是有效的数字!|3", "[300007]吴‘七|导入失败,会员姓名不能含有单引号!|3",
-                           "[300008]郑八|生日为空，将使用默认日期!|1"}));
+    EXPECT_EQ(texts[0],
+              QStringLiteral("导入完毕\r\n\r\n共8条记录\r\n\r\n成功导入5条\r\n\r\n失败3条\r\n\r\n取消导入0条"
+                             "\r\n\r\n失败的行（Excel中的行号）：5-6、8"));
+    EXPECT_EQ(
+        PreviewStatuses(),
+        (QStringList{"[300001]赵一|导入成功|2", "[300002]钱二|导入成功|2",
+                     "[300003]孙三|性别为空，将使用默认性别!|1", "[200001]李四|导入失败,会员卡号不能重复!|3",
+                     "[300005]老会员|导入失败,会员名称已经存在!|3", "[300006]周六|导入成功|2",
+                     "[300007]吴‘七|导入失败,会员姓名不能含有单引号!|3",
+                     "[300008]郑八|生日为空，将使用默认日期!|1"}));
     EXPECT_EQ(RowText("select hy_sex,hy_sr,hy_jrrq,hy_jf,hy_zhje from jxc_hyxx where hy_bh='300001'"),
               QStringLiteral("女/1990-01-02/2020-05-06/12/50.5"));
+    // Points and card amounts that are not numbers are stored as 0.
+    EXPECT_EQ(RowText("select hy_jf,hy_zhje from jxc_hyxx where hy_bh='300006'"), QStringLiteral("0/0"));
     EXPECT_EQ(Value("select hy_sex from jxc_hyxx where hy_bh='300002'"), QStringLiteral("女"));
     EXPECT_EQ(Value("select hy_sex from jxc_hyxx where hy_bh='300003'"), QStringLiteral("男"));
     EXPECT_EQ(Value("select hy_sr from jxc_hyxx where hy_bh='300008'"), QStringLiteral("1994-03-05"));
-    EXPECT_EQ(Count("jxc_hyxx"), 6);
+    EXPECT_EQ(Count("jxc_hyxx"), 7);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ TEST_P(PartnerImportTest, SuppliersImportWithTheirOpeningPayablesAndEveryBadRowN
 
     ASSERT_EQ(texts.size(), 1);
     EXPECT_EQ(texts[0], QStringLiteral("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败5条\r\n\r\n取消导入0条"
-                                       "\r\n\r\n失败的行（Excel中的行号）：4、6-9"));
+                                       "\r\n\r\n失败的行（Excel中的行号）：4、6-9\r\n\r\n跳过没有名称的行（Excel中的行号）：5"));
     EXPECT_EQ(PreviewStatuses(),
               (QStringList{"甲食品公司|导入成功|2", "乙食品公司|导入成功|2", "普通供货商|导入失败,供货商已经存在!|3",
                            "丙'食品|导入失败,供货商名称不能含有单引号!|3", "丁食品公司|导入失败,期初应付不是有效的数字!|3",

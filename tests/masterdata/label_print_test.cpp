@@ -65,21 +65,39 @@ TEST_F(LabelPrintTest, AQueueOfTwoAAndOneBPrintsAAB) {
 TEST_F(LabelPrintTest, AddingChecksTheCodeAndAsksBeforeAddingToAQueuedOne) {
     ScriptedUi ui;
     ui.Answer(QStringLiteral("商品编号已经存在，是否累加条码数量？"), true);
+    ui.Answer(QStringLiteral("商品编号已经存在，是否累加条码数量？"), true);
     ui.Answer(QStringLiteral("商品编号已经存在，是否累加条码数量？"), false);
     ui.Drive(QStringLiteral("TF_Tmdy"), [](QDialog& d) {
         add(d, "", "1");
         add(d, "99999999", "1");
-        add(d, "10000001", "0");
+        add(d, "10000001", "0");  // queued without labels for now
         add(d, "10000001", "2");
         EXPECT_EQ(Text(&d, QStringLiteral("tgsn")), QString());
         add(d, "10000001", "3");
         add(d, "10000001", "4");  // answered No: nothing changes
     });
     ShowModalForm(Form(F_Tmdy));
-    EXPECT_EQ(ui.Texts(), (QStringList{"请输入商品编号！", "系统中没有所查询的商品，请核对后输入！", "数量必须大于0！",
-                                       "商品编号已经存在，是否累加条码数量？", "商品编号已经存在，是否累加条码数量？"}));
+    EXPECT_EQ(ui.Texts(),
+              (QStringList{"请输入商品编号！", "系统中没有所查询的商品，请核对后输入！",
+                           "商品编号已经存在，是否累加条码数量？", "商品编号已经存在，是否累加条码数量？",
+                           "商品编号已经存在，是否累加条码数量？"}));
     EXPECT_EQ(Value("select tm_sl from jxc_tm where g_sn='10000001'"), QStringLiteral("5"));
     EXPECT_EQ(Count("jxc_tm"), 1);
+}
+
+// A code is found as typed, also when an older dialog stored it with full-width signs.
+TEST_F(LabelPrintTest, ACodeIsFoundWhetherStoredAsTypedOrWithFullWidthSigns) {
+    AddGoods("A-01", "可乐", "瓶", 2, 3.5, "6900000000035");
+    AddGoods("B－02", "雪碧", "瓶", 2, 3, "6900000000042");
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Tmdy"), [](QDialog& d) {
+        add(d, "A-01", "1");
+        add(d, "B-02", "2");
+    });
+    ShowModalForm(Form(F_Tmdy));
+    EXPECT_EQ(ui.Texts(), QStringList());
+    EXPECT_EQ(Value("select group_concat(g_sn||':'||cast(tm_sl as int),',') from jxc_tm"),
+              QStringLiteral("A-01:1,B－02:2"));
 }
 
 TEST_F(LabelPrintTest, TheQuantityDialogRefusesZeroAndDeletingAsksFirst) {

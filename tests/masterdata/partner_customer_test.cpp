@@ -109,29 +109,42 @@ TEST_F(CustomerTest, TheBuiltInCustomerKeepsItsLevelAndBinding) {
 }
 
 TEST_F(CustomerTest, ALevelChosenInThePickerAndALevelRenamed) {
-    const QString code = addCustomer(QStringLiteral("零售户"));
-    ScriptedUi ui;
-    driveList(ui, code, [](QDialog& d) { Click(&d, QStringLiteral("btnModi")); });
-    ui.Drive(QStringLiteral("TF_Khgl_Modi"), [](QDialog& d) {
-        EXPECT_EQ(CallerTag, QStringLiteral("khgl_modi"));
-        Click(&d, QStringLiteral("btnType"));
-        EXPECT_EQ(Text(&d, QStringLiteral("comType")), QStringLiteral("一级"));
-        Click(&d, QStringLiteral("btnOK"));
-    });
-    ui.Drive(QStringLiteral("TF_Khgl_Type"), [](QDialog& d) {
-        ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
-                        ->Locate(QStringLiteral("kt_sn"), QStringLiteral("1001")));
-        Click(&d, QStringLiteral("btnModi"));
-        Click(&d, QStringLiteral("btnOK"));
-    });
-    ui.Drive(QStringLiteral("TF_Khgl_Type_Sele"), [](QDialog& d) {
-        EXPECT_EQ(Text(&d, QStringLiteral("tname")), QStringLiteral("一级"));
-        Click(&d, QStringLiteral("btnSave"));  // unchanged
-    });
-    ShowModalForm(Form(F_Khgl));
-    EXPECT_EQ(CallerTag, QString());
-    EXPECT_EQ(Value(QStringLiteral("select kt_sn||kt_name from jxc_khxx where kh_sn=") + SqlQuote(code)),
-              QStringLiteral("1001一级"));
+    // The picker gives a customer the chosen level, but leaves a retail customer's list alone.
+    struct Case {
+        const char* name;
+        const char* level;
+        const char* after;
+    };
+    const Case cases[] = {{"二级户", "二级", "1001一级"}, {"零售户", "零售客户", "1000零售客户"}};
+    QString code;
+    for (const Case& c : cases) {
+        code = addCustomer(QString::fromUtf8(c.name), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("comType"), QString::fromUtf8(c.level));
+        });
+        ScriptedUi ui;
+        driveList(ui, code, [](QDialog& d) { Click(&d, QStringLiteral("btnModi")); });
+        ui.Drive(QStringLiteral("TF_Khgl_Modi"), [&](QDialog& d) {
+            EXPECT_EQ(CallerTag, QStringLiteral("khgl_modi"));
+            Click(&d, QStringLiteral("btnType"));
+            EXPECT_EQ(Text(&d, QStringLiteral("comType")), QString::fromUtf8(c.after).mid(4)) << c.name;
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        ui.Drive(QStringLiteral("TF_Khgl_Type"), [](QDialog& d) {
+            ASSERT_TRUE(Child<DataGrid>(&d, QStringLiteral("cxGrid"))
+                            ->Locate(QStringLiteral("kt_sn"), QStringLiteral("1001")));
+            Click(&d, QStringLiteral("btnModi"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        ui.Drive(QStringLiteral("TF_Khgl_Type_Sele"), [](QDialog& d) {
+            EXPECT_EQ(Text(&d, QStringLiteral("tname")), QStringLiteral("一级"));
+            Click(&d, QStringLiteral("btnSave"));  // unchanged
+        });
+        ShowModalForm(Form(F_Khgl));
+        EXPECT_EQ(CallerTag, QString());
+        EXPECT_EQ(Value(QStringLiteral("select kt_sn||kt_name from jxc_khxx where kh_sn=") + SqlQuote(code)),
+                  QString::fromUtf8(c.after));
+    }
+    code = Value(QStringLiteral("select kh_sn from jxc_khxx where kh_name='二级户'"));
 
     // Renaming the level renames it in the list and in the customers' copy.
     ScriptedUi rename;

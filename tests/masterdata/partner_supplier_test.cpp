@@ -9,6 +9,10 @@
 #include "platform/report/preview_window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
 #include <QFileInfo>
 
 #include <QDateTime>
@@ -265,12 +269,52 @@ TEST_F(SupplierTest, ACustomerCopiedIntoTheSuppliersOnce) {
         }
     }
     EXPECT_EQ(Count(QStringLiteral("jxc_ghsxx where ghs_name='两用户'")), 1);
+    // A customer's price level is no supplier type: the copy gets no type.
     EXPECT_EQ(Value(QStringLiteral("select ghs_sn||ghs_jm||ghs_lxr||ghs_tele||gt_name||z_name from jxc_ghsxx "
                                    "where ghs_name='两用户'")),
-              QStringLiteral("100002LYH老李888一级其他区域"));
+              QStringLiteral("100002LYH老李888其他区域"));
     EXPECT_EQ(Value(QStringLiteral("select ghs_lwje from jxc_ghsxx where ghs_name='两用户'")),
               QStringLiteral("0"));
     EXPECT_EQ(Count(QStringLiteral("jxc_ysyfk")), 0);
+}
+
+// With a default supplier type, the copied customer gets that type.
+TEST_F(SupplierTest, ACopiedCustomerTakesTheDefaultSupplierType) {
+    Exec(QStringLiteral("update jxc_ghstype set gt_default=1 where gt_name='B级供货商'"));
+    Exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kt_sn,kt_name,ck_sn,ck_name,kh_forbid) "
+                        "values ('100002','零售店','1000','零售客户','-1','所有仓库',0)"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Ghsgl"), [](QDialog& d) { Click(&d, QStringLiteral("btnCopy")); });
+    ui.Drive(QStringLiteral("TF_Ghsgl_Copy"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tkey"), QStringLiteral("零售店"));
+        auto* g = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+        ASSERT_EQ(g->RowCount(), 1);
+        g->SetCurrentRow(g->Rows()[0]);
+        PressKey(&d, Qt::Key_F5);
+    });
+    ShowModalForm(Form(F_Ghsgl));
+    EXPECT_EQ(Value(QStringLiteral("select gt_name from jxc_ghsxx where ghs_name='零售店'")), QStringLiteral("B级供货商"));
+}
+
+// The duplicate-name question is answered No by a plain Enter: nothing is added twice by accident.
+TEST_F(SupplierTest, EnterOnTheDuplicateQuestionAddsNothing) {
+    addSupplier(QStringLiteral("华联"));
+    ScriptedUi ui;
+    Show(ui, Form(F_Ghsgl_Add), [](QDialog& d) {
+        SetText(&d, QStringLiteral("ghs_name"), QStringLiteral("华联"));
+        QString asked;
+        QTimer::singleShot(0, [&asked] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                asked = box->text();
+                QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        UiHook* previous = SetUiHook(nullptr);  // the real question box
+        Click(&d, QStringLiteral("btnOK"));
+        SetUiHook(previous);
+        EXPECT_EQ(asked, QStringLiteral("供货商名称已经存在，确认重复添加吗？"));
+    });
+    EXPECT_EQ(Count(QStringLiteral("jxc_ghsxx where ghs_name='华联'")), 1);
 }
 
 TEST_F(SupplierTest, ShortCodeForbidPrintAndExport) {
@@ -304,6 +348,11 @@ TEST_F(SupplierTest, ShortCodeForbidPrintAndExport) {
     });
     ui.ChooseFile(file);
     ShowModalForm(Form(F_Ghsgl));
+    // The export proposes the window's caption and the date as the file name, and says when it is done.
+    EXPECT_EQ(ui.Proposed(),
+              QStringList{QStringLiteral("供货商信息") + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) +
+                          QStringLiteral(".xlsx")});
+    EXPECT_EQ(ui.LastText(), QStringLiteral("导出成功！"));
     EXPECT_EQ(Value(QStringLiteral("select ghs_jm from jxc_ghsxx where ghs_sn=") + SqlQuote(code)),
               QStringLiteral("JGHS"));
     EXPECT_EQ(SelectedKey, QString());

@@ -146,6 +146,21 @@ TEST_F(WarehouseTest, ARenameReachesTheLedgersOfThatWarehouse) {
               QStringLiteral("总仓(A&B)"));
 }
 
+// The list shows the bound operators as a plain list, without the stored trailing comma.
+TEST_F(WarehouseTest, TheListShowsBoundOperatorsWithoutTheTrailingComma) {
+    AddWarehouse(QStringLiteral("100002"), QStringLiteral("城北店"), QStringLiteral("100001,100002,"),
+                 QStringLiteral("admin,小李,"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Ckgl"), [](QDialog& d) {
+        auto* g = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+        ASSERT_TRUE(g->Locate(QStringLiteral("ck_sn"), QStringLiteral("100001")));
+        EXPECT_EQ(g->DisplayText(g->CurrentRow(), QStringLiteral("ck_aname")), QStringLiteral("admin"));
+        ASSERT_TRUE(g->Locate(QStringLiteral("ck_sn"), QStringLiteral("100002")));
+        EXPECT_EQ(g->DisplayText(g->CurrentRow(), QStringLiteral("ck_aname")), QStringLiteral("admin,小李"));
+    });
+    ShowModalForm(Form(F_Ckgl));
+}
+
 TEST_F(WarehouseTest, QuickSearchAndFind) {
     AddWarehouse(QStringLiteral("100002"), QStringLiteral("城北店"), QStringLiteral("100001,"));
     Exec(QStringLiteral("update jxc_ckxx set ck_jm='CBD', ck_tele='555' where ck_sn='100002'"));

@@ -194,6 +194,8 @@ TEST_F(EngineTest, TheCatalogueReadsTheSameOnBothEngines) {
     d.exec("drop index ix_t_name_n");
     EXPECT_NE(d.schemaVersion(), withColumn);
     EXPECT_TRUE(d.indexes("t").isEmpty());
+    d.afterBulkLoad();
+    EXPECT_EQ(d.integrityCheck(), "ok");
 }
 
 // Statements written once in the embedded engine's dialect give the same results on the server.

@@ -316,6 +316,23 @@ TEST_F(PickerTest, TheSearchMatchesNameShortCodeCodeBarcodeSizeAndColour) {
     EXPECT_EQ(codes(picker->cxGridView), QStringList{"10000002"});
 }
 
+// An older goods dialog stored codes and names with full-width signs, the import as given.
+TEST_F(PickerTest, TheSearchFindsTextsStoredAsTypedOrWithFullWidthSigns) {
+    goods(QStringLiteral("A-01"), QStringLiteral("可乐1.25L"));
+    goods(QStringLiteral("B－02"), QStringLiteral("雪碧1．25L（瓶）"));
+    TF_Cgjh_Add* picker = openReceiptPicker();
+    const std::pair<QString, QStringList> cases[] = {
+        {"a-01", {"A-01"}},
+        {"B-02", {"B－02"}},
+        {"1.25L", {"A-01", "B－02"}},
+        {"L(瓶)", {"B－02"}},
+    };
+    for (const auto& [key, expected] : cases) {
+        SetText(picker, QStringLiteral("tkey"), key);
+        EXPECT_EQ(codes(picker->cxGridView), expected) << key.toStdString();
+    }
+}
+
 TEST_F(PickerTest, WithEnterToSearchTheListNarrowsOnEnterAndALaterEnterChooses) {
     ParamHcj = QStringLiteral("True");
     goods(QStringLiteral("10000001"), QStringLiteral("可乐"), 2);

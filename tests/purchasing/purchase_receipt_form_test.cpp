@@ -89,8 +89,8 @@ TEST_F(ReceiptFormTest, ScannedLinesSaveAsPendingReceiptWithDiscountLine) {
     f->cxPage->setCurrentWidget(f->cxTab2);
     auto* pending = static_cast<PendingTab*>(f->cxTab2);
     pending->btnSearch2Click();
-    ASSERT_EQ(F_DataModule->Q_Shdj.RecordCount(), 1);
-    EXPECT_EQ(F_DataModule->Q_Shdj.FieldByName(QStringLiteral("wfje")).AsFloat(), 5);
+    ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    EXPECT_EQ(f->Q_Shdj.FieldByName(QStringLiteral("wfje")).AsFloat(), 5);
     pending->show();
     Screenshot(f, QStringLiteral("purchase_receipt_pending"));
     ui.Drive(QStringLiteral("TF_Cgjh_Check"), [](QDialog& d) {
@@ -99,7 +99,7 @@ TEST_F(ReceiptFormTest, ScannedLinesSaveAsPendingReceiptWithDiscountLine) {
         Click(&d, QStringLiteral("btnOK"));
     });
     pending->btnRChkClick();
-    EXPECT_EQ(F_DataModule->Q_Shdj.RecordCount(), 0);
+    EXPECT_EQ(f->Q_Shdj.RecordCount(), 0);
     EXPECT_EQ(Num("select j_status from jxc_jhd where j_sn=?1", {n}), 1);
     EXPECT_EQ(Num("select j_yhje from jxc_jhd where j_sn=?1", {n}), 5);
     EXPECT_EQ(Num("select xj_je from jxc_xjyh where gl_djh=?1", {n}), -170);

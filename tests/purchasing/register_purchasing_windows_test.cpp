@@ -1,4 +1,4 @@
-// The document windows open their import dialogs by the class names their kinds give.
+// The document windows and the dialogs they open by the class names their kinds give.
 #include "purchasing/register_purchasing_windows.h"
 #include "common/ui/form_base.h"
 #include "common/ui/window_registry.h"
@@ -24,6 +24,9 @@ TEST_F(RegisterPurchasingWindowsTest, TheKindsImportDialogsOpenByName) {
         {PurchaseReceiptKind().orderImportClass, "导入采购订单"},
         {PurchaseReceiptKind().lineImportClass, "采购单据导入"},
         {PurchaseOrderKind().lineImportClass, "采购单据导入"},
+        {PurchaseOrderKind().className, "采购订单"},
+        {PurchaseOrderKind().dateDialogClass, "修改开单日期"},
+        {PurchaseReceiptKind().dateDialogClass, "修改开单日期"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -34,6 +37,22 @@ TEST_F(RegisterPurchasingWindowsTest, TheKindsImportDialogsOpenByName) {
         EXPECT_EQ(WindowInstance(c.name), form);  // kept for the run
     }
     EXPECT_TRUE(PurchaseOrderKind().orderImportClass.isEmpty());
+}
+
+// The main window's "进退货查询" and the query's own dialogs.
+TEST_F(RegisterPurchasingWindowsTest, ThePurchaseQueryAndItsSearchOpenByName) {
+    RegisterPurchasingWindows();
+    const struct {
+        const char* name;
+        const char* caption;
+    } cases[] = {{"TF_Jthcx", "进退货查询"}, {"TF_Cgth_Zdth_Search", "高级查询"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormBase* form = WindowInstance(QString::fromUtf8(c.name));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(WindowInstance(QString::fromUtf8(c.name)), form);
+    }
 }
 
 }  // namespace

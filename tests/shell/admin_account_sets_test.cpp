@@ -9,6 +9,7 @@
 #include "shell/account_sets.h"
 #include "shell/account_sets_form.h"
 #include "shell/register_admin_windows.h"
+#include "shell/server_settings_form.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
 
@@ -90,6 +91,26 @@ protected:
     static bool setExists(const QString& fileName) { return db::DatabaseExists(AccountSetLocation(fileName)); }
     QStringList texts_;
 };
+
+// Server settings saved during a run take effect at the next start, as the window says:
+// closing the account sets reconnects on the engine the run started on, not on a server
+// nobody has reached yet, and the program keeps its database.
+TEST_F(AccountSetsTest, SettingsSavedDuringARunWaitForTheNextStart) {
+    ExecSql("insert into jxc_log (log_note) values ('before')");
+    ScriptedUi ui;
+    // No server answers there: the window asks before it saves such settings.
+    ui.Answer(true);
+    ui.Drive("TF_ServerSet", [](QDialog& d) {
+        SetText(&d, "tHost", "no-such-host.invalid");
+        SetText(&d, "tPort", "5432");
+        SetText(&d, "tDatabase", "jxc");
+        Click(&d, "btnOK");
+    });
+    ShowModalForm(Form(F_ServerSet));
+    EXPECT_EQ(ui.LastText(), "设置已保存，重新启动程序后生效！");
+    inList([](QDialog&) {});
+    EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='before'"), "1");
+}
 
 TEST_F(AccountSetsTest, RegisterStartsWithTheBuiltInSet) {
     EXPECT_EQ(registerRows(), QStringList{"100001:" + ProductWord + ":True:False:jxc.mdb"});

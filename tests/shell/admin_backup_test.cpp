@@ -118,9 +118,7 @@ TEST_F(BackupTest, BackupUnderAWriterRestoresConsistently) {
     EXPECT_FALSE(Db().tableExists("jxc_after_backup"));
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='committed'"), "50");
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='pending'"), "0");
-    if (!TestsRunOnServer()) {
-        EXPECT_EQ(GetSqlValue("PRAGMA integrity_check"), "ok");
-    }
+    EXPECT_EQ(Db().integrityCheck(), "ok");
     EXPECT_EQ(Db().tables().size(), 150);
     EXPECT_FALSE(QFileInfo::exists(dir() + "data/jxc.mdb.restore"));
 }
@@ -240,7 +238,6 @@ TEST_F(BackupTest, BackupWindowRefusals) {
         bool saved;
     } cases[] = {
         {"  ", "备份路径必须填写！", false},
-        {dir() + QString(kBackupPathMax, QChar('a')), "备份路径不能超过200个字符！", false},
         {dir() + "nowhere", "备份失败，文件夹不存在！", true},
     };
     for (const Case& c : cases) {
@@ -256,9 +253,9 @@ TEST_F(BackupTest, BackupWindowRefusals) {
     }
 }
 
-// The wizard's backup window stores its folder and exit switch and leaves the automatic
-// backup as the operator set it.
-TEST_F(BackupTest, BackupNowKeepsTheAutomaticSettings) {
+// The wizard's backup window stores its folder and exit switch and switches the automatic
+// backup off, with nothing pruned.
+TEST_F(BackupTest, BackupNowSwitchesTheAutomaticBackupOff) {
     setSettings(dir(), 5, 1, 2);
     ScriptedUi ui;
     ui.ChooseFile(folder());
@@ -271,10 +268,38 @@ TEST_F(BackupTest, BackupNowKeepsTheAutomaticSettings) {
     });
     ShowModalForm(Form(F_Backup2));
     EXPECT_EQ(ui.Texts(), QStringList{"备份完成！"});
-    EXPECT_EQ(GetSqlValue("select back_auto||'/'||back_sj||'/'||back_days||'/'||back_exit||'/'||back_path "
-                          "from jxc_backup"),
-              "1/2/5/1/" + QDir::toNativeSeparators(folder()));
+    EXPECT_EQ(GetSqlValue("select count(*) from jxc_backup"), "1");
+    EXPECT_EQ(GetSqlValue("select back_auto||'/'||ifnull(back_sj,'')||'/'||back_days||'/'||back_exit||'/'||"
+                          "back_path from jxc_backup"),
+              "0//0/1/" + QDir::toNativeSeparators(folder()));
     EXPECT_TRUE(QFileInfo::exists(folder() + "/" + ownName()));
+}
+
+// A folder longer than the stored setting may be is used for this backup and stored empty,
+// so the timer and the exit make no backup into it.
+TEST_F(BackupTest, AFolderLongerThan128CharactersIsUsedOnceAndStoredEmpty) {
+    const QString longFolder = dir() + QString(130, QChar('a'));
+    ASSERT_GT(longFolder.size(), 128);
+    ASSERT_TRUE(QDir().mkpath(longFolder));
+    for (const char* window : {"TF_Backup", "TF_Backup2"}) {
+        ExecSql("delete from jxc_backup");
+        QFile::remove(longFolder + "/" + ownName());
+        ScriptedUi ui;
+        ui.Drive(window, [&](QDialog& d) {
+            SetText(&d, "tPath", longFolder);
+            Click(&d, "btnOK");
+        });
+        if (QLatin1String(window) == QLatin1String("TF_Backup"))
+            ShowModalForm(Form(F_Backup));
+        else
+            ShowModalForm(Form(F_Backup2));
+        EXPECT_EQ(ui.Texts(), QStringList{"备份完成！"}) << window;
+        EXPECT_TRUE(QFileInfo::exists(longFolder + "/" + ownName())) << window;
+        EXPECT_EQ(GetSqlValue("select count(*)||'/'||ifnull(max(back_path),'') from jxc_backup"), "1/")
+            << window;
+    }
+    QString error;
+    EXPECT_FALSE(BackupDatabase(&error));
 }
 
 TEST_F(BackupTest, ProgressAndExplanationPanel) {

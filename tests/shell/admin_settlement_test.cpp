@@ -164,8 +164,9 @@ TEST_F(SettlementTest, SummaryLinesAndCarriedBalances) {
         (QStringList{"K1|2025-12-31|0.0|0.0|", "K2|2025-12-31|50.0|50.0|", "K2|2026-01-10|30.0|80.0|XS10"}));
     EXPECT_EQ(column("select fp_ghskh||'|'||fp_rq||'|'||fp_yfje from jxc_fpdjb"),
               QStringList{"S1|2025-12-31|0.0"});
+    // The opening row's previous period is the stock it carries, as the stock-change query reads it.
     EXPECT_EQ(column("select gl_sqsl||'/'||gl_sqje||'/'||gl_kczje from jxc_goodslist order by id"),
-              (QStringList{"0.0/0.0/15.0", "6.0/15.0/25.0"}));
+              (QStringList{"6.0/15.0/15.0", "6.0/15.0/25.0"}));
     EXPECT_EQ(column("select xj_kmmc||'|'||xj_rq||'|'||xj_je||'|'||xj_dlx from jxc_xjyh"),
               QStringList{"现金|2025-12-31|30.0|数据结算结转"});
     EXPECT_EQ(column("select log_note from jxc_log"), QStringList{"on the day"});

@@ -8,7 +8,11 @@
 #include "shell_fixture.h"
 
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -88,6 +92,25 @@ TEST_F(LoginTest, PasswordsAreMatchedTrimmedAndOperatorsApart) {
     EXPECT_EQ(Login(QStringLiteral("admin"), QStringLiteral("c1")), QDialog::Rejected);
     ClearProgramEnd();
     EXPECT_EQ(Login(QStringLiteral("clerk"), QString()), QDialog::Rejected);
+}
+
+// Enter confirms wherever the focus is, once.
+TEST_F(LoginTest, EnterConfirmsFromEitherField) {
+    for (const char* field : {"comAdmin", "tpwd"}) {
+        LogInAs({}, {}, {});
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Login"), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("comAdmin"), QStringLiteral("clerk"));
+            SetText(&d, QStringLiteral("tpwd"), QStringLiteral("c1"));
+            auto* w = Child<QWidget>(&d, QString::fromLatin1(field));
+            w->setFocus();
+            PressKey(w, Qt::Key_Return);
+        });
+        EXPECT_EQ(ShowModalForm(Form(F_Login)), QDialog::Accepted) << field;
+        EXPECT_EQ(CurOperatorName, QStringLiteral("clerk")) << field;
+        EXPECT_EQ(ui.Texts(), QStringList()) << field;
+    }
+    EXPECT_EQ(LogRows(QStringLiteral("登录系统")), 2);
 }
 
 TEST_F(LoginTest, CancellingTheFirstLoginEndsTheProgram) {
@@ -197,7 +220,9 @@ TEST_F(LoginTest, TheLockOpensOnlyForTheLoggedInOperatorsPassword) {
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Xtsd"), [](QDialog& d) {
         EXPECT_EQ(Text(&d, QStringLiteral("lAdmin")), QStringLiteral("admin"));
-        EXPECT_EQ(d.size(), QSize(504, 294));
+        // The lock's picture panel, on a cover over the whole screen: nothing of the work shows.
+        EXPECT_EQ(Child<QWidget>(&d, QStringLiteral("Image1"))->size(), QSize(504, 294));
+        EXPECT_TRUE(d.geometry().contains(QGuiApplication::primaryScreen()->geometry()));
         Screenshot(&d, QStringLiteral("lock"));
         for (const char* typed : {"c1", "' or '1'='1", "' or ''='", "a.1' --", ""}) {
             SetText(&d, QStringLiteral("tpwd"), QString::fromUtf8(typed));
@@ -221,6 +246,73 @@ TEST_F(LoginTest, TheLockOpensOnlyForTheLoggedInOperatorsPassword) {
     LogInAs({}, {}, {});
     EXPECT_EQ(Login(QStringLiteral("admin"), QStringLiteral("' or '1'='1")), QDialog::Rejected);
     EXPECT_EQ(Db().scalar(QStringLiteral("select count(*) from jxc_admin")).toInt(), 2);
+}
+
+// The refusal of a wrong password stands in the middle of the lock, not in a corner.
+TEST_F(LoginTest, TheLocksRefusalIsCentredOnIt) {
+    LogInAs(QStringLiteral("100001"), QStringLiteral("admin"), QStringLiteral("100001"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Xtsd"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tpwd"), QStringLiteral("wrong"));
+        QPoint boxCentre;
+        QTimer::singleShot(0, [&boxCentre] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxCentre = box->frameGeometry().center();
+                box->accept();
+            }
+        });
+        UiHook* previous = SetUiHook(nullptr);  // the real message box
+        Click(&d, QStringLiteral("btnOK"));
+        SetUiHook(previous);
+        const QPoint lockCentre = d.frameGeometry().center();
+        // Centred within an eighth of the lock's width (a window manager may nudge it).
+        EXPECT_LE((boxCentre - lockCentre).manhattanLength(), d.width() / 8)
+            << boxCentre.x() << "," << boxCentre.y() << " / " << lockCentre.x() << "," << lockCentre.y();
+    });
+    ShowModalForm(Form(F_Xtsd));
+}
+
+// The operator list is a fixed list: typing a name that is in it selects that name.
+TEST_F(LoginTest, TypingANameInTheListSelectsIt) {
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Login"), [](QDialog& d) {
+        auto* names = Child<QComboBox>(&d, QStringLiteral("comAdmin"));
+        EXPECT_FALSE(names->isEditable());
+        TypeText(&d, QStringLiteral("comAdmin"), QStringLiteral("clerk"));
+        EXPECT_EQ(names->currentText(), QStringLiteral("clerk"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lMsg")), QString());
+    });
+    ShowModalForm(Form(F_Login));
+}
+
+// ---------------------------------------------------------------- stored passwords
+
+// What jxc_admin holds is a salted, slow hash: not the password, different for two
+// operators with the same password, and still found by the login, the lock and the change.
+TEST_F(LoginTest, PasswordsAreStoredAsSaltedHashes) {
+    SetOperatorPassword(QStringLiteral("admin"), QStringLiteral("a.1"));
+    SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("a.1"));
+    const QString admin = Db().scalar(QStringLiteral("select a_pwd from jxc_admin where a_name='admin'")).toString();
+    const QString clerk = Db().scalar(QStringLiteral("select a_pwd from jxc_admin where a_name='clerk'")).toString();
+    EXPECT_FALSE(admin.contains(QStringLiteral("a.1")));
+    EXPECT_GE(admin.size(), 40);
+    EXPECT_NE(admin, clerk);
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("admin"), QStringLiteral(" a.1 ")));
+    EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("admin"), QStringLiteral("a.2")));
+    EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("admin"), admin));
+    EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("a.1")), QDialog::Accepted);
+}
+
+// The upgrade turns the plain passwords an older database holds into hashes, once.
+TEST_F(LoginTest, TheUpgradeHashesPlainPasswordsOnce) {
+    Db().exec(QStringLiteral("update jxc_admin set a_pwd='secret' where a_name='admin'"));
+    UpgradeDatabase();
+    const QString stored = Db().scalar(QStringLiteral("select a_pwd from jxc_admin where a_name='admin'")).toString();
+    EXPECT_NE(stored, QStringLiteral("secret"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("admin"), QStringLiteral("secret")));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("clerk"), QStringLiteral("c1")));
+    UpgradeDatabase();
+    EXPECT_EQ(Db().scalar(QStringLiteral("select a_pwd from jxc_admin where a_name='admin'")).toString(), stored);
 }
 
 // ---------------------------------------------------------------- password change

@@ -134,8 +134,10 @@ TEST_F(MainFormTest, EntriesOfUnbuiltWindowsAreDisabled) {
     EXPECT_TRUE(m->Button(QStringLiteral("btn_Menu1_Btn1"))->isEnabled());
     EXPECT_FALSE(m->Button(QStringLiteral("btn_Menu1_Btn2"))->isEnabled());  // TF_Cgth not registered
     // The shell's own entries are always there.
-    for (const char* b : {"btn_Hbgl", "btn_Tcxt", "btn_Menu1_Right5", "btn_Menu4_BtnB"})
+    for (const char* b : {"btn_Hbgl", "btn_Tcxt", "btn_Menu1_Right5"})
         EXPECT_TRUE(m->Button(QString::fromLatin1(b))->isEnabled()) << b;
+    // The till views' tile opens a menu of views none of which is built: it is dead too.
+    EXPECT_FALSE(m->Button(QStringLiteral("btn_Menu4_BtnB"))->isEnabled());
     // Every button of the window runs an entry of the table, and every entry has its buttons.
     for (const NavEntry& e : NavEntries())
         for (const QString& b : e.buttons)

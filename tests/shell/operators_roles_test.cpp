@@ -1,4 +1,5 @@
 // Roles with a chosen set of rights, operators in them, and what they may then open.
+#include "common/operator_password.h"
 #include "common/rights_log.h"
 #include "operators_test_support.h"
 #include "shell/maintenance_form.h"
@@ -96,9 +97,10 @@ TEST_F(RolesTest, NewRoleGovernsWhatItsOperatorMayDo) {
         });
         EXPECT_TRUE(ui.Messages().empty());
     }
-    EXPECT_EQ(Value(QStringLiteral("select r_sn||'/'||a_pwd||'/'||a_zreoje||'/'||a_sn from jxc_admin "
+    EXPECT_EQ(Value(QStringLiteral("select r_sn||'/'||a_zreoje||'/'||a_sn from jxc_admin "
                                    "where a_name='小王'")),
-              roleSn + QStringLiteral("/abc/0.5/100002"));
+              roleSn + QStringLiteral("/0.5/100002"));
+    EXPECT_TRUE(OperatorPasswordMatches(QStringLiteral("小王"), QStringLiteral("abc")));
 
     LoginAs(QStringLiteral("小王"), QStringLiteral("abc"));
     EXPECT_TRUE(HasRight(QStringLiteral("cggl"), 1));
@@ -225,6 +227,22 @@ TEST_F(RolesTest, EditorRefusals) {
                      QStringLiteral("系统管理员不能修改！"), QStringLiteral("该角色已在使用，不能删除！"),
                      QStringLiteral("系统管理员不能删除！")}));
     EXPECT_EQ(Count(QStringLiteral("jxc_role")), 1);
+}
+
+TEST_F(RolesTest, TheNameTakesEveryCharacter) {
+    ScriptedUi ui;
+    Show(ui, Form(F_Role), [&](QDialog& list) {
+        ui.Drive(QStringLiteral("TF_Role_Add"), [](QDialog& editor) {
+            SetText(&editor, QStringLiteral("tname"), QStringLiteral("店长"));
+            TypeText(&editor, QStringLiteral("tname"), QStringLiteral("'A,B=[1]"));
+            EXPECT_EQ(Text(&editor, QStringLiteral("tname")), QStringLiteral("店长'A,B=[1]"));
+            Click(&editor, QStringLiteral("btnOK"));
+        });
+        Click(&list, QStringLiteral("btnAdd"));
+    });
+    EXPECT_EQ(ui.Texts(), QStringList());
+    EXPECT_EQ(Value(QStringLiteral("select r_name from jxc_role where r_sn='100002'")),
+              QStringLiteral("店长‘A，B=[1]"));
 }
 
 TEST_F(RolesTest, UnusedRoleIsDeletedAfterTheQuestion) {

@@ -71,8 +71,9 @@ TEST_F(OperatorsTest, ModifyKeepsPasswordWhenEmptiedAndRenamesWholeWarehouseEntr
         Select(QStringLiteral("bob"));
         ui.Drive(QStringLiteral("TF_Admin_Modi"), [](QDialog& d) {
             EXPECT_EQ(Text(&d, QStringLiteral("tname")), QStringLiteral("bob"));
-            EXPECT_EQ(Text(&d, QStringLiteral("tpwd")), QStringLiteral("secret"));
-            EXPECT_EQ(Text(&d, QStringLiteral("tpwd1")), QStringLiteral("secret"));
+            // A stored password is never shown: empty fields mean "unchanged".
+            EXPECT_EQ(Text(&d, QStringLiteral("tpwd")), QString());
+            EXPECT_EQ(Text(&d, QStringLiteral("tpwd1")), QString());
             EXPECT_TRUE(Child(&d, QStringLiteral("comRole"))->isEnabled());
             SetText(&d, QStringLiteral("tname"), QStringLiteral("robert"));
             SetText(&d, QStringLiteral("tpwd"), QString());
@@ -107,7 +108,7 @@ TEST_F(OperatorsTest, BuiltInAdministratorKeepsHisRoleAndTheLoginFollowsARename)
     EXPECT_EQ(Warehouse(QStringLiteral("ck_aname")), QStringLiteral("boss,"));
 }
 
-TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRights) {
+TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRightsButNoPassword) {
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('100002','收银','1')"));
     Db().exec(
         QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values "
@@ -124,8 +125,9 @@ TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRights) {
     EXPECT_EQ(Value(QStringLiteral(
                   "select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_pwd||'|'||a_zreoje, ';') "
                   "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
-              QStringLiteral("100003|复制 amy100003|100002|pw|0.3;100004|复制 amy100004|100002|pw|0.3"));
-    LoginAs(QStringLiteral("复制 amy100004"), QStringLiteral("pw"));
+              QStringLiteral("100003|复制 amy100003|100002||0.3;100004|复制 amy100004|100002||0.3"));
+    // The rights are copied, the password never: the copies start without one.
+    LoginAs(QStringLiteral("复制 amy100004"), QString());
     EXPECT_TRUE(HasRight(QStringLiteral("cggl"), 1));
     EXPECT_FALSE(HasRight(QStringLiteral("cggl"), 2));
 
@@ -184,6 +186,24 @@ TEST_F(OperatorsTest, DeleteRefusals) {
                                        QStringLiteral("内置系统管理员不能删除！"),
                                        QStringLiteral("该操作员已发生过业务，不能删除！")}));
     EXPECT_EQ(Count(QStringLiteral("jxc_admin")), 2);
+}
+
+// The name takes what the operator types but the comma (the warehouses keep comma lists of
+// names); it is stored through the remark sanitiser.
+TEST_F(OperatorsTest, TheNameTakesEveryCharacterButTheComma) {
+    ScriptedUi ui;
+    WithList(ui, [&](QDialog& list) {
+        ui.Drive(QStringLiteral("TF_Admin_Add"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tname"), QStringLiteral("王"));
+            TypeText(&d, QStringLiteral("tname"), QStringLiteral("O'Ne,il=[1]"));
+            EXPECT_EQ(Text(&d, QStringLiteral("tname")), QStringLiteral("王O'Neil=[1]"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        Click(&list, QStringLiteral("btnAdd"));
+    });
+    EXPECT_EQ(ui.Texts(), QStringList());
+    EXPECT_EQ(Value(QStringLiteral("select a_name from jxc_admin where a_sn='100002'")),
+              QStringLiteral("王O‘Neil=[1]"));
 }
 
 TEST_F(OperatorsTest, SearchMatchesNameOrCodeWhateverTheCase) {

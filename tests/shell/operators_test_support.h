@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/operator_password.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/ui/window_registry.h"
@@ -32,10 +33,9 @@ inline void Show(ScriptedUi& ui, FormBase* form, std::function<void(QDialog&)> f
 
 // What the login does for an operator found by name and password.
 inline void LoginAs(const QString& name, const QString& password) {
-    const QString where = QStringLiteral(" from jxc_admin where a_name=%1 and a_pwd=%2")
-                              .arg(SqlQuote(name), SqlQuote(password));
+    ASSERT_TRUE(OperatorPasswordMatches(name, password)) << "no operator " << name.toStdString();
+    const QString where = QStringLiteral(" from jxc_admin where a_name=%1").arg(SqlQuote(name));
     CurOperatorSn = GetSqlValue(QStringLiteral("select a_sn") + where);
-    ASSERT_FALSE(CurOperatorSn.isEmpty()) << "no operator " << name.toStdString();
     CurRoleSn = GetSqlValue(QStringLiteral("select r_sn") + where);
     CurOperatorName = name;
     LoadSystemParams();

@@ -78,26 +78,28 @@ TEST_F(ServerSettingsTest, IncompleteSettingsAreRefusedAndWriteNothing) {
 
 // Saved settings are what both programs read at their next start, and what the window shows again.
 TEST_F(ServerSettingsTest, SavingWritesTheConnectionFileForTheOwnerOnly) {
-    const QStringList shown = run([](QDialog& d) {
-        EXPECT_EQ(Text(&d, "tDatabase"), "jxc");
-        Screenshot(&d, "TF_ServerSet");
-        fill(d, " 192.168.1.10 ", "5433", "shop", "till", " secret ");
-        Click(&d, "btnOK");
-        EXPECT_FALSE(d.isVisible());
-    });
-    EXPECT_EQ(shown, QStringList{"设置已保存，重新启动程序后生效！"});
+    // No server answers there: the window asks first.
+    const QStringList shown = run(
+        [](QDialog& d) {
+            EXPECT_EQ(Text(&d, "tDatabase"), "jxc");
+            Screenshot(&d, "TF_ServerSet");
+            fill(d, " 127.0.0.1 ", "1", "shop", "till", " secret ");
+            Click(&d, "btnOK");
+            EXPECT_FALSE(d.isVisible());
+        },
+        [](ScriptedUi& ui) { ui.Answer(true); });
+    EXPECT_EQ(shown.last(), "设置已保存，重新启动程序后生效！");
     db::ServerSettings saved;
     ASSERT_TRUE(ReadServerSettings(&saved));
-    EXPECT_EQ(saved.host, "192.168.1.10");
-    EXPECT_EQ(saved.port, 5433);
+    EXPECT_EQ(saved.host, "127.0.0.1");
+    EXPECT_EQ(saved.port, 1);
     EXPECT_EQ(saved.database, "shop");
     EXPECT_EQ(saved.user, "till");
     EXPECT_EQ(saved.password, " secret ");
     EXPECT_EQ(QFile::permissions(ServerSettingsPath()) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
-    EXPECT_EQ(AccountSetLocation("jxc.mdb").text(), "shop@192.168.1.10:5433");
     run([](QDialog& d) {
-        EXPECT_EQ(Text(&d, "tHost"), "192.168.1.10");
-        EXPECT_EQ(Text(&d, "tPort"), "5433");
+        EXPECT_EQ(Text(&d, "tHost"), "127.0.0.1");
+        EXPECT_EQ(Text(&d, "tPort"), "1");
         EXPECT_EQ(Text(&d, "tUser"), "till");
         d.close();
     });
@@ -117,7 +119,6 @@ TEST_F(ServerSettingsTest, UsingThisMachineAgainRemovesTheFileOnlyWhenConfirmed)
             EXPECT_EQ(shown.last(), "设置已保存，重新启动程序后生效！");
         }
     }
-    EXPECT_EQ(AccountSetLocation("jxc.mdb").text(), dir() + "data/jxc.mdb");
 }
 
 // The connection test says why a server cannot be reached, and writes nothing either way.

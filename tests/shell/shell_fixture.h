@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPointer>
+#include <QStyle>
 
 // A program folder with the skins beside it, the shell's windows registered and the brand
 // texts set, as after the splash. What a test changes of the program (the skin, a request
@@ -31,6 +32,7 @@ protected:
     void TearDown() override {
         ClearProgramEnd();
         qApp->setStyleSheet(QString());
+        QApplication::setPalette(QApplication::style()->standardPalette());
         ClearWindowRegistry();
         ProgramFolderTest::TearDown();
     }

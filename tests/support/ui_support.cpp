@@ -1,6 +1,7 @@
 #include "ui_support.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -9,6 +10,12 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionHeader>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -267,7 +274,99 @@ void ProcessEvents() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+QString plainCaption(QString text) {
+    // A mnemonic's "&" is not drawn; "&&" draws one.
+    text.replace(QLatin1String("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    return text;
+}
+
+int textWidth(const QFontMetrics& fm, const QString& text) {
+    int w = 0;
+    for (const QString& line : QString(text).replace(QLatin1Char('\r'), QString()).split(QLatin1Char('\n')))
+        w = std::max(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+}  // namespace
+
+QStringList ClippedTexts(QWidget* window) {
+    QStringList out;
+    window->ensurePolished();
+    const auto describe = [window](QWidget* w, const QString& text) {
+        QString path = w->objectName();
+        for (QWidget* p = w->parentWidget(); p && p != window; p = p->parentWidget())
+            if (!p->objectName().isEmpty()) path = p->objectName() + QLatin1Char('/') + path;
+        return window->objectName() + QLatin1Char('/') + path + QStringLiteral(" \"") + text + QLatin1Char('"');
+    };
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window) || w->width() <= 0) continue;
+        w->ensurePolished();
+        if (auto* b = qobject_cast<QPushButton*>(w)) {
+            const QString text = plainCaption(b->text());
+            if (text.isEmpty()) {
+                if (b->icon().isNull()) out << describe(w, text) + QStringLiteral(" (blank button)");
+                continue;
+            }
+            QStyleOptionButton opt;
+            opt.initFrom(b);
+            opt.text = b->text();
+            opt.icon = b->icon();
+            opt.iconSize = b->iconSize();
+            if (b->isDefault()) opt.features |= QStyleOptionButton::DefaultButton;
+            if (b->menu()) opt.features |= QStyleOptionButton::HasMenu;
+            int room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+            if (!b->icon().isNull()) room -= b->iconSize().width() + 4;
+            if (b->menu()) room -= b->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &opt, b);
+            if (textWidth(b->fontMetrics(), text) > room) out << describe(w, text);
+        } else if (auto* t = qobject_cast<QToolButton*>(w)) {
+            const QString text = plainCaption(t->text());
+            if (text.isEmpty() && t->icon().isNull() && !t->arrowType())
+                out << describe(w, text) + QStringLiteral(" (blank button)");
+            else if (!text.isEmpty() && t->toolButtonStyle() != Qt::ToolButtonIconOnly &&
+                     t->sizeHint().width() > t->width())
+                out << describe(w, text);
+        } else if (auto* sb = qobject_cast<QAbstractSpinBox*>(w)) {
+            // The longest value with its unit must fit ("0.20 r" for "0.20 mm").
+            if (sb->sizeHint().width() > sb->width() + 1) out << describe(w, sb->text());
+        } else if (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w)) {
+            auto* b = static_cast<QAbstractButton*>(w);
+            if (!b->text().isEmpty() && b->sizeHint().width() > b->width()) out << describe(w, plainCaption(b->text()));
+        } else if (auto* l = qobject_cast<QLabel*>(w)) {
+            const QString text = l->text();
+            if (text.isEmpty() || l->wordWrap() || !l->pixmap().isNull() || l->textFormat() == Qt::RichText ||
+                (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+                continue;
+            const QString shown = l->hasSelectedText() ? text : (l->buddy() ? plainCaption(text) : text);
+            const int room = l->contentsRect().width() - 2 * l->margin() - std::max(0, l->indent());
+            if (textWidth(l->fontMetrics(), shown) > room) out << describe(w, shown);
+        } else if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal && h->model()) {
+            for (int i = 0; i < h->count(); ++i) {
+                if (h->isSectionHidden(i) || h->sectionSize(i) <= 0) continue;
+                const QString text = h->model()->headerData(i, Qt::Horizontal).toString();
+                if (text.isEmpty()) continue;
+                QStyleOptionHeader opt;
+                opt.initFrom(h);
+                opt.section = i;
+                opt.text = text;
+                opt.orientation = Qt::Horizontal;
+                opt.fontMetrics = h->fontMetrics();
+                const QSize need = h->style()->sizeFromContents(
+                    QStyle::CT_HeaderSection, &opt, QSize(textWidth(h->fontMetrics(), text), 10), h);
+                if (need.width() > h->sectionSize(i) + 1) out << describe(w, text);
+            }
+        }
+    }
+    return out;
+}
+
 void Screenshot(QWidget* window, const QString& name) {
+    ProcessEvents();
+    const QStringList clipped = ClippedTexts(window);
+    EXPECT_TRUE(clipped.isEmpty()) << "clipped in " << str(name) << ": " << str(clipped.join(QStringLiteral("; ")));
     if (qgetenv("SCREENSHOTS") != "1") return;
     const QString dir = QStringLiteral(SCREENS_DIR);
     QDir().mkpath(dir);

@@ -57,6 +57,9 @@ public:
     AskResult askCancel(const QString& title, const QString& text) override;
     int modal(QDialog& form) override;
     QString fileName(FileAsk kind, const QString& caption) override;
+    void fileProposed(const QString& suggested) override { proposed_ << suggested; }
+    // The names the save choosers proposed, in order.
+    const QStringList& Proposed() const { return proposed_; }
 
 private:
     struct Answered {
@@ -74,6 +77,7 @@ private:
     std::deque<Answered> answers_;
     std::deque<Driver> drivers_;
     std::deque<QString> files_;
+    QStringList proposed_;
 };
 
 // Installed by the test runner under every test: messages are let through, but a
@@ -110,5 +114,11 @@ void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::No
 void ProcessEvents();
 
 // With SCREENSHOTS=1 in the environment, saves a picture of the window under
-// build/screens/<name>.png, to look at what the operator sees.
+// build/screens/<name>.png, to look at what the operator sees. Always checks the window
+// for clipped captions (ClippedTexts) and fails the test on any.
 void Screenshot(QWidget* window, const QString& name);
+
+// The captions the window shows cut off, one description each: a button, label, check box
+// or grid header narrower than its text in its own font and style, and a shown button that
+// carries neither text nor icon.
+QStringList ClippedTexts(QWidget* window);

@@ -1,21 +1,7 @@
-#include "masterdata/register_import_windows.h"
-#include "masterdata/register_partner_windows.h"
-#include "masterdata/register_windows.h"
-#include "purchasing/register_purchasing_windows.h"
+#include "apps/backoffice/back_office_windows.h"
 #include "shell/program_entry.h"
-#include "shell/register_admin_windows.h"
-#include "shell/register_operator_windows.h"
-#include "shell/shell_windows.h"
 
 int main(int argc, char** argv) {
-    // Each folder registers the windows the main window's buttons open; a button whose
-    // window is not registered stays disabled.
-    RegisterShellWindows();
-    RegisterAdminWindows();
-    RegisterOperatorWindows();
-    RegisterPartnerWindows();
-    RegisterMasterdataWindows();
-    RegisterImportWindows();
-    RegisterPurchasingWindows();
+    RegisterBackOfficeWindows();
     return ProgramEntry(argc, argv);
 }

@@ -3,16 +3,19 @@
 #include "common/ui/data_grid_model.h"
 #include "common/ui/messages.h"
 
+#include <QDate>
 #include <QHeaderView>
+#include <QRegularExpression>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyleOptionHeader>
 
 // The summary strip under the rows, its cells under the columns they sum.
 class GridFooter : public QWidget {
 public:
-    explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) {}
+    explicit GridFooter(DataGrid* grid) : QWidget(grid), grid_(grid) { setObjectName(QStringLiteral("GridFooter")); }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -192,6 +195,41 @@ void DataGrid::applyColumnStates() {
         if (c.width <= 0) c.width = w;
         setColumnHidden(i, !(c.visible && c.allowed));
     }
+    fitCaptions();
+}
+
+int DataGrid::captionWidth(int column) const {
+    const QHeaderView* h = horizontalHeader();
+    const QString caption = model_->cols[column].caption;
+    if (caption.isEmpty()) return 0;
+    QStyleOptionHeader opt;
+    opt.initFrom(h);
+    opt.section = column;
+    opt.text = caption;
+    opt.orientation = Qt::Horizontal;
+    opt.fontMetrics = h->fontMetrics();
+    return h->style()
+        ->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(h->fontMetrics().horizontalAdvance(caption), 10), h)
+        .width();
+}
+
+// A column never shows its caption cut off ("最低提成毛", "0.20 r"): it widens to the caption.
+void DataGrid::fitCaptions() {
+    QHeaderView* h = horizontalHeader();
+    const bool wasFitting = fitting_;
+    fitting_ = true;
+    for (int i = 0; i < int(model_->cols.size()) && i < h->count(); ++i) {
+        if (h->isSectionHidden(i)) continue;
+        const int need = captionWidth(i);
+        if (h->sectionSize(i) < need) h->resizeSection(i, need);
+    }
+    fitting_ = wasFitting;
+}
+
+void DataGrid::changeEvent(QEvent* e) {
+    QTableView::changeEvent(e);
+    // A skin or font changes the caption's room.
+    if (e->type() == QEvent::StyleChange || e->type() == QEvent::FontChange) fitCaptions();
 }
 
 void DataGrid::fitColumns() {
@@ -213,6 +251,7 @@ void DataGrid::fitColumns() {
     }
     if (last >= 0 && used < avail) h->resizeSection(last, h->sectionSize(last) + avail - used);
     fitting_ = false;
+    fitCaptions();
 }
 
 void DataGrid::updateFooter() {
@@ -306,6 +345,7 @@ void DataGrid::SetColumnVisible(const QString& field, bool visible) {
     model_->cols[c].visible = visible;
     setColumnHidden(c, !(visible && model_->cols[c].allowed));
     if (autoWidth_) fitColumns();
+    fitCaptions();
     footer_->update();
 }
 
@@ -320,7 +360,15 @@ void DataGrid::SetColumnAllowed(const QString& field, bool allowed) {
     model_->cols[c].allowed = allowed;
     setColumnHidden(c, !(allowed && model_->cols[c].visible));
     if (autoWidth_) fitColumns();
+    fitCaptions();
     footer_->update();
+}
+
+void DataGrid::SetCommaListColumn(const QString& field) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].commaList = true;
+    viewport()->update();
 }
 
 void DataGrid::SetColumnWidth(const QString& field, int width) {
@@ -329,6 +377,7 @@ void DataGrid::SetColumnWidth(const QString& field, int width) {
     model_->cols[c].width = width;
     horizontalHeader()->resizeSection(c, width);
     if (autoWidth_) fitColumns();
+    fitCaptions();
 }
 
 int DataGrid::ColumnWidth(const QString& field) const {
@@ -492,9 +541,14 @@ bool DataGrid::IsGroupRow(int viewRow) const {
 // ---------------------------------------------------------------- filters
 
 void DataGrid::SetQuickFilter(const QString& text, const QStringList& fields) {
+    SetQuickFilter(QStringList{text}, fields);
+}
+
+void DataGrid::SetQuickFilter(const QStringList& texts, const QStringList& fields) {
     model_->quick.clear();
-    if (!text.isEmpty())
-        for (const QString& f : fields) model_->quick.push_back({f, GridCondition::Contains, text});
+    for (const QString& text : texts)
+        if (!text.isEmpty())
+            for (const QString& f : fields) model_->quick.push_back({f, GridCondition::Contains, text});
     rebuild();
     emit FilterChanged();
 }
@@ -600,6 +654,12 @@ void DataGrid::SetFooterSum(const QString& field, const QString& pattern) {
     updateFooter();
 }
 
+void DataGrid::SetFooterSumRows(const QString& field, std::function<bool(int row)> counts) {
+    model_->sumRows[field] = std::move(counts);
+    model_->invalidateFooter();
+    updateFooter();
+}
+
 void DataGrid::SetFooterText(const QString& field, const QString& text) {
     model_->footer[field] = {FooterKind::Text, text, {}};
     updateFooter();
@@ -622,7 +682,11 @@ double DataGrid::FooterSum(const QString& field) const {
 
 bool DataGrid::ExportToExcel() {
     if (RowCount() == 0) return false;
-    QString path = AskSaveFileName(QStringLiteral("导出到Excel"), QStringLiteral("Excel 文件 (*.xlsx)"));
+    // Proposes the window's caption and today's date as the name.
+    QString proposed = window() ? window()->windowTitle().trimmed() : QString();
+    proposed.remove(QRegularExpression(QStringLiteral("[\\\\/:*?\"<>|]")));
+    proposed += QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".xlsx");
+    QString path = AskSaveFileName(QStringLiteral("导出到Excel"), QStringLiteral("Excel 文件 (*.xlsx)"), proposed);
     if (path.isEmpty()) return false;
     if (!path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) path += QStringLiteral(".xlsx");
     QString error;
@@ -630,6 +694,7 @@ bool DataGrid::ExportToExcel() {
         MsgError(QStringLiteral("导出Excel文件失败：") + error);
         return false;
     }
+    MsgInfo(QStringLiteral("导出成功！"));
     return true;
 }
 
@@ -664,6 +729,7 @@ void DataGrid::ApplyColumnLayout(const std::vector<GridColumnLayout>& layout) {
         setColumnHidden(c, !(col.visible && col.allowed));
     }
     if (autoWidth_) fitColumns();
+    fitCaptions();
     footer_->update();
 }
 

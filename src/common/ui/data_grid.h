@@ -70,6 +70,9 @@ public:
     int ColumnWidth(const QString& field) const;
     void SetColumnAlignment(const QString& field, Qt::Alignment alignment);
     void SetColumnColor(const QString& field, const QColor& color);
+    // A column holding a list with a comma after each entry ("admin,小李,"): shown
+    // without the last comma.
+    void SetCommaListColumn(const QString& field);
     // The shown columns, left to right.
     QStringList VisibleColumns() const;
     // Columns fill the width of the list in proportion to their widths.
@@ -103,6 +106,8 @@ public:
     // ---- filters
     // The quick search: rows where any of the fields contains the text; empty shows all.
     void SetQuickFilter(const QString& text, const QStringList& fields);
+    // The same with several forms of the text, any of which may match.
+    void SetQuickFilter(const QStringList& texts, const QStringList& fields);
     // A search dialog's filter: rows meeting every condition.
     void SetSearchFilter(const std::vector<GridCondition>& conditions);
     // A search dialog's filter of the "any" kind: rows meeting at least one condition
@@ -132,6 +137,8 @@ public:
     void SetFooterCount(const QString& field, const QString& prefix = {});
     // The sum of the field's shown rows, in the pattern (empty: the column's own).
     void SetFooterSum(const QString& field, const QString& pattern = {});
+    // Only the shown rows (query row numbers) for which the rule holds count in the field's sum.
+    void SetFooterSumRows(const QString& field, std::function<bool(int row)> counts);
     void SetFooterText(const QString& field, const QString& text);
     void ClearFooter();
     QString FooterText(const QString& field) const;
@@ -168,6 +175,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void queryChanged(db::Query* q, db::QueryChange change, int row) override;
@@ -175,6 +183,9 @@ private:
     void afterRebuild(int keepRow);
     void applyColumnStates();
     void fitColumns();
+    // The narrowest a column may be: its caption whole, in the header's font and style.
+    int captionWidth(int column) const;
+    void fitCaptions();
     void updateFooter();
     void placeFooter();
     void onHeaderClicked(int section);

@@ -255,14 +255,18 @@ QString GridModel::displayText(int row, const GridColumn& c) const {
     if (c.qcol < 0) return {};
     const QVariant& v = q->Cell(row, c.qcol);
     if (!c.format.isEmpty() && IsNumberValue(v)) return sys::FormatFloat(c.format, v.toDouble());
-    return q->CellText(row, c.qcol);
+    QString text = q->CellText(row, c.qcol);
+    if (c.commaList && text.endsWith(QLatin1Char(','))) text.chop(1);
+    return text;
 }
 
 double GridModel::sumOver(const QString& field, int first, int count) const {
     const int qc = queryCol(field);
     if (qc < 0) return 0;
+    const auto rule = sumRows.find(field);
     double s = 0;
     for (int i = first; i < first + count; ++i) {
+        if (rule != sumRows.end() && rule->second && !rule->second(ordered[i])) continue;
         const QVariant& v = q->Cell(ordered[i], qc);
         if (IsNumberValue(v))
             s += v.toDouble();

@@ -20,6 +20,7 @@ struct GridColumn {
     bool allowed = true;
     Qt::Alignment align;
     QColor color;
+    bool commaList = false;  // "admin,小李," shown as "admin,小李"
     int qcol = -1;  // the query's column, -1 when the query lacks the field
 };
 
@@ -47,6 +48,7 @@ public:
     QString groupField;
     std::set<QString> collapsed;
     std::map<QString, FooterItem> footer;
+    std::map<QString, std::function<bool(int)>> sumRows;  // rows a footer sum counts (all when unset)
     std::function<QColor(int, const QString&)> cellColor;
     std::function<bool(int)> redRow;
 

@@ -53,12 +53,12 @@ void MsgError(const QString& text) {
     showBox(QMessageBox::Critical, text);
 }
 
-bool MsgAsk(const QString& text) {
+bool MsgAsk(const QString& text, bool defaultYes) {
     if (g_hook) return g_hook->message(MsgKind::Question, kAskTitle, text);
     QMessageBox box(QMessageBox::Question, kAskTitle, text, QMessageBox::NoButton, dialogParent());
     QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultYes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
@@ -90,7 +90,10 @@ int ShowModalForm(QDialog* form) {
 }
 
 QString AskSaveFileName(const QString& caption, const QString& filter, const QString& suggested) {
-    if (g_hook) return g_hook->fileName(FileAsk::Save, caption);
+    if (g_hook) {
+        g_hook->fileProposed(suggested);
+        return g_hook->fileName(FileAsk::Save, caption);
+    }
     return QFileDialog::getSaveFileName(dialogParent(), caption, suggested, filter);
 }
 

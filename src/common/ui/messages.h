@@ -11,8 +11,9 @@ class QDialog;
 
 // Information and refusals, title "系统提示".
 void MsgInfo(const QString& text);
-// A yes/no question, title "信息提醒"; true for Yes.
-bool MsgAsk(const QString& text);
+// A yes/no question, title "信息提醒"; true for Yes. Enter answers the default: Yes,
+// or No for a question whose Yes would do what the operator may not mean (a duplicate).
+bool MsgAsk(const QString& text, bool defaultYes = true);
 // A yes/no/cancel question, title "信息提醒" (the close question of unsaved documents).
 enum class AskResult { Yes, No, Cancel };
 AskResult MsgAskCancel(const QString& text);
@@ -46,6 +47,8 @@ public:
     virtual int modal(QDialog& form) = 0;
     // Answers a file or folder chooser.
     virtual QString fileName(FileAsk kind, const QString& caption) = 0;
+    // The name a save chooser proposes, told just before it is answered.
+    virtual void fileProposed(const QString& suggested) { (void)suggested; }
 };
 
 // Installs a hook (nullptr restores the real boxes); returns the previous one.

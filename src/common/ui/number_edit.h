@@ -10,16 +10,29 @@ class NumberEdit : public QLineEdit {
 public:
     explicit NumberEdit(QWidget* parent = nullptr);
 
+    // Also sets the longest plain number to decimals + 13 characters.
     void SetDecimals(int decimals);
     int Decimals() const { return decimals_; }
     // A float pattern ("￥,0.00;-￥,0.00"); empty shows the plain number.
     void SetDisplayFormat(const QString& pattern);
     QString DisplayFormat() const { return format_; }
 
+    // The longest plain number the field takes, in characters. QLineEdit's own limit would
+    // also cut the display text ("￥123,456.7"), so the field keeps its own: a longer number,
+    // typed or pasted, is refused with a message and the field keeps what it had.
+    void setMaxLength(int length);
+    int maxLength() const { return maxLength_; }
+    // The refusal shown for a number longer than the field takes.
+    static QString TooLongMessage(int maxLength);
+
     double Value() const;  // 0 when empty
+    // Shows the value whole, whatever its length: stored amounts are never cut.
     void SetValue(double value);
     QString ValueText() const { return raw_; }  // the plain number, "" when empty
     void Clear();
+
+    // Wide enough for the longest number it takes, in its display format.
+    QSize sizeHint() const override;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -30,6 +43,7 @@ private:
     void onTextChanged(const QString& text);
 
     int decimals_ = 2;
+    int maxLength_ = 15;
     QString format_;
     QString raw_;
     bool showing_ = false;  // our own text change

@@ -57,6 +57,8 @@ public:
     // Base tables (views when `views`), sorted by name.
     virtual QStringList tables(bool views) = 0;
     virtual QString schemaVersion() = 0;
+    virtual QString integrityCheck() = 0;
+    virtual void afterBulkLoad() = 0;
     virtual void setSyncCommits(bool on) = 0;
     virtual void alterColumnType(const QString& table, const QString& column, const QString& newType) = 0;
 };

@@ -226,6 +226,16 @@ QString Database::schemaVersion() {
     return backend_->schemaVersion();
 }
 
+QString Database::integrityCheck() {
+    ensureOpen();
+    return backend_->integrityCheck();
+}
+
+void Database::afterBulkLoad() {
+    ensureOpen();
+    backend_->afterBulkLoad();
+}
+
 void Database::setSyncCommits(bool on) {
     ensureOpen();
     backend_->setSyncCommits(on);

@@ -156,6 +156,12 @@ public:
     QStringList views();
     // A text that changes whenever a table, a view, a column or an index is created, changed or dropped.
     QString schemaVersion();
+    // "ok", or what is wrong: the embedded engine checks its whole file; the server reads
+    // every table and, where the amcheck extension is installed, checks every index.
+    QString integrityCheck();
+    // After filling many rows at once: the embedded engine copies its write-ahead log into the
+    // file, the server renews the statistics its planner goes by.
+    void afterBulkLoad();
     // Off for a throwaway database (tests, benchmarks): a commit then does not wait for the disk.
     void setSyncCommits(bool on);
 

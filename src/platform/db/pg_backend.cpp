@@ -532,6 +532,46 @@ QString PgBackend::schemaVersion() {
     return c->step() ? c->value(0).toString() : QString();
 }
 
+QString PgBackend::integrityCheck() {
+    // The server keeps its own files; reading every row finds a page it cannot read, and
+    // amcheck, when installed (it needs a superuser), finds an index that disagrees with its table.
+    QStringList problems;
+    for (const QString& table : tables(false)) {
+        try {
+            auto c = prepareRaw(QStringLiteral("select count(*) from \"%1\"").arg(QString(table).replace(QLatin1Char('"'), QLatin1String("\"\""))), 0);
+            c->step();
+        } catch (const DbError& e) {
+            problems << table + QStringLiteral(": ") + e.message();
+        }
+    }
+    bool amcheck = false;
+    {
+        auto c = prepareRaw(QStringLiteral("select count(*) from pg_extension where extname = 'amcheck'"), 0);
+        amcheck = c->step() && c->value(0).toLongLong() > 0;
+    }
+    if (amcheck) {
+        QStringList indexes;
+        {
+            auto c = prepareRaw(QStringLiteral(
+                "select i.relname from pg_index x join pg_class i on i.oid = x.indexrelid join pg_am a on a.oid = i.relam "
+                "where a.amname = 'btree' and i.relnamespace = current_schema()::regnamespace"), 0);
+            while (c->step()) indexes << c->value(0).toString();
+        }
+        for (const QString& ix : indexes) {
+            try {
+                auto c = prepareRaw(QStringLiteral("select bt_index_check($1::regclass, true)"), 1);
+                c->bind(1, QLatin1Char('"') + ix + QLatin1Char('"'));
+                c->step();
+            } catch (const DbError& e) {
+                problems << ix + QStringLiteral(": ") + e.message();
+            }
+        }
+    }
+    return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
+}
+
+void PgBackend::afterBulkLoad() { exec(QStringLiteral("ANALYZE"), false); }
+
 void PgBackend::setSyncCommits(bool on) {
     exec(on ? QStringLiteral("SET synchronous_commit = on") : QStringLiteral("SET synchronous_commit = off"));
 }

@@ -35,6 +35,8 @@ public:
     QList<IndexInfo> indexes(const QString& table) override;
     QStringList tables(bool views) override;
     QString schemaVersion() override;
+    QString integrityCheck() override;
+    void afterBulkLoad() override;
     void setSyncCommits(bool on) override;
     void alterColumnType(const QString& table, const QString& column, const QString& newType) override;
 

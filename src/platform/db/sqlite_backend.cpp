@@ -232,6 +232,15 @@ QString SqliteBackend::schemaVersion() {
     return c->step() ? c->value(0).toString() : QString();
 }
 
+QString SqliteBackend::integrityCheck() {
+    QStringList problems;
+    auto c = prepare(QStringLiteral("PRAGMA integrity_check"));
+    while (c->step()) problems << c->value(0).toString();
+    return problems.join(QLatin1Char('\n'));
+}
+
+void SqliteBackend::afterBulkLoad() { exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")); }
+
 void SqliteBackend::setSyncCommits(bool on) {
     exec(on ? QStringLiteral("PRAGMA synchronous=FULL") : QStringLiteral("PRAGMA synchronous=OFF"));
 }

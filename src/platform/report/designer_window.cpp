@@ -43,6 +43,8 @@ QDoubleSpinBox* mmBox(QWidget* parent, const char* name, double max = 2000) {
     b->setDecimals(2);
     b->setSingleStep(0.5);
     b->setSuffix(QStringLiteral(" mm"));
+    // Room for the longest value with its unit ("2000.00 mm"), whatever the style's padding.
+    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("2000.00 mm")) + 48);
     return b;
 }
 
