@@ -98,7 +98,7 @@ SettleDocumentForm::SettleDocumentForm(const QString& name, bool customer)
     connect(btnSave, &QPushButton::clicked, this, &SettleDocumentForm::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(chkQk, &QCheckBox::clicked, this, &SettleDocumentForm::chkQkClick);
-    resize(460, 460);
+    resize(600, 480);
 }
 
 double SettleDocumentForm::proposed() const {

@@ -9,7 +9,11 @@
 #include "finance/registration_list_form.h"
 #include "finance/settle_document_form.h"
 #include "finance_fixture.h"
+#include "platform/report/preview_window.h"
 #include "posting/balances.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -28,10 +32,9 @@ QString lastLog() {
 // Picks the party in a window's picker panel as the clerk does.
 void pickParty(PartyPicker* picker, const QString& code) {
     picker->buttonClick();
-    ASSERT_TRUE(picker->Grid()->Locate(picker->Grid()->Query()->FieldName(0) == QLatin1String("kh_sn")
-                                           ? QStringLiteral("kh_sn")
-                                           : QStringLiteral("ghs_sn"),
-                                       code));
+    const QString field = picker->Grid()->Query()->FieldIndex(QStringLiteral("kh_sn")) >= 0 ? QStringLiteral("kh_sn")
+                                                                                          : QStringLiteral("ghs_sn");
+    ASSERT_TRUE(picker->Grid()->Locate(field, code));
     picker->okClick();
 }
 
@@ -396,6 +399,53 @@ TEST_F(RegistrationTest, SettlementRefusals) {
     gl->show();
     ProcessEvents();
     EXPECT_FALSE(gl->btn_Fukuan->isVisible());
+}
+
+// What the prints show: one registration on its template with the running total and the
+// amount in words, the list's own report, the ledger's two templates.
+TEST_F(RegistrationTest, ThePrints) {
+    QDir().mkpath(dir() + QStringLiteral("report"));
+    for (const char* name : {"ysyfysk.fr3", "ysyfskd.fr3", "yskmxb.fr3", "yskglhzb.fr3"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SOURCE_DIR "/resources/report/") + QLatin1String(name),
+                                dir() + QStringLiteral("report/") + QLatin1String(name)));
+    auto printed = [](const std::function<void()>& print) {
+        QString text;
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("PreviewWindow"), [&text](QDialog& d) {
+            for (const report::PreparedPage& p : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+                text += p.text() + QLatin1Char('\n');
+        });
+        print();
+        return text;
+    };
+    addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-01"), 100, 0);
+    RecalcLedger(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-01"));
+    TF_Yskdj* ys = Form(F_Yskdj);
+    ys->show();
+    ProcessEvents();
+    pickParty(ys->picker, QStringLiteral("100002"));
+    const QString number = add(ys, QStringLiteral("2026-03-02"), 1234.5);
+    const QString one = printed([&] { ys->prinDj(number); });
+    EXPECT_TRUE(one.contains(number));
+    EXPECT_TRUE(one.contains(QStringLiteral("甲商行")));
+    EXPECT_TRUE(one.contains(QStringLiteral("壹仟贰佰叁拾肆元伍角")));
+    EXPECT_TRUE(one.contains(QStringLiteral("1,334.50")));  // the balance with this pending entry
+    const QString list = printed([&] { ys->btn_PrinClick(); });
+    EXPECT_TRUE(list.contains(QStringLiteral("应收款登记表")));
+    EXPECT_TRUE(list.contains(QStringLiteral("1234.50")) || list.contains(QStringLiteral("1,234.50")));
+
+    checkRow(ys, number);
+    TF_Yskgl* gl = Form(F_Yskgl);
+    gl->show();
+    ProcessEvents();
+    const QString detail = printed([&] { gl->btn_PrinClick(); });
+    EXPECT_TRUE(detail.contains(QStringLiteral("应收款明细表")));
+    EXPECT_TRUE(detail.contains(QStringLiteral("期初应收")));
+    EXPECT_TRUE(detail.contains(QStringLiteral("1,334.50")));
+    gl->rHzbClick();
+    const QString summary = printed([&] { gl->btn_PrinClick(); });
+    EXPECT_TRUE(summary.contains(QStringLiteral("应收款汇总表")));
+    EXPECT_TRUE(summary.contains(QStringLiteral("甲商行")));
 }
 
 }  // namespace
