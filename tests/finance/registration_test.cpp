@@ -393,6 +393,23 @@ TEST_F(RegistrationTest, SettlementRefusals) {
     ASSERT_TRUE(gl->cxGrid1View->Locate(QStringLiteral("gl_djh"), sale));
     gl->btn_FukuanClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("该单据不欠款，不需要收款！"));
+    // A sale still owing proposes what is left after the discount; with its account not among
+    // the accounts the clerk must choose one before a collection is written.
+    const QString owing = postSale(QStringLiteral("2026-03-09"), {{QStringLiteral("G1"), 1, 100}},
+                                   {.party = QStringLiteral("100002"), .account = QStringLiteral("微信"), .paid = 30,
+                                    .settlement = 1});
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_yhje=10,ls_hkje=20 where gl_djh=?1"), {owing});
+    gl->btnSearch1Click();
+    ASSERT_TRUE(gl->cxGrid1View->Locate(QStringLiteral("gl_djh"), owing));
+    ui.Drive(QStringLiteral("TF_Yskgl_Sk"), [&ui](QDialog& d) {
+        EXPECT_EQ(Child<NumberEdit>(&d, QStringLiteral("tje"))->Value(), 40);
+        EXPECT_EQ(Child<QComboBox>(&d, QStringLiteral("comYhzh"))->currentIndex(), -1);
+        Click(&d, QStringLiteral("btnSave"));
+        EXPECT_EQ(ui.LastText(), QStringLiteral("收款账户不能为空！"));
+    });
+    gl->btn_FukuanClick();
+    EXPECT_EQ(num(QStringLiteral("select count(*) from jxc_ysyfk_dj where gl_djh2=?1"), {owing}), 0);
+    EXPECT_EQ(num(QStringLiteral("select ls_hkje from jxc_lsxsd where gl_djh=?1"), {owing}), 20);
     // Without the setting the button is not there.
     ParamZerocost = QStringLiteral("0");
     gl->hide();
