@@ -361,7 +361,7 @@ void PartyLedgerForm::btnSearch1Click() {
     LedgerFilter f;
     f.from = tdate11->date().toString(QStringLiteral("yyyy-MM-dd"));
     f.to = tdate12->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!picker->Box()->text().trimmed().isEmpty()) f.party = kind_.side->current();
+    if (!picker->Box()->text().trimmed().isEmpty()) f.party = picker->Code();
     f.handler = comUser->currentIndex() < 0 ? QStringLiteral("-1") : comUser->CurrentCode();
     f.key = SafeSqlText(keyBox->text().trimmed());
     f.hideZero = chkZero->isChecked();
@@ -591,7 +591,7 @@ void LedgerRecalcForm::btnSaveClick() {
         PartyLedgerForm* l = ledger();
         const bool one = l && !l->picker->Box()->text().trimmed().isEmpty();
         QString sql = QStringLiteral("select %1 from %2").arg(s.code, s.table);
-        if (one) sql += QStringLiteral(" where %1=%2").arg(s.code, SqlQuote(s.current()));
+        if (one) sql += QStringLiteral(" where %1=%2").arg(s.code, SqlQuote(l->picker->Code()));
         sql += QStringLiteral(" order by id");
         QStringList parties;
         db::Statement st(Db(), sql);

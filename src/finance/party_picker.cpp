@@ -47,6 +47,7 @@ PartyPicker::PartyPicker(const PartySide& side, QWidget* owner, const QString& p
 void PartyPicker::Reset() {
     hide();
     box_->clear();
+    code_.clear();
     side_.openList();
     grid_->ClearFilter();
 }
@@ -68,7 +69,8 @@ void PartyPicker::okClick() {
     const int row = grid_->CurrentRow();
     if (row < 0) return;
     box_->setText(grid_->Text(row, side_.name));
-    side_.current() = grid_->Text(row, side_.code);
+    code_ = grid_->Text(row, side_.code);
+    side_.current() = code_;
     grid_->Query()->SetRecNo(row + 1);
     hide();
     emit Picked();

@@ -20,6 +20,9 @@ public:
     QLineEdit* Box() const { return box_; }
     QPushButton* Button() const { return button_; }
     DataGrid* Grid() const { return grid_; }
+    // The party last taken from the panel ("" after Reset); the window's own copy of the
+    // shared current party, which other windows may change meanwhile.
+    QString Code() const { return code_; }
     // Hidden panel, empty box; the side's party list opened again.
     void Reset();
     void boxKeyUp();
@@ -35,4 +38,5 @@ private:
     QLineEdit* box_;
     QPushButton* button_;
     DataGrid* grid_;
+    QString code_;
 };

@@ -194,7 +194,7 @@ void RegistrationListForm::btnSearch1Click() {
                                  "where a.u_sn=b.u_sn and a.k_ghskh=c.%3 and a.k_djlx=%4 and a.k_rq>=%5 and "
                                  "a.k_rq<=%6 ")
                       .arg(p.name, p.source(), p.code, SqlQuote(kind_.prefix), SqlQuote(start), SqlQuote(end));
-    if (!partyBox->text().trimmed().isEmpty()) sql += QStringLiteral(" and a.k_ghskh=%1 ").arg(SqlQuote(p.current()));
+    if (!partyBox->text().trimmed().isEmpty()) sql += QStringLiteral(" and a.k_ghskh=%1 ").arg(SqlQuote(picker->Code()));
     if (!key.isEmpty()) {
         const QString like = SqlQuote(QLatin1Char('%') + key + QLatin1Char('%'));
         sql += QStringLiteral(" and (a.gl_djh like %1 or a.k_note like %1) ").arg(like);
@@ -217,6 +217,8 @@ bool RegistrationListForm::currentChecked() const {
 }
 
 void RegistrationListForm::btn_AddClick() {
+    // The party this window picked last, even when the box was emptied afterwards.
+    if (!picker->Code().isEmpty()) kind_.party->current() = picker->Code();
     if (kind_.party->current().isEmpty()) {
         MsgInfo(kind_.party->noParty);
         return;
