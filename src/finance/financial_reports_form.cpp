@@ -351,7 +351,7 @@ void TF_Cwbb::btnCxClick() {
         return;
     }
     ysyfmx->setText(cxGrid11View->Text(row, QStringLiteral("dwname")));
-    const bool customer = cxGrid11View->Text(row, QStringLiteral("dwlx")) == QLatin1String("客户");
+    const bool customer = cxGrid11View->Text(row, QStringLiteral("dwlx")) == QStringLiteral("客户");
     QString sql = QStringLiteral(
                       "select a.gl_djh as djh,a.k_rq as rq,a.k_yfje as yfje,a.k_sfje as sfje,a.k_yfje-a.k_sfje as wfje,"
                       "a.k_djtxt as zflx,a.k_note as dnote,a.a_name,c.u_name from jxc_ysyfk a,%1 b,jxc_user c where "
@@ -405,21 +405,21 @@ void TF_Cwbb::dispList() {
                               "order by %4")
             .arg(where, from, to, order);
     };
-    if (caption == QLatin1String("销售收入"))
+    if (caption == QStringLiteral("销售收入"))
         sql = QStringLiteral("select a.k_rq as rq,a.k_djtxt as lx,a.k_yfje as je,a.gl_djh,b.u_name,a.k_note as dnote "
                              "from jxc_ysyfk a,jxc_user b where a.u_sn=b.u_sn and a.k_djlx in ('XS','XT','YS') and "
                              "a.k_rq>=%1 and a.k_rq<=%2 order by a.id desc")
                   .arg(from, to);
-    else if (caption == QLatin1String("销售成本"))
+    else if (caption == QStringLiteral("销售成本"))
         sql = QStringLiteral("select gl_kdrq as rq,'销售或顾客退货' as lx,gl_zcb as je,gl_djh,u_name,g_name as dnote "
                              "from jxc_goodslist where gl_flag in ('xs','xt') and gl_kdrq>=%1 and gl_kdrq<=%2 "
                              "order by id desc")
                   .arg(from, to);
-    else if (caption == QLatin1String("其他收入"))
+    else if (caption == QStringLiteral("其他收入"))
         sql = expenses(QStringLiteral("a.fy_sc='收入'"), QStringLiteral("a.fy_rq desc"));
-    else if (caption == QLatin1String("其他费用"))
+    else if (caption == QStringLiteral("其他费用"))
         sql = expenses(QStringLiteral("a.fy_sc='费用'"), QStringLiteral("a.fy_rq desc"));
-    else if (caption == QLatin1String("应付款项"))
+    else if (caption == QStringLiteral("应付款项"))
         sql = QStringLiteral("select a.k_rq as rq,a.k_djtxt as lx,a.k_yfje-a.k_sfje as je,a.gl_djh,b.u_name,"
                              "a.k_note as dnote from jxc_ysyfk a,jxc_user b where a.u_sn=b.u_sn and a.k_djlx='YF' and "
                              "a.k_rq>=%1 and a.k_rq<=%2 order by a.id desc")
@@ -482,7 +482,7 @@ void TF_Cwbb::btnSearch4Click() {
     const QString m1 = QStringLiteral("%1-%2").arg(nian1->value()).arg(yue1->value(), 2, 10, QLatin1Char('0'));
     const QString m2 = QStringLiteral("%1-%2").arg(nian2->value()).arg(yue2->value(), 2, 10, QLatin1Char('0'));
     Q_ChartCwbb2.Close();
-    Q_ChartCwbb2.Open(chartTitle_ == QLatin1String("按月的费用图") ? MonthlyExpenseSql(m1, m2)
+    Q_ChartCwbb2.Open(chartTitle_ == QStringLiteral("按月的费用图") ? MonthlyExpenseSql(m1, m2)
                                                                    : MonthlyProfitSql(m1, m2));
     setTjtChart();
 }
@@ -538,9 +538,9 @@ void TF_Cwbb::xmTreeViewClick() {
     QTreeWidgetItem* item = xmTreeView->currentItem();
     if (!item) return;
     const QString text = item->text(0);
-    if (text == QLatin1String("收入类饼图")) {
+    if (text == QStringLiteral("收入类饼图")) {
         setSrlBt();
-    } else if (text == QLatin1String("支出类饼图")) {
+    } else if (text == QStringLiteral("支出类饼图")) {
         setZclBt();
     } else {
         chartTitle_ = text;

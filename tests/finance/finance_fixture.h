@@ -25,6 +25,15 @@ protected:
         fx::addGoods(QStringLiteral("G1"), QStringLiteral("挂面"));
         RegisterFinanceWindows();
     }
+    // A party ledger row as a posting writes it, with its handler and its kind from the number.
+    static qint64 ledgerRow(const QString& party, const QString& type, const QString& date, double due, double paid,
+                            double opening = 0, const QString& number = {},
+                            const QString& handler = QStringLiteral("100001")) {
+        const qint64 id = fx::addPartyRow(party, type, date, due, paid, opening, number);
+        Db().exec(QStringLiteral("update jxc_ysyfk set u_sn=?1,k_djlx=?2,k_djtxt=?3 where id=?4"),
+                  {handler, number.left(2), number.isEmpty() ? QStringLiteral("期初") : number.left(2), id});
+        return id;
+    }
     void TearDown() override {
         ClearWindowRegistry();
         PostingTest::TearDown();

@@ -19,13 +19,12 @@ class FinancialReportsTest : public FinanceTest {
 protected:
     void SetUp() override {
         FinanceTest::SetUp();
-        addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-20"), 800, 0, 0,
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-20"), 800, 0, 0,
                     QStringLiteral("YS26022010001"));
-        addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-08"), 260, 0, 0,
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-08"), 260, 0, 0,
                     QStringLiteral("XS26030810001"));
-        addPartyRow(QStringLiteral("200002"), QStringLiteral("ghs"), QStringLiteral("2026-03-09"), 300, 0, 0,
+        ledgerRow(QStringLiteral("200002"), QStringLiteral("ghs"), QStringLiteral("2026-03-09"), 300, 0, 0,
                     QStringLiteral("YF26030910001"));
-        Db().exec(QStringLiteral("update jxc_ysyfk set k_djlx=substr(gl_djh,1,2)"));
         RecalcAll();
         expense(QStringLiteral("收入"), QStringLiteral("收入"), 40, QStringLiteral("2026-03-12"));
         expense(QStringLiteral("费用"), QStringLiteral("运费"), -70, QStringLiteral("2026-03-15"));

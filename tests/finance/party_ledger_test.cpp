@@ -25,16 +25,15 @@ protected:
         addCustomer(QStringLiteral("100004"), QStringLiteral("丁酒楼"));
         addHandler(QStringLiteral("100002"), QStringLiteral("小王"));
         // 甲商行: two rows before March on one day (the later id counts), one in March by 小王.
-        addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-10"), 100, 0);
-        addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-10"), 0, 40);
-        const qint64 march = addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-05"),
-                                         30, 10);
-        Db().exec(QStringLiteral("update jxc_ysyfk set u_sn='100002' where id=?1"), {march});
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-10"), 100, 0);
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-10"), 0, 40);
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-05"), 30, 10, 0, {},
+                  QStringLiteral("100002"));
         // 丙超市: only before March.
-        addPartyRow(QStringLiteral("100003"), QStringLiteral("kh"), QStringLiteral("2026-01-05"), 80, 0);
+        ledgerRow(QStringLiteral("100003"), QStringLiteral("kh"), QStringLiteral("2026-01-05"), 80, 0);
         // 丁酒楼: settled to zero in March, with an opening amount entered in the period.
-        addPartyRow(QStringLiteral("100004"), QStringLiteral("kh"), QStringLiteral("2026-03-02"), 0, 0, 25);
-        addPartyRow(QStringLiteral("100004"), QStringLiteral("kh"), QStringLiteral("2026-03-03"), 0, 25);
+        ledgerRow(QStringLiteral("100004"), QStringLiteral("kh"), QStringLiteral("2026-03-02"), 0, 0, 25);
+        ledgerRow(QStringLiteral("100004"), QStringLiteral("kh"), QStringLiteral("2026-03-03"), 0, 25);
         for (const char* p : {"100002", "100003", "100004"})
             RecalcLedger(QLatin1String(p), QStringLiteral("kh"), QStringLiteral("2000-01-01"));
     }

@@ -193,7 +193,7 @@ TEST_F(RegistrationTest, AMonthOfACustomerFromEntryToSettlementAndBack) {
 
 // The four kinds refuse alike, each in its own words.
 TEST_F(RegistrationTest, EachKindRefusesWhatItCannotTake) {
-    addPartyRow(QStringLiteral("200002"), QStringLiteral("ghs"), QStringLiteral("2026-03-01"), 0, 0, 100);
+    ledgerRow(QStringLiteral("200002"), QStringLiteral("ghs"), QStringLiteral("2026-03-01"), 0, 0, 100);
     const struct {
         const char* listClass;
         const char* party;
@@ -378,7 +378,7 @@ TEST_F(RegistrationTest, SettlingAPurchaseAndClearingASalesReturnsDebt) {
 // Settling is refused for rows that are no sale or return, and for a sale whose discount
 // already settled it.
 TEST_F(RegistrationTest, SettlementRefusals) {
-    addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-02"), 30, 0, 0,
+    ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-02"), 30, 0, 0,
                 QStringLiteral("YS26030210009"));
     const QString sale = postSale(QStringLiteral("2026-03-08"), {{QStringLiteral("G1"), 1, 100}},
                                   {.party = QStringLiteral("100002"), .paid = 90, .settlement = 0});
@@ -435,7 +435,7 @@ TEST_F(RegistrationTest, ThePrints) {
         print();
         return text;
     };
-    addPartyRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-01"), 100, 0);
+    ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-01"), 100, 0);
     RecalcLedger(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-01"));
     TF_Yskdj* ys = Form(F_Yskdj);
     ys->show();
