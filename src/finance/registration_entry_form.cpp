@@ -94,7 +94,8 @@ bool RegistrationEntryForm::PrintAfterSave() const {
 
 void RegistrationEntryForm::FormActivate() {
     const PartySide& p = *kind_.party;
-    adding_ = DialogMode == QLatin1String("add");
+    // Opened without its list it can only add, for the party picked last.
+    adding_ = DialogMode != QLatin1String("modi") || !list_;
     FillCodedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
                         QStringLiteral("where u_jy=0"), QStringLiteral("id"), QStringLiteral("u_sn"));
     if (comYhzh)
@@ -162,6 +163,10 @@ void RegistrationEntryForm::btnOKClick() {
     v.amount = amount;
     if (adding_) {
         v.party = kind_.party->current();
+        if (v.party.isEmpty()) {
+            MsgInfo(kind_.party->noParty);
+            return;
+        }
         DialogMode = SaveNewRegistration(kind_, v);
     } else if (!ModifyRegistration(kind_, number_, v)) {
         MsgInfo(QStringLiteral("该单据已审核，不能修改！"));
