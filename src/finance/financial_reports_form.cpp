@@ -164,7 +164,7 @@ TF_Cwbb::TF_Cwbb()
     cxGrid21View->AddColumn(QStringLiteral("ts_note"), QStringLiteral("科目名称"), 220);
     cxGrid21View->AddColumn(QStringLiteral("ts_dj"), QStringLiteral("发生金额"), 130);
     cxGrid21View->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("累计金额"), 130);
-    l2->addWidget(cxGrid21View, 1);
+    l2->addWidget(cxGrid21View, 3);
     l2->addWidget(new QLabel(QStringLiteral("经营情况明细表"), tab2));
     cxGrid22View = newGrid(tab2, QStringLiteral("cxGrid22View"), &Q_Cwbb4);
     cxGrid22View->AddColumn(QStringLiteral("rq"), QStringLiteral("日期"), 85);
@@ -174,7 +174,7 @@ TF_Cwbb::TF_Cwbb()
     cxGrid22View->AddColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70);
     cxGrid22View->AddColumn(QStringLiteral("dnote"), QStringLiteral("备注"), 200);
     cxGrid22View->SetFooterCount(QStringLiteral("rq"), QStringLiteral("记录数："));
-    l2->addWidget(cxGrid22View, 1);
+    l2->addWidget(cxGrid22View, 2);
     cxPage->addTab(tab2, QStringLiteral("经营情况表"));
 
     // page 3: balance sheet
