@@ -19,7 +19,6 @@ PartyPicker::PartyPicker(const PartySide& side, QWidget* owner, const QString& p
     box_->setObjectName(boxName);
     SetNameFieldFilter(box_);
     button_ = NewButton(owner, QStringLiteral("btnGhsSele"), QStringLiteral("…"));
-    button_->setFixedWidth(28);
     auto* lay = new QVBoxLayout(this);
     grid_ = new DataGrid(this);
     grid_->setObjectName(gridName);
