@@ -91,8 +91,6 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
             b.avg = st.value(1).toDouble();
             b.value = st.value(2).toDouble();
         });
-    if (!found)
-        b.avg = d.scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods}).toDouble();
 
     // Read the rows first: the updates below must not disturb the cursor.
     std::vector<LedgerRow> rows;
@@ -106,6 +104,18 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
                   for (int i = 0; i < 5; ++i) r.stored[i] = st.value(4 + i);
                   rows.push_back(std::move(r));
               });
+
+    // The ledger opens at the average its first row holds: the goods' g_pjjj as that row was
+    // posted, kept by every walk since. The goods' g_pjjj of today would revalue stock sold
+    // ahead of any purchase whenever a purchase elsewhere moves it, and a walk from the first
+    // row would then disagree with the walks that went before.
+    if (!found) {
+        const QVariant first = rows.empty() ? QVariant() : rows.front().stored[2];
+        b.avg =
+            first.isValid() && !first.isNull()
+                ? first.toDouble()
+                : d.scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods}).toDouble();
+    }
 
     db::Statement update(d,
                          QStringLiteral("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,"

@@ -5,7 +5,9 @@
 // The goods movement ledger (jxc_goodslist) and the moving-average cost it carries.
 // The rows of one goods item and warehouse in (gl_kdrq, id) order form its ledger; each
 // row holds the stock quantity and value before it (gl_sqsl, gl_sqje) and the quantity,
-// average cost and value after it (gl_kc, gl_pjjj, gl_kczje).
+// average cost and value after it (gl_kc, gl_pjjj, gl_kczje). A ledger opens at no stock
+// and the average its first row holds (the goods' g_pjjj when that row was posted, else the
+// goods' g_pjjj now), so a walk from the first row gives what earlier walks gave.
 
 // Running state of one goods item in one warehouse.
 struct GoodsBalance {
