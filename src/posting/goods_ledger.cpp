@@ -120,7 +120,11 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
     db::Statement update(d,
                          QStringLiteral("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,"
                                         "gl_kczje=?5 where id=?6"));
+    // A walk begun at a sale still reprices the purchases after it (stock sold ahead enters
+    // their average), so the warehouse cost follows whenever a priced row was walked.
+    bool pricedRowWalked = false;
     for (const LedgerRow& r : rows) {
+        pricedRowWalked = pricedRowWalked || IsPricedFlag(r.flag, r.qty);
         const GoodsBalance next = NextGoodsBalance(b, r.flag, r.qty, r.price, decimals);
         const double values[5] = {b.qty, b.value, next.avg, next.qty, next.value};
         bool same = true;
@@ -129,7 +133,7 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
         b = next;
     }
 
-    if (setWarehouseCost && !StrIsTrue(ParamCs009))
+    if ((setWarehouseCost || pricedRowWalked) && !StrIsTrue(ParamCs009))
         d.exec(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
                {b.avg, warehouse, goods});
     tx.commit();

@@ -32,14 +32,14 @@ GoodsBalance NextGoodsBalance(const GoodsBalance& before, const QString& flag, d
 
 // Recomputes the ledger of the row's goods and warehouse from the row on. With exclude
 // the row itself is left out (it is about to be deleted). A walk started from a row whose
-// flag prices stock also writes the final average into kc_cbj, unless cost is fixed
-// (ParamCs009).
+// flag prices stock, or that passed a priced row, also writes the final average into
+// kc_cbj, unless cost is fixed (ParamCs009).
 void RecalcGoodsLedger(qint64 rowId, bool exclude = false);
 
 // Recomputes the ledger of a goods item and warehouse from the position (date, id) on,
 // starting from the last row before it; id 0 means the start of the date. Rows before the
-// position keep their values. setWarehouseCost writes the final average into kc_cbj
-// (unless ParamCs009).
+// position keep their values. setWarehouseCost writes the final average into kc_cbj, as
+// does a walk that passed a priced row (unless ParamCs009).
 void RecalcGoodsLedgerFrom(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
                            bool setWarehouseCost);
 

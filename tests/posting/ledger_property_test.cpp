@@ -129,6 +129,19 @@ protected:
                         {g, w});
                 ASSERT_EQ(stock, moved);
                 ASSERT_EQ(stock, last);
+                // Once a priced row is in the ledger, the warehouse cost is the ledger's last average.
+                const QString priced = text(
+                    "select gl_pjjj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and (gl_flag in "
+                    "('cj','ct','jg','sc','st','qc','kb','ws','pd') or (gl_flag in ('db','bh','cf') and "
+                    "gl_sl>0)) limit 1",
+                    {g, w});
+                if (!priced.isEmpty()) {
+                    const double lastAvg =
+                        num("select gl_pjjj from jxc_goodslist where g_sn=?1 and ck_sn=?2 order by "
+                            "gl_kdrq desc,id desc limit 1",
+                            {g, w});
+                    ASSERT_EQ(num("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2", {g, w}), lastAvg);
+                }
             }
         }
     }
@@ -216,13 +229,15 @@ TEST_F(LedgerPropertyTest, SequencesOfPostingsAndCancelsLeaveTheLedgerOfAFullRep
         const char* name;
         std::vector<Step> steps;
         std::vector<After> ledger;  // P1 in the default warehouse, in ledger order
+        double cost;                // and its warehouse cost kc_cbj
     };
     const QString W1 = kWarehouse;
     const Case cases[] = {
         {"a purchase after a sale ahead of stock blends the sale's opening average",
          {{'S', "2024-03-01", W1, 2, 12, ""}, {'P', "2024-03-02", W1, 10, 8, ""}},
          // Qs = 2 + 10, Vs = 5 + 80.
-         {{-2, 2.5, -5}, {8, 7.08, 56.64}}},
+         {{-2, 2.5, -5}, {8, 7.08, 56.64}},
+         7.08},
         {"the first sale cancelled after a purchase elsewhere moved the goods' average",
          {{'S', "2024-03-01", W1, 2, 12, ""},
           {'S', "2024-03-02", W1, 3, 12, ""},
@@ -230,20 +245,30 @@ TEST_F(LedgerPropertyTest, SequencesOfPostingsAndCancelsLeaveTheLedgerOfAFullRep
           {'X', "", "", 0, 0, ""},
           {'P', "2024-03-03", W1, 10, 8, ""}},
          // Qs = 3 + 10, Vs = 7.5 + 80.
-         {{-3, 2.5, -7.5}, {7, 6.73, 47.11}}},
+         {{-3, 2.5, -7.5}, {7, 6.73, 47.11}},
+         6.73},
         {"a cancelled first purchase leaves the sale after it at the average it had",
          {{'P', "2024-03-01", W1, 10, 8, ""},
           {'S', "2024-03-02", W1, 3, 12, ""},
           {'P', "2024-03-01", "W2", 10, 4, ""},
           {'X', "", "", 0, 0, ""}},
-         {{-3, 8, -24}}},
+         {{-3, 8, -24}},
+         8},
         {"a cancelled sale ahead of a purchase and its return",
          {{'S', "2024-03-01", W1, 4, 12, ""},
           {'P', "2024-03-03", W1, 10, 6, ""},
           {'R', "2024-03-04", W1, 2, 9, "2024-03-03"},
           {'X', "", "", 0, 0, ""}},
          // The return at 9 against 10 at 6: Qs = 12, Vs = 60 + 18.
-         {{10, 6, 60}, {8, 6.5, 52}}},
+         {{10, 6, 60}, {8, 6.5, 52}},
+         6.5},
+        {"a sale back-dated before a purchase reprices it and the warehouse cost",
+         {{'P', "2024-03-01", "W2", 10, 4, ""},
+          {'P', "2024-03-02", W1, 10, 8, ""},
+          {'S', "2024-03-01", W1, 2, 12, ""}},
+         // The sale opens at the goods' average 6 of both warehouses: Qs = 12, Vs = 12 + 80.
+         {{-2, 6, -12}, {8, 7.67, 61.36}},
+         7.67},
     };
     YesToEverything yes;
     for (const Case& c : cases) {
@@ -290,6 +315,7 @@ TEST_F(LedgerPropertyTest, SequencesOfPostingsAndCancelsLeaveTheLedgerOfAFullRep
             EXPECT_DOUBLE_EQ(got[i].avg, c.ledger[i].avg);
             EXPECT_DOUBLE_EQ(got[i].value, c.ledger[i].value);
         }
+        EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='P1' and ck_sn=?1", {W1}), c.cost);
         expectConsistent();
     }
 }
