@@ -212,7 +212,8 @@ TEST_F(LedgerPropertyTest, IncrementalWalkEqualsFullReplay) {
 
 // Postings and cancels through the real operations, which also move the goods' overall
 // average g_pjjj: a ledger whose first row is a sale opens at the average that sale was
-// posted with, so a later walk from its first row must not take today's g_pjjj.
+// posted with, so a later walk from its first row must not take today's g_pjjj; and a walk
+// begun at a sale that reprices a purchase after it moves the warehouse cost.
 TEST_F(LedgerPropertyTest, SequencesOfPostingsAndCancelsLeaveTheLedgerOfAFullReplay) {
     struct Step {
         char op;  // S sale, P purchase, R purchase return, X cancel the first document
