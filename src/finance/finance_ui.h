@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class NumberEdit;
+
+// Small builders the cash, expense and asset windows share.
+
+QLineEdit* FinanceEdit(QWidget* parent, const QString& name, int maxLength);
+// An amount field in the amount entry format of the current settings.
+NumberEdit* FinanceAmountEdit(QWidget* parent, const QString& name, int maxLength = 10);
+QDateEdit* FinanceDateEdit(QWidget* parent, const QString& name);
+QLabel* AddFinanceRow(QGridLayout* grid, int row, const QString& caption, QWidget* editor);
+
+// Active staff with a name, in id order, coded with u_sn.
+void FillHandlerCombo(QComboBox* combo);
+// Every account in id order, coded with yh_sn; the extra text (code "-1") last when given.
+void FillAccountCombo(QComboBox* combo, const QString& extraText = {});
+// Selects the entry showing the text; nothing selected when none does.
+void SelectComboText(QComboBox* combo, const QString& text);
