@@ -168,7 +168,7 @@ CashAccountEditForm::CashAccountEditForm(const QString& name, const QString& cap
 }
 
 void CashAccountEditForm::FormActivate() {
-    SetAmountEditFormat(amount_);
+    FormatAmountField(amount_);
     if (!modify_) {
         id_ = 0;
         oldName_.clear();
@@ -266,7 +266,7 @@ TF_Yhzh_Qcjz::TF_Yhzh_Qcjz() : FormBase(QStringLiteral("TF_Yhzh_Qcjz"), QStringL
 }
 
 void TF_Yhzh_Qcjz::FormActivate() {
-    SetAmountEditFormat(amount_);
+    FormatAmountField(amount_);
     name_->setText(currentName());
     amount_->SetValue(F_Yhzh ? F_Yhzh->Q_Yhzh.FieldByName(QStringLiteral("yh_zje")).AsFloat() : 0);
     amount_->setFocus();

@@ -96,7 +96,7 @@ CashEntryForm::CashEntryForm(const CashEntryKind& kind) : FormBase(kind.classNam
     auto [ok, exit] = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     (void)exit;
     qobject_cast<QBoxLayout*>(lay->itemAt(lay->count() - 1)->layout())->insertWidget(1, btnPrin_);
-    BindKey(Qt::Key_F4, btnPrin_);
+    BindWindowKey(this, Qt::Key_F4, btnPrin_);
     connect(ok, &QPushButton::clicked, this, &CashEntryForm::btnOKClick);
 }
 
@@ -106,7 +106,7 @@ void CashEntryForm::FormActivate() {
     FillHandlerCombo(comUser_);
     mode_ = DialogMode;
     id_ = 0;
-    SetAmountEditFormat(tfyje_);
+    FormatAmountField(tfyje_);
     if (mode_ == QLatin1String("modi") && F_Xjyh) {
         id_ = F_Xjyh->pendingCurrent(QStringLiteral("id")).toLongLong();
         db::Statement st(Db(), QStringLiteral("select xj_kmmc,u_name,xj_note,xj_je,xj_rq from jxc_xjyh where id=?1"));
@@ -220,7 +220,7 @@ void TF_Xjyh_Zz::FormActivate() {
     FillHandlerCombo(comUser_);
     for (CodedCombo* c : {comYhzh_, comYhzh1_, comUser_}) c->setCurrentIndex(c->count() > 0 ? 0 : -1);
     tnote_->clear();
-    SetAmountEditFormat(tfyje_);
+    FormatAmountField(tfyje_);
     tfyje_->SetValue(0);
     dateCg_->setDate(Today());
     tfyje_->setFocus();

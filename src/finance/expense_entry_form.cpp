@@ -74,7 +74,6 @@ ExpenseEntryForm::ExpenseEntryForm(const ExpenseEntryKind& kind)
     comFy_->setParent(typeRow);
     typeLay->addWidget(comFy_, 1);
     QPushButton* btnType = NewButton(typeRow, QStringLiteral("btnType"), QStringLiteral("..."));
-    btnType->setFixedWidth(32);
     connect(btnType, &QPushButton::clicked, this, &ExpenseEntryForm::btnTypeClick);
     typeLay->addWidget(btnType);
     comDept_ = fixedBox(this, QStringLiteral("comDept"));
@@ -97,7 +96,7 @@ ExpenseEntryForm::ExpenseEntryForm(const ExpenseEntryKind& kind)
     auto [ok, exit] = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     (void)exit;
     qobject_cast<QBoxLayout*>(lay->itemAt(lay->count() - 1)->layout())->insertWidget(1, btnPrin_);
-    BindKey(Qt::Key_F4, btnPrin_);
+    BindWindowKey(this, Qt::Key_F4, btnPrin_);
     connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(comDept_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_ && comDept_->currentText() == kNewDepartment) departmentChosen();
@@ -126,7 +125,7 @@ void ExpenseEntryForm::FormActivate() {
     filling_ = true;
     FillAccountCombo(comYhzh_, kNoCashAccount);
     FillHandlerCombo(comUser_);
-    SetAmountEditFormat(tfyje_);
+    FormatAmountField(tfyje_);
     mode_ = DialogMode;
     id_ = 0;
     if (mode_ == QLatin1String("fy_modi") && F_Fyjsr) {

@@ -10,6 +10,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QPointer>
+#include <QShortcut>
 
 QLineEdit* FinanceEdit(QWidget* parent, const QString& name, int maxLength) {
     auto* e = new QLineEdit(parent);
@@ -18,12 +21,17 @@ QLineEdit* FinanceEdit(QWidget* parent, const QString& name, int maxLength) {
     return e;
 }
 
-NumberEdit* FinanceAmountEdit(QWidget* parent, const QString& name, int maxLength) {
+NumberEdit* FinanceAmountEdit(QWidget* parent, const QString& name) {
     auto* e = new NumberEdit(parent);
     e->setObjectName(name);
-    SetAmountEditFormat(e);
-    e->setMaxLength(maxLength);
+    FormatAmountField(e);
     return e;
+}
+
+void FormatAmountField(NumberEdit* edit) {
+    SetAmountEditFormat(edit);
+    // Amounts of money movements take ten characters, whatever the decimals.
+    edit->setMaxLength(10);
 }
 
 QDateEdit* FinanceDateEdit(QWidget* parent, const QString& name) {
@@ -55,4 +63,12 @@ void FillAccountCombo(QComboBox* combo, const QString& extraText) {
 
 void SelectComboText(QComboBox* combo, const QString& text) {
     combo->setCurrentIndex(combo->findText(text));
+}
+
+void BindWindowKey(QWidget* window, int key, QAbstractButton* button) {
+    auto* sc = new QShortcut(QKeySequence(key), window);
+    sc->setContext(Qt::WindowShortcut);
+    QObject::connect(sc, &QShortcut::activated, window, [window, b = QPointer<QAbstractButton>(button)] {
+        if (b && b->isEnabled() && b->isVisibleTo(window)) b->click();
+    });
 }

@@ -222,7 +222,7 @@ bool TF_Gdzc_Zj::eventFilter(QObject* watched, QEvent* event) {
 void TF_Gdzc_Zj::FormActivate() {
     mode_ = DialogMode;
     FillHandlerCombo(comUser_);
-    SetAmountEditFormat(tje_);
+    FormatAmountField(tje_);
     db::Query* q = F_Gdzc ? &F_Gdzc->Q_Gdzc() : nullptr;
     const bool modify = mode_ == QLatin1String("modi") && q && q->Active() && !q->IsEmpty();
     for (const AssetField& f : assetFields())

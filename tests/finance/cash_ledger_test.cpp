@@ -9,6 +9,7 @@
 #include "support/posting_fixtures.h"
 #include "common/ui/number_edit.h"
 #include "platform/report/preview_window.h"
+#include "platform/report/report.h"
 
 #include <QTabWidget>
 
@@ -308,6 +309,83 @@ TEST_F(CashLedgerTest, TheDialogsAndTheListRefuseWhatCannotBeDone) {
                                        "您确定要删除该银行账户吗！"}));
     EXPECT_EQ(value("select count(*) from jxc_xjyh where xj_kmmc='建行帐号'"), "0");
     EXPECT_EQ(value("select count(*) from jxc_yhzh where yh_name='建行帐号'"), "0");
+}
+
+TEST_F(CashLedgerTest, TheTwinDialogsPrintWhatIsTypedAndACheckOnSaveLeavesModificationsPending) {
+    ParamShdj = "1";
+    const struct {
+        const char* button;
+        const char* window;
+        const char* title;
+        const char* item;
+        const char* stored;
+    } cases[] = {
+        {"btn_Rukuan", "TF_Xjyh_Jk", "'收款单'", "'现金(进款)'", "80/1"},
+        {"btn_Chuk", "TF_Xjyh_Ck", "'付款单'", "'现金(出款)'", "-80/1"},
+    };
+    for (const auto& c : cases) {
+        const QString n = enter(QLatin1String(c.button), QLatin1String(c.window), [](QDialog& d) {
+            SetText(&d, "tfyje", "80");
+            SetText(&d, "dateCg", "2026-04-03");
+        });
+        // Checked as soon as it is saved.
+        EXPECT_EQ(RowsText("select xj_je,xj_chk from jxc_xjyh where gl_djh='" + n + "'"), QLatin1String(c.stored));
+        Db().exec("update jxc_xjyh set xj_chk='0' where gl_djh=?1", {n});
+        form->btnSearch1Click();
+        focusPending(n);
+        ScriptedUi ui;
+        CashEntryForm* dialog = nullptr;
+        ui.Drive(QLatin1String(c.window), [&](QDialog& d) {
+            dialog = static_cast<CashEntryForm*>(&d);
+            SetText(&d, "tnote", "备用金");
+            PressKey(&d, Qt::Key_F4);
+            Click(&d, "btnOK");
+        });
+        ui.Drive("PreviewWindow", [](QDialog&) {});
+        form->btn_ModiClick();
+        ASSERT_TRUE(dialog);
+        const report::Report& v = dialog->voucher();
+        EXPECT_EQ(v.Variable("bTitle"), QString::fromUtf8(c.title));
+        EXPECT_EQ(v.Variable("fymc"), QString::fromUtf8(c.item));
+        EXPECT_EQ(v.Variable("gldjh"), "''");
+        EXPECT_EQ(v.Variable("pnote"), "'备用金'");
+        EXPECT_EQ(QStringList({v.Variable("fen"), v.Variable("jiao"), v.Variable("yuan"), v.Variable("shi"),
+                               v.Variable("bai")}).join(' '),
+                  "'0' '0' '0' '8' '￥'");
+        // A modified entry stays pending, with the remark typed.
+        EXPECT_EQ(RowsText("select xj_chk,xj_note from jxc_xjyh where gl_djh='" + n + "'"), "0/备用金");
+    }
+}
+
+TEST_F(CashLedgerTest, RecalculationRewritesTheBalancesOfTheChosenAccounts) {
+    for (const char* a : {"现金", "工行帐号"}) {
+        fx::addCashRow(QString::fromUtf8(a), "2026-04-03", 100);
+        fx::addCashRow(QString::fromUtf8(a), "2026-04-04", -30);
+    }
+    form->FormActivate();
+    ScriptedUi ui;
+    ui.Answer("当前账户：工行帐号，开始计算日期：2026-04-01\r\n\r\n重新计算可能会修改期末金额，\r\n\r\n并且不可恢复。现在是否重新计算？", true);
+    SetText(form->statsPage(), "comYhzh2", "工行帐号");
+    form->btn_CxjsClick();
+    EXPECT_EQ(balances("工行帐号"), "0 100 70");
+    EXPECT_EQ(balances("现金"), "0 0 0");
+    ui.Answer(true);
+    SetText(form->statsPage(), "comYhzh2", "全部账户");
+    form->btn_CxjsClick();
+    EXPECT_EQ(balances("现金"), "0 100 70");
+    EXPECT_EQ(ui.LastText(), "重新计算完成！");
+
+    // The detail list prints through its template, the period and its rows.
+    Click(form->statsPage(), "rMxb");
+    QString printed;
+    ui.Drive("PreviewWindow", [&printed](QDialog& d) {
+        for (const report::PreparedPage& p : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+            printed += p.text();
+    });
+    Click(form->statsPage(), "btn_Prin2");
+    EXPECT_TRUE(printed.contains("现金银行明细表"));
+    EXPECT_TRUE(printed.contains("2026-04-30"));
+    EXPECT_TRUE(printed.contains("70.00"));
 }
 
 }  // namespace
