@@ -87,6 +87,12 @@ TF_Fyjsr::TF_Fyjsr() : MoneyLedgerForm(expenseKind()) {
     statsPage()->AddFilter(comFylx2_);
     statsPage()->AddFilter(new QLabel(QStringLiteral("部门名称："), this));
     statsPage()->AddFilter(comDept2_);
+    // Without the key box the boxes keep together on the left.
+    for (QueryPage* p : {pendingPage(), statsPage()}) {
+        auto* gap = new QWidget(this);
+        gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        p->AddFilter(gap);
+    }
 
     QueryPage* p1 = pendingPage();
     p1->AddCommand(QStringLiteral("btn_Zjfy"), QStringLiteral("增加费用"), [this] { btn_ZjfyClick(); });

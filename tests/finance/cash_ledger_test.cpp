@@ -31,6 +31,7 @@ protected:
             SetText(&d, "ttype", type);
             SetText(&d, "tje", amount);
             SetText(&d, "dateQc", date);
+            Screenshot(&d, "TF_Yhzh_Add");
             Click(&d, "btnOk");
         });
         Form(F_Yhzh)->btnAddClick();

@@ -176,6 +176,7 @@ TEST_F(ExpenseLedgerTest, TypesAreKeptPerDirectionAndTheirItemsFollowARename) {
         ui.Drive("TF_Fylx_Sele", [=](QDialog& d) {
             SetText(&d, "tname", name);
             SetText(&d, "tnote", note);
+            Screenshot(&d, "TF_Fylx_Sele");
             Click(&d, "btnOK");
         });
     };

@@ -3,6 +3,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
 #include "finance/fixed_assets_form.h"
+#include "platform/report/preview_window.h"
 
 #include <QLineEdit>
 
@@ -66,6 +67,14 @@ TEST_F(FixedAssetsTest, IncreasesAndDecreasesAreRegisteredAndFiltered) {
     form->show();
     Click(form, "btnRAll");
     Screenshot(form, "TF_Gdzc");
+    QString printed;
+    ui.Drive("PreviewWindow", [&printed](QDialog& d) {
+        for (const report::PreparedPage& p : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+            printed += p.text();
+    });
+    Click(form, "btn_Prin");
+    EXPECT_TRUE(printed.contains("固定资产台帐"));
+    EXPECT_TRUE(printed.contains("3,800.00"));
 
     // Modify the current row, then delete it.
     form->page()->MasterGrid(0)->SetCurrentRow(0);
