@@ -336,8 +336,10 @@ TEST_F(MemberRulesTest, TheRegisterSearchesByKeyAndByAddressInTheAdvancedQuery) 
     const QString b = member(QStringLiteral("2_02"));
     Db().exec(QStringLiteral("update jxc_hyxx set hy_address='人民路8号',hy_tele='0571-1' where hy_sn=?1"), {a});
     Db().exec(QStringLiteral("update jxc_hyxx set hy_tele='人民路' where hy_sn=?1"), {b});
+    ScriptedUi shown;
+    shown.Drive(QStringLiteral("TF_Hygl"), [](QDialog& d) { Screenshot(&d, QStringLiteral("TF_Hygl")); });
+    ShowModalForm(Form(F_Hygl));
     TF_Hygl* reg = openRegister();
-    Screenshot(reg, QStringLiteral("TF_Hygl"));
     SetText(reg, QStringLiteral("tKey"), QStringLiteral("2_0"));
     reg->SearchMembers();
     EXPECT_EQ(reg->gridHy->RowCount(), 1);
