@@ -90,6 +90,7 @@ TF_Hyksz::TF_Hyksz() : FormBase(QStringLiteral("TF_Hyksz"), QStringLiteral("会�
     gridFl->SetColumnFormat(QStringLiteral("hl_zk"), QStringLiteral("0.00"));
     gridFl->AddColumn(QStringLiteral("hl_jfxx"), QStringLiteral("积分下限"), 80);
     gridFl->AddColumn(QStringLiteral("hl_jfsx"), QStringLiteral("积分上限"), 80);
+    gridFl->SetAutoColumnWidth(true);
     fl->addWidget(gridFl, 1);
     btnFlAdd = NewButton(this, QStringLiteral("btnFlAdd"), QStringLiteral("增加"));
     btnFlModi = NewButton(this, QStringLiteral("btnFlModi"), QStringLiteral("修改"));
@@ -105,6 +106,7 @@ TF_Hyksz::TF_Hyksz() : FormBase(QStringLiteral("TF_Hyksz"), QStringLiteral("会�
     gridYh->AddColumn(QStringLiteral("hh_name"), QStringLiteral("会员卡名称"), 110);
     gridYh->AddColumn(QStringLiteral("hh_zlname"), QStringLiteral("优惠种类"), 110);
     gridYh->AddColumn(QStringLiteral("hh_note"), QStringLiteral("优惠说明"), 190);
+    gridYh->SetAutoColumnWidth(true);
     yl->addWidget(gridYh, 1);
     btnYhAdd = NewButton(this, QStringLiteral("btnYhAdd"), QStringLiteral("增加"));
     btnYhModi = NewButton(this, QStringLiteral("btnYhModi"), QStringLiteral("修改"));
@@ -590,6 +592,7 @@ TF_Hyzs::TF_Hyzs() : FormBase(QStringLiteral("TF_Hyzs"), QStringLiteral("会员�
     grid->AddColumn(QStringLiteral("hs_czje"), QStringLiteral("充值金额"), 90);
     grid->AddColumn(QStringLiteral("hs_zsje"), QStringLiteral("赠送金额"), 90);
     grid->AddColumn(QStringLiteral("hs_note"), QStringLiteral("说明"), 200);
+    grid->SetAutoColumnWidth(true);
     lay->addWidget(grid, 1);
     btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("添加"));
     btnModi = NewButton(this, QStringLiteral("btnModi"), QStringLiteral("修改"));

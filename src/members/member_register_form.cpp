@@ -364,8 +364,8 @@ QString TF_Hygl::memberWhere(const QString& a) const {
 
 void TF_Hygl::SearchMembers(bool advanced) {
     QString sql = QStringLiteral(
-        "select a.*,iif(a.hy_status=0,'不可用','可用') as status,iif(a.hy_qx=0,'无期限','有期限') as qx,"
-        "iif(a.hy_sj=0,'否','是') as jfsj,b.hl_zk as hl_zk,b.hl_name,c.hh_name from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c "
+        "select a.*,iif(a.hy_status=0,'不可用','可用') as status,iif(ifnull(a.hy_qx,0)=0,'无期限','有期限') as qx,"
+        "iif(ifnull(a.hy_sj,0)=0,'否','是') as jfsj,b.hl_zk as hl_zk,b.hl_name,c.hh_name from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c "
         "where a.hl_sn=b.hl_sn and a.hh_sn=c.hh_sn and a.hy_sn<>'100001' and ") + memberWhere(QStringLiteral("a."));
     if (advanced && F_Hygl_Gjcx) sql += F_Hygl_Gjcx->Criteria();
     F_DataModule->Q_Hyxx.Open(sql + QStringLiteral(" order by a.id desc"));

@@ -95,6 +95,7 @@ TF_Dhzp::TF_Dhzp()
     grid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     grid->SetFooterSum(QStringLiteral("dh_sl"));
     grid->SetFooterSum(QStringLiteral("dh_jf"));
+    grid->SetAutoColumnWidth(true);
     lay->addWidget(grid, 1);
 
     pnlPick = new QWidget(this);
@@ -111,6 +112,8 @@ TF_Dhzp::TF_Dhzp()
     gridPick->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
     gridPick->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 80);
     gridPick->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("当前库存"), 70);
+    gridPick->SetAutoColumnWidth(true);
+    pl->addWidget(new QLabel(QStringLiteral("选择赠品："), pnlPick));
     pl->addWidget(gridPick, 1);
     btnPickOK = NewButton(pnlPick, QStringLiteral("btnPickOK"), QStringLiteral("确定(F5)"));
     btnPickExit = NewButton(pnlPick, QStringLiteral("btnPickExit"), QStringLiteral("退出(Esc)"));
@@ -178,12 +181,30 @@ TF_Dhzp::TF_Dhzp()
         chkPtgk->setChecked(!chkPtgk->isChecked());
         chkPtgkClick();
     });
-    BindKey(Qt::Key_F5, btnOK);
     resize(820, 600);
 }
 
 void TF_Dhzp::KeyF2() {
     tZpmc->setFocus();
+}
+
+// While a panel is open, F5 and Esc answer the panel.
+void TF_Dhzp::KeyF5() {
+    if (pnlPick->isVisible())
+        btnPickOKClick();
+    else if (pnlSl->isVisible())
+        btnSlOKClick();
+    else
+        btnOKClick();
+}
+
+void TF_Dhzp::KeyEsc() {
+    if (pnlPick->isVisible())
+        pnlPick->hide();
+    else if (pnlSl->isVisible())
+        pnlSl->hide();
+    else
+        close();
 }
 
 void TF_Dhzp::start() {

@@ -23,6 +23,8 @@ public:
     bool FormCloseQuery() override;
     void FormClose() override;
     void KeyF2() override;
+    void KeyF5() override;
+    void KeyEsc() override;
 
     // Enter in the member field.
     void tHybhEnter();

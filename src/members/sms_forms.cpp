@@ -162,6 +162,7 @@ TF_Sms::TF_Sms()
     gridHy->AddColumn(QStringLiteral("hy_sr"), QStringLiteral("会员生日"), 90);
     gridHy->AddColumn(QStringLiteral("hy_address"), QStringLiteral("地址"), 150);
     gridHy->SetFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
+    gridHy->SetAutoColumnWidth(true);
     l1->addWidget(gridHy, 1);
 
     pnlPick = new QWidget(p1);
