@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QLineEdit>
+#include <ctime>
 
 namespace {
 
@@ -38,9 +38,10 @@ struct MemberDatabase {
         db::Database& d = Db();
         d.setSyncCommits(false);
         db::Transaction tx(d);
-        db::Statement m(d, QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_status,hl_sn,hh_sn,hy_jf,"
-                                          "hy_zjf,hy_zhje,hy_zje,hy_sj,hy_mobile,hy_tele,hy_sr) values "
-                                          "(?1,?2,?3,?4,1,'100001','100001',0,0,0,0,1,?5,'',?6)"));
+        db::Statement m(
+            d, QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_status,hl_sn,hh_sn,hy_jf,"
+                              "hy_zjf,hy_zhje,hy_zje,hy_sj,hy_mobile,hy_tele,hy_sr) values "
+                              "(?1,?2,?3,?4,1,'100001','100001',0,0,0,0,1,?5,'',?6)"));
         for (int i = 0; i < members; ++i)
             m.execute({QString::number(100002 + i), QStringLiteral("C%1").arg(i, 7, 10, QLatin1Char('0')),
                        QStringLiteral("会员%1").arg(i), QStringLiteral("HY%1").arg(i),
@@ -66,6 +67,13 @@ void BM_MemberSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberSearch)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The thread's CPU time in milliseconds: a busy machine stretches wall time unevenly.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
 // One pass of a whole day; the counters compare its first and last hundred top-ups.
 void BM_TopUpDay(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -73,20 +81,19 @@ void BM_TopUpDay(benchmark::State& state) {
         state.PauseTiming();
         MemberDatabase data(1000);
         state.ResumeTiming();
-        double first = 0, last = 0;
-        QElapsedTimer t;
+        double first = 0, last = 0, start = 0;
         for (int i = 0; i < count; ++i) {
-            if (i == 0 || i == count - 100) t.start();
+            if (i == 0 || i == count - 100) start = cpuMs();
             CreditRequest r;
             r.member = QString::number(100002 + i % 1000);
             r.amount = 100;
             r.tenders.cash = 100;
             CreditMember(r);
-            if (i == 99) first = t.nsecsElapsed() / 1e6;
-            if (i == count - 1) last = t.nsecsElapsed() / 1e6;
+            if (i == 99) first = cpuMs() - start;
+            if (i == count - 1) last = cpuMs() - start;
         }
-        state.counters["first100_ms"] = first;
-        state.counters["last100_ms"] = last;
+        state.counters["first100_cpu_ms"] = first;
+        state.counters["last100_cpu_ms"] = last;
         state.counters["ratio"] = first > 0 ? last / first : 0;
     }
 }

@@ -12,7 +12,8 @@
 QString SmsGatewayAddress = QStringLiteral("http://sms-gateway:8500");
 
 QString DefaultSmsRechargeNote() {
-    return QStringLiteral("尊敬的{hyname} 您好：您已成功充值{czje}，您的储值卡当前余额为{czkje}。感谢您的支持，祝您生活愉快！");
+    return QStringLiteral(
+        "尊敬的{hyname} 您好：您已成功充值{czje}，您的储值卡当前余额为{czkje}。感谢您的支持，祝您生活愉快！");
 }
 
 QString DefaultSmsSaleNote() {
@@ -22,11 +23,13 @@ QString DefaultSmsSaleNote() {
 }
 
 QByteArray SmsRequestBody(const QString& text, const QString& mobile) {
-    const QList<QPair<QString, QString>> fields = {
-        {QStringLiteral("username"), SmsUser}, {QStringLiteral("passwd"), SmsPwd},
-        {QStringLiteral("phone"), mobile},     {QStringLiteral("msg"), text},
-        {QStringLiteral("needstatus"), QStringLiteral("true")},
-        {QStringLiteral("port"), QString()},   {QStringLiteral("sendtime"), QString()}};
+    const QList<QPair<QString, QString>> fields = {{QStringLiteral("username"), SmsUser},
+                                                   {QStringLiteral("passwd"), SmsPwd},
+                                                   {QStringLiteral("phone"), mobile},
+                                                   {QStringLiteral("msg"), text},
+                                                   {QStringLiteral("needstatus"), QStringLiteral("true")},
+                                                   {QStringLiteral("port"), QString()},
+                                                   {QStringLiteral("sendtime"), QString()}};
     QByteArray body;
     for (const auto& f : fields) {
         if (!body.isEmpty()) body += '&';
@@ -55,8 +58,7 @@ SmsSendResult SendSms(const QString& text, const QString& mobile) {
 }
 
 QString FillSmsTemplate(QString text, const QList<QPair<QString, QString>>& values) {
-    for (const auto& v : values)
-        text.replace(v.first, v.second, Qt::CaseInsensitive);
+    for (const auto& v : values) text.replace(v.first, v.second, Qt::CaseInsensitive);
     return text;
 }
 
@@ -67,13 +69,14 @@ QString WithSmsSign(const QString& text) {
 void RecordSms(const QString& number, const QString& member, const QString& mobile, const QString& text) {
     Db().exec(QStringLiteral("insert into jxc_smshy (gl_djh,hy_sn,hy_mobile,sms_rq,sms_note,a_name) "
                              "values (?1,?2,?3,?4,?5,?6)"),
-              {number.isEmpty() ? GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"),
-                                              QStringLiteral("SM"))
-                                : number,
+              {number.isEmpty()
+                   ? GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"))
+                   : number,
                member, mobile, Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), text, CurOperatorName});
 }
 
-QString SendMemberSms(const QString& member, const QString& mobile, const QString& text, const QString& number) {
+QString SendMemberSms(const QString& member, const QString& mobile, const QString& text,
+                      const QString& number) {
     const SmsSendResult r = SendSms(text, mobile);
     if (r.outcome == SmsOutcome::Failed) return QStringLiteral("短信发送失败：") + r.error;
     if (r.sent()) RecordSms(number, member, mobile.trimmed(), text);

@@ -27,8 +27,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include <cmath>
 #include <iconv.h>
+#include <cmath>
 
 TF_Hygl_Hk* F_Hygl_Hk = nullptr;
 TF_Hygl_Pwd* F_Hygl_Pwd = nullptr;
@@ -71,16 +71,19 @@ QLabel* infoLabel(QWidget* parent) {
 QString memberInfo(const QString& member, bool spending, QString* card = nullptr, QString* name = nullptr,
                    QString* figure = nullptr) {
     db::Query q(&Db());
-    q.Open(QStringLiteral("select a.*,b.hl_name,c.hh_name from jxc_hyxx a left join jxc_hyfl b on a.hl_sn=b.hl_sn "
-                          "left join jxc_hyyh c on a.hh_sn=c.hh_sn where a.hy_sn=%1")
+    q.Open(QStringLiteral(
+               "select a.*,b.hl_name,c.hh_name from jxc_hyxx a left join jxc_hyfl b on a.hl_sn=b.hl_sn "
+               "left join jxc_hyyh c on a.hh_sn=c.hh_sn where a.hy_sn=%1")
                .arg(SqlQuote(member)));
     auto f = [&q](const char* c) { return q.FieldByName(QLatin1String(c)).AsString(); };
     if (card) *card = f("hy_bh");
     if (name) *name = f("hy_name");
     if (figure) *figure = spending ? f("hy_zje") : f("hy_jf");
     return QStringLiteral("会员卡号：%1\n会员姓名：%2\n卡内余额：%3\n优惠类型：%4\n会员等级：%5\n%6%7")
-        .arg(f("hy_bh"), f("hy_name"), FormatFloat(QStringLiteral("0.00"), q.FieldByName(QStringLiteral("hy_zhje")).AsFloat()),
-             f("hh_name"), f("hl_name"), spending ? QStringLiteral("累计消费：") : QStringLiteral("会员积分："),
+        .arg(f("hy_bh"), f("hy_name"),
+             FormatFloat(QStringLiteral("0.00"), q.FieldByName(QStringLiteral("hy_zhje")).AsFloat()),
+             f("hh_name"), f("hl_name"),
+             spending ? QStringLiteral("累计消费：") : QStringLiteral("会员积分："),
              spending ? f("hy_zje") : f("hy_jf"));
 }
 
@@ -140,7 +143,8 @@ TF_Hygl_Hk::TF_Hygl_Hk() : FormBase(QStringLiteral("TF_Hygl_Hk"), QStringLiteral
     f->addRow(QStringLiteral("新卡密码："), tNewMm);
     f->addRow(QStringLiteral("确认密码："), tNewMm2);
     lay->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hygl_Hk::btnOKClick);
 }
 
@@ -160,8 +164,8 @@ void TF_Hygl_Hk::btnOKClick() {
         MsgInfo(QStringLiteral("两次密码输入不一致！"));
         return;
     }
-    const QString stored =
-        db::ValueToText(Db().scalar(QStringLiteral("select ifnull(hy_mm,'') from jxc_hyxx where hy_sn=?1"), {member_}));
+    const QString stored = db::ValueToText(
+        Db().scalar(QStringLiteral("select ifnull(hy_mm,'') from jxc_hyxx where hy_sn=?1"), {member_}));
     if (!MemberPasswordMatches(stored, tOldMm->text())) {
         MsgInfo(QStringLiteral("旧卡密码不正确！"));
         return;
@@ -191,7 +195,8 @@ TF_Hygl_Pwd::TF_Hygl_Pwd() : FormBase(QStringLiteral("TF_Hygl_Pwd"), QStringLite
     f->addRow(QStringLiteral("新  密  码："), tMm);
     f->addRow(QStringLiteral("确认密码："), tMm2);
     lay->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hygl_Pwd::btnOKClick);
 }
 
@@ -209,7 +214,8 @@ void TF_Hygl_Pwd::btnOKClick() {
         return;
     }
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("update jxc_hyxx set hy_mm=?1 where hy_sn=?2"), {PasswordText(tMm->text()), member_});
+    Db().exec(QStringLiteral("update jxc_hyxx set hy_mm=?1 where hy_sn=?2"),
+              {PasswordText(tMm->text()), member_});
     tx.commit();
     MsgInfo(QStringLiteral("密码修改成功"));
     accept();
@@ -227,9 +233,12 @@ MemberAdjustForm::MemberAdjustForm(const QString& name, bool points)
     tAdd->setObjectName(QStringLiteral("tAdd"));
     tAdd->SetDecimals(points ? 0 : 2);
     f->addRow(points ? QStringLiteral("增加积分：") : QStringLiteral("增加金额："), tAdd);
-    f->addRow(new QLabel(points ? QStringLiteral("正数增加积分，负数减少积分。") : QStringLiteral("正数增加金额，负数减少金额。"), this));
+    f->addRow(new QLabel(points ? QStringLiteral("正数增加积分，负数减少积分。")
+                                : QStringLiteral("正数增加金额，负数减少金额。"),
+                         this));
     lay->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &MemberAdjustForm::btnOKClick);
 }
 
@@ -250,15 +259,18 @@ void MemberAdjustForm::btnOKClick() {
     db::Transaction tx(Db());
     if (points_) {
         const double zjf = std::trunc(
-            Db().scalar(QStringLiteral("select ifnull(hy_zjf,0) from jxc_hyxx where hy_sn=?1"), {member_}).toDouble());
+            Db().scalar(QStringLiteral("select ifnull(hy_zjf,0) from jxc_hyxx where hy_sn=?1"), {member_})
+                .toDouble());
         const QString level = GetMemberLevel(db::FormatReal(zjf + d));
-        Db().exec(QStringLiteral("update jxc_hyxx set hy_zjf=ifnull(hy_zjf,0)+?1,hy_jf=ifnull(hy_jf,0)+?1,hl_sn=?2 "
-                                 "where hy_sn=?3"),
-                  {d, level.isEmpty() ? QStringLiteral("100001") : level, member_});
+        Db().exec(
+            QStringLiteral("update jxc_hyxx set hy_zjf=ifnull(hy_zjf,0)+?1,hy_jf=ifnull(hy_jf,0)+?1,hl_sn=?2 "
+                           "where hy_sn=?3"),
+            {d, level.isEmpty() ? QStringLiteral("100001") : level, member_});
         WriteLog(QStringLiteral("修改会员积分‘") + card_ + QStringLiteral("，") + memberName_ +
                  QStringLiteral("’，原积分：") + shown_ + QStringLiteral("，增加积分：") + entry);
     } else {
-        Db().exec(QStringLiteral("update jxc_hyxx set hy_zje=ifnull(hy_zje,0)+?1 where hy_sn=?2"), {d, member_});
+        Db().exec(QStringLiteral("update jxc_hyxx set hy_zje=ifnull(hy_zje,0)+?1 where hy_sn=?2"),
+                  {d, member_});
         WriteLog(QStringLiteral("修改会员消费金额‘") + card_ + QStringLiteral("，") + memberName_ +
                  QStringLiteral("’，原消费金额：") + shown_ + QStringLiteral("，增加消费金额：") + entry);
     }
@@ -291,7 +303,8 @@ TF_Hygl_Mobile::TF_Hygl_Mobile() : FormBase(QStringLiteral("TF_Hygl_Mobile"), QS
             tJf->setEnabled(rbJf->isChecked());
             if (!rbJf->isChecked()) tJf->setValue(0);
         });
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hygl_Mobile::btnOKClick);
 }
 
@@ -316,7 +329,8 @@ void TF_Hygl_Mobile::btnOKClick() {
         cond = QStringLiteral("hy_mobile is not null and hy_sr like ?1 order by id");
         params << QStringLiteral("%") + Today().toString(QStringLiteral("MM-dd"));
     }
-    db::Statement st(Db(), QStringLiteral("select hy_bh,hy_name,hy_mobile from jxc_hyxx where hy_mobile<>'' and ") + cond);
+    db::Statement st(
+        Db(), QStringLiteral("select hy_bh,hy_name,hy_mobile from jxc_hyxx where hy_mobile<>'' and ") + cond);
     st.bindAll(params);
     QString text;
     while (st.step())
@@ -472,14 +486,18 @@ QString TF_Hygl_Gjcx::Criteria() const {
     };
     QString s;
     if (chkHyyh->isChecked()) s += QStringLiteral(" and a.hh_sn=%1 ").arg(SqlQuote(cbHyyh->CurrentCode()));
-    if (chkJf->isChecked()) s += QStringLiteral(" and a.hy_jf%1%2 ").arg(cbJfOp->currentText(), db::FormatReal(tJf->Value()));
+    if (chkJf->isChecked())
+        s += QStringLiteral(" and a.hy_jf%1%2 ").arg(cbJfOp->currentText(), db::FormatReal(tJf->Value()));
     if (chkZje->isChecked())
         s += QStringLiteral(" and a.hy_zje%1%2 ").arg(cbZjeOp->currentText(), db::FormatReal(tZje->Value()));
     if (chkZhje->isChecked())
-        s += QStringLiteral(" and a.hy_zhje%1%2 ").arg(cbZhjeOp->currentText(), db::FormatReal(tZhje->Value()));
+        s += QStringLiteral(" and a.hy_zhje%1%2 ")
+                 .arg(cbZhjeOp->currentText(), db::FormatReal(tZhje->Value()));
     if (chkSr->isChecked()) s += QStringLiteral(" and a.hy_sr>=%1 and a.hy_sr<=%2 ").arg(d(dtSr1), d(dtSr2));
-    if (chkJrrq->isChecked()) s += QStringLiteral(" and a.hy_jrrq>=%1 and a.hy_jrrq<=%2 ").arg(d(dtJr1), d(dtJr2));
-    if (chkDqrq->isChecked()) s += QStringLiteral(" and a.hy_dqrq>=%1 and a.hy_dqrq<=%2 ").arg(d(dtDq1), d(dtDq2));
+    if (chkJrrq->isChecked())
+        s += QStringLiteral(" and a.hy_jrrq>=%1 and a.hy_jrrq<=%2 ").arg(d(dtJr1), d(dtJr2));
+    if (chkDqrq->isChecked())
+        s += QStringLiteral(" and a.hy_dqrq>=%1 and a.hy_dqrq<=%2 ").arg(d(dtDq1), d(dtDq2));
     if (chkZjhm->isChecked()) s += like(QStringLiteral("hy_zjhm"), tZjhm->text());
     if (chkAddress->isChecked()) s += like(QStringLiteral("hy_address"), tAddress->text());
     return s;

@@ -33,7 +33,8 @@ TF_Hyzs_Sele* F_Hyzs_Sele = nullptr;
 
 namespace {
 
-const QStringList kKindCaptions = {QStringLiteral("存款优惠"), QStringLiteral("消费金额转现金"), QStringLiteral("充值赠送")};
+const QStringList kKindCaptions = {QStringLiteral("存款优惠"), QStringLiteral("消费金额转现金"),
+                                   QStringLiteral("充值赠送")};
 
 QString num(double v) {
     return db::FormatReal(v);
@@ -159,7 +160,8 @@ TF_Hyksz::TF_Hyksz() : FormBase(QStringLiteral("TF_Hyksz"), QStringLiteral("会�
     jl->addRow(new QLabel(QStringLiteral("与会员多倍积分日期重复时，将采用会员生日多倍积分"), this));
     cbHyr = new QComboBox(this);
     cbHyr->setObjectName(QStringLiteral("cbHyr"));
-    cbHyr->addItems({QStringLiteral("无会员日"), QStringLiteral("启用每月会员日"), QStringLiteral("启用单次会员日")});
+    cbHyr->addItems(
+        {QStringLiteral("无会员日"), QStringLiteral("启用每月会员日"), QStringLiteral("启用单次会员日")});
     jl->addRow(QStringLiteral("会员日选项"), cbHyr);
     cbHyrmy1 = new QComboBox(this);
     cbHyrmy1->setObjectName(QStringLiteral("cbHyrmy1"));
@@ -267,15 +269,17 @@ void TF_Hyksz::btnSaveClick() {
     db::Transaction tx(Db());
     if (!Db().scalar(QStringLiteral("select id from jxc_jfsz limit 1")).isValid())
         ExecSql(QStringLiteral("insert into jxc_jfsz (jf_jfgz) values (1)"));
-    Db().exec(QStringLiteral("update jxc_jfsz set jf_yelj=?1,jf_jfgz=?2,jf_mfje=?3,jf_dbjf=?4,jf_dbrq1=?5,jf_dbrq2=?6,"
-                             "jf_srjflx=?7,jf_srjfbs=?8,jf_srjfts=?9,jf_hyr=?10,jf_hyrzk=?11,jf_hyrmy1=?12,"
-                             "jf_hyrmy2=?13,jf_hyr1=?14,jf_hyr2=?15"),
+    Db().exec(QStringLiteral(
+                  "update jxc_jfsz set jf_yelj=?1,jf_jfgz=?2,jf_mfje=?3,jf_dbjf=?4,jf_dbrq1=?5,jf_dbrq2=?6,"
+                  "jf_srjflx=?7,jf_srjfbs=?8,jf_srjfts=?9,jf_hyr=?10,jf_hyrzk=?11,jf_hyrmy1=?12,"
+                  "jf_hyrmy2=?13,jf_hyr1=?14,jf_hyr2=?15"),
               {chkYelj->isChecked() ? 1 : 0, cbJfgz->currentIndex(), tMfje->value(), tDbjf->value(),
                db ? dateOf(dtDb1) : QString(), db ? dateOf(dtDb2) : QString(), cbSrlx->currentIndex(),
                tSrbs->value(), tSrts->value(), memberDay ? mode : 0, memberDay ? zk : 0.0,
                memberDay && mode == 1 ? cbHyrmy1->currentText() : QString(),
                memberDay && mode == 1 ? cbHyrmy2->currentText() : QString(),
-               memberDay && mode == 2 ? dateOf(dtHyr1) : QString(), memberDay && mode == 2 ? dateOf(dtHyr2) : QString()});
+               memberDay && mode == 2 ? dateOf(dtHyr1) : QString(),
+               memberDay && mode == 2 ? dateOf(dtHyr2) : QString()});
     tx.commit();
     LoadSystemParams();
     MsgInfo(QStringLiteral("保存成功！"));
@@ -361,7 +365,8 @@ void TF_Hyksz::btnYhDelClick() {
 // ---- levels
 
 LevelEditForm::LevelEditForm(const QString& name, bool adding)
-    : FormBase(name, adding ? QStringLiteral("增加会员等级") : QStringLiteral("修改会员等级")), adding_(adding) {
+    : FormBase(name, adding ? QStringLiteral("增加会员等级") : QStringLiteral("修改会员等级")),
+      adding_(adding) {
     auto* lay = new QVBoxLayout(this);
     auto* f = new QFormLayout;
     tName = new QLineEdit(this);
@@ -379,7 +384,8 @@ LevelEditForm::LevelEditForm(const QString& name, bool adding)
     r->addWidget(tJfsx);
     f->addRow(QStringLiteral("积分区间："), r);
     lay->addLayout(f);
-    std::tie(btnSave, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &LevelEditForm::btnSaveClick);
 }
 
@@ -412,12 +418,14 @@ void LevelEditForm::btnSaveClick() {
     db::Query& q = F_DataModule->Q_Hyfl;
     db::Transaction tx(Db());
     if (adding_) {
-        Db().exec(QStringLiteral("insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values (?1,?2,?3,?4,?5)"),
-                  {GetNewSn(QStringLiteral("jxc_hyfl"), QStringLiteral("hl_sn")), name, tZk->Value(), tJfxx->value(),
-                   tJfsx->value()});
+        Db().exec(QStringLiteral(
+                      "insert into jxc_hyfl (hl_sn,hl_name,hl_zk,hl_jfxx,hl_jfsx) values (?1,?2,?3,?4,?5)"),
+                  {GetNewSn(QStringLiteral("jxc_hyfl"), QStringLiteral("hl_sn")), name, tZk->Value(),
+                   tJfxx->value(), tJfsx->value()});
     } else {
         Db().exec(QStringLiteral("update jxc_hyfl set hl_name=?1,hl_zk=?2,hl_jfxx=?3,hl_jfsx=?4 where id=?5"),
-                  {name, tZk->Value(), tJfxx->value(), tJfsx->value(), q.FieldByName(QStringLiteral("id")).AsInteger()});
+                  {name, tZk->Value(), tJfxx->value(), tJfsx->value(),
+                   q.FieldByName(QStringLiteral("id")).AsInteger()});
     }
     tx.commit();
     if (q.Active()) {
@@ -462,7 +470,8 @@ SchemeEditForm::SchemeEditForm(const QString& name, bool adding)
     panels->addWidget(p1);
     panels->addWidget(p2);
     lay->addWidget(panels);
-    std::tie(btnSave, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &SchemeEditForm::btnSaveClick);
     connect(btnZs, &QPushButton::clicked, this, &SchemeEditForm::btnZsClick);
     connect(cbKind, &QComboBox::currentIndexChanged, this, &SchemeEditForm::kindChanged);
@@ -504,7 +513,8 @@ void SchemeEditForm::kindChanged(int kind) {
         return;
     }
     const qint64 self = adding_ ? 0 : F_DataModule->Q_Hyyh.FieldByName(QStringLiteral("id")).AsInteger();
-    if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_zl=2 and id<>?1 limit 1"), {self}).isValid()) {
+    if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_zl=2 and id<>?1 limit 1"), {self})
+            .isValid()) {
         MsgInfo(QStringLiteral("充值赠送只能增加一次！"));
         giftSchemeExists_ = true;
         btnSave->setEnabled(false);
@@ -512,7 +522,8 @@ void SchemeEditForm::kindChanged(int kind) {
 }
 
 void SchemeEditForm::btnZsClick() {
-    const bool isGiftScheme = !adding_ && F_DataModule->Q_Hyyh.FieldByName(QStringLiteral("hh_zl")).AsInteger() == 2;
+    const bool isGiftScheme =
+        !adding_ && F_DataModule->Q_Hyyh.FieldByName(QStringLiteral("hh_zl")).AsInteger() == 2;
     if (giftSchemeExists_ || isGiftScheme) {
         FormParam6 = QStringLiteral("zs");
         close();
@@ -549,7 +560,8 @@ void SchemeEditForm::btnSaveClick() {
         coef = 1;
         yh2 = tYh2->Value();
         yh3 = tYh3->Value();
-        note = QStringLiteral("累计消费 ") + num(yh2) + QStringLiteral(" 元，转换现金 ") + num(yh3) + QStringLiteral(" 元");
+        note = QStringLiteral("累计消费 ") + num(yh2) + QStringLiteral(" 元，转换现金 ") + num(yh3) +
+               QStringLiteral(" 元");
     } else if (kind == 2) {
         // The recharge gift kind does not use the coefficient.
         coef = 1;
@@ -559,21 +571,27 @@ void SchemeEditForm::btnSaveClick() {
     db::Transaction tx(Db());
     if (adding_) {
         const QString code = GetNewSn(QStringLiteral("jxc_hyyh"), QStringLiteral("hh_sn"));
-        if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_name=?1 or hh_sn=?2 limit 1"), {name, code}).isValid()) {
+        if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_name=?1 or hh_sn=?2 limit 1"),
+                        {name, code})
+                .isValid()) {
             MsgInfo(QStringLiteral("优惠编号或名称已经存在，不能重复添加！"));
             return;
         }
-        Db().exec(QStringLiteral("insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_yh2,hh_yh3,hh_zlname,hh_note) "
-                                 "values (?1,?2,?3,?4,?5,?6,?7,?8)"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_yh2,hh_yh3,hh_zlname,hh_note) "
+                      "values (?1,?2,?3,?4,?5,?6,?7,?8)"),
                   {code, name, kind, coef, yh2, yh3, kKindCaptions[kind], note});
     } else {
         const qint64 id = q.FieldByName(QStringLiteral("id")).AsInteger();
-        if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_name=?1 and id<>?2 limit 1"), {name, id}).isValid()) {
+        if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_name=?1 and id<>?2 limit 1"),
+                        {name, id})
+                .isValid()) {
             MsgInfo(QStringLiteral("优惠名称已经存在，不能重复！"));
             return;
         }
-        Db().exec(QStringLiteral("update jxc_hyyh set hh_name=?1,hh_zl=?2,hh_yh1=?3,hh_yh2=?4,hh_yh3=?5,hh_zlname=?6,"
-                                 "hh_note=?7 where id=?8"),
+        Db().exec(QStringLiteral(
+                      "update jxc_hyyh set hh_name=?1,hh_zl=?2,hh_yh1=?3,hh_yh2=?4,hh_yh3=?5,hh_zlname=?6,"
+                      "hh_note=?7 where id=?8"),
                   {name, kind, coef, yh2, yh3, kKindCaptions[kind], note, id});
     }
     tx.commit();
@@ -634,7 +652,8 @@ void TF_Hyzs::btnDelClick() {
     if (!q.Active() || q.IsEmpty()) return;
     if (!MsgAsk(QStringLiteral("您确定要删除该充值赠送信息吗！"))) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_hyczzs where id=?1"), {q.FieldByName(QStringLiteral("id")).AsInteger()});
+    Db().exec(QStringLiteral("delete from jxc_hyczzs where id=?1"),
+              {q.FieldByName(QStringLiteral("id")).AsInteger()});
     tx.commit();
     reopen(q);
 }
@@ -648,7 +667,8 @@ TF_Hyzs_Sele::TF_Hyzs_Sele() : FormBase(QStringLiteral("TF_Hyzs_Sele"), QStringL
     f->addRow(QStringLiteral("充值："), tCzje);
     f->addRow(QStringLiteral("赠送："), tZsje);
     lay->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hyzs_Sele::btnOKClick);
 }
 
@@ -674,21 +694,27 @@ void TF_Hyzs_Sele::btnOKClick() {
         MsgInfo(QStringLiteral("充值金额 赠送金额不能为负数！"));
         return;
     }
-    const QString note = QStringLiteral("充值") + num(cz) + QStringLiteral("元赠送") + num(zs) + QStringLiteral("元");
+    const QString note =
+        QStringLiteral("充值") + num(cz) + QStringLiteral("元赠送") + num(zs) + QStringLiteral("元");
     db::Transaction tx(Db());
     if (mode_ == QLatin1String("modi")) {
-        if (Db().scalar(QStringLiteral("select id from jxc_hyczzs where hs_czje=?1 and id<>?2 limit 1"), {cz, id_}).isValid()) {
+        if (Db().scalar(QStringLiteral("select id from jxc_hyczzs where hs_czje=?1 and id<>?2 limit 1"),
+                        {cz, id_})
+                .isValid()) {
             MsgInfo(QStringLiteral("充值金额不能重复，请重新输入！"));
             return;
         }
-        Db().exec(QStringLiteral("update jxc_hyczzs set hs_czje=?1,hs_zsje=?2,hs_note=?3 where id=?4"), {cz, zs, note, id_});
+        Db().exec(QStringLiteral("update jxc_hyczzs set hs_czje=?1,hs_zsje=?2,hs_note=?3 where id=?4"),
+                  {cz, zs, note, id_});
     } else {
-        if (Db().scalar(QStringLiteral("select id from jxc_hyczzs where hs_czje=?1 limit 1"), {cz}).isValid()) {
+        if (Db().scalar(QStringLiteral("select id from jxc_hyczzs where hs_czje=?1 limit 1"), {cz})
+                .isValid()) {
             MsgInfo(QStringLiteral("充值金额已经存在，请重新输入！"));
             return;
         }
-        Db().exec(QStringLiteral("insert into jxc_hyczzs (hs_sn,hs_czje,hs_zsje,hs_note) values (?1,?2,?3,?4)"),
-                  {GetNewSn(QStringLiteral("jxc_hyczzs"), QStringLiteral("hs_sn")), cz, zs, note});
+        Db().exec(
+            QStringLiteral("insert into jxc_hyczzs (hs_sn,hs_czje,hs_zsje,hs_note) values (?1,?2,?3,?4)"),
+            {GetNewSn(QStringLiteral("jxc_hyczzs"), QStringLiteral("hs_sn")), cz, zs, note});
     }
     tx.commit();
     accept();

@@ -32,8 +32,8 @@ TF_Hygl_Sf::TF_Hygl_Sf() : FormBase(QStringLiteral("TF_Hygl_Sf"), QStringLiteral
     row->addWidget(new QLabel(QStringLiteral("份"), this));
     row->addStretch();
     lay->addLayout(row);
-    std::tie(btnOK, btnExit) =
-        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"));
+    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"),
+                                                QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hygl_Sf::btnOKClick);
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, this, [this] {

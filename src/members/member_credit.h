@@ -36,11 +36,11 @@ struct Tenders {
 
 struct CreditRequest {
     QString member;
-    double amount = 0;              // A, what the member paid in
-    std::optional<double> actual;   // "实际续费" as the operator left it (kind 0)
-    Tenders tenders;                // how it was paid
-    QString note;                   // remark of the XF row and the cash row
-    bool opening = false;           // the deposit of a new member
+    double amount = 0;             // A, what the member paid in
+    std::optional<double> actual;  // "实际续费" as the operator left it (kind 0)
+    Tenders tenders;               // how it was paid
+    QString note;                  // remark of the XF row and the cash row
+    bool opening = false;          // the deposit of a new member
 };
 
 struct CreditResult {

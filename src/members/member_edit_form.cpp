@@ -56,9 +56,10 @@ QString dateText(const QDateEdit* d) {
 }
 
 void loadCreditRows(db::Query& q, const QString& number) {
-    q.Open(QStringLiteral("select a.*,b.hy_bh,b.hy_name,b.hy_zhje,b.hy_jf,b.hy_zjf from jxc_hyxf a,jxc_hyxx b "
-                          "where a.hy_sn=b.hy_sn and a.gl_djh=%1 order by a.id")
-               .arg(SqlQuote(number)));
+    q.Open(
+        QStringLiteral("select a.*,b.hy_bh,b.hy_name,b.hy_zhje,b.hy_jf,b.hy_zjf from jxc_hyxf a,jxc_hyxx b "
+                       "where a.hy_sn=b.hy_sn and a.gl_djh=%1 order by a.id")
+            .arg(SqlQuote(number)));
 }
 
 }  // namespace
@@ -85,7 +86,8 @@ void PreviewCreditReceipt(const QString& number) {
 }
 
 MemberEditForm::MemberEditForm(const QString& name, bool adding)
-    : FormBase(name, adding ? QStringLiteral("增加会员信息") : QStringLiteral("修改会员信息")), adding_(adding) {
+    : FormBase(name, adding ? QStringLiteral("增加会员信息") : QStringLiteral("修改会员信息")),
+      adding_(adding) {
     SetEnterMovesFocus(true);
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -162,7 +164,8 @@ MemberEditForm::MemberEditForm(const QString& name, bool adding)
     top->addLayout(left);
     top->addLayout(right, 1);
     lay->addLayout(top);
-    std::tie(btnSave, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &MemberEditForm::btnSaveClick);
     connect(chkQx, &QCheckBox::toggled, dtDqrq, &QWidget::setEnabled);
     connect(tJf, &QSpinBox::valueChanged, this, [this] { checkLevel(); });
@@ -177,7 +180,8 @@ void MemberEditForm::FormActivate() {
                    QStringLiteral("hl_sn"));
     cbHyyh->setCurrentIndex(0);
     cbHyfl->setCurrentIndex(0);
-    for (QLineEdit* e : {tHybh, tHyname, tMm, tMm2, tMobile, tTele, tZjlx, tZjhm, tEmail, tDwzy, tAddress, tQtxx, tNote})
+    for (QLineEdit* e :
+         {tHybh, tHyname, tMm, tMm2, tMobile, tTele, tZjlx, tZjhm, tEmail, tDwzy, tAddress, tQtxx, tNote})
         e->clear();
     const QDate today = Today();
     dtDqrq->setDate(today.addMonths(12));
@@ -253,9 +257,11 @@ void MemberEditForm::checkLevel() {
 QString MemberEditForm::levelFor(int points) const {
     if (!chkSj->isChecked()) return cbHyfl->CurrentCode();
     QString level = db::ValueToText(Db().scalar(
-        QStringLiteral("select hl_sn from jxc_hyfl where hl_jfxx<=?1 and hl_jfsx>=?1 order by id limit 1"), {points}));
+        QStringLiteral("select hl_sn from jxc_hyfl where hl_jfxx<=?1 and hl_jfsx>=?1 order by id limit 1"),
+        {points}));
     if (level.isEmpty())
-        level = db::ValueToText(Db().scalar(QStringLiteral("select hl_sn from jxc_hyfl order by hl_jfxx limit 1")));
+        level = db::ValueToText(
+            Db().scalar(QStringLiteral("select hl_sn from jxc_hyfl order by hl_jfxx limit 1")));
     return level.isEmpty() ? QStringLiteral("0") : level;
 }
 
@@ -313,20 +319,39 @@ void MemberEditForm::add() {
         db::Transaction tx(Db());
         code_ = GetNewSn(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_sn"));
         const int points = tJf->value();
-        Db().exec(
-            QStringLiteral(
-                "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_mm,hy_jf,hy_zjf,hy_zhje,hy_status,hy_sj,hy_qx,"
-                "hy_dqrq,hh_sn,hl_sn,hy_sex,hy_sr,hy_mobile,hy_tele,hy_zjlx,hy_zjhm,hy_email,hy_dwzy,hy_address,"
-                "hy_qtxx,hy_note,hy_jrrq,hy_ye,hy_zje,hy_cs,hy_cg,hy_syje,hy_xjsyje,hy_fsn) values "
-                "(?1,?2,?3,?4,?5,?6,?6,0,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?23,?24,"
-                "0,0,0,0,0,0,'')"),
-            {code_, card, name, GetPyJm(name).toUpper().left(32), PasswordText(tMm->text()), points,
-             chkStatus->isChecked() ? 1 : 0, chkSj->isChecked() ? 1 : 0, chkQx->isChecked() ? 1 : 0,
-             chkQx->isChecked() ? QVariant(dateText(dtDqrq)) : QVariant(), cbHyyh->CurrentCode(), levelFor(points),
-             cbSex->currentText(), dateText(dtSr), SafeNoteText(tMobile->text()), SafeNoteText(tTele->text()),
-             SafeNoteText(tZjlx->text()), SafeNoteText(tZjhm->text()), SafeNoteText(tEmail->text()),
-             SafeNoteText(tDwzy->text()), SafeNoteText(tAddress->text()), SafeNoteText(tQtxx->text()),
-             SafeNoteText(tNote->text().trimmed()), dateText(dtJrrq)});
+        Db().exec(QStringLiteral(
+                      "insert into jxc_hyxx "
+                      "(hy_sn,hy_bh,hy_name,hy_jm,hy_mm,hy_jf,hy_zjf,hy_zhje,hy_status,hy_sj,hy_qx,"
+                      "hy_dqrq,hh_sn,hl_sn,hy_sex,hy_sr,hy_mobile,hy_tele,hy_zjlx,hy_zjhm,hy_email,hy_dwzy,"
+                      "hy_address,"
+                      "hy_qtxx,hy_note,hy_jrrq,hy_ye,hy_zje,hy_cs,hy_cg,hy_syje,hy_xjsyje,hy_fsn) values "
+                      "(?1,?2,?3,?4,?5,?6,?6,0,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16,?17,?18,?19,?20,?21,?22,?"
+                      "23,?24,"
+                      "0,0,0,0,0,0,'')"),
+                  {code_,
+                   card,
+                   name,
+                   GetPyJm(name).toUpper().left(32),
+                   PasswordText(tMm->text()),
+                   points,
+                   chkStatus->isChecked() ? 1 : 0,
+                   chkSj->isChecked() ? 1 : 0,
+                   chkQx->isChecked() ? 1 : 0,
+                   chkQx->isChecked() ? QVariant(dateText(dtDqrq)) : QVariant(),
+                   cbHyyh->CurrentCode(),
+                   levelFor(points),
+                   cbSex->currentText(),
+                   dateText(dtSr),
+                   SafeNoteText(tMobile->text()),
+                   SafeNoteText(tTele->text()),
+                   SafeNoteText(tZjlx->text()),
+                   SafeNoteText(tZjhm->text()),
+                   SafeNoteText(tEmail->text()),
+                   SafeNoteText(tDwzy->text()),
+                   SafeNoteText(tAddress->text()),
+                   SafeNoteText(tQtxx->text()),
+                   SafeNoteText(tNote->text().trimmed()),
+                   dateText(dtJrrq)});
         if (deposit > 0) {
             CreditRequest r;
             r.member = code_;
@@ -373,13 +398,15 @@ void MemberEditForm::modify() {
                           SafeNoteText(tQtxx->text()),
                           SafeNoteText(tNote->text().trimmed()),
                           code_};
-        Db().exec(QStringLiteral("update jxc_hyxx set hy_name=?1,hy_jm=?2,hl_sn=?3,hh_sn=?4,hy_status=?5,hy_sj=?6,"
-                                 "hy_qx=?7,hy_dqrq=?8,hy_sr=?9,hy_sex=?10,hy_mobile=?11,hy_tele=?12,hy_zjlx=?13,"
-                                 "hy_zjhm=?14,hy_email=?15,hy_dwzy=?16,hy_address=?17,hy_qtxx=?18,hy_note=?19 "
-                                 "where hy_sn=?20"),
-                  v);
+        Db().exec(
+            QStringLiteral("update jxc_hyxx set hy_name=?1,hy_jm=?2,hl_sn=?3,hh_sn=?4,hy_status=?5,hy_sj=?6,"
+                           "hy_qx=?7,hy_dqrq=?8,hy_sr=?9,hy_sex=?10,hy_mobile=?11,hy_tele=?12,hy_zjlx=?13,"
+                           "hy_zjhm=?14,hy_email=?15,hy_dwzy=?16,hy_address=?17,hy_qtxx=?18,hy_note=?19 "
+                           "where hy_sn=?20"),
+            v);
         if (!tMm->text().trimmed().isEmpty())
-            Db().exec(QStringLiteral("update jxc_hyxx set hy_mm=?1 where hy_sn=?2"), {PasswordText(tMm->text()), code_});
+            Db().exec(QStringLiteral("update jxc_hyxx set hy_mm=?1 where hy_sn=?2"),
+                      {PasswordText(tMm->text()), code_});
         WriteLog(QStringLiteral("更新会员信息：") + SafeNoteText(tHybh->text().trimmed()));
         tx.commit();
     }

@@ -104,10 +104,12 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     cbHyfl->setObjectName(QStringLiteral("cbHyfl"));
     cbStatus = new QComboBox(p1);
     cbStatus->setObjectName(QStringLiteral("cbStatus"));
-    cbStatus->addItems({QStringLiteral("所有状态"), QStringLiteral("可用状态"), QStringLiteral("不可用状态")});
+    cbStatus->addItems(
+        {QStringLiteral("所有状态"), QStringLiteral("可用状态"), QStringLiteral("不可用状态")});
     btnQuery = NewButton(p1, QStringLiteral("btnQuery"), QStringLiteral("查询(F2)"));
-    l1->addWidget(toolbar(p1, {label(p1, QStringLiteral("会员卡号或姓名或电话：")), tKey, label(p1, QStringLiteral("会员等级：")),
-                               cbHyfl, label(p1, QStringLiteral("会员状态：")), cbStatus, btnQuery}));
+    l1->addWidget(toolbar(p1, {label(p1, QStringLiteral("会员卡号或姓名或电话：")), tKey,
+                               label(p1, QStringLiteral("会员等级：")), cbHyfl,
+                               label(p1, QStringLiteral("会员状态：")), cbStatus, btnQuery}));
     btnAdd = NewButton(p1, QStringLiteral("btnAdd"), QStringLiteral("增加会员"));
     btnModi = NewButton(p1, QStringLiteral("btnModi"), QStringLiteral("修改会员"));
     btnDel = NewButton(p1, QStringLiteral("btnDel"), QStringLiteral("删除会员"));
@@ -121,18 +123,20 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     btnPrint = NewButton(p1, QStringLiteral("btnPrint"), QStringLiteral("打印"));
     btnPrintSet = NewButton(p1, QStringLiteral("btnPrintSet"), QStringLiteral("打印设置"));
     btnExit = NewButton(p1, QStringLiteral("btnExit"), QStringLiteral("退出"));
-    l1->addWidget(toolbar(p1, {btnAdd, btnModi, btnDel, btnXf, btnSet, btnGjcx, btnImport, btnExport, btnDhzp, btnSms,
-                               btnPrint, btnPrintSet, btnExit}));
+    l1->addWidget(toolbar(p1, {btnAdd, btnModi, btnDel, btnXf, btnSet, btnGjcx, btnImport, btnExport, btnDhzp,
+                               btnSms, btnPrint, btnPrintSet, btnExit}));
     gridHy = new DataGrid(p1);
     gridHy->setObjectName(QStringLiteral("gridHy"));
     gridHy->SetQuery(qHy);
     const std::pair<const char*, const char*> cols[] = {
-        {"hy_bh", "会员编号"},     {"hy_name", "会员姓名"},   {"status", "会员状态"},  {"hl_name", "会员级别"},
-        {"hl_zk", "会员折扣"},     {"hh_name", "优惠方式"},   {"hy_jf", "会员积分"},   {"hy_zjf", "累计积分"},
-        {"hy_zje", "累计消费"},    {"hy_zhje", "卡内金额"},   {"jfsj", "按积分升级"},  {"qx", "使用期限"},
-        {"hy_dqrq", "失效日期"},   {"hy_cs", "剩余次数"},     {"hy_jrrq", "加入日期"}, {"hy_sr", "会员生日"},
-        {"hy_sex", "性别"},        {"hy_tele", "固定电话"},   {"hy_mobile", "移动电话"}, {"hy_email", "电子邮件"},
-        {"hy_zjlx", "证件类型"},   {"hy_zjhm", "证件号码"},   {"hy_dwzy", "单位职务"}, {"hy_address", "联系地址"},
+        {"hy_bh", "会员编号"},     {"hy_name", "会员姓名"},  {"status", "会员状态"},
+        {"hl_name", "会员级别"},   {"hl_zk", "会员折扣"},    {"hh_name", "优惠方式"},
+        {"hy_jf", "会员积分"},     {"hy_zjf", "累计积分"},   {"hy_zje", "累计消费"},
+        {"hy_zhje", "卡内金额"},   {"jfsj", "按积分升级"},   {"qx", "使用期限"},
+        {"hy_dqrq", "失效日期"},   {"hy_cs", "剩余次数"},    {"hy_jrrq", "加入日期"},
+        {"hy_sr", "会员生日"},     {"hy_sex", "性别"},       {"hy_tele", "固定电话"},
+        {"hy_mobile", "移动电话"}, {"hy_email", "电子邮件"}, {"hy_zjlx", "证件类型"},
+        {"hy_zjhm", "证件号码"},   {"hy_dwzy", "单位职务"},  {"hy_address", "联系地址"},
         {"hy_qtxx", "其他信息"},   {"hy_note", "备注"}};
     for (const auto& c : cols) gridHy->AddColumn(QLatin1String(c.first), QString::fromUtf8(c.second), 80);
     gridHy->SetFooterCount(QStringLiteral("hy_bh"), QStringLiteral("记录数："));
@@ -149,7 +153,8 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
         connect(a, &QAction::triggered, this, fn);
         return a;
     };
-    mnuStatus = act(menuHy, QStringLiteral("mnuStatus"), QStringLiteral("设置会员状态为“不可用”(&U)"), &TF_Hygl::mnuStatusClick);
+    mnuStatus = act(menuHy, QStringLiteral("mnuStatus"), QStringLiteral("设置会员状态为“不可用”(&U)"),
+                    &TF_Hygl::mnuStatusClick);
     act(menuHy, QStringLiteral("mnuModi"), QStringLiteral("修改会员信息(&Y)"), &TF_Hygl::btnModiClick);
     act(menuHy, QStringLiteral("mnuDel"), QStringLiteral("删除会员信息(&Z)"), &TF_Hygl::btnDelClick);
     act(menuHy, QStringLiteral("mnuPwd"), QStringLiteral("修改会员密码(&V)"), &TF_Hygl::mnuPwdClick);
@@ -165,13 +170,16 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     act(menuHy, QStringLiteral("mnuPhoto"), QStringLiteral("查看照片(&D)"), &TF_Hygl::mnuPhotoClick);
     QMenu* je = menuHy->addMenu(QStringLiteral("调整累计消费(&R)"));
     act(je, QStringLiteral("mnuJe"), QStringLiteral("调整当前会员消费金额(&Y)"), &TF_Hygl::mnuJeClick);
-    act(je, QStringLiteral("mnuClearJe"), QStringLiteral("清除所有会员消费金额(&Z)"), &TF_Hygl::mnuClearJeClick);
+    act(je, QStringLiteral("mnuClearJe"), QStringLiteral("清除所有会员消费金额(&Z)"),
+        &TF_Hygl::mnuClearJeClick);
     AddGridLayoutAction(menuHy, QStringLiteral("hygl"), gridHy);
     gridHy->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(gridHy, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         const bool usable = !F_DataModule->Q_Hyxx.IsEmpty() &&
-                            F_DataModule->Q_Hyxx.FieldByName(QStringLiteral("hy_status")).AsString() != QLatin1String("False");
-        mnuStatus->setText(usable ? QStringLiteral("设置会员状态为“不可用”(&U)") : QStringLiteral("设置会员状态为“可用”(&U)"));
+                            F_DataModule->Q_Hyxx.FieldByName(QStringLiteral("hy_status")).AsString() !=
+                                QLatin1String("False");
+        mnuStatus->setText(usable ? QStringLiteral("设置会员状态为“不可用”(&U)")
+                                  : QStringLiteral("设置会员状态为“可用”(&U)"));
         menuHy->popup(gridHy->viewport()->mapToGlobal(pos));
     });
     connect(gridHy, &DataGrid::RowDoubleClicked, this, [this](int) { btnModiClick(); });
@@ -191,15 +199,16 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     auto* prXs = NewButton(p2, QStringLiteral("btnPrintXs"), QStringLiteral("打印"));
     auto* exXs = NewButton(p2, QStringLiteral("btnExportXs"), QStringLiteral("导出"));
     auto* quitXs = NewButton(p2, QStringLiteral("btnExitXs"), QStringLiteral("退出"));
-    l2->addWidget(toolbar(p2, {label(p2, QStringLiteral("查询时间：")), dtXs1, label(p2, QStringLiteral("至")), dtXs2,
-                               btnPeriodXs, label(p2, QStringLiteral("会员卡号或姓名：")), tKeyXs, qXs, prXs, exXs, quitXs}));
+    l2->addWidget(toolbar(
+        p2, {label(p2, QStringLiteral("查询时间：")), dtXs1, label(p2, QStringLiteral("至")), dtXs2,
+             btnPeriodXs, label(p2, QStringLiteral("会员卡号或姓名：")), tKeyXs, qXs, prXs, exXs, quitXs}));
     gridXs = new DataGrid(p2);
     gridXs->setObjectName(QStringLiteral("gridXs"));
     gridXs->SetQuery(&F_DataModule->Q_Hyxs);
     const std::pair<const char*, const char*> xsCols[] = {
-        {"xsrq", "消费日期"},  {"hy_bh", "会员卡号"}, {"hy_name", "会员姓名"},  {"gl_djh", "单据号"},
-        {"yfje", "应付金额"},  {"sfje", "实付金额"},  {"pos_xj", "现金"},       {"pos_czk", "储值卡"},
-        {"pos_yhk", "信用卡"}, {"pos_djq", "代金券"}, {"pos_wxje", "微信金额"}, {"pos_zfbje", "支付宝"},
+        {"xsrq", "消费日期"},     {"hy_bh", "会员卡号"},    {"hy_name", "会员姓名"},  {"gl_djh", "单据号"},
+        {"yfje", "应付金额"},     {"sfje", "实付金额"},     {"pos_xj", "现金"},       {"pos_czk", "储值卡"},
+        {"pos_yhk", "信用卡"},    {"pos_djq", "代金券"},    {"pos_wxje", "微信金额"}, {"pos_zfbje", "支付宝"},
         {"pos_zlje", "找零金额"}, {"pos_mlje", "抹零金额"}, {"a_name", "操作员"}};
     for (const auto& c : xsCols) gridXs->AddColumn(QLatin1String(c.first), QString::fromUtf8(c.second), 80);
     gridXs->SetFooterCount(QStringLiteral("xsrq"), QStringLiteral("记录数："));
@@ -224,16 +233,17 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     auto* exXf = NewButton(p3, QStringLiteral("btnExportXf"), QStringLiteral("导出"));
     auto* viewXf = NewButton(p3, QStringLiteral("btnViewXf"), QStringLiteral("查看单据"));
     auto* quitXf = NewButton(p3, QStringLiteral("btnExitXf"), QStringLiteral("退出"));
-    l3->addWidget(toolbar(p3, {label(p3, QStringLiteral("查询时间：")), dtXf1, label(p3, QStringLiteral("至")), dtXf2,
-                               btnPeriodXf, label(p3, QStringLiteral("会员卡号或姓名：")), tKeyXf, qXf, prXf, exXf, viewXf,
-                               quitXf}));
+    l3->addWidget(toolbar(
+        p3,
+        {label(p3, QStringLiteral("查询时间：")), dtXf1, label(p3, QStringLiteral("至")), dtXf2, btnPeriodXf,
+         label(p3, QStringLiteral("会员卡号或姓名：")), tKeyXf, qXf, prXf, exXf, viewXf, quitXf}));
     gridXf = new DataGrid(p3);
     gridXf->setObjectName(QStringLiteral("gridXf"));
     gridXf->SetQuery(&F_DataModule->Q_Hyxf);
     const std::pair<const char*, const char*> xfCols[] = {
-        {"xf_rq", "交费日期"},  {"hy_bh", "会员卡号"}, {"hy_name", "会员姓名"}, {"xf_je", "续费金额"},
-        {"sjje", "实际存入"},   {"xf_xj", "现金"},     {"xf_xyk", "银行卡"},    {"xf_wxje", "微信"},
-        {"xf_zfbje", "支付宝"}, {"xf_zlje", "找零金额"}, {"xf_zt", "续费类别"}, {"gl_djh", "续费单号"},
+        {"xf_rq", "交费日期"},  {"hy_bh", "会员卡号"},   {"hy_name", "会员姓名"}, {"xf_je", "续费金额"},
+        {"sjje", "实际存入"},   {"xf_xj", "现金"},       {"xf_xyk", "银行卡"},    {"xf_wxje", "微信"},
+        {"xf_zfbje", "支付宝"}, {"xf_zlje", "找零金额"}, {"xf_zt", "续费类别"},   {"gl_djh", "续费单号"},
         {"xf_note", "备注"}};
     for (const auto& c : xfCols) gridXf->AddColumn(QLatin1String(c.first), QString::fromUtf8(c.second), 80);
     gridXf->SetFooterCount(QStringLiteral("xf_rq"), QStringLiteral("记录数："));
@@ -252,15 +262,15 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     auto* prSr = NewButton(p4, QStringLiteral("btnPrintSr"), QStringLiteral("打印"));
     auto* exSr = NewButton(p4, QStringLiteral("btnExportSr"), QStringLiteral("导出"));
     auto* quitSr = NewButton(p4, QStringLiteral("btnExitSr"), QStringLiteral("退出"));
-    l4->addWidget(toolbar(p4, {label(p4, QStringLiteral("查询还有")), tDays, label(p4, QStringLiteral("天过生日的会员")), qSr, prSr,
-                               exSr, quitSr}));
+    l4->addWidget(toolbar(p4, {label(p4, QStringLiteral("查询还有")), tDays,
+                               label(p4, QStringLiteral("天过生日的会员")), qSr, prSr, exSr, quitSr}));
     gridSr = new DataGrid(p4);
     gridSr->setObjectName(QStringLiteral("gridSr"));
     gridSr->SetQuery(&F_DataModule->Q_Hysr);
     const std::pair<const char*, const char*> srCols[] = {
-        {"hy_bh", "会员编号"}, {"hy_name", "会员姓名"}, {"hy_sr", "出生日期"},    {"hy_sex", "性别"},
-        {"hy_tele", "联系电话"}, {"hy_mobile", "手机"}, {"hy_email", "Email"}, {"hy_address", "联系地址"},
-        {"hy_note", "备注"}};
+        {"hy_bh", "会员编号"}, {"hy_name", "会员姓名"},    {"hy_sr", "出生日期"},
+        {"hy_sex", "性别"},    {"hy_tele", "联系电话"},    {"hy_mobile", "手机"},
+        {"hy_email", "Email"}, {"hy_address", "联系地址"}, {"hy_note", "备注"}};
     for (const auto& c : srCols) gridSr->AddColumn(QLatin1String(c.first), QString::fromUtf8(c.second), 90);
     gridSr->SetFooterCount(QStringLiteral("hy_bh"), QStringLiteral("记录数："));
     l4->addWidget(gridSr, 1);
@@ -281,27 +291,39 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
     connect(btnSms, &QPushButton::clicked, this, &TF_Hygl::btnSmsClick);
     connect(btnPrint, &QPushButton::clicked, this, &TF_Hygl::btnPrintClick);
     connect(btnPrintSet, &QPushButton::clicked, this, &TF_Hygl::btnPrintSetClick);
-    for (QPushButton* b : {btnExit, quitXs, quitXf, quitSr}) connect(b, &QPushButton::clicked, this, &QDialog::close);
+    for (QPushButton* b : {btnExit, quitXs, quitXf, quitSr})
+        connect(b, &QPushButton::clicked, this, &QDialog::close);
     connect(qXs, &QPushButton::clicked, this, &TF_Hygl::SearchPurchases);
     connect(qXf, &QPushButton::clicked, this, &TF_Hygl::SearchTopUps);
     connect(qSr, &QPushButton::clicked, this, &TF_Hygl::SearchBirthdays);
     connect(prXs, &QPushButton::clicked, this, [this] {
         previewList(QStringLiteral("hyxs.fr3"), &F_DataModule->Q_Hyxs,
-                    {{QStringLiteral("date1"), SqlQuote(dateText(dtXs1))}, {QStringLiteral("date2"), SqlQuote(dateText(dtXs2))}});
+                    {{QStringLiteral("date1"), SqlQuote(dateText(dtXs1))},
+                     {QStringLiteral("date2"), SqlQuote(dateText(dtXs2))}});
     });
     connect(prXf, &QPushButton::clicked, this, [this] {
         previewList(QStringLiteral("hyxfb.fr3"), &F_DataModule->Q_Hyxf,
-                    {{QStringLiteral("date1"), SqlQuote(dateText(dtXf1))}, {QStringLiteral("date2"), SqlQuote(dateText(dtXf2))}});
+                    {{QStringLiteral("date1"), SqlQuote(dateText(dtXf1))},
+                     {QStringLiteral("date2"), SqlQuote(dateText(dtXf2))}});
     });
     connect(prSr, &QPushButton::clicked, this, [this] {
         previewList(QStringLiteral("hysr.fr3"), &F_DataModule->Q_Hysr,
-                    {{QStringLiteral("title"),
-                      QStringLiteral("'还有%1天要过生日的会员名单'").arg(tDays->value() <= 0 ? 10 : tDays->value())}});
+                    {{QStringLiteral("title"), QStringLiteral("'还有%1天要过生日的会员名单'")
+                                                   .arg(tDays->value() <= 0 ? 10 : tDays->value())}});
     });
     connect(exXs, &QPushButton::clicked, gridXs, &DataGrid::ExportToExcel);
     connect(exXf, &QPushButton::clicked, gridXf, &DataGrid::ExportToExcel);
     connect(exSr, &QPushButton::clicked, gridSr, &DataGrid::ExportToExcel);
     connect(viewXf, &QPushButton::clicked, this, &TF_Hygl::btnViewXfClick);
+    // The purchases and top-up lists keep their own layouts.
+    for (auto [grid, name] :
+         {std::pair{gridXs, QStringLiteral("hyglxs")}, std::pair{gridXf, QStringLiteral("hyglxf")}}) {
+        auto* menu = new QMenu(this);
+        AddGridLayoutAction(menu, name, grid);
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [grid, menu](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
+    }
     connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 1) SearchPurchases();
         if (i == 2) SearchTopUps();
@@ -347,7 +369,8 @@ void TF_Hygl::FormActivate() {
 }
 
 void TF_Hygl::FormClose() {
-    for (db::Query* q : {&F_DataModule->Q_Hyxx, &F_DataModule->Q_Hyxs, &F_DataModule->Q_Hyxf, &F_DataModule->Q_Hysr})
+    for (db::Query* q :
+         {&F_DataModule->Q_Hyxx, &F_DataModule->Q_Hyxs, &F_DataModule->Q_Hyxf, &F_DataModule->Q_Hysr})
         q->Close();
 }
 
@@ -356,7 +379,8 @@ QString TF_Hygl::memberWhere(const QString& a) const {
                                                 a + QStringLiteral("hy_name"), a + QStringLiteral("hy_tele"),
                                                 a + QStringLiteral("hy_mobile")});
     const QString level = cbHyfl->CurrentCode();
-    if (!level.isEmpty() && level != QLatin1String("-1")) where += QStringLiteral(" and %1hl_sn=%2").arg(a, SqlQuote(level));
+    if (!level.isEmpty() && level != QLatin1String("-1"))
+        where += QStringLiteral(" and %1hl_sn=%2").arg(a, SqlQuote(level));
     if (cbStatus->currentIndex() == 1) where += QStringLiteral(" and %1hy_status<>0").arg(a);
     if (cbStatus->currentIndex() == 2) where += QStringLiteral(" and %1hy_status=0").arg(a);
     return where;
@@ -364,30 +388,37 @@ QString TF_Hygl::memberWhere(const QString& a) const {
 
 void TF_Hygl::SearchMembers(bool advanced) {
     QString sql = QStringLiteral(
-        "select a.*,iif(a.hy_status=0,'不可用','可用') as status,iif(ifnull(a.hy_qx,0)=0,'无期限','有期限') as qx,"
-        "iif(ifnull(a.hy_sj,0)=0,'否','是') as jfsj,b.hl_zk as hl_zk,b.hl_name,c.hh_name from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c "
-        "where a.hl_sn=b.hl_sn and a.hh_sn=c.hh_sn and a.hy_sn<>'100001' and ") + memberWhere(QStringLiteral("a."));
+                      "select a.*,iif(a.hy_status=0,'不可用','可用') as "
+                      "status,iif(ifnull(a.hy_qx,0)=0,'无期限','有期限') as qx,"
+                      "iif(ifnull(a.hy_sj,0)=0,'否','是') as jfsj,b.hl_zk as hl_zk,b.hl_name,c.hh_name from "
+                      "jxc_hyxx a,jxc_hyfl b,jxc_hyyh c "
+                      "where a.hl_sn=b.hl_sn and a.hh_sn=c.hh_sn and a.hy_sn<>'100001' and ") +
+                  memberWhere(QStringLiteral("a."));
     if (advanced && F_Hygl_Gjcx) sql += F_Hygl_Gjcx->Criteria();
     F_DataModule->Q_Hyxx.Open(sql + QStringLiteral(" order by a.id desc"));
 }
 
 void TF_Hygl::SearchPurchases() {
     F_DataModule->Q_Hyxs.Open(
-        QStringLiteral("select a.hy_sn,a.pos_xsrq as xsrq,a.gl_djh,a.pos_yfje as yfje,a.pos_sfje as sfje,a.pos_xj,"
-                       "a.pos_czk,a.pos_yhk,a.pos_djq,a.pos_wxje,a.pos_zfbje,a.pos_zlje,a.pos_mlje,b.hy_bh,b.hy_name,"
-                       "b.hy_jm,a.a_name from jxc_posxsd a,jxc_hyxx b where a.hy_sn=b.hy_sn and a.pos_xsrq>=%1 and "
-                       "a.pos_xsrq<=%2 and %3 order by a.gl_djh desc")
+        QStringLiteral(
+            "select a.hy_sn,a.pos_xsrq as xsrq,a.gl_djh,a.pos_yfje as yfje,a.pos_sfje as sfje,a.pos_xj,"
+            "a.pos_czk,a.pos_yhk,a.pos_djq,a.pos_wxje,a.pos_zfbje,a.pos_zlje,a.pos_mlje,b.hy_bh,b.hy_name,"
+            "b.hy_jm,a.a_name from jxc_posxsd a,jxc_hyxx b where a.hy_sn=b.hy_sn and a.pos_xsrq>=%1 and "
+            "a.pos_xsrq<=%2 and %3 order by a.gl_djh desc")
             .arg(SqlQuote(dateText(dtXs1)), SqlQuote(dateText(dtXs2) + QStringLiteral(" 23:59:59")),
-                 keyCondition(tKeyXs->text(), {QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm")})));
+                 keyCondition(tKeyXs->text(), {QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"),
+                                               QStringLiteral("b.hy_jm")})));
 }
 
 void TF_Hygl::SearchTopUps() {
     F_DataModule->Q_Hyxf.Open(
-        QStringLiteral("select a.*,b.hy_bh,b.hy_name,b.hy_jm,iif(a.xf_zt='计次卡续费',0,a.xf_je+a.xf_yhje) as sjje "
-                       "from jxc_hyxf a,jxc_hyxx b where a.hy_sn=b.hy_sn and a.xf_rq>=%1 and a.xf_rq<=%2 and %3 "
-                       "order by a.id desc")
+        QStringLiteral(
+            "select a.*,b.hy_bh,b.hy_name,b.hy_jm,iif(a.xf_zt='计次卡续费',0,a.xf_je+a.xf_yhje) as sjje "
+            "from jxc_hyxf a,jxc_hyxx b where a.hy_sn=b.hy_sn and a.xf_rq>=%1 and a.xf_rq<=%2 and %3 "
+            "order by a.id desc")
             .arg(SqlQuote(dateText(dtXf1)), SqlQuote(dateText(dtXf2) + QStringLiteral(" 23:59:59")),
-                 keyCondition(tKeyXf->text(), {QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_jm"), QStringLiteral("b.hy_name")})));
+                 keyCondition(tKeyXf->text(), {QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_jm"),
+                                               QStringLiteral("b.hy_name")})));
 }
 
 void TF_Hygl::SearchBirthdays() {
@@ -398,8 +429,9 @@ void TF_Hygl::SearchBirthdays() {
     // A range that passes the year end takes the end of this year and the start of the next.
     const QString cond = from <= to ? QStringLiteral("mid(hy_sr,6,5)>=%1 and mid(hy_sr,6,5)<=%2")
                                     : QStringLiteral("(mid(hy_sr,6,5)>=%1 or mid(hy_sr,6,5)<=%2)");
-    F_DataModule->Q_Hysr.Open(QStringLiteral("select * from jxc_hyxx where hy_sn<>'100001' and ifnull(hy_sr,'')<>'' and ") +
-                              cond.arg(SqlQuote(from), SqlQuote(to)) + QStringLiteral(" order by id"));
+    F_DataModule->Q_Hysr.Open(
+        QStringLiteral("select * from jxc_hyxx where hy_sn<>'100001' and ifnull(hy_sr,'')<>'' and ") +
+        cond.arg(SqlQuote(from), SqlQuote(to)) + QStringLiteral(" order by id"));
 }
 
 QString TF_Hygl::currentCode() const {
@@ -442,19 +474,22 @@ void TF_Hygl::btnDelClick() {
         Db().scalar(QStringLiteral("select 1 from jxc_posxsd where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_hyxf where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_dhd where hy_sn=?1 limit 1"), {code}).isValid() ||
-        Db().scalar(QStringLiteral("select 1 from jxc_hyxx where hy_sn=?1 and ifnull(hy_zhje,0)<>0"), {code}).isValid();
+        Db().scalar(QStringLiteral("select 1 from jxc_hyxx where hy_sn=?1 and ifnull(hy_zhje,0)<>0"), {code})
+            .isValid();
     if (used) {
         MsgInfo(QStringLiteral("该会员已发生过业务，不能删除！"));
         return;
     }
     if (!MsgAsk(QStringLiteral("您确定要删除该会员信息吗！"))) return;
     db::Transaction tx(Db());
-    const QString referrer =
-        db::ValueToText(Db().scalar(QStringLiteral("select ifnull(hy_fsn,'') from jxc_hyxx where hy_sn=?1"), {code}));
+    const QString referrer = db::ValueToText(
+        Db().scalar(QStringLiteral("select ifnull(hy_fsn,'') from jxc_hyxx where hy_sn=?1"), {code}));
     const double reward = PointsJsrjl.trimmed().toDouble();
     if (!referrer.isEmpty() && reward != 0)
-        Db().exec(QStringLiteral("update jxc_hyxx set hy_zjf=ifnull(hy_zjf,0)-?1,hy_jf=ifnull(hy_jf,0)-?1 where hy_sn=?2"),
-                  {reward, referrer});
+        Db().exec(
+            QStringLiteral(
+                "update jxc_hyxx set hy_zjf=ifnull(hy_zjf,0)-?1,hy_jf=ifnull(hy_jf,0)-?1 where hy_sn=?2"),
+            {reward, referrer});
     Db().exec(QStringLiteral("delete from jxc_hyxx where hy_sn=?1"), {code});
     Db().exec(QStringLiteral("delete from jxc_hyxf where hy_sn=?1"), {code});
     tx.commit();
@@ -529,7 +564,9 @@ void TF_Hygl::mnuStatusClick() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("update jxc_hyxx set hy_status=case when hy_status=0 then 1 else 0 end where hy_sn=?1"), {code});
+    Db().exec(QStringLiteral(
+                  "update jxc_hyxx set hy_status=case when hy_status=0 then 1 else 0 end where hy_sn=?1"),
+              {code});
     tx.commit();
     reopenAt(QStringLiteral("hy_sn"), code);
 }
@@ -568,7 +605,8 @@ void TF_Hygl::clearFigure(bool points) {
     db::Transaction tx(Db());
     for (int i = 0; i < codes.size(); i += 500) {
         const QString in = codes.mid(i, 500).join(QLatin1Char(','));
-        ExecSql((points ? QStringLiteral("update jxc_hyxx set hy_zjf=0,hy_jf=0,hl_sn='100001' where hy_sn in (%1)")
+        ExecSql((points ? QStringLiteral(
+                              "update jxc_hyxx set hy_zjf=0,hy_jf=0,hl_sn='100001' where hy_sn in (%1)")
                         : QStringLiteral("update jxc_hyxx set hy_zje=0,hy_ye=0 where hy_sn in (%1)"))
                     .arg(in));
     }

@@ -17,4 +17,5 @@ void AddRedemptionGift(const QString& number, const QString& goods);
 QString CheckRedemption(const QString& number, const QString& card, bool ordinary, const QString& warehouse);
 
 // Checks, then posts. Returns the refusal, or "" when posted.
-QString ConfirmRedemption(const QString& number, const QString& card, bool ordinary, const QString& warehouse);
+QString ConfirmRedemption(const QString& number, const QString& card, bool ordinary,
+                          const QString& warehouse);

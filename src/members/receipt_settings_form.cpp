@@ -76,7 +76,8 @@ TF_PosPrinSet::TF_PosPrinSet() : FormBase(QStringLiteral("TF_PosPrinSet"), QStri
     chkBzxx = check(QStringLiteral("chkBzxx"), QStringLiteral("小票打印之前先预览"));
     for (QCheckBox* c : {chkXfjf, chkFkfs, chkJedx, chkBzxx}) cl->addWidget(c);
     lay->addWidget(content);
-    std::tie(btnSave, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &TF_PosPrinSet::btnSaveClick);
 }
 
@@ -114,14 +115,15 @@ void TF_PosPrinSet::btnSaveClick() {
     const QString blank = tKhs->text().trimmed().isEmpty() ? QStringLiteral("5") : tKhs->text().trimmed();
     db::Transaction tx(Db());
     ExecSql(QStringLiteral("delete from jxc_posprint"));
-    Db().exec(QStringLiteral("insert into jxc_posprint (pp_zjdy,pp_dkqx,pp_zdqz,pp_xfjf,pp_fkfs,pp_jedx,pp_bzxx,pp_bt1,"
-                             "pp_bt2,pp_jz1,pp_jz2,pp_khs,pp_fs,pp_dyfs,pp_dyj,pp_kd) values "
-                             "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16)"),
+    Db().exec(QStringLiteral(
+                  "insert into jxc_posprint (pp_zjdy,pp_dkqx,pp_zdqz,pp_xfjf,pp_fkfs,pp_jedx,pp_bzxx,pp_bt1,"
+                  "pp_bt2,pp_jz1,pp_jz2,pp_khs,pp_fs,pp_dyfs,pp_dyj,pp_kd) values "
+                  "(?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,?16)"),
               {chkZjdy->isChecked() ? 1 : 0, chkDkqx->isChecked() ? 1 : 0, chkZdqz->isChecked() ? 1 : 0,
                chkXfjf->isChecked() ? 1 : 0, chkFkfs->isChecked() ? 1 : 0, chkJedx->isChecked() ? 1 : 0,
-               chkBzxx->isChecked() ? 1 : 0, tBt1->text().trimmed(), tBt2->text().trimmed(), tJz1->text().trimmed(),
-               tJz2->text().trimmed(), blank, QString::number(tFs->value()), cbDyfs->currentIndex(),
-               std::max(cbDyj->currentIndex(), 0), cbKd->currentIndex()});
+               chkBzxx->isChecked() ? 1 : 0, tBt1->text().trimmed(), tBt2->text().trimmed(),
+               tJz1->text().trimmed(), tJz2->text().trimmed(), blank, QString::number(tFs->value()),
+               cbDyfs->currentIndex(), std::max(cbDyj->currentIndex(), 0), cbKd->currentIndex()});
     tx.commit();
     MsgInfo(QStringLiteral("保存成功！"));
     accept();

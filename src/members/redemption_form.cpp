@@ -1,10 +1,10 @@
 #include "members/redemption_form.h"
 
+#include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
-#include "common/clock.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -77,8 +77,10 @@ TF_Dhzp::TF_Dhzp()
     lblHyname = newLabel(this, QStringLiteral("lblHyname"));
     lblHyfl = newLabel(this, QStringLiteral("lblHyfl"));
     lblHyjf = newLabel(this, QStringLiteral("lblHyjf"));
-    for (auto [caption, l] : {std::pair{QStringLiteral("会员编号："), lblHybh}, std::pair{QStringLiteral("会员名称："), lblHyname},
-                              std::pair{QStringLiteral("会员级别："), lblHyfl}, std::pair{QStringLiteral("会员积分："), lblHyjf}}) {
+    for (auto [caption, l] : {std::pair{QStringLiteral("会员编号："), lblHybh},
+                              std::pair{QStringLiteral("会员名称："), lblHyname},
+                              std::pair{QStringLiteral("会员级别："), lblHyfl},
+                              std::pair{QStringLiteral("会员积分："), lblHyjf}}) {
         il->addWidget(new QLabel(caption, this));
         il->addWidget(l);
     }
@@ -237,17 +239,19 @@ void TF_Dhzp::clearMember() {
 }
 
 void TF_Dhzp::openLines() {
-    lines_.Open(QStringLiteral("select a.*,b.g_name from jxc_dhzp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 "
-                               "and a.a_name=%2 order by a.id")
-                    .arg(SqlQuote(number_), SqlQuote(CurOperatorName)));
+    lines_.Open(
+        QStringLiteral("select a.*,b.g_name from jxc_dhzp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 "
+                       "and a.a_name=%2 order by a.id")
+            .arg(SqlQuote(number_), SqlQuote(CurOperatorName)));
     cbCk->setEnabled(lines_.IsEmpty());
 }
 
 void TF_Dhzp::tHybhEnter() {
     const QString t = tHybh->text().trimmed();
     const QString card = db::ValueToText(Db().scalar(
-        QStringLiteral("select hy_bh from jxc_hyxx where hy_status<>0 and (hy_bh in (?1,?2) or hy_tele in (?1,?2) or "
-                       "hy_mobile in (?1,?2)) order by id limit 1"),
+        QStringLiteral(
+            "select hy_bh from jxc_hyxx where hy_status<>0 and (hy_bh in (?1,?2) or hy_tele in (?1,?2) or "
+            "hy_mobile in (?1,?2)) order by id limit 1"),
         {t, SafeSqlText(t)}));
     if (t.isEmpty() || card.isEmpty()) {
         MsgInfo(QStringLiteral("该会员信息不存在，请重新输入！"));
@@ -256,8 +260,9 @@ void TF_Dhzp::tHybhEnter() {
         return;
     }
     db::Query q(&Db());
-    q.Open(QStringLiteral("select a.*,b.hl_name from jxc_hyxx a,jxc_hyfl b where a.hl_sn=b.hl_sn and a.hy_bh=%1")
-               .arg(SqlQuote(card)));
+    q.Open(
+        QStringLiteral("select a.*,b.hl_name from jxc_hyxx a,jxc_hyfl b where a.hl_sn=b.hl_sn and a.hy_bh=%1")
+            .arg(SqlQuote(card)));
     tHybh->setText(card);
     lblHybh->setText(card);
     lblHyname->setText(q.FieldByName(QStringLiteral("hy_name")).AsString());
@@ -276,9 +281,10 @@ void TF_Dhzp::chkPtgkClick() {
 }
 
 void TF_Dhzp::btnPickClick() {
-    pick_.Open(QStringLiteral("select a.g_sn,a.g_jm,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_zpjf,b.kc_sl "
-                              "from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_iszp<>0 and a.g_sy<>0 and "
-                              "b.ck_sn=%1 order by a.g_sn")
+    pick_.Open(QStringLiteral(
+                   "select a.g_sn,a.g_jm,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_zpjf,b.kc_sl "
+                   "from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_iszp<>0 and a.g_sy<>0 and "
+                   "b.ck_sn=%1 order by a.g_sn")
                    .arg(SqlQuote(cbCk->CurrentCode())));
     gridPick->SetQuickFilter(tZpmc->text().trimmed().toUpper(),
                              {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
@@ -346,9 +352,10 @@ void TF_Dhzp::btnSlOKClick() {
         return;
     }
     if (!StrIsTrue(ParamKc)) {
-        const double stock = Db().scalar(QStringLiteral("select ifnull(kc_sl,0) from jxc_kcsp where ck_sn=?1 and g_sn=?2"),
-                                         {cbCk->CurrentCode(), grid->Text(row, QStringLiteral("g_sn"))})
-                                 .toDouble();
+        const double stock =
+            Db().scalar(QStringLiteral("select ifnull(kc_sl,0) from jxc_kcsp where ck_sn=?1 and g_sn=?2"),
+                        {cbCk->CurrentCode(), grid->Text(row, QStringLiteral("g_sn"))})
+                .toDouble();
         if (qty > stock) {
             MsgInfo(QStringLiteral("该赠品数量不足，不能兑换！"));
             tNewSl->setFocus();
@@ -384,7 +391,8 @@ bool TF_Dhzp::FormCloseQuery() {
             return true;
         case AskResult::No: {
             db::Transaction tx(Db());
-            Db().exec(QStringLiteral("delete from jxc_dhzp where gl_djh=?1 and a_name=?2"), {number_, CurOperatorName});
+            Db().exec(QStringLiteral("delete from jxc_dhzp where gl_djh=?1 and a_name=?2"),
+                      {number_, CurOperatorName});
             tx.commit();
             lines_.Close();
             return true;

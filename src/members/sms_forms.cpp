@@ -31,10 +31,12 @@ TF_Sms* F_Sms = nullptr;
 namespace {
 
 const QString kHelp = QStringLiteral(
-    "{hyname} 代表会员姓名\n{hybh} 会员卡号\n{hysr} 会员生日\n{czje} 充值金额\n{xfje} 消费金额\n{czkje} 储值卡余额\n"
+    "{hyname} 代表会员姓名\n{hybh} 会员卡号\n{hysr} 会员生日\n{czje} 充值金额\n{xfje} 消费金额\n{czkje} "
+    "储值卡余额\n"
     "{bcjf} 本次消费积分\n{zjf} 总积分\n内容不能超过200个字。\n不能出现“【”和“】”符号，否则发送将失败！");
 const QString kBatchHelp = QStringLiteral(
-    "{hyname} 代表会员姓名\n{hybh} 会员卡号\n{hysr} 会员生日\n{czkje} 储值卡余额\n{zjf} 总积分\n内容不能超过200个字。\n"
+    "{hyname} 代表会员姓名\n{hybh} 会员卡号\n{hysr} 会员生日\n{czkje} 储值卡余额\n{zjf} "
+    "总积分\n内容不能超过200个字。\n"
     "不能出现“【”和“】”符号，否则发送将失败！");
 
 QString dateText(const QDateEdit* d) {
@@ -82,7 +84,8 @@ TF_Sms_Cs::TF_Sms_Cs() : FormBase(QStringLiteral("TF_Sms_Cs"), QStringLiteral("�
     f->addRow(QStringLiteral("充值短信内容："), tCzNote);
     f->addRow(QStringLiteral("消费短信内容："), tXfNote);
     left->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, left, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, left, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Sms_Cs::btnOKClick);
     lay->addLayout(left, 2);
     lay->addWidget(new QLabel(kHelp, this), 1);
@@ -92,7 +95,9 @@ TF_Sms_Cs::TF_Sms_Cs() : FormBase(QStringLiteral("TF_Sms_Cs"), QStringLiteral("�
 void TF_Sms_Cs::FormActivate() {
     db::Query q(&Db());
     q.Open(QStringLiteral("select * from jxc_smscs order by id"));
-    auto f = [&q](const char* c) { return q.IsEmpty() ? QString() : q.FieldByName(QLatin1String(c)).AsString(); };
+    auto f = [&q](const char* c) {
+        return q.IsEmpty() ? QString() : q.FieldByName(QLatin1String(c)).AsString();
+    };
     const QString sign = f("sms_sign");
     tSign->setText(sign.isEmpty() ? CompanyShortName : sign);
     tUser->setText(f("sms_user"));
@@ -115,7 +120,8 @@ void TF_Sms_Cs::btnOKClick() {
     }
     db::Transaction tx(Db());
     ExecSql(QStringLiteral("delete from jxc_smscs"));
-    Db().exec(QStringLiteral("insert into jxc_smscs (sms_sign,sms_user,sms_pwd,sms_cznote,sms_xfnote) values (?1,?2,?3,?4,?5)"),
+    Db().exec(QStringLiteral("insert into jxc_smscs (sms_sign,sms_user,sms_pwd,sms_cznote,sms_xfnote) values "
+                             "(?1,?2,?3,?4,?5)"),
               {tSign->text().trimmed(), tUser->text().trimmed(), tPwd->text().trimmed(),
                tCzNote->toPlainText().trimmed(), tXfNote->toPlainText().trimmed()});
     tx.commit();
@@ -278,8 +284,9 @@ void TF_Sms::start() {
     dtSend->blockSignals(false);
     number_ = GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"));
     lblDjh->setText(number_);
-    picker->Load(QStringLiteral("select hy_sn,hy_bh,hy_name,hy_mobile,hy_sr,hy_address,hy_jm from jxc_hyxx where "
-                                "hy_status<>0 and hy_sn<>'100001' and hy_mobile<>'' order by hy_sn"));
+    picker->Load(
+        QStringLiteral("select hy_sn,hy_bh,hy_name,hy_mobile,hy_sr,hy_address,hy_jm from jxc_hyxx where "
+                       "hy_status<>0 and hy_sn<>'100001' and hy_mobile<>'' order by hy_sn"));
     openRecipients();
 }
 
@@ -289,7 +296,8 @@ void TF_Sms::FormActivate() {
     dtFrom->setDate(QDate(today.year(), today.month(), 1));
     dtTo->setDate(today);
     tKey->clear();
-    if (!Db().scalar(QStringLiteral("select id from jxc_smscs where sms_user<>'' and sms_pwd<>'' limit 1")).isValid()) {
+    if (!Db().scalar(QStringLiteral("select id from jxc_smscs where sms_user<>'' and sms_pwd<>'' limit 1"))
+             .isValid()) {
         MsgInfo(QStringLiteral("您还没有定义短信参数，\r\n\r\n要在发送短信之前定义短信参数！"));
         ShowModalForm(Form(F_Sms_Cs));
     }
@@ -297,10 +305,11 @@ void TF_Sms::FormActivate() {
 
 void TF_Sms::openRecipients() {
     // Recipients of the batch not yet sent (a failed one waits here for the next send).
-    recipients_.Open(QStringLiteral("select a.*,b.hy_bh,b.hy_name,b.hy_sr,b.hy_address,b.hy_zhje,b.hy_jf from jxc_smshy a,"
-                                    "jxc_hyxx b where a.hy_sn=b.hy_sn and a.gl_djh=%1 and a.a_name=%2 and "
-                                    "ifnull(a.sms_rq,'')='' order by a.id")
-                         .arg(SqlQuote(number_), SqlQuote(CurOperatorName)));
+    recipients_.Open(
+        QStringLiteral("select a.*,b.hy_bh,b.hy_name,b.hy_sr,b.hy_address,b.hy_zhje,b.hy_jf from jxc_smshy a,"
+                       "jxc_hyxx b where a.hy_sn=b.hy_sn and a.gl_djh=%1 and a.a_name=%2 and "
+                       "ifnull(a.sms_rq,'')='' order by a.id")
+            .arg(SqlQuote(number_), SqlQuote(CurOperatorName)));
 }
 
 void TF_Sms::KeyF2() {
@@ -341,8 +350,9 @@ void TF_Sms::btnPickOKClick() {
     }
     db::Transaction tx(Db());
     for (const QString& code : codes)
-        Db().exec(QStringLiteral("insert into jxc_smshy (gl_djh,hy_sn,hy_mobile,a_name) select ?1,hy_sn,hy_mobile,?2 "
-                                 "from jxc_hyxx where hy_sn=?3"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_smshy (gl_djh,hy_sn,hy_mobile,a_name) select ?1,hy_sn,hy_mobile,?2 "
+                      "from jxc_hyxx where hy_sn=?3"),
                   {number_, CurOperatorName, code});
     tx.commit();
     openRecipients();
@@ -360,8 +370,8 @@ void TF_Sms::btnDelClick() {
 }
 
 void TF_Sms::dateChanged() {
-    const QString fresh = GetNewDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"),
-                                    dateText(dtSend));
+    const QString fresh = GetNewDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"),
+                                    QStringLiteral("SM"), dateText(dtSend));
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("update jxc_smshy set gl_djh=?1 where gl_djh=?2"), {fresh, number_});
     Db().exec(QStringLiteral("update jxc_sms set gl_djh=?1 where gl_djh=?2"), {fresh, number_});
@@ -388,9 +398,11 @@ bool TF_Sms::btnSendClick() {
     const int count = recipients_.RecordCount();
     {
         db::Transaction tx(Db());
-        if (!Db().scalar(QStringLiteral("select id from jxc_sms where gl_djh=?1 limit 1"), {number_}).isValid())
-            Db().exec(QStringLiteral("insert into jxc_sms (gl_djh,sms_rq,sms_note,a_name) values (?1,?2,?3,?4)"),
-                      {number_, dateText(dtSend), message, CurOperatorName});
+        if (!Db().scalar(QStringLiteral("select id from jxc_sms where gl_djh=?1 limit 1"), {number_})
+                 .isValid())
+            Db().exec(
+                QStringLiteral("insert into jxc_sms (gl_djh,sms_rq,sms_note,a_name) values (?1,?2,?3,?4)"),
+                {number_, dateText(dtSend), message, CurOperatorName});
         WriteLog(QStringLiteral("增加短信单") + number_ + QStringLiteral("，共") + QString::number(count) +
                  QStringLiteral("个会员"));
         tx.commit();
@@ -399,20 +411,21 @@ bool TF_Sms::btnSendClick() {
     QString reason;
     auto col = [this](const char* c) { return recipients_.FieldIndex(QLatin1String(c)); };
     for (int r = 0; r < count; ++r) {
-        const QString text = WithSmsSign(FillSmsTemplate(
-            message, {{QStringLiteral("{hyname}"), recipients_.CellText(r, col("hy_name"))},
-                      {QStringLiteral("{hybh}"), recipients_.CellText(r, col("hy_bh"))},
-                      {QStringLiteral("{hysr}"), recipients_.CellText(r, col("hy_sr"))},
-                      {QStringLiteral("{czkje}"), recipients_.CellText(r, col("hy_zhje"))},
-                      {QStringLiteral("{zjf}"), recipients_.CellText(r, col("hy_jf"))}}));
+        const QString text = WithSmsSign(
+            FillSmsTemplate(message, {{QStringLiteral("{hyname}"), recipients_.CellText(r, col("hy_name"))},
+                                      {QStringLiteral("{hybh}"), recipients_.CellText(r, col("hy_bh"))},
+                                      {QStringLiteral("{hysr}"), recipients_.CellText(r, col("hy_sr"))},
+                                      {QStringLiteral("{czkje}"), recipients_.CellText(r, col("hy_zhje"))},
+                                      {QStringLiteral("{zjf}"), recipients_.CellText(r, col("hy_jf"))}}));
         const SmsSendResult res = SendSms(text, recipients_.CellText(r, col("hy_mobile")));
         if (res.outcome == SmsOutcome::Failed) {
             ++failed;
             reason = res.error;
             continue;
         }
-        Db().exec(QStringLiteral("update jxc_smshy set sms_rq=?1,sms_note=?2 where id=?3"),
-                  {Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), text, recipients_.Cell(r, col("id"))});
+        Db().exec(
+            QStringLiteral("update jxc_smshy set sms_rq=?1,sms_note=?2 where id=?3"),
+            {Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), text, recipients_.Cell(r, col("id"))});
         ++sent;
     }
     QString report = QStringLiteral("短信发送成功，共%1个会员").arg(sent);
@@ -429,13 +442,16 @@ bool TF_Sms::btnSendClick() {
 
 void TF_Sms::btnQueryClick() {
     const QString k = tKey->text().trimmed();
-    QString sql = QStringLiteral("select a.*,b.hy_name,b.hy_bh,b.hy_address,b.hy_sr from jxc_smshy a,jxc_hyxx b "
-                                 "where a.hy_sn=b.hy_sn and a.sms_rq>=%1 and a.sms_rq<=%2 ")
-                      .arg(SqlQuote(dateText(dtFrom)), SqlQuote(dateText(dtTo) + QStringLiteral(" 23:59:59")));
+    QString sql =
+        QStringLiteral(
+            "select a.*,b.hy_name,b.hy_bh,b.hy_address,b.hy_sr from jxc_smshy a,jxc_hyxx b "
+            "where a.hy_sn=b.hy_sn and a.sms_rq>=%1 and a.sms_rq<=%2 ")
+            .arg(SqlQuote(dateText(dtFrom)), SqlQuote(dateText(dtTo) + QStringLiteral(" 23:59:59")));
     if (!k.isEmpty()) {
         QStringList any;
         for (const QString& form : SearchTextForms(k))
-            for (const char* c : {"a.gl_djh", "a.sms_note", "b.hy_sn", "b.hy_jm", "b.hy_name", "b.hy_bh", "a.hy_mobile"})
+            for (const char* c :
+                 {"a.gl_djh", "a.sms_note", "b.hy_sn", "b.hy_jm", "b.hy_name", "b.hy_bh", "a.hy_mobile"})
                 any << QLatin1String(c) + QStringLiteral(" like ") + LikeContains(form);
         sql += QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(") ");
     }
@@ -448,7 +464,8 @@ void TF_Sms::btnHisDelClick() {
     if (!MsgAsk(QStringLiteral("您确定要删除选中的信息吗！"))) return;
     const QString number = gridHis->Text(row, QStringLiteral("gl_djh"));
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_smshy where id=?1"), {gridHis->Cell(row, QStringLiteral("id"))});
+    Db().exec(QStringLiteral("delete from jxc_smshy where id=?1"),
+              {gridHis->Cell(row, QStringLiteral("id"))});
     if (!Db().scalar(QStringLiteral("select id from jxc_smshy where gl_djh=?1 limit 1"), {number}).isValid())
         Db().exec(QStringLiteral("delete from jxc_sms where gl_djh=?1"), {number});
     tx.commit();
@@ -502,10 +519,13 @@ bool TF_Sms::FormCloseQuery() {
             return true;
         case AskResult::No: {
             db::Transaction tx(Db());
-            Db().exec(QStringLiteral("delete from jxc_smshy where gl_djh=?1 and a_name=?2 and ifnull(sms_rq,'')=''"),
+            Db().exec(QStringLiteral(
+                          "delete from jxc_smshy where gl_djh=?1 and a_name=?2 and ifnull(sms_rq,'')=''"),
                       {number_, CurOperatorName});
-            if (!Db().scalar(QStringLiteral("select id from jxc_smshy where gl_djh=?1 limit 1"), {number_}).isValid())
-                Db().exec(QStringLiteral("delete from jxc_sms where gl_djh=?1 and a_name=?2"), {number_, CurOperatorName});
+            if (!Db().scalar(QStringLiteral("select id from jxc_smshy where gl_djh=?1 limit 1"), {number_})
+                     .isValid())
+                Db().exec(QStringLiteral("delete from jxc_sms where gl_djh=?1 and a_name=?2"),
+                          {number_, CurOperatorName});
             tx.commit();
             return true;
         }

@@ -45,9 +45,9 @@ public:
     void KeyEsc() override;
 
     // First page.
-    void btnAddClick();      // shows the picker
-    void btnPickOKClick();   // the picked members become recipients
-    void btnDelClick();      // removes the current recipient
+    void btnAddClick();     // shows the picker
+    void btnPickOKClick();  // the picked members become recipients
+    void btnDelClick();     // removes the current recipient
     void dateChanged();
     // Sends the batch; true when it was sent (failed recipients stay unsent).
     bool btnSendClick();

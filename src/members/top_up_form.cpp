@@ -70,9 +70,11 @@ TF_Hyxf::TF_Hyxf() : FormBase(QStringLiteral("TF_Hyxf"), QStringLiteral("储值�
     chkPrint = new QCheckBox(QStringLiteral("保存后打印小票(F4)"), this);
     chkPrint->setObjectName(QStringLiteral("chkPrint"));
     lay->addWidget(chkPrint);
-    std::tie(btnSave, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
+    std::tie(btnSave, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"));
     connect(btnSave, &QPushButton::clicked, this, &TF_Hyxf::btnSaveClick);
-    connect(tJe, &QLineEdit::textChanged, this, [this] { tSjje->SetValue(tJe->Value() * scheme_.coefficient); });
+    connect(tJe, &QLineEdit::textChanged, this,
+            [this] { tSjje->SetValue(tJe->Value() * scheme_.coefficient); });
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, chkPrint, [this] { chkPrint->setChecked(!chkPrint->isChecked()); });
 }
@@ -80,8 +82,9 @@ TF_Hyxf::TF_Hyxf() : FormBase(QStringLiteral("TF_Hyxf"), QStringLiteral("储值�
 void TF_Hyxf::FormActivate() {
     member_ = DialogMode;
     db::Query q(&Db());
-    q.Open(QStringLiteral("select a.*,b.hh_name from jxc_hyxx a,jxc_hyyh b where a.hh_sn=b.hh_sn and a.hy_sn=%1")
-               .arg(SqlQuote(member_)));
+    q.Open(
+        QStringLiteral("select a.*,b.hh_name from jxc_hyxx a,jxc_hyyh b where a.hh_sn=b.hh_sn and a.hy_sn=%1")
+            .arg(SqlQuote(member_)));
     lblHybh->setText(q.FieldByName(QStringLiteral("hy_bh")).AsString());
     lblHyname->setText(q.FieldByName(QStringLiteral("hy_name")).AsString());
     balance_ = q.FieldByName(QStringLiteral("hy_zhje")).AsFloat();
@@ -128,10 +131,11 @@ void TF_Hyxf::btnSaveClick() {
     r.note = SafeNoteText(tNote->text().trimmed());
     const CreditResult done = CreditMember(r);
     if (StrIsTrue(ParamSms)) {
-        const QString mobile =
-            db::ValueToText(Db().scalar(QStringLiteral("select hy_mobile from jxc_hyxx where hy_sn=?1"), {member_}));
+        const QString mobile = db::ValueToText(
+            Db().scalar(QStringLiteral("select hy_mobile from jxc_hyxx where hy_sn=?1"), {member_}));
         if (!mobile.trimmed().isEmpty()) {
-            const QString failed = SendMemberSms(member_, mobile, RechargeSmsText(member_, amount, done.points));
+            const QString failed =
+                SendMemberSms(member_, mobile, RechargeSmsText(member_, amount, done.points));
             if (!failed.isEmpty()) MsgInfo(failed);
         }
     }
@@ -171,8 +175,8 @@ TF_Hyxf_pl::TF_Hyxf_pl() : FormBase(QStringLiteral("TF_Hyxf_pl"), QStringLiteral
     f->addRow(QStringLiteral("实际金额："), tSjje);
     f->addRow(QStringLiteral("备注："), tNote);
     lay->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"),
-                                                QStringLiteral("退出(ESC)"));
+    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"),
+                                                QStringLiteral("确定(F5)"), QStringLiteral("退出(ESC)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hyxf_pl::btnOKClick);
     connect(tJe, &QLineEdit::textChanged, this, [this] { tSjje->SetValue(tJe->Value()); });
     auto* f2 = new QShortcut(QKeySequence(Qt::Key_F2), this);
@@ -186,8 +190,10 @@ TF_Hyxf_pl::TF_Hyxf_pl() : FormBase(QStringLiteral("TF_Hyxf_pl"), QStringLiteral
 void TF_Hyxf_pl::FormActivate() {
     ExecSql(QStringLiteral("update jxc_hyxx set hy_chk=0"));
     picker->Load(QStringLiteral(
-        "select a.id,a.hy_sn,a.hy_bh,a.hy_name,a.hy_jf,a.hy_zje,a.hy_zhje,a.hy_chk,b.hl_name,c.hh_name,a.hy_mobile,"
-        "a.hy_sr,a.hh_sn,a.hy_jm,a.hy_address from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c where a.hl_sn=b.hl_sn and "
+        "select "
+        "a.id,a.hy_sn,a.hy_bh,a.hy_name,a.hy_jf,a.hy_zje,a.hy_zhje,a.hy_chk,b.hl_name,c.hh_name,a.hy_mobile,"
+        "a.hy_sr,a.hh_sn,a.hy_jm,a.hy_address from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c where a.hl_sn=b.hl_sn "
+        "and "
         "a.hh_sn=c.hh_sn and a.hy_sn<>'100001' order by a.id desc"));
     tJe->SetValue(0);
     tSjje->SetValue(0);
@@ -240,14 +246,16 @@ void TF_Hyxf_pl::btnOKClick() {
         tx.commit();
     }
     if (StrIsTrue(ParamSms) && !members.isEmpty()) {
-        const QString number = GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"));
+        const QString number =
+            GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"));
         int failed = 0;
         QString reason;
         for (int i = 0; i < members.size(); ++i) {
             const QString mobile = db::ValueToText(
                 Db().scalar(QStringLiteral("select hy_mobile from jxc_hyxx where hy_sn=?1"), {members[i]}));
             if (mobile.trimmed().isEmpty()) continue;
-            const QString err = SendMemberSms(members[i], mobile, RechargeSmsText(members[i], amount, done[i].points), number);
+            const QString err = SendMemberSms(members[i], mobile,
+                                              RechargeSmsText(members[i], amount, done[i].points), number);
             if (!err.isEmpty()) {
                 ++failed;
                 reason = err;

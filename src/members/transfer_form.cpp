@@ -53,7 +53,8 @@ TF_Hygl_Zz::TF_Hygl_Zz() : FormBase(QStringLiteral("TF_Hygl_Zz"), QStringLiteral
     f->addRow(QStringLiteral("会员姓名："), lblHyname);
     f->addRow(QStringLiteral("输入密码："), tMm);
     lay->addLayout(f);
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hygl_Zz::btnOKClick);
 }
 
@@ -68,8 +69,8 @@ void TF_Hygl_Zz::FormActivate() {
 }
 
 void TF_Hygl_Zz::btnOKClick() {
-    const QString stored =
-        db::ValueToText(Db().scalar(QStringLiteral("select ifnull(hy_mm,'') from jxc_hyxx where hy_sn=?1"), {member_}));
+    const QString stored = db::ValueToText(
+        Db().scalar(QStringLiteral("select ifnull(hy_mm,'') from jxc_hyxx where hy_sn=?1"), {member_}));
     if (!MemberPasswordMatches(stored, tMm->text())) {
         MsgInfo(QStringLiteral("密码不正确，请重新输入！"));
         tMm->setFocus();
@@ -133,7 +134,8 @@ TF_Hygl_Zz2::TF_Hygl_Zz2() : FormBase(QStringLiteral("TF_Hygl_Zz2"), QStringLite
     connect(tZrkh, &QLineEdit::textChanged, picker, &MemberPicker::Filter);
     connect(tZrkh, &QLineEdit::returnPressed, this, &TF_Hygl_Zz2::takeRow);
 
-    lay->addWidget(group(QStringLiteral("转入卡信息"), lblHybh2, lblHyname2, lblYe2, lblZje2, QStringLiteral("2")));
+    lay->addWidget(
+        group(QStringLiteral("转入卡信息"), lblHybh2, lblHyname2, lblYe2, lblZje2, QStringLiteral("2")));
     auto* amt = new QHBoxLayout;
     amt->addWidget(new QLabel(QStringLiteral("转入金额："), this));
     rbAll = new QRadioButton(QStringLiteral("全部金额"), this);
@@ -151,7 +153,8 @@ TF_Hygl_Zz2::TF_Hygl_Zz2() : FormBase(QStringLiteral("TF_Hygl_Zz2"), QStringLite
         tJe->setEnabled(!all);
         if (all) tJe->SetValue(balance_);
     });
-    std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    std::tie(btnOK, btnExit) =
+        AddDialogButtons(this, lay, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     connect(btnOK, &QPushButton::clicked, this, &TF_Hygl_Zz2::btnOKClick);
     resize(620, 640);
 }
@@ -174,11 +177,12 @@ void TF_Hygl_Zz2::FormActivate() {
     rbAll->setChecked(true);
     tJe->SetValue(balance_);
     tJe->setEnabled(false);
-    picker->Load(QStringLiteral("select a.id,a.hy_sn,a.hy_bh,a.hy_name,a.hy_jf,a.hy_zje,a.hy_zhje,a.hy_chk,"
-                                "b.hl_name,c.hh_name,a.hy_mobile,a.hy_jm from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c where "
-                                "a.hl_sn=b.hl_sn and a.hh_sn=c.hh_sn and a.hy_sn<>'100001' and a.hy_sn<>%1 "
-                                "order by a.id desc")
-                     .arg(SqlQuote(source_)));
+    picker->Load(
+        QStringLiteral("select a.id,a.hy_sn,a.hy_bh,a.hy_name,a.hy_jf,a.hy_zje,a.hy_zhje,a.hy_chk,"
+                       "b.hl_name,c.hh_name,a.hy_mobile,a.hy_jm from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c where "
+                       "a.hl_sn=b.hl_sn and a.hh_sn=c.hh_sn and a.hy_sn<>'100001' and a.hy_sn<>%1 "
+                       "order by a.id desc")
+            .arg(SqlQuote(source_)));
     pnlPicker->hide();
 }
 
@@ -200,8 +204,10 @@ void TF_Hygl_Zz2::takeRow() {
     tZrkh->blockSignals(false);
     lblHybh2->setText(picker->grid->Text(row, QStringLiteral("hy_bh")));
     lblHyname2->setText(picker->grid->Text(row, QStringLiteral("hy_name")));
-    lblYe2->setText(FormatFloat(QStringLiteral("0.00"), picker->grid->Cell(row, QStringLiteral("hy_zhje")).toDouble()));
-    lblZje2->setText(FormatFloat(QStringLiteral("0.00"), picker->grid->Cell(row, QStringLiteral("hy_zje")).toDouble()));
+    lblYe2->setText(
+        FormatFloat(QStringLiteral("0.00"), picker->grid->Cell(row, QStringLiteral("hy_zhje")).toDouble()));
+    lblZje2->setText(
+        FormatFloat(QStringLiteral("0.00"), picker->grid->Cell(row, QStringLiteral("hy_zje")).toDouble()));
     pnlPicker->hide();
 }
 
@@ -217,8 +223,9 @@ void TF_Hygl_Zz2::btnOKClick() {
     }
     // The target is the member whose card was checked here, not whatever row the list shows.
     const QString holder = db::ValueToText(Db().scalar(
-        QStringLiteral("select hy_sn from jxc_hyxx where (hy_bh=?1 or hy_bh=?2) and hy_sn<>?3 and hy_sn<>'100001' "
-                       "order by case when hy_sn=?4 then 0 else 1 end,id limit 1"),
+        QStringLiteral(
+            "select hy_sn from jxc_hyxx where (hy_bh=?1 or hy_bh=?2) and hy_sn<>?3 and hy_sn<>'100001' "
+            "order by case when hy_sn=?4 then 0 else 1 end,id limit 1"),
         {entry, SafeSqlText(entry), source_, target_}));
     if (holder.isEmpty()) {
         MsgInfo(QStringLiteral("转入会员不存在，请重新输入！"));
@@ -231,7 +238,8 @@ void TF_Hygl_Zz2::btnOKClick() {
         return;
     }
     const double balance =
-        Db().scalar(QStringLiteral("select ifnull(hy_zhje,0) from jxc_hyxx where hy_sn=?1"), {source_}).toDouble();
+        Db().scalar(QStringLiteral("select ifnull(hy_zhje,0) from jxc_hyxx where hy_sn=?1"), {source_})
+            .toDouble();
     if (amount > balance + 0.0000001) {
         MsgInfo(QStringLiteral("转账金额不能大于卡内余额！"));
         return;
@@ -239,21 +247,25 @@ void TF_Hygl_Zz2::btnOKClick() {
     TransferBalance(source_, target_, amount);
     if (StrIsTrue(ParamSms)) {
         db::Query t(&Db());
-        t.Open(QStringLiteral("select hy_bh,hy_name,hy_mobile from jxc_hyxx where hy_sn=%1").arg(SqlQuote(target_)));
+        t.Open(QStringLiteral("select hy_bh,hy_name,hy_mobile from jxc_hyxx where hy_sn=%1")
+                   .arg(SqlQuote(target_)));
         const QString a = db::FormatReal(amount);
-        const QString number = GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"));
+        const QString number =
+            GetTodayDjh(QStringLiteral("jxc_smshy"), QStringLiteral("gl_djh"), QStringLiteral("SM"));
         QStringList failed;
         if (!sourceMobile_.trimmed().isEmpty()) {
-            const QString text = WithSmsSign(sourceName_ + QStringLiteral(" 您好：您的会员卡：") + sourceCard_ +
-                                             QStringLiteral(" 转出金额：") + a + QStringLiteral("元到其他会员卡。特此提醒！"));
+            const QString text =
+                WithSmsSign(sourceName_ + QStringLiteral(" 您好：您的会员卡：") + sourceCard_ +
+                            QStringLiteral(" 转出金额：") + a + QStringLiteral("元到其他会员卡。特此提醒！"));
             const QString err = SendMemberSms(source_, sourceMobile_, text, number);
             if (!err.isEmpty()) failed << err;
         }
         const QString mobile = t.FieldByName(QStringLiteral("hy_mobile")).AsString();
         if (!mobile.trimmed().isEmpty()) {
-            const QString text = WithSmsSign(t.FieldByName(QStringLiteral("hy_name")).AsString() +
-                                             QStringLiteral(" 您好：您的会员卡：") + t.FieldByName(QStringLiteral("hy_bh")).AsString() +
-                                             QStringLiteral(" 收到从其他会员卡转入的金额：") + a + QStringLiteral("元。特此提醒！"));
+            const QString text = WithSmsSign(
+                t.FieldByName(QStringLiteral("hy_name")).AsString() + QStringLiteral(" 您好：您的会员卡：") +
+                t.FieldByName(QStringLiteral("hy_bh")).AsString() +
+                QStringLiteral(" 收到从其他会员卡转入的金额：") + a + QStringLiteral("元。特此提醒！"));
             const QString err = SendMemberSms(target_, mobile, text, number);
             if (!err.isEmpty()) failed << err;
         }

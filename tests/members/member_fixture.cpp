@@ -14,7 +14,8 @@ QStringList MemberTest::sentTexts() const {
     return texts;
 }
 
-QString MemberTest::addMember(const QString& card, const QString& name, const QString& mobile, double deposit) {
+QString MemberTest::addMember(const QString& card, const QString& name, const QString& mobile,
+                              double deposit) {
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Hygl_Add"), [&](QDialog& d) {
         SetText(&d, QStringLiteral("tHybh"), card);
@@ -24,7 +25,8 @@ QString MemberTest::addMember(const QString& card, const QString& name, const QS
         SetText(&d, QStringLiteral("tCzje"), QString::number(deposit));
         Click(&d, QStringLiteral("btnSave"));
     });
-    if (deposit > 0) ui.Drive(QStringLiteral("TF_Hygl_Sf"), [](QDialog& d) { Click(&d, QStringLiteral("btnOK")); });
+    if (deposit > 0)
+        ui.Drive(QStringLiteral("TF_Hygl_Sf"), [](QDialog& d) { Click(&d, QStringLiteral("btnOK")); });
     CallerTag.clear();
     ShowModalForm(Form(F_Hygl_Add));
     EXPECT_EQ(CallerTag, QStringLiteral("ok"));

@@ -25,8 +25,9 @@ protected:
         SmsSign = QStringLiteral("惠民超市");
         SmsRechargeNote = DefaultSmsRechargeNote();
         SmsSaleNote = DefaultSmsSaleNote();
-        Db().exec(QStringLiteral("insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_yh2,hh_yh3,hh_zlname,hh_note) "
-                                 "values ('100002','金卡',0,1.25,0,0,'存款优惠','实际款=所付存款*1.25')"));
+        Db().exec(QStringLiteral(
+            "insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_yh2,hh_yh3,hh_zlname,hh_note) "
+            "values ('100002','金卡',0,1.25,0,0,'存款优惠','实际款=所付存款*1.25')"));
         savedGateway_ = SmsGatewayAddress;
         SmsGatewayAddress = server.baseUrl();
         server.setHandler([this](const LoopbackServer::Request& r) {

@@ -21,11 +21,15 @@ class MemberRulesTest : public MemberTest {
 protected:
     // A member row as the import writes it (password as typed).
     QString member(const QString& card, double balance = 0, double points = 0, const QString& password = {}) {
-        const QString sn = QString::number(100001 + static_cast<int>(fx::num(QStringLiteral("select count(*) from jxc_hyxx"))));
-        Db().exec(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_status,hl_sn,hh_sn,hy_mm,hy_jf,hy_zjf,"
-                                 "hy_zhje,hy_zje,hy_sj,hy_sr,hy_mobile,hy_address,hy_tele) values "
-                                 "(?1,?2,?3,'',1,'100001','100002',?4,?5,?5,?6,0,1,'1990-06-01',?7,'','')"),
-                  {sn, card, QStringLiteral("会员") + card, password, points, balance, QStringLiteral("139") + card});
+        const QString sn = QString::number(
+            100001 + static_cast<int>(fx::num(QStringLiteral("select count(*) from jxc_hyxx"))));
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_status,hl_sn,hh_sn,hy_mm,hy_jf,hy_zjf,"
+                "hy_zhje,hy_zje,hy_sj,hy_sr,hy_mobile,hy_address,hy_tele) values "
+                "(?1,?2,?3,'',1,'100001','100002',?4,?5,?5,?6,0,1,'1990-06-01',?7,'','')"),
+            {sn, card, QStringLiteral("会员") + card, password, points, balance,
+             QStringLiteral("139") + card});
         return sn;
     }
     TF_Hygl* openRegister() {
@@ -40,9 +44,12 @@ TEST_F(MemberRulesTest, RefusalsLeaveEverythingAsItWas) {
     const QString poor = member(QStringLiteral("7002"), 0, 0);
     fx::addGoods(QStringLiteral("90000002"), QStringLiteral("雨伞"), 3);
     Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sy=1,g_zpjf=10 where g_sn='90000002'"));
-    Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('90000002','100001',1,1,3,0)"));
-    Db().exec(QStringLiteral("insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_zlname,hh_note) values "
-                             "('100003','赠送卡',2,1,'充值赠送','充值赠送金额')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
+                       "('90000002','100001',1,1,3,0)"));
+    Db().exec(
+        QStringLiteral("insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_zlname,hh_note) values "
+                       "('100003','赠送卡',2,1,'充值赠送','充值赠送金额')"));
     TF_Hygl* reg = openRegister();
     auto at = [reg](const QString& sn) { EXPECT_TRUE(reg->gridHy->Locate(QStringLiteral("hy_sn"), sn)); };
 
@@ -169,7 +176,8 @@ TEST_F(MemberRulesTest, RefusalsLeaveEverythingAsItWas) {
         ScriptedUi ui;
         c.run(ui);
         DialogMode.clear();
-        EXPECT_TRUE(ui.Texts().contains(c.expected)) << c.what << ": " << ui.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(ui.Texts().contains(c.expected))
+            << c.what << ": " << ui.Texts().join(QLatin1Char('|')).toStdString();
         QStringList changed = fx::diffDumps(before, fx::dumpTables());
         // Opening windows draws nothing, but the batch window unticks every member by design.
         changed.erase(std::remove_if(changed.begin(), changed.end(),
@@ -183,7 +191,9 @@ TEST_F(MemberRulesTest, WithoutNegativeStockARedemptionBeyondTheShelfIsRefused) 
     member(QStringLiteral("7001"), 0, 100);
     fx::addGoods(QStringLiteral("90000003"), QStringLiteral("毛巾"), 2);
     Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sy=1,g_zpjf=5 where g_sn='90000003'"));
-    Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values ('90000003','100001',1,1,2,0)"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
+                       "('90000003','100001',1,1,2,0)"));
     const QString number = QStringLiteral("DH24031510001");
     AddRedemptionGift(number, QStringLiteral("90000003"));
     AddRedemptionGift(number, QStringLiteral("90000003"));
@@ -193,7 +203,8 @@ TEST_F(MemberRulesTest, WithoutNegativeStockARedemptionBeyondTheShelfIsRefused) 
     EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_dhd")), 0);
     ParamKc = QStringLiteral("True");
     EXPECT_EQ(ConfirmRedemption(number, QStringLiteral("7001"), false, QStringLiteral("100001")), QString());
-    EXPECT_EQ(RowsText(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='90000003'")), QStringLiteral("-1"));
+    EXPECT_EQ(RowsText(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='90000003'")),
+              QStringLiteral("-1"));
 }
 
 TEST_F(MemberRulesTest, AMemberDayIsStoredOnlyWithARealDiscount) {
@@ -210,7 +221,8 @@ TEST_F(MemberRulesTest, AMemberDayIsStoredOnlyWithARealDiscount) {
         });
         ShowModalForm(Form(F_Hyksz));
         EXPECT_EQ(ui.LastText(), QStringLiteral("保存成功！"));
-        EXPECT_EQ(RowsText(QStringLiteral("select jf_hyr,jf_hyrzk from jxc_jfsz")), QLatin1String(hyr) + QLatin1Char('/') + QLatin1String(zk));
+        EXPECT_EQ(RowsText(QStringLiteral("select jf_hyr,jf_hyrzk from jxc_jfsz")),
+                  QLatin1String(hyr) + QLatin1Char('/') + QLatin1String(zk));
         EXPECT_EQ(RowsText(QStringLiteral("select jf_hyrmy1,jf_hyrmy2 from jxc_jfsz")), QLatin1String(days));
     }
     ScriptedUi ui;
@@ -226,16 +238,20 @@ TEST_F(MemberRulesTest, AMemberDayIsStoredOnlyWithARealDiscount) {
 }
 
 TEST_F(MemberRulesTest, SchemeKindsCreditByTheirRules) {
-    Db().exec(QStringLiteral("insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_zlname) values "
-                             "('100003','赠送卡',2,1,'充值赠送'),('100004','返现卡',1,1,'消费金额转现金')"));
-    Db().exec(QStringLiteral("insert into jxc_hyczzs (hs_sn,hs_czje,hs_zsje) values ('100001',100,10),('100002',200,30)"));
+    Db().exec(
+        QStringLiteral("insert into jxc_hyyh (hh_sn,hh_name,hh_zl,hh_yh1,hh_zlname) values "
+                       "('100003','赠送卡',2,1,'充值赠送'),('100004','返现卡',1,1,'消费金额转现金')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_hyczzs (hs_sn,hs_czje,hs_zsje) values ('100001',100,10),('100002',200,30)"));
     const struct {
         QString scheme;
         double amount;
         double credited;
         int points;
-    } cases[] = {{QStringLiteral("100003"), 150, 150, 15}, {QStringLiteral("100003"), 200, 230, 20},
-                 {QStringLiteral("100004"), 95, 95, 9},   {QStringLiteral("100002"), -50, -62.5, -5}};
+    } cases[] = {{QStringLiteral("100003"), 150, 150, 15},
+                 {QStringLiteral("100003"), 200, 230, 20},
+                 {QStringLiteral("100004"), 95, 95, 9},
+                 {QStringLiteral("100002"), -50, -62.5, -5}};
     for (const auto& c : cases) {
         const QString m = member(QStringLiteral("C%1").arg(c.amount), 100);
         Db().exec(QStringLiteral("update jxc_hyxx set hh_sn=?1 where hy_sn=?2"), {c.scheme, m});
@@ -273,7 +289,8 @@ TEST_F(MemberRulesTest, BirthdaysAcrossTheYearEndAreFound) {
     Db().exec(QStringLiteral("update jxc_hyxx set hy_sr='1980-12-27' where hy_sn=?1"), {dec});
     TF_Hygl* reg = openRegister();
     reg->SearchBirthdays();
-    EXPECT_EQ(RowsText(QStringLiteral("select hy_sn from jxc_hyxx where hy_sn in ('%1','%2') order by id").arg(jan, dec)),
+    EXPECT_EQ(RowsText(QStringLiteral("select hy_sn from jxc_hyxx where hy_sn in ('%1','%2') order by id")
+                           .arg(jan, dec)),
               QStringLiteral("%1 %2").arg(jan, dec));
     EXPECT_EQ(F_DataModule->Q_Hysr.RecordCount(), 2);
 }
@@ -291,8 +308,10 @@ TEST_F(MemberRulesTest, ModifyingWritesWhatItEditsAndNotTheFigures) {
         Click(&d, QStringLiteral("btnSave"));
     });
     reg->btnModiClick();
-    EXPECT_EQ(RowsText(QStringLiteral("select hy_name,hy_jf,hy_zjf,hy_zhje,hy_mm from jxc_hyxx where hy_sn=") + SqlQuote(m)),
-              QStringLiteral("新名字/12/40/80/"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select hy_name,hy_jf,hy_zjf,hy_zhje,hy_mm from jxc_hyxx where hy_sn=") +
+                 SqlQuote(m)),
+        QStringLiteral("新名字/12/40/80/"));
 }
 
 TEST_F(MemberRulesTest, APasswordMatchesAsTypedOrAsTheEditorStoresIt) {
@@ -334,7 +353,8 @@ TEST_F(MemberRulesTest, TheMobileExportTakesMorePointsThanAskedAndAddsTxtOnlyWhe
 TEST_F(MemberRulesTest, TheRegisterSearchesByKeyAndByAddressInTheAdvancedQuery) {
     const QString a = member(QStringLiteral("2001"));
     const QString b = member(QStringLiteral("2_02"));
-    Db().exec(QStringLiteral("update jxc_hyxx set hy_address='人民路8号',hy_tele='0571-1' where hy_sn=?1"), {a});
+    Db().exec(QStringLiteral("update jxc_hyxx set hy_address='人民路8号',hy_tele='0571-1' where hy_sn=?1"),
+              {a});
     Db().exec(QStringLiteral("update jxc_hyxx set hy_tele='人民路' where hy_sn=?1"), {b});
     ScriptedUi shown;
     shown.Drive(QStringLiteral("TF_Hygl"), [](QDialog& d) { Screenshot(&d, QStringLiteral("TF_Hygl")); });

@@ -23,7 +23,8 @@ TEST_F(MemberSettingsTest, ReceiptSettingsStoreOneRowAndTheDeskCannotChangePrint
     for (const QString& caller : {QStringLiteral("hygl"), QStringLiteral("posxs")}) {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_PosPrinSet"), [&](QDialog& d) {
-            EXPECT_EQ(Child<QWidget>(&d, QStringLiteral("chkZjdy"))->isEnabled(), caller == QLatin1String("posxs"));
+            EXPECT_EQ(Child<QWidget>(&d, QStringLiteral("chkZjdy"))->isEnabled(),
+                      caller == QLatin1String("posxs"));
             EXPECT_EQ(Text(&d, QStringLiteral("chkZjdy")), QStringLiteral("1"));
             SetText(&d, QStringLiteral("tKhs"), QStringLiteral(" "));
             SetText(&d, QStringLiteral("cbKd"), QStringLiteral("80mm"));
@@ -54,7 +55,8 @@ TEST_F(MemberSettingsTest, SmsSettingsOfferTheDefaultsAndRefuseAMissingAccount) 
         Click(&d, QStringLiteral("btnOK"));
     });
     ShowModalForm(Form(F_Sms_Cs));
-    EXPECT_EQ(RowsText(QStringLiteral("select sms_sign,sms_user,sms_pwd from jxc_smscs")), QStringLiteral("惠民/acc/pw1"));
+    EXPECT_EQ(RowsText(QStringLiteral("select sms_sign,sms_user,sms_pwd from jxc_smscs")),
+              QStringLiteral("惠民/acc/pw1"));
     EXPECT_EQ(SmsUser, QStringLiteral("acc"));
     EXPECT_EQ(SmsPwd, QStringLiteral("pw1"));
 }
@@ -108,13 +110,15 @@ TEST_F(MemberSettingsTest, LevelsSchemesAndGiftRulesAreKeptThroughTheirDialogs) 
         w->btnYhModiClick();
     });
     ShowModalForm(Form(F_Hyksz));
-    EXPECT_EQ(RowsText(QStringLiteral("select hl_name,hl_zk,hl_jfxx,hl_jfsx from jxc_hyfl where hl_sn='100003'")),
-              QStringLiteral("金卡会员/0.9/1000/5000"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select hl_name,hl_zk,hl_jfxx,hl_jfsx from jxc_hyfl where hl_sn='100003'")),
+        QStringLiteral("金卡会员/0.9/1000/5000"));
     EXPECT_EQ(RowsText(QStringLiteral("select hh_name,hh_zl,hh_yh1,hh_note from jxc_hyyh where hh_zl=2")),
               QStringLiteral("充值卡/2/1/充值赠送金额"));
     EXPECT_EQ(RowsText(QStringLiteral("select hs_czje,hs_zsje,hs_note from jxc_hyczzs order by id")),
               QStringLiteral("100/10/充值100元赠送10元 200/30/充值200元赠送30元"));
-    EXPECT_EQ(RowsText(QStringLiteral("select hh_zl,hh_yh1,hh_yh2,hh_yh3,hh_note from jxc_hyyh where hh_sn='100002'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select hh_zl,hh_yh1,hh_yh2,hh_yh3,hh_note from jxc_hyyh where hh_sn='100002'")),
               QStringLiteral("1/1/1000/10/累计消费 1000 元，转换现金 10 元"));
 }
 
@@ -139,7 +143,8 @@ TEST_F(MemberSettingsTest, APointsAdjustmentMovesTheLevelAndLeavesALogLine) {
 }
 
 TEST_F(MemberSettingsTest, ABatchTopUpTellsEachMemberTheBalanceAfterIt) {
-    const QString a = addMember(QStringLiteral("8201"), QStringLiteral("甲"), QStringLiteral("13700000001"), 0);
+    const QString a =
+        addMember(QStringLiteral("8201"), QStringLiteral("甲"), QStringLiteral("13700000001"), 0);
     const QString b = addMember(QStringLiteral("8202"), QStringLiteral("乙"), QString(), 0);
     addMember(QStringLiteral("8203"), QStringLiteral("丙"), QStringLiteral("13700000003"), 0);
     ScriptedUi ui;
@@ -154,20 +159,29 @@ TEST_F(MemberSettingsTest, ABatchTopUpTellsEachMemberTheBalanceAfterIt) {
     });
     ShowModalForm(Form(F_Hyxf_pl));
     EXPECT_EQ(ui.LastText(), QStringLiteral("共有2个会员卡续费成功！"));
-    EXPECT_EQ(RowsText(QStringLiteral("select hy_bh,hy_zhje,hy_jf from jxc_hyxx where hy_bh like '82%' order by hy_bh")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select hy_bh,hy_zhje,hy_jf from jxc_hyxx where hy_bh like '82%' order by hy_bh")),
               QStringLiteral("8201/100/8 8202/100/8 8203/0/0"));
-    EXPECT_EQ(sentTexts(),
-              QStringList{QStringLiteral("尊敬的甲 您好：您已成功充值80，您的储值卡当前余额为100。感谢您的支持，祝您生活愉快！【惠民超市】")});
+    EXPECT_EQ(
+        sentTexts(),
+        QStringList{QStringLiteral(
+            "尊敬的甲 "
+            "您好：您已成功充值80，您的储值卡当前余额为100。感谢您的支持，祝您生活愉快！【惠民超市】")});
     EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_xjyh where xj_dlx='储值卡续费'")), 2);
 }
 
 TEST_F(MemberSettingsTest, TheHistoryResendsUnderANewNumberAndDropsAnEmptiedBatchHeader) {
-    const QString a = addMember(QStringLiteral("8301"), QStringLiteral("甲"), QStringLiteral("13600000001"), 0);
-    Db().exec(QStringLiteral("insert into jxc_smscs (sms_sign,sms_user,sms_pwd) values ('惠民超市','shop','pw')"));
-    Db().exec(QStringLiteral("insert into jxc_sms (gl_djh,sms_rq,sms_note,a_name) values ('SM24031410001','2024-03-14','x','admin')"));
-    Db().exec(QStringLiteral("insert into jxc_smshy (gl_djh,hy_sn,hy_mobile,sms_rq,sms_note,a_name) values "
-                             "('SM24031410001',?1,'13600000001','2024-03-14 09:00:00','早安【惠民超市】','admin')"),
-              {a});
+    const QString a =
+        addMember(QStringLiteral("8301"), QStringLiteral("甲"), QStringLiteral("13600000001"), 0);
+    Db().exec(
+        QStringLiteral("insert into jxc_smscs (sms_sign,sms_user,sms_pwd) values ('惠民超市','shop','pw')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_sms (gl_djh,sms_rq,sms_note,a_name) values "
+                       "('SM24031410001','2024-03-14','x','admin')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_smshy (gl_djh,hy_sn,hy_mobile,sms_rq,sms_note,a_name) values "
+                       "('SM24031410001',?1,'13600000001','2024-03-14 09:00:00','早安【惠民超市】','admin')"),
+        {a});
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Sms"), [&](QDialog& d) {
         auto* w = static_cast<TF_Sms*>(&d);

@@ -47,10 +47,18 @@ void TenderPanel::Start(double due) {
     recompute();
 }
 
-double TenderPanel::Cash() const { return tXj->Value(); }
-double TenderPanel::Card() const { return tXyk->Value(); }
-double TenderPanel::Wechat() const { return tWx->Value(); }
-double TenderPanel::Alipay() const { return tZfb->Value(); }
+double TenderPanel::Cash() const {
+    return tXj->Value();
+}
+double TenderPanel::Card() const {
+    return tXyk->Value();
+}
+double TenderPanel::Wechat() const {
+    return tWx->Value();
+}
+double TenderPanel::Alipay() const {
+    return tZfb->Value();
+}
 
 double TenderPanel::Change() const {
     return RoundHalfUp(Cash() + Card() + Wechat() + Alipay() - due_, 2);
