@@ -8,10 +8,12 @@
 #include "members/card_settings_form.h"
 #include "members/member_credit.h"
 #include "members/member_edit_form.h"
+#include "members/member_picker.h"
 #include "members/member_register_form.h"
 #include "members/points_redemption.h"
 #include "members/redemption_form.h"
 #include "members/top_up_form.h"
+#include "members/transfer_form.h"
 
 #include <QFile>
 
@@ -373,6 +375,107 @@ TEST_F(MemberRulesTest, TheRegisterSearchesByKeyAndByAddressInTheAdvancedQuery) 
     reg->btnGjcxClick();
     ASSERT_EQ(reg->gridHy->RowCount(), 1);
     EXPECT_EQ(reg->gridHy->Text(reg->gridHy->Rows().front(), QStringLiteral("hy_sn")), a);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MemberRulesTest, TheRedemptionWindowLocksItsWarehouseAndChecksWhatAnOrdinaryCustomerTakes) {
+    member(QStringLiteral("7101"), 0, 100);
+    fx::addGoods(QStringLiteral("90000004"), QStringLiteral("纸巾"), 1);
+    fx::addGoods(QStringLiteral("90000005"), QStringLiteral("小样"), 0);
+    Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sy=1,g_zpjf=10 where g_sn='90000004'"));
+    Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sy=1,g_zpjf=0 where g_sn='90000005'"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
+                       "('90000004','100001',3,3,1,0),('90000005','100001',0.5,0.5,0,0)"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Dhzp"), [&](QDialog& d) {
+        auto* w = static_cast<TF_Dhzp*>(&d);
+        SetText(&d, QStringLiteral("tHybh"), QStringLiteral("nobody"));
+        w->tHybhEnter();
+        EXPECT_EQ(ui.LastText(), QStringLiteral("该会员信息不存在，请重新输入！"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tHybh")), QString());
+        // An ordinary customer: only gifts of 0 points, and only with a whole piece on the shelf.
+        SetText(&d, QStringLiteral("chkPtgk"), QStringLiteral("1"));
+        w->chkPtgkClick();
+        w->btnPickClick();
+        const struct {
+            const char* goods;
+            QString refusal;
+        } picks[] = {{"90000004", QStringLiteral("普通顾客只能兑换积分为0的商品！")},
+                     {"90000005", QStringLiteral("该赠品数量不足，不能兑换！")}};
+        for (const auto& p : picks) {
+            ASSERT_TRUE(w->gridPick->Locate(QStringLiteral("g_sn"), QLatin1String(p.goods)));
+            w->btnPickOKClick();
+            EXPECT_EQ(ui.LastText(), p.refusal);
+        }
+        // A member's line locks the warehouse; a quantity of 0 is refused; removing the line frees it.
+        SetText(&d, QStringLiteral("chkPtgk"), QStringLiteral("0"));
+        w->chkPtgkClick();
+        SetText(&d, QStringLiteral("tHybh"), QStringLiteral("7101"));
+        w->tHybhEnter();
+        ASSERT_TRUE(w->gridPick->Locate(QStringLiteral("g_sn"), QStringLiteral("90000004")));
+        w->btnPickOKClick();
+        EXPECT_FALSE(Child<QWidget>(&d, QStringLiteral("cbCk"))->isEnabled());
+        w->btnSlClick();
+        SetText(&d, QStringLiteral("tNewSl"), QStringLiteral("0"));
+        w->btnSlOKClick();
+        EXPECT_EQ(ui.LastText(), QStringLiteral("数量必须大于0！"));
+        SetText(&d, QStringLiteral("tNewSl"), QStringLiteral("3"));
+        w->btnSlOKClick();
+        EXPECT_EQ(RowsText(QStringLiteral("select dh_sl,dh_jf from jxc_dhzp")), QStringLiteral("3/30"));
+        ui.Answer(QStringLiteral("您确定要删除赠品信息吗！"), true);
+        w->btnDelClick();
+        EXPECT_TRUE(Child<QWidget>(&d, QStringLiteral("cbCk"))->isEnabled());
+    });
+    ShowModalForm(Form(F_Dhzp));
+    EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_dhzp")), 0);
+    EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_dhd")), 0);
+}
+
+TEST_F(MemberRulesTest, AReplacedCardTakesTheNewNumberAndPasswordAndATransferTellsBothSides) {
+    const QString from = member(QStringLiteral("7201"), 60, 0, QStringLiteral("old"));
+    const QString to = member(QStringLiteral("7202"));
+    TF_Hygl* reg = openRegister();
+    ASSERT_TRUE(reg->gridHy->Locate(QStringLiteral("hy_sn"), from));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Hygl_Hk"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tNewKh"), QStringLiteral(" 7301 "));
+        SetText(&d, QStringLiteral("tOldMm"), QStringLiteral("old"));
+        SetText(&d, QStringLiteral("tNewMm"), QStringLiteral("n'w"));
+        SetText(&d, QStringLiteral("tNewMm2"), QStringLiteral("n'w"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    reg->mnuHkClick();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("换卡成功！"));
+    EXPECT_EQ(fx::text(QStringLiteral("select hy_bh from jxc_hyxx where hy_sn=?1"), {from}),
+              QStringLiteral("7301"));
+    // The new password opens the transfer, which tells both members.
+    ASSERT_TRUE(reg->gridHy->Locate(QStringLiteral("hy_sn"), from));
+    ui.Drive(QStringLiteral("TF_Hygl_Zz"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tMm"), QStringLiteral("n'w"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    ui.Drive(QStringLiteral("TF_Hygl_Zz2"), [](QDialog& d) {
+        auto* z = static_cast<TF_Hygl_Zz2*>(&d);
+        EXPECT_EQ(Text(&d, QStringLiteral("tJe")).remove(QLatin1Char(',')).toDouble(), 60);
+        ASSERT_TRUE(z->picker->grid->Locate(QStringLiteral("hy_bh"), QStringLiteral("7202")));
+        z->takeRow();
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    reg->mnuZzClick();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("转账成功"));
+    EXPECT_EQ(sentTexts(),
+              (QStringList{
+                  QStringLiteral(
+                      "会员7201 您好：您的会员卡：7301 转出金额：60元到其他会员卡。特此提醒！【惠民超市】"),
+                  QStringLiteral("会员7202 您好：您的会员卡：7202 "
+                                 "收到从其他会员卡转入的金额：60元。特此提醒！【惠民超市】")}));
+    EXPECT_EQ(RowsText(QStringLiteral("select count(distinct gl_djh),count(*) from jxc_smshy")),
+              QStringLiteral("1/2"));
+    EXPECT_EQ(fx::num(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?1"), {to}), 60);
 }
 
 }  // namespace
