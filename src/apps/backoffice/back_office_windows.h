@@ -5,6 +5,7 @@
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
 #include "masterdata/register_windows.h"
+#include "members/register_members_windows.h"
 #include "purchasing/register_purchasing_windows.h"
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
@@ -22,4 +23,5 @@ inline void RegisterBackOfficeWindows() {
     RegisterPurchasingWindows();
     RegisterFinanceWindows();
     RegisterCashWindows();
+    RegisterMembersWindows();
 }
