@@ -4,6 +4,7 @@
 #include "masterdata/register_partner_windows.h"
 #include "masterdata/register_windows.h"
 #include "purchasing/register_purchasing_windows.h"
+#include "sales/register_sales_windows.h"
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
 #include "shell/shell_windows.h"
@@ -18,4 +19,5 @@ inline void RegisterBackOfficeWindows() {
     RegisterMasterdataWindows();
     RegisterImportWindows();
     RegisterPurchasingWindows();
+    RegisterSalesWindows();
 }
