@@ -206,8 +206,15 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     lblDzlHint_ = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
     lblZje_ = caption(this, QStringLiteral("总计："));
 
+    btnSpsj = new QToolButton(this);
+    btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
+    btnSpsj->setText(QStringLiteral("…"));
+    btnSpsj->setFocusPolicy(Qt::NoFocus);
     e->addWidget(lblPrice_, 0, 0);
-    e->addWidget(tgpjjj, 0, 1);
+    auto* price = new QHBoxLayout;
+    price->addWidget(tgpjjj, 1);
+    price->addWidget(btnSpsj);
+    e->addLayout(price, 0, 1);
     e->addWidget(caption(this, QStringLiteral("数量：")), 0, 2);
     e->addWidget(tsl, 0, 3);
     e->addWidget(lblDw_, 0, 4);
@@ -231,10 +238,6 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     e->addWidget(caption(this, QStringLiteral("备注：")), 4, 0);
     e->addWidget(tnote, 4, 1, 1, 5);
     // Selling kinds.
-    btnSpsj = new QToolButton(this);
-    btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
-    btnSpsj->setText(QStringLiteral("…"));
-    btnSpsj->setFocusPolicy(Qt::NoFocus);
     lzhj = new QLabel(this);
     lzhj->setObjectName(QStringLiteral("lzhj"));
     tlsj = number(QStringLiteral("tlsj"));
@@ -242,7 +245,6 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     lblLsj_ = caption(this, QStringLiteral("零售价："));
     lblCbj_ = caption(this, QStringLiteral("基本单位成本价："));
     lblZhj_ = caption(this, QStringLiteral("折后价："));
-    e->addWidget(btnSpsj, 0, 6);
     e->addWidget(lblZhj_, 2, 6);
     e->addWidget(lzhj, 2, 7);
     e->addWidget(lblLsj_, 5, 0);
@@ -528,6 +530,9 @@ void LineEditor::applyVisibility() {
     lblDw_->setVisible(units);
     comDw->setVisible(units);
     if (kind_.salePricing) {
+        // The purchase price is not shown to the seller.
+        lblGscjj_->setVisible(false);
+        gscjj->setVisible(false);
         btnSpsj->setVisible(cost);
         const bool retail = StrIsTrue(ParamLsj);
         lblLsj_->setVisible(retail);
