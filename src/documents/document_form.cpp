@@ -1179,7 +1179,7 @@ bool DocumentForm::saveDocument() {
         put(h.account, comYhzh->currentText());
         put(h.settledLater, 0);
         put(h.returned, 0);
-        const bool direct = chkZj->isVisible() && chkZj->isChecked();
+        const bool direct = chkZj->isVisibleTo(this) && chkZj->isChecked();
         put(h.direct, direct ? 1 : 0);
         put(h.closed, 0);
         QString payer;

@@ -7,6 +7,7 @@
 #include "common/ui/number_edit.h"
 #include "documents/doc_check.h"
 #include "posting/balances.h"
+#include "documents/pending_tab.h"
 #include "sale_fixture.h"
 #include "sales/price_picker.h"
 #include "sales/sale_check.h"
@@ -17,6 +18,7 @@
 #include "support/test_doc_host.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -223,6 +225,53 @@ TEST_F(SaleRulesTest, CancelledPrintDialogLeavesTheNextActivationItsNewDocument)
     f->FormActivate();
     EXPECT_TRUE(f->tnote->text().isEmpty());
     EXPECT_TRUE(f->btnOK->isEnabled());
+}
+
+TEST_F(SaleRulesTest, GoodsIssueStageLeavesLinesUnissuedUnlessIssuedWithTheSale) {
+    ParamSpck = QStringLiteral("1");
+    for (bool direct : {false, true}) {
+        SCOPED_TRACE(direct);
+        Db().exec(QStringLiteral("delete from jxc_lsxssp"));
+        Db().exec(QStringLiteral("delete from jxc_lsxsd"));
+        TF_Spxs* f = open();
+        EXPECT_TRUE(f->chkZj->isVisibleTo(f));
+        EXPECT_EQ(f->chkZj->text(), QStringLiteral("本单商品直接出库"));
+        scan(f, QStringLiteral("A"));
+        EXPECT_EQ(Num("select ls_cksl from jxc_lsxssp"), 0);
+        f->chkZj->setChecked(direct);
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        f->btnOKClick();
+        EXPECT_EQ(Num("select l.ls_cksl from jxc_lsxsd h,jxc_lsxssp l where h.gl_djh=l.gl_djh"), direct ? 1 : 0);
+    }
+}
+
+TEST_F(SaleRulesTest, EditingAPendingLineRewritesItsOperatorAndTheSaleAmounts) {
+    TF_Spxs* f = open();
+    scan(f, QStringLiteral("A"));
+    f->tsfje->SetValue(10);
+    f->comJsfs->setCurrentIndex(0);
+    {
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        f->btnOKClick();
+    }
+    Db().exec(QStringLiteral("update jxc_lsxssp set a_name='other' where g_sn='A'"));
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_TRUE(f->Q_Shsp.Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
+    pending->cxGrid3->Locate(QStringLiteral("g_sn"), QStringLiteral("A"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Spxs_Sele"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tsl"), QStringLiteral("3"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    pending->btnTab2ModiClick();
+    EXPECT_EQ(RowsText(QStringLiteral("select a_name,ls_sl,ls_zje,ls_cksl from jxc_lsxssp where g_sn='A'")),
+              CurOperatorName + QStringLiteral("/3/33.9/3"));
+    // Settled by the amount paid: the received amount is every line's, the discount line's too.
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_yfje,ls_sfje from jxc_lsxsd")), QStringLiteral("33.9/32.6"));
 }
 
 // ---- the line editor
