@@ -22,6 +22,14 @@ bool checkDj(const DocWindowKind& kind, qint64 headerId) {
                       {number});
         };
     }
+    if (kind.checkQuestion && !h.paid.isEmpty()) {
+        steps.confirm = [&kind, &h](qint64 id) {
+            const double paid =
+                Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(h.paid, kind.headerTable), {id})
+                    .toDouble();
+            return kind.checkQuestion(id, kind.amountSign() * paid);
+        };
+    }
     return CheckDocumentById(kind.prefix, headerId, steps);
 }
 

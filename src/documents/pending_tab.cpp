@@ -259,8 +259,8 @@ void PendingTab::buildList() {
                            {h.date, "开单日期", 80},
                            {kind_.party.name, kind_.party.caption, 140},
                            {QStringLiteral("ck_name"), "仓库名称", 90},
-                           {h.due, "应付金额", 80},
-                           {h.paid, "实付金额", 80},
+                           {h.due, kind_.dueLabel.chopped(1), 80},
+                           {h.paid, kind_.paidLabel.chopped(1), 80},
                            {QStringLiteral("wfje"), "欠款金额", 80},
                            {h.discount, "优惠金额", 80},
                            {h.account, "付款方式", 80},
@@ -293,7 +293,10 @@ void PendingTab::buildLines() {
                            {l.price, "单价", 70},
                            {l.discount, "折扣", 50},
                            {QStringLiteral("dj"), "折后价", 70},
+                           {l.cost, "成本价", 70},
+                           {l.retail, "零售价", 70},
                            {l.qty, "数量", 60},
+                           {l.costTotal, "总成本", 80},
                            {l.amount, "金额", 80},
                            {l.taxRate, "税率", 50},
                            {l.taxPrice, "含税单价", 70},
@@ -377,7 +380,7 @@ void PendingTab::applyRightsAndColumns() {
     const DocLineMap& l = kind_.line;
     // Prices and amounts only with the right to see costs; the switches show their columns.
     for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount})
-        if (!f.isEmpty()) cxGrid2->SetColumnAllowed(f, RightShowCost);
+        if (!f.isEmpty()) cxGrid2->SetColumnAllowed(f, kind_.PricesShown());
     const bool freight = StrIsTrue(ParamKddy);
     for (const QString& f : {h.freight, h.packing, h.payer})
         if (!f.isEmpty()) cxGrid2->SetColumnVisible(f, freight);
@@ -388,19 +391,29 @@ void PendingTab::applyRightsAndColumns() {
     for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount, h.freight, h.packing})
         if (!f.isEmpty()) SetAmountColumnFormat(cxGrid2, f);
 
-    cxGrid3->SetColumnAllowed(l.price, RightShowCost);
-    cxGrid3->SetColumnAllowed(l.total, RightShowCost);
+    cxGrid3->SetColumnAllowed(l.price, kind_.PricesShown());
+    cxGrid3->SetColumnAllowed(l.total, kind_.PricesShown());
     const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) {
-        cxGrid3->SetColumnAllowed(f, RightShowCost);
+        cxGrid3->SetColumnAllowed(f, kind_.PricesShown());
         cxGrid3->SetColumnVisible(f, tax);
     }
-    const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
+    const bool discount = StrIsTrue(ParamJhzk) && kind_.PricesShown();
     cxGrid3->SetColumnVisible(l.discount, discount);
     cxGrid3->SetColumnVisible(QStringLiteral("dj"), discount);
     for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
         SetAmountColumnFormat(cxGrid3, f);
     SetQtyColumnFormat(cxGrid3, l.qty);
+    // A sale's lines show their cost to those who may see costs, the retail price by switch.
+    for (const QString& f : {l.cost, l.costTotal}) {
+        if (f.isEmpty()) continue;
+        cxGrid3->SetColumnAllowed(f, RightShowCost);
+        SetAmountColumnFormat(cxGrid3, f);
+    }
+    if (!l.retail.isEmpty()) {
+        cxGrid3->SetColumnVisible(l.retail, StrIsTrue(ParamLsj));
+        SetAmountColumnFormat(cxGrid3, l.retail);
+    }
 
     const bool check = allowed(kind_.checkRight);
     btn_Check->setEnabled(check);
@@ -475,6 +488,7 @@ void PendingTab::btnSearch2Click() {
             "where a.%7=b.%8 and a.%9=c.ck_sn and a.%10=d.u_sn and a.%11=0 ")
             .arg(h.due, h.paid, discount, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse)
             .arg(h.handler, kind_.status);
+    for (const QString& flag : h.zeroed) sql += QStringLiteral(" and a.%1=0").arg(flag);
     if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(like(CurOperatorSn));
     if (!s.isEmpty())
         sql += QStringLiteral("and (b.%1 like %4 or b.%2 like %4 or b.%3 like %4)")
@@ -723,9 +737,9 @@ void PendingTab::btn_PrinClick() {
                     {QStringLiteral("开单日期"), h.date, 22},
                     {kind_.party.caption, kind_.party.name, 45},
                     {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
-    if (RightShowCost) {
-        list.columns.push_back({QStringLiteral("应付金额"), h.due, 26, 2, true});
-        list.columns.push_back({QStringLiteral("实付金额"), h.paid, 26, 2, true});
+    if (kind_.PricesShown()) {
+        list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
+        list.columns.push_back({kind_.paidLabel.chopped(1), h.paid, 26, 2, true});
     }
     list.columns.push_back({QStringLiteral("经办人"), QStringLiteral("u_name"), 22});
     list.columns.push_back({QStringLiteral("操作员"), h.operatorName, 22});

@@ -7,6 +7,7 @@
 #include "masterdata/register_windows.h"
 #include "members/register_members_windows.h"
 #include "purchasing/register_purchasing_windows.h"
+#include "sales/register_sales_windows.h"
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
 #include "shell/shell_windows.h"
@@ -21,6 +22,7 @@ inline void RegisterBackOfficeWindows() {
     RegisterMasterdataWindows();
     RegisterImportWindows();
     RegisterPurchasingWindows();
+    RegisterSalesWindows();
     RegisterFinanceWindows();
     RegisterCashWindows();
     RegisterMembersWindows();
