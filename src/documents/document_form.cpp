@@ -337,6 +337,11 @@ void DocumentForm::buildEntryTab() {
     bottom->addWidget(chkYf, 2, 4);
     bottom->addWidget(chkZj, 2, 5, 1, 2);
     lay->addLayout(bottom);
+    if (!kind_->hasParty()) {
+        // Without the amounts the handler and the note share the row evenly.
+        comUser->setMaximumWidth(240);
+        tnote->setMinimumWidth(480);
+    }
 
     // The payment account panel, shown while the paid amount is entered.
     RzPanel_Yhzh = new QFrame(cxTab1);

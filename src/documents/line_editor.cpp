@@ -355,8 +355,9 @@ void LineEditor::FormActivate() {
         FillGoodsUnits(comDw, goods_);
         applyFormats();
         loadGoods();
-        cxPage->setTabVisible(0, true);
-        cxPage->setCurrentIndex(0);
+        // Kinds without a purchase history (the stock documents) show only their batches.
+        cxPage->setTabVisible(0, static_cast<bool>(kind_.historySql));
+        cxPage->setCurrentIndex(kind_.historySql ? 0 : 2);
         loadLine(host);
         showExpiry();
 

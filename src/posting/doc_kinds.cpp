@@ -1,9 +1,9 @@
 #include "posting/doc_kinds.h"
-#include "posting/stock_posting.h"
 
 #include "posting/cancel_posting.h"
 #include "posting/document_posting.h"
 #include "posting/payment_posting.h"
+#include "posting/stock_posting.h"
 
 #include <QSet>
 #include <stdexcept>
@@ -179,10 +179,16 @@ std::vector<DocumentKind> buildCatalogue() {
                  money),
             {R("wlzk", 1), R("wlzk", 7)});
     k->kindFilter = QStringLiteral("k_djlx='YS'");
+    k->post = &CheckYs;
+    k->refusal = &RegistrationRefusal;
+    k->cancel = &UncheckYs;
     k = add(
         kind("YF", "PayableEntry", "应付款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 4), R("wlzk", 9)});
     k->kindFilter = QStringLiteral("k_djlx='YF'");
+    k->post = &CheckYf;
+    k->refusal = &RegistrationRefusal;
+    k->cancel = &UncheckYf;
     k = add(
         kind("SK", "CustomerReceipt", "收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 2), R("wlzk", 8)});

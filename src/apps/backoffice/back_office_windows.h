@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/register_finance_windows.h"
 #include "inventory/register_inventory_windows.h"
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
@@ -20,4 +21,5 @@ inline void RegisterBackOfficeWindows() {
     RegisterImportWindows();
     RegisterPurchasingWindows();
     RegisterInventoryWindows();
+    RegisterFinanceWindows();
 }
