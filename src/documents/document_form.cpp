@@ -1327,6 +1327,11 @@ void DocumentForm::KeyF5() {
 }
 
 void DocumentForm::KeyF2() {
+    // On the checked documents' query F2 searches.
+    if (cxTab3 && cxPage->currentWidget() == cxTab3) {
+        if (auto* search = cxTab3->findChild<QPushButton*>(QStringLiteral("btnSearch"))) search->click();
+        return;
+    }
     routeKey(Qt::Key_F2, [this] { tkey->setFocus(); }, [this] {
         if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
     });

@@ -248,6 +248,17 @@ TEST_F(TransferWindowTest, ARefusedSaveOnClosingKeepsTheWindowOpen) {
     EXPECT_EQ(fx::num("select count(*) from jxc_kcdbd"), 0);
 }
 
+// F2 on the query tab searches the checked documents again.
+TEST_F(TransferWindowTest, F2OnTheQueryTabSearches) {
+    TF_Kcdb* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab3);
+    auto* tab = static_cast<StockQueryTab*>(f->cxTab3);
+    EXPECT_EQ(tab->Page()->MasterGrid(0)->RowCount(), 0);
+    fx::postTransfer("2024-03-15", {{"T01", 1, 3.2, "2024-02-10"}}, {.warehouse = "W1", .inWarehouse = "W2"});
+    f->KeyF2();
+    EXPECT_EQ(tab->Page()->MasterGrid(0)->RowCount(), 1);
+}
+
 // Opened from the business analysis the window starts on its pending documents.
 TEST_F(TransferWindowTest, TheBusinessAnalysisOpensThePendingTab) {
     CallerTag = "yyfx";
