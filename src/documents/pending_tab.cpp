@@ -791,6 +791,12 @@ void PendingTab::btn_PrinClick() {
     list.title = kind_.pendingListTitle.isEmpty() ? kind_.pendingTab : kind_.pendingListTitle;
     list.countRows = true;
     list.landscape = true;
+    if (!kind_.pendingColumns.empty()) {
+        // The kind's own list prints as it shows (columns about a quarter of their pixels wide).
+        for (const DocListColumn& c : kind_.pendingColumns) list.columns.push_back({c.caption, c.field, c.width / 4.0});
+        PreviewGridList(cxGrid2, list, window());
+        return;
+    }
     list.columns = {{QStringLiteral("单据号"), kind_.key, 32},
                     {QStringLiteral("开单日期"), h.date, 22},
                     {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
