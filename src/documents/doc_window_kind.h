@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 namespace db {
 class Query;
 }
+class QWidget;
 
 // What makes one document window differ from its siblings. The frame (DocumentForm with
 // its PendingTab), the goods picker, the line editor and the query page read everything
@@ -125,6 +127,15 @@ struct DocLineMap {
     // Set to the line's own id when the document is checked (an order's lines, which an
     // import then links to); "" when the check links nothing.
     QString checkLink;
+    // The unit's preset sale price carried on the line (a transfer's db_sj); "" none.
+    QString salePrice;
+};
+
+// A column of a list the kind decides (the pending tab of the partner-less stock kinds).
+struct DocListColumn {
+    QString field;
+    QString caption;
+    int width = 80;
 };
 
 struct DocWindowKind {
@@ -303,6 +314,48 @@ struct DocWindowKind {
     std::function<bool(qint64 headerId, double paid)> checkQuestion;
     // The barcode panel's line writer (null: the family's at the goods' price column).
     std::function<ScanOutcome(DocHost& host, const QString& barcode, bool refuseDuplicate)> scanLine;
+
+    // ---- stock documents without a partner
+    // A second warehouse in the header (a transfer's in warehouse): its column, its box's
+    // caption and the save's refusals.
+    QString inWarehouse;              // "ck_in"
+    QString inWarehouseLabel;         // "调入仓库："
+    QString inWarehouseRefusal;       // "请选择调入仓库！"
+    QString sameWarehouseRefusal;     // "调出仓库与调入仓库不能相同！"
+    QString noLinesRefusal = QStringLiteral("单据中没有业务发生，不能保存！");
+    QString warehouseRefusal = QStringLiteral("请选择仓库！");
+    // The quantity is held against the stock (question or refusal) in the editor and the
+    // picker; a kind may show batches without holding (losses and overflows).
+    bool holdsStock = true;
+    // The barcode entry's question when one unit is more than the stock ("" stockQuestion).
+    QString scanStockQuestion;
+    // The price a line of the goods enters with, in the unit chosen (factor to the main unit),
+    // for the document's warehouse and date; null: the goods' price column by parameter.
+    std::function<double(const QString& goods, const QString& warehouse, const QDate& date, const QString& unit,
+                         double factor)>
+        proposePrice;
+    // The line amount is quantity × the unit's sale price (salePrice) instead of the price.
+    std::function<bool()> amountBySalePrice;
+    // Line totals rounded to this many decimals whatever the settings; -1: the settings'.
+    int fixedTotalDecimals = -1;
+    // The window's third tab, the checked documents' query, made by the kind; null: none.
+    std::function<QWidget*(QWidget* parent)> queryTab;
+    QString queryTabCaption;
+    // The pending tab's lists when the kind decides them: the columns, the statement of the
+    // pending headers for a search key (SafeSqlText applied) and of one document's lines.
+    std::vector<DocListColumn> pendingColumns;
+    std::vector<DocListColumn> pendingLineColumns;
+    std::function<QString(const QString& key)> pendingSql;
+    std::function<QString(const QString& number)> pendingLinesSql;
+    // One window lists several kinds: the kind of a number (null: always this kind).
+    std::function<const DocWindowKind&(const QString& number)> kindOfNumber;
+    // The pending tab's date change is TF_ModiDate's: the tab renames the document itself.
+    bool dateDialogRenames = false;
+    // A checked document can be printed by number with this template ("" the kind's).
+    std::function<QString()> templateName;
+
+    bool hasParty() const { return !party.table.isEmpty(); }
+    const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

@@ -21,6 +21,7 @@
 #include "common/ui/remark_form.h"
 #include "common/ui/window_registry.h"
 #include "posting/guards.h"
+#include "posting/stock.h"
 #include "posting/print_lines.h"
 #include "posting/print_variables.h"
 #include "platform/report/report.h"
@@ -103,16 +104,20 @@ DocumentForm::DocumentForm(const DocWindowKind& kind)
       Q_Lines(&Db(), QStringLiteral("Q_Jhsp")),
       Q_Shdj(&Db(), QStringLiteral("Q_Shdj")),
       Q_Shsp(&Db(), QStringLiteral("Q_Shsp")),
-      kind_(kind) {
+      kind_(&kind) {
     resize(1180, 720);
     auto* lay = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
     cxPage->setObjectName(QStringLiteral("cxPage"));
     lay->addWidget(cxPage);
     buildEntryTab();
-    pendingTab_ = new PendingTab(*this, kind_, cxPage);
+    pendingTab_ = new PendingTab(*this, *kind_, cxPage);
     cxTab2 = pendingTab_;
-    cxPage->addTab(pendingTab_, kind_.pendingTab);
+    cxPage->addTab(pendingTab_, kind_->pendingTab);
+    if (kind_->queryTab) {
+        cxTab3 = kind_->queryTab(cxPage);
+        cxPage->addTab(cxTab3, kind_->queryTabCaption);
+    }
     SetEnterMovesFocus(false);
 }
 
@@ -123,48 +128,66 @@ DocumentForm::~DocumentForm() = default;
 void DocumentForm::buildEntryTab() {
     cxTab1 = new QWidget(cxPage);
     cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    cxPage->addTab(cxTab1, kind_.entryTab);
+    cxPage->addTab(cxTab1, kind_->entryTab);
     auto* lay = new QVBoxLayout(cxTab1);
 
     // Number, partner, warehouse, date.
     auto* top = new QHBoxLayout;
+    entryTop_ = top;
     top->addWidget(newLabel(cxTab1, QStringLiteral("单据号：")));
     jsn = newLabel(cxTab1, QString(), QStringLiteral("jsn"));
     jsn->setMinimumWidth(130);
     jsn->setStyleSheet(QStringLiteral("font-weight:bold;"));
     top->addWidget(jsn);
     top->addSpacing(12);
-    top->addWidget(newLabel(cxTab1, kind_.party.caption + QStringLiteral("：")));
+    lParty_ = newLabel(cxTab1, kind_->party.caption + QStringLiteral("："));
+    top->addWidget(lParty_);
     tghs = newTextEdit(cxTab1, QStringLiteral("tghs"));
     tghs->setMinimumWidth(220);
     top->addWidget(tghs, 2);
     btnSeleGhs = newToolButton(cxTab1, QStringLiteral("btnSeleGhs"), QStringLiteral("…"));
     top->addWidget(btnSeleGhs);
     top->addSpacing(12);
-    top->addWidget(newLabel(cxTab1, kind_.warehouseLabel));
+    lWarehouse_ = newLabel(cxTab1, kind_->warehouseLabel);
+    top->addWidget(lWarehouse_);
     comCk = new CodedCombo(cxTab1);
     comCk->setObjectName(QStringLiteral("comCk"));
     comCk->setMinimumWidth(140);
     top->addWidget(comCk, 1);
+    if (!kind_->inWarehouse.isEmpty()) {
+        top->addSpacing(12);
+        top->addWidget(newLabel(cxTab1, kind_->inWarehouseLabel));
+        comCk2 = new CodedCombo(cxTab1);
+        comCk2->setObjectName(QStringLiteral("comCk2"));
+        comCk2->setMinimumWidth(140);
+        top->addWidget(comCk2, 1);
+    }
     top->addSpacing(12);
-    top->addWidget(newLabel(cxTab1, kind_.dateLabel));
+    lDate_ = newLabel(cxTab1, kind_->dateLabel);
+    top->addWidget(lDate_);
     dateCg = new QDateEdit(cxTab1);
     dateCg->setObjectName(QStringLiteral("dateCg"));
     dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateCg->setCalendarPopup(true);
     top->addWidget(dateCg);
     lay->addLayout(top);
+    if (!kind_->hasParty()) {
+        // Stock documents have no partner.
+        for (QWidget* w : {static_cast<QWidget*>(lParty_), static_cast<QWidget*>(tghs), static_cast<QWidget*>(btnSeleGhs)})
+            w->hide();
+        top->addStretch(2);
+    }
 
     // Commands.
     auto* cmds = new QHBoxLayout;
-    btnAddOld = NewButton(cxTab1, QStringLiteral("btnAddOld"), kind_.addGoodsCaption);
+    btnAddOld = NewButton(cxTab1, QStringLiteral("btnAddOld"), kind_->addGoodsCaption);
     btnAddNew = NewButton(cxTab1, QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"));
     btnImport = NewButton(cxTab1, QStringLiteral("btnImport"), QStringLiteral("导入、导出"));
     btnImport->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
     auto* importMenu = new QMenu(btnImport);
-    mnuImportExcel = importMenu->addAction(QStringLiteral("从Excel导入%1(&E)").arg(kind_.title));
+    mnuImportExcel = importMenu->addAction(QStringLiteral("从Excel导入%1(&E)").arg(kind_->title));
     mnuImportExcel->setObjectName(QStringLiteral("mnuImportExcel"));
-    mnuExportExcel = importMenu->addAction(QStringLiteral("导出%1到Excel(&X)").arg(kind_.title));
+    mnuExportExcel = importMenu->addAction(QStringLiteral("导出%1到Excel(&X)").arg(kind_->title));
     mnuExportExcel->setObjectName(QStringLiteral("mnuExportExcel"));
     btnImport->setMenu(importMenu);
     btnModi = NewButton(cxTab1, QStringLiteral("btnModi"), QStringLiteral("修改"));
@@ -192,32 +215,37 @@ void DocumentForm::buildEntryTab() {
     cxGrid = new DataGrid(cxTab1);
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->SetQuery(&Q_Lines);
-    const DocLineMap& l = kind_.line;
-    cxGrid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    cxGrid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
-    cxGrid->AddColumn(l.unit, QStringLiteral("单位"), 50);
-    cxGrid->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
-    cxGrid->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
-    if (!l.retail.isEmpty()) cxGrid->AddColumn(l.retail, QStringLiteral("零售价"), 70);
-    cxGrid->AddColumn(l.price, QStringLiteral("单价"), 70);
-    cxGrid->AddColumn(l.discount, QStringLiteral("折扣"), 50);
-    cxGrid->AddColumn(QStringLiteral("dj"), QStringLiteral("折后价"), 70);
-    cxGrid->AddColumn(l.qty, QStringLiteral("数量"), 70);
-    cxGrid->AddColumn(l.amount, QStringLiteral("金额"), 80);
-    cxGrid->AddColumn(l.taxRate, QStringLiteral("税率"), 50);
-    cxGrid->AddColumn(l.taxPrice, QStringLiteral("含税单价"), 70);
-    cxGrid->AddColumn(l.taxAmount, QStringLiteral("税额"), 70);
-    cxGrid->AddColumn(l.total, QStringLiteral("总金额"), 90);
-    cxGrid->AddColumn(l.batchDate, QStringLiteral("生产日期"), 85);
-    cxGrid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
-    cxGrid->AddColumn(l.remark, QStringLiteral("备注"), 100);
+    const DocLineMap& l = kind_->line;
+    // Columns a kind does not keep are left out.
+    auto column = [this](const QString& field, const QString& caption, int width) {
+        if (!field.isEmpty()) cxGrid->AddColumn(field, caption, width);
+    };
+    column(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    column(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
+    column(l.unit.isEmpty() ? QStringLiteral("dw_name") : l.unit, QStringLiteral("单位"), 50);
+    column(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
+    column(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
+    column(l.retail, QStringLiteral("零售价"), 70);
+    column(l.price, QStringLiteral("单价"), 70);
+    column(l.salePrice, QStringLiteral("售价"), 70);
+    column(l.discount, QStringLiteral("折扣"), 50);
+    if (!l.discount.isEmpty()) column(QStringLiteral("dj"), QStringLiteral("折后价"), 70);
+    column(l.qty, QStringLiteral("数量"), 70);
+    column(l.amount, QStringLiteral("金额"), 80);
+    column(l.taxRate, QStringLiteral("税率"), 50);
+    column(l.taxPrice, QStringLiteral("含税单价"), 70);
+    column(l.taxAmount, QStringLiteral("税额"), 70);
+    column(l.total, QStringLiteral("总金额"), 90);
+    column(l.batchDate, QStringLiteral("生产日期"), 85);
+    column(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
+    column(l.remark, QStringLiteral("备注"), 100);
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     lay->addWidget(cxGrid, 1);
 
     gridMenu = new QMenu(cxGrid);
     // Without the barcode panel's item the accelerators move up by one letter.
-    const bool scan = kind_.barcodeEntry;
+    const bool scan = kind_->barcodeEntry;
     QAction* aAdd =
         gridMenu->addAction(scan ? QStringLiteral("新增商品(&V)") : QStringLiteral("增加商品(&W)"));
     QAction* aModi =
@@ -243,7 +271,7 @@ void DocumentForm::buildEntryTab() {
         aModi->setVisible(lines);
         aDel->setVisible(lines);
         mnuGridPrint->setVisible(lines && !StrIsTrue(ParamBcqdy));
-        mnuTmPanel->setVisible(kind_.barcodeEntry);
+        mnuTmPanel->setVisible(kind_->barcodeEntry);
         mnuTmPanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
                                                     : QStringLiteral("显示条码输入面板(&Z)"));
         gridMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
@@ -252,10 +280,10 @@ void DocumentForm::buildEntryTab() {
 
     // Amounts, handler, remark, invoice, freight.
     auto* bottom = new QGridLayout;
-    lyfje = newLabel(cxTab1, kind_.dueLabel, QStringLiteral("lyfje"));
+    lyfje = newLabel(cxTab1, kind_->dueLabel, QStringLiteral("lyfje"));
     tyfje = newAmountEdit(cxTab1, QStringLiteral("tyfje"));
     tyfje->setReadOnly(true);
-    lsfje = newLabel(cxTab1, kind_.paidLabel, QStringLiteral("lsfje"));
+    lsfje = newLabel(cxTab1, kind_->paidLabel, QStringLiteral("lsfje"));
     tsfje = newAmountEdit(cxTab1, QStringLiteral("tsfje"));
     comJsfs = new QComboBox(cxTab1);
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
@@ -279,7 +307,7 @@ void DocumentForm::buildEntryTab() {
     tbzf = newAmountEdit(cxTab1, QStringLiteral("tbzf"));
     chkYf = new QCheckBox(QStringLiteral("我方付费"), cxTab1);
     chkYf->setObjectName(QStringLiteral("chkYf"));
-    chkZj = new QCheckBox(kind_.directCaption, cxTab1);
+    chkZj = new QCheckBox(kind_->directCaption, cxTab1);
     chkZj->setObjectName(QStringLiteral("chkZj"));
 
     bottom->addWidget(lyfje, 0, 0);
@@ -311,13 +339,18 @@ void DocumentForm::buildEntryTab() {
     bottom->addWidget(chkYf, 2, 4);
     bottom->addWidget(chkZj, 2, 5, 1, 2);
     lay->addLayout(bottom);
+    if (!kind_->hasParty()) {
+        // Without the amounts the handler and the note share the row evenly.
+        comUser->setMaximumWidth(240);
+        tnote->setMinimumWidth(480);
+    }
 
     // The payment account panel, shown while the paid amount is entered.
     RzPanel_Yhzh = new QFrame(cxTab1);
     RzPanel_Yhzh->setObjectName(QStringLiteral("RzPanel_Yhzh"));
     static_cast<QFrame*>(RzPanel_Yhzh)->setFrameShape(QFrame::StyledPanel);
     auto* yhzh = new QHBoxLayout(RzPanel_Yhzh);
-    yhzh->addWidget(newLabel(RzPanel_Yhzh, kind_.accountLabel));
+    yhzh->addWidget(newLabel(RzPanel_Yhzh, kind_->accountLabel));
     comYhzh = new CodedCombo(RzPanel_Yhzh);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
     comYhzh->setMinimumWidth(150);
@@ -398,23 +431,23 @@ void DocumentForm::buildPartnerPanel(QWidget* parent) {
     RzPanelGhs = frame;
     auto* lay = new QVBoxLayout(frame);
     auto* search = new QHBoxLayout;
-    search->addWidget(newLabel(frame, QStringLiteral("查找%1(F2)：").arg(kind_.party.caption)));
+    search->addWidget(newLabel(frame, QStringLiteral("查找%1(F2)：").arg(kind_->party.caption)));
     tkey = newTextEdit(frame, QStringLiteral("tkey"));
     search->addWidget(tkey, 1);
     lay->addLayout(search);
     ghsGrid = new DataGrid(frame);
     ghsGrid->setObjectName(QStringLiteral("ghsGrid"));
-    ghsGrid->SetQuery(&kind_.party.listQuery());
-    ghsGrid->AddColumn(kind_.party.code, QStringLiteral("编号"), 70);
-    ghsGrid->AddColumn(kind_.party.name, QStringLiteral("名称"), 180);
-    ghsGrid->AddColumn(kind_.party.contact, QStringLiteral("联系人"), 70);
-    ghsGrid->AddColumn(kind_.party.phone, QStringLiteral("电话"), 100);
-    ghsGrid->AddColumn(kind_.party.address, QStringLiteral("地址"), 160);
-    ghsGrid->AddColumn(kind_.party.balance, kind_.party.balanceCaption, 100);
-    ghsGrid->SetFooterCount(kind_.party.code, QStringLiteral("记录数："));
+    if (kind_->party.listQuery) ghsGrid->SetQuery(&kind_->party.listQuery());
+    ghsGrid->AddColumn(kind_->party.code, QStringLiteral("编号"), 70);
+    ghsGrid->AddColumn(kind_->party.name, QStringLiteral("名称"), 180);
+    ghsGrid->AddColumn(kind_->party.contact, QStringLiteral("联系人"), 70);
+    ghsGrid->AddColumn(kind_->party.phone, QStringLiteral("电话"), 100);
+    ghsGrid->AddColumn(kind_->party.address, QStringLiteral("地址"), 160);
+    ghsGrid->AddColumn(kind_->party.balance, kind_->party.balanceCaption, 100);
+    ghsGrid->SetFooterCount(kind_->party.code, QStringLiteral("记录数："));
     lay->addWidget(ghsGrid, 1);
     auto* row = new QHBoxLayout;
-    btnGhsAdd = NewButton(frame, QStringLiteral("btnGhsAdd"), QStringLiteral("添加%1(F8)").arg(kind_.party.caption));
+    btnGhsAdd = NewButton(frame, QStringLiteral("btnGhsAdd"), QStringLiteral("添加%1(F8)").arg(kind_->party.caption));
     btnGhsModi = NewButton(frame, QStringLiteral("btnGhsModi"), QStringLiteral("修改(F9)"));
     btnGhsOK = NewButton(frame, QStringLiteral("btnGhsOK"), QStringLiteral("确定(F5)"));
     btnGhsExit = NewButton(frame, QStringLiteral("btnGhsExit"), QStringLiteral("退出(Esc)"));
@@ -478,55 +511,66 @@ void DocumentForm::FormActivate() {
         return;
     }
     SetActiveDocHost(this);
-    DocKind = kind_.docKind;
+    DocKind = kind_->docKind;
     LoginMode.clear();
     dateCg->blockSignals(true);
     dateCg->setDate(Today());
     dateCg->blockSignals(false);
     lastDate_ = dateText(Today());
     // Salesmen follow the customer: the default customer's come first.
-    if (handlersFollowParty()) *kind_.party.current = kind_.party.defaultCode();
+    if (handlersFollowParty()) *kind_->party.current = kind_->party.defaultCode();
     fillHandlers();
-    FillSettleCombo(comJsfs, kind_.settleSide);
-    FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
+    FillSettleCombo(comJsfs, kind_->settleSide);
+    FillWarehouseCombo(comCk, KindWarehouseBound(*kind_), QString());
+    if (comCk2) {
+        FillWarehouseCombo(comCk2, KindWarehouseBound(*kind_), QString());
+        comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
+    }
     FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
                    QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
-    kind_.party.openList();
-    chkZj->setVisible(kind_.hasSecondStage && !kind_.header.direct.isEmpty() && !kind_.linesReceivedAtOnce());
+    if (kind_->party.openList) kind_->party.openList();
+    chkZj->setVisible(kind_->hasSecondStage && !kind_->header.direct.isEmpty() && !kind_->linesReceivedAtOnce());
     initTab();
     applyRightsAndColumns();
     pendingTab_->applyRightsAndColumns();
 }
 
 void DocumentForm::applyRightsAndColumns() {
-    btnAddNew->setVisible(kind_.newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
-    btnImport->setVisible(!kind_.lineImportClass.isEmpty());
-    comJsfs->setVisible(kind_.fixedSettleMode < 0);
-    const bool partnerRight = HasRight(QStringLiteral("qtcz"), kind_.party.editRight);
-    btnGhsAdd->setVisible(partnerRight && !kind_.party.addWindow.isEmpty());
+    btnAddNew->setVisible(kind_->newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
+    btnImport->setVisible(!kind_->lineImportClass.isEmpty());
+    comJsfs->setVisible(kind_->fixedSettleMode < 0);
+    const bool partnerRight = HasRight(QStringLiteral("qtcz"), kind_->party.editRight);
+    btnGhsAdd->setVisible(partnerRight && !kind_->party.addWindow.isEmpty());
     btnGhsModi->setVisible(partnerRight);
 
-    const DocLineMap& l = kind_.line;
-    cxGrid->SetColumnAllowed(l.price, kind_.PricesShown());
-    cxGrid->SetColumnAllowed(l.total, kind_.PricesShown());
-    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
+    const DocLineMap& l = kind_->line;
+    cxGrid->SetColumnAllowed(l.price, kind_->PricesShown());
+    cxGrid->SetColumnAllowed(l.total, kind_->PricesShown());
+    const bool tax = StrIsTruePay(ParamHs, kind_->priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) cxGrid->SetColumnAllowed(f, tax);
-    const bool discount = StrIsTrue(ParamJhzk) && kind_.PricesShown();
+    const bool discount = StrIsTrue(ParamJhzk) && kind_->PricesShown();
     cxGrid->SetColumnAllowed(l.discount, discount);
     cxGrid->SetColumnAllowed(QStringLiteral("dj"), discount);
     for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje), static_cast<QWidget*>(lsfje),
                        static_cast<QWidget*>(tsfje)})
-        w->setVisible(kind_.PricesShown());
-    const bool freight = StrIsTrue(ParamKddy) && !kind_.header.freight.isEmpty();
+        w->setVisible(kind_->PricesShown() && !kind_->header.due.isEmpty());
+    cxGrid->SetColumnAllowed(l.salePrice, RightShowSalePrice || RightShowCost);
+    if (kind_->amountBySalePrice) {
+        // Amounts by the sale price: the price column gives way to the sale price.
+        const bool bySale = kind_->amountBySalePrice();
+        cxGrid->SetColumnVisible(l.price, !bySale);
+        cxGrid->SetColumnVisible(l.salePrice, bySale);
+    }
+    const bool freight = StrIsTrue(ParamKddy) && !kind_->header.freight.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(lyf), static_cast<QWidget*>(tyf), static_cast<QWidget*>(lbzf),
                        static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkYf)})
         w->setVisible(freight);
     chkYf->setChecked(ParamDjsh == QLatin1String("0"));
-    const bool invoice = StrIsTrue(ParamKp) && !kind_.header.invoiceNo.isEmpty();
+    const bool invoice = StrIsTrue(ParamKp) && !kind_->header.invoiceNo.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(lfpno), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)})
         w->setVisible(invoice);
-    const bool contracts = StrIsTrue(ParamHt) && !kind_.header.contract.isEmpty();
+    const bool contracts = StrIsTrue(ParamHt) && !kind_->header.contract.isEmpty();
     btnHt->setVisible(contracts);
     LHtMsg->setVisible(contracts);
 
@@ -541,7 +585,7 @@ void DocumentForm::applyRightsAndColumns() {
     }
     SetAmountSummaryFormat(cxGrid, l.total);
     SetAmountSummaryFormat(cxGrid, l.amount);
-    SetAmountColumnFormat(ghsGrid, kind_.party.balance);
+    SetAmountColumnFormat(ghsGrid, kind_->party.balance);
 }
 
 void DocumentForm::initTab() {
@@ -551,24 +595,30 @@ void DocumentForm::initTab() {
         return;
     }
     SetActiveDocHost(this);
-    const bool external = notOff(ParamYsdh) && !kind_.header.external.isEmpty();
+    const bool external = notOff(ParamYsdh) && !kind_->header.external.isEmpty();
     tsn2->clear();
     tsn2->setVisible(external);
     lsn2->setVisible(external);
-    btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_.orderImportClass.isEmpty());
-    DocKind = kind_.docKind;
-    RzPanel_Tm->setVisible(kind_.barcodeEntry);
+    btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_->orderImportClass.isEmpty());
+    DocKind = kind_->docKind;
+    RzPanel_Tm->setVisible(kind_->barcodeEntry);
     tsfje->SetValue(0);
-    cxPage->setCurrentWidget(cxTab1);
+    // Opened from the business analysis the window starts on its pending documents.
+    if (CallerTag == QLatin1String("yyfx")) {
+        cxPage->setCurrentWidget(cxTab2);
+        CallerTag.clear();
+    } else {
+        cxPage->setCurrentWidget(cxTab1);
+    }
     RzPanelGhs->hide();
     btnModi->hide();
     btnDel->hide();
     btnPrin->hide();
 
-    partyCode_ = kind_.party.defaultCode();
-    *kind_.party.current = partyCode_;
+    partyCode_ = kind_->party.defaultCode ? kind_->party.defaultCode() : QString();
+    if (kind_->party.current) *kind_->party.current = partyCode_;
     tghs->blockSignals(true);
-    tghs->setText(kind_.party.defaultName());
+    tghs->setText(kind_->party.defaultName ? kind_->party.defaultName() : QString());
     tghs->blockSignals(false);
     tyfje->Clear();
     tnote->clear();
@@ -576,12 +626,12 @@ void DocumentForm::initTab() {
     tfpje->Clear();
     tyf->Clear();
     tbzf->Clear();
-    if (ParamDjrq == QLatin1String("0") || kind_.dateAlwaysToday) {
+    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) {
         dateCg->blockSignals(true);
         dateCg->setDate(Today());
         dateCg->blockSignals(false);
     }
-    jsn->setText(GetNewDjh(kind_.headerTable, kind_.key, kind_.prefix, dateText(dateCg->date())));
+    jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, dateText(dateCg->date())));
     RunMode.clear();
     FormParam6.clear();
     LHtMsg->clear();
@@ -597,9 +647,10 @@ void DocumentForm::initTab() {
     const int ck = comCk->findText(GetDefaultCkName());
     comCk->setCurrentIndex(ck >= 0 ? ck : (comCk->count() > 0 ? 0 : -1));
     comCk->setEnabled(true);
+    if (comCk2) comCk2->setEnabled(true);
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     skipNext_ = QStringLiteral("0");
-    if (kind_.barcodeEntry) tSptm->setFocus();
+    if (kind_->barcodeEntry) tSptm->setFocus();
     chkZj->setChecked(false);
 }
 
@@ -610,8 +661,8 @@ QString DocumentForm::EntryNumber() const {
 }
 
 QString DocumentForm::ClaimEntryNumber() {
-    if (IsDjhUsed(kind_.lineTable, kind_.key, jsn->text()))
-        jsn->setText(GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, dateText(dateCg->date())));
+    if (IsDjhUsed(kind_->lineTable, kind_->key, jsn->text()))
+        jsn->setText(GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, dateText(dateCg->date())));
     return jsn->text();
 }
 
@@ -631,7 +682,7 @@ void DocumentForm::EntryLinesChanged() {
 
 void DocumentForm::SetEntryHeader(const EntryHeaderValues& v) {
     partyCode_ = v.partyCode;
-    *kind_.party.current = v.partyCode;
+    if (kind_->party.current) *kind_->party.current = v.partyCode;
     tghs->blockSignals(true);
     tghs->setText(v.partyName);
     tghs->blockSignals(false);
@@ -659,22 +710,26 @@ db::Query& DocumentForm::PendingLines() {
 }
 
 void DocumentForm::UpdatePendingAmounts() {
-    updateCheckShdjYfje(kind_, PendingHeaders());
+    updateCheckShdjYfje(*kind_, PendingHeaders());
 }
 
 // ------------------------------------------------------------------ lines and totals
 
 void DocumentForm::openGridViewData(const QString& number) {
-    const DocLineMap& l = kind_.line;
-    OpenQuery(Q_Lines, QStringLiteral("select b.*,b.%1*b.%2 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
-                                      "a.g_kc,a.g_bz from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
+    const DocLineMap& l = kind_->line;
+    // Lines without a unit of their own are in the goods' main unit.
+    const QString dj = l.discount.isEmpty() ? QStringLiteral("b.%1").arg(l.price)
+                                            : QStringLiteral("b.%1*b.%2").arg(l.price, l.discount);
+    const QString unit = l.unit.isEmpty() ? QStringLiteral(",a.dw_name") : QString();
+    OpenQuery(Q_Lines, QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
+                                      "a.g_kc,a.g_bz%2 from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
                                       "b.a_name=%6 order by b.id")
-                           .arg(l.price, l.discount, kind_.lineTable, kind_.key, SqlQuote(number),
-                                SqlQuote(CurOperatorName)));
-    if (kind_.takesStock) {
+                           .arg(dj, unit, kind_->lineTable, kind_->key, SqlQuote(number), SqlQuote(CurOperatorName)));
+    if (kind_->takesStock) {
         // The lines' batches belong to the warehouse and the goods to the partner.
         const bool free = Q_Lines.IsEmpty();
         comCk->setEnabled(free);
+        emit entryKindFixed(!free);
         tghs->setEnabled(free);
         btnSeleGhs->setVisible(free);
     }
@@ -684,15 +739,15 @@ void DocumentForm::updateBottomJe() {
     // The discount line stays out of the due only where the header keeps the discount.
     // Only the operator's own lines: another operator may hold lines under the same number.
     const QVariant sum =
-        kind_.header.discount.isEmpty()
+        kind_->header.discount.isEmpty()
             ? Db().scalar(QStringLiteral("select sum(%1) from %2 where %3=?1 and a_name=?2")
-                              .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                              .arg(kind_->line.total, kind_->lineTable, kind_->key),
                           {jsn->text(), CurOperatorName})
             : Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2 and a_name=?3")
-                              .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                              .arg(kind_->line.total, kind_->lineTable, kind_->key),
                           {kDiscountGoodsCode, jsn->text(), CurOperatorName});
     tyfje->SetValue(sum.toDouble());
-    if (kind_.paidFollowsDue && *kind_.paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
+    if (kind_->paidFollowsDue && *kind_->paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
 }
 
 void DocumentForm::showLineButtons() {
@@ -703,8 +758,8 @@ void DocumentForm::showLineButtons() {
 
 QString DocumentForm::DrawNumber(const QDate& date) const {
     const QString d = dateText(date);
-    QString number = GetNewDjh(kind_.headerTable, kind_.key, kind_.prefix, d);
-    if (IsDjhUsed(kind_.lineTable, kind_.key, number)) number = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, d);
+    QString number = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, d);
+    if (IsDjhUsed(kind_->lineTable, kind_->key, number)) number = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, d);
     return number;
 }
 
@@ -726,12 +781,14 @@ void DocumentForm::dateCgChange() {
         db::Transaction tx(Db());
         const QString old = jsn->text();
         const QString number = DrawNumber(dateCg->date());
-        Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_.lineTable, kind_.key),
+        Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
                   {number, old, CurOperatorName});
         tx.commit();
         jsn->setText(number);
         openGridViewData(number);
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // The lines stay under the old number; the operator learns why.
+        MsgError(QString::fromUtf8(e.what()));
     }
 }
 
@@ -752,7 +809,7 @@ void DocumentForm::tghsKeyUp() {
 }
 
 void DocumentForm::ghsFilter(const QString& text) {
-    const DocParty& p = kind_.party;
+    const DocParty& p = kind_->party;
     if (p.filterByContact)
         ghsGrid->SetQuickFilter(text, {p.name, p.pinyin, p.code, p.phone, p.contact, p.address});
     else
@@ -774,40 +831,40 @@ void DocumentForm::btnSeleGhsClick() {
 void DocumentForm::btnGhsOKClick() {
     const int row = ghsGrid->CurrentRow();
     if (row < 0) return;
-    partyCode_ = ghsGrid->Text(row, kind_.party.code);
-    *kind_.party.current = partyCode_;
+    partyCode_ = ghsGrid->Text(row, kind_->party.code);
+    *kind_->party.current = partyCode_;
     tghs->blockSignals(true);
-    tghs->setText(ghsGrid->Text(row, kind_.party.name));
+    tghs->setText(ghsGrid->Text(row, kind_->party.name));
     tghs->blockSignals(false);
     showPartnerPanel(false);
     if (handlersFollowParty()) fillHandlers();
 }
 
 bool DocumentForm::handlersFollowParty() const {
-    return kind_.handlerByParty && *kind_.handlerByParty == QLatin1String("1");
+    return kind_->handlerByParty && *kind_->handlerByParty == QLatin1String("1");
 }
 
 void DocumentForm::fillHandlers() {
     if (handlersFollowParty()) {
         FillSalesmanCombo(comUser, QStringLiteral("u_name"), QStringLiteral("u_sn"), QString());
     } else {
-        FillUserCombo(comUser, kind_.handlerFlag, QString());
+        FillUserCombo(comUser, kind_->handlerFlag, QString());
         comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
     }
 }
 
 void DocumentForm::btnGhsAddClick() {
     if (btnGhsAdd->isHidden()) return;
-    RunMode = kind_.party.addRunMode;
-    if (FormBase* f = WindowInstance(kind_.party.addWindow)) ShowModalForm(f);
+    RunMode = kind_->party.addRunMode;
+    if (FormBase* f = WindowInstance(kind_->party.addWindow)) ShowModalForm(f);
     RunMode.clear();
-    kind_.party.openList();
+    if (kind_->party.openList) kind_->party.openList();
 }
 
 void DocumentForm::btnGhsModiClick() {
     if (btnGhsModi->isHidden() || ghsGrid->CurrentRow() < 0) return;
-    if (FormBase* f = WindowInstance(kind_.party.modifyWindow)) ShowModalForm(f);
-    kind_.party.openList();
+    if (FormBase* f = WindowInstance(kind_->party.modifyWindow)) ShowModalForm(f);
+    if (kind_->party.openList) kind_->party.openList();
 }
 
 void DocumentForm::btnGhsExitClick() {
@@ -817,17 +874,17 @@ void DocumentForm::btnGhsExitClick() {
 // ------------------------------------------------------------------ line operations
 
 void DocumentForm::btnAddOldClick() {
-    if (kind_.salePricing && comCk->count() == 0) {
+    if (kind_->salePricing && comCk->count() == 0) {
         MsgInfo(QStringLiteral("请添加仓库信息！"));
         return;
     }
-    if (kind_.partyBeforeGoods && tghs->text().trimmed().isEmpty()) {
-        MsgInfo(QStringLiteral("请选择%1！").arg(kind_.party.caption));
+    if (kind_->partyBeforeGoods && tghs->text().trimmed().isEmpty()) {
+        MsgInfo(QStringLiteral("请选择%1！").arg(kind_->party.caption));
         return;
     }
-    DocKind = kind_.docKind;
+    DocKind = kind_->docKind;
     SetActiveDocHost(this);
-    if (FormBase* picker = WindowInstance(kind_.pickerClass)) ShowModalForm(picker);
+    if (FormBase* picker = WindowInstance(kind_->pickerClass)) ShowModalForm(picker);
     updateBottomJe();
 }
 
@@ -836,9 +893,9 @@ void DocumentForm::btnAddNewClick() {
     SelectedKey.clear();
     if (FormBase* add = WindowInstance(QStringLiteral("TF_Spxxgl_Add"))) ShowModalForm(add);
     if (!SelectedKey.isEmpty()) {
-        DialogMode = kind_.newDialogMode();
+        DialogMode = kind_->newDialogMode();
         SetActiveDocHost(this);
-        if (FormBase* editor = WindowInstance(kind_.editorClass)) ShowModalForm(editor);
+        if (FormBase* editor = WindowInstance(kind_->editorClass)) ShowModalForm(editor);
         DialogMode.clear();
         SelectedKey.clear();
     }
@@ -849,10 +906,10 @@ void DocumentForm::btnAddNewClick() {
 void DocumentForm::btnModiClick() {
     if (Q_Lines.IsEmpty()) return;
     if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
-    DialogMode = kind_.dialogMode;
+    DialogMode = kind_->dialogMode;
     SelectedKey = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
     SetActiveDocHost(this);
-    if (FormBase* editor = WindowInstance(kind_.editorClass)) ShowModalForm(editor);
+    if (FormBase* editor = WindowInstance(kind_->editorClass)) ShowModalForm(editor);
     DialogMode.clear();
     SelectedKey.clear();
     updateBottomJe();
@@ -864,7 +921,7 @@ void DocumentForm::btnDelClick() {
     if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
     const qint64 id = Q_Lines.FieldByName(QStringLiteral("id")).AsLargeInt();
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.lineTable), {id});
+    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(kind_->lineTable), {id});
     tx.commit();
     openGridViewData(jsn->text());
     if (Q_Lines.IsEmpty()) {
@@ -876,7 +933,14 @@ void DocumentForm::btnDelClick() {
 }
 
 double DocumentForm::ScanPrice(const QString& goods, bool auxUnit, const QString& unit) {
-    const QString column = kind_.defaultPriceColumn();
+    if (kind_->proposePrice) {
+        const double factor =
+            auxUnit ? Db().scalar(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=?1 and dw_name=?2"), {goods, unit})
+                          .toDouble()
+                    : 1;
+        return kind_->proposePrice(goods, EntryWarehouse(), dateCg->date(), auxUnit ? unit : QString(), factor);
+    }
+    const QString column = kind_->defaultPriceColumn();
     QVariant v = auxUnit ? Db().scalar(QStringLiteral("select %1 from jxc_goodsdw where g_sn=?1 and dw_name=?2").arg(column),
                                        {goods, unit})
                          : Db().scalar(QStringLiteral("select %1 from jxc_goods where g_sn=?1").arg(column), {goods});
@@ -886,9 +950,9 @@ double DocumentForm::ScanPrice(const QString& goods, bool auxUnit, const QString
 void DocumentForm::tSptmKeyDown() {
     const QString code = tSptm->text().trimmed();
     if (code.isEmpty()) return;
-    if (kind_.scanLine) {
+    if (kind_->scanLine) {
         SetActiveDocHost(this);
-        switch (kind_.scanLine(*this, code, mnuOneBarcode->isChecked())) {
+        switch (kind_->scanLine(*this, code, mnuOneBarcode->isChecked())) {
             case ScanOutcome::Refused:
                 return;
             case ScanOutcome::Duplicate:
@@ -906,17 +970,33 @@ void DocumentForm::tSptmKeyDown() {
         return;
     }
     const bool aux = StrIsTrue(ParamFzdw);
+    const QString warehouse = EntryWarehouse();
     QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?1");
     if (aux)
         sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=?1"
                               " union select g_sn from jxc_goodstm where g_sptm=?1");
-    const QString goods = db::ValueToText(Db().scalar(sql + QStringLiteral(" limit 1"), {code}));
-    if (goods.isEmpty()) {
-        MsgInfo(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
-        return;
+    QString goods;
+    if (kind_->takesStock) {
+        // Only goods the warehouse keeps; without negative stock only goods it has.
+        const bool negative = StrIsTrue(ParamKc);
+        goods = db::ValueToText(Db().scalar(
+            QStringLiteral("select x.g_sn from (%1) x join jxc_kcsp k on k.g_sn=x.g_sn and k.ck_sn=?2%2 "
+                           "order by x.g_sn limit 1")
+                .arg(sql, negative ? QString() : QStringLiteral(" and k.kc_sl>0")),
+            {code, warehouse}));
+        if (goods.isEmpty()) {
+            MsgInfo(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+            return;
+        }
+    } else {
+        goods = db::ValueToText(Db().scalar(sql + QStringLiteral(" limit 1"), {code}));
+        if (goods.isEmpty()) {
+            MsgInfo(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+            return;
+        }
     }
     if (mnuOneBarcode->isChecked() &&
-        !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1").arg(kind_.lineTable, kind_.key),
+        !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1").arg(kind_->lineTable, kind_->key),
                      {goods, jsn->text()})
              .isNull()) {
         MsgInfo(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
@@ -935,24 +1015,67 @@ void DocumentForm::tSptmKeyDown() {
             auxUnit = true;
         }
     }
-    const double price = RoundAmount(ScanPrice(goods, auxUnit, unit));
-    const double total = StrIsTrue(ParamZjews) ? RoundHalfUp(price, ParamJews.toInt()) : price;
-    const DocLineMap& l = kind_.line;
-    QStringList cols{kind_.key, l.price, l.qty, l.total, QStringLiteral("g_sn"), QStringLiteral("a_name"), l.batchDate,
-                     l.amount, l.taxRate, l.taxPrice, l.taxAmount, l.baseQty, l.unit, l.barcode, l.discount};
-    QVariantList values{QString(), price, 1, total, goods, CurOperatorName, dateText(dateCg->date()), total, 0, price, 0,
-                        factor, unit, code, 1};
-    if (!l.received.isEmpty()) {
-        cols << l.received;
-        values << (kind_.hasSecondStage && StrIsTrue(ParamSprk) ? 0 : 1);
+    QString batchDate = dateText(dateCg->date());
+    if (kind_->takesStock) {
+        if (kind_->holdsStock && GetStockQty(warehouse, goods).toDouble() < factor) {
+            if (!StrIsTrue(ParamKc)) {
+                MsgInfo(QStringLiteral("库存数量小于出库数量，不能出库！"));
+                return;
+            }
+            if (!MsgAsk(kind_->scanStockQuestion.isEmpty() ? kind_->stockQuestion : kind_->scanStockQuestion)) return;
+        }
+        // The oldest batch with stock; none: no production date.
+        batchDate = db::ValueToText(Db().scalar(
+            QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 order by t_scrq limit 1"),
+            {goods, warehouse}));
     }
+    const double price = RoundAmount(ScanPrice(goods, auxUnit, unit));
+    const DocLineMap& l = kind_->line;
+    double salePrice = 0;
+    if (!l.salePrice.isEmpty())
+        salePrice = (auxUnit ? Db().scalar(QStringLiteral("select g_sj from jxc_goodsdw where g_sn=?1 and dw_name=?2"),
+                                           {goods, unit})
+                             : Db().scalar(QStringLiteral("select g_sj from jxc_goods where g_sn=?1"), {goods}))
+                        .toDouble();
+    const bool bySale = kind_->amountBySalePrice && kind_->amountBySalePrice();
+    const double amount = bySale ? salePrice : price;
+    const double total = StrIsTrue(ParamZjews) ? RoundHalfUp(amount, ParamJews.toInt()) : amount;
+    QStringList cols;
+    QVariantList values;
+    auto put = [&](const QString& col, const QVariant& v) {
+        if (col.isEmpty()) return;
+        cols << col;
+        values << v;
+    };
+    put(kind_->key, QString());
+    put(l.price, price);
+    put(l.qty, 1);
+    put(l.total, total);
+    put(QStringLiteral("g_sn"), goods);
+    put(QStringLiteral("a_name"), CurOperatorName);
+    put(l.batchDate, batchDate);
+    put(l.amount, total);
+    put(l.taxRate, 0);
+    put(l.taxPrice, price);
+    put(l.taxAmount, 0);
+    put(l.baseQty, factor);
+    put(l.unit, unit);
+    put(l.barcode, code);
+    put(l.discount, 1);
+    put(l.salePrice, salePrice);
+    if (!l.received.isEmpty()) put(l.received, kind_->hasSecondStage && StrIsTrue(ParamSprk) ? 0 : 1);
     QStringList marks;
     for (int i = 1; i <= cols.size(); ++i) marks << QStringLiteral("?%1").arg(i);
     {
         db::Transaction tx(Db());
+        const QString old = jsn->text();
         values[0] = ClaimEntryNumber();
+        // A number taken by another operator's lines: the operator's own lines come along.
+        if (values[0].toString() != old)
+            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
+                      {values[0], old, CurOperatorName});
         Db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(kind_.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                      .arg(kind_->lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                   values);
         tx.commit();
     }
@@ -972,15 +1095,15 @@ void DocumentForm::hideAccountPanel() {
 }
 
 void DocumentForm::btnUserClick() {
-    ShowHandlerPicker(kind_.callerTag, comUser);
+    ShowHandlerPicker(kind_->callerTag, comUser);
 }
 
 void DocumentForm::btnDjbzClick() {
-    ShowRemarkDialog(kind_.callerTag, tnote);
+    ShowRemarkDialog(kind_->callerTag, tnote);
 }
 
 void DocumentForm::tsfjeEnter() {
-    if (notOff(ParamXjyh) && !kind_.header.account.isEmpty()) RzPanel_Yhzh->show();
+    if (notOff(ParamXjyh) && !kind_->header.account.isEmpty()) RzPanel_Yhzh->show();
 }
 
 void DocumentForm::btnHtClick() {
@@ -1000,7 +1123,7 @@ void DocumentForm::btnHtClick() {
 
 void DocumentForm::btnImportClick() {
     SetActiveDocHost(this);
-    if (FormBase* f = WindowInstance(kind_.lineImportClass)) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(kind_->lineImportClass)) ShowModalForm(f);
     if (!Q_Lines.IsEmpty()) showLineButtons();
     updateBottomJe();
 }
@@ -1012,7 +1135,7 @@ void DocumentForm::btnExportClick() {
 void DocumentForm::btnCgdImportClick() {
     ImportedOrderDjh.clear();
     SetActiveDocHost(this);
-    if (FormBase* f = WindowInstance(kind_.orderImportClass)) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(kind_->orderImportClass)) ShowModalForm(f);
     openGridViewData(jsn->text());
     updateBottomJe();
 }
@@ -1029,6 +1152,7 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.partner = partyCode_;
     v.partnerName = tghs->text().trimmed();
     v.warehouse = comCk->currentText();
+    if (comCk2) v.warehouseIn = comCk2->currentText();
     v.date = dateText(dateCg->date());
     v.note = tnote->text();
     v.handler = comUser->currentText();
@@ -1038,21 +1162,25 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.freight = tyf->Value();
     v.packing = tbzf->Value();
     // Printed as stored: a return's amounts are negative.
-    v.due = kind_.amountSign() * tyfje->Value();
-    v.paid = kind_.amountSign() * tsfje->Value();
+    v.due = kind_->amountSign() * tyfje->Value();
+    v.paid = kind_->amountSign() * tsfje->Value();
     return v;
 }
 
 void DocumentForm::printEntry(bool preview) {
     if (Q_Lines.IsEmpty()) return;
+    if (comCk2 && comCk2->currentText() == comCk->currentText()) {
+        MsgInfo(kind_->sameWarehouseRefusal);
+        return;
+    }
     const EntryPrintValues values = EntryValues();
     if (preview) {
-        PreviewDocument(kind_, jsn->text(), QStringLiteral("1"), &values, this);
+        PreviewDocument(*kind_, jsn->text(), QStringLiteral("1"), &values, this);
         return;
     }
     skipNext_ = QStringLiteral("1");
     QPrinter printer;
-    if (report::AskPrinter(printer, this)) PrintDocument(kind_, jsn->text(), QStringLiteral("1"), &values, &printer);
+    if (report::AskPrinter(printer, this)) PrintDocument(*kind_, jsn->text(), QStringLiteral("1"), &values, &printer);
     // Printing here causes no activation of the window: the flag must not swallow the next one.
     skipNext_ = QStringLiteral("0");
     showLineButtons();
@@ -1074,11 +1202,11 @@ void DocumentForm::btnOKClick() {
 
 bool DocumentForm::saveDocument() {
     if (Q_Lines.IsEmpty()) {
-        MsgInfo(QStringLiteral("单据中没有业务发生，不能保存！"));
+        MsgInfo(kind_->noLinesRefusal);
         return false;
     }
-    if (tghs->text().trimmed().isEmpty() || partyCode_.isEmpty()) {
-        MsgInfo(QStringLiteral("请选择%1！").arg(kind_.party.caption));
+    if (kind_->hasParty() && (tghs->text().trimmed().isEmpty() || partyCode_.isEmpty())) {
+        MsgInfo(QStringLiteral("请选择%1！").arg(kind_->party.caption));
         return false;
     }
     if (comUser->currentText().isEmpty() || comUser->currentIndex() < 0 ||
@@ -1088,22 +1216,34 @@ bool DocumentForm::saveDocument() {
     }
     if (comCk->currentText().isEmpty() || comCk->currentIndex() < 0 ||
         comCk->findText(comCk->currentText(), Qt::MatchFixedString) < 0) {
-        MsgInfo(QStringLiteral("请选择仓库！"));
+        MsgInfo(kind_->warehouseRefusal);
         return false;
+    }
+    QString inWarehouse;
+    if (comCk2) {
+        if (comCk2->currentText().isEmpty() || comCk2->currentIndex() < 0) {
+            MsgInfo(kind_->inWarehouseRefusal);
+            return false;
+        }
+        if (comCk2->currentText() == comCk->currentText()) {
+            MsgInfo(kind_->sameWarehouseRefusal);
+            return false;
+        }
+        inWarehouse = GetComboCode(comCk2, comCk2->currentIndex());
     }
     const QString warehouse = GetComboCode(comCk, comCk->currentIndex());
     const QString handler = GetComboCode(comUser, comUser->currentIndex());
-    const int chosenMode = kind_.fixedSettleMode >= 0    ? kind_.fixedSettleMode
+    const int chosenMode = kind_->fixedSettleMode >= 0    ? kind_->fixedSettleMode
                            : comJsfs->currentIndex() < 0 ? 0
                                                          : comJsfs->currentIndex();
-    if (kind_.saveGuard) {
-        if (!kind_.saveGuard({jsn->text(), warehouse, partyCode_, chosenMode, tyfje->Value(), tsfje->Value()}))
+    if (kind_->saveGuard) {
+        if (!kind_->saveGuard({jsn->text(), warehouse, partyCode_, chosenMode, tyfje->Value(), tsfje->Value()}))
             return false;
-    } else if (kind_.takesStock && !BatchStockAllows(jsn->text(), warehouse, kind_.prefix)) {
+    } else if (kind_->takesStock && kind_->holdsStock && !BatchStockAllows(jsn->text(), warehouse, kind_->prefix)) {
         return false;
     }
     const bool checkOnSave = notOff(ParamShdj);
-    if (!MsgAsk(checkOnSave ? kind_.askSaveChecked : kind_.askSavePending)) return false;
+    if (!MsgAsk(checkOnSave ? kind_->askSaveChecked : kind_->askSavePending)) return false;
     btnOK->setEnabled(false);
 
     double paid = tsfje->Value();
@@ -1113,9 +1253,9 @@ bool DocumentForm::saveDocument() {
     }
     const double due = tyfje->Value();
     const int mode = chosenMode;
-    const double sign = kind_.amountSign();
+    const double sign = kind_->amountSign();
     const int lineCount = Q_Lines.RecordCount();
-    const DocHeaderMap& h = kind_.header;
+    const DocHeaderMap& h = kind_->header;
 
     QString number;
     qint64 headerId = 0;
@@ -1133,19 +1273,19 @@ bool DocumentForm::saveDocument() {
         // Another operator's lines or a saved header under the number: the document takes a
         // fresh one, so that no two pending documents share a number.
         const auto headerHolds = [this](const QString& n) {
-            return !Db().scalar(QStringLiteral("select id from %1 where %2=?1 limit 1").arg(kind_.headerTable, kind_.key),
+            return !Db().scalar(QStringLiteral("select id from %1 where %2=?1 limit 1").arg(kind_->headerTable, kind_->key),
                                 {n})
                         .isNull();
         };
         const bool othersHold =
-            !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and a_name<>?2 limit 1").arg(kind_.lineTable, kind_.key),
+            !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and a_name<>?2 limit 1").arg(kind_->lineTable, kind_->key),
                          {number, CurOperatorName})
                  .isNull();
-        if (othersHold || IsDjhUsed(kind_.lineTable, kind_.key, number) || headerHolds(number)) {
-            QString fresh = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, dateText(dateCg->date()));
-            const QString byHeader = GetNewDjh(kind_.headerTable, kind_.key, kind_.prefix, dateText(dateCg->date()));
+        if (othersHold || IsDjhUsed(kind_->lineTable, kind_->key, number) || headerHolds(number)) {
+            QString fresh = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, dateText(dateCg->date()));
+            const QString byHeader = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, dateText(dateCg->date()));
             if (byHeader > fresh) fresh = byHeader;
-            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_.lineTable, kind_.key),
+            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
                       {fresh, number, CurOperatorName});
             number = fresh;
         }
@@ -1156,20 +1296,21 @@ bool DocumentForm::saveDocument() {
             cols << col;
             values << v;
         };
-        put(kind_.key, number);
+        put(kind_->key, number);
         put(h.party, partyCode_);
         put(h.warehouse, warehouse);
+        put(kind_->inWarehouse, inWarehouse);
         put(h.date, dateText(dateCg->date()));
         // Settled by the amount paid and spread over the lines: the header owes what was paid.
         put(h.due, sign * (mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due));
         put(h.paid, sign * paid);
         put(h.handler, handler);
-        put(h.note, tnote->text().trimmed());
+        put(h.note, kind_->hasParty() ? tnote->text().trimmed() : SafeNoteText(tnote->text().trimmed()));
         if (tsn2->isVisible() || !tsn2->text().trimmed().isEmpty()) put(h.external, tsn2->text().trimmed());
         put(h.operatorName, CurOperatorName);
-        put(kind_.status, 0);
-        put(kind_.checker, QString());
-        put(kind_.checkDate, QString());
+        put(kind_->status, 0);
+        put(kind_->checker, QString());
+        put(kind_->checkDate, QString());
         put(h.discount, 0);
         put(h.invoiceNo, tfpno->text().trimmed());
         put(h.invoiceAmount, sign * tfpje->Value());
@@ -1191,37 +1332,37 @@ bool DocumentForm::saveDocument() {
         QStringList marks;
         for (int i = 1; i <= cols.size(); ++i) marks << QStringLiteral("?%1").arg(i);
         Db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                      .arg(kind_.headerTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                      .arg(kind_->headerTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                   values);
         headerId = Db().lastInsertRowId();
 
         // Orders close by the lines actually saved: an abandoned import closes nothing.
-        if (!kind_.ordersTable.isEmpty() && !kind_.line.orderLink.isEmpty())
+        if (!kind_->ordersTable.isEmpty() && !kind_->line.orderLink.isEmpty())
             Db().exec(QStringLiteral("update %1 set %2=1 where %3 in (select distinct %4 from %5 where %6=?1 and "
                                      "%4<>'' and %4 is not null)")
-                          .arg(kind_.ordersTable, kind_.orderImportedColumn, kind_.ordersKey, kind_.line.orderLink,
-                               kind_.lineTable, kind_.key),
+                          .arg(kind_->ordersTable, kind_->orderImportedColumn, kind_->ordersKey, kind_->line.orderLink,
+                               kind_->lineTable, kind_->key),
                       {number});
         ImportedOrderDjh.clear();
-        if (direct && !kind_.line.received.isEmpty())
+        if (direct && !kind_->line.received.isEmpty())
             Db().exec(QStringLiteral("update %1 set %2=%3 where %4=?1")
-                          .arg(kind_.lineTable, kind_.line.received, kind_.line.qty, kind_.key),
+                          .arg(kind_->lineTable, kind_->line.received, kind_->line.qty, kind_->key),
                       {number});
         if (!FormParam6.isEmpty()) LinkContract(FormParam6, partyCode_, number);
         FormParam6.clear();
         AfterHeaderAppended(number, headerId);
-        if (mode == 0 && kind_.setDiscountLine && std::abs(due - paid) > 1e-9) kind_.setDiscountLine(number, paid, due);
+        if (mode == 0 && kind_->setDiscountLine && std::abs(due - paid) > 1e-9) kind_->setDiscountLine(number, paid, due);
         if (!checkOnSave)
-            WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_.savedLog, number).arg(lineCount));
+            WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_->savedLog, number).arg(lineCount));
         tx.commit();
     }
     enableAgain.done = true;
     jsn->setText(number);
 
-    if (checkOnSave && KindStocktakeAllows(kind_, number, dateText(dateCg->date()))) checkDj(kind_, headerId);
-    if (kind_.printsOnSave && StrIsTrue(ParamDjzddy)) {
+    if (checkOnSave && KindStocktakeAllows(*kind_, number, dateText(dateCg->date()))) checkDj(*kind_, headerId);
+    if (kind_->printsOnSave && StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
-        PrintDocument(kind_, number, QStringLiteral("2"));
+        PrintDocument(*kind_, number, QStringLiteral("2"));
         skipNext_ = QStringLiteral("0");
     }
     initTab();
@@ -1229,6 +1370,25 @@ bool DocumentForm::saveDocument() {
 }
 
 void DocumentForm::AfterHeaderAppended(const QString&, qint64) {}
+
+void DocumentForm::SetEntryKind(const DocWindowKind& kind) {
+    kind_ = &kind;
+    lWarehouse_->setText(kind.warehouseLabel);
+    lDate_->setText(kind.dateLabel);
+    cxPage->setTabText(cxPage->indexOf(cxTab1), kind.entryTab);
+    DocKind = kind.docKind;
+    dateCg->blockSignals(true);
+    dateCg->setDate(Today());
+    dateCg->blockSignals(false);
+    jsn->setText(GetTodayDjh(kind.headerTable, kind.key, kind.prefix));
+    lastDate_ = dateText(dateCg->date());
+    openGridViewData(jsn->text());
+}
+
+void DocumentForm::AddEntryHeaderControl(QWidget* widget) {
+    widget->setParent(cxTab1);
+    entryTop_->insertWidget(0, widget);
+}
 
 void DocumentForm::AddEntryCommand(QPushButton* button) {
     // Before the stretch and the contract note that close the row.
@@ -1253,6 +1413,11 @@ void DocumentForm::KeyF5() {
 }
 
 void DocumentForm::KeyF2() {
+    // On the checked documents' query F2 searches.
+    if (cxTab3 && cxPage->currentWidget() == cxTab3) {
+        if (auto* search = cxTab3->findChild<QPushButton*>(QStringLiteral("btnSearch"))) search->click();
+        return;
+    }
     routeKey(Qt::Key_F2, [this] { tkey->setFocus(); }, [this] {
         if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
     });
@@ -1274,12 +1439,19 @@ bool DocumentForm::FormCloseQuery() {
         case AskResult::Yes:
             // A refused save closes the window all the same; the lines stay for next time.
             closingSave_ = true;
-            saveDocument();
-            closingSave_ = false;
+            {
+                const bool saved = saveDocument();
+                closingSave_ = false;
+                // A refused save keeps the partner-less documents open, their lines on show.
+                if (!saved && !kind_->hasParty()) {
+                    CloseConfirmed = false;
+                    return false;
+                }
+            }
             return true;
         case AskResult::No: {
             db::Transaction tx(Db());
-            Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_.lineTable, kind_.key),
+            Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_->lineTable, kind_->key),
                       {jsn->text(), CurOperatorName});
             tx.commit();
             return true;
@@ -1292,7 +1464,7 @@ bool DocumentForm::FormCloseQuery() {
 }
 
 void DocumentForm::FormClose() {
-    kind_.party.listQuery().Close();
+    if (kind_->party.listQuery) kind_->party.listQuery().Close();
     Q_Lines.Close();
     F_DataModule->Q_GoodsPrin.Close();
     PendingHeaders().Close();

@@ -43,7 +43,7 @@ public:
     void KeyEsc() override;
 
     // ---- DocHost
-    const DocWindowKind& Kind() const override { return kind_; }
+    const DocWindowKind& Kind() const override { return *kind_; }
     QWidget* HostWidget() override { return this; }
     QString EntryNumber() const override;
     QString ClaimEntryNumber() override;
@@ -59,7 +59,8 @@ public:
     void UpdatePendingAmounts() override;
 
     // ---- the entry tab
-    void initTab();
+    // Virtual: a window whose entry tab switches kinds returns to its first one here.
+    virtual void initTab();
     void openGridViewData(const QString& number);
     void dateCgChange();
     void updateBottomJe();
@@ -102,10 +103,12 @@ public:
     QTabWidget* cxPage;
     QWidget* cxTab1;
     QWidget* cxTab2 = nullptr;  // the pending tab
+    QWidget* cxTab3 = nullptr;  // the checked documents' query, where the kind has one
     QLabel* jsn;
     QLineEdit* tghs;
     QToolButton* btnSeleGhs;
     CodedCombo* comCk;
+    CodedCombo* comCk2 = nullptr;  // the in warehouse of a kind with two
     QDateEdit* dateCg;
     DataGrid* cxGrid;
     NumberEdit* tyfje;
@@ -170,7 +173,14 @@ public:
     db::Query Q_Shdj;
     db::Query Q_Shsp;
 
+signals:
+    // Lines of a kind that takes stock fix the warehouse (and the kind) while they exist.
+    void entryKindFixed(bool fixed);
+
 protected:
+    // The kind of the document being entered, for windows whose entry tab switches between
+    // kinds (loss and overflow); the tables, prefix and captions follow it.
+    void SetEntryKind(const DocWindowKind& kind);
     // The price a scanned goods item enters with, in the unit of the barcode (an empty unit
     // row: the main unit). The purchase kinds take the goods' price column by parameter.
     virtual double ScanPrice(const QString& goods, bool auxUnit, const QString& unit);
@@ -178,6 +188,8 @@ protected:
     virtual void AfterHeaderAppended(const QString& number, qint64 headerId);
     // A command of the kind's own in the entry tab's command row, after the family's.
     void AddEntryCommand(QPushButton* button);
+    // A control of the kind's own at the head of the entry tab's header row.
+    void AddEntryHeaderControl(QWidget* widget);
     // The line buttons shown for the entry lines there are.
     void showLineButtons();
 
@@ -198,9 +210,13 @@ private:
     bool handlersFollowParty() const;
     void fillHandlers();
 
-    const DocWindowKind& kind_;
+    const DocWindowKind* kind_;
+    QLabel* lParty_ = nullptr;
+    QLabel* lWarehouse_ = nullptr;
+    QLabel* lDate_ = nullptr;
     PendingTab* pendingTab_ = nullptr;
     QHBoxLayout* entryCommands_ = nullptr;
+    QHBoxLayout* entryTop_ = nullptr;
     QString partyCode_;
     QString lastDate_;     // the last accepted document date
     QString skipNext_ = QStringLiteral("0");  // skip the activation after a print

@@ -262,7 +262,7 @@ void GoodsPicker::FormActivate() {
         db::Query& pending = host_->PendingHeaders();
         if (pending.Active() && !pending.IsEmpty()) {
             warehouse_ = pending.FieldByName(kind_.header.warehouse).AsString();
-            party_ = pending.FieldByName(kind_.header.party).AsString();
+            if (!kind_.header.party.isEmpty()) party_ = pending.FieldByName(kind_.header.party).AsString();
         }
     } else if (host_) {
         warehouse_ = host_->EntryWarehouse();
@@ -579,7 +579,7 @@ void GoodsPicker::AutoSelect() {
     }
     QString batchDate;
     if (kind_.takesStock) {
-        if (list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble() < 1) {
+        if (kind_.holdsStock && list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble() < 1) {
             if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
                 MsgInfo(kind_.stockRefusal);
                 return;
@@ -600,17 +600,25 @@ void GoodsPicker::AutoSelect() {
     db::Query g(&Db());
     g.Open(QStringLiteral("select %1 as price,dw_name,g_sptm from jxc_goods where g_sn=%2")
                .arg(kind_.defaultPriceColumn(), SqlQuote(goods)));
-    const double price = g.IsEmpty() ? 0 : RoundHalfUp(g.FieldByName(QStringLiteral("price")).AsFloat(), AmountDecimals);
+    double price = g.IsEmpty() ? 0 : RoundHalfUp(g.FieldByName(QStringLiteral("price")).AsFloat(), AmountDecimals);
+    const QDate date = host_ ? host_->EntryDate() : QDate::currentDate();
+    if (kind_.proposePrice) price = RoundHalfUp(kind_.proposePrice(goods, warehouse_, date, QString(), 1), AmountDecimals);
+    // Kinds carrying the sale price stage it where a discount would be.
+    const double sale = kind_.line.salePrice.isEmpty()
+                            ? 1
+                            : Db().scalar(QStringLiteral("select g_sj from jxc_goods where g_sn=?1"), {goods}).toDouble();
     const QString unit = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("dw_name")).AsString();
     const QString barcode = g.IsEmpty() ? QString() : g.FieldByName(QStringLiteral("g_sptm")).AsString();
-    const double total = RoundTotal(price);
+    const bool bySale = kind_.amountBySalePrice && kind_.amountBySalePrice();
+    const double total = kind_.fixedTotalDecimals >= 0 ? RoundHalfUp(price, kind_.fixedTotalDecimals)
+                                                       : RoundTotal(bySale ? sale : price);
 
     db::Transaction tx(Db());
     Db().exec(
         QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
                        "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
-                       "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
-        {goods, price, price, total, total, CurOperatorName, batchDate, unit, barcode});
+                       "(?,?,?,1,1,?,?,?,0,0,?,'',?,?,?)"),
+        {goods, price, price, sale, total, total, CurOperatorName, batchDate, unit, barcode});
     tx.commit();
     openStaged();
     SelectedKey.clear();
@@ -717,7 +725,9 @@ bool GoodsPicker::copyStaged() {
     const QString received = !kind_.pickerReceivedExpr.isEmpty() ? kind_.pickerReceivedExpr
                              : kind_.linesReceivedAtOnce()        ? QStringLiteral("ts_sl")
                                                                   : QStringLiteral("0");
-    const DocLineMap& l = kind_.line;
+    // The document may be of a sibling kind of the same window (loss or overflow).
+    const DocWindowKind& target = pending ? kind_.kindOf(targetNumber()) : host_->Kind();
+    const DocLineMap& l = target.line;
     QStringList cols{kind_.key, l.price, l.qty, l.total, QStringLiteral("g_sn"), QStringLiteral("a_name")};
     QStringList from{QStringLiteral("?1"),   QStringLiteral("ts_dj"), QStringLiteral("ts_sl"),
                      QStringLiteral("ts_zje"), QStringLiteral("g_sn"), QStringLiteral("a_name")};
@@ -732,9 +742,9 @@ bool GoodsPicker::copyStaged() {
         cols << l.received;
         from << received;
     }
-    cols << l.baseQty << l.unit << l.barcode << l.discount << l.remark;
+    cols << l.baseQty << l.unit << l.barcode << l.discount << l.remark << l.salePrice;
     from << QStringLiteral("ts_zsl") << QStringLiteral("dw_name") << QStringLiteral("g_sptm")
-         << QStringLiteral("ts_dzl") << QStringLiteral("ts_note");
+         << QStringLiteral("ts_dzl") << QStringLiteral("ts_note") << QStringLiteral("ts_dzl");
     // Sale lines: retail, costs, unit factor, discounted total and the gift marker.
     const std::pair<QString, const char*> sale[] = {{l.retail, "ts_lsj"},         {l.cost, "ts_cbj"},
                                                     {l.costTotal, "ts_zcb"},      {l.baseCost, "ts_cbj2"},
@@ -748,6 +758,12 @@ bool GoodsPicker::copyStaged() {
         cols << QStringLiteral("t_zp");
         from << QStringLiteral("coalesce(t_zp,'')");
     }
+    // Columns the kind does not keep are not copied.
+    for (qsizetype i = cols.size() - 1; i >= 0; --i)
+        if (cols[i].isEmpty()) {
+            cols.removeAt(i);
+            from.removeAt(i);
+        }
 
     QString number;
     {
@@ -755,10 +771,15 @@ bool GoodsPicker::copyStaged() {
         db::Transaction tx(Db());
         Db().exec(QStringLiteral("delete from jxc_tempspxf2 where (g_sn='' or g_sn is null) and a_name=?"),
                   {CurOperatorName});
+        const QString shown = pending ? QString() : host_->EntryNumber();
         number = pending ? targetNumber() : host_->ClaimEntryNumber();
         if (number.isEmpty()) return false;
+        // A number taken by another operator's lines: the operator's own lines come along.
+        if (!pending && number != shown)
+            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(target.lineTable, target.key),
+                      {number, shown, CurOperatorName});
         Db().exec(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=?2 order by id")
-                      .arg(kind_.lineTable, cols.join(QLatin1Char(',')), from.join(QLatin1Char(','))),
+                      .arg(target.lineTable, cols.join(QLatin1Char(',')), from.join(QLatin1Char(','))),
                   {number, CurOperatorName});
         ClearTempLines();
         tx.commit();

@@ -76,6 +76,7 @@ struct Values {
     QStringList cols;
     QVariantList vals;
     void add(const QString& col, const QVariant& v) {
+        if (col.isEmpty()) return;  // a column the kind does not keep
         cols << col;
         vals << v;
     }
@@ -375,14 +376,19 @@ void LineEditor::FormActivate() {
 
         warehouse_.clear();
         party_.clear();
+        date_ = Today();
         if (host && DocKind == kind_.docKind) {
             warehouse_ = host->EntryWarehouse();
             party_ = host->EntryParty();
+            date_ = host->EntryDate();
         } else if (host && DocKind == kind_.pendingDocKind) {
             db::Query& doc = host->PendingHeaders();
             if (doc.Active() && !doc.IsEmpty()) {
                 warehouse_ = doc.FieldByName(kind_.header.warehouse).AsString();
-                party_ = doc.FieldByName(kind_.header.party).AsString();
+                if (!kind_.header.party.isEmpty()) party_ = doc.FieldByName(kind_.header.party).AsString();
+                const QDate d = QDate::fromString(doc.FieldByName(kind_.header.date).AsString().left(10),
+                                                  QStringLiteral("yyyy-MM-dd"));
+                if (d.isValid()) date_ = d;
             }
         }
 
@@ -393,8 +399,9 @@ void LineEditor::FormActivate() {
             tlsj->SetValue(retailText_.toDouble());
             tcbj->SetValue(GetAvgCost(goods_, warehouse_, documentDate(host)));
         }
-        cxPage->setTabVisible(0, true);
-        cxPage->setCurrentIndex(0);
+        // Kinds without a purchase history (the stock documents) show only their batches.
+        cxPage->setTabVisible(0, static_cast<bool>(kind_.historySql));
+        cxPage->setCurrentIndex(kind_.historySql ? 0 : 2);
         loadLine(host);
         showExpiry();
 
@@ -493,6 +500,7 @@ bool LineEditor::stockAllows() {
         tsl->setFocus();
         return false;
     }
+    if (!kind_.holdsStock) return true;
     if (calc_.Values().qty * unitChoice().factor <= stock_ + 1e-9) return true;
     if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
         MsgInfo(kind_.stockRefusal);
@@ -521,12 +529,14 @@ void LineEditor::applyVisibility() {
     cxGridView->SetColumnAllowed(kind_.line.total, cost);
     for (const char* f : {"gb_bj", "g_jj", "g_sj"})
         cxGrid1View->SetColumnAllowed(QString::fromLatin1(f), cost);
-    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
+    // Kinds whose lines keep no tax or discount never show them.
+    const bool tax = StrIsTruePay(ParamHs, kind_.priceScope) && !kind_.line.taxRate.isEmpty();
     for (QWidget* w : std::initializer_list<QWidget*>{lblTax_, ttax, lblPercent_, lblTaxdj_, ttaxdj})
         w->setVisible(tax);
-    const bool discount = StrIsTruePay(ParamJhzk, kind_.priceScope);
+    const bool discount = StrIsTruePay(ParamJhzk, kind_.priceScope) && !kind_.line.discount.isEmpty();
     for (QWidget* w : std::initializer_list<QWidget*>{lblDzl_, tdzl, lblDzlHint_}) w->setVisible(discount);
-    const bool units = StrIsTrue(ParamFzdw);
+    // Lines in the main unit only (losses, overflows) offer no other unit.
+    const bool units = StrIsTrue(ParamFzdw) && !kind_.line.unit.isEmpty();
     lblDw_->setVisible(units);
     comDw->setVisible(units);
     if (kind_.salePricing) {
@@ -564,6 +574,7 @@ void LineEditor::loadGoods() {
     gscjj->setText(QStringLiteral("￥") + text(QStringLiteral("g_scjj")) + QStringLiteral("元"));
     shelfLife_ = static_cast<int>(text(QStringLiteral("g_bzq")).toDouble());
     double preset = found ? q.FieldByName(kind_.defaultPriceColumn()).AsFloat() : 0;
+    salePrice_ = found ? q.FieldByName(QStringLiteral("g_sj")).AsFloat() : 0;
     retailText_ = text(QStringLiteral("g_lsj"));
     if (kind_.salePricing && found) {
         // The level's own price where it has one, else the preset sale price.
@@ -575,6 +586,7 @@ void LineEditor::loadGoods() {
             preset = q.FieldByName(column).AsFloat();
     }
     q.Close();
+    if (kind_.proposePrice) preset = kind_.proposePrice(goods_, warehouse_, date_, QString(), 1);
     gkc->setText(GetStockQty(warehouse_, goods_));
 
     LineValues v = calc_.Values();
@@ -600,24 +612,33 @@ void LineEditor::loadLine(DocHost* host) {
     }
     LineValues v = calc_.Values();
     if (rows) {
-        const LineColumns c = mode_ == Mode::Staged ? stagedColumns() : kindColumns(kind_.line);
-        auto num = [rows](const QString& f) { return rows->FieldByName(f).AsFloat(); };
+        const LineColumns c = mode_ == Mode::Staged ? stagedColumns() : kindColumns(documentKind(host).line);
+        auto num = [rows](const QString& f) { return f.isEmpty() ? 0.0 : rows->FieldByName(f).AsFloat(); };
+        auto text = [rows](const QString& f) { return f.isEmpty() ? QString() : rows->FieldByName(f).AsString(); };
         rowId_ = rows->FieldByName(QStringLiteral("id")).AsLargeInt();
         v.price = num(c.price);
         v.qty = num(c.qty);
-        v.discount = num(c.discount);
+        v.discount = c.discount.isEmpty() ? 1 : num(c.discount);
         v.taxRate = num(c.taxRate);
         v.taxPrice = num(c.taxPrice);
         v.total = num(c.total);
-        tnote->setText(rows->FieldByName(c.remark).AsString());
-        storedUnit_ = rows->FieldByName(c.unit).AsString();
-        storedBarcode_ = rows->FieldByName(c.barcode).AsString();
-        const db::Field baseQty = rows->FieldByName(c.baseQty);
-        storedFactor_ =
-            v.qty != 0 && !baseQty.IsNull() ? baseQty.AsFloat() / v.qty : GetUnitFactor(goods_, storedUnit_);
+        tnote->setText(text(c.remark));
+        storedUnit_ = text(c.unit);
+        storedBarcode_ = text(c.barcode);
+        if (c.baseQty.isEmpty()) {
+            storedFactor_ = 1;  // lines in the main unit
+        } else {
+            const db::Field baseQty = rows->FieldByName(c.baseQty);
+            storedFactor_ =
+                v.qty != 0 && !baseQty.IsNull() ? baseQty.AsFloat() / v.qty : GetUnitFactor(goods_, storedUnit_);
+        }
+        // The unit's sale price as the line carries it.
+        const QString sale = mode_ == Mode::Staged ? (kind_.line.salePrice.isEmpty() ? QString() : QStringLiteral("ts_dzl"))
+                                                   : kind_.line.salePrice;
+        if (!sale.isEmpty()) salePrice_ = num(sale);
         comDw->setCurrentIndex(comDw->findText(storedUnit_, Qt::MatchExactly));
         dwname->setText(storedUnit_);
-        dateCandidate = rows->FieldByName(c.batchDate).AsString();
+        dateCandidate = text(c.batchDate);
         if (kind_.salePricing) {
             const bool st = mode_ == Mode::Staged;
             const QString retail = st ? QStringLiteral("ts_lsj") : kind_.line.retail;
@@ -746,7 +767,18 @@ void LineEditor::comDwChange() {
             ? GetSqlValue(QStringLiteral("select %1 from jxc_goods where g_sn=%2").arg(column, code))
             : GetSqlValue(QStringLiteral("select %1 from jxc_goodsdw where g_sn=%2 and dw_name=%3")
                               .arg(column, code, SqlQuote(comDw->currentText())));
-    calc_.UnitChosen(price.toDouble());
+    salePrice_ = (comDw->currentIndex() == 0
+                      ? GetSqlValue(QStringLiteral("select g_sj from jxc_goods where g_sn=%1").arg(code))
+                      : GetSqlValue(QStringLiteral("select g_sj from jxc_goodsdw where g_sn=%1 and dw_name=%2")
+                                        .arg(code, SqlQuote(comDw->currentText()))))
+                     .toDouble();
+    if (kind_.proposePrice) {
+        const double factor = comDw->currentIndex() == 0 ? 1 : GetUnitFactor(goods_, comDw->currentText());
+        calc_.UnitChosen(kind_.proposePrice(goods_, warehouse_, date_,
+                                            comDw->currentIndex() == 0 ? QString() : comDw->currentText(), factor));
+    } else {
+        calc_.UnitChosen(price.toDouble());
+    }
     showValues();
 }
 
@@ -877,15 +909,33 @@ void LineEditor::btnOKClick() {
     accept();
 }
 
-void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
+// The document the line belongs to may be of a sibling kind of the same window.
+const DocWindowKind& LineEditor::documentKind(DocHost* host) const {
+    if (mode_ == Mode::Pending && host && host->PendingHeaders().Active() && !host->PendingHeaders().IsEmpty())
+        return kind_.kindOf(host->PendingHeaders().FieldByName(kind_.key).AsString());
+    if ((mode_ == Mode::Entry || mode_ == Mode::New) && host) return host->Kind();
+    return kind_;
+}
+
+void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
     const auto [unit, barcode, factor] = unitChoice();
+    LineAmounts a = confirmed;
+    const DocWindowKind* target = &documentKind(host);
+    if (kind_.fixedTotalDecimals >= 0) a.total = a.amount = RoundHalfUp(a.qty * a.price, kind_.fixedTotalDecimals);
+    if (kind_.amountBySalePrice && kind_.amountBySalePrice()) {
+        const double byPrice = a.qty * salePrice_;
+        a.total = a.amount = StrIsTrue(ParamZjews) ? RoundHalfUp(byPrice, ParamJews.toInt()) : byPrice;
+    }
     const double baseQty = LineArithmetic::Shown(a.qty * factor);
     const double received = kind_.linesReceivedAtOnce() ? a.qty : 0;
     const QString batchDate = tscrq->date().toString(kDateFormat);
     const QString note = SafeSqlText(tnote->text().trimmed());
 
     const bool staged = mode_ == Mode::Add || mode_ == Mode::Staged;
-    const LineColumns c = staged ? stagedColumns() : kindColumns(kind_.line);
+    LineColumns c = staged ? stagedColumns() : kindColumns(target->line);
+    // A staged line keeps the sale price where a discount would be.
+    const bool carriesSale = !kind_.line.salePrice.isEmpty();
+    if (staged && carriesSale) c.discount.clear();
     Values v;
     if (mode_ == Mode::New) v.add(kind_.key, QString());  // the number, claimed below
     if (mode_ == Mode::New || mode_ == Mode::Add) {
@@ -906,6 +956,7 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
     v.add(c.unit, unit);
     v.add(c.barcode, barcode);
     v.add(c.remark, note);
+    if (carriesSale) v.add(staged ? QStringLiteral("ts_dzl") : target->line.salePrice, salePrice_);
     if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
     if (kind_.salePricing) {
         const DocLineMap& l = kind_.line;
@@ -933,13 +984,13 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
             // Another operator may hold lines under the shown number: it is redrawn first.
             const QString number = host->ClaimEntryNumber();
             v.vals[0] = number;
-            Db().exec(v.insert(kind_.lineTable), v.vals);
+            Db().exec(v.insert(target->lineTable), v.vals);
             tx.commit();
             host->OpenEntryLines(number);
             break;
         }
         case Mode::Entry:
-            Db().exec(v.update(kind_.lineTable), v.vals + QVariantList{rowId_});
+            Db().exec(v.update(target->lineTable), v.vals + QVariantList{rowId_});
             tx.commit();
             reopen(host->EntryLines(), rowId_);
             break;
@@ -954,7 +1005,7 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
             reopen(F_DataModule->Q_Tempspxf, rowId_);
             break;
         case Mode::Pending:
-            Db().exec(v.update(kind_.lineTable), v.vals + QVariantList{rowId_});
+            Db().exec(v.update(target->lineTable), v.vals + QVariantList{rowId_});
             reopen(host->PendingLines(), rowId_);
             host->UpdatePendingAmounts();
             tx.commit();

@@ -4,6 +4,7 @@
 #include "documents/line_arithmetic.h"
 #include "platform/db/query.h"
 
+#include <QDate>
 #include <QString>
 
 class DataGrid;
@@ -125,7 +126,8 @@ private:
     void boxChanged(NumberEdit* box, void (LineArithmetic::*take)(double), const double* held = nullptr);
     void showExpiry();
     void selectFirstUnit();
-    void writeLine(DocHost* host, const LineAmounts& a);
+    void writeLine(DocHost* host, const LineAmounts& confirmed);
+    const DocWindowKind& documentKind(DocHost* host) const;
     struct UnitChoice {
         QString unit;
         QString barcode;
@@ -148,6 +150,8 @@ private:
     QString goods_;
     QString warehouse_;
     QString party_;
+    QDate date_;              // the document's date: the price proposal's
+    double salePrice_ = 0;    // the unit's sale price, for kinds that carry it
     int shelfLife_ = 0;
     qint64 rowId_ = 0;  // the edited row
     // The edited line's own unit, kept when the unit box does not offer it.

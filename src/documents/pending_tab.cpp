@@ -10,6 +10,8 @@
 #include "common/ui/form_base.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
+#include "common/ui/modi_date_form.h"
+#include "common/ui/progress_form.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_check.h"
 #include "documents/doc_host.h"
@@ -45,6 +47,7 @@ QString like(const QString& text) {
 // The amounts of one pending header from its lines (the caller's transaction).
 void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QString& number,
                          const QString& settleMode) {
+    if (kind.header.due.isEmpty()) return;  // stock documents keep no amounts in the header
     const DocLineMap& l = kind.line;
     db::Database& d = Db();
     const double paid =
@@ -136,7 +139,8 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
 
     // The filter bar.
     auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(kind_.party.caption + QStringLiteral("名称："), this));
+    auto* partyLabel = new QLabel(kind_.party.caption + QStringLiteral("名称："), this);
+    bar->addWidget(partyLabel);
     tGhsName = new QLineEdit(this);
     tGhsName->setObjectName(QStringLiteral("tGhsName"));
     tGhsName->setMinimumWidth(150);
@@ -163,6 +167,11 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     bar->addWidget(btnSearch2);
     bar->addStretch();
     root->addLayout(bar);
+    if (!kind_.hasParty()) {
+        for (QWidget* w : {static_cast<QWidget*>(partyLabel), static_cast<QWidget*>(tGhsName),
+                           static_cast<QWidget*>(btnSearchGhs)})
+            w->hide();
+    }
 
     auto* body = new QGridLayout;
     body->setColumnStretch(0, 1);
@@ -251,10 +260,23 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     applyLineButtons(false);
 }
 
+namespace {
+
+std::vector<GridColumn> kindColumns(const std::vector<DocListColumn>& columns) {
+    std::vector<GridColumn> out;
+    for (const DocListColumn& c : columns) out.push_back({c.field, c.caption, c.width});
+    return out;
+}
+
+}  // namespace
+
 void PendingTab::buildList() {
     const DocHeaderMap& h = kind_.header;
-    cxGrid2 = listGrid(this, QStringLiteral("cxGrid2"), kind_.key, &host_.PendingHeaders(),
-                       {
+    std::vector<GridColumn> columns;
+    if (!kind_.pendingColumns.empty())
+        columns = kindColumns(kind_.pendingColumns);
+    else
+        columns = {
                            {kind_.key, "单据号", 120},
                            {h.date, "开单日期", 80},
                            {kind_.party.name, kind_.party.caption, 140},
@@ -272,7 +294,8 @@ void PendingTab::buildList() {
                            {QStringLiteral("u_name"), "经办人", 70},
                            {h.external, "原始单号", 100},
                            {h.note, "备注", 160},
-                       });
+                       };
+    cxGrid2 = listGrid(this, QStringLiteral("cxGrid2"), kind_.key, &host_.PendingHeaders(), columns);
     connect(cxGrid2, &DataGrid::CurrentRowChanged, this, [this] {
         if (!searching_) setShspList();
     });
@@ -282,8 +305,11 @@ void PendingTab::buildList() {
 
 void PendingTab::buildLines() {
     const DocLineMap& l = kind_.line;
-    cxGrid3 = listGrid(this, QStringLiteral("cxGrid3"), kind_.key, &host_.PendingLines(),
-                       {
+    std::vector<GridColumn> columns;
+    if (!kind_.pendingLineColumns.empty())
+        columns = kindColumns(kind_.pendingLineColumns);
+    else
+        columns = {
                            {kind_.key, "单据号", 120},
                            {QStringLiteral("g_sn"), "商品编号", 90},
                            {QStringLiteral("g_name"), "商品名称", 150},
@@ -306,7 +332,8 @@ void PendingTab::buildLines() {
                            {QStringLiteral("g_sccs"), "生产厂商", 100},
                            {l.remark, "备注", 120},
                            {QStringLiteral("a_name"), "操作员", 70},
-                       });
+                       };
+    cxGrid3 = listGrid(this, QStringLiteral("cxGrid3"), kind_.key, &host_.PendingLines(), columns);
     connect(cxGrid3, &DataGrid::RowDoubleClicked, this, [this] { btnTab2ModiClick(); });
     connect(cxGrid3, &QWidget::customContextMenuRequested, this, &PendingTab::showLinesMenu);
 }
@@ -320,7 +347,7 @@ void PendingTab::buildPartnerPanel() {
     auto* lay = new QVBoxLayout(RzPanel_Ghs2);
     ghsGrid2 = new DataGrid(RzPanel_Ghs2);
     ghsGrid2->setObjectName(QStringLiteral("ghsGrid2"));
-    ghsGrid2->AddColumn(p.code, p.caption + QStringLiteral("编号"), 70);
+    if (!p.code.isEmpty()) ghsGrid2->AddColumn(p.code, p.caption + QStringLiteral("编号"), 70);
     ghsGrid2->AddColumn(p.name, p.caption + QStringLiteral("名称"), 150);
     if (!p.contact.isEmpty()) ghsGrid2->AddColumn(p.contact, QStringLiteral("联系人"), 70);
     ghsGrid2->AddColumn(p.phone, QStringLiteral("联系电话"), 90);
@@ -355,6 +382,10 @@ QString PendingTab::currentPartiesText() const {
 
 void PendingTab::releaseDeleted(const QString& number) {
     if (!kind_.deleteReleaseSql.isEmpty()) Db().exec(kind_.deleteReleaseSql, {number});
+}
+
+const DocWindowKind& PendingTab::rowKind() const {
+    return kind_.kindOf(currentText(kind_.key));
 }
 
 bool PendingTab::allowed(const RightRef& right) const {
@@ -476,6 +507,14 @@ void PendingTab::resizeEvent(QResizeEvent* e) {
 // ---------------------------------------------------------------- query
 
 void PendingTab::btnSearch2Click() {
+    if (kind_.pendingSql) {
+        searching_ = true;
+        OpenQuery(host_.PendingHeaders(), kind_.pendingSql(SafeSqlText(tchkKey->text().trimmed())));
+        searching_ = false;
+        setShspList();
+        if (isVisible()) cxGrid2->setFocus();
+        return;
+    }
     const DocHeaderMap& h = kind_.header;
     const DocParty& p = kind_.party;
     QString s = SafeSqlText(tGhsName->text().trimmed());
@@ -527,8 +566,14 @@ void PendingTab::setShspList() {
         applyLineButtons(false);
         return;
     }
-    ghsname->setText(currentText(kind_.party.name));
     const QString number = currentText(kind_.key);
+    if (kind_.pendingLinesSql) {
+        ghsname->setText(number);
+        OpenQuery(lines, kind_.pendingLinesSql(number));
+        applyLineButtons(true);
+        return;
+    }
+    ghsname->setText(currentText(kind_.party.name));
     OpenQuery(lines,
               QStringLiteral("select a.*,a.%1*a.%2 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
                              "b.g_bz from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.%4=%5 order by a.id ")
@@ -630,32 +675,33 @@ void PendingTab::btn_ChaKanClick() {
 void PendingTab::btn_DeleClick() {
     if (!hasRows() || !btn_Dele->isEnabled()) return;
     if (MsgAsk(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        const DocWindowKind& kind = rowKind();
         const qint64 id = currentHeaderId();
-        const QString number = currentText(kind_.key);
-        const QString contract = currentText(kind_.header.contract);
-        const QString op = currentText(kind_.header.operatorName);
+        const QString number = currentText(kind.key);
+        const QString contract = currentText(kind.header.contract);
+        const QString op = currentText(kind.header.operatorName);
         db::Database& d = Db();
         db::Transaction tx(d);
         // Checked by someone meanwhile: a posted document is never deleted from here.
-        if (stillPending(kind_, id)) {
-            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {id});
+        if (stillPending(kind, id)) {
+            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.headerTable), {id});
             auto headers = [&](const QString& extra, const QVariantList& values) {
                 return d
                     .scalar(QStringLiteral("select count(*) from %1 where %2=?1%3")
-                                .arg(kind_.headerTable, kind_.key, extra),
+                                .arg(kind.headerTable, kind.key, extra),
                             values)
                     .toLongLong();
             };
             // The lines go with their header; another operator's document under the same number
             // keeps his own lines.
             if (headers({}, {number}) == 0)
-                d.exec(QStringLiteral("delete from %1 where %2=?1").arg(kind_.lineTable, kind_.key),
+                d.exec(QStringLiteral("delete from %1 where %2=?1").arg(kind.lineTable, kind.key),
                        {number});
             else if (headers(QStringLiteral(" and a_name=?2"), {number, op}) == 0)
                 d.exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2")
-                           .arg(kind_.lineTable, kind_.key),
+                           .arg(kind.lineTable, kind.key),
                        {number, op});
-            WriteLog(kind_.deletedLog + number);
+            WriteLog(kind.deletedLog + number);
             if (!contract.isEmpty()) DeleteContract(contract);
             if (headers({}, {number}) == 0) releaseDeleted(number);
         }
@@ -666,6 +712,23 @@ void PendingTab::btn_DeleClick() {
 
 void PendingTab::btn_DateClick() {
     if (!hasRows() || !btn_Date->isEnabled()) return;
+    if (kind_.dateDialogRenames) {
+        const DocWindowKind& kind = rowKind();
+        const QString number = currentText(kind_.key);
+        TF_ModiDate* dialog = Form(F_ModiDate);
+        FormParam9.clear();
+        dialog->SetDocument(number, QDate::fromString(currentText(kind_.header.date).left(10), QStringLiteral("yyyy-MM-dd")));
+        ShowModalForm(dialog);
+        QString renamed = number;
+        if (!FormParam9.isEmpty())
+            renamed = RenamePendingDocument(kind.headerTable, kind.header.date, kind.lineTable, number, dialog->Number(),
+                                            dialog->Date());
+        FormParam9.clear();
+        btnSearch2Click();
+        host_.PendingHeaders().Locate(kind_.key, renamed);
+        setShspList();
+        return;
+    }
     FormBase* dialog = WindowInstance(kind_.dateDialogClass);
     if (!dialog) return;
     const qint64 id = currentHeaderId();
@@ -699,9 +762,15 @@ void PendingTab::btn_CheckClick() {
     for (int row : cxGrid2->Rows())
         listed.push_back({cxGrid2->Cell(row, QStringLiteral("id")).toLongLong(),
                           cxGrid2->Text(row, kind_.key), cxGrid2->Text(row, kind_.header.date).left(10)});
+    // A long list shows how far the check is and can be stopped between documents.
+    std::unique_ptr<ProgressForm> progress;
+    if (listed.size() > 1) progress = std::make_unique<ProgressForm>(QStringLiteral("审核全部"), int(listed.size()), window());
     for (const Listed& doc : listed) {
-        if (KindStocktakeAllows(kind_, doc.number, doc.date)) checkDj(kind_, doc.id);
+        if (progress && !progress->Step(QStringLiteral("正在审核单据：") + doc.number)) break;
+        const DocWindowKind& kind = kind_.kindOf(doc.number);
+        if (KindStocktakeAllows(kind, doc.number, doc.date)) checkDj(kind, doc.id);
     }
+    progress.reset();
     reopenHeaders(0);
     setShspList();
 }
@@ -709,9 +778,12 @@ void PendingTab::btn_CheckClick() {
 void PendingTab::btnRChkClick() {
     if (!hasRows() || !N_Check->isEnabled()) return;
     if (kind_.checkClass.isEmpty()) {
-        if (!MsgAsk(QStringLiteral("您确认审核当前单据吗？"))) return;
-        if (KindStocktakeAllows(kind_, currentText(kind_.key), currentText(kind_.header.date).left(10)))
-            checkDj(kind_, currentHeaderId());
+        if (!MsgAsk(kind_.hasParty() ? QStringLiteral("您确认审核当前单据吗？")
+                                     : QStringLiteral("您确定要审核当前选中的单据吗！")))
+            return;
+        const DocWindowKind& kind = rowKind();
+        if (KindStocktakeAllows(kind, currentText(kind_.key), currentText(kind_.header.date).left(10)))
+            checkDj(kind, currentHeaderId());
         reopenHeaders(0);
         setShspList();
         return;
@@ -733,10 +805,16 @@ void PendingTab::btn_PrinClick() {
     list.title = kind_.pendingListTitle.isEmpty() ? kind_.pendingTab : kind_.pendingListTitle;
     list.countRows = true;
     list.landscape = true;
+    if (!kind_.pendingColumns.empty()) {
+        // The kind's own list prints as it shows (columns about a quarter of their pixels wide).
+        for (const DocListColumn& c : kind_.pendingColumns) list.columns.push_back({c.caption, c.field, c.width / 4.0});
+        PreviewGridList(cxGrid2, list, window());
+        return;
+    }
     list.columns = {{QStringLiteral("单据号"), kind_.key, 32},
                     {QStringLiteral("开单日期"), h.date, 22},
-                    {kind_.party.caption, kind_.party.name, 45},
                     {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
+    if (kind_.hasParty()) list.columns.insert(list.columns.begin() + 2, {kind_.party.caption, kind_.party.name, 45});
     if (kind_.PricesShown()) {
         list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
         list.columns.push_back({kind_.paidLabel.chopped(1), h.paid, 26, 2, true});
@@ -789,6 +867,7 @@ void PendingTab::btnDeleClick() {
     db::Query& lines = host_.PendingLines();
     if (!hasRows() || !lines.Active() || lines.IsEmpty()) return;
     if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
+    const DocWindowKind& kind = rowKind();
     const qint64 headerId = currentHeaderId();
     const qint64 lineId = lines.FieldByName(QStringLiteral("id")).AsLargeInt();
     const QString number = currentText(kind_.key);
@@ -797,21 +876,21 @@ void PendingTab::btnDeleClick() {
     bool headerGone = false;
     {
         db::Transaction tx(d);
-        if (stillPending(kind_, headerId)) {
-            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.lineTable), {lineId});
+        if (stillPending(kind, headerId)) {
+            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.lineTable), {lineId});
             const bool linesLeft =
                 d.scalar(
-                     QStringLiteral("select count(*) from %1 where %2=?1").arg(kind_.lineTable, kind_.key),
+                     QStringLiteral("select count(*) from %1 where %2=?1").arg(kind.lineTable, kind_.key),
                      {number})
                     .toLongLong() > 0;
             if (linesLeft) {
-                writePendingAmounts(kind_, headerId, number, mode);
+                writePendingAmounts(kind, headerId, number, mode);
             } else {
                 // The header goes with its last line, and with it what it held.
-                d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind_.headerTable), {headerId});
+                d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.headerTable), {headerId});
                 headerGone = true;
                 if (d.scalar(QStringLiteral("select count(*) from %1 where %2=?1")
-                                 .arg(kind_.headerTable, kind_.key),
+                                 .arg(kind.headerTable, kind_.key),
                              {number})
                         .toLongLong() == 0)
                     releaseDeleted(number);

@@ -127,6 +127,8 @@ private:
     qint64 currentHeaderId() const;
     QString currentText(const QString& column) const;
     bool allowed(const RightRef& right) const;
+    // The kind of the selected document (one window may list several kinds).
+    const DocWindowKind& rowKind() const;
     // What the kind releases once no pending document of the number is left (the caller's
     // transaction).
     void releaseDeleted(const QString& number);

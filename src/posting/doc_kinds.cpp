@@ -5,6 +5,7 @@
 #include "posting/cash_posting.h"
 #include "posting/document_posting.h"
 #include "posting/payment_posting.h"
+#include "posting/stock_posting.h"
 
 #include <QSet>
 #include <tuple>
@@ -145,6 +146,8 @@ std::vector<DocumentKind> buildCatalogue() {
                  D::Transfer, {"db_status", "db_checker", "db_chkrq", "db_dbrq"}),
             {R("kcgl", 1), R("kcgl", 8), R("kcgl", 12)}, "ck_out", "kcdb");
     batch(k, "db_zsl", "出库");
+    k->post = &CheckKcdb;
+    k->refusal = &StockPostingRefusal;
     k->cancel = &UncheckKcdb;
     k = add(kind("CF", "GoodsSplit", "商品拆分单", "jxc_cfd", "jxc_cfsp", "gl_djh", "cf_", "cf_", "cf",
                  D::Split, {"cf_status", "cf_checker", "cf_chkrq", "cf_cfrq"}),
@@ -159,10 +162,17 @@ std::vector<DocumentKind> buildCatalogue() {
     k = add(kind("BS", "StockLoss", "商品报损单", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_", "bs_", "bs", D::Out,
                  {"bs_status", "bs_checker", "bs_chkrq", "bs_bsrq"}),
             {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spbs");
+    // Without negative stock the posting refuses a loss beyond its batch; with it nothing is asked.
+    batch(k, "bs_sl", "出库");
+    k->batchGuardOnlyRefuses = true;
+    k->post = &CheckBs;
+    k->refusal = &StockPostingRefusal;
     k->cancel = &UncheckBs;
     k = add(kind("BY", "StockOverflow", "商品报溢单", "jxc_byd", "jxc_bysp", "gl_djh", "by_", "by_", "by",
                  D::In, {"by_status", "by_checker", "by_chkrq", "by_byrq"}),
             {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spby");
+    k->post = &CheckBy;
+    k->refusal = &StockPostingRefusal;
     k->cancel = &UncheckBy;
     k = add(kind("PD", "Stocktake", "库存盘点单", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_", "pd_", "pd",
                  D::Count, {"pd_status", "pd_checker", "pd_chkrq", "pd_rq"}),

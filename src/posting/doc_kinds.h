@@ -46,6 +46,8 @@ struct DocumentKind {
     // Batch guard: the lines' main-unit quantity column and the verb of its messages.
     QString batchQtyColumn;
     QString batchVerb;
+    // The batch test is the posting's refusal only (no question before the check).
+    bool batchGuardOnlyRefuses = false;
     RightRef entryRight;
     RightRef checkRight;
     RightRef cancelRight;
@@ -69,7 +71,9 @@ struct DocumentKind {
         return direction == StockDirection::Out || direction == StockDirection::Transfer;
     }
     // The batch guard is asked before the check of kinds that take stock out of batches.
-    bool batchGuardOnCheck() const { return takesStockOut() && !batchQtyColumn.isEmpty(); }
+    bool batchGuardOnCheck() const {
+        return takesStockOut() && !batchQtyColumn.isEmpty() && !batchGuardOnlyRefuses;
+    }
 };
 
 // Every kind that is created and posted, in catalogue order.

@@ -142,7 +142,7 @@ TEST_F(GuardTest, BatchGuardComparesLinesWithPositiveBatches) {
         saveSale("2019-03-10", {{"G1", 1, 9, "2019-01-01"}, {"00000000", 5, -1, "2019-01-01"}});
     EXPECT_EQ(CheckBatchStock(discounted, kWarehouse, "XS"), "");
     EXPECT_EQ(CheckBatchStock(sale, "W2", "XS"), "");
-    EXPECT_THROW(CheckBatchStock(sale, kWarehouse, "BS"), std::exception);
+    EXPECT_THROW(CheckBatchStock(sale, kWarehouse, "BY"), std::exception);
 }
 
 TEST_F(GuardTest, ClashingNumbersOfTwoOperators) {

@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/text_format.h"
 #include "posting/check_sequence.h"
 #include "posting/doc_kinds.h"
 #include "posting/goods_ledger.h"
@@ -250,6 +251,67 @@ QString postPayment(const QString& date, double amount, const DocOptions& option
     const QString number = savePayment(date, amount, options);
     CheckFk(number);
     return number;
+}
+
+namespace {
+
+QString saveStockDocument(const QString& prefix, const QString& date, const QVector<Line>& lines,
+                          const DocOptions& o) {
+    const DocumentKind& k = DocumentKindOf(prefix);
+    const bool transfer = prefix == QLatin1String("DB");
+    const QString number = o.number.isEmpty() ? GetNewDjh(k.lines, k.key, prefix, date.left(10)) : o.number;
+    const QString op = o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
+    const QString p = k.linePrefix;
+    for (const Line& l : lines) {
+        Values v{{k.key, number},
+                 {"g_sn", l.goods},
+                 {p + "sl", l.qty},
+                 {p + "dj", l.price},
+                 {p + "zje", RoundHalfUp(l.qty * l.price, 2)},
+                 {"a_name", op},
+                 {"t_ph", ""},
+                 {"t_scrq", l.batchDate.isEmpty() ? date.left(10) : l.batchDate}};
+        if (transfer)
+            v << Value{"db_sj", 0} << Value{"db_zsl", l.qty * l.factor} << Value{"dw_name", QStringLiteral("个")}
+              << Value{"g_sptm", l.goods};
+        else
+            v << Value{p + "note", ""};
+        InsertRow(k.lines, v);
+    }
+    Values v{{k.key, number},   {k.dateColumn, date},   {"u_sn", o.handler},     {k.headerPrefix + "note", o.note},
+             {"a_name", op},    {k.statusColumn, 0},    {k.checkerColumn, ""},   {k.checkDateColumn, ""}};
+    if (transfer)
+        v << Value{"ck_out", o.warehouse} << Value{"ck_in", o.inWarehouse};
+    else
+        v << Value{"ck_sn", o.warehouse};
+    InsertRow(k.header, v);
+    return number;
+}
+
+}  // namespace
+
+QString saveTransfer(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveStockDocument(QStringLiteral("DB"), date, lines, options);
+}
+
+QString saveLoss(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveStockDocument(QStringLiteral("BS"), date, lines, options);
+}
+
+QString saveOverflow(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return saveStockDocument(QStringLiteral("BY"), date, lines, options);
+}
+
+QString postTransfer(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return checked(saveTransfer(date, lines, options));
+}
+
+QString postLoss(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return checked(saveLoss(date, lines, options));
+}
+
+QString postOverflow(const QString& date, const QVector<Line>& lines, const DocOptions& options) {
+    return checked(saveOverflow(date, lines, options));
 }
 
 QString addStocktake(const QString& date, const QStringList& goods, bool isChecked,

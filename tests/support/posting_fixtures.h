@@ -55,6 +55,7 @@ struct DocOptions {
     QString operatorName = {};  // CurOperatorName when empty
     QString number = {};        // a fresh number of the date when empty
     QString note = {};
+    QString inWarehouse = {};   // a transfer's in warehouse
 };
 
 // Pending documents as the windows save them; each returns the document number.
@@ -77,6 +78,16 @@ QString saveCollection(const QString& date, double amount, const DocOptions& opt
 QString savePayment(const QString& date, double amount, const DocOptions& options = {});
 QString postCollection(const QString& date, double amount, const DocOptions& options = {});
 QString postPayment(const QString& date, double amount, const DocOptions& options = {});
+
+// Stock documents as their window saves them (a transfer from options.warehouse to
+// options.inWarehouse; a loss or an overflow in options.warehouse), pending or checked
+// through the check sequence. Each returns the number.
+QString saveTransfer(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString saveLoss(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString saveOverflow(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString postTransfer(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString postLoss(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
+QString postOverflow(const QString& date, const QVector<Line>& lines, const DocOptions& options = {});
 
 // A stocktake of a warehouse counting the given goods, pending or checked.
 QString addStocktake(const QString& date, const QStringList& goods, bool checked,

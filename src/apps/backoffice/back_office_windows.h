@@ -2,6 +2,7 @@
 
 #include "finance/register_finance_windows.h"
 #include "finance/register_cash_windows.h"
+#include "inventory/register_inventory_windows.h"
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
 #include "masterdata/register_windows.h"
@@ -23,6 +24,7 @@ inline void RegisterBackOfficeWindows() {
     RegisterImportWindows();
     RegisterPurchasingWindows();
     RegisterSalesWindows();
+    RegisterInventoryWindows();
     RegisterFinanceWindows();
     RegisterCashWindows();
     RegisterMembersWindows();

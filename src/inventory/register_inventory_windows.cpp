@@ -1,0 +1,22 @@
+#include "inventory/register_inventory_windows.h"
+
+#include "common/ui/modi_date_form.h"
+#include "common/ui/window_registry.h"
+#include "inventory/loss_overflow_form.h"
+#include "inventory/stock_line_dialogs.h"
+#include "inventory/stock_query_filter.h"
+#include "inventory/transfer_form.h"
+#include "inventory/transfer_import_form.h"
+
+void RegisterInventoryWindows() {
+    RegisterWindow(QStringLiteral("TF_Kcdb"), [] { return Form(F_Kcdb); });
+    RegisterWindow(QStringLiteral("TF_Kcdb_Add"), [] { return Form(F_Kcdb_Add); });
+    RegisterWindow(QStringLiteral("TF_Kcdb_Sele"), [] { return Form(F_Kcdb_Sele); });
+    RegisterWindow(QStringLiteral("TF_Kcdb_Cx"), [] { return Form(F_Kcdb_Cx); });
+    RegisterWindow(QStringLiteral("TF_Kcdb_Import"), [] { return Form(F_Kcdb_Import); });
+    RegisterWindow(QStringLiteral("TF_Bsby"), [] { return Form(F_Bsby); });
+    RegisterWindow(QStringLiteral("TF_Bsby_Add"), [] { return Form(F_Bsby_Add); });
+    RegisterWindow(QStringLiteral("TF_Bsby_Sele"), [] { return Form(F_Bsby_Sele); });
+    RegisterWindow(QStringLiteral("TF_Bsby_Cx"), [] { return Form(F_Bsby_Cx); });
+    RegisterWindow(QStringLiteral("TF_ModiDate"), [] { return Form(F_ModiDate); });
+}

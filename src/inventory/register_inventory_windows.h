@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the inventory windows by class name.
+void RegisterInventoryWindows();
