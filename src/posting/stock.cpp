@@ -111,11 +111,9 @@ QString GetOverallAvgCost(const QString& goods) {
 }
 
 void UpdateGoodsAvgCost(const QString& goods, double price) {
-    const QString avg = GetOverallAvgCost(goods);
-    const double value = avg == QLatin1String("-1") ? price : avg.toDouble();
-    db::Database& d = Db();
-    db::Transaction tx(d);
-    d.exec(QStringLiteral("update jxc_goods set g_pjjj=?1 where g_sn=?2"), {value, goods});
-    d.exec(QStringLiteral("update jxc_goods set g_pjjj=?1 where g_pjjj<0 and g_sn=?2"), {price, goods});
-    tx.commit();
+    // The average above, or the price where it is -1; an average is never negative.
+    Db().exec(QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
+                             "sum(kc_zsl)+0.000000001,%1)),?1) from jxc_kcsp where g_sn=?2) where g_sn=?2")
+                  .arg(AmountDecimals),
+              {price, goods});
 }

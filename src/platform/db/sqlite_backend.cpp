@@ -87,6 +87,7 @@ public:
         return t ? QString::fromUtf8(t) : QString();
     }
     QVariant value(int col) const override { return ColumnValue(stmt_, col); }
+    bool expired() const override { return sqlite3_expired(stmt_) != 0; }
 
 private:
     SqliteBackend& b_;
@@ -122,7 +123,37 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
 }
 
 SqliteBackend::~SqliteBackend() {
+    for (auto& level : savepoints_)
+        for (sqlite3_stmt* st : level) sqlite3_finalize(st);
     if (db_) sqlite3_close_v2(db_);
+}
+
+void SqliteBackend::runSavepoint(int level, SavepointStep step) {
+    if (level < 0) return;
+    if (static_cast<int>(savepoints_.size()) <= level) savepoints_.resize(level + 1, {nullptr, nullptr, nullptr});
+    sqlite3_stmt*& st = savepoints_[level][step];
+    static const char* const texts[] = {"SAVEPOINT sp%1", "RELEASE sp%1", "ROLLBACK TO sp%1"};
+    auto sql = [&] { return QString::fromLatin1(texts[step]).arg(level); };
+    if (!st) {
+        const QByteArray text = sql().toLatin1();
+        const int rc = sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr);
+        if (rc != SQLITE_OK) raise(sql(), rc);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        raise(sql(), rc);
+    }
+    sqlite3_reset(st);
+}
+
+void SqliteBackend::savepoint(int level) { runSavepoint(level, Open); }
+
+void SqliteBackend::release(int level) { runSavepoint(level, Release); }
+
+void SqliteBackend::rollbackTo(int level) {
+    runSavepoint(level, RollBack);
+    runSavepoint(level, Release);
 }
 
 void SqliteBackend::raise(const QString& sql, int rc) const {
