@@ -35,6 +35,14 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
 
 void PrepareMonthStock(const QString& month) {
     db::Database& d = Db();
+    // Usually every warehouse has both rows already; the inserts below would write nothing.
+    const bool missing =
+        !d.scalar(QStringLiteral("select 1 from jxc_ckxx a where not exists (select 1 from jxc_kcsp b where "
+                                 "b.g_sn=?1 and b.ck_sn=a.ck_sn) or not exists (select 1 from jxc_kcjs c "
+                                 "where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1"),
+                  {kDiscountGoods, month})
+             .isNull();
+    if (!missing) return;
     db::Transaction tx(d);
     // A warehouse without goods still gets its month row through its placeholder.
     d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
