@@ -169,10 +169,16 @@ std::vector<DocumentKind> buildCatalogue() {
                  money),
             {R("wlzk", 1), R("wlzk", 7)});
     k->kindFilter = QStringLiteral("k_djlx='YS'");
+    k->post = &CheckYs;
+    k->refusal = &RegistrationRefusal;
+    k->cancel = &UncheckYs;
     k = add(
         kind("YF", "PayableEntry", "应付款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 4), R("wlzk", 9)});
     k->kindFilter = QStringLiteral("k_djlx='YF'");
+    k->post = &CheckYf;
+    k->refusal = &RegistrationRefusal;
+    k->cancel = &UncheckYf;
     k = add(
         kind("SK", "CustomerReceipt", "收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 2), R("wlzk", 8)});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "finance/register_finance_windows.h"
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
 #include "masterdata/register_windows.h"
@@ -18,4 +19,5 @@ inline void RegisterBackOfficeWindows() {
     RegisterMasterdataWindows();
     RegisterImportWindows();
     RegisterPurchasingWindows();
+    RegisterFinanceWindows();
 }
