@@ -6,8 +6,11 @@
 #include "platform/sys/format_float.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <utility>
 
 namespace {
@@ -33,48 +36,6 @@ QString replaceAll(const QString& text, bool note) {
         out.replace(QChar(r.from), QString::fromUtf16(r.to));
     }
     return out;
-}
-
-// The decimal digits of a non-negative value taken to 15 significant digits (as the
-// stored values read), rounded half up at the given decimals.
-std::pair<QString, QString> decimalDigits(double value, int decimals) {
-    if (!std::isfinite(value) || value < 0) value = 0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.14e", value);
-    const QString s = QString::fromLatin1(buf);
-    const int e = s.indexOf(QLatin1Char('e'));
-    const QString mantissa = s.left(1) + s.mid(2, e - 2);
-    const int pointAt = s.mid(e + 1).toInt() + 1;  // digits before the decimal point
-    QString intPart, frac;
-    if (pointAt <= 0) {
-        intPart = QStringLiteral("0");
-        frac = QString(-pointAt, QLatin1Char('0')) + mantissa;
-    } else if (pointAt >= mantissa.size()) {
-        intPart = mantissa + QString(pointAt - mantissa.size(), QLatin1Char('0'));
-    } else {
-        intPart = mantissa.left(pointAt);
-        frac = mantissa.mid(pointAt);
-    }
-    bool carry = false;
-    if (frac.size() > decimals) {
-        carry = frac.at(decimals) >= QLatin1Char('5');
-        frac.truncate(decimals);
-    }
-    frac = frac.leftJustified(decimals, QLatin1Char('0'));
-    QString all = intPart + frac;
-    for (int i = all.size() - 1; carry && i >= 0; --i) {
-        if (all[i] == QLatin1Char('9')) {
-            all[i] = QLatin1Char('0');
-        } else {
-            all[i] = QChar(all[i].unicode() + 1);
-            carry = false;
-        }
-    }
-    if (carry) all.prepend(QLatin1Char('1'));
-    intPart = all.left(all.size() - decimals);
-    frac = all.right(decimals);
-    while (intPart.size() > 1 && intPart.startsWith(QLatin1Char('0'))) intPart.remove(0, 1);
-    return {intPart, frac};
 }
 
 bool decimalsInRange(int d) {
@@ -164,8 +125,51 @@ QString FormatQty(double value) {
 double RoundHalfUp(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 15);
     const double v = value + 0.000000001;
-    auto [intPart, frac] = decimalDigits(std::fabs(v), decimals);
-    const double r = (intPart + QLatin1Char('.') + frac).toDouble();
+    double a = std::fabs(v);
+    if (!std::isfinite(a)) a = 0;
+    // The 15 significant digits the stored values read as, then half up at the decimals.
+    char sci[48];
+    const char* end = std::to_chars(sci, sci + sizeof sci, a, std::chars_format::scientific, 14).ptr;
+    const char* e = std::find(static_cast<const char*>(sci), end, 'e');
+    int exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+    char mantissa[15];
+    mantissa[0] = sci[0];
+    std::memcpy(mantissa + 1, sci + 2, 14);
+    const int pointAt = exponent + 1;  // digits before the decimal point
+    std::string all;
+    all.reserve(std::max(pointAt, 1) + decimals + 2);
+    // Digits before the point, then the decimals taken and the first one dropped.
+    int fracStart;  // index into mantissa of the first decimal (may be negative: leading zeros)
+    if (pointAt <= 0) {
+        all += '0';
+        fracStart = pointAt;
+    } else if (pointAt >= 15) {
+        all.append(mantissa, 15);
+        all.append(pointAt - 15, '0');
+        fracStart = 15;
+    } else {
+        all.append(mantissa, pointAt);
+        fracStart = pointAt;
+    }
+    auto fracDigit = [&](int i) {  // i-th decimal digit, '0' beyond the mantissa
+        const int m = fracStart + i;
+        return m < 0 || m >= 15 ? '0' : mantissa[m];
+    };
+    for (int i = 0; i < decimals; ++i) all += fracDigit(i);
+    bool carry = fracDigit(decimals) >= '5';
+    for (int i = static_cast<int>(all.size()) - 1; carry && i >= 0; --i) {
+        if (all[i] == '9') {
+            all[i] = '0';
+        } else {
+            ++all[i];
+            carry = false;
+        }
+    }
+    if (carry) all.insert(all.begin(), '1');
+    if (decimals > 0) all.insert(all.end() - decimals, '.');
+    double r = 0;
+    std::from_chars(all.data(), all.data() + all.size(), r);
     return v < 0 && r != 0 ? -r : r;
 }
 

@@ -35,6 +35,14 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
 
 void PrepareMonthStock(const QString& month) {
     db::Database& d = Db();
+    // Usually every warehouse has both rows already; the inserts below would write nothing.
+    const bool missing =
+        !d.scalar(QStringLiteral("select 1 from jxc_ckxx a where not exists (select 1 from jxc_kcsp b where "
+                                 "b.g_sn=?1 and b.ck_sn=a.ck_sn) or not exists (select 1 from jxc_kcjs c "
+                                 "where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1"),
+                  {kDiscountGoods, month})
+             .isNull();
+    if (!missing) return;
     db::Transaction tx(d);
     // A warehouse without goods still gets its month row through its placeholder.
     d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
@@ -111,11 +119,9 @@ QString GetOverallAvgCost(const QString& goods) {
 }
 
 void UpdateGoodsAvgCost(const QString& goods, double price) {
-    const QString avg = GetOverallAvgCost(goods);
-    const double value = avg == QLatin1String("-1") ? price : avg.toDouble();
-    db::Database& d = Db();
-    db::Transaction tx(d);
-    d.exec(QStringLiteral("update jxc_goods set g_pjjj=?1 where g_sn=?2"), {value, goods});
-    d.exec(QStringLiteral("update jxc_goods set g_pjjj=?1 where g_pjjj<0 and g_sn=?2"), {price, goods});
-    tx.commit();
+    // The average above, or the price where it is -1; an average is never negative.
+    Db().exec(QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
+                             "sum(kc_zsl)+0.000000001,%1)),?1) from jxc_kcsp where g_sn=?2) where g_sn=?2")
+                  .arg(AmountDecimals),
+              {price, goods});
 }

@@ -517,3 +517,41 @@ TEST_F(GridTest, TheHeaderMenuGroupsAndShowsColumns) {
     Click(menu.get(), QStringLiteral("ungroup"));
     EXPECT_TRUE(g.GroupField().isEmpty());
 }
+
+// Typing on into the quick search looks only at the rows that passed the key before; the
+// rows shown and their order are those a fresh grid shows for the same search, whatever was
+// typed, widened or changed in the rows between the keys.
+TEST_F(GridTest, TypingOnIntoTheSearchShowsWhatAFreshSearchShows) {
+    fill(300);
+    const QStringList fields = {QStringLiteral("g_sn"), QStringLiteral("g_name")};
+    DataGrid typed;
+    designColumns(typed);
+    typed.SetQuery(&q);
+    typed.SortBy(QStringLiteral("g_je"), Qt::DescendingOrder);
+    auto fresh = [&](const QStringList& texts) {
+        DataGrid g;
+        designColumns(g);
+        g.SetQuery(&q);
+        g.SortBy(QStringLiteral("g_je"), Qt::DescendingOrder);
+        g.SetQuickFilter(texts, fields);
+        return g.Rows();
+    };
+    const std::vector<QStringList> keys = {
+        {"0"}, {"00"}, {"000001"}, {"0000012"}, {"000001"}, {"fan"}, {"FANT"}, {"fanta"}, {"fantas"},
+        {"1", "可"}, {"12", "可乐"}, {"123", "可乐"}, {""}, {"2"}, {"29"}};
+    for (const QStringList& texts : keys) {
+        SCOPED_TRACE(texts.join('|').toStdString());
+        typed.SetQuickFilter(texts, fields);
+        EXPECT_EQ(typed.Rows(), fresh(texts));
+    }
+    // A row renamed between two keys so that it passes the second one.
+    typed.SetQuickFilter(QStringLiteral("新"), fields);
+    EXPECT_EQ(typed.RowCount(), 0);
+    q.Locate(QStringLiteral("g_sn"), QStringLiteral("00000007"));
+    q.Edit();
+    q.FieldByName(QStringLiteral("g_name")).SetAsString(QStringLiteral("新品"));
+    q.Post();
+    typed.SetQuickFilter(QStringLiteral("新品"), fields);
+    ASSERT_EQ(typed.RowCount(), 1);
+    EXPECT_EQ(typed.Text(typed.Rows().front(), QStringLiteral("g_sn")), QStringLiteral("00000007"));
+}

@@ -105,6 +105,87 @@ TEST_F(DbTest, TransactionsRollBackUnlessCommittedAndNest) {
     EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 1);
 }
 
+// Statements are prepared once per text and re-used: each use binds afresh, two uses of
+// one text at once get their own cursor, and neither a failure nor a rolled-back savepoint
+// spoils what is kept.
+TEST_F(DbTest, StatementsArePreparedOncePerTextAndReusedSafely) {
+    d.exec("insert into t (name, n) values ('a', 1), ('b', 2), ('c', 3)");
+    const QString byName = "select n from t where name=?1";
+    EXPECT_EQ(d.scalar(byName, {"a"}).toInt(), 1);
+    const qint64 prepared = d.preparedStatementCount();
+    EXPECT_EQ(d.scalar(byName, {"b"}).toInt(), 2);
+    // An unbound parameter is NULL again, not the last use's value.
+    EXPECT_TRUE(d.scalar(byName).isNull());
+    EXPECT_EQ(d.preparedStatementCount(), prepared);
+
+    // Nested uses of one text, as a walk inside a walk.
+    QStringList pairs;
+    {
+        Statement outer(d, "select name from t where n>=?1 order by n");
+        outer.bind(1, 2);
+        while (outer.step()) {
+            Statement inner(d, "select name from t where n>=?1 order by n");
+            inner.bind(1, 3);
+            ASSERT_TRUE(inner.step());
+            pairs << outer.value(0).toString() + inner.value(0).toString();
+        }
+    }
+    EXPECT_EQ(pairs.join(','), "bc,cc");
+
+    // A statement failing as it runs, in and out of a transaction, then the same text again.
+    d.exec("create unique index ix_t_n on t (n)");
+    const QString insert = "insert into t (name, n) values (?1, ?2)";
+    {
+        Transaction tx(d);
+        d.exec(insert, {"x", 9});
+        {
+            Transaction inner(d);
+            d.exec(insert, {"y", 10});
+            EXPECT_THROW(d.exec(insert, {"dup", 1}), DbError);
+        }
+        d.exec(insert, {"z", 11});
+        tx.commit();
+    }
+    EXPECT_THROW(d.exec(insert, {"dup", 2}), DbError);
+    d.exec(insert, {"w", 12});
+    EXPECT_EQ(d.scalar("select group_concat(name) from (select name from t where n>3 order by n)").toString(),
+              "x,z,w");
+    // A text that does not prepare is not kept.
+    EXPECT_THROW(d.scalar("select nosuch from t"), DbError);
+    EXPECT_EQ(d.scalar(byName, {"c"}).toInt(), 3);
+}
+
+// What a kept statement knows of its columns follows schema changes; closing the connection
+// drops every kept statement; the cache keeps the most recently used ones.
+TEST_F(DbTest, KeptStatementsFollowSchemaChangesAndAreBounded) {
+    d.exec("insert into t (name) values ('a')");
+    const QString all = "select * from t";
+    Query q(&d);
+    q.Open(all);
+    EXPECT_FALSE(q.HasField("extra"));
+    d.exec("alter table t add column extra varchar (8) null");
+    d.exec("update t set extra='e'");
+    q.Open(all);
+    ASSERT_TRUE(q.HasField("extra"));
+    EXPECT_EQ(q.FieldByName("extra").AsString(), "e");
+    EXPECT_EQ(q.FieldByName("name").AsString(), "a");
+
+    d.setStatementCacheSize(2);
+    for (const char* sql : {"select 1", "select 2", "select 3"}) d.scalar(sql);
+    EXPECT_EQ(d.cachedStatementCount(), 2);
+    const qint64 prepared = d.preparedStatementCount();
+    EXPECT_EQ(d.scalar("select 3").toInt(), 3);
+    EXPECT_EQ(d.preparedStatementCount(), prepared);
+    d.scalar("select 1");  // the oldest went
+    EXPECT_EQ(d.preparedStatementCount(), prepared + 1);
+
+    const Location where = d.location();
+    d.close();
+    EXPECT_EQ(d.cachedStatementCount(), 0);
+    d.open(where);
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 1);
+}
+
 TEST_F(DbTest, ErrorsNameTheFileOnlyWhenTheFileIsAtFault) {
     if (d.isServer()) GTEST_SKIP() << "a file of the embedded engine";
     try {

@@ -100,11 +100,13 @@ void DataGrid::SetQuery(db::Query* q) {
     if (q_) q_->removeListener(this);
     q_ = q;
     model_->q = q;
+    model_->rowsChanged();
     if (q_) q_->addListener(this);
     rebuild(false);
 }
 
 void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
+    if (change != db::QueryChange::CursorMoved) model_->rowsChanged();
     if (syncing_) return;
     switch (change) {
         case db::QueryChange::Reset:

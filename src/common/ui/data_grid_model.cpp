@@ -102,6 +102,27 @@ bool GridModel::matches(int row, const Compiled& c) const {
     }
 }
 
+bool GridModel::sameConditions(const std::vector<Compiled>& a, const std::vector<Compiled>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].qcol != b[i].qcol || a[i].op != b[i].op || a[i].text != b[i].text) return false;
+    return true;
+}
+
+bool GridModel::narrows(const std::vector<Compiled>& now, const std::vector<Compiled>& before) {
+    // No condition before: every row passed.
+    if (before.empty()) return true;
+    if (now.size() != before.size()) return false;
+    for (size_t i = 0; i < now.size(); ++i) {
+        const Compiled& a = now[i];
+        const Compiled& b = before[i];
+        if (a.qcol != b.qcol || a.op != GridCondition::Contains || b.op != GridCondition::Contains ||
+            !a.text.contains(b.text, Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
 bool GridModel::passes(int row) const {
     for (const Compiled& c : searchC_)
         if (!matches(row, c)) return false;
@@ -126,14 +147,28 @@ void GridModel::rebuild() {
         cols = std::move(auto_);
     }
     for (GridColumn& c : cols) c.qcol = queryCol(c.field);
-    quickC_ = compile(quick);
-    searchC_ = compile(search);
+    std::vector<Compiled> quickNow = compile(quick);
+    std::vector<Compiled> searchNow = compile(search);
+    // Typing on into a search only narrows what passed before: those rows are enough.
+    const bool narrower =
+        narrowable_ && sameConditions(searchNow, searchC_) && narrows(quickNow, quickC_);
+    quickC_ = std::move(quickNow);
+    searchC_ = std::move(searchNow);
 
-    ordered.clear();
     const int n = q && q->Active() ? q->RecordCount() : 0;
-    ordered.reserve(n);
-    for (int r = 0; r < n; ++r)
-        if (passes(r)) ordered.push_back(r);
+    std::vector<int> passing;
+    if (narrower) {
+        passing.reserve(passing_.size());
+        for (int r : passing_)
+            if (passes(r)) passing.push_back(r);
+    } else {
+        passing.reserve(n);
+        for (int r = 0; r < n; ++r)
+            if (passes(r)) passing.push_back(r);
+    }
+    passing_ = std::move(passing);
+    narrowable_ = q && q->Active();
+    ordered = passing_;
 
     if (const int sc = queryCol(sortField); sc >= 0 && !queryOrder)
         sortRows(sc, sortOrder == Qt::DescendingOrder);

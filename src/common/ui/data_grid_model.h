@@ -66,6 +66,8 @@ public:
 
     // Recomputes columns, filter, order and groups from the query (inside a model reset).
     void rebuild();
+    // The query's rows changed: the next rebuild filters them all again.
+    void rowsChanged() { narrowable_ = false; }
     // A row appended to the query at its end, when neither sorted nor grouped.
     void appendRow(int row);
     // A row removed from the query, when neither sorted nor grouped.
@@ -113,7 +115,15 @@ private:
     void indexRows();
     void sortRows(int qcol, bool descending);
 
+    // Whether every row passing `now` passed `before` too (a search typed further).
+    static bool narrows(const std::vector<Compiled>& now, const std::vector<Compiled>& before);
+    static bool sameConditions(const std::vector<Compiled>& a, const std::vector<Compiled>& b);
+
     std::vector<Compiled> quickC_, searchC_;
+    // The rows passing the filter in the query's order, and whether the query's rows are still
+    // the ones they were taken from: a narrower filter then looks at these rows only.
+    std::vector<int> passing_;
+    bool narrowable_ = false;
     mutable std::map<QString, double> sums_;
 };
 

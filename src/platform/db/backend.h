@@ -30,6 +30,8 @@ public:
     // The table a column comes from, empty for an expression.
     virtual QString tableName(int col) const = 0;
     virtual QVariant value(int col) const = 0;
+    // Outdated by a schema change: a cached cursor is then prepared anew.
+    virtual bool expired() const { return false; }
 };
 
 class Backend {
@@ -47,6 +49,10 @@ public:
     virtual void setBusyTimeout(int ms) = 0;
     virtual void commit() = 0;
     virtual void rollback() = 0;
+    // The nested levels of Transaction; postings open and release many of them.
+    virtual void savepoint(int level) { exec(QStringLiteral("SAVEPOINT sp%1").arg(level)); }
+    virtual void release(int level) { exec(QStringLiteral("RELEASE sp%1").arg(level)); }
+    virtual void rollbackTo(int level) { exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level)); }
 
     // Failing statements inside a transaction leave it usable (see StatementRecovery).
     bool recoverStatements = false;

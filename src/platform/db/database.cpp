@@ -4,6 +4,7 @@
 #include "platform/db/pg_backend.h"
 #include "platform/db/server_tools.h"
 #include "platform/db/sqlite_backend.h"
+#include "platform/db/statement_cache.h"
 
 #include <QByteArray>
 #include <QFileInfo>
@@ -91,7 +92,7 @@ QString Location::text() const {
 
 // ---------------------------------------------------------------- Database
 
-Database::Database() = default;
+Database::Database() : cache_(std::make_unique<detail::StatementCache>()) {}
 
 Database::~Database() { close(); }
 
@@ -130,8 +131,27 @@ Location Database::location() const {
 }
 
 void Database::close() {
+    // The cached statements belong to the connection and go before it.
+    cache_->clear();
+    ++connection_;
     backend_.reset();
     txDepth_ = 0;
+}
+
+void Database::setStatementCacheSize(int n) { cache_->setCapacity(n); }
+
+int Database::cachedStatementCount() const { return cache_->size(); }
+
+qint64 Database::preparedStatementCount() const { return cache_->prepared(); }
+
+std::unique_ptr<detail::Cursor> Database::takeCursor(const QString& sql) {
+    ensureOpen();
+    return cache_->take(*backend_, sql);
+}
+
+void Database::giveBackCursor(const QString& sql, std::unique_ptr<detail::Cursor> cursor, quint64 connection) {
+    if (!cursor || !backend_ || connection != connection_) return;
+    cache_->giveBack(sql, std::move(cursor));
 }
 
 sqlite3* Database::handle() const {
@@ -254,7 +274,7 @@ Transaction::Transaction(Database& db) : db_(db), level_(db.txDepth_) {
     if (level_ == 0)
         db_.backend_->begin();
     else
-        db_.exec(QStringLiteral("SAVEPOINT sp%1").arg(level_));
+        db_.backend_->savepoint(level_);
     ++db_.txDepth_;
 }
 
@@ -272,7 +292,7 @@ void Transaction::commit() {
     if (level_ == 0)
         db_.backend_->commit();
     else
-        db_.exec(QStringLiteral("RELEASE sp%1").arg(level_));
+        db_.backend_->release(level_);
     done_ = true;
     --db_.txDepth_;
 }
@@ -285,7 +305,7 @@ void Transaction::rollback() {
     if (level_ == 0) {
         db_.backend_->rollback();
     } else {
-        db_.exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level_));
+        db_.backend_->rollbackTo(level_);
     }
 }
 
@@ -304,11 +324,11 @@ StatementRecovery::~StatementRecovery() {
 // ---------------------------------------------------------------- Statement
 
 Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql) {
-    db_.ensureOpen();
-    cursor_ = db_.backend()->prepare(sql);
+    cursor_ = db_.takeCursor(sql);
+    connection_ = db_.connection_;
 }
 
-Statement::~Statement() = default;
+Statement::~Statement() { db_.giveBackCursor(sql_, std::move(cursor_), connection_); }
 
 void Statement::bind(int index, const QVariant& v) { cursor_->bind(index, v); }
 

@@ -16,6 +16,7 @@ namespace db {
 namespace detail {
 class Backend;
 class Cursor;
+class StatementCache;
 }  // namespace detail
 
 // Error codes of DbError, the same on both engines.
@@ -171,9 +172,22 @@ public:
     // Transaction nesting, used by Transaction.
     int transactionDepth() const { return txDepth_; }
 
+    // Statements are kept prepared by their text and re-used (see Statement); at most this
+    // many idle ones, the least recently used going first. 0 keeps none.
+    void setStatementCacheSize(int n);
+    int cachedStatementCount() const;
+    // Statements prepared so far; a text found in the cache is not prepared again.
+    qint64 preparedStatementCount() const;
+
 private:
     friend class Transaction;
     friend class StatementRecovery;
+    friend class Statement;
+    std::unique_ptr<detail::Cursor> takeCursor(const QString& sql);
+    void giveBackCursor(const QString& sql, std::unique_ptr<detail::Cursor> cursor, quint64 connection);
+
+    std::unique_ptr<detail::StatementCache> cache_;
+    quint64 connection_ = 0;  // counts the opens: a cursor of an earlier connection is not kept
     std::unique_ptr<detail::Backend> backend_;
     Engine engine_ = Engine::Embedded;
     ServerSettings server_;
@@ -215,7 +229,9 @@ private:
     bool previous_;
 };
 
-// A prepared statement for hot paths.
+// A prepared statement. Statements of one text are prepared once per connection and kept:
+// a Statement takes an idle one of its text (or prepares it) and leaves it, reset, for the
+// next one.
 class Statement {
 public:
     Statement(Database& db, const QString& sql);
@@ -241,6 +257,7 @@ private:
     Database& db_;
     std::unique_ptr<detail::Cursor> cursor_;
     QString sql_;
+    quint64 connection_;
 };
 
 }  // namespace db

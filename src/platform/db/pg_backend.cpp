@@ -105,7 +105,8 @@ QString declaredOf(const QString& serverType) {
 class PgCursor : public Cursor {
 public:
     // `parameters` > 0: the statement is in the server's dialect already, with $1..$n.
-    PgCursor(PgBackend& b, const QString& sql, int parameters = -1) : b_(b), original_(sql) {
+    PgCursor(PgBackend& b, const QString& sql, int parameters = -1)
+        : b_(b), original_(sql), generation_(b.schemaGeneration()) {
         int n = parameters;
         if (parameters < 0) {
             ServerStatement st = RewriteStatement(sql, [&b](const QString& table) {
@@ -181,6 +182,7 @@ public:
         return b_.columnMeta(t, PQftablecol(r, col)).table;
     }
     QVariant value(int col) const override { return fieldValue(res_, row_, col); }
+    bool expired() const override { return generation_ != b_.schemaGeneration(); }
 
 private:
     // The column information needs the result: run the statement when asked before stepping.
@@ -201,6 +203,7 @@ private:
 
     PgBackend& b_;
     QString original_;
+    quint64 generation_;
     QByteArray sql_;
     QList<int> repeated_;
     QStringList declarations_;

@@ -53,10 +53,15 @@ public:
     };
     ColumnMeta columnMeta(unsigned tableOid, int column);
     [[noreturn]] void raise(pg_result* res, const QString& sql);
+    // Counts the schema changes: a rewrite made before one may name columns no longer there.
+    quint64 schemaGeneration() const { return schemaGeneration_; }
 
 private:
     void ensureConnected();
-    void forgetCatalogue() { meta_.clear(); }
+    void forgetCatalogue() {
+        meta_.clear();
+        ++schemaGeneration_;
+    }
     void installFunctions();
 
     pg_conn* conn_ = nullptr;
@@ -68,6 +73,7 @@ private:
     unsigned citextOid_ = 0;
     bool inTx_ = false;  // a transaction of ours is open: a broken connection must not be renewed inside it
     QHash<unsigned, QHash<int, ColumnMeta>> meta_;
+    quint64 schemaGeneration_ = 0;
 };
 
 // The dialect functions and types of the server, created once per database; the last one

@@ -99,6 +99,16 @@ void Query::Open() {
     if (Active()) Close();
     if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));
     Statement st(*db_, sql_);
+    // The first step comes before the column information: a kept statement learns of a
+    // schema change only when it runs.
+    bool more;
+    try {
+        more = st.step();
+    } catch (...) {
+        rows_.clear();
+        notify(QueryChange::Reset);
+        throw;
+    }
 
     const int n = st.columnCount();
     names_.clear();
@@ -121,7 +131,7 @@ void Query::Open() {
 
     rows_.clear();
     try {
-        while (st.step()) {
+        for (; more; more = st.step()) {
             std::vector<QVariant> row;
             row.reserve(n);
             for (int i = 0; i < n; ++i) row.push_back(st.value(i));

@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace db::detail {
 
@@ -75,7 +77,11 @@ public:
         sqlite3_reset(stmt_);
         b_.raise(sql_, rc);
     }
-    void reset() override { sqlite3_reset(stmt_); }
+    void reset() override {
+        sqlite3_reset(stmt_);
+        lastText_.clear();
+        lastValue_.clear();
+    }
     int columnCount() const override { return sqlite3_column_count(stmt_); }
     QString columnName(int col) const override { return QString::fromUtf8(sqlite3_column_name(stmt_, col)); }
     QString declType(int col) const override {
@@ -86,12 +92,34 @@ public:
         const char* t = sqlite3_column_table_name(stmt_, col);
         return t ? QString::fromUtf8(t) : QString();
     }
-    QVariant value(int col) const override { return ColumnValue(stmt_, col); }
+    QVariant value(int col) const override {
+        if (sqlite3_column_type(stmt_, col) != SQLITE_TEXT) return ColumnValue(stmt_, col);
+        // A text repeating the row before's in the same column shares its string: long
+        // lists repeat units, classes and empty texts on most rows.
+        const char* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
+        const int n = sqlite3_column_bytes(stmt_, col);
+        if (col >= static_cast<int>(lastValue_.size())) {
+            lastText_.resize(col + 1);
+            lastValue_.resize(col + 1);
+        }
+        QByteArray& last = lastText_[col];
+        if (lastValue_[col].isValid() && last.size() == n &&
+            (n == 0 || std::memcmp(last.constData(), t, n) == 0))
+            return lastValue_[col];
+        QVariant v(QString::fromUtf8(t, n));
+        last.resize(n);
+        if (n > 0) std::memcpy(last.data(), t, n);
+        lastValue_[col] = v;
+        return v;
+    }
+    bool expired() const override { return sqlite3_expired(stmt_) != 0; }
 
 private:
     SqliteBackend& b_;
     QString sql_;
     sqlite3_stmt* stmt_ = nullptr;
+    mutable std::vector<QByteArray> lastText_;
+    mutable std::vector<QVariant> lastValue_;
 };
 
 }  // namespace
@@ -112,6 +140,10 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
         // A file that is not a database fails here, with the file named.
         if (path != QLatin1String(":memory:")) exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA synchronous=FULL; PRAGMA foreign_keys=OFF"));
+        // A posting touches pages all over the ledgers and their indexes, inside savepoints:
+        // the pages' former content for the savepoints and the pages themselves stay in memory
+        // until the commit instead of going through temporary files.
+        exec(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY"));
     } catch (const DbError& e) {
         const QString msg =
             e.message().contains(path) ? e.message() : e.message() + QStringLiteral(" (%1)").arg(path);
@@ -122,7 +154,37 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
 }
 
 SqliteBackend::~SqliteBackend() {
+    for (auto& level : savepoints_)
+        for (sqlite3_stmt* st : level) sqlite3_finalize(st);
     if (db_) sqlite3_close_v2(db_);
+}
+
+void SqliteBackend::runSavepoint(int level, SavepointStep step) {
+    if (level < 0) return;
+    if (static_cast<int>(savepoints_.size()) <= level) savepoints_.resize(level + 1, {nullptr, nullptr, nullptr});
+    sqlite3_stmt*& st = savepoints_[level][step];
+    static const char* const texts[] = {"SAVEPOINT sp%1", "RELEASE sp%1", "ROLLBACK TO sp%1"};
+    auto sql = [&] { return QString::fromLatin1(texts[step]).arg(level); };
+    if (!st) {
+        const QByteArray text = sql().toLatin1();
+        const int rc = sqlite3_prepare_v2(db_, text.constData(), -1, &st, nullptr);
+        if (rc != SQLITE_OK) raise(sql(), rc);
+    }
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) {
+        sqlite3_reset(st);
+        raise(sql(), rc);
+    }
+    sqlite3_reset(st);
+}
+
+void SqliteBackend::savepoint(int level) { runSavepoint(level, Open); }
+
+void SqliteBackend::release(int level) { runSavepoint(level, Release); }
+
+void SqliteBackend::rollbackTo(int level) {
+    runSavepoint(level, RollBack);
+    runSavepoint(level, Release);
 }
 
 void SqliteBackend::raise(const QString& sql, int rc) const {

@@ -2,7 +2,11 @@
 
 #include "platform/db/backend.h"
 
+#include <array>
+#include <vector>
+
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db::detail {
 
@@ -22,6 +26,9 @@ public:
     void setBusyTimeout(int ms) override;
     void commit() override;
     void rollback() override;
+    void savepoint(int level) override;
+    void release(int level) override;
+    void rollbackTo(int level) override;
     bool tableExists(const QString& table) override;
     QList<ColumnInfo> columns(const QString& table) override;
     QList<IndexInfo> indexes(const QString& table) override;
@@ -36,7 +43,12 @@ public:
     [[noreturn]] void raise(const QString& sql, int rc) const;
 
 private:
+    enum SavepointStep { Open, Release, RollBack, StepCount };
+    void runSavepoint(int level, SavepointStep step);
+
     sqlite3* db_ = nullptr;
+    // Prepared once per level and step.
+    std::vector<std::array<sqlite3_stmt*, StepCount>> savepoints_;
     QString path_;
 };
 
