@@ -120,3 +120,4 @@ void CloseExcelConnection(const QString& unused = {});
 db::Database& Db();
 
 using db::SqlQuote;
+using db::SqlQuoteContains;

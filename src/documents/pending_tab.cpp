@@ -40,10 +40,6 @@ namespace {
 
 const QString kDiscountGoods = QStringLiteral("00000000");
 
-QString like(const QString& text) {
-    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
 // The amounts of one pending header from its lines (the caller's transaction).
 void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QString& number,
                          const QString& settleMode) {
@@ -528,14 +524,14 @@ void PendingTab::btnSearch2Click() {
             .arg(h.due, h.paid, discount, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse)
             .arg(h.handler, kind_.status);
     for (const QString& flag : h.zeroed) sql += QStringLiteral(" and a.%1=0").arg(flag);
-    if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(like(CurOperatorSn));
+    if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(SqlQuoteContains(CurOperatorSn));
     if (!s.isEmpty())
         sql += QStringLiteral("and (b.%1 like %4 or b.%2 like %4 or b.%3 like %4)")
-                   .arg(p.name, p.pinyin, p.code, like(s));
+                   .arg(p.name, p.pinyin, p.code, SqlQuoteContains(s));
     if (!k.isEmpty()) {
         QString keys =
-            QStringLiteral("a.%1 like %2 or c.ck_name like %2 or c.ck_sn like %2").arg(kind_.key, like(k));
-        if (!h.note.isEmpty()) keys += QStringLiteral(" or a.%1 like %2").arg(h.note, like(k));
+            QStringLiteral("a.%1 like %2 or c.ck_name like %2 or c.ck_sn like %2").arg(kind_.key, SqlQuoteContains(k));
+        if (!h.note.isEmpty()) keys += QStringLiteral(" or a.%1 like %2").arg(h.note, SqlQuoteContains(k));
         sql += QStringLiteral(" and (%1)").arg(keys);
     }
     if (comSort->currentIndex() == 1)

@@ -56,13 +56,6 @@ const CashEntryKind& withdrawalKind() {
     return k;
 }
 
-CodedCombo* fixedBox(QWidget* parent, const QString& name) {
-    auto* c = new CodedCombo(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(200);
-    return c;
-}
-
 QString dateText(const QDateEdit* d) {
     return d->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
@@ -77,8 +70,8 @@ CashEntryForm::CashEntryForm(const CashEntryKind& kind) : FormBase(kind.classNam
     SetEnterMovesFocus(true);
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    comYhzh_ = fixedBox(this, QStringLiteral("comYhzh"));
-    comUser_ = fixedBox(this, QStringLiteral("comUser"));
+    comYhzh_ = FinanceCodedBox(this, QStringLiteral("comYhzh"));
+    comUser_ = FinanceCodedBox(this, QStringLiteral("comUser"));
     tfyje_ = FinanceAmountEdit(this, QStringLiteral("tfyje"));
     tnote_ = FinanceEdit(this, QStringLiteral("tnote"), 100);
     dateCg_ = FinanceDateEdit(this, QStringLiteral("dateCg"));
@@ -193,9 +186,9 @@ TF_Xjyh_Zz::TF_Xjyh_Zz() : FormBase(QStringLiteral("TF_Xjyh_Zz"), QStringLiteral
     SetEnterMovesFocus(true);
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    comYhzh_ = fixedBox(this, QStringLiteral("comYhzh"));
-    comYhzh1_ = fixedBox(this, QStringLiteral("comYhzh1"));
-    comUser_ = fixedBox(this, QStringLiteral("comUser"));
+    comYhzh_ = FinanceCodedBox(this, QStringLiteral("comYhzh"));
+    comYhzh1_ = FinanceCodedBox(this, QStringLiteral("comYhzh1"));
+    comUser_ = FinanceCodedBox(this, QStringLiteral("comUser"));
     tfyje_ = FinanceAmountEdit(this, QStringLiteral("tfyje"));
     tnote_ = FinanceEdit(this, QStringLiteral("tnote"), 100);
     dateCg_ = FinanceDateEdit(this, QStringLiteral("dateCg"));

@@ -53,13 +53,6 @@ const ExpenseEntryKind& incomeKind() {
     return k;
 }
 
-CodedCombo* fixedBox(QWidget* parent, const QString& name) {
-    auto* c = new CodedCombo(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(200);
-    return c;
-}
-
 }  // namespace
 
 ExpenseEntryForm::ExpenseEntryForm(const ExpenseEntryKind& kind)
@@ -67,7 +60,7 @@ ExpenseEntryForm::ExpenseEntryForm(const ExpenseEntryKind& kind)
     SetEnterMovesFocus(true);
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
-    comFy_ = fixedBox(this, QStringLiteral("comFy"));
+    comFy_ = FinanceCodedBox(this, QStringLiteral("comFy"));
     auto* typeRow = new QWidget(this);
     auto* typeLay = new QHBoxLayout(typeRow);
     typeLay->setContentsMargins(0, 0, 0, 0);
@@ -76,9 +69,9 @@ ExpenseEntryForm::ExpenseEntryForm(const ExpenseEntryKind& kind)
     QPushButton* btnType = NewButton(typeRow, QStringLiteral("btnType"), QStringLiteral("..."));
     connect(btnType, &QPushButton::clicked, this, &ExpenseEntryForm::btnTypeClick);
     typeLay->addWidget(btnType);
-    comDept_ = fixedBox(this, QStringLiteral("comDept"));
-    comYhzh_ = fixedBox(this, QStringLiteral("comYhzh"));
-    comUser_ = fixedBox(this, QStringLiteral("comUser"));
+    comDept_ = FinanceCodedBox(this, QStringLiteral("comDept"));
+    comYhzh_ = FinanceCodedBox(this, QStringLiteral("comYhzh"));
+    comUser_ = FinanceCodedBox(this, QStringLiteral("comUser"));
     tfyje_ = FinanceAmountEdit(this, QStringLiteral("tfyje"));
     tnote_ = FinanceEdit(this, QStringLiteral("tnote"), 50);
     SetNameFieldFilter(tnote_);

@@ -37,7 +37,7 @@ QueryGrid itemGrid(const QString& gridName, const QString& queryName, bool pendi
     return g;
 }
 
-const MoneyLedgerKind& expenseKind() {
+const MoneyLedgerKind& expenseLedgerKind() {
     static const MoneyLedgerKind k = [] {
         MoneyLedgerKind m;
         m.className = QStringLiteral("TF_Fyjsr");
@@ -74,7 +74,7 @@ const QString kJoin = QStringLiteral(" from jxc_yyfy a inner join jxc_user b on 
 
 }  // namespace
 
-TF_Fyjsr::TF_Fyjsr() : MoneyLedgerForm(expenseKind()) {
+TF_Fyjsr::TF_Fyjsr() : MoneyLedgerForm(expenseLedgerKind()) {
     comFylx_ = filterBox(this, QStringLiteral("comFylx"));
     comDept_ = filterBox(this, QStringLiteral("comDept"));
     comFylx2_ = filterBox(this, QStringLiteral("comFylx2"));

@@ -72,3 +72,10 @@ void BindWindowKey(QWidget* window, int key, QAbstractButton* button) {
         if (b && b->isEnabled() && b->isVisibleTo(window)) b->click();
     });
 }
+
+CodedCombo* FinanceCodedBox(QWidget* parent, const QString& name) {
+    auto* c = new CodedCombo(parent);
+    c->setObjectName(name);
+    c->setMinimumWidth(200);
+    return c;
+}

@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 class NumberEdit;
+class CodedCombo;
 
 // Small builders the cash, expense and asset windows share.
 
@@ -19,6 +20,8 @@ NumberEdit* FinanceAmountEdit(QWidget* parent, const QString& name);
 // The current amount format on such a field, keeping its ten characters.
 void FormatAmountField(NumberEdit* edit);
 QDateEdit* FinanceDateEdit(QWidget* parent, const QString& name);
+// A coded box of fixed width, for lists whose entries the window fills itself.
+CodedCombo* FinanceCodedBox(QWidget* parent, const QString& name);
 QLabel* AddFinanceRow(QGridLayout* grid, int row, const QString& caption, QWidget* editor);
 
 // Active staff with a name, in id order, coded with u_sn.

@@ -9,13 +9,9 @@
 
 namespace {
 
-QString like(const QString& text) {
-    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
 // The warehouse binding of the lists, on the joined warehouse (alias).
 QString binding(const DocWindowKind& k, const QString& alias) {
-    return KindWarehouseBound(k) ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, like(CurOperatorSn)) : QString();
+    return KindWarehouseBound(k) ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn)) : QString();
 }
 
 // Active goods with a stock row in the warehouse, with its stock and cost.
@@ -80,7 +76,7 @@ QString transferPendingSql(const QString& key) {
         sql += QStringLiteral(
                    " and (a.gl_djh like %1 or a.db_note like %1 or a.ck_out like %1 or a.ck_in like %1 or b.ck_jm like "
                    "%1 or b.ck_name like %1 or c.ck_jm like %1 or c.ck_name like %1)")
-                   .arg(like(key));
+                   .arg(SqlQuoteContains(key));
     return sql + QStringLiteral(" order by a.gl_djh,a.id");
 }
 
@@ -180,7 +176,7 @@ QString lossOverflowPendingSql(const QString& key) {
                                QString::fromUtf8(caption));
         sql += binding(k, QStringLiteral("b"));
         if (!key.isEmpty())
-            sql += QStringLiteral(" and (a.gl_djh like %1 or a.%2note like %1)").arg(like(key), QLatin1String(p));
+            sql += QStringLiteral(" and (a.gl_djh like %1 or a.%2note like %1)").arg(SqlQuoteContains(key), QLatin1String(p));
         return sql;
     };
     return part("jxc_bsd", "bs_", "商品报损") + QStringLiteral(" union all ") + part("jxc_byd", "by_", "商品报溢") +

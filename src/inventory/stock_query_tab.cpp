@@ -24,10 +24,6 @@
 
 namespace {
 
-QString like(const QString& text) {
-    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
 bool isTransfer(const DocWindowKind& k) {
     return !k.inWarehouse.isEmpty();
 }
@@ -245,13 +241,13 @@ QString StockQueryTab::documents(const QueryFilter& f) const {
                   .arg(k.header.date, p, k.headerTable);
     sql += QStringLiteral(" and h.%1>=%2 and h.%1<=%3")
                .arg(k.header.date, SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-    if (KindWarehouseBound(k)) sql += QStringLiteral(" and b.ck_asn like %1").arg(like(CurOperatorSn));
+    if (KindWarehouseBound(k)) sql += QStringLiteral(" and b.ck_asn like %1").arg(SqlQuoteContains(CurOperatorSn));
     if (!filterWarehouse.isEmpty())
         sql += QStringLiteral(" and h.%1=%2").arg(k.header.warehouse, SqlQuote(filterWarehouse));
     if (transfer && !filterInWarehouse.isEmpty()) sql += QStringLiteral(" and h.ck_in=%1").arg(SqlQuote(filterInWarehouse));
     if (!filterHandler.isEmpty()) sql += QStringLiteral(" and h.u_sn=%1").arg(SqlQuote(filterHandler));
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (h.gl_djh like %1 or h.%2 like %1)").arg(like(f.key), k.header.note);
+        sql += QStringLiteral(" and (h.gl_djh like %1 or h.%2 like %1)").arg(SqlQuoteContains(f.key), k.header.note);
     return sql;
 }
 

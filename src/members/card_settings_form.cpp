@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Hyksz* F_Hyksz = nullptr;
 TF_Hyfl_Add* F_Hyfl_Add = nullptr;
@@ -30,6 +31,8 @@ TF_Hyyh_Add* F_Hyyh_Add = nullptr;
 TF_Hyyh_Modi* F_Hyyh_Modi = nullptr;
 TF_Hyzs* F_Hyzs = nullptr;
 TF_Hyzs_Sele* F_Hyzs_Sele = nullptr;
+
+using namespace member_widgets;
 
 namespace {
 
@@ -40,26 +43,11 @@ QString num(double v) {
     return db::FormatReal(v);
 }
 
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 QSpinBox* newSpin(QWidget* parent, const QString& name, int max = 99999999) {
     auto* s = new QSpinBox(parent);
     s->setObjectName(name);
     s->setRange(0, max);
     return s;
-}
-
-NumberEdit* newAmount(QWidget* parent, const QString& name, int decimals = 2) {
-    auto* e = new NumberEdit(parent);
-    e->setObjectName(name);
-    e->SetDecimals(decimals);
-    return e;
 }
 
 void reopen(db::Query& q) {

@@ -30,9 +30,12 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Hygl_Add* F_Hygl_Add = nullptr;
 TF_Hygl_Modi* F_Hygl_Modi = nullptr;
+
+using namespace member_widgets;
 
 namespace {
 
@@ -41,18 +44,6 @@ QLineEdit* newEdit(QWidget* parent, const QString& name, int maxLength) {
     e->setObjectName(name);
     e->setMaxLength(maxLength);
     return e;
-}
-
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QString dateText(const QDateEdit* d) {
-    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void loadCreditRows(db::Query& q, const QString& number) {

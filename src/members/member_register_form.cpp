@@ -35,22 +35,13 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Hygl* F_Hygl = nullptr;
 
+using namespace member_widgets;
+
 namespace {
-
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
-QString dateText(const QDateEdit* d) {
-    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // Any of the typed key's stored forms, in any of the columns.
 QString keyCondition(const QString& typed, const QStringList& columns) {

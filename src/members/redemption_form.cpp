@@ -23,19 +23,11 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Dhzp* F_Dhzp = nullptr;
 
-namespace {
-
-QLabel* newLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setMinimumWidth(110);
-    return l;
-}
-
-}  // namespace
+using namespace member_widgets;
 
 TF_Dhzp::TF_Dhzp()
     : FormBase(QStringLiteral("TF_Dhzp"), QStringLiteral("兑换赠品")),
@@ -43,7 +35,7 @@ TF_Dhzp::TF_Dhzp()
       pick_(&Db(), QStringLiteral("Q_Zpxx")) {
     auto* lay = new QVBoxLayout(this);
     auto* head = new QGridLayout;
-    lblDjh = newLabel(this, QStringLiteral("lblDjh"));
+    lblDjh = newLabel(this, QStringLiteral("lblDjh"), 110);
     head->addWidget(new QLabel(QStringLiteral("单据号："), this), 0, 0);
     head->addWidget(lblDjh, 0, 1);
     chkPtgk = new QCheckBox(QStringLiteral("普通顾客(F7)"), this);
@@ -73,10 +65,10 @@ TF_Dhzp::TF_Dhzp()
     lay->addLayout(head);
     auto* info = new QGroupBox(QStringLiteral("会员信息"), this);
     auto* il = new QHBoxLayout(info);
-    lblHybh = newLabel(this, QStringLiteral("lblHybh"));
-    lblHyname = newLabel(this, QStringLiteral("lblHyname"));
-    lblHyfl = newLabel(this, QStringLiteral("lblHyfl"));
-    lblHyjf = newLabel(this, QStringLiteral("lblHyjf"));
+    lblHybh = newLabel(this, QStringLiteral("lblHybh"), 110);
+    lblHyname = newLabel(this, QStringLiteral("lblHyname"), 110);
+    lblHyfl = newLabel(this, QStringLiteral("lblHyfl"), 110);
+    lblHyjf = newLabel(this, QStringLiteral("lblHyjf"), 110);
     for (auto [caption, l] : {std::pair{QStringLiteral("会员编号："), lblHybh},
                               std::pair{QStringLiteral("会员名称："), lblHyname},
                               std::pair{QStringLiteral("会员级别："), lblHyfl},
@@ -129,8 +121,8 @@ TF_Dhzp::TF_Dhzp()
     pnlSl = new QWidget(this);
     pnlSl->setObjectName(QStringLiteral("pnlSl"));
     auto* sl = new QFormLayout(pnlSl);
-    lblSlName = newLabel(pnlSl, QStringLiteral("lblSlName"));
-    lblOldSl = newLabel(pnlSl, QStringLiteral("lblOldSl"));
+    lblSlName = newLabel(pnlSl, QStringLiteral("lblSlName"), 110);
+    lblOldSl = newLabel(pnlSl, QStringLiteral("lblOldSl"), 110);
     tNewSl = new QSpinBox(pnlSl);
     tNewSl->setObjectName(QStringLiteral("tNewSl"));
     tNewSl->setRange(-999999, 999999);

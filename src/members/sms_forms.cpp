@@ -24,9 +24,12 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Sms_Cs* F_Sms_Cs = nullptr;
 TF_Sms* F_Sms = nullptr;
+
+using namespace member_widgets;
 
 namespace {
 
@@ -38,18 +41,6 @@ const QString kBatchHelp = QStringLiteral(
     "{hyname} 代表会员姓名\n{hybh} 会员卡号\n{hysr} 会员生日\n{czkje} 储值卡余额\n{zjf} "
     "总积分\n内容不能超过200个字。\n"
     "不能出现“【”和“】”符号，否则发送将失败！");
-
-QString dateText(const QDateEdit* d) {
-    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
 
 }  // namespace
 

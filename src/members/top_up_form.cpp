@@ -21,37 +21,22 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Hyxf* F_Hyxf = nullptr;
 TF_Hyxf_pl* F_Hyxf_pl = nullptr;
 
-namespace {
-
-QLabel* newLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setMinimumWidth(160);
-    return l;
-}
-
-NumberEdit* newAmount(QWidget* parent, const QString& name) {
-    auto* e = new NumberEdit(parent);
-    e->setObjectName(name);
-    e->SetDecimals(2);
-    return e;
-}
-
-}  // namespace
+using namespace member_widgets;
 
 TF_Hyxf::TF_Hyxf() : FormBase(QStringLiteral("TF_Hyxf"), QStringLiteral("储值续费")) {
     SetEnterMovesFocus(true);
     auto* lay = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("会员卡信息"), this);
     auto* bf = new QFormLayout(box);
-    lblHybh = newLabel(this, QStringLiteral("lblHybh"));
-    lblHyname = newLabel(this, QStringLiteral("lblHyname"));
-    lblYe = newLabel(this, QStringLiteral("lblYe"));
-    lblHyyh = newLabel(this, QStringLiteral("lblHyyh"));
+    lblHybh = newLabel(this, QStringLiteral("lblHybh"), 160);
+    lblHyname = newLabel(this, QStringLiteral("lblHyname"), 160);
+    lblYe = newLabel(this, QStringLiteral("lblYe"), 160);
+    lblHyyh = newLabel(this, QStringLiteral("lblHyyh"), 160);
     bf->addRow(QStringLiteral("会员卡号："), lblHybh);
     bf->addRow(QStringLiteral("会员姓名："), lblHyname);
     bf->addRow(QStringLiteral("卡内余额："), lblYe);

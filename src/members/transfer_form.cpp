@@ -20,18 +20,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include "members/member_widgets.h"
 
 TF_Hygl_Zz* F_Hygl_Zz = nullptr;
 TF_Hygl_Zz2* F_Hygl_Zz2 = nullptr;
 
-namespace {
+using namespace member_widgets;
 
-QLabel* newLabel(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setMinimumWidth(140);
-    return l;
-}
+namespace {
 
 // The register's current member.
 QString currentMember() {
@@ -44,8 +40,8 @@ QString currentMember() {
 TF_Hygl_Zz::TF_Hygl_Zz() : FormBase(QStringLiteral("TF_Hygl_Zz"), QStringLiteral("输入密码")) {
     auto* lay = new QVBoxLayout(this);
     auto* f = new QFormLayout;
-    lblHybh = newLabel(this, QStringLiteral("lblHybh"));
-    lblHyname = newLabel(this, QStringLiteral("lblHyname"));
+    lblHybh = newLabel(this, QStringLiteral("lblHybh"), 140);
+    lblHyname = newLabel(this, QStringLiteral("lblHyname"), 140);
     tMm = new QLineEdit(this);
     tMm->setObjectName(QStringLiteral("tMm"));
     tMm->setEchoMode(QLineEdit::Password);
@@ -87,10 +83,10 @@ TF_Hygl_Zz2::TF_Hygl_Zz2() : FormBase(QStringLiteral("TF_Hygl_Zz2"), QStringLite
                         const QString& suffix) {
         auto* box = new QGroupBox(caption, this);
         auto* f = new QFormLayout(box);
-        bh = newLabel(this, QStringLiteral("lblHybh") + suffix);
-        name = newLabel(this, QStringLiteral("lblHyname") + suffix);
-        ye = newLabel(this, QStringLiteral("lblYe") + suffix);
-        zje = newLabel(this, QStringLiteral("lblZje") + suffix);
+        bh = newLabel(this, QStringLiteral("lblHybh") + suffix, 140);
+        name = newLabel(this, QStringLiteral("lblHyname") + suffix, 140);
+        ye = newLabel(this, QStringLiteral("lblYe") + suffix, 140);
+        zje = newLabel(this, QStringLiteral("lblZje") + suffix, 140);
         f->addRow(QStringLiteral("会员卡号："), bh);
         f->addRow(QStringLiteral("会员姓名："), name);
         f->addRow(QStringLiteral("卡内余额："), ye);

@@ -18,6 +18,11 @@
 // 2024-01-10. Amounts at two decimals, tax 13 %, auxiliary units, discounts, differences
 // on a discount line, a minimum discount of 0.8, no negative stock, the received amount
 // following the due amount, no check on save.
+// The question a save asks when sales are saved pending.
+inline const QString kAskPending = QStringLiteral(
+    "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
+    "售单”面板中，进行修改及审核操作！");
+
 class SaleTest : public ProgramFolderTest {
 protected:
     void SetUp() override {

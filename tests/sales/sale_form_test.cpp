@@ -21,9 +21,6 @@
 
 namespace {
 
-const QString kAskPending = QStringLiteral(
-    "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
-    "售单”面板中，进行修改及审核操作！");
 const QString kDuplicate = QStringLiteral("该商品已添加，需要重复添加吗？");
 
 class SaleFormTest : public SaleWindowTest {

@@ -22,6 +22,8 @@ QString SqlQuote(const QString& text) {
     return QLatin1Char('\'') + s + QLatin1Char('\'');
 }
 
+QString SqlQuoteContains(const QString& text) { return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%')); }
+
 QString FormatReal(double v) {
     if (std::isnan(v) || std::isinf(v)) return QString::number(v);
     if (v == 0) return QStringLiteral("0");

@@ -50,6 +50,8 @@ private:
 
 // Quotes a text for SQL: 'it''s'.
 QString SqlQuote(const QString& text);
+// The quoted pattern of a LIKE that finds the text anywhere: '%it''s%'.
+QString SqlQuoteContains(const QString& text);
 
 // Text of a stored value as the original engine shows it: NULL -> "", integers
 // as digits, reals with up to 15 significant digits and no trailing zeros.
