@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace db {
 class Query;
@@ -91,6 +93,10 @@ struct DocLineMap {
     // import then links to); "" when the check links nothing.
     QString checkLink;
 };
+
+struct EntryPrintValues;
+class QPrinter;
+class QWidget;
 
 struct DocWindowKind {
     // ---- identity
@@ -225,6 +231,26 @@ struct DocWindowKind {
     // document's warehouse and partner.
     std::function<QString(const QString& warehouse, const QString& party)> pickerGoodsSql;
     QString editorPriceLabel = QStringLiteral("参考进价：");
+
+    // ---- lines tied to the lines of another document (goods received against purchase lines)
+    // The header's due column shows this caption in lists and the due box this label; kinds
+    // without a paid column (header.paid "") show the due column whatever the cost right.
+    QString dueCaption = QStringLiteral("应付金额");
+    // The lines belong to the partner and warehouse chosen: both stay fixed while lines exist.
+    bool linesFixPartyAndWarehouse = false;
+    // Line columns of the kind's own, shown after the goods' columns: (field, caption).
+    std::vector<std::pair<QString, QString>> extraLineColumns;
+    // The line column the line editor is opened with (SelectedKey).
+    QString editorKeyColumn = QStringLiteral("g_sn");
+    // Asked before the check sequence: the refusal shown, "" when the check may go on.
+    QString (*checkRefusal)(const QString& number) = nullptr;
+    // The posting of the check in place of the catalogue's (inside the check's transaction).
+    void (*checkPost)(const QString& number) = nullptr;
+    // The kind's own print of a document (mode "1" the entry values, "2" the saved one), in
+    // place of the shared templates and variables; a null printer previews.
+    std::function<bool(const QString& number, const QString& mode, const EntryPrintValues* entry,
+                       QPrinter* printer, QWidget* parent)>
+        ownPrint;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

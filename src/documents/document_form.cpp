@@ -192,23 +192,29 @@ void DocumentForm::buildEntryTab() {
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->SetQuery(&Q_Lines);
     const DocLineMap& l = kind_.line;
-    cxGrid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    cxGrid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
-    cxGrid->AddColumn(l.unit, QStringLiteral("单位"), 50);
-    cxGrid->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
-    cxGrid->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
-    cxGrid->AddColumn(l.price, QStringLiteral("单价"), 70);
-    cxGrid->AddColumn(l.discount, QStringLiteral("折扣"), 50);
-    cxGrid->AddColumn(QStringLiteral("dj"), QStringLiteral("折后价"), 70);
-    cxGrid->AddColumn(l.qty, QStringLiteral("数量"), 70);
-    cxGrid->AddColumn(l.amount, QStringLiteral("金额"), 80);
-    cxGrid->AddColumn(l.taxRate, QStringLiteral("税率"), 50);
-    cxGrid->AddColumn(l.taxPrice, QStringLiteral("含税单价"), 70);
-    cxGrid->AddColumn(l.taxAmount, QStringLiteral("税额"), 70);
-    cxGrid->AddColumn(l.total, QStringLiteral("总金额"), 90);
-    cxGrid->AddColumn(l.batchDate, QStringLiteral("生产日期"), 85);
-    cxGrid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
-    cxGrid->AddColumn(l.remark, QStringLiteral("备注"), 100);
+    // Columns the kind has no field for are left out.
+    auto column = [this](const QString& field, const QString& caption, int width) {
+        if (!field.isEmpty()) cxGrid->AddColumn(field, caption, width);
+    };
+    const bool priced = !l.price.isEmpty();
+    column(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    column(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
+    column(l.unit, QStringLiteral("单位"), 50);
+    column(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
+    column(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
+    column(l.price, QStringLiteral("单价"), 70);
+    column(l.discount, QStringLiteral("折扣"), 50);
+    column(priced ? QStringLiteral("dj") : QString(), QStringLiteral("折后价"), 70);
+    column(l.qty, QStringLiteral("数量"), 70);
+    column(l.amount, QStringLiteral("金额"), 80);
+    column(l.taxRate, QStringLiteral("税率"), 50);
+    column(l.taxPrice, QStringLiteral("含税单价"), 70);
+    column(l.taxAmount, QStringLiteral("税额"), 70);
+    column(priced ? l.total : QString(), QStringLiteral("总金额"), 90);
+    column(l.batchDate, QStringLiteral("生产日期"), 85);
+    for (const auto& [field, caption] : kind_.extraLineColumns) column(field, caption, 90);
+    column(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
+    column(l.remark, QStringLiteral("备注"), 100);
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     cxGrid->setContextMenuPolicy(Qt::CustomContextMenu);
     lay->addWidget(cxGrid, 1);
@@ -500,16 +506,17 @@ void DocumentForm::applyRightsAndColumns() {
     btnGhsModi->setVisible(partnerRight);
 
     const DocLineMap& l = kind_.line;
+    // A kind without a paid amount totals quantities: its total shows whatever the cost right.
+    const bool money = !kind_.header.paid.isEmpty();
     cxGrid->SetColumnAllowed(l.price, RightShowCost);
-    cxGrid->SetColumnAllowed(l.total, RightShowCost);
+    if (money) cxGrid->SetColumnAllowed(l.total, RightShowCost);
     const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) cxGrid->SetColumnAllowed(f, tax);
     const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
     cxGrid->SetColumnAllowed(l.discount, discount);
     cxGrid->SetColumnAllowed(QStringLiteral("dj"), discount);
-    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje), static_cast<QWidget*>(lsfje),
-                       static_cast<QWidget*>(tsfje)})
-        w->setVisible(RightShowCost);
+    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje)}) w->setVisible(RightShowCost || !money);
+    for (QWidget* w : {static_cast<QWidget*>(lsfje), static_cast<QWidget*>(tsfje)}) w->setVisible(RightShowCost && money);
     const bool freight = StrIsTrue(ParamKddy) && !kind_.header.freight.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(lyf), static_cast<QWidget*>(tyf), static_cast<QWidget*>(lbzf),
                        static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkYf)})
@@ -527,7 +534,7 @@ void DocumentForm::applyRightsAndColumns() {
         SetAmountColumnFormat(cxGrid, f);
     SetQtyColumnFormat(cxGrid, l.qty);
     SetQtySummaryFormat(cxGrid, l.qty);
-    SetAmountSummaryFormat(cxGrid, l.total);
+    if (money) SetAmountSummaryFormat(cxGrid, l.total);
     SetAmountSummaryFormat(cxGrid, l.amount);
     SetAmountColumnFormat(ghsGrid, kind_.party.balance);
 }
@@ -654,12 +661,13 @@ void DocumentForm::UpdatePendingAmounts() {
 
 void DocumentForm::openGridViewData(const QString& number) {
     const DocLineMap& l = kind_.line;
-    OpenQuery(Q_Lines, QStringLiteral("select b.*,b.%1*b.%2 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
-                                      "a.g_kc,a.g_bz from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
-                                      "b.a_name=%6 order by b.id")
-                           .arg(l.price, l.discount, kind_.lineTable, kind_.key, SqlQuote(number),
-                                SqlQuote(CurOperatorName)));
-    if (kind_.takesStock) {
+    const QString discounted = l.price.isEmpty() ? QStringLiteral("0")
+                                                 : QStringLiteral("b.%1*b.%2").arg(l.price, l.discount);
+    OpenQuery(Q_Lines, QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
+                                      "a.g_kc,a.g_bz from jxc_goods a,%2 b where a.g_sn=b.g_sn and b.%3=%4 and "
+                                      "b.a_name=%5 order by b.id")
+                           .arg(discounted, kind_.lineTable, kind_.key, SqlQuote(number), SqlQuote(CurOperatorName)));
+    if (kind_.takesStock || kind_.linesFixPartyAndWarehouse) {
         // The lines' batches belong to the warehouse and the goods to the partner.
         const bool free = Q_Lines.IsEmpty();
         comCk->setEnabled(free);
@@ -813,7 +821,7 @@ void DocumentForm::btnModiClick() {
     if (Q_Lines.IsEmpty()) return;
     if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
     DialogMode = kind_.dialogMode;
-    SelectedKey = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
+    SelectedKey = Q_Lines.FieldByName(kind_.editorKeyColumn).AsString();
     SetActiveDocHost(this);
     if (FormBase* editor = WindowInstance(kind_.editorClass)) ShowModalForm(editor);
     DialogMode.clear();
