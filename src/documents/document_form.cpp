@@ -212,7 +212,7 @@ void DocumentForm::buildEntryTab() {
     column(l.taxAmount, QStringLiteral("税额"), 70);
     column(priced ? l.total : QString(), QStringLiteral("总金额"), 90);
     column(l.batchDate, QStringLiteral("生产日期"), 85);
-    for (const auto& [field, caption] : kind_.extraLineColumns) column(field, caption, 90);
+    for (const auto& [field, caption] : kind_.extraLineColumns) column(field, caption, 120);
     column(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
     column(l.remark, QStringLiteral("备注"), 100);
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
@@ -530,6 +530,7 @@ void DocumentForm::applyRightsAndColumns() {
     LHtMsg->setVisible(contracts);
 
     for (NumberEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf}) SetAmountEditFormat(e);
+    if (!money) SetQtyEditFormat(tyfje);
     for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
         SetAmountColumnFormat(cxGrid, f);
     SetQtyColumnFormat(cxGrid, l.qty);

@@ -124,7 +124,9 @@ TF_GhsZhgl::TF_GhsZhgl()
     rl->addWidget(cxGrid2);
     split->addWidget(left);
     split->addWidget(right);
-    split->setStretchFactor(1, 2);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({520, 540});
     t1->addWidget(split);
     cxPage->addTab(cxTab1, QStringLiteral("供货商供货情况"));
 
