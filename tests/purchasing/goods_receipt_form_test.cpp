@@ -10,6 +10,7 @@
 #include "documents/query_page.h"
 #include "purchase_test_support.h"
 #include "purchasing/goods_receipt_form.h"
+#include "purchasing/goods_receipt_ops.h"
 #include "purchasing/goods_receipt_picker.h"
 #include "purchasing/register_purchasing_windows.h"
 #include "support/ui_support.h"
@@ -228,6 +229,26 @@ TEST_F(GoodsReceiptFormTest, WholeReceiptFillsTheEntryAndChecksOnSave) {
     EXPECT_EQ(RowTexts("select rk_status,rk_note from jxc_rkd"), QStringList{"1/到货两批"});
     EXPECT_DOUBLE_EQ(Stock("kc_sl", "B"), 60);
     EXPECT_EQ(Num("select count(*) from jxc_jhsp where jh_sl>jh_rksl+jh_qxsl"), 0);
+}
+
+// "全部取消" counts only the receipts it really cancelled: a later stocktake keeps one.
+TEST_F(GoodsReceiptFormTest, CancelAllCountsWhatItCancelled) {
+    ScriptedUi ui;
+    const QString a = saveReceipt({{"A", 1}});
+    const QString b = saveReceipt({{"B", 1}});
+    ASSERT_TRUE(CheckGoodsReceipt(a));
+    ASSERT_TRUE(CheckGoodsReceipt(b));
+    fx::addStocktake(QStringLiteral("2026-03-06"), {QStringLiteral("A")}, true);
+    TF_Cgrk* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab3);
+    ASSERT_EQ(f->QueryTab()->MasterGrid(TF_Cgrk::DocumentView)->RowCount(), 2);
+    ui.Answer(true);
+    f->btnUnCheckAllClick();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("取消审核完成，共 2 个单据，\r\n\r\n取消审核 1 个单据，\r\n\r\n如果有未取消审核的单据，"
+                                            "\r\n\r\n请单独取消审核！"));
+    EXPECT_EQ(RowTexts("select gl_djh,rk_status from jxc_rkd order by id"), (QStringList{a + "/1", b + "/0"}));
+    EXPECT_EQ(f->QueryTab()->MasterGrid(TF_Cgrk::DocumentView)->RowCount(), 1);
+    EXPECT_DOUBLE_EQ(Stock("kc_sl", "B"), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "goods_receipt_fixture.h"
 
 #include "posting/cancel_posting.h"
+#include "posting/check_sequence.h"
+#include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "support/ui_support.h"
 
@@ -53,6 +55,26 @@ TEST_F(GoodsReceiptTest, CheckReceivesTheGoodsAndRefusesAReceiptThatWouldExceedT
     // The other receipt, saved before, now takes A past its purchase line.
     EXPECT_FALSE(CheckGoodsReceipt(second));
     EXPECT_EQ(ui.LastText(), kOverA);
+    EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList());
+}
+
+// What another receipt took since the question is caught inside the check's transaction:
+// nothing of the check stays.
+TEST_F(GoodsReceiptTest, ThePostingTestsTheLinesAgain) {
+    const QString first = saveReceipt({{"A", 6}});
+    const QString second = saveReceipt({{"A", 5}});
+    ScriptedUi ui;
+    ASSERT_TRUE(CheckGoodsReceipt(first));
+    const fx::Dump before = fx::dumpTables();
+    CheckSteps steps;
+    steps.post = &PostGoodsReceipt;
+    try {
+        CheckDocument(second, steps);
+        ADD_FAILURE() << "the posting went on";
+    } catch (const PostingRefused& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("采购进货单【CJ26030510001】的商品【A】\r\n\r\n已经完成入库或入库数量大于"
+                                              "采购数量或已经取消入库，\r\n\r\n不能重复入库，请检查！"));
+    }
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList());
 }
 
