@@ -56,23 +56,28 @@ struct LedgerDatabase {
         db::Database& d = Db();
         d.setSyncCommits(false);
         db::Transaction tx(d);
-        db::Statement g(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc,g_pjjj,g_jy) values "
-                                          "(?1,?1,?1,'个','1000',0,5,0)"));
+        db::Statement g(
+            d,
+            QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc,g_pjjj,g_jy) values "
+                           "(?1,?1,?1,'个','1000',0,5,0)"));
         db::Statement k(d, QStringLiteral("insert into jxc_kcsp (ck_sn,g_sn,kc_sl,kc_zsl,kc_cbj) values "
                                           "('100001',?1,0,?2,5)"));
         for (int i = 0; i < kGoods; ++i) {
             g.execute({goods(i)});
             k.execute({goods(i), rows / kGoods});
         }
-        db::Statement gl(d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_je,"
-                                           "gl_kc,gl_pjjj,gl_kczje,ck_sn,ghs_sn,a_name) values ('cj',?1,?2,?3,1,5,5,5,?4,5,"
-                                           "?5,'100001','100001','admin')"));
+        db::Statement gl(
+            d,
+            QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_je,"
+                           "gl_kc,gl_pjjj,gl_kczje,ck_sn,ghs_sn,a_name) values ('cj',?1,?2,?3,1,5,5,5,?4,5,"
+                           "?5,'100001','100001','admin')"));
         const QDate start(2025, 1, 1);
         for (int r = 0; r < rows; ++r) {
             const int item = r % kGoods;
             const int n = r / kGoods + 1;
-            gl.execute({QStringLiteral("CJ%1").arg(r), start.addDays(r * 364 / rows).toString(QStringLiteral("yyyy-MM-dd")),
-                        goods(item), n, 5.0 * n});
+            gl.execute({QStringLiteral("CJ%1").arg(r),
+                        start.addDays(r * 364 / rows).toString(QStringLiteral("yyyy-MM-dd")), goods(item), n,
+                        5.0 * n});
         }
         tx.commit();
         d.setSyncCommits(true);
@@ -96,9 +101,10 @@ struct LedgerDatabase {
                                               {"j_jhrq", "2026-03-01"},
                                               {"j_status", 1},
                                               {"j_kmmc", QStringLiteral("现金")}});
-        db::Statement line(d, QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zsl,jh_rksl,jh_qxsl,jh_dj,jh_taxdj,"
-                                             "jh_tax,jh_dzl,dw_name,g_sptm,t_scrq,a_name) values (?1,?2,10,10,0,0,5,5,0,1,"
-                                             "'个',?2,'2026-03-01','admin')"));
+        db::Statement line(
+            d, QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zsl,jh_rksl,jh_qxsl,jh_dj,jh_taxdj,"
+                              "jh_tax,jh_dzl,dw_name,g_sptm,t_scrq,a_name) values (?1,?2,10,10,0,0,5,5,0,1,"
+                              "'个',?2,'2026-03-01','admin')"));
         for (int l = 0; l < kLines; ++l) line.execute({number, goods((receipts * kLines + l) % kGoods)});
         d.exec(QStringLiteral("update jxc_jhsp set id2=id where j_sn=?1"), {number});
         tx.commit();
@@ -133,20 +139,26 @@ void BM_RawInsertOfTheRest(benchmark::State& state) {
         const QString number = QStringLiteral("CT2603%1").arg(run, 7, 10, QLatin1Char('0'));
         db::Database& d = Db();
         db::Transaction tx(d);
-        db::Statement line(d, QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_sl,th_zsl,th_dj,th_je,th_zje,th_taxdj,"
-                                             "th_tax,th_taxje,th_dzl,dw_name,g_sptm,t_scrq,a_name,id2) values (?1,?2,10,10,5,"
-                                             "50,50,5,0,0,1,'个',?2,'2026-03-01','admin',?3)"));
-        db::Statement gl(d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_je,"
-                                           "ck_sn,ghs_sn,a_name,id2) values ('ct',?1,'2026-03-05',?2,-10,5,-50,-50,'100001',"
-                                           "'100001','admin',?3)"));
+        db::Statement line(
+            d,
+            QStringLiteral("insert into jxc_thsp (gl_djh,g_sn,th_sl,th_zsl,th_dj,th_je,th_zje,th_taxdj,"
+                           "th_tax,th_taxje,th_dzl,dw_name,g_sptm,t_scrq,a_name,id2) values (?1,?2,10,10,5,"
+                           "50,50,5,0,0,1,'个',?2,'2026-03-01','admin',?3)"));
+        db::Statement gl(
+            d,
+            QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,gl_zje,gl_je,"
+                           "ck_sn,ghs_sn,a_name,id2) values ('ct',?1,'2026-03-05',?2,-10,5,-50,-50,'100001',"
+                           "'100001','admin',?3)"));
         for (int l = 0; l < kLines; ++l) {
             line.execute({number, goods(l), l});
             gl.execute({number, goods(l), l});
         }
         InsertRow(QStringLiteral("jxc_thd"), {{"gl_djh", number}, {"th_yfje", -10000}, {"th_status", 1}});
         InsertRow(QStringLiteral("jxc_xjyh"), {{"gl_djh", number}, {"xj_je", 0}, {"xj_rq", "2026-03-05"}});
-        InsertRow(QStringLiteral("jxc_ysyfk"), {{"gl_djh", number}, {"k_yfje", -10000}, {"k_rq", "2026-03-05"}});
-        InsertRow(QStringLiteral("jxc_fpdjb"), {{"gl_djh", number}, {"fp_yfje", -10000}, {"fp_rq", "2026-03-05"}});
+        InsertRow(QStringLiteral("jxc_ysyfk"),
+                  {{"gl_djh", number}, {"k_yfje", -10000}, {"k_rq", "2026-03-05"}});
+        InsertRow(QStringLiteral("jxc_fpdjb"),
+                  {{"gl_djh", number}, {"fp_yfje", -10000}, {"fp_rq", "2026-03-05"}});
         tx.commit();
     }
     state.counters["lines"] = kLines;
@@ -171,15 +183,19 @@ struct AccountsDatabase {
         db::Database& d = Db();
         d.setSyncCommits(false);
         db::Transaction tx(d);
-        db::Statement s(d, QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ck_sn) values "
-                                          "(?1,?2,?1,0,'-1')"));
+        db::Statement s(
+            d, QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ck_sn) values "
+                              "(?1,?2,?1,0,'-1')"));
         for (int i = 0; i < kSuppliers; ++i) s.execute({supplier(i), QStringLiteral("供货商%1").arg(i)});
-        db::Statement jh(d, QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,j_hkje,u_sn,"
-                                           "j_note,a_name,j_status,j_checker,j_chkrq,j_yf,j_bzf,j_yffs) values "
-                                           "(?1,?2,'100001',?3,?4,0,0,0,'100001','','admin',1,'admin',?3,0,0,'')"));
-        db::Statement th(d, QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,th_hkje,u_sn,"
-                                           "th_note,a_name,th_status,th_checker,th_chkrq) values "
-                                           "(?1,?2,'100001',?3,?4,0,0,'100001','','admin',1,'admin',?3)"));
+        db::Statement jh(
+            d,
+            QStringLiteral("insert into jxc_jhd (j_sn,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,j_hkje,u_sn,"
+                           "j_note,a_name,j_status,j_checker,j_chkrq,j_yf,j_bzf,j_yffs) values "
+                           "(?1,?2,'100001',?3,?4,0,0,0,'100001','','admin',1,'admin',?3,0,0,'')"));
+        db::Statement th(
+            d, QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,th_hkje,u_sn,"
+                              "th_note,a_name,th_status,th_checker,th_chkrq) values "
+                              "(?1,?2,'100001',?3,?4,0,0,'100001','','admin',1,'admin',?3)"));
         const int months = documents / kDocsPerMonth;
         for (int doc = 0; doc < documents; ++doc) {
             const QDate day = kLastMonth.addMonths(doc / kDocsPerMonth - months + 1).addDays(doc % 28);
@@ -188,8 +204,9 @@ struct AccountsDatabase {
                                        .arg(isReturn ? QStringLiteral("CT") : QStringLiteral("CJ"))
                                        .arg(day.toString(QStringLiteral("yyMMdd")))
                                        .arg(10001 + doc % kDocsPerMonth);
-            (isReturn ? th : jh).execute({number, supplier(doc % kSuppliers), day.toString(QStringLiteral("yyyy-MM-dd")),
-                                          isReturn ? -50 : 50});
+            (isReturn ? th : jh)
+                .execute({number, supplier(doc % kSuppliers), day.toString(QStringLiteral("yyyy-MM-dd")),
+                          isReturn ? -50 : 50});
         }
         tx.commit();
         d.setSyncCommits(true);

@@ -515,8 +515,10 @@ void DocumentForm::applyRightsAndColumns() {
     const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
     cxGrid->SetColumnAllowed(l.discount, discount);
     cxGrid->SetColumnAllowed(QStringLiteral("dj"), discount);
-    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje)}) w->setVisible(RightShowCost || !money);
-    for (QWidget* w : {static_cast<QWidget*>(lsfje), static_cast<QWidget*>(tsfje)}) w->setVisible(RightShowCost && money);
+    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje)})
+        w->setVisible(RightShowCost || !money);
+    for (QWidget* w : {static_cast<QWidget*>(lsfje), static_cast<QWidget*>(tsfje)})
+        w->setVisible(RightShowCost && money);
     const bool freight = StrIsTrue(ParamKddy) && !kind_.header.freight.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(lyf), static_cast<QWidget*>(tyf), static_cast<QWidget*>(lbzf),
                        static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkYf)})

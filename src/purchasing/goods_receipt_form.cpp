@@ -34,34 +34,39 @@ QString todayText() {
 
 QString boundCondition(const QString& alias) {
     if (!OperatorWarehouseRuleApplies()) return {};
-    return QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
+    return QStringLiteral(" and %1.ck_asn like %2")
+        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
 }
 
 // The checked receipts' lines under the query tab's filters: a line a, its header h, the
 // supplier b and the warehouse c.
 QString filteredLines(const QueryFilter& f) {
-    QString sql = QStringLiteral(
-                      " from jxc_rksp a,jxc_rkd h,jxc_ghsxx b,jxc_ckxx c where a.gl_djh=h.gl_djh and h.ghs_sn=b.ghs_sn "
-                      "and h.ck_sn=c.ck_sn and h.rk_status=1 and h.rk_rq>=%1 and h.rk_rq<=%2")
-                      .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+    QString sql =
+        QStringLiteral(
+            " from jxc_rksp a,jxc_rkd h,jxc_ghsxx b,jxc_ckxx c where a.gl_djh=h.gl_djh and h.ghs_sn=b.ghs_sn "
+            "and h.ck_sn=c.ck_sn and h.rk_status=1 and h.rk_rq>=%1 and h.rk_rq<=%2")
+            .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
     sql += boundCondition(QStringLiteral("c"));
     if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and h.ck_sn=") + SqlQuote(f.warehouse);
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (h.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1)")
+        sql += QStringLiteral(
+                   " and (h.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1)")
                    .arg(f.likeKey());
     return sql;
 }
 
 QString documentStatement(const QueryFilter& f) {
-    QString sql = QStringLiteral(
-                      "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_rkd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
-                      "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.rk_status=1 and a.rk_rq>=%1 and "
-                      "a.rk_rq<=%2")
-                      .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+    QString sql =
+        QStringLiteral(
+            "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_rkd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
+            "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.rk_status=1 and a.rk_rq>=%1 and "
+            "a.rk_rq<=%2")
+            .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
     sql += boundCondition(QStringLiteral("c"));
     if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1)")
+        sql += QStringLiteral(
+                   " and (a.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1)")
                    .arg(f.likeKey());
     return sql + QStringLiteral(" order by a.id desc");
 }
@@ -70,25 +75,32 @@ QString documentStatement(const QueryFilter& f) {
 // came against, each purchase line counted once.
 QString summaryStatement(const QueryFilter& f) {
     return QStringLiteral(
-               "select x.g_sn,max(g.g_name) as g_name,x.dw_name,max(g.gg_name) as gg_name,max(g.color_name) as "
-               "color_name,max(g.g_sccs) as g_sccs,max(g.g_kc) as g_kc,max(g.g_bz) as g_bz,sum(x.rksl) as rksl,"
-               "sum(x.jhsl) as jhsl from (select a.g_sn,a.dw_name,a.id2,sum(a.rk_sl) as rksl,max(p.jh_sl) as jhsl "
-               "%1 group by a.g_sn,a.dw_name,a.id2) x join jxc_goods g on g.g_sn=x.g_sn group by x.g_sn,x.dw_name "
+               "select x.g_sn,max(g.g_name) as g_name,x.dw_name,max(g.gg_name) as gg_name,max(g.color_name) "
+               "as "
+               "color_name,max(g.g_sccs) as g_sccs,max(g.g_kc) as g_kc,max(g.g_bz) as g_bz,sum(x.rksl) as "
+               "rksl,"
+               "sum(x.jhsl) as jhsl from (select a.g_sn,a.dw_name,a.id2,sum(a.rk_sl) as rksl,max(p.jh_sl) as "
+               "jhsl "
+               "%1 group by a.g_sn,a.dw_name,a.id2) x join jxc_goods g on g.g_sn=x.g_sn group by "
+               "x.g_sn,x.dw_name "
                "order by x.g_sn")
-        .arg(filteredLines(f).replace(QStringLiteral(" from jxc_rksp a,"),
-                                      QStringLiteral(" from jxc_rksp a left join jxc_jhsp p on p.id2=a.id2 and "
-                                                     "p.j_sn=a.j_sn,")));
+        .arg(filteredLines(f).replace(
+            QStringLiteral(" from jxc_rksp a,"),
+            QStringLiteral(" from jxc_rksp a left join jxc_jhsp p on p.id2=a.id2 and "
+                           "p.j_sn=a.j_sn,")));
 }
 
 QString lineRowsStatement(const QueryFilter& f, const QString& goods) {
     QString lines = filteredLines(f);
-    lines.replace(QStringLiteral(" from jxc_rksp a,"),
-                  QStringLiteral(" from jxc_rksp a left join jxc_jhsp p on p.id2=a.id2 and p.j_sn=a.j_sn left join "
-                                 "jxc_goods g on g.g_sn=a.g_sn,"));
-    QString sql = QStringLiteral(
-                      "select a.*,p.jh_sl,g.g_name,g.gg_name,g.color_name,b.ghs_name,c.ck_name,h.rk_rq,h.rk_checker,"
-                      "h.rk_chkrq,h.rk_note") +
-                  lines;
+    lines.replace(
+        QStringLiteral(" from jxc_rksp a,"),
+        QStringLiteral(" from jxc_rksp a left join jxc_jhsp p on p.id2=a.id2 and p.j_sn=a.j_sn left join "
+                       "jxc_goods g on g.g_sn=a.g_sn,"));
+    QString sql =
+        QStringLiteral(
+            "select a.*,p.jh_sl,g.g_name,g.gg_name,g.color_name,b.ghs_name,c.ck_name,h.rk_rq,h.rk_checker,"
+            "h.rk_chkrq,h.rk_note") +
+        lines;
     if (!goods.isNull()) sql += QStringLiteral(" and a.g_sn=") + SqlQuote(goods);
     return sql + QStringLiteral(" order by a.id");
 }
@@ -149,8 +161,9 @@ void TF_Cgrk::buildQueryTab() {
         {QStringLiteral("t_jhrq"), QStringLiteral("交货日期"), 85},
     };
     docs.detailStatement = [](db::Query& doc) {
-        return QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_rksp a,jxc_goods b where "
-                              "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
+        return QStringLiteral(
+                   "select a.*,b.g_name,b.gg_name,b.color_name from jxc_rksp a,jxc_goods b where "
+                   "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(doc.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
     docs.detailLabelName = QStringLiteral("LMsg3");
@@ -206,7 +219,9 @@ void TF_Cgrk::buildQueryTab() {
         return lineRowsStatement(query_->Filter(), goods.FieldByName(QStringLiteral("g_sn")).AsString());
     };
     summary.detailLabelName = QStringLiteral("LMsg32");
-    summary.detailCaption = [](db::Query& goods) { return goods.FieldByName(QStringLiteral("g_name")).AsString(); };
+    summary.detailCaption = [](db::Query& goods) {
+        return goods.FieldByName(QStringLiteral("g_name")).AsString();
+    };
     summary.exportCaption = QStringLiteral("商品入库汇总表");
     summary.print.title = QStringLiteral("商品入库汇总表");
     summary.print.countRows = true;
@@ -261,10 +276,12 @@ void TF_Cgrk::buildQueryTab() {
     views.push_back(std::move(detail));
     query_ = new QueryPage(o, std::move(views), cxTab3);
     query_->setObjectName(QStringLiteral("queryPage3"));
-    query_->AddCommand(QStringLiteral("btnChaKan3"), QStringLiteral("查看单据"), [this] { btnChaKan3Click(); });
-    btnUnCheck = query_->AddCommand(QStringLiteral("btnUnCheck"), QStringLiteral("取消审核"), [this] { btnUnCheckClick(); });
-    btnUnCheckAll =
-        query_->AddCommand(QStringLiteral("btnUnCheckAll"), QStringLiteral("全部取消"), [this] { btnUnCheckAllClick(); });
+    query_->AddCommand(QStringLiteral("btnChaKan3"), QStringLiteral("查看单据"),
+                       [this] { btnChaKan3Click(); });
+    btnUnCheck = query_->AddCommand(QStringLiteral("btnUnCheck"), QStringLiteral("取消审核"),
+                                    [this] { btnUnCheckClick(); });
+    btnUnCheckAll = query_->AddCommand(QStringLiteral("btnUnCheckAll"), QStringLiteral("全部取消"),
+                                       [this] { btnUnCheckAllClick(); });
     query_->AddCommand(QStringLiteral("btnExit3"), QStringLiteral("退出"), [this] { close(); });
     lay->addWidget(query_);
     cxPage->addTab(cxTab3, QStringLiteral("入库查询"));
@@ -302,16 +319,19 @@ void TF_Cgrk::buildOpenTab() {
         {QStringLiteral("j_note"), QStringLiteral("备注"), 160},
     };
     open.statement = [](const QueryFilter& f) {
-        QString sql = QStringLiteral(
-                          "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                          "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=1 and a.j_sn in "
-                          "(select distinct j_sn from jxc_jhsp where jh_sl>jh_rksl+jh_qxsl) and a.j_jhrq>=%1 and "
-                          "a.j_jhrq<=%2")
-                          .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+        QString sql =
+            QStringLiteral(
+                "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+                "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=1 and a.j_sn "
+                "in "
+                "(select distinct j_sn from jxc_jhsp where jh_sl>jh_rksl+jh_qxsl) and a.j_jhrq>=%1 and "
+                "a.j_jhrq<=%2")
+                .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
         sql += boundCondition(QStringLiteral("c"));
         if (!f.key.isEmpty())
-            sql += QStringLiteral(" and (a.j_sn like %1 or a.j_note like %1 or b.ghs_name like %1 or b.ghs_jm like %1 "
-                                  "or b.ghs_sn like %1)")
+            sql += QStringLiteral(
+                       " and (a.j_sn like %1 or a.j_note like %1 or b.ghs_name like %1 or b.ghs_jm like %1 "
+                       "or b.ghs_sn like %1)")
                        .arg(f.likeKey());
         return sql + QStringLiteral(" order by a.id desc");
     };
@@ -331,8 +351,9 @@ void TF_Cgrk::buildOpenTab() {
         {QStringLiteral("jh_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
     };
     open.detailStatement = [](db::Query& doc) {
-        return QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_jhsp a,jxc_goods b where "
-                              "a.g_sn=b.g_sn and a.jh_sl>a.jh_rksl+a.jh_qxsl and a.j_sn=%1 order by a.id")
+        return QStringLiteral(
+                   "select a.*,b.g_name,b.gg_name,b.color_name from jxc_jhsp a,jxc_goods b where "
+                   "a.g_sn=b.g_sn and a.jh_sl>a.jh_rksl+a.jh_qxsl and a.j_sn=%1 order by a.id")
             .arg(SqlQuote(doc.FieldByName(QStringLiteral("j_sn")).AsString()));
     };
     open.detailLabelName = QStringLiteral("ghsname4");
@@ -346,8 +367,10 @@ void TF_Cgrk::buildOpenTab() {
     views.push_back(std::move(open));
     open_ = new QueryPage(o, std::move(views), cxTab4);
     open_->setObjectName(QStringLiteral("queryPage4"));
-    btn_Zdrk4 = open_->AddCommand(QStringLiteral("btn_Zdrk4"), QStringLiteral("整单入库"), [this] { btn_Zdrk4Click(); });
-    btn_Qxck = open_->AddCommand(QStringLiteral("btn_Qxck"), QStringLiteral("取消入库"), [this] { btn_QxckClick(); });
+    btn_Zdrk4 = open_->AddCommand(QStringLiteral("btn_Zdrk4"), QStringLiteral("整单入库"),
+                                  [this] { btn_Zdrk4Click(); });
+    btn_Qxck = open_->AddCommand(QStringLiteral("btn_Qxck"), QStringLiteral("取消入库"),
+                                 [this] { btn_QxckClick(); });
     open_->AddCommand(QStringLiteral("btnExit4"), QStringLiteral("退出"), [this] { close(); });
     lay->addWidget(open_);
     cxPage->addTab(cxTab4, QStringLiteral("待入库单据查询"));
@@ -395,16 +418,18 @@ void TF_Cgrk::tSptmKeyDown() {
     if (code.isEmpty()) return;
     const QString warehouse = EntryWarehouse();
     // Any supplier's open line will do: the goods came in under that barcode.
-    db::Statement st(Db(), QStringLiteral("select a.g_sn,a.id2,a.j_sn,a.t_scrq,a.dw_name from jxc_jhsp a,jxc_jhd b where "
-                                          "a.j_sn=b.j_sn and b.j_status=1 and b.ck_sn=?1 and a.g_sptm=?2 and "
-                                          "a.jh_sl>a.jh_rksl+a.jh_qxsl order by a.id limit 1"));
+    db::Statement st(
+        Db(), QStringLiteral("select a.g_sn,a.id2,a.j_sn,a.t_scrq,a.dw_name from jxc_jhsp a,jxc_jhd b where "
+                             "a.j_sn=b.j_sn and b.j_status=1 and b.ck_sn=?1 and a.g_sptm=?2 and "
+                             "a.jh_sl>a.jh_rksl+a.jh_qxsl order by a.id limit 1"));
     st.bindAll({warehouse, code});
     if (!st.step()) {
         MsgInfo(QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！"));
         return;
     }
     const QString goods = st.value(0).toString();
-    const QString link = db::ValueToText(st.value(1)).isEmpty() ? QStringLiteral("0") : db::ValueToText(st.value(1));
+    const QString link =
+        db::ValueToText(st.value(1)).isEmpty() ? QStringLiteral("0") : db::ValueToText(st.value(1));
     const QString receipt = db::ValueToText(st.value(2));
     const QString batch = db::ValueToText(st.value(3));
     const QString unit = db::ValueToText(st.value(4));
@@ -483,17 +508,20 @@ void TF_Cgrk::btnUnCheckAllClick() {
     }
     DataGrid* list = query_->MasterGrid(DocumentView);
     if (!btnUnCheckAll->isEnabled() || list->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                               "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
+    if (!MsgAsk(QStringLiteral(
+            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
         return;
     QStringList numbers;
     for (int row : list->Rows()) numbers << list->Text(row, QStringLiteral("gl_djh"));
     const int count = UncheckGoodsReceipts(numbers);
     btnSearch3Click();
-    MsgInfo(QStringLiteral("取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n"
-                           "请单独取消审核！")
-                .arg(numbers.size())
-                .arg(count));
+    MsgInfo(
+        QStringLiteral(
+            "取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n"
+            "请单独取消审核！")
+            .arg(numbers.size())
+            .arg(count));
 }
 
 // ---------------------------------------------------------------- 待入库单据查询
@@ -526,8 +554,9 @@ void TF_Cgrk::btn_Zdrk4Click() {
 void TF_Cgrk::btn_QxckClick() {
     DataGrid* list = open_->MasterGrid(0);
     if (list->CurrentRow() < 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n"
-                               "将会自动生成一个新的采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？")))
+    if (!MsgAsk(QStringLiteral(
+            "您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n"
+            "将会自动生成一个新的采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？")))
         return;
     CancelReceiptRest(list->CurrentText(QStringLiteral("j_sn")));
     btnSearch4Click();

@@ -26,7 +26,7 @@ public:
 
     // ---- "入库查询"
     void btnSearch3Click();
-    void btnChaKan3Click();    // 查看单据
+    void btnChaKan3Click();     // 查看单据
     void btnUnCheckClick();     // 取消审核
     void btnUnCheckAllClick();  // 全部取消
 

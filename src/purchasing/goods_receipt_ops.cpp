@@ -37,9 +37,10 @@ struct ReceiptLine {
 // The lines that still have their purchase line (same id2 and goods): a line whose purchase
 // line was deleted moves nothing.
 std::vector<ReceiptLine> linkedLines(const QString& number) {
-    db::Statement st(Db(), QStringLiteral("select a.g_sn,a.t_scrq,a.id2,a.rk_sl,a.rk_zsl from jxc_rksp a where "
-                                          "a.gl_djh=?1 and a.g_sn<>?2 and exists (select 1 from jxc_jhsp b where "
-                                          "b.id2=a.id2 and b.g_sn=a.g_sn) order by a.id"));
+    db::Statement st(Db(),
+                     QStringLiteral("select a.g_sn,a.t_scrq,a.id2,a.rk_sl,a.rk_zsl from jxc_rksp a where "
+                                    "a.gl_djh=?1 and a.g_sn<>?2 and exists (select 1 from jxc_jhsp b where "
+                                    "b.id2=a.id2 and b.g_sn=a.g_sn) order by a.id"));
     st.bindAll({number, kDiscountGoods});
     std::vector<ReceiptLine> lines;
     while (st.step())
@@ -56,9 +57,10 @@ struct ReceiptHeader {
 
 ReceiptHeader readHeader(const QString& number, const QString& statusCondition) {
     ReceiptHeader h;
-    db::Statement st(Db(), QStringLiteral("select ck_sn,rk_rq,rk_checker from jxc_rkd where gl_djh=?1%1 order by id "
-                                          "limit 1")
-                               .arg(statusCondition));
+    db::Statement st(
+        Db(), QStringLiteral("select ck_sn,rk_rq,rk_checker from jxc_rkd where gl_djh=?1%1 order by id "
+                             "limit 1")
+                  .arg(statusCondition));
     st.bind(1, number);
     if (st.step()) {
         h.warehouse = db::ValueToText(st.value(0));
@@ -107,10 +109,11 @@ struct OpenLine {
 };
 
 std::vector<OpenLine> openLines(const QString& receipt) {
-    db::Statement st(Db(), QStringLiteral("select id2,g_sn,dw_name,g_sptm,t_scrq,a_name,jh_sl-jh_rksl-jh_qxsl,"
-                                          "iif(jh_sl<>0,jh_zsl/jh_sl,1),jh_dj,jh_taxdj,jh_tax,jh_dzl from "
-                                          "jxc_jhsp where j_sn=?1 and g_sn<>?2 and jh_sl>jh_rksl+jh_qxsl "
-                                          "order by id"));
+    db::Statement st(Db(),
+                     QStringLiteral("select id2,g_sn,dw_name,g_sptm,t_scrq,a_name,jh_sl-jh_rksl-jh_qxsl,"
+                                    "iif(jh_sl<>0,jh_zsl/jh_sl,1),jh_dj,jh_taxdj,jh_tax,jh_dzl from "
+                                    "jxc_jhsp where j_sn=?1 and g_sn<>?2 and jh_sl>jh_rksl+jh_qxsl "
+                                    "order by id"));
     st.bindAll({receipt, kDiscountGoods});
     std::vector<OpenLine> lines;
     while (st.step()) {
@@ -135,14 +138,16 @@ std::vector<OpenLine> openLines(const QString& receipt) {
 }  // namespace
 
 QString GoodsReceiptOverReceipt(const QString& number) {
-    db::Statement st(Db(), QStringLiteral("select a.j_sn,a.g_sn from jxc_rksp a,jxc_jhsp b where a.id2=b.id2 and "
-                                          "a.j_sn=b.j_sn and a.g_sn=b.g_sn and a.gl_djh=?1 and b.jh_sl<b.jh_rksl+"
-                                          "b.jh_qxsl+a.rk_sl and exists (select 1 from jxc_rkd c where "
-                                          "c.gl_djh=a.gl_djh) order by a.id limit 1"));
+    db::Statement st(Db(),
+                     QStringLiteral("select a.j_sn,a.g_sn from jxc_rksp a,jxc_jhsp b where a.id2=b.id2 and "
+                                    "a.j_sn=b.j_sn and a.g_sn=b.g_sn and a.gl_djh=?1 and b.jh_sl<b.jh_rksl+"
+                                    "b.jh_qxsl+a.rk_sl and exists (select 1 from jxc_rkd c where "
+                                    "c.gl_djh=a.gl_djh) order by a.id limit 1"));
     st.bind(1, number);
     if (!st.step()) return {};
-    return QStringLiteral("采购进货单【%1】的商品【%2】\r\n\r\n已经完成入库或入库数量大于采购数量或已经取消入库，"
-                          "\r\n\r\n不能重复入库，请检查！")
+    return QStringLiteral(
+               "采购进货单【%1】的商品【%2】\r\n\r\n已经完成入库或入库数量大于采购数量或已经取消入库，"
+               "\r\n\r\n不能重复入库，请检查！")
         .arg(db::ValueToText(st.value(0)), db::ValueToText(st.value(1)));
 }
 
@@ -167,12 +172,14 @@ QString GoodsReceiptUncheckRefusal(const QString& number) {
     if (CurRoleSn != QLatin1String("100001") && h.checker != CurOperatorName &&
         !UserHasRight(QStringLiteral("cggl"), 10, h.checker))
         return QStringLiteral("单据：%1，的审核人：%2\r\n\r\n不允许其他人取消审核！").arg(number, h.checker);
-    const QString returned = text(QStringLiteral("select b.gl_djh from jxc_rksp a,jxc_thsp b where a.id2=b.id2 and "
-                                                 "a.gl_djh=?1 and a.g_sn<>?2 and b.id2<>0 order by a.id,b.id limit 1"),
-                                  {number, kDiscountGoods});
+    const QString returned =
+        text(QStringLiteral("select b.gl_djh from jxc_rksp a,jxc_thsp b where a.id2=b.id2 and "
+                            "a.gl_djh=?1 and a.g_sn<>?2 and b.id2<>0 order by a.id,b.id limit 1"),
+             {number, kDiscountGoods});
     if (!returned.isEmpty())
-        return QStringLiteral("入库单：%1，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单：%2，\r\n\r\n"
-                              "然后才能取消审核该入库单！")
+        return QStringLiteral(
+                   "入库单：%1，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单：%2，\r\n\r\n"
+                   "然后才能取消审核该入库单！")
             .arg(number, returned);
     return {};
 }
@@ -180,14 +187,15 @@ QString GoodsReceiptUncheckRefusal(const QString& number) {
 QString GoodsReceiptStocktakeLock(const QString& number) {
     // A receipt writes no ledger row, so the stocktake is found by warehouse, goods and date.
     const ReceiptHeader h = readHeader(number, QStringLiteral(" and rk_status=1"));
-    const QString stocktake =
-        text(QStringLiteral("select a.gl_djh from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
-                            "a.pd_status=1 and a.ck_sn=?1 and a.pd_rq>?2 and b.g_sn in (select g_sn from jxc_rksp "
-                            "where gl_djh=?3) order by a.pd_rq,a.id limit 1"),
-             {h.warehouse, h.date, number});
+    const QString stocktake = text(
+        QStringLiteral("select a.gl_djh from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
+                       "a.pd_status=1 and a.ck_sn=?1 and a.pd_rq>?2 and b.g_sn in (select g_sn from jxc_rksp "
+                       "where gl_djh=?3) order by a.pd_rq,a.id limit 1"),
+        {h.warehouse, h.date, number});
     if (stocktake.isEmpty()) return QStringLiteral("ok");
-    return QStringLiteral("在此单据‘%1’之后已做过库存盘点单，\r\n\r\n单号为：【%2】，\r\n\r\n在库存盘点单之前的单据不能"
-                          "取消审核！")
+    return QStringLiteral(
+               "在此单据‘%1’之后已做过库存盘点单，\r\n\r\n单号为：【%2】，\r\n\r\n在库存盘点单之前的单据不能"
+               "取消审核！")
         .arg(number, stocktake);
 }
 
@@ -213,7 +221,8 @@ bool UncheckGoodsReceipt(const QString& number) {
         floor.execute({l.link});
         DecBatchStock(l.goods, h.warehouse, l.baseQty, l.batchDate);
     }
-    d.exec(QStringLiteral("update jxc_rkd set rk_status=0,rk_chkrq='',rk_checker='' where gl_djh=?1"), {number});
+    d.exec(QStringLiteral("update jxc_rkd set rk_status=0,rk_chkrq='',rk_checker='' where gl_djh=?1"),
+           {number});
     WriteLog(QStringLiteral("取消审核商品入库单：") + number);
     refreshMonth(h.warehouse, h.date);
     tx.commit();
@@ -237,8 +246,9 @@ QString CancelReceiptRest(const QString& receipt) {
     }
     QString party, warehouse, handler, account;
     {
-        db::Statement st(Db(), QStringLiteral("select ghs_sn,ck_sn,u_sn,j_kmmc from jxc_jhd where j_sn=?1 and "
-                                              "j_status=1 order by id limit 1"));
+        db::Statement st(Db(),
+                         QStringLiteral("select ghs_sn,ck_sn,u_sn,j_kmmc from jxc_jhd where j_sn=?1 and "
+                                        "j_status=1 order by id limit 1"));
         st.bind(1, receipt);
         if (!st.step()) return {};
         party = db::ValueToText(st.value(0));
@@ -247,8 +257,10 @@ QString CancelReceiptRest(const QString& receipt) {
         account = db::ValueToText(st.value(3));
     }
     const QString partyName = text(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?1"), {party});
-    const QString warehouseName = text(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?1"), {warehouse});
-    const QVariant handlerRow = Db().scalar(QStringLiteral("select u_name from jxc_user where u_sn=?1"), {handler});
+    const QString warehouseName =
+        text(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?1"), {warehouse});
+    const QVariant handlerRow =
+        Db().scalar(QStringLiteral("select u_name from jxc_user where u_sn=?1"), {handler});
     const QString handlerName = db::ValueToText(handlerRow);
     const bool partiesKnown =
         !handlerRow.isNull() &&
@@ -262,10 +274,12 @@ QString CancelReceiptRest(const QString& receipt) {
 
     db::Database& d = Db();
     db::Transaction tx(d);
-    const QString number = GetTodayDjh(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
+    const QString number =
+        GetTodayDjh(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
     // Only what is open now is cancelled: an earlier cancelled rest stays with its own return.
-    d.exec(QStringLiteral("update jxc_jhsp set jh_qxsl=jh_sl-jh_rksl where jh_sl>jh_rksl+jh_qxsl and j_sn=?1 and "
-                          "g_sn<>?2"),
+    d.exec(QStringLiteral(
+               "update jxc_jhsp set jh_qxsl=jh_sl-jh_rksl where jh_sl>jh_rksl+jh_qxsl and j_sn=?1 and "
+               "g_sn<>?2"),
            {receipt, kDiscountGoods});
     struct ReturnLine {
         qint64 id;
@@ -299,15 +313,24 @@ QString CancelReceiptRest(const QString& receipt) {
         total += sum;
     }
 
-    InsertRow(QStringLiteral("jxc_thd"), {{"gl_djh", number},     {"ghs_sn", party},
-                                          {"ck_sn", warehouse},   {"u_sn", handler},
-                                          {"th_thrq", day},       {"th_yfje", -total},
-                                          {"th_sfje", 0},         {"th_note", note},
-                                          {"a_name", CurOperatorName}, {"th_status", 1},
-                                          {"th_checker", CurOperatorName}, {"th_chkrq", day},
-                                          {"th_fpno", QString()}, {"th_fpje", 0},
-                                          {"th_jsfs", 1},         {"th_hkje", 0},
-                                          {"th_kmmc", account},   {"th_qk", 0}});
+    InsertRow(QStringLiteral("jxc_thd"), {{"gl_djh", number},
+                                          {"ghs_sn", party},
+                                          {"ck_sn", warehouse},
+                                          {"u_sn", handler},
+                                          {"th_thrq", day},
+                                          {"th_yfje", -total},
+                                          {"th_sfje", 0},
+                                          {"th_note", note},
+                                          {"a_name", CurOperatorName},
+                                          {"th_status", 1},
+                                          {"th_checker", CurOperatorName},
+                                          {"th_chkrq", day},
+                                          {"th_fpno", QString()},
+                                          {"th_fpje", 0},
+                                          {"th_jsfs", 1},
+                                          {"th_hkje", 0},
+                                          {"th_kmmc", account},
+                                          {"th_qk", 0}});
 
     LedgerRecalc recalc;
     qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
@@ -367,54 +390,57 @@ QString CancelReceiptRest(const QString& receipt) {
     // The ledger rows: only the book stock falls, since the rest never came in.
     int walked = 0;
     if (partiesKnown) {
-        db::Statement goodsRow(d, QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_pjjj from jxc_goods "
-                                                 "where g_sn=?1"));
-        db::Statement book(d, QStringLiteral("update jxc_kcsp set kc_zsl=kc_zsl+(?1) where ck_sn=?2 and g_sn=?3"));
+        db::Statement goodsRow(
+            d, QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_pjjj from jxc_goods "
+                              "where g_sn=?1"));
+        db::Statement book(
+            d, QStringLiteral("update jxc_kcsp set kc_zsl=kc_zsl+(?1) where ck_sn=?2 and g_sn=?3"));
         for (const ReturnLine& r : written) {
             goodsRow.reset();
             goodsRow.bindAll({r.src->goods});
             if (!goodsRow.step()) continue;
             const double price = r.baseQty != 0 ? r.amount / r.baseQty : 0;
             const double taxPrice = r.baseQty != 0 ? r.total / r.baseQty : 0;
-            const qint64 row = InsertRow(QStringLiteral("jxc_goodslist"),
-                                         {{"gl_flag", "ct"},
-                                          {"gl_djh", number},
-                                          {"gl_kdrq", day},
-                                          {"g_sn", r.src->goods},
-                                          {"g_name", goodsRow.value(0)},
-                                          {"g_jm", goodsRow.value(1)},
-                                          {"dw_name", goodsRow.value(2)},
-                                          {"gg_name", goodsRow.value(3)},
-                                          {"color_name", goodsRow.value(4)},
-                                          {"gl_dj", price},
-                                          {"gl_sl", -r.baseQty},
-                                          {"gl_zje", -r.total},
-                                          {"gl_lr", 0},
-                                          {"gl_dzl", r.src->discount},
-                                          {"u_name", handlerName},
-                                          {"a_name", r.src->enteredBy},
-                                          {"ck_sn", warehouse},
-                                          {"ck_name", warehouseName},
-                                          {"ghs_sn", party},
-                                          {"ghs_name", partyName},
-                                          {"gl_sysl", -r.src->qty},
-                                          {"gl_fdmc", QString()},
-                                          {"gl_dqkc", 0},
-                                          {"t_scrq", r.src->batchDate},
-                                          {"gl_kc", 0},
-                                          {"gl_kczje", 0},
-                                          {"gl_sqsl", 0},
-                                          {"gl_sqje", 0},
-                                          {"gl_pjjj", goodsRow.value(5).isNull() ? QVariant(0) : goodsRow.value(5)},
-                                          {"gl_checker", CurOperatorName},
-                                          {"gl_chkrq", day},
-                                          {"gl_note", note},
-                                          {"gl_tax", r.src->taxRate},
-                                          {"gl_taxdj", taxPrice},
-                                          {"gl_taxje", -r.tax},
-                                          {"gl_je", -r.amount},
-                                          {"gl_lsj", 0},
-                                          {"id2", r.src->link}});
+            const qint64 row =
+                InsertRow(QStringLiteral("jxc_goodslist"),
+                          {{"gl_flag", "ct"},
+                           {"gl_djh", number},
+                           {"gl_kdrq", day},
+                           {"g_sn", r.src->goods},
+                           {"g_name", goodsRow.value(0)},
+                           {"g_jm", goodsRow.value(1)},
+                           {"dw_name", goodsRow.value(2)},
+                           {"gg_name", goodsRow.value(3)},
+                           {"color_name", goodsRow.value(4)},
+                           {"gl_dj", price},
+                           {"gl_sl", -r.baseQty},
+                           {"gl_zje", -r.total},
+                           {"gl_lr", 0},
+                           {"gl_dzl", r.src->discount},
+                           {"u_name", handlerName},
+                           {"a_name", r.src->enteredBy},
+                           {"ck_sn", warehouse},
+                           {"ck_name", warehouseName},
+                           {"ghs_sn", party},
+                           {"ghs_name", partyName},
+                           {"gl_sysl", -r.src->qty},
+                           {"gl_fdmc", QString()},
+                           {"gl_dqkc", 0},
+                           {"t_scrq", r.src->batchDate},
+                           {"gl_kc", 0},
+                           {"gl_kczje", 0},
+                           {"gl_sqsl", 0},
+                           {"gl_sqje", 0},
+                           {"gl_pjjj", goodsRow.value(5).isNull() ? QVariant(0) : goodsRow.value(5)},
+                           {"gl_checker", CurOperatorName},
+                           {"gl_chkrq", day},
+                           {"gl_note", note},
+                           {"gl_tax", r.src->taxRate},
+                           {"gl_taxdj", taxPrice},
+                           {"gl_taxje", -r.tax},
+                           {"gl_je", -r.amount},
+                           {"gl_lsj", 0},
+                           {"id2", r.src->link}});
             book.execute({-r.baseQty, warehouse, r.src->goods});
             recalc.touchGoods(r.src->goods, warehouse, day, row, QStringLiteral("ct"));
             ++walked;

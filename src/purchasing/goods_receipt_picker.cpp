@@ -221,12 +221,16 @@ void TF_Cgrk_Add::FormActivate() {
 
 void TF_Cgrk_Add::LoadLists() {
     const bool byClass = cxPage->currentWidget() == cxTab2;
-    QString sql = QStringLiteral(
-                      "select a.id,a.id2,a.j_sn,a.g_sn,a.dw_name,a.jh_sl,a.jh_rksl,a.jh_qxsl,a.g_sptm,a.t_scrq,g.g_name,"
-                      "g.g_jm,g.gg_name,g.color_name,g.gc_sn from jxc_jhsp a,jxc_jhd b,jxc_goods g where a.j_sn=b.j_sn and "
-                      "a.g_sn=g.g_sn and b.j_status=1 and b.ck_sn=%1 and b.ghs_sn=%2 and a.jh_sl>a.jh_rksl+a.jh_qxsl and "
-                      "g.g_jy=0 and a.g_sn<>'00000000'")
-                      .arg(SqlQuote(warehouse_), SqlQuote(party_));
+    QString sql =
+        QStringLiteral(
+            "select "
+            "a.id,a.id2,a.j_sn,a.g_sn,a.dw_name,a.jh_sl,a.jh_rksl,a.jh_qxsl,a.g_sptm,a.t_scrq,g.g_name,"
+            "g.g_jm,g.gg_name,g.color_name,g.gc_sn from jxc_jhsp a,jxc_jhd b,jxc_goods g where a.j_sn=b.j_sn "
+            "and "
+            "a.g_sn=g.g_sn and b.j_status=1 and b.ck_sn=%1 and b.ghs_sn=%2 and a.jh_sl>a.jh_rksl+a.jh_qxsl "
+            "and "
+            "g.g_jy=0 and a.g_sn<>'00000000'")
+            .arg(SqlQuote(warehouse_), SqlQuote(party_));
     if (byClass)
         sql += QStringLiteral(" and g.gc_sn=") + SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem()));
     sql += QStringLiteral(" order by a.j_sn,a.g_sn");
@@ -245,31 +249,35 @@ QString TF_Cgrk_Add::CurrentLink() const {
 }
 
 void TF_Cgrk_Add::tkeyChange() {
-    VisibleList()->SetQuickFilter(tkey->text().trimmed(), {QStringLiteral("g_name"), QStringLiteral("g_jm"),
-                                                           QStringLiteral("g_sn"), QStringLiteral("gg_name"),
-                                                           QStringLiteral("g_sptm")});
+    VisibleList()->SetQuickFilter(tkey->text().trimmed(),
+                                  {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                                   QStringLiteral("gg_name"), QStringLiteral("g_sptm")});
 }
 
 void TF_Cgrk_Add::openStaged() {
-    OpenQuery(Q_Staged, QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_tempspxf2 a,jxc_goods b where "
-                                       "a.g_sn=b.g_sn and a.a_name=%1 order by a.id")
-                            .arg(SqlQuote(CurOperatorName)));
+    OpenQuery(
+        Q_Staged,
+        QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_tempspxf2 a,jxc_goods b where "
+                       "a.g_sn=b.g_sn and a.a_name=%1 order by a.id")
+            .arg(SqlQuote(CurOperatorName)));
 }
 
 void TF_Cgrk_Add::setZdrk() {
-    const bool empty = !forPending() && host_ && (!host_->EntryLines().Active() || host_->EntryLines().IsEmpty()) &&
-                       Q_Staged.IsEmpty();
+    const bool empty = !forPending() && host_ &&
+                       (!host_->EntryLines().Active() || host_->EntryLines().IsEmpty()) && Q_Staged.IsEmpty();
     btnZdrk->setVisible(empty);
 }
 
 bool TF_Cgrk_Add::refusedAsDuplicate(const QString& link, const QString& receipt) {
-    const bool staged = !Db().scalar(QStringLiteral("select id from jxc_tempspxf2 where a_name=?1 and ghs_sn=?2 and "
-                                                    "t_zp=?3 limit 1"),
-                                     {CurOperatorName, link, receipt})
-                             .isNull();
-    const bool onReceipt = !Db().scalar(QStringLiteral("select id from jxc_rksp where gl_djh=?1 and id2=?2 limit 1"),
-                                        {targetNumber(), link.toLongLong()})
-                                .isNull();
+    const bool staged =
+        !Db().scalar(QStringLiteral("select id from jxc_tempspxf2 where a_name=?1 and ghs_sn=?2 and "
+                                    "t_zp=?3 limit 1"),
+                     {CurOperatorName, link, receipt})
+             .isNull();
+    const bool onReceipt =
+        !Db().scalar(QStringLiteral("select id from jxc_rksp where gl_djh=?1 and id2=?2 limit 1"),
+                     {targetNumber(), link.toLongLong()})
+             .isNull();
     if (!staged && !onReceipt) return false;
     MsgInfo(kDuplicate);
     return true;
@@ -302,7 +310,8 @@ void TF_Cgrk_Add::goodsDblClick() {
     if (refusedAsDuplicate(link, receipt)) return;
     const QString goods = list->Text(row, QStringLiteral("g_sn"));
     const QString unit = list->Text(row, QStringLiteral("dw_name"));
-    const double qty = list->Cell(row, QStringLiteral("jh_sl")).toDouble() - list->Cell(row, QStringLiteral("jh_rksl")).toDouble();
+    const double qty = list->Cell(row, QStringLiteral("jh_sl")).toDouble() -
+                       list->Cell(row, QStringLiteral("jh_rksl")).toDouble();
     db::Transaction tx(Db());
     InsertRow(QStringLiteral("jxc_tempspxf2"), {{"g_sn", goods},
                                                 {"ts_sl", qty},
@@ -336,7 +345,8 @@ void TF_Cgrk_Add::btnDelClick() {
     if (const int row = cxGrid1View->CurrentRow(); row >= 0) Q_Staged.SetRecNo(row + 1);
     if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_tempspxf2 where id=?1"), {Q_Staged.FieldByName(QStringLiteral("id")).AsLargeInt()});
+    Db().exec(QStringLiteral("delete from jxc_tempspxf2 where id=?1"),
+              {Q_Staged.FieldByName(QStringLiteral("id")).AsLargeInt()});
     tx.commit();
     openStaged();
     setZdrk();
@@ -347,10 +357,12 @@ bool TF_Cgrk_Add::copyStaged() {
     db::Transaction tx(Db());
     const QString number = forPending() ? targetNumber() : host_->ClaimEntryNumber();
     if (number.isEmpty()) return false;
-    Db().exec(QStringLiteral("insert into jxc_rksp (gl_djh,rk_sl,g_sn,a_name,j_sn,id2,t_scrq,rk_zsl,dw_name,g_sptm,t_jhrq) "
-                             "select ?1,ts_sl,g_sn,a_name,t_zp,cast(ghs_sn as integer),t_scrq,ts_zsl,dw_name,g_sptm,t_jhrq "
-                             "from jxc_tempspxf2 where a_name=?2 order by id"),
-              {number, CurOperatorName});
+    Db().exec(
+        QStringLiteral(
+            "insert into jxc_rksp (gl_djh,rk_sl,g_sn,a_name,j_sn,id2,t_scrq,rk_zsl,dw_name,g_sptm,t_jhrq) "
+            "select ?1,ts_sl,g_sn,a_name,t_zp,cast(ghs_sn as integer),t_scrq,ts_zsl,dw_name,g_sptm,t_jhrq "
+            "from jxc_tempspxf2 where a_name=?2 order by id"),
+        {number, CurOperatorName});
     Db().exec(QStringLiteral("delete from jxc_tempspxf2 where a_name=?1"), {CurOperatorName});
     tx.commit();
     return true;
@@ -386,23 +398,23 @@ void TF_Cgrk_Add::btnZdrkClick() {
 bool TF_Cgrk_Add::FormCloseQuery() {
     if (!Q_Staged.Active() || Q_Staged.IsEmpty()) return true;
     switch (MsgAskCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
-    case AskResult::Yes:
-        copyStaged();
-        if (forPending())
-            host_->UpdatePendingAmounts();
-        else if (host_) {
-            host_->OpenEntryLines(host_->EntryNumber());
-            host_->EntryLinesChanged();
-        }
-        ClearTempLines();
-        openStaged();
-        return true;
-    case AskResult::No:
-        ClearTempLines();
-        openStaged();
-        return true;
-    case AskResult::Cancel:
-        break;
+        case AskResult::Yes:
+            copyStaged();
+            if (forPending())
+                host_->UpdatePendingAmounts();
+            else if (host_) {
+                host_->OpenEntryLines(host_->EntryNumber());
+                host_->EntryLinesChanged();
+            }
+            ClearTempLines();
+            openStaged();
+            return true;
+        case AskResult::No:
+            ClearTempLines();
+            openStaged();
+            return true;
+        case AskResult::Cancel:
+            break;
     }
     return false;
 }
@@ -414,7 +426,8 @@ void TF_Cgrk_Add::FormClose() {
 
 // ================================================================== the line editor
 
-TF_Cgrk_Sele::TF_Cgrk_Sele() : FormBase(QStringLiteral("TF_Cgrk_Sele"), QStringLiteral("商品信息(商品入库)")) {
+TF_Cgrk_Sele::TF_Cgrk_Sele()
+    : FormBase(QStringLiteral("TF_Cgrk_Sele"), QStringLiteral("商品信息(商品入库)")) {
     F_Cgrk_Sele = this;
     auto* lay = new QVBoxLayout(this);
     auto* info = new QGridLayout;
@@ -497,14 +510,17 @@ void TF_Cgrk_Sele::FormActivate() {
     QString warehouse;
     if (host_ && DocKind == QLatin1String("cgjhsh")) {
         db::Query& pending = host_->PendingHeaders();
-        if (pending.Active() && !pending.IsEmpty()) warehouse = pending.FieldByName(QStringLiteral("ck_sn")).AsString();
+        if (pending.Active() && !pending.IsEmpty())
+            warehouse = pending.FieldByName(QStringLiteral("ck_sn")).AsString();
     } else if (host_) {
         warehouse = host_->EntryWarehouse();
     }
-    db::Statement st(Db(), QStringLiteral("select a.g_sn,c.g_name,c.gg_name,a.dw_name,c.color_name,c.g_sccs,c.g_bz,a.jh_sl,"
-                                          "a.jh_rksl,a.j_sn,a.t_scrq,a.g_sptm from jxc_jhsp a,jxc_jhd b,jxc_goods c where "
-                                          "a.j_sn=b.j_sn and a.g_sn=c.g_sn and c.g_jy=0 and a.g_sn<>'00000000' and a.id2=?1 "
-                                          "limit 1"));
+    db::Statement st(
+        Db(),
+        QStringLiteral("select a.g_sn,c.g_name,c.gg_name,a.dw_name,c.color_name,c.g_sccs,c.g_bz,a.jh_sl,"
+                       "a.jh_rksl,a.j_sn,a.t_scrq,a.g_sptm from jxc_jhsp a,jxc_jhd b,jxc_goods c where "
+                       "a.j_sn=b.j_sn and a.g_sn=c.g_sn and c.g_jy=0 and a.g_sn<>'00000000' and a.id2=?1 "
+                       "limit 1"));
     st.bind(1, link_.toLongLong());
     const bool found = st.step();
     auto v = [&](int i) { return found ? db::ValueToText(st.value(i)) : QString(); };
@@ -577,8 +593,9 @@ void TF_Cgrk_Sele::btnOKClick() {
                 Db().exec(QStringLiteral("update jxc_rksp set rk_sl=?1,rk_zsl=?2,t_jhrq=?3 where id=?4"),
                           {qty, qty * factor, delivery, id});
             else if (mode_ == QLatin1String("cgjh_modish"))
-                Db().exec(QStringLiteral("update jxc_rksp set a_name=?1,rk_sl=?2,rk_zsl=?3,t_jhrq=?4 where id=?5"),
-                          {CurOperatorName, qty, qty * factor, delivery, id});
+                Db().exec(
+                    QStringLiteral("update jxc_rksp set a_name=?1,rk_sl=?2,rk_zsl=?3,t_jhrq=?4 where id=?5"),
+                    {CurOperatorName, qty, qty * factor, delivery, id});
         }
         tx.commit();
     }

@@ -7,12 +7,12 @@
 
 #include <QPrinter>
 
-
 void PrepareGoodsReceiptPrint(report::Report& r, db::Query& lines, const QString& number, const QString& mode,
                               const EntryPrintValues* entry) {
-    OpenQuery(lines, QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz from jxc_rksp a,"
-                                         "jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=%1 order by a.id")
-                              .arg(SqlQuote(number)));
+    OpenQuery(lines,
+              QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name,b.g_bz from jxc_rksp a,"
+                             "jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'' and a.gl_djh=%1 order by a.id")
+                  .arg(SqlQuote(number)));
     r.Load(report::TemplatePath(QStringLiteral("cgrk.fr3")));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &lines);
     r.SetTextVariable(QStringLiteral("comName"), CompanyName);
@@ -26,9 +26,10 @@ void PrepareGoodsReceiptPrint(report::Report& r, db::Query& lines, const QString
         r.SetTextVariable(QStringLiteral("uName"), entry->handler);
         supplier = entry->partner;
     } else {
-        db::Statement st(Db(), QStringLiteral("select b.ck_name,a.rk_rq,a.rk_note,c.u_name,a.ghs_sn from jxc_rkd a "
-                                              "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join jxc_user c on "
-                                              "a.u_sn=c.u_sn where a.gl_djh=?1 order by a.id limit 1"));
+        db::Statement st(Db(),
+                         QStringLiteral("select b.ck_name,a.rk_rq,a.rk_note,c.u_name,a.ghs_sn from jxc_rkd a "
+                                        "left join jxc_ckxx b on a.ck_sn=b.ck_sn left join jxc_user c on "
+                                        "a.u_sn=c.u_sn where a.gl_djh=?1 order by a.id limit 1"));
         st.bind(1, number);
         if (st.step()) {
             r.SetTextVariable(QStringLiteral("ckName"), db::ValueToText(st.value(0)));
@@ -38,7 +39,8 @@ void PrepareGoodsReceiptPrint(report::Report& r, db::Query& lines, const QString
             supplier = db::ValueToText(st.value(4));
         }
     }
-    db::Statement g(Db(), QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?1"));
+    db::Statement g(
+        Db(), QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?1"));
     g.bind(1, supplier);
     const bool found = g.step();
     r.SetTextVariable(QStringLiteral("ghsName"), found ? db::ValueToText(g.value(0)) : QString());

@@ -103,11 +103,13 @@ TF_Fpcg::TF_Fpcg() : FormBase(QStringLiteral("TF_Fpcg"), QStringLiteral("进货�
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(buildTab(tab));
         if (tab == ManagementTab) {
-            auto* note = new QLabel(QStringLiteral("注：修改、删除功能只对单据号以“CP”开头的单据起作用。"), w);
+            auto* note =
+                new QLabel(QStringLiteral("注：修改、删除功能只对单据号以“CP”开头的单据起作用。"), w);
             note->setStyleSheet(QStringLiteral("color:#a00000;"));
             l->addWidget(note);
         }
-        cxPage->addTab(w, tab == ManagementTab ? QStringLiteral("进货发票管理") : QStringLiteral("进货发票统计"));
+        cxPage->addTab(
+            w, tab == ManagementTab ? QStringLiteral("进货发票管理") : QStringLiteral("进货发票统计"));
     }
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) { Search(tab); });
 }
@@ -152,7 +154,9 @@ QueryPage* TF_Fpcg::buildTab(int tab) {
             {QStringLiteral("kpje"), QStringLiteral("本期已开"), 90, K::Amount, true},
             {QStringLiteral("wfje"), QStringLiteral("期末应开票金额"), 110, K::Amount, true},
         };
-        summary.statement = [supplier](const QueryFilter& f) { return InvoiceStatisticsSummarySql(f, supplier()); };
+        summary.statement = [supplier](const QueryFilter& f) {
+            return InvoiceStatisticsSummarySql(f, supplier());
+        };
         detail.customPrint = [this] { printStatistics(); };
         summary.customPrint = [this] { printStatistics(); };
         detail.masterDoubleClicked = [this] { btnChaKanClick(); };
@@ -162,7 +166,9 @@ QueryPage* TF_Fpcg::buildTab(int tab) {
             {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160},
             {QStringLiteral("wfje"), QStringLiteral("未开票金额"), 100, K::Amount, true},
         };
-        summary.statement = [supplier](const QueryFilter& f) { return InvoiceWaitingSummarySql(f, supplier()); };
+        summary.statement = [supplier](const QueryFilter& f) {
+            return InvoiceWaitingSummarySql(f, supplier());
+        };
         detail.print.title = QStringLiteral("进货发票管理明细表");
         detail.print.countRows = true;
         detail.print.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
@@ -213,10 +219,14 @@ QueryPage* TF_Fpcg::buildTab(int tab) {
                 return QColor(Qt::red);
             return QColor();
         });
-        btnChaKan = page->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"), [this] { btnChaKanClick(); });
-        btn_Xgjj = page->AddCommand(QStringLiteral("btn_Xgjj"), QStringLiteral("发票登记"), [this] { btn_XgjjClick(); });
-        btn_UnChk = page->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("排除单据"), [this] { btn_UnChkClick(); });
-        btn_Cxjs = page->AddCommand(QStringLiteral("btn_Cxjs"), QStringLiteral("重新计算"), [this] { btn_CxjsClick(); });
+        btnChaKan = page->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"),
+                                     [this] { btnChaKanClick(); });
+        btn_Xgjj = page->AddCommand(QStringLiteral("btn_Xgjj"), QStringLiteral("发票登记"),
+                                    [this] { btn_XgjjClick(); });
+        btn_UnChk = page->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("排除单据"),
+                                     [this] { btn_UnChkClick(); });
+        btn_Cxjs = page->AddCommand(QStringLiteral("btn_Cxjs"), QStringLiteral("重新计算"),
+                                    [this] { btn_CxjsClick(); });
         auto* menu = new QMenu(grid);
         QAction* exclude = menu->addAction(QStringLiteral("排除单据(&Z)"));
         exclude->setObjectName(QStringLiteral("N_UnChk"));
@@ -225,10 +235,14 @@ QueryPage* TF_Fpcg::buildTab(int tab) {
         connect(grid, &QWidget::customContextMenuRequested, this,
                 [menu, grid](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
     } else {
-        btnAdd = page->AddCommand(QStringLiteral("btnAdd"), QStringLiteral("增加"), [this] { btnAddClick(); });
-        btnModi = page->AddCommand(QStringLiteral("btnModi"), QStringLiteral("修改"), [this] { btnModiClick(); });
-        btnDel = page->AddCommand(QStringLiteral("btnDel"), QStringLiteral("删除"), [this] { btnDelClick(); });
-        btn_Check = page->AddCommand(QStringLiteral("btn_Check"), QStringLiteral("审核全部"), [this] { btn_CheckClick(); });
+        btnAdd =
+            page->AddCommand(QStringLiteral("btnAdd"), QStringLiteral("增加"), [this] { btnAddClick(); });
+        btnModi =
+            page->AddCommand(QStringLiteral("btnModi"), QStringLiteral("修改"), [this] { btnModiClick(); });
+        btnDel =
+            page->AddCommand(QStringLiteral("btnDel"), QStringLiteral("删除"), [this] { btnDelClick(); });
+        btn_Check = page->AddCommand(QStringLiteral("btn_Check"), QStringLiteral("审核全部"),
+                                     [this] { btn_CheckClick(); });
         auto* menu = new QMenu(grid);
         auto item = [this, menu](const char* name, const QString& caption, void (TF_Fpcg::*fn)()) {
             QAction* a = menu->addAction(caption);
@@ -241,14 +255,16 @@ QueryPage* TF_Fpcg::buildTab(int tab) {
         QAction* del = item("N_Del", QStringLiteral("删除(&Z)"), &TF_Fpcg::btnDelClick);
         QAction* check = item("N_Check", QStringLiteral("单据审核(&W)"), &TF_Fpcg::N_CheckClick);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this, [this, menu, grid, add, modi, del, check](const QPoint& pos) {
-            const bool manual = currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP"));
-            add->setEnabled(true);
-            modi->setEnabled(manual);
-            del->setEnabled(manual);
-            check->setEnabled(btn_Check->isEnabled());
-            menu->popup(grid->viewport()->mapToGlobal(pos));
-        });
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [this, menu, grid, add, modi, del, check](const QPoint& pos) {
+                    const bool manual =
+                        currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP"));
+                    add->setEnabled(true);
+                    modi->setEnabled(manual);
+                    del->setEnabled(manual);
+                    check->setEnabled(btn_Check->isEnabled());
+                    menu->popup(grid->viewport()->mapToGlobal(pos));
+                });
     }
     page->AddCommand(QStringLiteral("btnExit%1").arg(tab + 1), QStringLiteral("退出"), [this] { close(); });
     return page;
@@ -331,7 +347,8 @@ void TF_Fpcg::btnModiClick() {
         MsgInfo(QStringLiteral("修改操作只能在“明细表”进行。"));
         return;
     }
-    if (currentId(ManagementTab) == 0 || !currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP")))
+    if (currentId(ManagementTab) == 0 ||
+        !currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP")))
         return;
     DialogMode = QStringLiteral("modi");
     ShowModalForm(Form(F_Fpcg_Sele));
@@ -344,7 +361,8 @@ void TF_Fpcg::btnDelClick() {
         return;
     }
     const qint64 id = currentId(ManagementTab);
-    if (id == 0 || !currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP"))) return;
+    if (id == 0 || !currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP")))
+        return;
     if (!MsgAsk(QStringLiteral("您确定要删除该发票信息吗！"))) return;
     DeleteInvoiceEntry(id);
     Search(ManagementTab);
@@ -352,8 +370,11 @@ void TF_Fpcg::btnDelClick() {
 
 void TF_Fpcg::btn_CheckClick() {
     DataGrid* grid = pages_[ManagementTab]->MasterGrid(DetailView);
-    if (!btn_Check->isEnabled() || pages_[ManagementTab]->CurrentView() != DetailView || grid->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+    if (!btn_Check->isEnabled() || pages_[ManagementTab]->CurrentView() != DetailView ||
+        grid->RowCount() == 0)
+        return;
+    if (!MsgAsk(QStringLiteral(
+            "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
         return;
     std::vector<qint64> ids;
     for (int row : grid->Rows()) ids.push_back(grid->Cell(row, QStringLiteral("id")).toLongLong());
@@ -410,7 +431,9 @@ void TF_Fpcg::btn_UnChkClick() {
         MsgInfo(QStringLiteral("单据号为空不能排除！"));
         return;
     }
-    if (!MsgAsk(QStringLiteral("该单据不开发票或发票不正确，从列表中排除，\r\n\r\n转到发票管理中等待处理，继续吗？"))) return;
+    if (!MsgAsk(QStringLiteral(
+            "该单据不开发票或发票不正确，从列表中排除，\r\n\r\n转到发票管理中等待处理，继续吗？")))
+        return;
     ExcludeInvoiceRow(id);
     Search(StatisticsTab);
 }
@@ -428,7 +451,8 @@ void TF_Fpcg::printStatistics() {
     DataGrid* grid = page->MasterGrid(view);
     if (grid->RowCount() == 0) return;
     report::Report r;
-    r.Load(report::TemplatePath(view == DetailView ? QStringLiteral("fpcgmxb.fr3") : QStringLiteral("fpcghzb.fr3")));
+    r.Load(report::TemplatePath(view == DetailView ? QStringLiteral("fpcgmxb.fr3")
+                                                   : QStringLiteral("fpcghzb.fr3")));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &page->MasterQuery(view));
     const QueryFilter f = page->Filter();
     r.SetTextVariable(QStringLiteral("date1"), f.fromText);
@@ -457,7 +481,7 @@ TF_Fpcg_Sele::TF_Fpcg_Sele() : FormBase(QStringLiteral("TF_Fpcg_Sele"), QStringL
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(200);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"供货商名称：", lghs}, {"单据号：", ldjh},    {"应开金额：", lyfje}, {"开票日期：", tdate},
+        {"供货商名称：", lghs}, {"单据号：", ldjh},  {"应开金额：", lyfje}, {"开票日期：", tdate},
         {"经办人：", comUser},  {"发票号：", tfpno}, {"开票金额：", tje},   {"备注：", tnote}};
     int r = 0;
     for (const auto& [caption, w] : rows) {
@@ -475,7 +499,8 @@ TF_Fpcg_Sele::TF_Fpcg_Sele() : FormBase(QStringLiteral("TF_Fpcg_Sele"), QStringL
     connect(btnCancel, &QPushButton::clicked, this, &TF_Fpcg_Sele::close);
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (DialogMode == QLatin1String("add"))
-            ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), QStringLiteral("CP"), dateText(d)));
+            ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"),
+                                    QStringLiteral("CP"), dateText(d)));
     });
 }
 
@@ -492,7 +517,8 @@ void TF_Fpcg_Sele::FormActivate() {
         lghs->setText(grid->Text(row, QStringLiteral("ghs_name")));
         ldjh->setText(grid->Text(row, QStringLiteral("gl_djh")));
         tdate->blockSignals(true);
-        tdate->setDate(QDate::fromString(grid->Text(row, QStringLiteral("fp_rq")).left(10), QStringLiteral("yyyy-MM-dd")));
+        tdate->setDate(QDate::fromString(grid->Text(row, QStringLiteral("fp_rq")).left(10),
+                                         QStringLiteral("yyyy-MM-dd")));
         tdate->blockSignals(false);
         const int user = comUser->findText(grid->Text(row, QStringLiteral("u_name")));
         comUser->setCurrentIndex(user);
@@ -502,7 +528,8 @@ void TF_Fpcg_Sele::FormActivate() {
     } else {
         setWindowTitle(QStringLiteral("增加进货发票"));
         supplier_ = CurGhsSn;
-        lghs->setText(db::ValueToText(Db().scalar(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?1"), {supplier_})));
+        lghs->setText(db::ValueToText(
+            Db().scalar(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?1"), {supplier_})));
         comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
         tnote->clear();
         tfpno->clear();
@@ -510,7 +537,8 @@ void TF_Fpcg_Sele::FormActivate() {
         tdate->blockSignals(true);
         tdate->setDate(Today());
         tdate->blockSignals(false);
-        ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), QStringLiteral("CP"), dateText(Today())));
+        ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), QStringLiteral("CP"),
+                                dateText(Today())));
     }
     const QString balance = InvoiceLatestBalance(supplier_);
     lyfje->setText(balance.isEmpty() ? QString() : FormatAmount(balance.toDouble()));
@@ -547,7 +575,8 @@ TF_Fpcg_Js::TF_Fpcg_Js() : FormBase(QStringLiteral("TF_Fpcg_Js"), QStringLiteral
     lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 1, 0);
     lghs = newValue(this, QStringLiteral("lghs"));
     lay->addWidget(lghs, 1, 1);
-    auto* hint = new QLabel(QStringLiteral("说明：本功能只用于期末应开发票金额与应开、已开金额不符时，\n重新计算各供货商的期末应开发票金额。"),
+    auto* hint = new QLabel(QStringLiteral("说明：本功能只用于期末应开发票金额与应开、已开金额不符时，\n重新"
+                                           "计算各供货商的期末应开发票金额。"),
                             this);
     lay->addWidget(hint, 2, 0, 1, 2);
     auto* buttons = new QHBoxLayout;
@@ -569,7 +598,8 @@ void TF_Fpcg_Js::FormActivate() {
 }
 
 void TF_Fpcg_Js::btnOKClick() {
-    if (MsgAsk(QStringLiteral("重新计算可能会修改期末应开发票金额，\r\n\r\n并且不可恢复。现在是否重新计算？"))) {
+    if (MsgAsk(
+            QStringLiteral("重新计算可能会修改期末应开发票金额，\r\n\r\n并且不可恢复。现在是否重新计算？"))) {
         QString code;
         if (F_Fpcg && !F_Fpcg->SupplierOf(TF_Fpcg::StatisticsTab, code, true)) {
             close();
@@ -604,9 +634,9 @@ TF_Fpcg_Sele2::TF_Fpcg_Sele2() : FormBase(QStringLiteral("TF_Fpcg_Sele2"), QStri
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(200);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"供货商名称：", lghs}, {"单据号：", ldjh},    {"应开金额：", lyfje}, {"采购日期：", lcgrq},
-        {"开票日期：", tdate},  {"经办人：", comUser}, {"发票号：", tfpno},   {"开票金额：", tje},
-        {"备注：", tnote}};
+        {"供货商名称：", lghs}, {"单据号：", ldjh},    {"应开金额：", lyfje},
+        {"采购日期：", lcgrq},  {"开票日期：", tdate}, {"经办人：", comUser},
+        {"发票号：", tfpno},    {"开票金额：", tje},   {"备注：", tnote}};
     int r = 0;
     for (const auto& [caption, w] : rows) {
         lay->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
@@ -661,10 +691,13 @@ void TF_Fpcg_Sele2::btnOKClick() {
         return;
     }
     const QString number = ldjh->text();
-    RegisterInvoice(id_, {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), dateText(tdate->date())});
+    RegisterInvoice(
+        id_, {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), dateText(tdate->date())});
     if (F_Fpcg) {
         F_Fpcg->Search(TF_Fpcg::StatisticsTab);
-        F_Fpcg->Page(TF_Fpcg::StatisticsTab)->MasterGrid(TF_Fpcg::DetailView)->Locate(QStringLiteral("gl_djh"), number);
+        F_Fpcg->Page(TF_Fpcg::StatisticsTab)
+            ->MasterGrid(TF_Fpcg::DetailView)
+            ->Locate(QStringLiteral("gl_djh"), number);
     }
     close();
 }

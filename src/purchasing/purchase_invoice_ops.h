@@ -13,7 +13,7 @@ struct QueryFilter;
 // through SafeSqlText) matches the number or the remark.
 QString InvoiceWaitingSql(const QueryFilter& f, const QString& supplier);         // unchecked rows
 QString InvoiceWaitingSummarySql(const QueryFilter& f, const QString& supplier);  // 未开票金额 per supplier
-QString InvoiceStatisticsSql(const QueryFilter& f, const QString& supplier);      // opening rows + checked rows
+QString InvoiceStatisticsSql(const QueryFilter& f, const QString& supplier);  // opening rows + checked rows
 QString InvoiceStatisticsSummarySql(const QueryFilter& f, const QString& supplier);
 
 struct InvoiceEntry {

@@ -411,7 +411,8 @@ DocWindowKind goodsReceiptKind() {
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”功能中取消审核！");
     k.askCheckAll = QStringLiteral(
         "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    k.pendingHelp = QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的商品入库单只有变成“已审核”状态后，商品"),
+    k.pendingHelp = QStringList{QStringLiteral("说明："),
+                                QStringLiteral("“待审核”的商品入库单只有变成“已审核”状态后，商品"),
                                 QStringLiteral("库才会发生变化。“已审核”状态的单据不允许再修改，“待审核”"),
                                 QStringLiteral("的单据允许修改。")};
     k.warehouseBinding = &ParamCgyh;

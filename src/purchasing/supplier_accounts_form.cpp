@@ -45,7 +45,8 @@ QString period(const QueryFilter& f, const QString& column) {
 
 QString bound(const QString& alias) {
     if (!OperatorWarehouseRuleApplies()) return {};
-    return QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
+    return QStringLiteral(" and %1.ck_asn like %2")
+        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
 }
 
 QString like(const QString& text) {
@@ -66,17 +67,21 @@ QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, cons
     QString receipts =
         QStringLiteral(
             "select a.j_sn as djh,a.ghs_sn,a.ck_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
-            "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as zflx,a.u_sn,a.j_note as dnote,"
-            "a.a_name,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq as chkrq,"
+            "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as "
+            "zflx,a.u_sn,a.j_note as dnote,"
+            "a.a_name,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq "
+            "as chkrq,"
             "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
             "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1") +
         period(f, QStringLiteral("a.j_jhrq")) + extra;
     QString returns =
         QStringLiteral(
             "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
-            "(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,0 as yhje,'退货还款' as zflx,a.u_sn,a.th_note as dnote,a.a_name,"
+            "(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,0 as yhje,'退货还款' as zflx,a.u_sn,a.th_note as "
+            "dnote,a.a_name,"
             "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,a.th_checker as checker,a.th_chkrq as chkrq,"
-            "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
+            "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user "
+            "c,jxc_ckxx d where "
             "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
         period(f, QStringLiteral("a.th_thrq")) + extra;
     if (!f.key.isEmpty()) {
@@ -96,31 +101,38 @@ QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, cons
 }
 
 QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
-    QString sql =
-        QStringLiteral(
-            "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as yfje,sum(m.j_sfje) as sfje,"
-            "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from (select y.j_sn,"
-            "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and x.ck_sn=z.ck_sn and "
-            "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where m.j_sn=n.j_sn group by "
-            "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
-            .arg(period(f, QStringLiteral("x.j_jhrq")), bound(QStringLiteral("z")));
+    QString sql = QStringLiteral(
+                      "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as "
+                      "yfje,sum(m.j_sfje) as sfje,"
+                      "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from "
+                      "(select y.j_sn,"
+                      "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and "
+                      "x.ck_sn=z.ck_sn and "
+                      "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
+                      "m.j_sn=n.j_sn group by "
+                      "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
+                      .arg(period(f, QStringLiteral("x.j_jhrq")), bound(QStringLiteral("z")));
     if (!supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(supplier);
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)").arg(f.likeKey());
+        sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)")
+                   .arg(f.likeKey());
     return sql + QStringLiteral(" order by a.ghs_sn");
 }
 
 double SupplierClosingBalance(const QString& supplier, const QString& date) {
     if (!supplier.isEmpty())
         return Db()
-            .scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh=?1 and k_rq<=?2 order by "
-                                   "k_rq desc,id desc limit 1"),
-                    {supplier, date})
+            .scalar(
+                QStringLiteral(
+                    "select k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh=?1 and k_rq<=?2 order by "
+                    "k_rq desc,id desc limit 1"),
+                {supplier, date})
             .toDouble();
     return Db()
-        .scalar(QStringLiteral("select sum(a.k_ljje) from jxc_ysyfk a where a.k_type='ghs' and a.id=(select b.id from "
-                               "jxc_ysyfk b where b.k_type='ghs' and b.k_ghskh=a.k_ghskh and b.k_rq<=?1 order by "
-                               "b.k_rq desc,b.id desc limit 1)"),
+        .scalar(QStringLiteral(
+                    "select sum(a.k_ljje) from jxc_ysyfk a where a.k_type='ghs' and a.id=(select b.id from "
+                    "jxc_ysyfk b where b.k_type='ghs' and b.k_ghskh=a.k_ghskh and b.k_rq<=?1 order by "
+                    "b.k_rq desc,b.id desc limit 1)"),
                 {date})
         .toDouble();
 }
@@ -144,7 +156,8 @@ TF_WlzwGhs::TF_WlzwGhs() : FormBase(QStringLiteral("TF_WlzwGhs"), QStringLiteral
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == 0) return btnSearch2Click();
         // Tabs 2 and 3 start from the default supplier when none is shown.
-        if (suppliers_[tab]->Text().isEmpty()) suppliers_[tab]->SetSupplier(GetDefaultGhsSn(), GetDefaultGhsName());
+        if (suppliers_[tab]->Text().isEmpty())
+            suppliers_[tab]->SetSupplier(GetDefaultGhsSn(), GetDefaultGhsName());
         CurGhsSn = suppliers_[tab]->Code();
         if (tab == 2) goodsKey_.clear();
         pages_[tab]->SetCurrentView(0);
@@ -191,7 +204,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         docs.statement = [this](const QueryFilter& f) {
             QString code;
             // A text not taken from the panel lists nothing rather than another supplier's rows.
-            if (!supplierOf(0, code, false)) return SupplierDocumentsSql(f, QStringLiteral("\x01"), docFilter_);
+            if (!supplierOf(0, code, false))
+                return SupplierDocumentsSql(f, QStringLiteral("\x01"), docFilter_);
             return SupplierDocumentsSql(f, code, docFilter_);
         };
         docs.detail.gridName = QStringLiteral("cxGrid11");
@@ -220,7 +234,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         docs.detailCaption = [](db::Query& doc) {
             const QString number = doc.FieldByName(QStringLiteral("djh")).AsString();
             const QString where = number.startsWith(QLatin1String("CT")) ? QStringLiteral("入货仓库：")
-                                                                          : QStringLiteral("出货仓库：");
+                                                                         : QStringLiteral("出货仓库：");
             return number + QLatin1Char(' ') + doc.FieldByName(QStringLiteral("ghs_name")).AsString() +
                    QStringLiteral("  ") + where + doc.FieldByName(QStringLiteral("ck_name")).AsString();
         };
@@ -284,11 +298,16 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         sum.statement = [this](const QueryFilter& f) {
             const QString s = SafeSqlText(suppliers_[1]->Text());
             return QStringLiteral(
-                       "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,"
-                       "b.je,b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) as sl,"
-                       "sum(c.gl_zje) as zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx "
+                       "select "
+                       "a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,"
+                       "b.zje,"
+                       "b.je,b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) "
+                       "as sl,"
+                       "sum(c.gl_zje) as zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist "
+                       "c,jxc_ghsxx "
                        "d,jxc_ckxx e where (c.gl_flag='cj' or c.gl_flag='ct') and c.ghs_sn=d.ghs_sn and "
-                       "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) group by "
+                       "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) "
+                       "group by "
                        "c.g_sn) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn")
                 .arg(bound(QStringLiteral("e")), period(f, QStringLiteral("c.gl_kdrq")), like(s),
                      goodsCondition(goodsKey_));
@@ -324,7 +343,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             const QString s = SafeSqlText(suppliers_[1]->Text());
             return QStringLiteral(
                        "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and "
-                       "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or c.ghs_jm "
+                       "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or "
+                       "c.ghs_jm "
                        "like %2 or c.ghs_name like %2)%3%4 order by a.id")
                 .arg(period(f, QStringLiteral("a.gl_kdrq")), like(s), bound(QStringLiteral("b")),
                      goodsCondition(goodsKey_));
@@ -361,13 +381,20 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         sum.statement = [this](const QueryFilter& f) {
             const QString s = SafeSqlText(suppliers_[2]->Text());
             return QStringLiteral(
-                       "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as ggname,"
-                       "max(a.color_name) as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,"
-                       "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as lrl,max(c.ghs_name) as "
-                       "ghsname,max(b.g_sccs) as gsccs,max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) as gkc,"
-                       "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,"
-                       "jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn and (a.gl_flag='xs' or "
-                       "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like %2)%3%4 group by "
+                       "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as "
+                       "ggname,"
+                       "max(a.color_name) as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as "
+                       "xsje,sum(a.gl_lr) as xslr,"
+                       "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as "
+                       "lrl,max(c.ghs_name) as "
+                       "ghsname,max(b.g_sccs) as gsccs,max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) "
+                       "as gkc,"
+                       "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods "
+                       "b,jxc_ghsxx c,"
+                       "jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn and "
+                       "(a.gl_flag='xs' or "
+                       "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like "
+                       "%2)%3%4 group by "
                        "a.g_sn order by a.g_sn")
                 .arg(bound(QStringLiteral("d")), like(s), period(f, QStringLiteral("a.gl_kdrq")),
                      goodsCondition(goodsKey_));
@@ -408,8 +435,10 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             const QString s = SafeSqlText(suppliers_[2]->Text());
             return QStringLiteral(
                        "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from "
-                       "jxc_goodslist a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and b.ghs_sn=c.ghs_sn and "
-                       "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 or b.ghs_jm "
+                       "jxc_goodslist a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and "
+                       "b.ghs_sn=c.ghs_sn and "
+                       "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 "
+                       "or b.ghs_jm "
                        "like %3)%4 order by a.gl_kdrq desc")
                 .arg(bound(QStringLiteral("d")), period(f, QStringLiteral("a.gl_kdrq")), like(s),
                      goodsCondition(goodsKey_));
@@ -452,8 +481,10 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
     connect(page->SearchButton(), &QPushButton::clicked, this, [this] { activeTabSearch(); });
 
     if (tab == 0) {
-        page->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"), [this] { btnChaKanClick(); });
-        btnFk = page->AddCommand(QStringLiteral("btnFk"), QStringLiteral("采购付款"), [this] { btnFkClick(); });
+        page->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"),
+                         [this] { btnChaKanClick(); });
+        btnFk =
+            page->AddCommand(QStringLiteral("btnFk"), QStringLiteral("采购付款"), [this] { btnFkClick(); });
         btnFilter = NewButton(page, QStringLiteral("btnFilter"), QStringLiteral("数据过滤"));
         PopupMenu_Filter = new QMenu(btnFilter);
         auto item = [this](const char* name, const QString& caption, const QString& filter) {
@@ -477,7 +508,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             return QColor();
         });
     } else {
-        page->AddCommand(QStringLiteral("btnGjcx%1").arg(tab + 1), QStringLiteral("高级查询"), [this] { btnGjcxClick(); });
+        page->AddCommand(QStringLiteral("btnGjcx%1").arg(tab + 1), QStringLiteral("高级查询"),
+                         [this] { btnGjcxClick(); });
     }
     page->AddCommand(QStringLiteral("btnExit%1").arg(tab + 1), QStringLiteral("退出"), [this] { close(); });
     return page;
@@ -506,7 +538,8 @@ void TF_WlzwGhs::FormActivate() {
     btnFk->setVisible(payments);
     DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
     docs->SetColumnVisible(QStringLiteral("hkje"), payments);
-    for (const char* f : {"yfje", "sfje", "wfje", "yhje"}) docs->SetColumnAllowed(QLatin1String(f), RightShowCost);
+    for (const char* f : {"yfje", "sfje", "wfje", "yhje"})
+        docs->SetColumnAllowed(QLatin1String(f), RightShowCost);
     const bool freight = StrIsTrue(ParamKddy);
     for (const char* f : {"j_yf", "j_bzf", "j_yffs"}) docs->SetColumnVisible(QLatin1String(f), freight);
     for (const char* name : {"rbDjb", "rbFyhz"})
@@ -514,11 +547,13 @@ void TF_WlzwGhs::FormActivate() {
     DataGrid* lines = pages_[0]->DetailGrid(DocumentView);
     for (const char* f : {"gl_dj", "gl_zje"}) lines->SetColumnAllowed(QLatin1String(f), RightShowCost);
     const bool tax = StrIsTruePay(ParamHs, QStringLiteral("cj"));
-    for (const char* f : {"gl_tax", "gl_taxdj", "gl_je", "gl_taxje"}) lines->SetColumnVisible(QLatin1String(f), tax);
+    for (const char* f : {"gl_tax", "gl_taxdj", "gl_je", "gl_taxje"})
+        lines->SetColumnVisible(QLatin1String(f), tax);
     lines->SetColumnVisible(QStringLiteral("gl_dzl"), StrIsTrue(ParamJhzk) && RightShowCost);
     pages_[1]->PrintButton()->setEnabled(RightShowCost);
     pages_[2]->PrintButton()->setEnabled(RightShowCost && RightShowSalePrice);
-    for (const char* f : {"xslr", "lrl"}) pages_[2]->MasterGrid(0)->SetColumnAllowed(QLatin1String(f), RightShowCost && RightShowSalePrice);
+    for (const char* f : {"xslr", "lrl"})
+        pages_[2]->MasterGrid(0)->SetColumnAllowed(QLatin1String(f), RightShowCost && RightShowSalePrice);
     pages_[2]->MasterGrid(0)->SetColumnAllowed(QStringLiteral("xsje"), RightShowSalePrice);
     btnSearch2Click();
 }
@@ -530,12 +565,12 @@ void TF_WlzwGhs::FormClose() {
 
 void TF_WlzwGhs::activeTabSearch() {
     switch (cxPage->currentIndex()) {
-    case 0:
-        return btnSearch2Click();
-    case 1:
-        return btnSearch11Click();
-    default:
-        return btnSearch3Click();
+        case 0:
+            return btnSearch2Click();
+        case 1:
+            return btnSearch11Click();
+        default:
+            return btnSearch3Click();
     }
 }
 
@@ -582,8 +617,8 @@ void TF_WlzwGhs::btnChaKanClick() {
     DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
     if (docs->CurrentRow() < 0) return;
     const QString number = docs->CurrentText(QStringLiteral("djh"));
-    PreviewDocument(number.startsWith(QLatin1String("CT")) ? PurchaseReturnKind() : PurchaseReceiptKind(), number,
-                    QStringLiteral("2"), nullptr, this);
+    PreviewDocument(number.startsWith(QLatin1String("CT")) ? PurchaseReturnKind() : PurchaseReceiptKind(),
+                    number, QStringLiteral("2"), nullptr, this);
 }
 
 void TF_WlzwGhs::btnFkClick() {

@@ -13,7 +13,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-SupplierBox::SupplierBox(const QString& boxName, QWidget* host, QWidget* parent) : QWidget(parent), host_(host) {
+SupplierBox::SupplierBox(const QString& boxName, QWidget* host, QWidget* parent)
+    : QWidget(parent), host_(host) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(2);
@@ -96,7 +97,8 @@ bool SupplierBox::PanelOpen() const {
 
 void SupplierBox::ShowPanel(const QString& filter) {
     if (!F_DataModule->Q_Ghsxx.Active()) OpenGhsListByCk();
-    grid->SetQuickFilter(filter, {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
+    grid->SetQuickFilter(filter,
+                         {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn")});
     if (grid->CurrentRow() < 0 && grid->RowCount() > 0) grid->SetCurrentRow(grid->Rows().front());
     const QPoint at = box->mapTo(host_, QPoint(0, box->height()));
     panel->setGeometry(at.x(), at.y() + 2, qMin(640, qMax(360, host_->width() - at.x() - 8)), 300);

@@ -71,10 +71,9 @@ TF_GhsZhgl::TF_GhsZhgl()
     wfyf = valueLabel(info, QStringLiteral("wfyf"));
     wfsf = valueLabel(info, QStringLiteral("wfsf"));
     wfqk = valueLabel(info, QStringLiteral("wfqk"));
-    const std::pair<const char*, QLabel*> cells[] = {{"供货商名称：", lghsname}, {"联系人：", llxr},
-                                                     {"联系电话：", ltele},      {"供货商地址：", laddress},
-                                                     {"我方应付：", wfyf},        {"我方实付：", wfsf},
-                                                     {"我方欠款：", wfqk}};
+    const std::pair<const char*, QLabel*> cells[] = {
+        {"供货商名称：", lghsname}, {"联系人：", llxr},   {"联系电话：", ltele}, {"供货商地址：", laddress},
+        {"我方应付：", wfyf},       {"我方实付：", wfsf}, {"我方欠款：", wfqk}};
     int i = 0;
     for (const auto& [caption, label] : cells) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), info), i / 4, (i % 4) * 2);
@@ -199,7 +198,8 @@ void TF_GhsZhgl::FormActivate() {
     const bool tax = StrIsTruePay(ParamHs, QStringLiteral("cj"));
     for (const char* f : {"taxdj", "je", "taxje", "tax"}) cxGrid2->SetColumnVisible(QLatin1String(f), tax);
     for (const char* f : {"yfje", "sfje"}) SetAmountColumnFormat(cxGrid1, QLatin1String(f));
-    for (const char* f : {"dj", "je", "taxdj", "taxje", "zje"}) SetAmountColumnFormat(cxGrid2, QLatin1String(f));
+    for (const char* f : {"dj", "je", "taxdj", "taxje", "zje"})
+        SetAmountColumnFormat(cxGrid2, QLatin1String(f));
     SetQtyColumnFormat(cxGrid2, QStringLiteral("sl"));
     // The first supplier of the list is shown at once.
     DataGrid* list = tkey->grid;
@@ -229,7 +229,8 @@ void TF_GhsZhgl::KeyEsc() {
 void TF_GhsZhgl::TakeSupplier() {
     cxPage->setCurrentWidget(cxTab1);
     CurGhsSn = tkey->Code();
-    db::Statement st(Db(), QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?1"));
+    db::Statement st(
+        Db(), QStringLiteral("select ghs_name,ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=?1"));
     st.bind(1, CurGhsSn);
     const bool found = st.step();
     name_ = found ? db::ValueToText(st.value(0)) : QString();
@@ -245,19 +246,21 @@ void TF_GhsZhgl::TakeSupplier() {
 
 void TF_GhsZhgl::searchDocuments() {
     Q_Ghszh2.Close();
-    const QString binding =
-        OperatorWarehouseRuleApplies()
-            ? QStringLiteral(" and d.ck_asn like %1").arg(SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
-            : QString();
-    OpenQuery(Q_Ghszh1,
-              QStringLiteral("select * from (select a.j_sn as djh,a.j_yfje as yfje,a.j_sfje as sfje,'进货单' as zflx,"
-                             "c.u_name,d.ck_name,b.ghs_sn,1 as dsort,a.id from jxc_jhd a,jxc_ghsxx b,jxc_user c,"
-                             "jxc_ckxx d where a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1%1 "
-                             "union select a.gl_djh as djh,a.th_yfje as yfje,a.th_sfje as sfje,'退货单' as zflx,c.u_name,"
-                             "d.ck_name,b.ghs_sn,2 as dsort,a.id from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
-                             "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1%1) DERIVEDTBL "
-                             "where ghs_sn=%2 order by dsort,id")
-                  .arg(binding, SqlQuote(CurGhsSn)));
+    const QString binding = OperatorWarehouseRuleApplies()
+                                ? QStringLiteral(" and d.ck_asn like %1")
+                                      .arg(SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
+                                : QString();
+    OpenQuery(
+        Q_Ghszh1,
+        QStringLiteral(
+            "select * from (select a.j_sn as djh,a.j_yfje as yfje,a.j_sfje as sfje,'进货单' as zflx,"
+            "c.u_name,d.ck_name,b.ghs_sn,1 as dsort,a.id from jxc_jhd a,jxc_ghsxx b,jxc_user c,"
+            "jxc_ckxx d where a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1%1 "
+            "union select a.gl_djh as djh,a.th_yfje as yfje,a.th_sfje as sfje,'退货单' as zflx,c.u_name,"
+            "d.ck_name,b.ghs_sn,2 as dsort,a.id from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1%1) DERIVEDTBL "
+            "where ghs_sn=%2 order by dsort,id")
+            .arg(binding, SqlQuote(CurGhsSn)));
     if (!Q_Ghszh1.IsEmpty()) {
         showLines();
         cxGrid1->setFocus();
@@ -265,9 +268,10 @@ void TF_GhsZhgl::searchDocuments() {
         wfsf->setText(desk(cxGrid1->FooterSum(QStringLiteral("sfje"))));
     }
     // What we owe is the ledger's balance, with or without documents.
-    const QVariant balance = Db().scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh=?1 "
-                                                        "order by k_rq desc,id desc limit 1"),
-                                         {CurGhsSn});
+    const QVariant balance =
+        Db().scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh=?1 "
+                                   "order by k_rq desc,id desc limit 1"),
+                    {CurGhsSn});
     wfqk->setText(balance.isNull() ? QStringLiteral("0.00") : desk(balance.toDouble()));
 }
 
@@ -276,37 +280,43 @@ void TF_GhsZhgl::showLines() {
     if (const int row = cxGrid1->CurrentRow(); row >= 0) Q_Ghszh1.SetRecNo(row + 1);
     const QString number = Q_Ghszh1.FieldByName(QStringLiteral("djh")).AsString();
     if (number.startsWith(QLatin1String("CT")))
-        OpenQuery(Q_Ghszh2, QStringLiteral("select a.g_sn,a.th_sl as sl,a.th_dj as dj,a.th_zje as zje,a.th_tax as tax,"
-                                           "a.th_je as je,a.th_taxdj as taxdj,a.th_taxje as taxje,b.g_name,b.dw_name from "
-                                           "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
-                                .arg(SqlQuote(number)));
+        OpenQuery(
+            Q_Ghszh2,
+            QStringLiteral("select a.g_sn,a.th_sl as sl,a.th_dj as dj,a.th_zje as zje,a.th_tax as tax,"
+                           "a.th_je as je,a.th_taxdj as taxdj,a.th_taxje as taxje,b.g_name,b.dw_name from "
+                           "jxc_thsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
+                .arg(SqlQuote(number)));
     else
-        OpenQuery(Q_Ghszh2, QStringLiteral("select a.g_sn,a.jh_sl as sl,a.jh_dj as dj,a.jh_zje as zje,a.jh_tax as tax,"
-                                           "a.jh_je as je,a.jh_taxdj as taxdj,a.jh_taxje as taxje,b.g_name,b.dw_name from "
-                                           "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=%1 order by a.id")
-                                .arg(SqlQuote(number)));
+        OpenQuery(
+            Q_Ghszh2,
+            QStringLiteral("select a.g_sn,a.jh_sl as sl,a.jh_dj as dj,a.jh_zje as zje,a.jh_tax as tax,"
+                           "a.jh_je as je,a.jh_taxdj as taxdj,a.jh_taxje as taxje,b.g_name,b.dw_name from "
+                           "jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and a.j_sn=%1 order by a.id")
+                .arg(SqlQuote(number)));
 }
 
 void TF_GhsZhgl::btnChaKanClick() {
     if (cxPage->currentWidget() != cxTab1 || cxGrid1->CurrentRow() < 0) return;
     const QString number = cxGrid1->CurrentText(QStringLiteral("djh"));
-    PreviewDocument(number.startsWith(QLatin1String("CT")) ? PurchaseReturnKind() : PurchaseReceiptKind(), number,
-                    QStringLiteral("2"), nullptr, this);
+    PreviewDocument(number.startsWith(QLatin1String("CT")) ? PurchaseReturnKind() : PurchaseReceiptKind(),
+                    number, QStringLiteral("2"), nullptr, this);
 }
 
 void TF_GhsZhgl::openContacts() {
     tnote->setPlainText(db::ValueToText(
         Db().scalar(QStringLiteral("select ghs_note from jxc_ghsxx where ghs_sn=?1"), {CurGhsSn})));
-    OpenQuery(F_DataModule->Q_Ghslx, QStringLiteral("select a.*,b.u_name from jxc_ghslx a,jxc_user b where a.u_sn=b.u_sn "
-                                                    "and a.ghs_sn=%1 order by a.id")
-                                         .arg(SqlQuote(CurGhsSn)));
+    OpenQuery(F_DataModule->Q_Ghslx,
+              QStringLiteral("select a.*,b.u_name from jxc_ghslx a,jxc_user b where a.u_sn=b.u_sn "
+                             "and a.ghs_sn=%1 order by a.id")
+                  .arg(SqlQuote(CurGhsSn)));
 }
 
 void TF_GhsZhgl::btnSaveNoteClick() {
     // The remark belongs to the supplier shown, whatever row the panel stands on.
     if (CurGhsSn.isEmpty()) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("update jxc_ghsxx set ghs_note=?1 where ghs_sn=?2"), {tnote->toPlainText().trimmed(), CurGhsSn});
+    Db().exec(QStringLiteral("update jxc_ghsxx set ghs_note=?1 where ghs_sn=?2"),
+              {tnote->toPlainText().trimmed(), CurGhsSn});
     tx.commit();
 }
 
@@ -330,7 +340,8 @@ void TF_GhsZhgl::btnLxDelClick() {
     if (const int row = cxGrid3->CurrentRow(); row >= 0) q.SetRecNo(row + 1);
     if (!MsgAsk(QStringLiteral("您确定要删除该联系信息吗！"))) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_ghslx where id=?1"), {q.FieldByName(QStringLiteral("id")).AsLargeInt()});
+    Db().exec(QStringLiteral("delete from jxc_ghslx where id=?1"),
+              {q.FieldByName(QStringLiteral("id")).AsLargeInt()});
     tx.commit();
     openContacts();
 }

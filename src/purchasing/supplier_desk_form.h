@@ -29,14 +29,14 @@ public:
     void TakeSupplier();
     void searchDocuments();
     void showLines();
-    void btnChaKanClick();     // 查看单据(&Z)
-    void btnSaveNoteClick();   // 保存
+    void btnChaKanClick();    // 查看单据(&Z)
+    void btnSaveNoteClick();  // 保存
     void openContacts();
-    void btnLxAddClick();      // 增加
-    void btnLxModiClick();     // 修改
-    void btnLxDelClick();      // 删除
-    void btnGhsglClick();      // 供货商管理
-    void btnGhszwClick();      // 供货商账务
+    void btnLxAddClick();   // 增加
+    void btnLxModiClick();  // 修改
+    void btnLxDelClick();   // 删除
+    void btnGhsglClick();   // 供货商管理
+    void btnGhszwClick();   // 供货商账务
 
     SupplierBox* tkey;
     QPushButton* btnSearch;

@@ -33,8 +33,9 @@ protected:
         fx::addGoods(QStringLiteral("B"), QStringLiteral("商品B"));
         Db().exec(QStringLiteral("update jxc_goods set g_sptm='6901001',dw_name='个' where g_sn='A'"));
         Db().exec(QStringLiteral("update jxc_goods set g_sptm='6901002',dw_name='个' where g_sn='B'"));
-        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm) values "
-                                 "('B','箱',12,'6901012')"));
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm) values "
+                           "('B','箱',12,'6901012')"));
         fx::DocOptions o;
         o.paid = 0;
         o.settlement = 1;
@@ -53,8 +54,9 @@ protected:
         const QString n = number.isEmpty() ? nextNumber(date) : number;
         double total = 0;
         for (const auto& [goods, qty] : lines) {
-            db::Statement st(Db(), QStringLiteral("select id2,dw_name,g_sptm,t_scrq,iif(jh_sl<>0,jh_zsl/jh_sl,1) from "
-                                                  "jxc_jhsp where j_sn=?1 and g_sn=?2"));
+            db::Statement st(
+                Db(), QStringLiteral("select id2,dw_name,g_sptm,t_scrq,iif(jh_sl<>0,jh_zsl/jh_sl,1) from "
+                                     "jxc_jhsp where j_sn=?1 and g_sn=?2"));
             st.bindAll({cj, goods});
             if (!st.step()) continue;
             InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", n},
@@ -85,23 +87,29 @@ protected:
     }
 
     static QString nextNumber(const QString& date) {
-        const QString a = GetNewDjh(QStringLiteral("jxc_rksp"), QStringLiteral("gl_djh"), QStringLiteral("RK"), date);
-        const QString b = GetNewDjh(QStringLiteral("jxc_rkd"), QStringLiteral("gl_djh"), QStringLiteral("RK"), date);
+        const QString a =
+            GetNewDjh(QStringLiteral("jxc_rksp"), QStringLiteral("gl_djh"), QStringLiteral("RK"), date);
+        const QString b =
+            GetNewDjh(QStringLiteral("jxc_rkd"), QStringLiteral("gl_djh"), QStringLiteral("RK"), date);
         return a > b ? a : b;
     }
 
     static double Num(const QString& sql, const QVariantList& params = {}) { return fx::num(sql, params); }
     static QString Str(const QString& sql, const QVariantList& params = {}) { return fx::text(sql, params); }
     static double Stock(const QString& column, const QString& goods) {
-        return fx::num(QStringLiteral("select %1 from jxc_kcsp where ck_sn='100001' and g_sn=?1").arg(column), {goods});
+        return fx::num(QStringLiteral("select %1 from jxc_kcsp where ck_sn='100001' and g_sn=?1").arg(column),
+                       {goods});
     }
     static double Line(const QString& column, const QString& goods) {
         return fx::num(QStringLiteral("select %1 from jxc_jhsp where g_sn=?1").arg(column), {goods});
     }
     static double Batch(const QString& goods) {
-        return fx::num(QStringLiteral("select sum(t_sl) from jxc_tkc where ck_sn='100001' and g_sn=?1"), {goods});
+        return fx::num(QStringLiteral("select sum(t_sl) from jxc_tkc where ck_sn='100001' and g_sn=?1"),
+                       {goods});
     }
-    static double Balance() { return GetLedgerBalance(fx::kSupplier, QStringLiteral("ghs"), "0", "9999-12-31").toDouble(); }
+    static double Balance() {
+        return GetLedgerBalance(fx::kSupplier, QStringLiteral("ghs"), "0", "9999-12-31").toDouble();
+    }
 
     QString cj;
 };

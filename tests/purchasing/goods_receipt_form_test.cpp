@@ -96,14 +96,17 @@ TEST_F(GoodsReceiptFormTest, PickedSavedCheckedAndTheRestCancelled) {
             // The same purchase line twice is refused.
             ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
             p.btnSeleClick();
-            EXPECT_EQ(ui.LastText(), QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+            EXPECT_EQ(ui.LastText(),
+                      QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
             EXPECT_TRUE(p.btnZdrk->isHidden());
             Click(&p, QStringLiteral("btnOK"));
         });
         f->btnAddOldClick();
     }
-    EXPECT_EQ(RowTexts("select g_sn,rk_sl,rk_zsl,dw_name,j_sn from jxc_rksp where gl_djh='RK26030510001' order by id"),
-              (QStringList{"A/4/4/个/CJ26030510001", "B/2/24/箱/CJ26030510001"}));
+    EXPECT_EQ(
+        RowTexts(
+            "select g_sn,rk_sl,rk_zsl,dw_name,j_sn from jxc_rksp where gl_djh='RK26030510001' order by id"),
+        (QStringList{"A/4/4/个/CJ26030510001", "B/2/24/箱/CJ26030510001"}));
     EXPECT_EQ(f->tyfje->Value(), 6);
     EXPECT_FALSE(f->comCk->isEnabled());
     Screenshot(f, QStringLiteral("goods_receipt_entry"));
@@ -121,10 +124,12 @@ TEST_F(GoodsReceiptFormTest, PickedSavedCheckedAndTheRestCancelled) {
         f->tSptmKeyDown();
         f->tSptm->setText(QStringLiteral("6901001"));
         f->tSptmKeyDown();
-        EXPECT_EQ(ui.LastText(), QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+        EXPECT_EQ(ui.LastText(),
+                  QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
         f->tSptm->setText(QStringLiteral("0000"));
         f->tSptmKeyDown();
-        EXPECT_EQ(ui.LastText(), QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！"));
+        EXPECT_EQ(ui.LastText(),
+                  QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！"));
         ui.Drive(QStringLiteral("TF_Cgrk_Sele"), [](QDialog& d) {
             SetText(&d, QStringLiteral("tsl"), QStringLiteral("7"));
             Click(&d, QStringLiteral("btnOK"));
@@ -156,8 +161,10 @@ TEST_F(GoodsReceiptFormTest, PickedSavedCheckedAndTheRestCancelled) {
         ScriptedUi ui;
         ui.Answer(true);
         pending->btnRChkClick();
-        EXPECT_EQ(ui.LastText(), QStringLiteral("采购进货单【CJ26030510001】的商品【A】\r\n\r\n已经完成入库或入库数量大于采购数量或"
-                                                "已经取消入库，\r\n\r\n不能重复入库，请检查！"));
+        EXPECT_EQ(ui.LastText(),
+                  QStringLiteral(
+                      "采购进货单【CJ26030510001】的商品【A】\r\n\r\n已经完成入库或入库数量大于采购数量或"
+                      "已经取消入库，\r\n\r\n不能重复入库，请检查！"));
     }
     EXPECT_EQ(Num("select rk_status from jxc_rkd where gl_djh='RK26030510002'"), 0);
 
@@ -186,8 +193,10 @@ TEST_F(GoodsReceiptFormTest, PickedSavedCheckedAndTheRestCancelled) {
     {
         ScriptedUi ui;
         f->btnUnCheckClick();
-        EXPECT_EQ(ui.LastText(), QStringLiteral("入库单：RK26030510001，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单："
-                                                "CT26030510001，\r\n\r\n然后才能取消审核该入库单！"));
+        EXPECT_EQ(
+            ui.LastText(),
+            QStringLiteral("入库单：RK26030510001，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单："
+                           "CT26030510001，\r\n\r\n然后才能取消审核该入库单！"));
     }
     for (int view : {TF_Cgrk::SummaryView, TF_Cgrk::DetailView}) {
         f->QueryTab()->SetCurrentView(view);
@@ -218,11 +227,13 @@ TEST_F(GoodsReceiptFormTest, WholeReceiptFillsTheEntryAndChecksOnSave) {
     f->btn_Zdrk4Click();
     EXPECT_EQ(f->cxPage->currentWidget(), f->cxTab1);
     EXPECT_EQ(f->tnote->text(), QStringLiteral("到货两批"));
-    EXPECT_EQ(RowTexts("select g_sn,rk_sl,rk_zsl from jxc_rksp order by id"), (QStringList{"A/10/10", "B/5/60"}));
+    EXPECT_EQ(RowTexts("select g_sn,rk_sl,rk_zsl from jxc_rksp order by id"),
+              (QStringList{"A/10/10", "B/5/60"}));
     EXPECT_EQ(f->tyfje->Value(), 15);
     {
         ScriptedUi ui;
-        ui.Answer(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”功能中取消审核！"),
+        ui.Answer(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询"
+                                 "”功能中取消审核！"),
                   true);
         f->btnOKClick();
     }
@@ -244,9 +255,12 @@ TEST_F(GoodsReceiptFormTest, CancelAllCountsWhatItCancelled) {
     ASSERT_EQ(f->QueryTab()->MasterGrid(TF_Cgrk::DocumentView)->RowCount(), 2);
     ui.Answer(true);
     f->btnUnCheckAllClick();
-    EXPECT_EQ(ui.LastText(), QStringLiteral("取消审核完成，共 2 个单据，\r\n\r\n取消审核 1 个单据，\r\n\r\n如果有未取消审核的单据，"
-                                            "\r\n\r\n请单独取消审核！"));
-    EXPECT_EQ(RowTexts("select gl_djh,rk_status from jxc_rkd order by id"), (QStringList{a + "/1", b + "/0"}));
+    EXPECT_EQ(ui.LastText(),
+              QStringLiteral(
+                  "取消审核完成，共 2 个单据，\r\n\r\n取消审核 1 个单据，\r\n\r\n如果有未取消审核的单据，"
+                  "\r\n\r\n请单独取消审核！"));
+    EXPECT_EQ(RowTexts("select gl_djh,rk_status from jxc_rkd order by id"),
+              (QStringList{a + "/1", b + "/0"}));
     EXPECT_EQ(f->QueryTab()->MasterGrid(TF_Cgrk::DocumentView)->RowCount(), 1);
     EXPECT_DOUBLE_EQ(Stock("kc_sl", "B"), 0);
 }

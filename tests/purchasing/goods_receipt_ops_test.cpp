@@ -72,8 +72,9 @@ TEST_F(GoodsReceiptTest, ThePostingTestsTheLinesAgain) {
         CheckDocument(second, steps);
         ADD_FAILURE() << "the posting went on";
     } catch (const PostingRefused& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("采购进货单【CJ26030510001】的商品【A】\r\n\r\n已经完成入库或入库数量大于"
-                                              "采购数量或已经取消入库，\r\n\r\n不能重复入库，请检查！"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("采购进货单【CJ26030510001】的商品【A】\r\n\r\n已经完成入库或入库数量大于"
+                                 "采购数量或已经取消入库，\r\n\r\n不能重复入库，请检查！"));
     }
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList());
 }
@@ -185,8 +186,10 @@ TEST_F(GoodsReceiptTest, UncheckTakesTheGoodsBackAndReopensThePurchaseLines) {
 // Who may cancel another operator's check, and the stocktake after the receipt.
 TEST_F(GoodsReceiptTest, UncheckGuards) {
     fx::addHandler(QStringLiteral("100002"));
-    Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('200001','采购','000000000000')"));
-    Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('200002','主管','000000000100')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('200001','采购','000000000000')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('200002','主管','000000000100')"));
     Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn) values ('900001','张三','200001')"));
     Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn) values ('900002','李四','200002')"));
     ScriptedUi ui;
@@ -228,15 +231,16 @@ TEST_F(GoodsReceiptTest, WholeReceiptCopiesTheOpenRestOfEachLine) {
     ScriptedUi ui;
     ASSERT_TRUE(CheckGoodsReceipt(rk));
     // Earlier lines of the operator under the number are replaced.
-    InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", "RK26030510009"}, {"g_sn", "A"}, {"rk_sl", 1},
-                                           {"a_name", CurOperatorName}});
+    InsertRow(QStringLiteral("jxc_rksp"),
+              {{"gl_djh", "RK26030510009"}, {"g_sn", "A"}, {"rk_sl", 1}, {"a_name", CurOperatorName}});
     EXPECT_EQ(CopyOpenReceiptLines(cj, QStringLiteral("RK26030510009")), 2);
     EXPECT_EQ(Num("select count(*) from jxc_rksp where gl_djh='RK26030510009'"), 2);
     EXPECT_DOUBLE_EQ(Num("select rk_sl from jxc_rksp where gl_djh='RK26030510009' and g_sn='A'"), 10);
     EXPECT_DOUBLE_EQ(Num("select rk_sl from jxc_rksp where gl_djh='RK26030510009' and g_sn='B'"), 3);
     EXPECT_DOUBLE_EQ(Num("select rk_zsl from jxc_rksp where gl_djh='RK26030510009' and g_sn='B'"), 36);
-    EXPECT_EQ(Str("select dw_name||'/'||j_sn||'/'||t_jhrq from jxc_rksp where gl_djh='RK26030510009' and g_sn='B'"),
-              QStringLiteral("箱/CJ26030510001/2026-03-05"));
+    EXPECT_EQ(
+        Str("select dw_name||'/'||j_sn||'/'||t_jhrq from jxc_rksp where gl_djh='RK26030510009' and g_sn='B'"),
+        QStringLiteral("箱/CJ26030510001/2026-03-05"));
 }
 
 }  // namespace

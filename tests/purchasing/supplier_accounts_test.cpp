@@ -56,7 +56,8 @@ protected:
         QString text;
         ScriptedUi ui;
         ui.Drive(QStringLiteral("PreviewWindow"), [&text](QDialog& d) {
-            for (const report::PreparedPage& p : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+            for (const report::PreparedPage& p :
+                 static_cast<report::PreviewWindow&>(d).preview()->report().pages)
                 text += p.text();
         });
         action();
@@ -97,7 +98,8 @@ TEST_F(SupplierAccountsTest, DocumentsOfTheSupplierAndItsStatement) {
     OpenGhsListByCk();
     choose(f->Supplier(0), QStringLiteral("100001"));
     EXPECT_EQ(rows(), both);
-    EXPECT_TRUE(previewed([f] { f->btnPrintClick(); }).contains(supplierName + QStringLiteral("供货商对账单")));
+    EXPECT_TRUE(
+        previewed([f] { f->btnPrintClick(); }).contains(supplierName + QStringLiteral("供货商对账单")));
     choose(f->Supplier(0), QStringLiteral("100002"));
     EXPECT_TRUE(rows().isEmpty());
     {
