@@ -265,4 +265,58 @@ TEST_F(GoodsReceiptFormTest, CancelAllCountsWhatItCancelled) {
     EXPECT_DOUBLE_EQ(Stock("kc_sl", "B"), 0);
 }
 
+// A pending receipt changed on its tab: a line added through the picker, one changed through
+// the editor, the total following, the last line taking the header with it.
+TEST_F(GoodsReceiptFormTest, PendingReceiptLinesChange) {
+    const QString rk = saveReceipt({{"A", 4}});
+    TF_Cgrk* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_TRUE(f->PendingHeaders().Locate(QStringLiteral("gl_djh"), rk));
+    pending->setShspList();
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Cgrk_Add"), [&](QDialog& d) {
+            auto& p = static_cast<TF_Cgrk_Add&>(d);
+            EXPECT_TRUE(p.btnZdrk->isHidden());  // only for an empty entry
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
+            p.btnSeleClick();  // already on the receipt
+            EXPECT_EQ(ui.LastText(),
+                      QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
+            stage(ui, p, QStringLiteral("B"), QStringLiteral("2"));
+            Click(&p, QStringLiteral("btnOK"));
+        });
+        pending->btnAddClick();
+    }
+    EXPECT_EQ(RowTexts("select g_sn,rk_sl,rk_zsl from jxc_rksp where gl_djh=?1 order by id", {rk}),
+              (QStringList{"A/4/4", "B/2/24"}));
+    EXPECT_EQ(Num("select rk_zsl from jxc_rkd where gl_djh=?1", {rk}), 6);
+
+    ASSERT_TRUE(f->PendingLines().Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Cgrk_Sele"), [](QDialog& d) {
+            auto& e = static_cast<TF_Cgrk_Sele&>(d);
+            EXPECT_EQ(e.tsl->Value(), 4);
+            SetText(&e, QStringLiteral("tsl"), QStringLiteral("3"));
+            Click(&e, QStringLiteral("btnOK"));
+        });
+        pending->btnTab2ModiClick();
+    }
+    EXPECT_EQ(Num("select rk_sl from jxc_rksp where gl_djh=?1 and g_sn='A'", {rk}), 3);
+    EXPECT_EQ(Num("select rk_zsl from jxc_rkd where gl_djh=?1", {rk}), 5);
+
+    for (const char* goods : {"A", "B"}) {
+        ASSERT_TRUE(f->PendingHeaders().Locate(QStringLiteral("gl_djh"), rk));
+        pending->setShspList();
+        ASSERT_TRUE(f->PendingLines().Locate(QStringLiteral("g_sn"), QLatin1String(goods)));
+        ScriptedUi ui;
+        ui.Answer(true);
+        pending->btnDeleClick();
+    }
+    EXPECT_EQ(Num("select count(*) from jxc_rkd"), 0);
+    EXPECT_EQ(Num("select count(*) from jxc_rksp"), 0);
+}
+
 }  // namespace
