@@ -66,6 +66,15 @@ public:
     db::Query Q_Khlx{&ADOConn, QStringLiteral("Q_Khlx")};
     db::Query Q_Ywygl1{&ADOConn, QStringLiteral("Q_Ywygl1")};
     db::Query Q_Ywygl2{&ADOConn, QStringLiteral("Q_Ywygl2")};
+    // Members: the register's lists, the member picker and the card settings' lists.
+    db::Query Q_Hyxx{&ADOConn, QStringLiteral("Q_Hyxx")};
+    db::Query Q_Hyxs{&ADOConn, QStringLiteral("Q_Hyxs")};
+    db::Query Q_Hyxf{&ADOConn, QStringLiteral("Q_Hyxf")};
+    db::Query Q_Hysr{&ADOConn, QStringLiteral("Q_Hysr")};
+    db::Query Q_hyplxf{&ADOConn, QStringLiteral("Q_hyplxf")};
+    db::Query Q_Hyfl{&ADOConn, QStringLiteral("Q_Hyfl")};
+    db::Query Q_Hyyh{&ADOConn, QStringLiteral("Q_Hyyh")};
+    db::Query Q_Hyzs{&ADOConn, QStringLiteral("Q_Hyzs")};
 
     // The main database's file name inside data/ ("jxc.mdb" or an account set's file).
     QString DatabaseFileName;

@@ -135,7 +135,7 @@ void CheckConfirmDialog::FormActivate() {
     lyhzh->setVisible(accounts);
     comYhzh->setVisible(accounts);
     for (QWidget* w : std::initializer_list<QWidget*>{lyfje, tyfje, lsfje, tsfje, lyuan})
-        w->setVisible(RightShowCost);
+        w->setVisible(kind_.PricesShown());
     SetAmountEditFormat(tsfje);
 
     DocHost* host = ActiveDocHost();
@@ -213,6 +213,7 @@ void CheckConfirmDialog::saveCheckedValueTab2() {
                       .arg(values.size()),
                   values);
     };
+    if (kind_.checkQuestion) steps.confirm = [&](qint64 id) { return kind_.checkQuestion(id, paid); };
     steps.post = [&](const QString& number) {
         if (mode == 0 && std::abs(paid - payable) > 1e-9 && kind_.setDiscountLine)
             kind_.setDiscountLine(number, paid, payable);

@@ -25,6 +25,14 @@ bool checkDj(const DocWindowKind& kind, qint64 headerId) {
                       {number});
         };
     }
+    if (kind.checkQuestion && !h.paid.isEmpty()) {
+        steps.confirm = [&kind, &h](qint64 id) {
+            const double paid =
+                Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(h.paid, kind.headerTable), {id})
+                    .toDouble();
+            return kind.checkQuestion(id, kind.amountSign() * paid);
+        };
+    }
     if (kind.checkRefusal) {
         const QString number = db::ValueToText(
             Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(kind.key, kind.headerTable), {headerId}));

@@ -24,7 +24,12 @@ QString DocWindowKind::defaultPriceColumn() const {
 
 bool DocWindowKind::linesReceivedAtOnce() const {
     // Only an explicit "off" receives at once; an empty switch leaves the goods waiting.
-    return !hasSecondStage || ParamSprk == QLatin1String("0") || ParamSprk == QLatin1String("False");
+    const QString& p = secondStageParam ? *secondStageParam : ParamSprk;
+    return !hasSecondStage || p == QLatin1String("0") || p == QLatin1String("False");
+}
+
+bool DocWindowKind::PricesShown() const {
+    return priceRight ? *priceRight : RightShowCost;
 }
 
 bool KindWarehouseBound(const DocWindowKind& kind) {

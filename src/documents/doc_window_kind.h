@@ -17,6 +17,21 @@ class Query;
 // its PendingTab), the goods picker, the line editor and the query page read everything
 // kind-specific from here; a window class only names itself and its descriptor.
 
+class DocHost;
+
+// What a scanned barcode came to.
+enum class ScanOutcome { Added, Refused, Duplicate };
+
+// What the save's kind-specific guard sees of the document being saved.
+struct SaveGuardContext {
+    QString number;
+    QString warehouse;
+    QString party;
+    int settleMode = 0;
+    double due = 0;
+    double paid = 0;
+};
+
 // The partner a document is made out to: suppliers or customers.
 struct DocParty {
     QString table;        // "jxc_ghsxx"
@@ -41,6 +56,14 @@ struct DocParty {
     // partners, bound ones only when the operator's warehouses restrict them.
     std::function<db::Query&()> listQuery;
     std::function<void()> openList;
+    // The panel's filter also matches the contact person.
+    bool filterByContact = false;
+    // The right of "other operations" (qtcz) that lets the panel add and modify partners,
+    // and the RunMode the add window is shown with.
+    int editRight = 2;
+    QString addRunMode;
+    // The panel's balance column caption.
+    QString balanceCaption = QStringLiteral("我方应付金额");
 };
 
 // Header columns ("" where the kind has no such column).
@@ -69,6 +92,9 @@ struct DocHeaderMap {
     QString operatorName;   // "a_name"
     // Amounts stored negated (returns).
     bool negated = false;
+    // Flags a pending document has clear: written 0 at save, the pending list only lists
+    // documents where they are 0.
+    QStringList zeroed;
 };
 
 // Line columns.
@@ -89,6 +115,15 @@ struct DocLineMap {
     QString remark = QStringLiteral("jh_bz");
     QString orderLink = QStringLiteral("gl_djh2");   // the order a line was imported from
     QString orderLineLink = QStringLiteral("id3");   // the order line
+    // Sale lines also carry these ("" where the kind has none): the retail price, the unit
+    // cost in the line's unit, the line cost, the unit cost in the main unit, the unit
+    // factor and the total as discounted.
+    QString retail;
+    QString cost;
+    QString costTotal;
+    QString baseCost;
+    QString factor;
+    QString discountedTotal;
     // Set to the line's own id when the document is checked (an order's lines, which an
     // import then links to); "" when the check links nothing.
     QString checkLink;
@@ -149,6 +184,13 @@ struct DocWindowKind {
     QString* warehouseBinding = nullptr;  // ParamCgyh: "1" operators bound to warehouses
     QString* printStyleParam = nullptr;   // ParamCs011: ask the print style first
     QString priceScope = QStringLiteral("cj");  // StrIsTruePay scope of prices
+    // The right that shows the document's prices (null: RightShowCost, the purchase price).
+    const bool* priceRight = nullptr;
+    // The switch of the second stage (null: ParamSprk; sales: ParamSpck, the goods issue).
+    const QString* secondStageParam = nullptr;
+    QString directCaption = QStringLiteral("本单商品直接入库");
+    // The handler list follows the partner: his salesmen first (the switch "1").
+    const QString* handlerByParty = nullptr;
     RightRef checkRight;      // cggl 6: check one or all
     RightRef deleteRight;     // cggl 17: delete a pending document
     RightRef addLineRight;    // cggl 16: add goods to a pending document
@@ -231,11 +273,46 @@ struct DocWindowKind {
     // document's warehouse and partner.
     std::function<QString(const QString& warehouse, const QString& party)> pickerGoodsSql;
     QString editorPriceLabel = QStringLiteral("参考进价：");
+    QString editorPriceName = QStringLiteral("tgpjjj");  // the price box's name
+    // The history list's captions.
+    QString historyTab = QStringLiteral("该商品进货记录");
+    QString historyDateCaption = QStringLiteral("供货日期");
+    QString historyPriceCaption = QStringLiteral("采购单价");
+
+    // ---- selling
+    // Prices come from the customer (quotation, last price, level price), a price picker
+    // sits beside the price (opened by class name with RunMode = priceRunMode), the line
+    // carries retail price and cost, and the editor's confirmation runs the selling rules:
+    // discount, minimum discount, stock and batch stock, purchase price, cost, expiry.
+    bool salePricing = false;
+    QString priceRunMode;     // "spxs"
+    QString pricePickerClass; // "TF_Price"
+    // The picker's goods list by its two boxes (warehouse box, partner box), a select of the
+    // goods columns, gc_sn and kc_sl without order; the boxes stay shown.
+    std::function<QString(const QString& warehouse, const QString& party, bool byWarehouse, bool byParty)>
+        pickerListSql;
+    QString pickerWarehouseCaption = QStringLiteral("只显示所选仓库的商品信息");
+    bool pickerWarehouseBoxByKc = false;  // the warehouse box only with negative stock allowed
+    QString pickerPriceColumn = QStringLiteral("g_jj");
+    QString pickerPriceCaption = QStringLiteral("参考进价");
+    QString pickerRankColumn = QStringLiteral("g_cgpl");
+    // Picks of goods leaving stock still ask about duplicates; a goods without stock is refused
+    // ("" none) and the quick pick of less than one unit refused with autoStockRefusal.
+    bool stockPickAsksDuplicate = false;
+    QString zeroStockRefusal;
+    QString autoStockRefusal;
+    // The save's own guard after the boxes are checked and before the question (the sale's
+    // stock rows, batch sums and prepayment); replaces the batch guard. False stops.
+    std::function<bool(const SaveGuardContext&)> saveGuard;
+    // A question a check asks after the guards of the pending header (the prepayment), given
+    // the header's id and the amount received the check will store; false stops.
+    std::function<bool(qint64 headerId, double paid)> checkQuestion;
+    // The barcode panel's line writer (null: the family's at the goods' price column).
+    std::function<ScanOutcome(DocHost& host, const QString& barcode, bool refuseDuplicate)> scanLine;
 
     // ---- lines tied to the lines of another document (goods received against purchase lines)
-    // The header's due column shows this caption in lists and the due box this label; kinds
-    // without a paid column (header.paid "") show the due column whatever the cost right.
-    QString dueCaption = QStringLiteral("应付金额");
+    // Kinds without a paid column (header.paid "") total quantities in the due column and show
+    // it whatever the cost right.
     // The lines belong to the partner and warehouse chosen: both stay fixed while lines exist.
     bool linesFixPartyAndWarehouse = false;
     // Line columns of the kind's own, shown after the goods' columns: (field, caption).
@@ -261,6 +338,8 @@ struct DocWindowKind {
     QString defaultPriceColumn() const;
     // The received quantity a new line gets: its quantity unless the second stage is on.
     bool linesReceivedAtOnce() const;
+    // The document's prices may be shown.
+    bool PricesShown() const;
     // +1, or -1 where the header stores its amounts negated.
     double amountSign() const { return header.negated ? -1 : 1; }
 };

@@ -40,6 +40,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -202,6 +203,7 @@ void DocumentForm::buildEntryTab() {
     column(l.unit, QStringLiteral("单位"), 50);
     column(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
     column(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
+    column(l.retail, QStringLiteral("零售价"), 70);
     column(l.price, QStringLiteral("单价"), 70);
     column(l.discount, QStringLiteral("折扣"), 50);
     column(priced ? QStringLiteral("dj") : QString(), QStringLiteral("折后价"), 70);
@@ -283,7 +285,7 @@ void DocumentForm::buildEntryTab() {
     tbzf = newAmountEdit(cxTab1, QStringLiteral("tbzf"));
     chkYf = new QCheckBox(QStringLiteral("我方付费"), cxTab1);
     chkYf->setObjectName(QStringLiteral("chkYf"));
-    chkZj = new QCheckBox(QStringLiteral("本单商品直接入库"), cxTab1);
+    chkZj = new QCheckBox(kind_.directCaption, cxTab1);
     chkZj->setObjectName(QStringLiteral("chkZj"));
 
     bottom->addWidget(lyfje, 0, 0);
@@ -414,7 +416,7 @@ void DocumentForm::buildPartnerPanel(QWidget* parent) {
     ghsGrid->AddColumn(kind_.party.contact, QStringLiteral("联系人"), 70);
     ghsGrid->AddColumn(kind_.party.phone, QStringLiteral("电话"), 100);
     ghsGrid->AddColumn(kind_.party.address, QStringLiteral("地址"), 160);
-    ghsGrid->AddColumn(kind_.party.balance, QStringLiteral("我方应付金额"), 100);
+    ghsGrid->AddColumn(kind_.party.balance, kind_.party.balanceCaption, 100);
     ghsGrid->SetFooterCount(kind_.party.code, QStringLiteral("记录数："));
     lay->addWidget(ghsGrid, 1);
     auto* row = new QHBoxLayout;
@@ -435,6 +437,11 @@ void DocumentForm::buildPartnerPanel(QWidget* parent) {
     connect(btnGhsAdd, &QPushButton::clicked, this, &DocumentForm::btnGhsAddClick);
     connect(btnGhsModi, &QPushButton::clicked, this, &DocumentForm::btnGhsModiClick);
     connect(btnGhsExit, &QPushButton::clicked, this, &DocumentForm::btnGhsExitClick);
+    // F8 adds a partner while the panel is open.
+    auto* f8 = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(f8, &QShortcut::activated, this, [this] {
+        if (RzPanelGhs->isVisible()) btnGhsAddClick();
+    });
 }
 
 void DocumentForm::buildBarcodePanel(QWidget* parent) {
@@ -483,15 +490,16 @@ void DocumentForm::FormActivate() {
     dateCg->setDate(Today());
     dateCg->blockSignals(false);
     lastDate_ = dateText(Today());
-    FillUserCombo(comUser, kind_.handlerFlag, QString());
-    comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
+    // Salesmen follow the customer: the default customer's come first.
+    if (handlersFollowParty()) *kind_.party.current = kind_.party.defaultCode();
+    fillHandlers();
     FillSettleCombo(comJsfs, kind_.settleSide);
     FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
     FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
                    QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     kind_.party.openList();
-    chkZj->setVisible(kind_.hasSecondStage && !kind_.header.direct.isEmpty() && StrIsTrue(ParamSprk));
+    chkZj->setVisible(kind_.hasSecondStage && !kind_.header.direct.isEmpty() && !kind_.linesReceivedAtOnce());
     initTab();
     applyRightsAndColumns();
     pendingTab_->applyRightsAndColumns();
@@ -501,24 +509,24 @@ void DocumentForm::applyRightsAndColumns() {
     btnAddNew->setVisible(kind_.newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
     btnImport->setVisible(!kind_.lineImportClass.isEmpty());
     comJsfs->setVisible(kind_.fixedSettleMode < 0);
-    const bool partnerRight = HasRight(QStringLiteral("qtcz"), 2);
+    const bool partnerRight = HasRight(QStringLiteral("qtcz"), kind_.party.editRight);
     btnGhsAdd->setVisible(partnerRight && !kind_.party.addWindow.isEmpty());
     btnGhsModi->setVisible(partnerRight);
 
     const DocLineMap& l = kind_.line;
     // A kind without a paid amount totals quantities: its total shows whatever the cost right.
     const bool money = !kind_.header.paid.isEmpty();
-    cxGrid->SetColumnAllowed(l.price, RightShowCost);
-    if (money) cxGrid->SetColumnAllowed(l.total, RightShowCost);
+    cxGrid->SetColumnAllowed(l.price, kind_.PricesShown());
+    if (money) cxGrid->SetColumnAllowed(l.total, kind_.PricesShown());
     const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) cxGrid->SetColumnAllowed(f, tax);
-    const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
+    const bool discount = StrIsTrue(ParamJhzk) && kind_.PricesShown();
     cxGrid->SetColumnAllowed(l.discount, discount);
     cxGrid->SetColumnAllowed(QStringLiteral("dj"), discount);
     for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje)})
-        w->setVisible(RightShowCost || !money);
+        w->setVisible(kind_.PricesShown() || !money);
     for (QWidget* w : {static_cast<QWidget*>(lsfje), static_cast<QWidget*>(tsfje)})
-        w->setVisible(RightShowCost && money);
+        w->setVisible(kind_.PricesShown() && money);
     const bool freight = StrIsTrue(ParamKddy) && !kind_.header.freight.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(lyf), static_cast<QWidget*>(tyf), static_cast<QWidget*>(lbzf),
                        static_cast<QWidget*>(tbzf), static_cast<QWidget*>(chkYf)})
@@ -537,6 +545,10 @@ void DocumentForm::applyRightsAndColumns() {
         SetAmountColumnFormat(cxGrid, f);
     SetQtyColumnFormat(cxGrid, l.qty);
     SetQtySummaryFormat(cxGrid, l.qty);
+    if (!l.retail.isEmpty()) {
+        cxGrid->SetColumnVisible(l.retail, StrIsTrue(ParamLsj));
+        SetAmountColumnFormat(cxGrid, l.retail);
+    }
     if (money) SetAmountSummaryFormat(cxGrid, l.total);
     SetAmountSummaryFormat(cxGrid, l.amount);
     SetAmountColumnFormat(ghsGrid, kind_.party.balance);
@@ -681,13 +693,15 @@ void DocumentForm::openGridViewData(const QString& number) {
 
 void DocumentForm::updateBottomJe() {
     // The discount line stays out of the due only where the header keeps the discount.
-    const QVariant sum = kind_.header.discount.isEmpty()
-                             ? Db().scalar(QStringLiteral("select sum(%1) from %2 where %3=?1")
-                                               .arg(kind_.line.total, kind_.lineTable, kind_.key),
-                                           {jsn->text()})
-                             : Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                                               .arg(kind_.line.total, kind_.lineTable, kind_.key),
-                                           {kDiscountGoodsCode, jsn->text()});
+    // Only the operator's own lines: another operator may hold lines under the same number.
+    const QVariant sum =
+        kind_.header.discount.isEmpty()
+            ? Db().scalar(QStringLiteral("select sum(%1) from %2 where %3=?1 and a_name=?2")
+                              .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                          {jsn->text(), CurOperatorName})
+            : Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2 and a_name=?3")
+                              .arg(kind_.line.total, kind_.lineTable, kind_.key),
+                          {kDiscountGoodsCode, jsn->text(), CurOperatorName});
     tyfje->SetValue(sum.toDouble());
     if (kind_.paidFollowsDue && *kind_.paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
 }
@@ -750,7 +764,10 @@ void DocumentForm::tghsKeyUp() {
 
 void DocumentForm::ghsFilter(const QString& text) {
     const DocParty& p = kind_.party;
-    ghsGrid->SetQuickFilter(text, {p.name, p.pinyin, p.code, p.phone, p.address});
+    if (p.filterByContact)
+        ghsGrid->SetQuickFilter(text, {p.name, p.pinyin, p.code, p.phone, p.contact, p.address});
+    else
+        ghsGrid->SetQuickFilter(text, {p.name, p.pinyin, p.code, p.phone, p.address});
 }
 
 void DocumentForm::tkeyChange() {
@@ -774,11 +791,27 @@ void DocumentForm::btnGhsOKClick() {
     tghs->setText(ghsGrid->Text(row, kind_.party.name));
     tghs->blockSignals(false);
     showPartnerPanel(false);
+    if (handlersFollowParty()) fillHandlers();
+}
+
+bool DocumentForm::handlersFollowParty() const {
+    return kind_.handlerByParty && *kind_.handlerByParty == QLatin1String("1");
+}
+
+void DocumentForm::fillHandlers() {
+    if (handlersFollowParty()) {
+        FillSalesmanCombo(comUser, QStringLiteral("u_name"), QStringLiteral("u_sn"), QString());
+    } else {
+        FillUserCombo(comUser, kind_.handlerFlag, QString());
+        comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
+    }
 }
 
 void DocumentForm::btnGhsAddClick() {
     if (btnGhsAdd->isHidden()) return;
+    RunMode = kind_.party.addRunMode;
     if (FormBase* f = WindowInstance(kind_.party.addWindow)) ShowModalForm(f);
+    RunMode.clear();
     kind_.party.openList();
 }
 
@@ -795,6 +828,10 @@ void DocumentForm::btnGhsExitClick() {
 // ------------------------------------------------------------------ line operations
 
 void DocumentForm::btnAddOldClick() {
+    if (kind_.salePricing && comCk->count() == 0) {
+        MsgInfo(QStringLiteral("请添加仓库信息！"));
+        return;
+    }
     if (kind_.partyBeforeGoods && tghs->text().trimmed().isEmpty()) {
         MsgInfo(QStringLiteral("请选择%1！").arg(kind_.party.caption));
         return;
@@ -860,6 +897,25 @@ double DocumentForm::ScanPrice(const QString& goods, bool auxUnit, const QString
 void DocumentForm::tSptmKeyDown() {
     const QString code = tSptm->text().trimmed();
     if (code.isEmpty()) return;
+    if (kind_.scanLine) {
+        SetActiveDocHost(this);
+        switch (kind_.scanLine(*this, code, mnuOneBarcode->isChecked())) {
+            case ScanOutcome::Refused:
+                return;
+            case ScanOutcome::Duplicate:
+                tSptm->clear();
+                return;
+            case ScanOutcome::Added:
+                break;
+        }
+        openGridViewData(jsn->text());
+        Q_Lines.SetRecNo(Q_Lines.RecordCount());
+        if (!Q_Lines.IsEmpty()) showLineButtons();
+        updateBottomJe();
+        tSptm->clear();
+        if (mnuOpenEditor->isChecked()) btnModiClick();
+        return;
+    }
     const bool aux = StrIsTrue(ParamFzdw);
     QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?1");
     if (aux)
@@ -1036,17 +1092,27 @@ bool DocumentForm::saveDocument() {
         MsgInfo(QStringLiteral("请选择%1！").arg(kind_.party.caption));
         return false;
     }
-    if (comUser->currentText().isEmpty() || comUser->currentIndex() < 0) {
+    if (comUser->currentText().isEmpty() || comUser->currentIndex() < 0 ||
+        comUser->findText(comUser->currentText(), Qt::MatchFixedString) < 0) {
         MsgInfo(QStringLiteral("请选择经办人！"));
         return false;
     }
-    if (comCk->currentText().isEmpty() || comCk->currentIndex() < 0) {
+    if (comCk->currentText().isEmpty() || comCk->currentIndex() < 0 ||
+        comCk->findText(comCk->currentText(), Qt::MatchFixedString) < 0) {
         MsgInfo(QStringLiteral("请选择仓库！"));
         return false;
     }
     const QString warehouse = GetComboCode(comCk, comCk->currentIndex());
     const QString handler = GetComboCode(comUser, comUser->currentIndex());
-    if (kind_.takesStock && !BatchStockAllows(jsn->text(), warehouse, kind_.prefix)) return false;
+    const int chosenMode = kind_.fixedSettleMode >= 0    ? kind_.fixedSettleMode
+                           : comJsfs->currentIndex() < 0 ? 0
+                                                         : comJsfs->currentIndex();
+    if (kind_.saveGuard) {
+        if (!kind_.saveGuard({jsn->text(), warehouse, partyCode_, chosenMode, tyfje->Value(), tsfje->Value()}))
+            return false;
+    } else if (kind_.takesStock && !BatchStockAllows(jsn->text(), warehouse, kind_.prefix)) {
+        return false;
+    }
     const bool checkOnSave = notOff(ParamShdj);
     if (!MsgAsk(checkOnSave ? kind_.askSaveChecked : kind_.askSavePending)) return false;
     btnOK->setEnabled(false);
@@ -1057,20 +1123,39 @@ bool DocumentForm::saveDocument() {
         tsfje->SetValue(paid);
     }
     const double due = tyfje->Value();
-    const int mode = kind_.fixedSettleMode >= 0    ? kind_.fixedSettleMode
-                     : comJsfs->currentIndex() < 0 ? 0
-                                                   : comJsfs->currentIndex();
+    const int mode = chosenMode;
     const double sign = kind_.amountSign();
     const int lineCount = Q_Lines.RecordCount();
     const DocHeaderMap& h = kind_.header;
 
     QString number;
     qint64 headerId = 0;
+    // A failure rolls the save back whole; the operator may save again.
+    struct EnableAgain {
+        QPushButton* button;
+        bool done = false;
+        ~EnableAgain() {
+            if (!done) button->setEnabled(true);
+        }
+    } enableAgain{btnOK};
     {
         db::Transaction tx(Db());
         number = jsn->text();
-        if (IsDjhUsed(kind_.lineTable, kind_.key, number)) {
-            const QString fresh = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, dateText(dateCg->date()));
+        // Another operator's lines or a saved header under the number: the document takes a
+        // fresh one, so that no two pending documents share a number.
+        const auto headerHolds = [this](const QString& n) {
+            return !Db().scalar(QStringLiteral("select id from %1 where %2=?1 limit 1").arg(kind_.headerTable, kind_.key),
+                                {n})
+                        .isNull();
+        };
+        const bool othersHold =
+            !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and a_name<>?2 limit 1").arg(kind_.lineTable, kind_.key),
+                         {number, CurOperatorName})
+                 .isNull();
+        if (othersHold || IsDjhUsed(kind_.lineTable, kind_.key, number) || headerHolds(number)) {
+            QString fresh = GetNewDjh(kind_.lineTable, kind_.key, kind_.prefix, dateText(dateCg->date()));
+            const QString byHeader = GetNewDjh(kind_.headerTable, kind_.key, kind_.prefix, dateText(dateCg->date()));
+            if (byHeader > fresh) fresh = byHeader;
             Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_.lineTable, kind_.key),
                       {fresh, number, CurOperatorName});
             number = fresh;
@@ -1105,7 +1190,7 @@ bool DocumentForm::saveDocument() {
         put(h.account, comYhzh->currentText());
         put(h.settledLater, 0);
         put(h.returned, 0);
-        const bool direct = chkZj->isVisible() && chkZj->isChecked();
+        const bool direct = chkZj->isVisibleTo(this) && chkZj->isChecked();
         put(h.direct, direct ? 1 : 0);
         put(h.closed, 0);
         QString payer;
@@ -1113,6 +1198,7 @@ bool DocumentForm::saveDocument() {
             payer = chkYf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
         put(h.payer, payer);
         put(h.contract, FormParam6);
+        for (const QString& flag : h.zeroed) put(flag, 0);
         QStringList marks;
         for (int i = 1; i <= cols.size(); ++i) marks << QStringLiteral("?%1").arg(i);
         Db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
@@ -1140,6 +1226,7 @@ bool DocumentForm::saveDocument() {
             WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_.savedLog, number).arg(lineCount));
         tx.commit();
     }
+    enableAgain.done = true;
     jsn->setText(number);
 
     if (checkOnSave && KindStocktakeAllows(kind_, number, dateText(dateCg->date()))) checkDj(kind_, headerId);

@@ -195,6 +195,8 @@ private:
     void printEntry(bool preview);
     bool saveDocument();
     void selectByText(QComboBox* box, const QString& text);
+    bool handlersFollowParty() const;
+    void fillHandlers();
 
     const DocWindowKind& kind_;
     PendingTab* pendingTab_ = nullptr;

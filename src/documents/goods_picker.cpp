@@ -12,6 +12,9 @@
 #include "common/ui/window_registry.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
+#include "documents/line_arithmetic.h"
+#include "posting/goods_ledger.h"
+#include "posting/price_suggestion.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -53,12 +56,17 @@ QString goodsColumns(const QString& alias) {
     return cols.join(QLatin1Char(','));
 }
 
-void setupGoodsGrid(DataGrid* grid, const QString& sizeCaption, const QString& totalCaption) {
+bool off(const QString& flag) {
+    return flag == QLatin1String("0") || flag == QLatin1String("False");
+}
+
+void setupGoodsGrid(DataGrid* grid, const DocWindowKind& kind, const QString& sizeCaption,
+                    const QString& totalCaption) {
     grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
     grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
     grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
     grid->AddColumn(QStringLiteral("gg_name"), sizeCaption, 80);
-    grid->AddColumn(QStringLiteral("g_jj"), QStringLiteral("参考进价"), 80);
+    grid->AddColumn(kind.pickerPriceColumn, kind.pickerPriceCaption, 80);
     grid->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数"), 70);
     grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
     grid->SetFooterText(QStringLiteral("g_sn"), totalCaption);
@@ -86,11 +94,13 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     tkey->setMinimumWidth(260);
     SetNameFieldFilter(tkey);
     top->addWidget(tkey, 1);
-    chkGhs = new QCheckBox(QStringLiteral("只显示当前供货商的商品信息"), this);
+    chkGhs = new QCheckBox(QStringLiteral("只显示当前%1的商品信息").arg(kind_.party.caption), this);
     chkGhs->setObjectName(QStringLiteral("chkGhs"));
     top->addWidget(chkGhs);
-    chkCk = new QCheckBox(QStringLiteral("只显示所选仓库的商品信息"), this);
+    chkCk = new QCheckBox(kind_.pickerWarehouseCaption, this);
     chkCk->setObjectName(QStringLiteral("chkCk"));
+    // Where the box shows only with negative stock allowed it starts ticked and keeps its state.
+    chkCk->setChecked(kind_.pickerWarehouseBoxByKc);
     top->addWidget(chkCk);
     root->addLayout(top);
 
@@ -105,7 +115,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGridView = new DataGrid(cxTab1);
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
     cxGridView->SetQuery(&Q_GoodsJh);
-    setupGoodsGrid(cxGridView, QStringLiteral("规格"), QStringLiteral("合计："));
+    setupGoodsGrid(cxGridView, kind_, QStringLiteral("规格"), QStringLiteral("合计："));
     l1->addWidget(cxGridView);
     cxPage->addTab(cxTab1, QStringLiteral("商品清单"));
 
@@ -120,7 +130,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGridGoods2View = new DataGrid(split);
     cxGridGoods2View->setObjectName(QStringLiteral("cxGridGoods2View"));
     cxGridGoods2View->SetQuery(&F_DataModule->Q_Goods2);
-    setupGoodsGrid(cxGridGoods2View, QStringLiteral("规格型号"), QStringLiteral("合计数量"));
+    setupGoodsGrid(cxGridGoods2View, kind_, QStringLiteral("规格型号"), QStringLiteral("合计数量"));
     split->addWidget(DBTreeView);
     split->addWidget(cxGridGoods2View);
     split->setStretchFactor(1, 1);
@@ -138,7 +148,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGrid1View->SetQuery(&staged());
     cxGrid1View->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110);
     cxGrid1View->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
-    cxGrid1View->AddColumn(QStringLiteral("ts_dj"), QStringLiteral("进价"), 60);
+    cxGrid1View->AddColumn(QStringLiteral("ts_dj"), kind_.salePricing ? QStringLiteral("单价") : QStringLiteral("进价"), 60);
     cxGrid1View->AddColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
     cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 60);
     if (kind_.pickerShowsTaxRate) cxGrid1View->AddColumn(QStringLiteral("ts_tax"), QStringLiteral("税率"), 45);
@@ -235,7 +245,7 @@ GoodsPicker::~GoodsPicker() = default;
 void GoodsPicker::FormActivate() {
     host_ = ActiveDocHost();
     chkGhs->setChecked(false);
-    chkCk->setChecked(false);
+    if (!kind_.pickerWarehouseBoxByKc) chkCk->setChecked(false);
     tkey->blockSignals(true);
     tkey->clear();
     tkey->blockSignals(false);
@@ -280,14 +290,14 @@ void GoodsPicker::FormActivate() {
     btnAdd->setVisible(kind_.newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
     // A kind that decides its own list offers no filter boxes.
     chkGhs->setVisible(!kind_.pickerGoodsSql);
-    chkCk->setVisible(!kind_.pickerGoodsSql);
+    chkCk->setVisible(!kind_.pickerGoodsSql && (!kind_.pickerWarehouseBoxByKc || StrIsTrue(ParamKc)));
     for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
-        list->SetColumnAllowed(QStringLiteral("g_jj"), RightShowCost);
-        SetAmountColumnFormat(list, QStringLiteral("g_jj"));
+        list->SetColumnAllowed(kind_.pickerPriceColumn, kind_.PricesShown());
+        SetAmountColumnFormat(list, kind_.pickerPriceColumn);
         SetQtyColumnFormat(list, QStringLiteral("kc_sl"));
     }
-    cxGrid1View->SetColumnAllowed(QStringLiteral("ts_dj"), RightShowCost);
-    cxGrid1View->SetColumnAllowed(QStringLiteral("ts_zje"), RightShowCost);
+    cxGrid1View->SetColumnAllowed(QStringLiteral("ts_dj"), kind_.PricesShown());
+    cxGrid1View->SetColumnAllowed(QStringLiteral("ts_zje"), kind_.PricesShown());
     const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
     const bool discount = StrIsTruePay(ParamJhzk, kind_.priceScope);
     cxGrid1View->SetColumnVisible(QStringLiteral("ts_taxdj"), tax);
@@ -364,13 +374,16 @@ QString GoodsPicker::listMode() const {
 }
 
 QString GoodsPicker::goodsSql(DataGrid* list) const {
-    if (kind_.pickerGoodsSql) {
-        QString sql = QStringLiteral("select * from (%1) g").arg(kind_.pickerGoodsSql(warehouse_, party_));
+    if (kind_.pickerGoodsSql || kind_.pickerListSql) {
+        QString sql = QStringLiteral("select * from (%1) g")
+                          .arg(kind_.pickerListSql ? kind_.pickerListSql(warehouse_, party_, chkCk->isChecked(),
+                                                                         chkGhs->isChecked())
+                                                   : kind_.pickerGoodsSql(warehouse_, party_));
         if (list == cxGridGoods2View)
             sql += QStringLiteral(" where g.gc_sn=%1")
                        .arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
         const QString field = list->SortField();
-        QString order = QStringLiteral("g.g_cgpl desc");
+        QString order = QStringLiteral("g.%1 desc").arg(kind_.pickerRankColumn);
         if (!field.isEmpty())
             order = QStringLiteral("g.") + field +
                     (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
@@ -546,7 +559,12 @@ void GoodsPicker::btnSeleClick() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
-    if (!kind_.takesStock && !confirmDuplicate(goods)) return;
+    if ((!kind_.takesStock || kind_.stockPickAsksDuplicate) && !confirmDuplicate(goods)) return;
+    if (!kind_.zeroStockRefusal.isEmpty() && off(ParamKc) &&
+        list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble() <= 0) {
+        MsgInfo(kind_.zeroStockRefusal);
+        return;
+    }
     openEditor(kind_.addDialogMode(), goods);
 }
 
@@ -555,6 +573,10 @@ void GoodsPicker::AutoSelect() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
+    if (kind_.salePricing) {
+        saleAutoSelect(goods, list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble());
+        return;
+    }
     QString batchDate;
     if (kind_.takesStock) {
         if (list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble() < 1) {
@@ -589,6 +611,59 @@ void GoodsPicker::AutoSelect() {
                        "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
                        "(?,?,?,1,1,1,?,?,0,0,?,'',?,?,?)"),
         {goods, price, price, total, total, CurOperatorName, batchDate, unit, barcode});
+    tx.commit();
+    openStaged();
+    SelectedKey.clear();
+}
+
+// A sold line of one main unit at the customer's price, with the default tax rate, the
+// oldest batch with stock and the average cost.
+void GoodsPicker::saleAutoSelect(const QString& goods, double stock) {
+    SelectedKey = goods;
+    if (!confirmDuplicate(goods)) return;
+    const bool negativeStock = !off(ParamKc);
+    if (stock <= 0 && !negativeStock) {
+        MsgInfo(kind_.zeroStockRefusal);
+        return;
+    }
+    if (stock < 1) {
+        if (!negativeStock) {
+            MsgInfo(kind_.autoStockRefusal);
+            return;
+        }
+        if (!MsgAsk(kind_.stockQuestion)) return;
+    }
+    const QString batchDate = db::ValueToText(
+        Db().scalar(QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 "
+                                   "order by t_scrq,id limit 1"),
+                    {goods, warehouse_}));
+    // Unit, barcode and retail price are the goods' own, batch or not.
+    db::Statement g(Db(), QStringLiteral("select dw_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
+    g.bind(1, goods);
+    QString unit, barcode;
+    double retail = 0;
+    if (g.step()) {
+        unit = db::ValueToText(g.value(0));
+        barcode = db::ValueToText(g.value(1));
+        retail = g.value(2).toDouble();
+    }
+    const double price = GetSalePrice(party_, goods).toDouble();
+    QString date = host_ ? host_->EntryDate().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    if (host_ && onPendingTab()) {
+        db::Query& pending = host_->PendingHeaders();
+        if (pending.Active() && !pending.IsEmpty()) date = pending.FieldByName(kind_.header.date).AsString().left(10);
+    }
+    const double cost = GetAvgCost(goods, warehouse_, date);
+    const double rate = ParamTax.toDouble() / 100;
+    const bool round = StrIsTrue(ParamZjews);
+    auto total = [round](double v) { return LineArithmetic::Shown(round ? RoundHalfUp(v, ParamJews.toInt()) : v); };
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zsl,ts_zhdj,ts_dzl,ts_je,ts_tax,ts_taxdj,"
+                             "ts_taxje,ts_zje,ts_cbj,ts_zcb,ts_cbj2,ts_lsj,dw_name,g_sptm,t_scrq,t_zp,a_name,ts_note) "
+                             "values (?,?,1,1,1,1,?,?,?,?,?,?,?,?,?,?,?,?,'',?,'')"),
+              {goods, RoundHalfUp(price, AmountDecimals), total(price), ParamTax.toDouble(),
+               RoundHalfUp((1 + rate) * price, AmountDecimals), total(price * rate), total((1 + rate) * price), cost,
+               total(cost), cost, retail, unit, barcode, batchDate, CurOperatorName});
     tx.commit();
     openStaged();
     SelectedKey.clear();
@@ -660,6 +735,19 @@ bool GoodsPicker::copyStaged() {
     cols << l.baseQty << l.unit << l.barcode << l.discount << l.remark;
     from << QStringLiteral("ts_zsl") << QStringLiteral("dw_name") << QStringLiteral("g_sptm")
          << QStringLiteral("ts_dzl") << QStringLiteral("ts_note");
+    // Sale lines: retail, costs, unit factor, discounted total and the gift marker.
+    const std::pair<QString, const char*> sale[] = {{l.retail, "ts_lsj"},         {l.cost, "ts_cbj"},
+                                                    {l.costTotal, "ts_zcb"},      {l.baseCost, "ts_cbj2"},
+                                                    {l.factor, "ts_zhdj"},        {l.discountedTotal, "ts_zje"}};
+    for (const auto& [col, stagedCol] : sale) {
+        if (col.isEmpty()) continue;
+        cols << col;
+        from << QString::fromLatin1(stagedCol);
+    }
+    if (kind_.salePricing) {
+        cols << QStringLiteral("t_zp");
+        from << QStringLiteral("coalesce(t_zp,'')");
+    }
 
     QString number;
     {

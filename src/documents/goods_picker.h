@@ -117,6 +117,7 @@ private:
     // document to copy to.
     bool copyStaged();
     void placeStagedPanel();
+    void saleAutoSelect(const QString& goods, double stock);
 
     const DocWindowKind& kind_;
     DocHost* host_ = nullptr;

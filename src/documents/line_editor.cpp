@@ -13,6 +13,9 @@
 #include "common/ui/number_edit.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
+#include "common/ui/window_registry.h"
+#include "posting/goods_ledger.h"
+#include "posting/price_suggestion.h"
 #include "posting/stock.h"
 
 #include <QComboBox>
@@ -26,7 +29,10 @@
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include <memory>
 #include <utility>
@@ -34,6 +40,16 @@
 namespace {
 
 const QString kStagedTable = QStringLiteral("jxc_tempspxf2");
+LineEditor* priceCaller = nullptr;
+
+bool off(const QString& flag) {
+    return flag == QLatin1String("0") || flag == QLatin1String("False");
+}
+
+// Two decimals, halves away from zero, nothing added: how prices are compared.
+double round2(double v) {
+    return std::round(v * 100) / 100;
+}
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
 // The columns of a line in its table: the kind's line columns, or the staged ones.
@@ -159,7 +175,7 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
         return e;
     };
     auto* e = new QGridLayout;
-    tgpjjj = number(QStringLiteral("tgpjjj"));
+    tgpjjj = number(kind_.editorPriceName);
     tsl = number(QStringLiteral("tsl"));
     comDw = new QComboBox(this);
     comDw->setObjectName(QStringLiteral("comDw"));
@@ -190,8 +206,15 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     lblDzlHint_ = new QLabel(QStringLiteral("1为不打折,0.8为打8折"), this);
     lblZje_ = caption(this, QStringLiteral("总计："));
 
+    btnSpsj = new QToolButton(this);
+    btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
+    btnSpsj->setText(QStringLiteral("…"));
+    btnSpsj->setFocusPolicy(Qt::NoFocus);
     e->addWidget(lblPrice_, 0, 0);
-    e->addWidget(tgpjjj, 0, 1);
+    auto* price = new QHBoxLayout;
+    price->addWidget(tgpjjj, 1);
+    price->addWidget(btnSpsj);
+    e->addLayout(price, 0, 1);
     e->addWidget(caption(this, QStringLiteral("数量：")), 0, 2);
     e->addWidget(tsl, 0, 3);
     e->addWidget(lblDw_, 0, 4);
@@ -214,6 +237,22 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     e->addWidget(lgqrq, 3, 3);
     e->addWidget(caption(this, QStringLiteral("备注：")), 4, 0);
     e->addWidget(tnote, 4, 1, 1, 5);
+    // Selling kinds.
+    lzhj = new QLabel(this);
+    lzhj->setObjectName(QStringLiteral("lzhj"));
+    tlsj = number(QStringLiteral("tlsj"));
+    tcbj = number(QStringLiteral("tcbj"));
+    lblLsj_ = caption(this, QStringLiteral("零售价："));
+    lblCbj_ = caption(this, QStringLiteral("基本单位成本价："));
+    lblZhj_ = caption(this, QStringLiteral("折后价："));
+    e->addWidget(lblZhj_, 2, 6);
+    e->addWidget(lzhj, 2, 7);
+    e->addWidget(lblLsj_, 5, 0);
+    e->addWidget(tlsj, 5, 1);
+    e->addWidget(lblCbj_, 5, 2);
+    e->addWidget(tcbj, 5, 3);
+    for (QWidget* w : std::initializer_list<QWidget*>{btnSpsj, lzhj, tlsj, tcbj, lblLsj_, lblCbj_, lblZhj_})
+        w->setVisible(kind_.salePricing);
     for (int c : {1, 3, 5}) e->setColumnStretch(c, 1);
     lay->addLayout(e);
 
@@ -230,12 +269,12 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     cxGrid1View = new DataGrid(cxTab2);
     cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
     (new QVBoxLayout(cxTab2))->addWidget(cxGrid1View);
-    cxPage->addTab(cxTab1, QStringLiteral("该商品进货记录"));
+    cxPage->addTab(cxTab1, kind_.historyTab);
     cxPage->addTab(cxTab2, QStringLiteral("报价记录"));
     cxGridView->SetQuery(&Q_JhLs);
-    cxGridView->AddColumn(QStringLiteral("j_jhrq"), QStringLiteral("供货日期"), 90);
+    cxGridView->AddColumn(QStringLiteral("j_jhrq"), kind_.historyDateCaption, 90);
     cxGridView->AddColumn(kind_.historyNumberColumn, QStringLiteral("单据号"), 130);
-    cxGridView->AddColumn(kind_.line.price, QStringLiteral("采购单价"), 90);
+    cxGridView->AddColumn(kind_.line.price, kind_.historyPriceCaption, 90);
     cxGridView->AddColumn(kind_.line.qty, QStringLiteral("数量"), 80);
     cxGridView->AddColumn(kind_.line.total, QStringLiteral("总金额"), 100);
     cxGridView->SetAutoColumnWidth(true);
@@ -274,6 +313,7 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, &LineEditor::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &LineEditor::btnCancelClick);
     connect(cxGridPc, &QAbstractItemView::clicked, this, [this] { setSppc(); });
+    connect(btnSpsj, &QToolButton::clicked, this, &LineEditor::btnSpsjClick);
     connect(tsl, &QLineEdit::textChanged, this, &LineEditor::tslPropertiesChange);
     connect(tgpjjj, &QLineEdit::textChanged, this, &LineEditor::tgpjjjPropertiesChange);
     connect(ttax, &QLineEdit::textChanged, this, &LineEditor::ttaxPropertiesChange);
@@ -349,6 +389,10 @@ void LineEditor::FormActivate() {
         FillGoodsUnits(comDw, goods_);
         applyFormats();
         loadGoods();
+        if (kind_.salePricing) {
+            tlsj->SetValue(retailText_.toDouble());
+            tcbj->SetValue(GetAvgCost(goods_, warehouse_, documentDate(host)));
+        }
         cxPage->setTabVisible(0, true);
         cxPage->setCurrentIndex(0);
         loadLine(host);
@@ -364,6 +408,7 @@ void LineEditor::FormActivate() {
         // A stored tax price and total give way to what the loaded values make.
         calc_.ApplyTaxPriceRule();
         showValues(true);
+        showDiscounted();
         applyVisibility();
     }
     tsl->setFocus();
@@ -378,8 +423,9 @@ void LineEditor::FormClose() {
 void LineEditor::openBatches() {
     Q_Pc.Open(
         QStringLiteral("select a.*,b.g_name from jxc_tkc a,jxc_goods b where a.g_sn=b.g_sn and a.t_sl>0 and "
-                       "a.g_sn=%1 and a.ck_sn=%2 order by a.id")
-            .arg(SqlQuote(goods_), SqlQuote(warehouse_)));
+                       "a.g_sn=%1 and a.ck_sn=%2 order by %3")
+            .arg(SqlQuote(goods_), SqlQuote(warehouse_),
+                 kind_.salePricing ? QStringLiteral("a.t_scrq,a.id") : QStringLiteral("a.id")));
     cxPage->setCurrentWidget(cxTab3);
     stock_ = gkc->text().toDouble();
     if (Q_Pc.IsEmpty()) return;
@@ -393,6 +439,9 @@ void LineEditor::openBatches() {
         case Mode::Entry:
         case Mode::Staged:
             setCurrKc();
+            break;
+        case Mode::Pending:
+            if (kind_.salePricing) setCurrKc();
             break;
         default:
             break;  // a saved document's line: held against the warehouse's stock
@@ -464,7 +513,7 @@ void LineEditor::applyFormats() {
 }
 
 void LineEditor::applyVisibility() {
-    const bool cost = RightShowCost;
+    const bool cost = kind_.PricesShown();
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblGscjj_, gscjj, lblPrice_, tgpjjj, cxPage, lblZje_, tzje})
         w->setVisible(cost);
@@ -480,6 +529,24 @@ void LineEditor::applyVisibility() {
     const bool units = StrIsTrue(ParamFzdw);
     lblDw_->setVisible(units);
     comDw->setVisible(units);
+    if (kind_.salePricing) {
+        // The purchase price is not shown to the seller.
+        lblGscjj_->setVisible(false);
+        gscjj->setVisible(false);
+        btnSpsj->setVisible(cost);
+        const bool retail = StrIsTrue(ParamLsj);
+        lblLsj_->setVisible(retail);
+        tlsj->setVisible(retail);
+        const bool editCost = StrIsTrue(ParamCs002) && RightEditSaleCost;
+        lblCbj_->setVisible(editCost);
+        tcbj->setVisible(editCost);
+        lblZhj_->setVisible(discount);
+        lzhj->setVisible(discount);
+        // Sale prices change only where the switch allows it.
+        const bool priceFixed = cost && !StrIsTrue(ParamXgdj);
+        tgpjjj->setEnabled(!priceFixed);
+        btnSpsj->setEnabled(!priceFixed);
+    }
 }
 
 void LineEditor::loadGoods() {
@@ -496,7 +563,17 @@ void LineEditor::loadGoods() {
     gbz->setText(text(QStringLiteral("g_bz")));
     gscjj->setText(QStringLiteral("￥") + text(QStringLiteral("g_scjj")) + QStringLiteral("元"));
     shelfLife_ = static_cast<int>(text(QStringLiteral("g_bzq")).toDouble());
-    const double preset = found ? q.FieldByName(kind_.defaultPriceColumn()).AsFloat() : 0;
+    double preset = found ? q.FieldByName(kind_.defaultPriceColumn()).AsFloat() : 0;
+    retailText_ = text(QStringLiteral("g_lsj"));
+    if (kind_.salePricing && found) {
+        // The level's own price where it has one, else the preset sale price.
+        preset = q.FieldByName(QStringLiteral("g_sj")).AsFloat();
+        const QString level = GetKhPriceLevel(party_);
+        const QString column = PriceLevelColumn(level);
+        if (level != QLatin1String("1000") && column != QLatin1String("g_sj") && q.HasField(column) &&
+            q.FieldByName(column).AsFloat() != 0)
+            preset = q.FieldByName(column).AsFloat();
+    }
     q.Close();
     gkc->setText(GetStockQty(warehouse_, goods_));
 
@@ -541,6 +618,14 @@ void LineEditor::loadLine(DocHost* host) {
         comDw->setCurrentIndex(comDw->findText(storedUnit_, Qt::MatchExactly));
         dwname->setText(storedUnit_);
         dateCandidate = rows->FieldByName(c.batchDate).AsString();
+        if (kind_.salePricing) {
+            const bool st = mode_ == Mode::Staged;
+            const QString retail = st ? QStringLiteral("ts_lsj") : kind_.line.retail;
+            const QString cost = st ? QStringLiteral("ts_cbj2") : kind_.line.baseCost;
+            if (!retail.isEmpty() && rows->HasField(retail)) tlsj->SetValue(rows->FieldByName(retail).AsFloat());
+            if (StrIsTrue(ParamCs002) && RightEditSaleCost && !cost.isEmpty() && rows->HasField(cost))
+                tcbj->SetValue(rows->FieldByName(cost).AsFloat());
+        }
     } else {
         // A new line: main unit, no discount, the default tax rate; the quantity stays as
         // the previous use left it.
@@ -548,6 +633,10 @@ void LineEditor::loadLine(DocHost* host) {
         v.discount = 1;
         v.taxRate = ParamTax.toDouble();
         tnote->clear();
+        if (kind_.salePricing) {
+            const QString suggested = GetSalePrice(party_, goods_);
+            if (!suggested.isEmpty()) v.price = suggested.toDouble();
+        }
     }
     calc_.Load(v);
     const QDate d = QDate::fromString(dateCandidate.trimmed(), QStringLiteral("yyyy-M-d"));
@@ -573,6 +662,42 @@ void LineEditor::boxChanged(NumberEdit* box, void (LineArithmetic::*take)(double
     if (filling_ || pushing_ || (held && box->Value() == *held)) return;
     (calc_.*take)(box->Value());
     showValues();
+    showDiscounted();
+}
+
+void LineEditor::showDiscounted() {
+    if (!kind_.salePricing) return;
+    const LineValues& v = calc_.Values();
+    lzhj->setText(db::FormatReal(LineArithmetic::Shown(v.discount * v.price)));
+}
+
+double LineEditor::salePrice(int unitIndex, const QString& unit) const {
+    const QString p = unitIndex == 0 ? GetSalePrice(party_, goods_) : GetUnitSalePrice(party_, goods_, unit);
+    return p.toDouble();
+}
+
+QString LineEditor::documentDate(DocHost* host) const {
+    if (host && DocKind == kind_.pendingDocKind) {
+        db::Query& doc = host->PendingHeaders();
+        if (doc.Active() && !doc.IsEmpty()) return doc.FieldByName(kind_.header.date).AsString().left(10);
+    }
+    return (host ? host->EntryDate() : Today()).toString(kDateFormat);
+}
+
+LineEditor* PriceCallerEditor() {
+    return priceCaller;
+}
+
+void LineEditor::btnSpsjClick() {
+    if (kind_.pricePickerClass.isEmpty()) return;
+    FormBase* picker = WindowInstance(kind_.pricePickerClass);
+    if (!picker) return;
+    tgpjjj->setFocus();
+    RunMode = kind_.priceRunMode;
+    priceCaller = this;
+    ShowModalForm(picker);
+    priceCaller = nullptr;
+    RunMode.clear();
 }
 
 void LineEditor::tslPropertiesChange() {
@@ -602,6 +727,18 @@ void LineEditor::tzjeKeyUp() {
 
 void LineEditor::comDwChange() {
     if (filling_ || pushing_ || comDw->currentIndex() < 0) return;
+    if (kind_.salePricing) {
+        const bool main = comDw->currentIndex() == 0;
+        const QString retail =
+            main ? GetSqlValue(QStringLiteral("select g_lsj from jxc_goods where g_sn=%1").arg(SqlQuote(goods_)))
+                 : GetSqlValue(QStringLiteral("select g_lsj from jxc_goodsdw where g_sn=%1 and dw_name=%2")
+                                   .arg(SqlQuote(goods_), SqlQuote(comDw->currentText())));
+        tlsj->SetValue(retail.isEmpty() ? 0 : retail.toDouble());
+        calc_.UnitChosen(salePrice(comDw->currentIndex(), comDw->currentText()));
+        showValues();
+        showDiscounted();
+        return;
+    }
     const QString column = kind_.defaultPriceColumn();
     const QString code = SqlQuote(goods_);
     const QString price =
@@ -654,8 +791,81 @@ void LineEditor::btnCancelClick() {
     close();
 }
 
+bool LineEditor::saleRulesAllow() {
+    const LineValues& v = calc_.Values();
+    if (v.discount <= 0) {
+        MsgInfo(QStringLiteral("打折率错误，重新输入！"));
+        return false;
+    }
+    if (v.qty == 0) {
+        MsgInfo(QStringLiteral("数量不能为0，重新输入！"));
+        tsl->setFocus();
+        return false;
+    }
+    if (v.discount < ParamZdzk.toDouble() - 1e-9) {
+        MsgInfo(QStringLiteral("商品的最低折扣为：“%1”，\r\n\r\n打折率不能低于最低折扣！").arg(ParamZdzk));
+        return false;
+    }
+    const bool negativeStock = !off(ParamKc);
+    const double factor = unitChoice().factor;
+    const double base = v.qty * factor;
+    bool negativeAccepted = false;
+    if (base > stock_ + 1e-9) {
+        if (!negativeStock) {
+            MsgInfo(QStringLiteral("库存数量小于销售数量，不能出库！"));
+            return false;
+        }
+        if (!MsgAsk(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"))) return false;
+        negativeAccepted = true;
+    }
+    if (!negativeAccepted) {
+        // The batch's quantity on the operator's other lines (staged, or of the document).
+        const QString batch = tscrq->date().toString(kDateFormat);
+        QVariant taken;
+        DocHost* host = ActiveDocHost();
+        if (mode_ == Mode::Add || mode_ == Mode::Staged) {
+            taken = Db().scalar(QStringLiteral("select sum(ts_zsl) from jxc_tempspxf2 where g_sn=?1 and t_scrq=?2 and "
+                                               "a_name=?3 and id<>?4"),
+                                {goods_, batch, CurOperatorName, rowId_});
+        } else if (host && (mode_ == Mode::Entry || mode_ == Mode::New)) {
+            taken = Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn=?1 and %3=?2 and %4=?3 and "
+                                               "a_name=?4 and id<>?5")
+                                    .arg(kind_.line.baseQty, kind_.lineTable, kind_.key, kind_.line.batchDate),
+                                {goods_, host->EntryNumber(), batch, CurOperatorName, rowId_});
+        } else if (host && mode_ == Mode::Pending) {
+            const QString number = host->PendingLines().FieldByName(kind_.key).AsString();
+            taken = Db().scalar(QStringLiteral("select sum(%1) from %2 where g_sn=?1 and %3=?2 and %4=?3 and id<>?4")
+                                    .arg(kind_.line.baseQty, kind_.lineTable, kind_.key, kind_.line.batchDate),
+                                {goods_, number, batch, rowId_});
+        }
+        if (base + taken.toDouble() > stock_ + 1e-9) {
+            if (!negativeStock) {
+                MsgInfo(QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n不能销售。").arg(goods_));
+                return false;
+            }
+            if (!MsgAsk(QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n销售将会出现负库存，是否继续？").arg(goods_)))
+                return false;
+        }
+    }
+    const double sold = round2(v.discount * v.price);
+    const double bought =
+        Db().scalar(QStringLiteral("select g_jj from jxc_goods where g_sn=?1"), {goods_}).toDouble();
+    if (sold < round2(bought * factor) && !MsgAsk(QStringLiteral("打折后售价小于进价，继续销售吗?"))) return false;
+    if (sold < round2(tcbj->Value() * factor) &&
+        !MsgAsk(QStringLiteral("该商品销售价格低于其成本价格，是否继续销售?")))
+        return false;
+    if (gbzq->text() != QLatin1String("0") && lgqrq->text() < Today().toString(kDateFormat) &&
+        !MsgAsk(QStringLiteral("食品已过期，继续销售吗?")))
+        return false;
+    return true;
+}
+
 void LineEditor::btnOKClick() {
-    if (kind_.takesStock && !stockAllows()) return;
+    if (kind_.salePricing) {
+        if (!saleRulesAllow()) return;
+    } else if (kind_.takesStock && !stockAllows()) {
+        return;
+    }
     if (calc_.QuantityMissing()) {
         MsgInfo(QStringLiteral("数量不能为0！"));
         tsl->setFocus();
@@ -697,6 +907,25 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& a) {
     v.add(c.barcode, barcode);
     v.add(c.remark, note);
     if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
+    if (kind_.salePricing) {
+        const DocLineMap& l = kind_.line;
+        const double baseCost = tcbj->Value();
+        const double cost = LineArithmetic::Shown(baseCost * factor);
+        double costTotal = a.qty * cost;
+        if (StrIsTrue(ParamZjews)) costTotal = RoundHalfUp(costTotal, ParamJews.toInt());
+        auto put = [&](const QString& lineCol, const QString& stagedCol, const QVariant& value) {
+            const QString col = staged ? stagedCol : lineCol;
+            if (!col.isEmpty()) v.add(col, value);
+        };
+        put(l.baseCost, QStringLiteral("ts_cbj2"), baseCost);
+        put(l.cost, QStringLiteral("ts_cbj"), cost);
+        put(l.costTotal, QStringLiteral("ts_zcb"), LineArithmetic::Shown(costTotal));
+        put(l.factor, QStringLiteral("ts_zhdj"), factor);
+        // Only a newly staged line keeps the retail price; written lines keep theirs.
+        if (mode_ == Mode::Add) v.add(QStringLiteral("ts_lsj"), tlsj->Value());
+        if (mode_ == Mode::New && !l.retail.isEmpty()) v.add(l.retail, tlsj->Value());
+        if (mode_ == Mode::Add) v.add(QStringLiteral("t_zp"), QString());
+    }
 
     db::Transaction tx(Db());
     switch (mode_) {

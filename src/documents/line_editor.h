@@ -16,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QToolButton;
 class QWidget;
 struct DocWindowKind;
 
@@ -58,6 +59,10 @@ public:
     // own batch by its date (setCurrKc).
     void setSppc();
     void setCurrKc();
+    // Selling kinds: the price picker beside the price (RunMode = the kind's priceRunMode).
+    void btnSpsjClick();
+    // The price box, which the price picker writes into.
+    NumberEdit* PriceBox() const { return tgpjjj; }
 
     // Goods details.
     QLabel* gsn;
@@ -80,6 +85,12 @@ public:
     QDateEdit* tscrq;
     QLabel* lgqrq;
     QLineEdit* tnote;
+    // Selling kinds: the price picker, the discounted price, the retail price and the cost
+    // per main unit.
+    QToolButton* btnSpsj;
+    QLabel* lzhj;
+    NumberEdit* tlsj;
+    NumberEdit* tcbj;
     // History and quotes.
     QTabWidget* cxPage;
     QWidget* cxTab1;
@@ -124,6 +135,12 @@ private:
     void openBatches();
     // The quantity held against the stock; false when refused or declined.
     bool stockAllows();
+    // The selling rules of the confirmation; false when refused or declined.
+    bool saleRulesAllow();
+    // The preset price of the goods for the partner in a unit ("" the main unit).
+    double salePrice(int unitIndex, const QString& unit) const;
+    QString documentDate(DocHost* host) const;
+    void showDiscounted();
 
     const DocWindowKind& kind_;
     LineArithmetic calc_;
@@ -150,4 +167,11 @@ private:
     QLabel* lblDzl_;
     QLabel* lblDzlHint_;
     QLabel* lblZje_;
+    QLabel* lblLsj_;
+    QLabel* lblCbj_;
+    QLabel* lblZhj_;
+    QString retailText_;  // the goods' retail price in the main unit
 };
+
+// The line editor that opened the price picker, while it is open.
+LineEditor* PriceCallerEditor();

@@ -267,8 +267,8 @@ void PendingTab::buildList() {
                            {h.date, "开单日期", 80},
                            {kind_.party.name, kind_.party.caption, 140},
                            {QStringLiteral("ck_name"), "仓库名称", 90},
-                           {h.due, kind_.dueCaption, 80},
-                           {h.paid, "实付金额", 80},
+                           {h.due, kind_.dueLabel.chopped(1), 80},
+                           {h.paid, kind_.paidLabel.chopped(1), 80},
                            {h.paid.isEmpty() ? QString() : QStringLiteral("wfje"), "欠款金额", 80},
                            {h.discount, "优惠金额", 80},
                            {h.account, "付款方式", 80},
@@ -301,7 +301,10 @@ void PendingTab::buildLines() {
                            {l.price, "单价", 70},
                            {l.discount, "折扣", 50},
                            {l.price.isEmpty() ? QString() : QStringLiteral("dj"), "折后价", 70},
+                           {l.cost, "成本价", 70},
+                           {l.retail, "零售价", 70},
                            {l.qty, "数量", 60},
+                           {l.costTotal, "总成本", 80},
                            {l.amount, "金额", 80},
                            {l.taxRate, "税率", 50},
                            {l.taxPrice, "含税单价", 70},
@@ -390,7 +393,7 @@ void PendingTab::applyRightsAndColumns() {
     // A kind without a paid amount lists quantities in its due column.
     const bool money = !h.paid.isEmpty();
     for (const QString& f : {money ? h.due : QString(), h.paid, QStringLiteral("wfje"), h.discount})
-        if (!f.isEmpty()) cxGrid2->SetColumnAllowed(f, RightShowCost);
+        if (!f.isEmpty()) cxGrid2->SetColumnAllowed(f, kind_.PricesShown());
     const bool freight = StrIsTrue(ParamKddy);
     for (const QString& f : {h.freight, h.packing, h.payer})
         if (!f.isEmpty()) cxGrid2->SetColumnVisible(f, freight);
@@ -402,19 +405,29 @@ void PendingTab::applyRightsAndColumns() {
         if (!f.isEmpty()) SetAmountColumnFormat(cxGrid2, f);
     if (!money) SetQtyColumnFormat(cxGrid2, h.due);
 
-    cxGrid3->SetColumnAllowed(l.price, RightShowCost);
-    if (money) cxGrid3->SetColumnAllowed(l.total, RightShowCost);
+    cxGrid3->SetColumnAllowed(l.price, kind_.PricesShown());
+    if (money) cxGrid3->SetColumnAllowed(l.total, kind_.PricesShown());
     const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) {
-        cxGrid3->SetColumnAllowed(f, RightShowCost);
+        cxGrid3->SetColumnAllowed(f, kind_.PricesShown());
         cxGrid3->SetColumnVisible(f, tax);
     }
-    const bool discount = StrIsTrue(ParamJhzk) && RightShowCost;
+    const bool discount = StrIsTrue(ParamJhzk) && kind_.PricesShown();
     cxGrid3->SetColumnVisible(l.discount, discount);
     cxGrid3->SetColumnVisible(QStringLiteral("dj"), discount);
     for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
         SetAmountColumnFormat(cxGrid3, f);
     SetQtyColumnFormat(cxGrid3, l.qty);
+    // A sale's lines show their cost to those who may see costs, the retail price by switch.
+    for (const QString& f : {l.cost, l.costTotal}) {
+        if (f.isEmpty()) continue;
+        cxGrid3->SetColumnAllowed(f, RightShowCost);
+        SetAmountColumnFormat(cxGrid3, f);
+    }
+    if (!l.retail.isEmpty()) {
+        cxGrid3->SetColumnVisible(l.retail, StrIsTrue(ParamLsj));
+        SetAmountColumnFormat(cxGrid3, l.retail);
+    }
 
     const bool check = allowed(kind_.checkRight);
     btn_Check->setEnabled(check);
@@ -492,6 +505,7 @@ void PendingTab::btnSearch2Click() {
             "select a.*,%1 as wfje,b.%2,c.ck_name,d.u_name from %3 a,%4 b,jxc_ckxx c,jxc_user d "
             "where a.%5=b.%6 and a.%7=c.ck_sn and a.%8=d.u_sn and a.%9=0 ")
             .arg(owed, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse, h.handler, kind_.status);
+    for (const QString& flag : h.zeroed) sql += QStringLiteral(" and a.%1=0").arg(flag);
     if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(like(CurOperatorSn));
     if (!s.isEmpty())
         sql += QStringLiteral("and (b.%1 like %4 or b.%2 like %4 or b.%3 like %4)")
@@ -744,10 +758,10 @@ void PendingTab::btn_PrinClick() {
                     {kind_.party.caption, kind_.party.name, 45},
                     {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
     if (h.paid.isEmpty()) {
-        list.columns.push_back({kind_.dueCaption, h.due, 26, 2, true});
-    } else if (RightShowCost) {
-        list.columns.push_back({kind_.dueCaption, h.due, 26, 2, true});
-        list.columns.push_back({QStringLiteral("实付金额"), h.paid, 26, 2, true});
+        list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
+    } else if (kind_.PricesShown()) {
+        list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
+        list.columns.push_back({kind_.paidLabel.chopped(1), h.paid, 26, 2, true});
     }
     list.columns.push_back({QStringLiteral("经办人"), QStringLiteral("u_name"), 22});
     list.columns.push_back({QStringLiteral("操作员"), h.operatorName, 22});

@@ -140,8 +140,10 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
 
 bool CheckDocument(const QString& number, const CheckSteps& steps) {
     const DocumentKind& k = sequenceKind(number);
-    HeaderRow header = readHeader(k, lowestHeader(k, number));
+    const qint64 lowest = lowestHeader(k, number);
+    HeaderRow header = readHeader(k, lowest);
     if (!passGuards(k, number, header)) return false;
+    if (steps.confirm && !steps.confirm(lowest)) return false;
     db::Transaction tx(Db());
     const bool checked = markAndPost(k, number, 0, steps);
     tx.commit();
@@ -153,6 +155,7 @@ bool CheckDocumentById(const QString& prefix, qint64 headerId, const CheckSteps&
     const HeaderRow header = readHeader(k, headerId);
     if (!header.found) return false;
     if (!passGuards(k, header.number, header)) return false;
+    if (steps.confirm && !steps.confirm(headerId)) return false;
     db::Transaction tx(Db());
     const bool checked = markAndPost(k, header.number, headerId, steps);
     tx.commit();

@@ -9,6 +9,9 @@ struct CheckSteps {
     std::function<void(const QString& number)> post;
     // The window's own edits of the header row while it is marked checked (given its id).
     std::function<void(qint64 headerId)> onMarked;
+    // A question of the window's own, asked after the guards and before anything is written
+    // (given the header's id); false stops the check.
+    std::function<bool(qint64 headerId)> confirm;
 };
 
 // Checks a pending goods document the way every document window does:

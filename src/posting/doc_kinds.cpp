@@ -1,15 +1,29 @@
 #include "posting/doc_kinds.h"
 
+#include "common/login_state.h"
 #include "posting/cancel_posting.h"
+#include "posting/cash_posting.h"
 #include "posting/document_posting.h"
 #include "posting/payment_posting.h"
 
 #include <QSet>
+#include <tuple>
 #include <stdexcept>
 
 namespace {
 
 using D = StockDirection;
+
+// The money kinds cancel without a question: their windows ask before.
+void cancelCashEntry(const QString& number) {
+    UncheckCashEntry(number);
+    UncheckResult = QStringLiteral("ok");
+}
+
+void cancelExpenseItem(const QString& number) {
+    UncheckExpenseItem(number);
+    UncheckResult = QStringLiteral("ok");
+}
 
 RightRef R(const char* module, int position) {
     return {QString::fromLatin1(module), position};
@@ -169,10 +183,16 @@ std::vector<DocumentKind> buildCatalogue() {
                  money),
             {R("wlzk", 1), R("wlzk", 7)});
     k->kindFilter = QStringLiteral("k_djlx='YS'");
+    k->post = &CheckYs;
+    k->refusal = &RegistrationRefusal;
+    k->cancel = &UncheckYs;
     k = add(
         kind("YF", "PayableEntry", "应付款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 4), R("wlzk", 9)});
     k->kindFilter = QStringLiteral("k_djlx='YF'");
+    k->post = &CheckYf;
+    k->refusal = &RegistrationRefusal;
+    k->cancel = &UncheckYf;
     k = add(
         kind("SK", "CustomerReceipt", "收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
         {R("wlzk", 2), R("wlzk", 8)});
@@ -185,18 +205,24 @@ std::vector<DocumentKind> buildCatalogue() {
     k->kindFilter = QStringLiteral("k_djlx='FK'");
     k->post = &CheckFk;
     k->refusal = &RegistrationRefusal;
-    add(kind("XJ", "CashDeposit", "进款", "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),
-        {R("rcgl", 7), R("rcgl", 13)});
-    add(kind("XC", "CashWithdrawal", "出款", "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),
-        {R("rcgl", 7), R("rcgl", 13)});
-    add(kind("XZ", "CashTransfer", "转账", "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),
-        {R("rcgl", 7), R("rcgl", 13)});
+    for (const auto& [prefix, name, title] :
+         {std::tuple{"XJ", "CashDeposit", "进款"}, std::tuple{"XC", "CashWithdrawal", "出款"},
+          std::tuple{"XZ", "CashTransfer", "转账"}}) {
+        k = add(kind(prefix, name, title, "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),
+                {R("rcgl", 7), R("rcgl", 13)});
+        k->post = &CheckCashEntry;
+        k->cancel = &cancelCashEntry;
+    }
     k = add(kind("FY", "ExpenseEntry", "费用", "jxc_yyfy", "", "gl_djh", "fy_", "", "", D::None, expense),
             {R("rcgl", 6), R("rcgl", 12)});
     k->kindFilter = QStringLiteral("fy_flag='1'");
+    k->post = &CheckExpenseItem;
+    k->cancel = &cancelExpenseItem;
     k = add(kind("SR", "IncomeEntry", "收入", "jxc_yyfy", "", "gl_djh", "fy_", "", "", D::None, expense),
             {R("rcgl", 6), R("rcgl", 12)});
     k->kindFilter = QStringLiteral("fy_flag='2'");
+    k->post = &CheckExpenseItem;
+    k->cancel = &cancelExpenseItem;
     add(kind("DH", "PointsRedemption", "积分换赠品", "jxc_dhd", "jxc_dhzp", "gl_djh", "dh_", "dh_", "dh",
              D::Out, {"", "", "", "dh_dhrq"}),
         {R("rcgl", 11)}, "ck_sn");

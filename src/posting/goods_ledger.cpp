@@ -91,8 +91,6 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
             b.avg = st.value(1).toDouble();
             b.value = st.value(2).toDouble();
         });
-    if (!found)
-        b.avg = d.scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods}).toDouble();
 
     // Read the rows first: the updates below must not disturb the cursor.
     std::vector<LedgerRow> rows;
@@ -107,10 +105,26 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
                   rows.push_back(std::move(r));
               });
 
+    // The ledger opens at the average its first row holds: the goods' g_pjjj as that row was
+    // posted, kept by every walk since. The goods' g_pjjj of today would revalue stock sold
+    // ahead of any purchase whenever a purchase elsewhere moves it, and a walk from the first
+    // row would then disagree with the walks that went before.
+    if (!found) {
+        const QVariant first = rows.empty() ? QVariant() : rows.front().stored[2];
+        b.avg =
+            first.isValid() && !first.isNull()
+                ? first.toDouble()
+                : d.scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods}).toDouble();
+    }
+
     db::Statement update(d,
                          QStringLiteral("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,"
                                         "gl_kczje=?5 where id=?6"));
+    // A walk begun at a sale still reprices the purchases after it (stock sold ahead enters
+    // their average), so the warehouse cost follows whenever a priced row was walked.
+    bool pricedRowWalked = false;
     for (const LedgerRow& r : rows) {
+        pricedRowWalked = pricedRowWalked || IsPricedFlag(r.flag, r.qty);
         const GoodsBalance next = NextGoodsBalance(b, r.flag, r.qty, r.price, decimals);
         const double values[5] = {b.qty, b.value, next.avg, next.qty, next.value};
         bool same = true;
@@ -119,7 +133,7 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
         b = next;
     }
 
-    if (setWarehouseCost && !StrIsTrue(ParamCs009))
+    if ((setWarehouseCost || pricedRowWalked) && !StrIsTrue(ParamCs009))
         d.exec(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
                {b.avg, warehouse, goods});
     tx.commit();

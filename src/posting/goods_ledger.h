@@ -5,7 +5,9 @@
 // The goods movement ledger (jxc_goodslist) and the moving-average cost it carries.
 // The rows of one goods item and warehouse in (gl_kdrq, id) order form its ledger; each
 // row holds the stock quantity and value before it (gl_sqsl, gl_sqje) and the quantity,
-// average cost and value after it (gl_kc, gl_pjjj, gl_kczje).
+// average cost and value after it (gl_kc, gl_pjjj, gl_kczje). A ledger opens at no stock
+// and the average its first row holds (the goods' g_pjjj when that row was posted, else the
+// goods' g_pjjj now), so a walk from the first row gives what earlier walks gave.
 
 // Running state of one goods item in one warehouse.
 struct GoodsBalance {
@@ -30,14 +32,14 @@ GoodsBalance NextGoodsBalance(const GoodsBalance& before, const QString& flag, d
 
 // Recomputes the ledger of the row's goods and warehouse from the row on. With exclude
 // the row itself is left out (it is about to be deleted). A walk started from a row whose
-// flag prices stock also writes the final average into kc_cbj, unless cost is fixed
-// (ParamCs009).
+// flag prices stock, or that passed a priced row, also writes the final average into
+// kc_cbj, unless cost is fixed (ParamCs009).
 void RecalcGoodsLedger(qint64 rowId, bool exclude = false);
 
 // Recomputes the ledger of a goods item and warehouse from the position (date, id) on,
 // starting from the last row before it; id 0 means the start of the date. Rows before the
-// position keep their values. setWarehouseCost writes the final average into kc_cbj
-// (unless ParamCs009).
+// position keep their values. setWarehouseCost writes the final average into kc_cbj, as
+// does a walk that passed a priced row (unless ParamCs009).
 void RecalcGoodsLedgerFrom(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
                            bool setWarehouseCost);
 

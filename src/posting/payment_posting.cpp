@@ -19,8 +19,9 @@ struct RegistrationKind {
     const char* partyKey;
     const char* partyName;
     const char* role;
-    const char* cashText;
+    const char* cashText;  // nullptr: no cash row (receivable and payable entries)
     double cashSign;
+    int amountColumn;  // index in kColumns of the amount the logs name
     const char* checkLog;
     const char* cancelLog;  // with <number>, <name> and <amount>
 };
@@ -33,6 +34,7 @@ const RegistrationKind kCollection{"SK",
                                    "客户",
                                    "收款单",
                                    1,
+                                   4,
                                    "审核收款，客户：",
                                    "取消审核收款，单据号：<number>，客户：<name>，金额：<amount>"};
 const RegistrationKind kPayment{"FK",
@@ -43,14 +45,38 @@ const RegistrationKind kPayment{"FK",
                                 "供货商",
                                 "付款单",
                                 -1,
+                                4,
                                 "审核付款，供货商：",
                                 "取消审核付款，供货商：<name>，金额：<amount>"};
 
+const RegistrationKind kReceivable{"YS",
+                                   "kh",
+                                   "jxc_khxx",
+                                   "kh_sn",
+                                   "kh_name",
+                                   "客户",
+                                   nullptr,
+                                   0,
+                                   7,
+                                   "审核应收款，客户：",
+                                   "取消审核应收款，客户：<name>，金额：<amount>"};
+const RegistrationKind kPayable{"YF",
+                                "ghs",
+                                "jxc_ghsxx",
+                                "ghs_sn",
+                                "ghs_name",
+                                "供货商",
+                                nullptr,
+                                0,
+                                7,
+                                "审核应付款，供货商：",
+                                "取消审核应付款，供货商：<name>，金额：<amount>"};
+
 const RegistrationKind& registrationKind(const QString& number) {
     const QString prefix = number.left(2).toUpper();
-    if (prefix == QLatin1String(kCollection.prefix)) return kCollection;
-    if (prefix == QLatin1String(kPayment.prefix)) return kPayment;
-    throw std::runtime_error(QStringLiteral("单据%1不是收款或付款登记").arg(number).toStdString());
+    for (const RegistrationKind* r : {&kCollection, &kPayment, &kReceivable, &kPayable})
+        if (prefix == QLatin1String(r->prefix)) return *r;
+    throw std::runtime_error(QStringLiteral("单据%1不是应收应付或收付款登记").arg(number).toStdString());
 }
 
 // The kind of the number, which must be the expected one.
@@ -87,7 +113,7 @@ QString readRegistration(const RegistrationKind& r, const QString& number, Regis
         for (int i = 0; i < names.size(); ++i) reg.values << qMakePair(names.at(i), st.value(i));
         reg.party = db::ValueToText(st.value(0));
         reg.account = db::ValueToText(st.value(3));
-        reg.amount = db::ValueToText(st.value(4));
+        reg.amount = db::ValueToText(st.value(r.amountColumn));
         reg.date = db::ValueToText(st.value(14));
         reg.checked = st.value(15).toInt() != 0;
     }
@@ -118,35 +144,37 @@ void post(const RegistrationKind& expected, const QString& number) {
     recalc.touchParty(reg.party, type, reg.date, InsertRow(QStringLiteral("jxc_ysyfk"), ledger));
     d.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=?1,k_chkrq=?2 where gl_djh=?3"),
            {CurOperatorName, Today().toString(QStringLiteral("yyyy-MM-dd")), number});
-    const qint64 cash = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", reg.date},
-                                                               {"gl_djh", number},
-                                                               {"xj_dlx", QString::fromUtf8(r.cashText)},
-                                                               {"xj_je", r.cashSign * reg.amount.toDouble()},
-                                                               {"u_name", reg.handlerName},
-                                                               {"ghs_name", reg.partyName},
-                                                               {"ghs_sn", reg.party},
-                                                               {"ck_name", ""},
-                                                               {"xj_kmmc", reg.account},
-                                                               {"xj_note", reg.values.at(11).second},
-                                                               {"a_name", reg.values.at(1).second},
-                                                               {"xj_chk", "1"},
-                                                               {"xj_ljje", 0}});
-    recalc.touchCash(reg.account, reg.date, cash);
+    if (r.cashText) {
+        const qint64 cash = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", reg.date},
+                                                                   {"gl_djh", number},
+                                                                   {"xj_dlx", QString::fromUtf8(r.cashText)},
+                                                                   {"xj_je", r.cashSign * reg.amount.toDouble()},
+                                                                   {"u_name", reg.handlerName},
+                                                                   {"ghs_name", reg.partyName},
+                                                                   {"ghs_sn", reg.party},
+                                                                   {"ck_name", ""},
+                                                                   {"xj_kmmc", reg.account},
+                                                                   {"xj_note", reg.values.at(11).second},
+                                                                   {"a_name", reg.values.at(1).second},
+                                                                   {"xj_chk", "1"},
+                                                                   {"xj_ljje", 0}});
+        recalc.touchCash(reg.account, reg.date, cash);
+    }
     WriteLog(QString::fromUtf8(r.checkLog) + reg.partyName + QStringLiteral("，金额：") + reg.amount);
     recalc.run();
     tx.commit();
 }
 
-void unpost(const RegistrationKind& expected, const QString& number) {
+bool unpost(const RegistrationKind& expected, const QString& number) {
     const RegistrationKind& r = expectKind(expected, number);
     db::Database& d = Db();
     db::Transaction tx(d);
     Registration reg;
     readRegistration(r, number, reg);
-    if (!reg.checked) return;
+    if (!reg.checked) return false;
     LedgerRecalc recalc;
     DeleteMoneyRows(MoneyLedger::Party, QStringLiteral("gl_djh=?1"), {number}, recalc);
-    DeleteMoneyRows(MoneyLedger::Cash, QStringLiteral("gl_djh=?1"), {number}, recalc);
+    if (r.cashText) DeleteMoneyRows(MoneyLedger::Cash, QStringLiteral("gl_djh=?1"), {number}, recalc);
     d.exec(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where gl_djh=?1"),
            {number});
     WriteLog(QString::fromUtf8(r.cancelLog)
@@ -155,6 +183,7 @@ void unpost(const RegistrationKind& expected, const QString& number) {
                  .replace(QLatin1String("<amount>"), reg.amount));
     recalc.run();
     tx.commit();
+    return true;
 }
 
 }  // namespace
@@ -178,4 +207,20 @@ void UncheckSk(const QString& number) {
 
 void UncheckFk(const QString& number) {
     unpost(kPayment, number);
+}
+
+void CheckYs(const QString& number) {
+    post(kReceivable, number);
+}
+
+void CheckYf(const QString& number) {
+    post(kPayable, number);
+}
+
+void UncheckYs(const QString& number) {
+    if (unpost(kReceivable, number)) UncheckResult = QStringLiteral("ok");
+}
+
+void UncheckYf(const QString& number) {
+    if (unpost(kPayable, number)) UncheckResult = QStringLiteral("ok");
 }

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-// Collections from customers (SK) and payments to suppliers (FK): a registration of
+// Collections from customers (SK), payments to suppliers (FK), receivable (YS) and payable
+// (YF) entries: a registration of
 // jxc_ysyfk_dj posted into the party's ledger jxc_ysyfk and the cash and bank journal.
 
 // Why the registration cannot be posted, "" when it can: it is missing, or the customer or
@@ -20,3 +21,11 @@ void CheckFk(const QString& number);
 // registration is left as it is. One transaction; the registration windows ask first.
 void UncheckSk(const QString& number);
 void UncheckFk(const QString& number);
+
+// Receivable (YS) and payable (YF) entries: the same without a cash row; the party row's
+// balance is the balance at its date plus k_yfje.
+void CheckYs(const QString& number);
+void CheckYf(const QString& number);
+// The cancels set UncheckResult to "ok" when they removed a post.
+void UncheckYs(const QString& number);
+void UncheckYf(const QString& number);

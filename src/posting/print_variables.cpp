@@ -363,9 +363,9 @@ void SetPrintParams(report::Report& report, const QString& number, const QString
     const QString status = head[k->status];
     const bool onAccount = head[k->settlement] == QLatin1String("1");
     if (onAccount && status == QLatin1String("0"))
-        setBalance(report, b, db::FormatReal(b.toDouble() + due - paid));
+        setBalance(report, b, db::FormatReal(RoundHalfUp(b.toDouble() + due - paid, 2)));
     else if (onAccount && status == QLatin1String("1"))  // the check has booked it into the balance
-        setBalance(report, db::FormatReal(b.toDouble() - due + paid), b);
+        setBalance(report, db::FormatReal(RoundHalfUp(b.toDouble() - due + paid, 2)), b);
     else
         setBalance(report, b, b);
 }
@@ -410,7 +410,8 @@ void SetEntryPrintParams(report::Report& report, const QString& number, const QS
     if (k->balance == Balance::Latest) return setBalance(report, b, b);
     // A sale adds what stays unpaid, a return takes it off.
     const double sign = k->negated ? -1 : 1;
-    setBalance(report, b, db::FormatReal(b.toDouble() + sign * (e.due - e.paid)));
+    // Balances are kept at two decimals: no float residue reaches the print.
+    setBalance(report, b, db::FormatReal(RoundHalfUp(b.toDouble() + sign * (e.due - e.paid), 2)));
 }
 
 void PrepareDocumentPrint(report::Report& report, const QString& number, const QString& kind,

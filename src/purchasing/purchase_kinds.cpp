@@ -362,7 +362,6 @@ DocWindowKind goodsReceiptKind() {
     k.warehouseLabel = QStringLiteral("收货仓库：");
     k.dateLabel = QStringLiteral("收货日期：");
     k.dueLabel = QStringLiteral("入库数量：");
-    k.dueCaption = QStringLiteral("入库数量");
     k.addGoodsCaption = QStringLiteral("商品添加(F2)");
     k.pendingListTitle = QStringLiteral("待审核入库单");
 

@@ -15,7 +15,7 @@ protected:
         addGoods("G1");
     }
     CheckSteps counting() {
-        return {[this](const QString& number) { posted << number; }, {}};
+        return {[this](const QString& number) { posted << number; }, {}, {}};
     }
     QStringList posted;
 };

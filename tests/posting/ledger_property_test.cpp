@@ -1,17 +1,18 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "platform/sys/program_dir.h"
+#include "posting/cancel_posting.h"
 #include "posting/doc_kinds.h"
 #include "posting/ledger_recalc.h"
-#include "posting/cancel_posting.h"
 #include "posting/stock.h"
-#include "platform/sys/program_dir.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <cmath>
 #include <random>
@@ -19,6 +20,18 @@
 using namespace fx;
 
 namespace {
+
+// The operator says yes to every question (selling below stock, cancelling) while it lives.
+class YesToEverything : public UiHook {
+public:
+    YesToEverything() { SetUiHook(this); }
+    ~YesToEverything() override { SetUiHook(nullptr); }
+    YesToEverything(const YesToEverything&) = delete;
+    YesToEverything& operator=(const YesToEverything&) = delete;
+    bool message(MsgKind, const QString&, const QString&) override { return true; }
+    int modal(QDialog&) override { return QDialog::Rejected; }
+    QString fileName(FileAsk, const QString&) override { return {}; }
+};
 
 // The walk as the ledger's rules state it, over every row of a goods item and warehouse
 // from the first: what the incremental recalculation must leave behind.
@@ -36,8 +49,13 @@ std::vector<Expected> fullReplay(const QString& goods, const QString& warehouse)
     const int qd = QtyDecimals, ad = AmountDecimals;
     const int vd = StrIsTrue(ParamZjews) ? ParamJews.toInt() : AmountDecimals;
 
+    // The ledger opens at the average its first row holds, else the goods' own.
     double Q = 0, V = 0;
-    double A = num("select g_pjjj from jxc_goods where g_sn=?1", {goods});
+    const QString opening =
+        text("select gl_pjjj from jxc_goodslist where g_sn=?1 and ck_sn=?2 order by gl_kdrq,id limit 1",
+             {goods, warehouse});
+    double A =
+        opening.isEmpty() ? num("select g_pjjj from jxc_goods where g_sn=?1", {goods}) : opening.toDouble();
     std::vector<Expected> out;
     db::Statement st(Db(),
                      "select id,gl_flag,gl_sl,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
@@ -111,6 +129,19 @@ protected:
                         {g, w});
                 ASSERT_EQ(stock, moved);
                 ASSERT_EQ(stock, last);
+                // Once a priced row is in the ledger, the warehouse cost is the ledger's last average.
+                const QString priced = text(
+                    "select gl_pjjj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and (gl_flag in "
+                    "('cj','ct','jg','sc','st','qc','kb','ws','pd') or (gl_flag in ('db','bh','cf') and "
+                    "gl_sl>0)) limit 1",
+                    {g, w});
+                if (!priced.isEmpty()) {
+                    const double lastAvg =
+                        num("select gl_pjjj from jxc_goodslist where g_sn=?1 and ck_sn=?2 order by "
+                            "gl_kdrq desc,id desc limit 1",
+                            {g, w});
+                    ASSERT_EQ(num("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2", {g, w}), lastAvg);
+                }
             }
         }
     }
@@ -179,22 +210,124 @@ TEST_F(LedgerPropertyTest, IncrementalWalkEqualsFullReplay) {
     }
 }
 
+// Postings and cancels through the real operations, which also move the goods' overall
+// average g_pjjj: a ledger whose first row is a sale opens at the average that sale was
+// posted with, so a later walk from its first row must not take today's g_pjjj; and a walk
+// begun at a sale that reprices a purchase after it moves the warehouse cost.
+TEST_F(LedgerPropertyTest, SequencesOfPostingsAndCancelsLeaveTheLedgerOfAFullReplay) {
+    struct Step {
+        char op;  // S sale, P purchase, R purchase return, X cancel the first document
+        const char* date;
+        QString warehouse;
+        double qty;
+        double price;
+        const char* batch;
+    };
+    struct After {
+        double qty, avg, value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<After> ledger;  // P1 in the default warehouse, in ledger order
+        double cost;                // and its warehouse cost kc_cbj
+    };
+    const QString W1 = kWarehouse;
+    const Case cases[] = {
+        {"a purchase after a sale ahead of stock blends the sale's opening average",
+         {{'S', "2024-03-01", W1, 2, 12, ""}, {'P', "2024-03-02", W1, 10, 8, ""}},
+         // Qs = 2 + 10, Vs = 5 + 80.
+         {{-2, 2.5, -5}, {8, 7.08, 56.64}},
+         7.08},
+        {"the first sale cancelled after a purchase elsewhere moved the goods' average",
+         {{'S', "2024-03-01", W1, 2, 12, ""},
+          {'S', "2024-03-02", W1, 3, 12, ""},
+          {'P', "2024-03-01", "W2", 10, 8, ""},
+          {'X', "", "", 0, 0, ""},
+          {'P', "2024-03-03", W1, 10, 8, ""}},
+         // Qs = 3 + 10, Vs = 7.5 + 80.
+         {{-3, 2.5, -7.5}, {7, 6.73, 47.11}},
+         6.73},
+        {"a cancelled first purchase leaves the sale after it at the average it had",
+         {{'P', "2024-03-01", W1, 10, 8, ""},
+          {'S', "2024-03-02", W1, 3, 12, ""},
+          {'P', "2024-03-01", "W2", 10, 4, ""},
+          {'X', "", "", 0, 0, ""}},
+         {{-3, 8, -24}},
+         8},
+        {"a cancelled sale ahead of a purchase and its return",
+         {{'S', "2024-03-01", W1, 4, 12, ""},
+          {'P', "2024-03-03", W1, 10, 6, ""},
+          {'R', "2024-03-04", W1, 2, 9, "2024-03-03"},
+          {'X', "", "", 0, 0, ""}},
+         // The return at 9 against 10 at 6: Qs = 12, Vs = 60 + 18.
+         {{10, 6, 60}, {8, 6.5, 52}},
+         6.5},
+        {"a sale back-dated before a purchase reprices it and the warehouse cost",
+         {{'P', "2024-03-01", "W2", 10, 4, ""},
+          {'P', "2024-03-02", W1, 10, 8, ""},
+          {'S', "2024-03-01", W1, 2, 12, ""}},
+         // The sale opens at the goods' average 6 of both warehouses: Qs = 12, Vs = 12 + 80.
+         {{-2, 6, -12}, {8, 7.67, 61.36}},
+         7.67},
+    };
+    YesToEverything yes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"jxc_goodslist", "jxc_kcsp", "jxc_tkc", "jxc_jhd", "jxc_jhsp", "jxc_thd",
+                                  "jxc_thsp", "jxc_lsxsd", "jxc_lsxssp"})
+            Db().exec(QString("delete from %1").arg(table));
+        Db().exec("update jxc_goods set g_pjjj=2.5,g_kc=0");
+        std::vector<QString> numbers;
+        for (const Step& st : c.steps) {
+            const QVector<Line> lines{{"P1", st.qty, st.price, st.batch}};
+            const DocOptions o{.warehouse = st.warehouse};
+            switch (st.op) {
+                case 'S':
+                    numbers.push_back(postSale(st.date, lines, o));
+                    break;
+                case 'P':
+                    numbers.push_back(postPurchase(st.date, lines, o));
+                    break;
+                case 'R':
+                    numbers.push_back(postPurchaseReturn(st.date, lines, o));
+                    break;
+                default: {
+                    // The first document of the sequence.
+                    UncheckResult.clear();
+                    ASSERT_TRUE(UncheckDocument(numbers.front()));
+                    ASSERT_EQ(UncheckResult, "ok");
+                    numbers.push_back({});
+                }
+            }
+        }
+        std::vector<After> got;
+        db::Statement rows(Db(),
+                           "select id from jxc_goodslist where g_sn='P1' and ck_sn=?1 order by gl_kdrq,id");
+        rows.bind(1, W1);
+        while (rows.step()) {
+            const GoodsRow r = goodsRow(rows.value(0).toLongLong());
+            got.push_back({r.qty, r.avg, r.value});
+        }
+        ASSERT_EQ(got.size(), c.ledger.size());
+        for (size_t i = 0; i < got.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(got[i].qty, c.ledger[i].qty);
+            EXPECT_DOUBLE_EQ(got[i].avg, c.ledger[i].avg);
+            EXPECT_DOUBLE_EQ(got[i].value, c.ledger[i].value);
+        }
+        EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='P1' and ck_sn=?1", {W1}), c.cost);
+        expectConsistent();
+    }
+}
+
 }  // namespace
 
 // ---- several writers at once
 
-namespace {
-// The operator of a worker says yes to every question (selling below stock, cancelling).
-class YesToEverything : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return QDialog::Rejected; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-}  // namespace
-
-// A worker process of the test below: posts and cancels purchases and sales on the program
-// folder it is given until its time is up. A database error it meets is a failure.
+// A worker process of the test below: posts and cancels purchases, sales and their returns
+// on the program folder it is given until its time is up. A database error it meets is a
+// failure.
 TEST(ConcurrentWriterProcess, PostsAndCancelsUntilTimeIsUp) {
     const QString folder = qEnvironmentVariable("JXC_STRESS_WORKER");
     if (folder.isEmpty()) GTEST_SKIP() << "started by ThreeProcessesPostingAndCancelling";
@@ -214,17 +347,23 @@ TEST(ConcurrentWriterProcess, PostsAndCancelsUntilTimeIsUp) {
     timer.start();
     int documents = 0, errors = 0;
     YesToEverything yes;
-    SetUiHook(&yes);
     while (timer.elapsed() < qEnvironmentVariableIntValue("JXC_STRESS_SECONDS") * 1000) {
         const QString date = QStringLiteral("2024-03-%1").arg(1 + pick(20), 2, 10, QLatin1Char('0'));
         const QString warehouse = pick(2) ? kWarehouse : QStringLiteral("W2");
         try {
+            const QString g = goods[pick(3)];
+            const int kind = pick(8);
             if (!posted.isEmpty() && pick(4) == 0) {
                 UncheckDocument(posted.takeAt(pick(posted.size())));
-            } else if (qEnvironmentVariableIsSet("JXC_STRESS_SALES") && pick(3) == 0) {
-                postSale(date, {{goods[pick(3)], double(1 + pick(3)), 12}}, {.warehouse = warehouse});
+            } else if (kind < 2) {
+                posted << postSale(date, {{g, double(1 + pick(3)), 12}}, {.warehouse = warehouse});
+            } else if (kind == 2) {
+                posted << postPurchaseReturn(date, {{g, double(1 + pick(3)), double(4 + pick(5))}},
+                                             {.warehouse = warehouse});
+            } else if (kind == 3) {
+                posted << postSalesReturn(date, {{g, 1, 12}}, {.warehouse = warehouse});
             } else {
-                posted << postPurchase(date, {{goods[pick(3)], double(5 + pick(10)), double(4 + pick(5))}},
+                posted << postPurchase(date, {{g, double(5 + pick(10)), double(4 + pick(5))}},
                                        {.warehouse = warehouse});
             }
             ++documents;
@@ -233,7 +372,6 @@ TEST(ConcurrentWriterProcess, PostsAndCancelsUntilTimeIsUp) {
             ADD_FAILURE() << e.message().toStdString();
         }
     }
-    SetUiHook(nullptr);
     std::printf("documents=%d errors=%d\n", documents, errors);
 }
 
@@ -244,7 +382,9 @@ TEST_F(LedgerPropertyTest, ThreeProcessesPostingAndCancelling) {
     const int seconds = qEnvironmentVariableIntValue("JXC_STRESS_SECONDS");
     if (seconds <= 0) GTEST_SKIP() << "set JXC_STRESS_SECONDS to run it";
     std::vector<std::unique_ptr<QProcess>> workers;
-    const int count = qEnvironmentVariableIsSet("JXC_STRESS_WORKERS") ? qEnvironmentVariableIntValue("JXC_STRESS_WORKERS") : 3;
+    const int count = qEnvironmentVariableIsSet("JXC_STRESS_WORKERS")
+                          ? qEnvironmentVariableIntValue("JXC_STRESS_WORKERS")
+                          : 3;
     for (int i = 0; i < count; ++i) {
         auto p = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -263,6 +403,11 @@ TEST_F(LedgerPropertyTest, ThreeProcessesPostingAndCancelling) {
         EXPECT_EQ(p->exitCode(), 0) << out.toStdString();
         EXPECT_TRUE(out.contains(" errors=0")) << out.toStdString();
         EXPECT_FALSE(out.contains("documents=0 ")) << out.toStdString();
+        static const QRegularExpression summary("documents=\\d+ errors=\\d+");
+        std::printf("worker: %s\n", qPrintable(summary.match(out).captured()));
     }
     expectConsistent();
+    // Every kind of the mix reached the ledger.
+    for (const char* flag : {"cj", "ct", "xs", "xt"})
+        EXPECT_GT(num("select count(*) from jxc_goodslist where gl_flag=?1", {flag}), 0) << flag;
 }

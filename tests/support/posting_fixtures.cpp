@@ -271,6 +271,8 @@ QString addStocktake(const QString& date, const QStringList& goods, bool isCheck
 
 qint64 addGoodsRow(const QString& flag, const QString& date, const QString& goods, double qty, double price,
                    const QString& warehouse, const QString& number) {
+    // The posting copies the goods' average into the row; the walk replaces it.
+    const QVariant avg = Db().scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods});
     return InsertRow(QStringLiteral("jxc_goodslist"), {{"gl_flag", flag},
                                                        {"gl_djh", number},
                                                        {"gl_kdrq", date},
@@ -282,7 +284,7 @@ qint64 addGoodsRow(const QString& flag, const QString& date, const QString& good
                                                        {"gl_sqsl", 0},
                                                        {"gl_sqje", 0},
                                                        {"gl_kc", 0},
-                                                       {"gl_pjjj", 0},
+                                                       {"gl_pjjj", avg},
                                                        {"gl_kczje", 0},
                                                        {"ck_sn", warehouse},
                                                        {"gl_fdmc", ""},

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "finance/register_finance_windows.h"
+#include "finance/register_cash_windows.h"
 #include "masterdata/register_import_windows.h"
 #include "masterdata/register_partner_windows.h"
 #include "masterdata/register_windows.h"
+#include "members/register_members_windows.h"
 #include "purchasing/register_purchasing_windows.h"
+#include "sales/register_sales_windows.h"
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
 #include "shell/shell_windows.h"
@@ -18,4 +22,8 @@ inline void RegisterBackOfficeWindows() {
     RegisterMasterdataWindows();
     RegisterImportWindows();
     RegisterPurchasingWindows();
+    RegisterSalesWindows();
+    RegisterFinanceWindows();
+    RegisterCashWindows();
+    RegisterMembersWindows();
 }

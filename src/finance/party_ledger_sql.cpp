@@ -1,0 +1,104 @@
+#include "finance/party_ledger_sql.h"
+
+#include "common/data_module.h"
+#include "finance/registration_kinds.h"
+
+namespace {
+
+// The party's balance from its last row before (or up to) a date; %1 the party column.
+QString balanceBefore(const PartySide& s, const QString& partyColumn, const QString& op, const QString& date,
+                      const QString& handler) {
+    QString sql = QStringLiteral("(select x.k_ljje from jxc_ysyfk x where x.k_type=%1 and x.k_ghskh=%2 and "
+                                 "x.k_rq%3%4")
+                      .arg(SqlQuote(s.type), partyColumn, op, SqlQuote(date));
+    if (handler != QLatin1String("-1")) sql += QStringLiteral(" and x.u_sn=%1").arg(SqlQuote(handler));
+    return sql + QStringLiteral(" order by x.k_rq desc,x.id desc limit 1)");
+}
+
+QString periodConditions(const PartySide& s, const LedgerFilter& f, const QString& end) {
+    QString sql = QStringLiteral(" a.k_type=%1 and a.k_rq>=%2 and a.k_rq<=%3")
+                      .arg(SqlQuote(s.type), SqlQuote(f.from), SqlQuote(end));
+    if (!f.party.isEmpty()) sql += QStringLiteral(" and a.k_ghskh=%1").arg(SqlQuote(f.party));
+    if (f.handler != QLatin1String("-1")) sql += QStringLiteral(" and a.u_sn=%1").arg(SqlQuote(f.handler));
+    if (!f.key.isEmpty()) {
+        const QString like = SqlQuote(QLatin1Char('%') + f.key + QLatin1Char('%'));
+        sql += QStringLiteral(" and (a.gl_djh like %1 or a.k_note like %1)").arg(like);
+    }
+    return sql;
+}
+
+const char* kNonZero = "abs(ifnull(%1,0))>0.0000001";
+
+QString extraColumns(const PartySide& s) {
+    return s.customer ? QStringLiteral("p.kh_tele as tele,p.kh_address as address")
+                      : QStringLiteral("p.ghs_tele as tele,p.ghs_address as address");
+}
+
+}  // namespace
+
+QString LedgerDetailSql(const PartySide& s, const LedgerFilter& f) {
+    const QString end = f.to + QStringLiteral(" 23:59:59");
+    const QString opening = s.customer ? QStringLiteral("期初应收") : QStringLiteral("期初应付");
+    QStringList parts;
+    if (f.handler == QLatin1String("-1")) {
+        // From the parties, so each finds its last earlier row through the index once.
+        QString inner = QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal from %4 p where p.%5=0")
+                            .arg(s.code, s.name,
+                                 balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from,
+                                               QStringLiteral("-1")),
+                                 s.source(), s.forbid);
+        if (!f.party.isEmpty()) inner += QStringLiteral(" and p.%1=%2").arg(s.code, SqlQuote(f.party));
+        QString sql = QStringLiteral(
+                          "select o.k_ghskh,o.dwname,'' as gl_djh,%1 as k_rq,%2 as k_fkfs,%2 as k_djtxt,"
+                          "%2 as k_djlx,o.bal as k_qcje,0 as k_yfje,0 as k_sfje,0 as k_yhje,o.bal as k_ljje,"
+                          "'' as u_name,'' as a_name,'' as k_note,1 as dsort,0 as id from (%3) o where o.bal is not null")
+                          .arg(SqlQuote(f.from), SqlQuote(opening), inner);
+        if (f.hideZero) sql += QStringLiteral(" and ") + QString::fromLatin1(kNonZero).arg(QStringLiteral("o.bal"));
+        parts << sql;
+    }
+    QString period = QStringLiteral(
+                         "select a.k_ghskh,p.%1 as dwname,a.gl_djh,a.k_rq,a.k_fkfs,a.k_djtxt,a.k_djlx,a.k_qcje,"
+                         "a.k_yfje,a.k_sfje,a.k_yhje,a.k_ljje,u.u_name,a.a_name,a.k_note,2 as dsort,a.id "
+                         "from jxc_ysyfk a,%2 p,jxc_user u where a.k_ghskh=p.%3 and a.u_sn=u.u_sn and p.%4=0 and")
+                         .arg(s.name, s.source(), s.code, s.forbid) +
+                     periodConditions(s, f, end);
+    if (f.hideZero)
+        period += QStringLiteral(" and ") +
+                  QString::fromLatin1(kNonZero).arg(balanceBefore(s, QStringLiteral("a.k_ghskh"), QStringLiteral("<="),
+                                                                  end, QStringLiteral("-1")));
+    parts << period;
+    return QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+           QStringLiteral(") t order by k_ghskh,k_rq,dsort,id");
+}
+
+QString LedgerSummarySql(const PartySide& s, const LedgerFilter& f) {
+    const QString end = f.to + QStringLiteral(" 23:59:59");
+    QString sums = QStringLiteral("select a.k_ghskh,sum(a.k_yfje) as yfje,sum(a.k_sfje) as sfje,"
+                                  "sum(ifnull(a.k_qcje,0)) as pqc from jxc_ysyfk a where") +
+                   periodConditions(s, f, end) + QStringLiteral(" group by a.k_ghskh");
+    const QString opening = QStringLiteral("ifnull(") +
+                            balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from, f.handler) +
+                            QStringLiteral(",0)");
+    QStringList parts;
+    parts << QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,%3,%4 as qcje,ifnull(g.yfje,0) as yfje,"
+                            "ifnull(g.sfje,0) as sfje,%4+g.pqc+ifnull(g.yfje,0)-ifnull(g.sfje,0) as wfje "
+                            "from (%5) g,%6 p where g.k_ghskh=p.%1 and p.%7=0")
+                 .arg(s.code, s.name, extraColumns(s), opening, sums, s.source(), s.forbid);
+    if (f.allParties && f.handler == QLatin1String("-1")) {
+        QString rest = QStringLiteral(
+                           "select p.%1 as k_ghskh,p.%2 as dwname,%3,%4 as qcje,0 as yfje,0 as sfje,%4 as wfje "
+                           "from %5 p where p.%6=0 and exists (select 1 from jxc_ysyfk x where x.k_type=%7 and "
+                           "x.k_ghskh=p.%1 and x.k_rq<%8) and not exists (select 1 from jxc_ysyfk a where "
+                           "a.k_ghskh=p.%1 and")
+                           .arg(s.code, s.name, extraColumns(s), opening, s.source(), s.forbid, SqlQuote(s.type),
+                                SqlQuote(f.from)) +
+                       periodConditions(s, LedgerFilter{f.from, f.to, {}, QStringLiteral("-1"), {}, false, false},
+                                        end) +
+                       QStringLiteral(")");
+        if (!f.party.isEmpty()) rest += QStringLiteral(" and p.%1=%2").arg(s.code, SqlQuote(f.party));
+        parts << rest;
+    }
+    QString sql = QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) + QStringLiteral(") t");
+    if (f.hideZero) sql += QStringLiteral(" where ") + QString::fromLatin1(kNonZero).arg(QStringLiteral("wfje"));
+    return sql + QStringLiteral(" order by k_ghskh");
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// The sales windows, opened by class name.
+void RegisterSalesWindows();

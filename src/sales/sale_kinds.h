@@ -1,0 +1,21 @@
+#pragma once
+
+#include "documents/doc_window_kind.h"
+
+// The sales documents as kinds of the document-window family.
+const DocWindowKind& SaleKind();            // XS: TF_Spxs
+// The customer return as far as its check confirmation needs it (XT: TF_Xsth_Check).
+const DocWindowKind& CustomerReturnKind();
+
+// The selling rules the sales kinds share.
+
+// The customers as the partner of a document.
+DocParty CustomerParty();
+// The save's stock rows, batch sums (the operator's lines of the number) and prepayment.
+bool SaleSaveGuard(const SaveGuardContext& c);
+// The prepayment question of a header settled on account, for the amount received.
+bool SalePrepaymentAllows(qint64 headerId, double received);
+// One line of one unit for a scanned barcode, priced for the document's customer.
+ScanOutcome ScanSaleLine(DocHost& host, const QString& barcode, bool refuseDuplicate);
+// The sales goods picker's list by its warehouse and customer boxes.
+QString SalePickerGoodsSql(const QString& warehouse, const QString& customer, bool byWarehouse, bool byCustomer);

@@ -1,0 +1,148 @@
+// The financial reports over rows written directly: the operating statement for a period and
+// all time, the balance sheet at a date, the lines behind a statement line, the parties page
+// and the charts.
+#include "common/ui/data_grid.h"
+#include "finance/financial_reports_form.h"
+#include "finance/financial_statements.h"
+#include "finance_fixture.h"
+
+#include <QChartView>
+#include <QPieSeries>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+using namespace fx;
+
+namespace {
+
+class FinancialReportsTest : public FinanceTest {
+protected:
+    void SetUp() override {
+        FinanceTest::SetUp();
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-02-20"), 800, 0, 0,
+                    QStringLiteral("YS26022010001"));
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2026-03-08"), 260, 0, 0,
+                    QStringLiteral("XS26030810001"));
+        ledgerRow(QStringLiteral("200002"), QStringLiteral("ghs"), QStringLiteral("2026-03-09"), 300, 0, 0,
+                    QStringLiteral("YF26030910001"));
+        RecalcAll();
+        expense(QStringLiteral("收入"), QStringLiteral("收入"), 40, QStringLiteral("2026-03-12"));
+        expense(QStringLiteral("费用"), QStringLiteral("运费"), -70, QStringLiteral("2026-03-15"));
+        expense(QStringLiteral("费用"), QStringLiteral("费用"), -25, QStringLiteral("2026-02-10"));
+        const qint64 row = addGoodsRow(QStringLiteral("xs"), QStringLiteral("2026-03-08"), QStringLiteral("G1"), 2, 130,
+                                       kWarehouse, QStringLiteral("XS26030810001"));
+        Db().exec(QStringLiteral("update jxc_goodslist set gl_zcb=150,gl_zje=260,gl_lr=110 where id=?1"), {row});
+    }
+    static void RecalcAll();
+    static void expense(const QString& side, const QString& type, double amount, const QString& date) {
+        Db().exec(QStringLiteral("insert into jxc_yyfy (fy_rq,gl_djh,fy_lx,fy_je,fy_flag,fy_sc,u_sn,de_sn,fy_kmmc,"
+                                 "fy_chk,fy_note) values (?1,'',?2,?3,?4,?5,'100001','100001','现金','1','')"),
+                  {date, type, amount, amount < 0 ? "1" : "2", side});
+    }
+    static QString lines() {
+        return RowsText(QStringLiteral("select g_sn,ts_note,ts_dj,ts_zje from jxc_tempspxf where a_name='admin' "
+                                       "order by g_sn"));
+    }
+};
+
+}  // namespace
+
+#include "posting/balances.h"
+
+void FinancialReportsTest::RecalcAll() {
+    RecalcLedger(QStringLiteral("100002"), QStringLiteral("kh"), QStringLiteral("2000-01-01"));
+    RecalcLedger(QStringLiteral("200002"), QStringLiteral("ghs"), QStringLiteral("2000-01-01"));
+}
+
+namespace {
+
+TEST_F(FinancialReportsTest, TheStatementForMarchAndAllTime) {
+    BuildOperatingStatement(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+    EXPECT_EQ(lines(), QStringLiteral("100/[收入类]/300/1100 "
+                                      "101/  销售收入/260/1060 "
+                                      "102/  其他收入/40/40 "
+                                      "102101/    收入/40/40 "
+                                      "200/[支出类]/520/545 "
+                                      "201/  销售成本/150/150 "
+                                      "202/  其他费用/70/95 "
+                                      "202101/    费用/0/25 "
+                                      "202102/    运费/70/70 "
+                                      "204/  应付款项/300/300 "
+                                      "300/[总利润]/-220/555"));
+}
+
+TEST_F(FinancialReportsTest, WithoutBusinessTheStatementShowsItsFixedLinesAtZero) {
+    Db().exec(QStringLiteral("delete from jxc_ysyfk"));
+    Db().exec(QStringLiteral("delete from jxc_yyfy"));
+    Db().exec(QStringLiteral("delete from jxc_goodslist"));
+    BuildOperatingStatement(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,ts_dj,ts_zje from jxc_tempspxf where a_name='admin' order by g_sn")),
+              QStringLiteral("100/0/0 101/0/0 102/0/0 200/0/0 201/0/0 202/0/0 204/0/0 300/0/0"));
+}
+
+TEST_F(FinancialReportsTest, TheBalanceSheetAtTheEndOfMarch) {
+    Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) values ('G1','100001',20,20,15)"));
+    for (const auto& [amount, date] : {std::pair{5000.0, "2026-03-02"}, {-1200.0, "2026-03-20"}, {800.0, "2026-04-02"}})
+        Db().exec(QStringLiteral("insert into jxc_gdzc (zc_bh,zc_mc,zc_rq,zc_je) values ('1','车',?1,?2)"),
+                  {QString::fromLatin1(date), amount});
+    addCashRow(QStringLiteral("工行帐号"), QStringLiteral("2026-03-10"), 120);
+    addCashRow(QStringLiteral("工行帐号"), QStringLiteral("2026-04-10"), 999);
+    RecalcCashAccount(QStringLiteral("工行帐号"), QStringLiteral("2000-01-01"));
+    BuildBalanceSheet(QStringLiteral("2026-03-31"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,ts_zje from jxc_tempspxf where a_name='admin' order by g_sn")),
+              QStringLiteral("100/5280 101/300 102/3800 103/0 104/120 1041/120 109/1060 200/300 201/300"));
+    // Another operator's lines stay his own.
+    const QString me = CurOperatorName;
+    CurOperatorName = QStringLiteral("other");
+    BuildOperatingStatement(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
+    CurOperatorName = me;
+    EXPECT_EQ(num(QStringLiteral("select count(*) from jxc_tempspxf where a_name='admin'")), 9);
+}
+
+TEST_F(FinancialReportsTest, ThePagesOfTheWindow) {
+    Db().exec(QStringLiteral("update jxc_khxx set kh_lwje=-5 where kh_sn='100001'"));
+    Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) values ('G1','100001',20,20,15)"));
+    TF_Cwbb* w = Form(F_Cwbb);
+    w->show();
+    ProcessEvents();
+    // Parties with a balance, a credit balance too; the rows of the selected one.
+    QStringList parties;
+    for (int r : w->cxGrid11View->Rows()) parties << w->cxGrid11View->Text(r, QStringLiteral("dwname"));
+    EXPECT_EQ(parties, (QStringList{QStringLiteral("乙食品"), QStringLiteral("普通客户"), QStringLiteral("甲商行")}));
+    ASSERT_TRUE(w->cxGrid11View->Locate(QStringLiteral("dwsn"), QStringLiteral("100002")));
+    EXPECT_EQ(Text(w, QStringLiteral("ysyfmx")), QStringLiteral("甲商行"));
+    EXPECT_EQ(w->Q_Cwbb2.RecordCount(), 1);  // the March sale; February's entry lies before the range
+    Screenshot(w, QStringLiteral("finance_cwbb_parties"));
+
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(w->Q_Cwbb3.RecordCount(), 11);
+    ASSERT_TRUE(w->cxGrid21View->Locate(QStringLiteral("g_sn"), QStringLiteral("202102")));
+    ASSERT_EQ(w->Q_Cwbb4.RecordCount(), 1);
+    EXPECT_EQ(w->cxGrid22View->Text(0, QStringLiteral("lx")), QStringLiteral("运费"));
+    ASSERT_TRUE(w->cxGrid21View->Locate(QStringLiteral("g_sn"), QStringLiteral("101")));
+    EXPECT_EQ(w->cxGrid22View->FooterSum(QStringLiteral("je")), 260);
+    Screenshot(w, QStringLiteral("finance_cwbb_statement"));
+
+    w->cxPage->setCurrentIndex(2);
+    EXPECT_EQ(Text(w, QStringLiteral("zcfzr")), QStringLiteral("2026-03-31 23:59:59"));
+    ASSERT_TRUE(w->cxGrid2View->Locate(QStringLiteral("g_sn"), QStringLiteral("109")));
+    EXPECT_EQ(w->cxGrid2View->CurrentText(QStringLiteral("ts_zje")), QStringLiteral("1060"));
+    Screenshot(w, QStringLiteral("finance_cwbb_balance"));
+
+    w->cxPage->setCurrentIndex(3);
+    auto* pie = qobject_cast<QPieSeries*>(w->DBChart_Tjh->chart()->series().value(0));
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->count(), 2);  // sales and the one income type
+    Screenshot(w, QStringLiteral("finance_cwbb_pie"));
+    w->xmTreeView->setCurrentItem(w->xmTreeView->topLevelItem(2));
+    w->xmTreeViewClick();
+    EXPECT_TRUE(w->RzPanel_Tjt->isVisibleTo(w));
+    ASSERT_EQ(w->Q_ChartCwbb2.RecordCount(), 1);
+    EXPECT_EQ(w->Q_ChartCwbb2.FieldByName(QStringLiteral("js_rq")).AsString(), QStringLiteral("2026-03"));
+    EXPECT_EQ(w->Q_ChartCwbb2.FieldByName(QStringLiteral("xslr")).AsFloat(), 110);
+    Screenshot(w, QStringLiteral("finance_cwbb_monthly"));
+    w->close();
+    EXPECT_EQ(num(QStringLiteral("select count(*) from jxc_tempspxf where a_name='admin'")), 0);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The sale window: scanning, picking through the editor, saving with a settlement
+// difference, the entry print values, and the check through the confirmation dialog.
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/number_edit.h"
+#include "documents/doc_print.h"
+#include "documents/pending_tab.h"
+#include "platform/report/report.h"
+#include "posting/print_lines.h"
+#include "posting/print_variables.h"
+#include "sale_fixture.h"
+#include "sales/sale_form.h"
+#include "sales/sale_goods_picker.h"
+#include "sales/sale_kinds.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString kAskPending = QStringLiteral(
+    "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的销售单，可以在“待审核销\r\n\r\n"
+    "售单”面板中，进行修改及审核操作！");
+const QString kDuplicate = QStringLiteral("该商品已添加，需要重复添加吗？");
+
+class SaleFormTest : public SaleWindowTest {
+protected:
+    TF_Spxs* open() {
+        TF_Spxs* f = Form(F_Spxs);
+        f->FormActivate();
+        return f;
+    }
+    static void scan(TF_Spxs* f, const QString& code) {
+        f->tSptm->setText(code);
+        f->tSptmKeyDown();
+    }
+    // F2, A with the given quantity and discount through the editor, then OK.
+    static void pickA(TF_Spxs* f, const QString& qty, const QString& discount, bool duplicate) {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_Add"), [&](QDialog& d) {
+            auto& p = static_cast<TF_Spxs_Add&>(d);
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
+            p.btnSeleClick();
+            p.btnOKClick();
+        });
+        if (duplicate) ui.Answer(kDuplicate, true);
+        ui.Drive(QStringLiteral("TF_Spxs_Sele"), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), qty);
+            SetText(&d, QStringLiteral("tdzl"), discount);
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        f->btnAddOldClick();
+    }
+};
+
+TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
+    TF_Spxs* f = open();
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("XS24031510001"));
+    scan(f, QStringLiteral("6900012"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_zsl,ls_dj,ls_zje,ls_taxdj,ls_taxje,ls_cbj,ls_cbj2,t_scrq,dw_name,"
+                                      "ls_lsj,ls_cksl from jxc_lsxssp")),
+              QStringLiteral("12/110/124.3/124.3/14.3/48/4/2024-01-10/箱/130/1"));
+
+    pickA(f, QStringLiteral("5"), QStringLiteral("0.9"), true);
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_zje,ls_je,ls_taxje,ls_zcb,ls_zhje,ls_lsj from jxc_lsxssp where "
+                                      "ls_sl=5")),
+              QStringLiteral("50.85/45/5.85/20/50.85/12"));
+    EXPECT_DOUBLE_EQ(f->tyfje->Value(), 175.15);
+    EXPECT_DOUBLE_EQ(f->tsfje->Value(), 175.15);
+    f->show();
+    Screenshot(f, QStringLiteral("sale_entry"));
+
+    f->tsfje->SetValue(170.5);
+    f->comJsfs->setCurrentIndex(0);
+    {
+        // What the entry print shows before the save.
+        report::Report r;
+        const EntryPrintValues v = f->EntryValues();
+        setPrinPara(r, SaleKind(), f->jsn->text(), QStringLiteral("1"), &v);
+        ClosePrintLines();
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'4.65'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰柒拾伍元壹角伍分'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰柒拾元伍角'"));
+    }
+    {
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        f->btnOKClick();
+    }
+    const QString n = QStringLiteral("XS24031510001");
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_status,ls_dhbz,kh_sn from jxc_lsxsd")),
+              QStringLiteral("175.15/170.5/0/0/") + fx::kCustomer);
+    EXPECT_NEAR(Num("select ls_zje from jxc_lsxssp where g_sn='00000000' and gl_djh=?1", {n}), -4.65, 1e-9);
+    EXPECT_EQ(Str("select count(*) from jxc_log where log_note=?1",
+                  {QStringLiteral("增加未审核销售单XS24031510001，共2种商品")}),
+              QStringLiteral("1"));
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("XS24031510002"));
+    EXPECT_TRUE(f->btnOK->isEnabled());
+
+    // 单据审核 on the pending tab through the confirmation dialog.
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    f->show();
+    Screenshot(f, QStringLiteral("sale_pending"));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_Check"), [](QDialog& d) {
+            Screenshot(&d, QStringLiteral("sale_check"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        pending->btnRChkClick();
+    }
+    EXPECT_EQ(Num("select ls_status from jxc_lsxsd"), 1);
+    EXPECT_NEAR(Num("select ls_yhje from jxc_lsxsd"), 4.65, 1e-9);
+    EXPECT_DOUBLE_EQ(Num("select sum(xj_je) from jxc_xjyh where gl_djh=?1", {n}), 170.5);
+    EXPECT_EQ(RowsText(QStringLiteral("select k_yfje,k_sfje from jxc_ysyfk where gl_djh='XS24031510001'")),
+              QStringLiteral("170.5/170.5"));
+    EXPECT_EQ(RowsText(QStringLiteral("select kc_sl,kc_xssl from jxc_kcsp where g_sn='A'")), QStringLiteral("33/17"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_lr from jxc_goodslist where gl_djh='XS24031510001' and "
+                                      "g_sn<>'00000000' order by id")),
+              QStringLiteral("62 25"));
+}
+
+}  // namespace
