@@ -1,8 +1,10 @@
 #include "documents/doc_check.h"
 
 #include "common/data_module.h"
+#include "common/ui/messages.h"
 #include "documents/doc_window_kind.h"
 #include "posting/check_sequence.h"
+#include "posting/document_posting.h"
 #include "posting/guards.h"
 
 bool checkDj(const DocWindowKind& kind, qint64 headerId) {
@@ -15,6 +17,7 @@ bool checkDj(const DocWindowKind& kind, qint64 headerId) {
                       {id});
         };
     }
+    if (kind.checkPost) steps.post = kind.checkPost;
     if (!kind.line.checkLink.isEmpty()) {
         steps.post = [&kind](const QString& number) {
             if (kind.doc && kind.doc->post) kind.doc->post(number);
@@ -30,7 +33,24 @@ bool checkDj(const DocWindowKind& kind, qint64 headerId) {
             return kind.checkQuestion(id, kind.amountSign() * paid);
         };
     }
-    return CheckDocumentById(kind.prefix, headerId, steps);
+    if (kind.checkRefusal) {
+        const QString number = db::ValueToText(
+            Db().scalar(QStringLiteral("select %1 from %2 where id=?1").arg(kind.key, kind.headerTable), {headerId}));
+        const QString refusal = kind.checkRefusal(number);
+        if (!refusal.isEmpty()) {
+            MsgInfo(refusal);
+            return false;
+        }
+    }
+    if (!kind.checkPost) return CheckDocumentById(kind.prefix, headerId, steps);
+    // The kind's posting tests again inside the transaction: what changed since the question
+    // is refused there, and nothing of the check stays.
+    try {
+        return CheckDocumentById(kind.prefix, headerId, steps);
+    } catch (const PostingRefused& e) {
+        MsgInfo(e.message());
+        return false;
+    }
 }
 
 bool KindStocktakeAllows(const DocWindowKind& kind, const QString& number, const QString& date) {

@@ -32,6 +32,10 @@ void setPrinPara(report::Report& report, const DocWindowKind& kind, const QStrin
 
 void PreviewDocument(const DocWindowKind& kind, const QString& number, const QString& mode,
                      const EntryPrintValues* entry, QWidget* parent) {
+    if (kind.ownPrint) {
+        kind.ownPrint(number, mode, entry, nullptr, parent);
+        return;
+    }
     ClosePrintLinesAfter close;
     report::Report r;
     setPrinPara(r, kind, number, mode, entry);
@@ -40,6 +44,10 @@ void PreviewDocument(const DocWindowKind& kind, const QString& number, const QSt
 
 bool PrintDocument(const DocWindowKind& kind, const QString& number, const QString& mode,
                    const EntryPrintValues* entry, QPrinter* printer) {
+    if (kind.ownPrint) {
+        QPrinter fallback;
+        return kind.ownPrint(number, mode, entry, printer ? printer : &fallback, nullptr);
+    }
     ClosePrintLinesAfter close;
     report::Report r;
     setPrinPara(r, kind, number, mode, entry);

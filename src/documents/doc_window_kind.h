@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -137,6 +138,10 @@ struct DocListColumn {
     QString caption;
     int width = 80;
 };
+
+struct EntryPrintValues;
+class QPrinter;
+class QWidget;
 
 struct DocWindowKind {
     // ---- identity
@@ -356,6 +361,25 @@ struct DocWindowKind {
 
     bool hasParty() const { return !party.table.isEmpty(); }
     const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }
+
+    // ---- lines tied to the lines of another document (goods received against purchase lines)
+    // Kinds without a paid column (header.paid "") total quantities in the due column and show
+    // it whatever the cost right.
+    // The lines belong to the partner and warehouse chosen: both stay fixed while lines exist.
+    bool linesFixPartyAndWarehouse = false;
+    // Line columns of the kind's own, shown after the goods' columns: (field, caption).
+    std::vector<std::pair<QString, QString>> extraLineColumns;
+    // The line column the line editor is opened with (SelectedKey).
+    QString editorKeyColumn = QStringLiteral("g_sn");
+    // Asked before the check sequence: the refusal shown, "" when the check may go on.
+    QString (*checkRefusal)(const QString& number) = nullptr;
+    // The posting of the check in place of the catalogue's (inside the check's transaction).
+    void (*checkPost)(const QString& number) = nullptr;
+    // The kind's own print of a document (mode "1" the entry values, "2" the saved one), in
+    // place of the shared templates and variables; a null printer previews.
+    std::function<bool(const QString& number, const QString& mode, const EntryPrintValues* entry,
+                       QPrinter* printer, QWidget* parent)>
+        ownPrint;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

@@ -216,10 +216,11 @@ void DocumentForm::buildEntryTab() {
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->SetQuery(&Q_Lines);
     const DocLineMap& l = kind_->line;
-    // Columns a kind does not keep are left out.
+    // Columns the kind has no field for are left out.
     auto column = [this](const QString& field, const QString& caption, int width) {
         if (!field.isEmpty()) cxGrid->AddColumn(field, caption, width);
     };
+    const bool priced = !l.price.isEmpty();
     column(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
     column(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
     column(l.unit.isEmpty() ? QStringLiteral("dw_name") : l.unit, QStringLiteral("单位"), 50);
@@ -229,14 +230,15 @@ void DocumentForm::buildEntryTab() {
     column(l.price, QStringLiteral("单价"), 70);
     column(l.salePrice, QStringLiteral("售价"), 70);
     column(l.discount, QStringLiteral("折扣"), 50);
-    if (!l.discount.isEmpty()) column(QStringLiteral("dj"), QStringLiteral("折后价"), 70);
+    if (!l.discount.isEmpty()) column(priced ? QStringLiteral("dj") : QString(), QStringLiteral("折后价"), 70);
     column(l.qty, QStringLiteral("数量"), 70);
     column(l.amount, QStringLiteral("金额"), 80);
     column(l.taxRate, QStringLiteral("税率"), 50);
     column(l.taxPrice, QStringLiteral("含税单价"), 70);
     column(l.taxAmount, QStringLiteral("税额"), 70);
-    column(l.total, QStringLiteral("总金额"), 90);
+    column(priced ? l.total : QString(), QStringLiteral("总金额"), 90);
     column(l.batchDate, QStringLiteral("生产日期"), 85);
+    for (const auto& [field, caption] : kind_->extraLineColumns) column(field, caption, 120);
     column(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
     column(l.remark, QStringLiteral("备注"), 100);
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
@@ -545,16 +547,19 @@ void DocumentForm::applyRightsAndColumns() {
     btnGhsModi->setVisible(partnerRight);
 
     const DocLineMap& l = kind_->line;
+    // A kind without a paid amount totals quantities: its total shows whatever the cost right.
+    const bool money = !kind_->header.paid.isEmpty();
     cxGrid->SetColumnAllowed(l.price, kind_->PricesShown());
-    cxGrid->SetColumnAllowed(l.total, kind_->PricesShown());
+    if (money) cxGrid->SetColumnAllowed(l.total, kind_->PricesShown());
     const bool tax = StrIsTruePay(ParamHs, kind_->priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) cxGrid->SetColumnAllowed(f, tax);
     const bool discount = StrIsTrue(ParamJhzk) && kind_->PricesShown();
     cxGrid->SetColumnAllowed(l.discount, discount);
     cxGrid->SetColumnAllowed(QStringLiteral("dj"), discount);
-    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje), static_cast<QWidget*>(lsfje),
-                       static_cast<QWidget*>(tsfje)})
-        w->setVisible(kind_->PricesShown() && !kind_->header.due.isEmpty());
+    for (QWidget* w : {static_cast<QWidget*>(lyfje), static_cast<QWidget*>(tyfje)})
+        w->setVisible((kind_->PricesShown() || !money) && !kind_->header.due.isEmpty());
+    for (QWidget* w : {static_cast<QWidget*>(lsfje), static_cast<QWidget*>(tsfje)})
+        w->setVisible(kind_->PricesShown() && money);
     cxGrid->SetColumnAllowed(l.salePrice, RightShowSalePrice || RightShowCost);
     if (kind_->amountBySalePrice) {
         // Amounts by the sale price: the price column gives way to the sale price.
@@ -575,6 +580,7 @@ void DocumentForm::applyRightsAndColumns() {
     LHtMsg->setVisible(contracts);
 
     for (NumberEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf}) SetAmountEditFormat(e);
+    if (!money) SetQtyEditFormat(tyfje);
     for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
         SetAmountColumnFormat(cxGrid, f);
     SetQtyColumnFormat(cxGrid, l.qty);
@@ -583,7 +589,7 @@ void DocumentForm::applyRightsAndColumns() {
         cxGrid->SetColumnVisible(l.retail, StrIsTrue(ParamLsj));
         SetAmountColumnFormat(cxGrid, l.retail);
     }
-    SetAmountSummaryFormat(cxGrid, l.total);
+    if (money) SetAmountSummaryFormat(cxGrid, l.total);
     SetAmountSummaryFormat(cxGrid, l.amount);
     SetAmountColumnFormat(ghsGrid, kind_->party.balance);
 }
@@ -717,15 +723,16 @@ void DocumentForm::UpdatePendingAmounts() {
 
 void DocumentForm::openGridViewData(const QString& number) {
     const DocLineMap& l = kind_->line;
-    // Lines without a unit of their own are in the goods' main unit.
-    const QString dj = l.discount.isEmpty() ? QStringLiteral("b.%1").arg(l.price)
-                                            : QStringLiteral("b.%1*b.%2").arg(l.price, l.discount);
+    // Lines without a unit of their own are in the goods' main unit; lines without a price total nothing.
+    const QString dj = l.price.isEmpty()      ? QStringLiteral("0")
+                       : l.discount.isEmpty() ? QStringLiteral("b.%1").arg(l.price)
+                                              : QStringLiteral("b.%1*b.%2").arg(l.price, l.discount);
     const QString unit = l.unit.isEmpty() ? QStringLiteral(",a.dw_name") : QString();
     OpenQuery(Q_Lines, QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
                                       "a.g_kc,a.g_bz%2 from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
                                       "b.a_name=%6 order by b.id")
                            .arg(dj, unit, kind_->lineTable, kind_->key, SqlQuote(number), SqlQuote(CurOperatorName)));
-    if (kind_->takesStock) {
+    if (kind_->takesStock || kind_->linesFixPartyAndWarehouse) {
         // The lines' batches belong to the warehouse and the goods to the partner.
         const bool free = Q_Lines.IsEmpty();
         comCk->setEnabled(free);
@@ -907,7 +914,7 @@ void DocumentForm::btnModiClick() {
     if (Q_Lines.IsEmpty()) return;
     if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
     DialogMode = kind_->dialogMode;
-    SelectedKey = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
+    SelectedKey = Q_Lines.FieldByName(kind_->editorKeyColumn).AsString();
     SetActiveDocHost(this);
     if (FormBase* editor = WindowInstance(kind_->editorClass)) ShowModalForm(editor);
     DialogMode.clear();

@@ -79,7 +79,7 @@ public:
     void btnModiClick();
     void btnDelClick();
     // Enter in the barcode field.
-    void tSptmKeyDown();
+    virtual void tSptmKeyDown();
     // Aids.
     void btnUserClick();
     void btnDjbzClick();

@@ -62,7 +62,7 @@ void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QStri
     // On account, with paid amounts starting at zero, what the operator paid stays.
     const bool keepPaid =
         settleMode == QLatin1String("1") && kind.paidFollowsDue && StrIsTrue(*kind.paidFollowsDue);
-    if (keepPaid)
+    if (keepPaid || kind.header.paid.isEmpty())
         d.exec(QStringLiteral("update %1 set %2=?1 where id=?2").arg(kind.headerTable, kind.header.due),
                {due, headerId});
     else
@@ -76,6 +76,14 @@ bool stillPending(const DocWindowKind& kind, qint64 headerId) {
                            .arg(kind.headerTable, kind.status),
                        {headerId})
                .toLongLong() > 0;
+}
+
+// The kind's own line columns, "" past the last.
+QString extraColumn(const DocWindowKind& kind, size_t i) {
+    return i < kind.extraLineColumns.size() ? kind.extraLineColumns[i].first : QString();
+}
+QString extraCaption(const DocWindowKind& kind, size_t i) {
+    return i < kind.extraLineColumns.size() ? kind.extraLineColumns[i].second : QString();
 }
 
 struct GridColumn {
@@ -279,7 +287,7 @@ void PendingTab::buildList() {
                            {QStringLiteral("ck_name"), "仓库名称", 90},
                            {h.due, kind_.dueLabel.chopped(1), 80},
                            {h.paid, kind_.paidLabel.chopped(1), 80},
-                           {QStringLiteral("wfje"), "欠款金额", 80},
+                           {h.paid.isEmpty() ? QString() : QStringLiteral("wfje"), "欠款金额", 80},
                            {h.discount, "优惠金额", 80},
                            {h.account, "付款方式", 80},
                            {h.freight, "运费", 60},
@@ -314,7 +322,7 @@ void PendingTab::buildLines() {
                            {QStringLiteral("color_name"), "颜色", 50},
                            {l.price, "单价", 70},
                            {l.discount, "折扣", 50},
-                           {QStringLiteral("dj"), "折后价", 70},
+                           {l.price.isEmpty() ? QString() : QStringLiteral("dj"), "折后价", 70},
                            {l.cost, "成本价", 70},
                            {l.retail, "零售价", 70},
                            {l.qty, "数量", 60},
@@ -323,8 +331,11 @@ void PendingTab::buildLines() {
                            {l.taxRate, "税率", 50},
                            {l.taxPrice, "含税单价", 70},
                            {l.taxAmount, "税额", 70},
-                           {l.total, "总金额", 80},
+                           {l.price.isEmpty() ? QString() : l.total, "总金额", 80},
                            {l.batchDate, "生产日期", 80},
+                           {extraColumn(kind_, 0), extraCaption(kind_, 0), 120},
+                           {extraColumn(kind_, 1), extraCaption(kind_, 1), 120},
+                           {extraColumn(kind_, 2), extraCaption(kind_, 2), 120},
                            {QStringLiteral("g_sccs"), "生产厂商", 100},
                            {l.remark, "备注", 120},
                            {QStringLiteral("a_name"), "操作员", 70},
@@ -406,7 +417,9 @@ void PendingTab::applyRightsAndColumns() {
     const DocHeaderMap& h = kind_.header;
     const DocLineMap& l = kind_.line;
     // Prices and amounts only with the right to see costs; the switches show their columns.
-    for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount})
+    // A kind without a paid amount lists quantities in its due column.
+    const bool money = !h.paid.isEmpty();
+    for (const QString& f : {money ? h.due : QString(), h.paid, QStringLiteral("wfje"), h.discount})
         if (!f.isEmpty()) cxGrid2->SetColumnAllowed(f, kind_.PricesShown());
     const bool freight = StrIsTrue(ParamKddy);
     for (const QString& f : {h.freight, h.packing, h.payer})
@@ -417,9 +430,10 @@ void PendingTab::applyRightsAndColumns() {
                                   ParamYsdh != QLatin1String("0") && ParamYsdh != QLatin1String("False"));
     for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount, h.freight, h.packing})
         if (!f.isEmpty()) SetAmountColumnFormat(cxGrid2, f);
+    if (!money) SetQtyColumnFormat(cxGrid2, h.due);
 
     cxGrid3->SetColumnAllowed(l.price, kind_.PricesShown());
-    cxGrid3->SetColumnAllowed(l.total, kind_.PricesShown());
+    if (money) cxGrid3->SetColumnAllowed(l.total, kind_.PricesShown());
     const bool tax = StrIsTruePay(ParamHs, kind_.priceScope);
     for (const QString& f : {l.amount, l.taxRate, l.taxPrice, l.taxAmount}) {
         cxGrid3->SetColumnAllowed(f, kind_.PricesShown());
@@ -452,6 +466,8 @@ void PendingTab::applyRightsAndColumns() {
     const bool date = RightChangeDocDate && IsWindowRegistered(kind_.dateDialogClass);
     btn_Date->setEnabled(date);
     N_Date->setEnabled(date);
+    btn_Date->setVisible(!kind_.dateDialogClass.isEmpty());
+    N_Date->setVisible(!kind_.dateDialogClass.isEmpty());
     btnCkHt->setVisible(!h.contract.isEmpty() && StrIsTrue(ParamHt));
     btnCkHt->setEnabled(IsWindowRegistered(QStringLiteral("TF_Htgl_Chakan")));
     showPartnerPanel(false);
@@ -517,12 +533,13 @@ void PendingTab::btnSearch2Click() {
     if (s == allPartiesText() || s == currentPartiesText()) s.clear();
     const QString k = SafeSqlText(tchkKey->text().trimmed());
     const QString discount = h.discount.isEmpty() ? QString() : QStringLiteral("-a.") + h.discount;
+    const QString owed =
+        h.paid.isEmpty() ? QStringLiteral("0") : QStringLiteral("a.%1-a.%2%3").arg(h.due, h.paid, discount);
     QString sql =
         QStringLiteral(
-            "select a.*,a.%1-a.%2%3 as wfje,b.%4,c.ck_name,d.u_name from %5 a,%6 b,jxc_ckxx c,jxc_user d "
-            "where a.%7=b.%8 and a.%9=c.ck_sn and a.%10=d.u_sn and a.%11=0 ")
-            .arg(h.due, h.paid, discount, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse)
-            .arg(h.handler, kind_.status);
+            "select a.*,%1 as wfje,b.%2,c.ck_name,d.u_name from %3 a,%4 b,jxc_ckxx c,jxc_user d "
+            "where a.%5=b.%6 and a.%7=c.ck_sn and a.%8=d.u_sn and a.%9=0 ")
+            .arg(owed, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse, h.handler, kind_.status);
     for (const QString& flag : h.zeroed) sql += QStringLiteral(" and a.%1=0").arg(flag);
     if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(SqlQuoteContains(CurOperatorSn));
     if (!s.isEmpty())
@@ -570,10 +587,13 @@ void PendingTab::setShspList() {
         return;
     }
     ghsname->setText(currentText(kind_.party.name));
+    const QString discounted = kind_.line.price.isEmpty()
+                                   ? QStringLiteral("0")
+                                   : QStringLiteral("a.%1*a.%2").arg(kind_.line.price, kind_.line.discount);
     OpenQuery(lines,
-              QStringLiteral("select a.*,a.%1*a.%2 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
-                             "b.g_bz from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.%4=%5 order by a.id ")
-                  .arg(kind_.line.price, kind_.line.discount, kind_.lineTable, kind_.key, SqlQuote(number)));
+              QStringLiteral("select a.*,%1 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+                             "b.g_bz from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=%4 order by a.id ")
+                  .arg(discounted, kind_.lineTable, kind_.key, SqlQuote(number)));
     applyLineButtons(true);
 }
 
@@ -811,7 +831,9 @@ void PendingTab::btn_PrinClick() {
                     {QStringLiteral("开单日期"), h.date, 22},
                     {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
     if (kind_.hasParty()) list.columns.insert(list.columns.begin() + 2, {kind_.party.caption, kind_.party.name, 45});
-    if (kind_.PricesShown()) {
+    if (h.paid.isEmpty()) {
+        list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
+    } else if (kind_.PricesShown()) {
         list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
         list.columns.push_back({kind_.paidLabel.chopped(1), h.paid, 26, 2, true});
     }
@@ -850,7 +872,7 @@ void PendingTab::btnTab2ModiClick() {
     SetActiveDocHost(&host_);
     DialogMode = kind_.pendingDialogMode();
     DocKind = kind_.pendingDocKind;
-    SelectedKey = lines.FieldByName(QStringLiteral("g_sn")).AsString();
+    SelectedKey = lines.FieldByName(kind_.editorKeyColumn).AsString();
     ShowModalForm(editor);
     if (host_.PendingHeaders().Active()) host_.PendingHeaders().Locate(QStringLiteral("id"), headerId);
     reopenLines(lineId);

@@ -4,6 +4,8 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "posting/document_posting.h"
+#include "purchasing/goods_receipt_ops.h"
+#include "purchasing/goods_receipt_print.h"
 
 namespace {
 
@@ -341,7 +343,100 @@ DocWindowKind returnKind() {
     return k;
 }
 
+// Goods arriving against the open lines of checked purchase receipts: lines carry no prices,
+// each is tied to its purchase line by id2, and the total is a quantity.
+DocWindowKind goodsReceiptKind() {
+    DocWindowKind k;
+    k.doc = FindDocumentKind(QStringLiteral("RK"));
+    k.prefix = QStringLiteral("RK");
+    k.printLinePrefix = k.prefix;
+    k.className = QStringLiteral("TF_Cgrk");
+    k.caption = QStringLiteral("商品入库");
+    k.entryTab = k.caption;
+    k.pendingTab = QStringLiteral("待审核入库单");
+    k.docKind = QStringLiteral("cgjh");
+    k.pendingDocKind = QStringLiteral("cgjhsh");
+    k.dialogMode = QStringLiteral("cgjh");
+    k.callerTag = QStringLiteral("cgrk");
+    k.handlerFlag = QStringLiteral("u_cg");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.dateLabel = QStringLiteral("收货日期：");
+    k.dueLabel = QStringLiteral("入库数量：");
+    k.addGoodsCaption = QStringLiteral("商品添加(F2)");
+    k.pendingListTitle = QStringLiteral("待审核入库单");
+
+    k.headerTable = QStringLiteral("jxc_rkd");
+    k.lineTable = QStringLiteral("jxc_rksp");
+    k.key = QStringLiteral("gl_djh");
+    k.status = QStringLiteral("rk_status");
+    k.checker = QStringLiteral("rk_checker");
+    k.checkDate = QStringLiteral("rk_chkrq");
+    DocHeaderMap& h = k.header;
+    h.date = QStringLiteral("rk_rq");
+    h.party = QStringLiteral("ghs_sn");
+    h.warehouse = QStringLiteral("ck_sn");
+    h.handler = QStringLiteral("u_sn");
+    h.due = QStringLiteral("rk_zsl");
+    h.note = QStringLiteral("rk_note");
+    h.operatorName = QStringLiteral("a_name");
+    DocLineMap& l = k.line;
+    l.qty = QStringLiteral("rk_sl");
+    l.price.clear();
+    l.amount.clear();
+    l.taxRate.clear();
+    l.taxPrice.clear();
+    l.taxAmount.clear();
+    l.total = QStringLiteral("rk_sl");  // the header's total adds up line quantities
+    l.discount.clear();
+    l.baseQty = QStringLiteral("rk_zsl");
+    l.received.clear();
+    l.remark.clear();
+    l.orderLink.clear();
+    l.orderLineLink.clear();
+    k.extraLineColumns = {{QStringLiteral("j_sn"), QStringLiteral("进货单号")},
+                          {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
+    k.editorKeyColumn = QStringLiteral("id2");
+    k.linesFixPartyAndWarehouse = true;
+    k.party = supplierParty();
+    k.party.addWindow.clear();
+
+    k.title = QStringLiteral("商品入库单");
+    k.savedLog = QStringLiteral("增加未审核入库单");
+    k.deletedLog = QStringLiteral("删除商品入库单：");
+    k.askSavePending = QStringLiteral(
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的入库单，可以在“待审核\r\n\r\n"
+        "入库单”面板中，进行修改及审核操作！");
+    k.askSaveChecked = QStringLiteral(
+        "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“入库查询”功能中取消审核！");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.pendingHelp = QStringList{QStringLiteral("说明："),
+                                QStringLiteral("“待审核”的商品入库单只有变成“已审核”状态后，商品"),
+                                QStringLiteral("库才会发生变化。“已审核”状态的单据不允许再修改，“待审核”"),
+                                QStringLiteral("的单据允许修改。")};
+    k.warehouseBinding = &ParamCgyh;
+    k.checkRight = {QStringLiteral("cggl"), 9};
+    k.dateDialogClass.clear();
+    k.hasSecondStage = false;
+    k.fixedSettleMode = 1;
+    k.newGoodsEntry = false;
+    k.printsOnSave = false;
+    k.editorClass = QStringLiteral("TF_Cgrk_Sele");
+    k.editorCaption = QStringLiteral("商品信息(商品入库)");
+    k.pickerClass = QStringLiteral("TF_Cgrk_Add");
+    k.pickerCaption = QStringLiteral("增加商品(商品入库)");
+    k.checkRefusal = &GoodsReceiptOverReceipt;
+    k.checkPost = &PostGoodsReceipt;
+    k.ownPrint = &PrintGoodsReceipt;
+    return k;
+}
+
 }  // namespace
+
+const DocWindowKind& GoodsReceiptKind() {
+    static const DocWindowKind k = goodsReceiptKind();
+    return k;
+}
 
 const DocWindowKind& PurchaseReturnKind() {
     static const DocWindowKind k = returnKind();

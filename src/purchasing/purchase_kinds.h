@@ -6,4 +6,5 @@
 const DocWindowKind& PurchaseReceiptKind();  // CJ: TF_Cgjh
 const DocWindowKind& PurchaseOrderKind();    // CD: TF_Cgd
 const DocWindowKind& PurchaseReturnKind();   // CT: TF_Cgth
+const DocWindowKind& GoodsReceiptKind();     // RK: TF_Cgrk
 

@@ -1,7 +1,12 @@
 #include "purchasing/register_purchasing_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "purchasing/goods_receipt_form.h"
+#include "purchasing/goods_receipt_picker.h"
 #include "purchasing/purchase_date_form.h"
+#include "purchasing/purchase_invoice_form.h"
+#include "purchasing/supplier_accounts_form.h"
+#include "purchasing/supplier_desk_form.h"
 #include "purchasing/purchase_goods_picker.h"
 #include "purchasing/purchase_line_editor.h"
 #include "purchasing/purchase_receipt_check.h"
@@ -37,6 +42,16 @@ void RegisterPurchasingWindows() {
     RegisterWindow(QStringLiteral("TF_Cgth_Check"), [] { return new TF_Cgth_Check(); });
     RegisterWindow(QStringLiteral("TF_Jthcx"), [] { return Form(F_Jthcx); });
     RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search"), [] { return Form(F_Cgth_Zdth_Search); });
+    RegisterWindow(QStringLiteral("TF_Cgrk"), [] { return Form(F_Cgrk); });
+    RegisterWindow(QStringLiteral("TF_Cgrk_Add"), [] { return Form(F_Cgrk_Add); });
+    RegisterWindow(QStringLiteral("TF_Cgrk_Sele"), [] { return Form(F_Cgrk_Sele); });
+    RegisterWindow(QStringLiteral("TF_WlzwGhs"), [] { return Form(F_WlzwGhs); });
+    RegisterWindow(QStringLiteral("TF_WlzwGhs_GhsGh"), [] { return Form(F_WlzwGhs_GhsGh); });
+    RegisterWindow(QStringLiteral("TF_GhsZhgl"), [] { return Form(F_GhsZhgl); });
+    RegisterWindow(QStringLiteral("TF_Fpcg"), [] { return Form(F_Fpcg); });
+    RegisterWindow(QStringLiteral("TF_Fpcg_Sele"), [] { return Form(F_Fpcg_Sele); });
+    RegisterWindow(QStringLiteral("TF_Fpcg_Js"), [] { return Form(F_Fpcg_Js); });
+    RegisterWindow(QStringLiteral("TF_Fpcg_Sele2"), [] { return Form(F_Fpcg_Sele2); });
     RegisterWindow(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"),
                    [] { return Form(F_Cgth_Zdth_Search_GhsSele); });
 }

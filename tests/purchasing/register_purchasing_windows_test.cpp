@@ -55,4 +55,31 @@ TEST_F(RegisterPurchasingWindowsTest, ThePurchaseQueryAndItsSearchOpenByName) {
     }
 }
 
+// The main window's goods receipts, supplier accounts, supplier desk and invoice register,
+// and the dialogs they open by name.
+TEST_F(RegisterPurchasingWindowsTest, TheGoodsReceiptAndAccountWindowsOpenByName) {
+    RegisterPurchasingWindows();
+    const struct {
+        QString name;
+        const char* caption;
+    } cases[] = {
+        {GoodsReceiptKind().className, "商品入库"},
+        {GoodsReceiptKind().pickerClass, "增加商品(商品入库)"},
+        {GoodsReceiptKind().editorClass, "商品信息(商品入库)"},
+        {QStringLiteral("TF_WlzwGhs"), "往来账务(供货商)"},
+        {QStringLiteral("TF_WlzwGhs_GhsGh"), "供货商供货情况高级查询"},
+        {QStringLiteral("TF_GhsZhgl"), "供货商管理"},
+        {QStringLiteral("TF_Fpcg"), "进货发票管理"},
+        {QStringLiteral("TF_Fpcg_Js"), "重新计算发票数据"},
+        {QStringLiteral("TF_Fpcg_Sele2"), "采购发票设置"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        FormBase* form = WindowInstance(c.name);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->objectName(), c.name);
+        EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
+    }
+}
+
 }  // namespace

@@ -1,0 +1,716 @@
+#include "purchasing/supplier_accounts_form.h"
+
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/list_report.h"
+#include "common/ui/messages.h"
+#include "common/ui/window_registry.h"
+#include "documents/doc_print.h"
+#include "documents/query_page.h"
+#include "platform/report/report.h"
+#include "purchasing/purchase_kinds.h"
+#include "purchasing/supplier_box.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+TF_WlzwGhs* F_WlzwGhs = nullptr;
+TF_WlzwGhs_GhsGh* F_WlzwGhs_GhsGh = nullptr;
+
+namespace {
+
+using K = QueryColumnKind;
+
+const QString kPaymentWindow = QStringLiteral("TF_Yfkgl_Fk");
+
+QString period(const QueryFilter& f, const QString& column) {
+    return QStringLiteral(" and %1>=%2 and %1<=%3")
+        .arg(column, SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+}
+
+QString bound(const QString& alias) {
+    if (!OperatorWarehouseRuleApplies()) return {};
+    return QStringLiteral(" and %1.ck_asn like %2")
+        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
+}
+
+QString like(const QString& text) {
+    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
+}
+
+// Tab 2 and 3: the supplier box's text matched by LIKE, the goods key of the advanced query.
+QString goodsCondition(const QString& key) {
+    if (key.isEmpty()) return {};
+    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)").arg(like(key));
+}
+
+}  // namespace
+
+QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter) {
+    QString extra = bound(QStringLiteral("d"));
+    if (!supplier.isEmpty()) extra += QStringLiteral(" and b.ghs_sn=") + SqlQuote(supplier);
+    QString receipts =
+        QStringLiteral(
+            "select a.j_sn as djh,a.ghs_sn,a.ck_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
+            "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as "
+            "zflx,a.u_sn,a.j_note as dnote,"
+            "a.a_name,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq "
+            "as chkrq,"
+            "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1") +
+        period(f, QStringLiteral("a.j_jhrq")) + extra;
+    QString returns =
+        QStringLiteral(
+            "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
+            "(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,0 as yhje,'退货还款' as zflx,a.u_sn,a.th_note as "
+            "dnote,a.a_name,"
+            "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,a.th_checker as checker,a.th_chkrq as chkrq,"
+            "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user "
+            "c,jxc_ckxx d where "
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
+        period(f, QStringLiteral("a.th_thrq")) + extra;
+    if (!f.key.isEmpty()) {
+        receipts += QStringLiteral(" and a.j_sn like ") + f.likeKey();
+        returns += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
+    }
+    QString where;
+    if (filter == QLatin1String("CJ") || filter == QLatin1String("CT"))
+        where = QStringLiteral(" where djh like ") + like(filter);
+    else if (filter == QLatin1String("qk"))
+        where = QStringLiteral(" where round(wfje,6)<>0");
+    else if (filter == QLatin1String("yh"))
+        where = QStringLiteral(" where round(yhje,6)<>0");
+    const QString order = f.sortOrder == 1 ? QStringLiteral(" order by rq desc,dsort,djh desc")
+                                           : QStringLiteral(" order by rq,dsort,djh");
+    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL%3%4").arg(receipts, returns, where, order);
+}
+
+QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
+    QString sql = QStringLiteral(
+                      "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as "
+                      "yfje,sum(m.j_sfje) as sfje,"
+                      "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from "
+                      "(select y.j_sn,"
+                      "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and "
+                      "x.ck_sn=z.ck_sn and "
+                      "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
+                      "m.j_sn=n.j_sn group by "
+                      "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
+                      .arg(period(f, QStringLiteral("x.j_jhrq")), bound(QStringLiteral("z")));
+    if (!supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(supplier);
+    if (!f.key.isEmpty())
+        sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)")
+                   .arg(f.likeKey());
+    return sql + QStringLiteral(" order by a.ghs_sn");
+}
+
+double SupplierClosingBalance(const QString& supplier, const QString& date) {
+    if (!supplier.isEmpty())
+        return Db()
+            .scalar(
+                QStringLiteral(
+                    "select k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh=?1 and k_rq<=?2 order by "
+                    "k_rq desc,id desc limit 1"),
+                {supplier, date})
+            .toDouble();
+    return Db()
+        .scalar(QStringLiteral(
+                    "select sum(a.k_ljje) from jxc_ysyfk a where a.k_type='ghs' and a.id=(select b.id from "
+                    "jxc_ysyfk b where b.k_type='ghs' and b.k_ghskh=a.k_ghskh and b.k_rq<=?1 order by "
+                    "b.k_rq desc,b.id desc limit 1)"),
+                {date})
+        .toDouble();
+}
+
+TF_WlzwGhs::TF_WlzwGhs() : FormBase(QStringLiteral("TF_WlzwGhs"), QStringLiteral("往来账务(供货商)")) {
+    F_WlzwGhs = this;
+    resize(1180, 720);
+    auto* lay = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    lay->addWidget(cxPage);
+    const char* captions[] = {"供货商所有单据", "供货商供货情况", "供货商商品销售情况"};
+    for (int tab = 0; tab < 3; ++tab) {
+        auto* w = new QWidget(cxPage);
+        w->setObjectName(QStringLiteral("cxTab%1").arg(tab + 1));
+        auto* l = new QVBoxLayout(w);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(buildTab(tab));
+        cxPage->addTab(w, QString::fromUtf8(captions[tab]));
+    }
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (tab == 0) return btnSearch2Click();
+        // Tabs 2 and 3 start from the default supplier when none is shown.
+        if (suppliers_[tab]->Text().isEmpty())
+            suppliers_[tab]->SetSupplier(GetDefaultGhsSn(), GetDefaultGhsName());
+        CurGhsSn = suppliers_[tab]->Code();
+        if (tab == 2) goodsKey_.clear();
+        pages_[tab]->SetCurrentView(0);
+        activeTabSearch();
+    });
+}
+
+QueryPage* TF_WlzwGhs::buildTab(int tab) {
+    QueryPageOptions o;
+    o.fromName = QStringLiteral("tdate%1_1").arg(tab + 1);
+    o.toName = QStringLiteral("tdate%1_2").arg(tab + 1);
+    o.keyName = QStringLiteral("tKey%1").arg(tab + 1);
+    std::vector<QueryView> views;
+    if (tab == 0) {
+        o.keyCaption = QStringLiteral("单据号：");
+        o.sortOrders = {QStringLiteral("顺序"), QStringLiteral("倒序")};
+        o.searchOnComboChange = true;
+
+        QueryView docs;
+        docs.name = QStringLiteral("rbDjb");
+        docs.caption = QStringLiteral("单据表");
+        docs.master.gridName = QStringLiteral("cxGrid1");
+        docs.master.queryName = QStringLiteral("Q_GhsDJ");
+        docs.master.countField = QStringLiteral("ghs_name");
+        docs.master.columns = {
+            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 140},
+            {QStringLiteral("rq"), QStringLiteral("日期"), 85},
+            {QStringLiteral("djh"), QStringLiteral("单据号"), 120},
+            {QStringLiteral("zflx"), QStringLiteral("支付类型"), 70},
+            {QStringLiteral("yfje"), QStringLiteral("应付金额"), 85, K::Amount, true},
+            {QStringLiteral("sfje"), QStringLiteral("实付金额"), 85, K::Amount, true},
+            {QStringLiteral("wfje"), QStringLiteral("欠款金额"), 85, K::Amount, true},
+            {QStringLiteral("hkje"), QStringLiteral("付款金额"), 85, K::Amount, true},
+            {QStringLiteral("yhje"), QStringLiteral("优惠金额"), 80, K::Amount, true},
+            {QStringLiteral("j_yf"), QStringLiteral("运费"), 70, K::Amount, true},
+            {QStringLiteral("j_bzf"), QStringLiteral("包装费"), 70, K::Amount, true},
+            {QStringLiteral("j_yffs"), QStringLiteral("付费方式"), 80},
+            {QStringLiteral("checker"), QStringLiteral("审核人"), 70},
+            {QStringLiteral("chkrq"), QStringLiteral("审核日期"), 85},
+            {QStringLiteral("u_name"), QStringLiteral("经办人"), 70},
+            {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
+            {QStringLiteral("dnote"), QStringLiteral("备注"), 160},
+        };
+        docs.statement = [this](const QueryFilter& f) {
+            QString code;
+            // A text not taken from the panel lists nothing rather than another supplier's rows.
+            if (!supplierOf(0, code, false))
+                return SupplierDocumentsSql(f, QStringLiteral("\x01"), docFilter_);
+            return SupplierDocumentsSql(f, code, docFilter_);
+        };
+        docs.detail.gridName = QStringLiteral("cxGrid11");
+        docs.detail.queryName = QStringLiteral("Q_GoodsList");
+        docs.detail.countField = QStringLiteral("g_sn");
+        docs.detail.columns = {
+            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
+            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+            {QStringLiteral("gl_dzl"), QStringLiteral("折扣率"), 60},
+            {QStringLiteral("gl_je"), QStringLiteral("金额"), 80, K::Amount, true},
+            {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
+            {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
+            {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
+            {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
+            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85},
+        };
+        docs.detailStatement = [](db::Query& doc) {
+            return QStringLiteral("select * from jxc_goodslist where gl_djh=%1 order by id")
+                .arg(SqlQuote(doc.FieldByName(QStringLiteral("djh")).AsString()));
+        };
+        docs.detailLabelName = QStringLiteral("Label4");
+        docs.detailCaption = [](db::Query& doc) {
+            const QString number = doc.FieldByName(QStringLiteral("djh")).AsString();
+            const QString where = number.startsWith(QLatin1String("CT")) ? QStringLiteral("入货仓库：")
+                                                                         : QStringLiteral("出货仓库：");
+            return number + QLatin1Char(' ') + doc.FieldByName(QStringLiteral("ghs_name")).AsString() +
+                   QStringLiteral("  ") + where + doc.FieldByName(QStringLiteral("ck_name")).AsString();
+        };
+        docs.exportCaption = QStringLiteral("供货商所有单据");
+        docs.customPrint = [this] { btnPrintClick(); };
+        docs.masterDoubleClicked = [this] { btnChaKanClick(); };
+
+        QueryView freight;
+        freight.name = QStringLiteral("rbFyhz");
+        freight.caption = QStringLiteral("费用汇总表");
+        freight.master.gridName = QStringLiteral("cxGrid13");
+        freight.master.queryName = QStringLiteral("Q_KhQk");
+        freight.master.countField = QStringLiteral("ghs_name");
+        freight.master.columns = {
+            {QStringLiteral("ghs_sn"), QStringLiteral("编号"), 70},
+            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 150},
+            {QStringLiteral("j_yffs"), QStringLiteral("付费方式"), 90},
+            {QStringLiteral("sl"), QStringLiteral("数量"), 70, K::Qty, true},
+            {QStringLiteral("yfje"), QStringLiteral("应付金额"), 85, K::Amount, true},
+            {QStringLiteral("sfje"), QStringLiteral("实付金额"), 85, K::Amount, true},
+            {QStringLiteral("yhje"), QStringLiteral("优惠金额"), 80, K::Amount, true},
+            {QStringLiteral("yf"), QStringLiteral("运费"), 70, K::Amount, true},
+            {QStringLiteral("bzf"), QStringLiteral("包装费"), 70, K::Amount, true},
+        };
+        freight.statement = [this](const QueryFilter& f) {
+            QString code;
+            if (!supplierOf(0, code, false)) return SupplierFreightSql(f, QStringLiteral("\x01"));
+            return SupplierFreightSql(f, code);
+        };
+        freight.exportCaption = QStringLiteral("费用汇总表");
+        freight.print.title = QStringLiteral("供货商运费汇总表");
+        freight.print.countRows = true;
+        freight.print.columns = {{QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 50},
+                                 {QStringLiteral("付费方式"), QStringLiteral("j_yffs"), 26},
+                                 {QStringLiteral("数量"), QStringLiteral("sl"), 22, 2, true},
+                                 {QStringLiteral("运费"), QStringLiteral("yf"), 24, 2, true},
+                                 {QStringLiteral("包装费"), QStringLiteral("bzf"), 24, 2, true}};
+        views.push_back(std::move(docs));
+        views.push_back(std::move(freight));
+    } else if (tab == 1) {
+        o.keyCaption.clear();
+        QueryView sum;
+        sum.name = QStringLiteral("rbHzb2");
+        sum.caption = QStringLiteral("汇总表");
+        sum.master.gridName = QStringLiteral("cxGrid21");
+        sum.master.queryName = QStringLiteral("Q_GHsGh");
+        sum.master.countField = QStringLiteral("g_sn");
+        sum.master.columns = {
+            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
+            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+            {QStringLiteral("sl"), QStringLiteral("数量"), 70, K::Qty, true},
+            {QStringLiteral("je"), QStringLiteral("金额"), 85, K::Amount, true},
+            {QStringLiteral("taxje"), QStringLiteral("税额"), 70, K::Amount, true},
+            {QStringLiteral("zje"), QStringLiteral("总金额"), 85, K::Amount, true},
+            {QStringLiteral("rq"), QStringLiteral("最后进货日期"), 95},
+            {QStringLiteral("g_kc"), QStringLiteral("库存数量"), 70, K::Qty},
+            {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100},
+        };
+        sum.statement = [this](const QueryFilter& f) {
+            const QString s = SafeSqlText(suppliers_[1]->Text());
+            return QStringLiteral(
+                       "select "
+                       "a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,"
+                       "b.zje,"
+                       "b.je,b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) "
+                       "as sl,"
+                       "sum(c.gl_zje) as zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist "
+                       "c,jxc_ghsxx "
+                       "d,jxc_ckxx e where (c.gl_flag='cj' or c.gl_flag='ct') and c.ghs_sn=d.ghs_sn and "
+                       "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) "
+                       "group by "
+                       "c.g_sn) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn")
+                .arg(bound(QStringLiteral("e")), period(f, QStringLiteral("c.gl_kdrq")), like(s),
+                     goodsCondition(goodsKey_));
+        };
+        sum.exportCaption = QStringLiteral("供货商供货汇总表");
+        sum.print.title = QStringLiteral("供货商供货汇总表");
+        sum.print.countRows = true;
+        sum.print.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
+                             {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
+                             {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
+                             {QStringLiteral("数量"), QStringLiteral("sl"), 22, 2, true},
+                             {QStringLiteral("总金额"), QStringLiteral("zje"), 26, 2, true},
+                             {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 22}};
+        QueryView rows;
+        rows.name = QStringLiteral("rbLsb2");
+        rows.caption = QStringLiteral("流水表");
+        rows.master.gridName = QStringLiteral("cxGrid22");
+        rows.master.queryName = QStringLiteral("Q_GoodsList");
+        rows.master.countField = QStringLiteral("gl_djh");
+        rows.master.columns = {
+            {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
+            {QStringLiteral("gl_kdrq"), QStringLiteral("日期"), 85},
+            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 140},
+            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
+            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+            {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
+            {QStringLiteral("ck_name"), QStringLiteral("仓库"), 80},
+        };
+        rows.statement = [this](const QueryFilter& f) {
+            const QString s = SafeSqlText(suppliers_[1]->Text());
+            return QStringLiteral(
+                       "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and "
+                       "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or "
+                       "c.ghs_jm "
+                       "like %2 or c.ghs_name like %2)%3%4 order by a.id")
+                .arg(period(f, QStringLiteral("a.gl_kdrq")), like(s), bound(QStringLiteral("b")),
+                     goodsCondition(goodsKey_));
+        };
+        rows.exportCaption = QStringLiteral("供货商供货流水表");
+        rows.print.title = QStringLiteral("供货商供货流水表");
+        rows.print.countRows = true;
+        rows.print.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
+                              {QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 22},
+                              {QStringLiteral("商品名称"), QStringLiteral("g_name"), 44},
+                              {QStringLiteral("数量"), QStringLiteral("gl_sl"), 20, 2, true},
+                              {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 24, 2, true}};
+        views.push_back(std::move(sum));
+        views.push_back(std::move(rows));
+    } else {
+        QueryView sum;
+        sum.name = QStringLiteral("rbHzb3");
+        sum.caption = QStringLiteral("汇总表");
+        sum.master.gridName = QStringLiteral("cxGrid31");
+        sum.master.queryName = QStringLiteral("Q_GhsXs");
+        sum.master.countField = QStringLiteral("g_sn");
+        sum.master.columns = {
+            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("gname"), QStringLiteral("商品名称"), 150},
+            {QStringLiteral("dwname"), QStringLiteral("单位"), 50},
+            {QStringLiteral("ggname"), QStringLiteral("规格型号"), 80},
+            {QStringLiteral("xssl"), QStringLiteral("销售数量"), 70, K::Qty, true},
+            {QStringLiteral("xsje"), QStringLiteral("销售金额"), 85, K::Amount, true},
+            {QStringLiteral("xslr"), QStringLiteral("毛利"), 80, K::Amount, true},
+            {QStringLiteral("lrl"), QStringLiteral("毛利率(%)"), 70},
+            {QStringLiteral("gkc"), QStringLiteral("库存数量"), 70, K::Qty},
+            {QStringLiteral("ghsname"), QStringLiteral("供货商名称"), 140},
+        };
+        sum.statement = [this](const QueryFilter& f) {
+            const QString s = SafeSqlText(suppliers_[2]->Text());
+            return QStringLiteral(
+                       "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as "
+                       "ggname,"
+                       "max(a.color_name) as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as "
+                       "xsje,sum(a.gl_lr) as xslr,"
+                       "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as "
+                       "lrl,max(c.ghs_name) as "
+                       "ghsname,max(b.g_sccs) as gsccs,max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) "
+                       "as gkc,"
+                       "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods "
+                       "b,jxc_ghsxx c,"
+                       "jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn and "
+                       "(a.gl_flag='xs' or "
+                       "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like "
+                       "%2)%3%4 group by "
+                       "a.g_sn order by a.g_sn")
+                .arg(bound(QStringLiteral("d")), like(s), period(f, QStringLiteral("a.gl_kdrq")),
+                     goodsCondition(goodsKey_));
+        };
+        sum.exportCaption = QStringLiteral("商品销售情况");
+        sum.customPrint = [this] {
+            ListReport list;
+            list.title = suppliers_[2]->Text() + QStringLiteral("商品销售情况");
+            list.countRows = true;
+            list.from = pages_[2]->Filter().from;
+            list.to = pages_[2]->Filter().to;
+            list.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
+                            {QStringLiteral("商品名称"), QStringLiteral("gname"), 50},
+                            {QStringLiteral("销售数量"), QStringLiteral("xssl"), 22, 2, true},
+                            {QStringLiteral("销售金额"), QStringLiteral("xsje"), 26, 2, true},
+                            {QStringLiteral("毛利"), QStringLiteral("xslr"), 24, 2, true}};
+            PreviewGridList(pages_[2]->MasterGrid(0), list, this);
+        };
+        QueryView rows;
+        rows.name = QStringLiteral("rbLsb3");
+        rows.caption = QStringLiteral("流水表");
+        rows.master.gridName = QStringLiteral("cxGrid32");
+        rows.master.queryName = QStringLiteral("Q_Glist7");
+        rows.master.countField = QStringLiteral("gl_djh");
+        rows.master.columns = {
+            {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
+            {QStringLiteral("gl_kdrq"), QStringLiteral("日期"), 85},
+            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
+            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+            {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
+            {QStringLiteral("gl_lr"), QStringLiteral("毛利"), 80, K::Amount, true},
+            {QStringLiteral("lrl"), QStringLiteral("毛利率(%)"), 70},
+            {QStringLiteral("ck_name"), QStringLiteral("仓库"), 80},
+        };
+        rows.statement = [this](const QueryFilter& f) {
+            const QString s = SafeSqlText(suppliers_[2]->Text());
+            return QStringLiteral(
+                       "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from "
+                       "jxc_goodslist a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and "
+                       "b.ghs_sn=c.ghs_sn and "
+                       "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 "
+                       "or b.ghs_jm "
+                       "like %3)%4 order by a.gl_kdrq desc")
+                .arg(bound(QStringLiteral("d")), period(f, QStringLiteral("a.gl_kdrq")), like(s),
+                     goodsCondition(goodsKey_));
+        };
+        rows.exportCaption = QStringLiteral("商品销售流水表");
+        rows.customPrint = [this] {
+            ListReport list;
+            list.title = suppliers_[2]->Text() + QStringLiteral("商品销售流水表");
+            list.countRows = true;
+            list.from = pages_[2]->Filter().from;
+            list.to = pages_[2]->Filter().to;
+            list.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
+                            {QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 22},
+                            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 44},
+                            {QStringLiteral("数量"), QStringLiteral("gl_sl"), 20, 2, true},
+                            {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 24, 2, true}};
+            PreviewGridList(pages_[2]->MasterGrid(1), list, this);
+        };
+        views.push_back(std::move(sum));
+        views.push_back(std::move(rows));
+    }
+
+    auto* page = new QueryPage(o, std::move(views), this);
+    page->setObjectName(QStringLiteral("queryPage%1").arg(tab + 1));
+    pages_[tab] = page;
+    auto* box = new QWidget(page);
+    auto* bl = new QHBoxLayout(box);
+    bl->setContentsMargins(0, 0, 0, 0);
+    bl->addWidget(new QLabel(QStringLiteral("供货商："), box));
+    const char* boxNames[] = {"tghs1", "tghs2", "tghs3"};
+    suppliers_[tab] = new SupplierBox(QString::fromLatin1(boxNames[tab]), this, box);
+    bl->addWidget(suppliers_[tab]);
+    page->AddFilter(box);
+    connect(suppliers_[tab], &SupplierBox::Chosen, this, [this, tab] {
+        CurGhsSn = suppliers_[tab]->Code();
+        activeTabSearch();
+    });
+    // "查询(F2)" asks about the supplier box first.
+    disconnect(page->SearchButton(), &QPushButton::clicked, page, nullptr);
+    connect(page->SearchButton(), &QPushButton::clicked, this, [this] { activeTabSearch(); });
+
+    if (tab == 0) {
+        page->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"),
+                         [this] { btnChaKanClick(); });
+        btnFk =
+            page->AddCommand(QStringLiteral("btnFk"), QStringLiteral("采购付款"), [this] { btnFkClick(); });
+        btnFilter = NewButton(page, QStringLiteral("btnFilter"), QStringLiteral("数据过滤"));
+        PopupMenu_Filter = new QMenu(btnFilter);
+        auto item = [this](const char* name, const QString& caption, const QString& filter) {
+            QAction* a = PopupMenu_Filter->addAction(caption);
+            a->setObjectName(QLatin1String(name));
+            connect(a, &QAction::triggered, this, [this, filter] { SetDocumentFilter(filter); });
+        };
+        item("N_All", QStringLiteral("所有单据(&V)"), QString());
+        item("N_Cj", QStringLiteral("进货单(&W)"), QStringLiteral("CJ"));
+        item("N_Ct", QStringLiteral("退货单(&X)"), QStringLiteral("CT"));
+        item("N_Qk", QStringLiteral("欠款单据查询(&Y)"), QStringLiteral("qk"));
+        item("N_Yh", QStringLiteral("优惠单据查询(&Z)"), QStringLiteral("yh"));
+        btnFilter->setMenu(PopupMenu_Filter);
+        page->AddFilter(btnFilter);
+        DataGrid* list = page->MasterGrid(DocumentView);
+        list->SetCellColor([list](int row, const QString& field) {
+            if (field == QLatin1String("hkje") && std::abs(list->Cell(row, field).toDouble()) > 1e-9)
+                return QColor(Qt::blue);
+            if (field == QLatin1String("wfje") && std::abs(list->Cell(row, field).toDouble()) > 1e-9)
+                return QColor(Qt::red);
+            return QColor();
+        });
+    } else {
+        page->AddCommand(QStringLiteral("btnGjcx%1").arg(tab + 1), QStringLiteral("高级查询"),
+                         [this] { btnGjcxClick(); });
+    }
+    page->AddCommand(QStringLiteral("btnExit%1").arg(tab + 1), QStringLiteral("退出"), [this] { close(); });
+    return page;
+}
+
+bool TF_WlzwGhs::supplierOf(int tab, QString& code, bool tell) {
+    if (suppliers_[tab]->Resolve(code)) return true;
+    if (tell) MsgInfo(QStringLiteral("请选择供货商！"));
+    return false;
+}
+
+void TF_WlzwGhs::FormActivate() {
+    for (QueryPage* p : pages_) p->Reset();
+    docFilter_.clear();
+    OpenGhsListByCk();
+    for (SupplierBox* s : suppliers_) s->HidePanel();
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    if (!FormParam6.isEmpty()) {
+        // Opened for one supplier (CurGhsSn set by the opener).
+        suppliers_[0]->SetSupplier(CurGhsSn, FormParam6);
+        FormParam6.clear();
+    }
+    const bool payments = StrIsTrue(ParamBarunique);
+    btnFk->setVisible(payments);
+    DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
+    docs->SetColumnVisible(QStringLiteral("hkje"), payments);
+    for (const char* f : {"yfje", "sfje", "wfje", "yhje"})
+        docs->SetColumnAllowed(QLatin1String(f), RightShowCost);
+    const bool freight = StrIsTrue(ParamKddy);
+    for (const char* f : {"j_yf", "j_bzf", "j_yffs"}) docs->SetColumnVisible(QLatin1String(f), freight);
+    for (const char* name : {"rbDjb", "rbFyhz"})
+        if (QWidget* w = pages_[0]->findChild<QWidget*>(QLatin1String(name))) w->setVisible(freight);
+    DataGrid* lines = pages_[0]->DetailGrid(DocumentView);
+    for (const char* f : {"gl_dj", "gl_zje"}) lines->SetColumnAllowed(QLatin1String(f), RightShowCost);
+    const bool tax = StrIsTruePay(ParamHs, QStringLiteral("cj"));
+    for (const char* f : {"gl_tax", "gl_taxdj", "gl_je", "gl_taxje"})
+        lines->SetColumnVisible(QLatin1String(f), tax);
+    lines->SetColumnVisible(QStringLiteral("gl_dzl"), StrIsTrue(ParamJhzk) && RightShowCost);
+    pages_[1]->PrintButton()->setEnabled(RightShowCost);
+    pages_[2]->PrintButton()->setEnabled(RightShowCost && RightShowSalePrice);
+    for (const char* f : {"xslr", "lrl"})
+        pages_[2]->MasterGrid(0)->SetColumnAllowed(QLatin1String(f), RightShowCost && RightShowSalePrice);
+    pages_[2]->MasterGrid(0)->SetColumnAllowed(QStringLiteral("xsje"), RightShowSalePrice);
+    btnSearch2Click();
+}
+
+void TF_WlzwGhs::FormClose() {
+    for (QueryPage* p : pages_) p->CloseQueries();
+    for (SupplierBox* s : suppliers_) s->HidePanel();
+}
+
+void TF_WlzwGhs::activeTabSearch() {
+    switch (cxPage->currentIndex()) {
+        case 0:
+            return btnSearch2Click();
+        case 1:
+            return btnSearch11Click();
+        default:
+            return btnSearch3Click();
+    }
+}
+
+void TF_WlzwGhs::btnSearch2Click() {
+    QString code;
+    if (!supplierOf(0, code, true)) return;
+    pages_[0]->Search();
+}
+
+void TF_WlzwGhs::btnSearch11Click() {
+    pages_[1]->Search();
+}
+
+void TF_WlzwGhs::btnSearch3Click() {
+    if (suppliers_[2]->Text().isEmpty()) {
+        MsgInfo(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    pages_[2]->Search();
+}
+
+void TF_WlzwGhs::SetDocumentFilter(const QString& filter) {
+    docFilter_ = filter;
+    btnSearch2Click();
+}
+
+void TF_WlzwGhs::KeyF2() {
+    activeTabSearch();
+}
+
+void TF_WlzwGhs::KeyF5() {
+    const int tab = cxPage->currentIndex();
+    if (suppliers_[tab]->PanelOpen()) suppliers_[tab]->TakeCurrent();
+}
+
+void TF_WlzwGhs::KeyEsc() {
+    const int tab = cxPage->currentIndex();
+    if (suppliers_[tab]->PanelOpen()) return suppliers_[tab]->HidePanel();
+    FormBase::KeyEsc();
+}
+
+void TF_WlzwGhs::btnChaKanClick() {
+    if (pages_[0]->CurrentView() != DocumentView) return;
+    DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
+    if (docs->CurrentRow() < 0) return;
+    const QString number = docs->CurrentText(QStringLiteral("djh"));
+    PreviewDocument(number.startsWith(QLatin1String("CT")) ? PurchaseReturnKind() : PurchaseReceiptKind(),
+                    number, QStringLiteral("2"), nullptr, this);
+}
+
+void TF_WlzwGhs::btnFkClick() {
+    if (pages_[0]->CurrentView() != DocumentView) {
+        MsgInfo(QStringLiteral("付款只能在单据表进行！"));
+        return;
+    }
+    DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
+    if (docs->CurrentRow() < 0 || !IsWindowRegistered(kPaymentWindow)) return;
+    SelectedKey = docs->CurrentText(QStringLiteral("djh"));
+    FormParam8.clear();
+    ShowModalForm(WindowInstance(kPaymentWindow));
+    SelectedKey.clear();
+    if (!FormParam8.isEmpty()) pages_[0]->Search();
+}
+
+void TF_WlzwGhs::btnPrintClick() {
+    DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
+    if (docs->RowCount() == 0) return;
+    QString code;
+    if (!supplierOf(0, code, true)) return;
+    const QueryFilter f = pages_[0]->Filter();
+    db::Query rows(&Db(), QStringLiteral("Q_GhsDzd"));
+    OpenQuery(rows, SupplierDocumentsSql(f, code, docFilter_));
+    report::Report r;
+    r.Load(report::TemplatePath(QStringLiteral("ghsdzd.fr3")));
+    r.AddDataSet(QStringLiteral("frxDBDataset1"), &rows);
+    const QString who = code.isEmpty() ? QStringLiteral("所有") : suppliers_[0]->Text();
+    r.SetTextVariable(QStringLiteral("bTitle"), who + QStringLiteral("供货商对账单"));
+    r.SetTextVariable(QStringLiteral("date1"), f.fromText);
+    r.SetTextVariable(QStringLiteral("date2"), f.toText);
+    r.SetTextVariable(QStringLiteral("sLjjeAll"),
+                      QString::number(RoundAmount(SupplierClosingBalance(code, f.toText)), 'g', 15));
+    r.Preview(this, QStringLiteral("供货商对账单"));
+}
+
+void TF_WlzwGhs::btnGjcxClick() {
+    const int tab = cxPage->currentIndex();
+    if (suppliers_[tab]->Text().isEmpty()) {
+        MsgInfo(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    TF_WlzwGhs_GhsGh* dialog = Form(F_WlzwGhs_GhsGh);
+    LoginMode.clear();
+    const QueryFilter f = pages_[tab]->Filter();
+    dialog->LCxsj->setText(f.fromText + QStringLiteral(" 至 ") + f.toText);
+    dialog->LGhsName->setText(suppliers_[tab]->Text());
+    ShowModalForm(dialog);
+    if (LoginMode == QLatin1String("1")) {
+        goodsKey_ = SafeSqlText(dialog->tkey->text().trimmed());
+        LoginMode.clear();
+        activeTabSearch();
+    }
+}
+
+// ---------------------------------------------------------------- the goods key dialog
+
+TF_WlzwGhs_GhsGh::TF_WlzwGhs_GhsGh()
+    : FormBase(QStringLiteral("TF_WlzwGhs_GhsGh"), QStringLiteral("供货商供货情况高级查询")) {
+    F_WlzwGhs_GhsGh = this;
+    auto* lay = new QGridLayout(this);
+    lay->addWidget(new QLabel(QStringLiteral("查询时间："), this), 0, 0);
+    LCxsj = new QLabel(this);
+    LCxsj->setObjectName(QStringLiteral("LCxsj"));
+    lay->addWidget(LCxsj, 0, 1);
+    lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 1, 0);
+    LGhsName = new QLabel(this);
+    LGhsName->setObjectName(QStringLiteral("LGhsName"));
+    lay->addWidget(LGhsName, 1, 1);
+    lay->addWidget(new QLabel(QStringLiteral("商品编号/名称："), this), 2, 0);
+    tkey = new QLineEdit(this);
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setMinimumWidth(220);
+    SetNameFieldFilter(tkey);
+    lay->addWidget(tkey, 2, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
+    row->addWidget(btnOK);
+    row->addWidget(btnCancel);
+    lay->addLayout(row, 3, 0, 1, 2);
+    connect(btnOK, &QPushButton::clicked, this, &TF_WlzwGhs_GhsGh::KeyF5);
+    connect(btnCancel, &QPushButton::clicked, this, &TF_WlzwGhs_GhsGh::close);
+}
+
+void TF_WlzwGhs_GhsGh::FormActivate() {
+    tkey->clear();
+    tkey->setFocus();
+}
+
+void TF_WlzwGhs_GhsGh::KeyF5() {
+    LoginMode = QStringLiteral("1");
+    accept();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "common/ui/form_base.h"
+
+#include <QString>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTabWidget;
+class QueryPage;
+class SupplierBox;
+struct QueryFilter;
+
+// The statements of the supplier accounts, also read by the benchmarks.
+// Tab 1 "单据表": the checked receipts and returns of the period, of one supplier (its code)
+// or of all (""); filter "" every document, "CJ", "CT", "qk" owing, "yh" with a discount.
+QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter = {});
+// Tab 1 "费用汇总表": per supplier and freight payer, the receipts that carried freight.
+QString SupplierFreightSql(const QueryFilter& f, const QString& supplier);
+// Every supplier's last payable balance up to the date, summed; or one supplier's.
+double SupplierClosingBalance(const QString& supplier, const QString& date);
+
+// "往来账务(供货商)": the supplier side of the current accounts, read-only. Tab 1 lists the
+// checked purchase receipts and returns with their amounts and lines (or the freight summary),
+// pays one through the payment window and prints the supplier statement; tab 2 what the
+// suppliers supplied, per goods or as ledger rows; tab 3 how their goods sold.
+class TF_WlzwGhs : public FormBase {
+    Q_OBJECT
+public:
+    enum { DocumentView = 0, FreightView = 1 };
+
+    TF_WlzwGhs();
+
+    void FormActivate() override;
+    void FormClose() override;
+    void KeyF2() override;
+    void KeyF5() override;
+    void KeyEsc() override;
+
+    void btnSearch2Click();   // tab 1
+    void btnSearch11Click();  // tab 2
+    void btnSearch3Click();   // tab 3
+    void SetDocumentFilter(const QString& filter);
+    void btnChaKanClick();  // 查看单据
+    void btnFkClick();      // 采购付款
+    void btnPrintClick();   // 打印 on tab 1: the statement
+    void btnGjcxClick();    // 高级查询 on tabs 2 and 3
+
+    QueryPage* Page(int tab) const { return pages_[tab]; }
+    SupplierBox* Supplier(int tab) const { return suppliers_[tab]; }
+    QString GoodsKey() const { return goodsKey_; }
+
+    QTabWidget* cxPage;
+    QPushButton* btnFk;
+    QPushButton* btnFilter;
+    QMenu* PopupMenu_Filter;
+
+private:
+    QueryPage* buildTab(int tab);
+    void activeTabSearch();
+    // The supplier of a tab's box; false (after "请选择供货商！") for a text not taken from the panel.
+    bool supplierOf(int tab, QString& code, bool tell);
+
+    QueryPage* pages_[3] = {};
+    SupplierBox* suppliers_[3] = {};
+    QString docFilter_;
+    QString goodsKey_;
+};
+
+extern TF_WlzwGhs* F_WlzwGhs;
+
+// "供货商供货情况高级查询": the goods key of tabs 2 and 3.
+class TF_WlzwGhs_GhsGh : public FormBase {
+    Q_OBJECT
+public:
+    TF_WlzwGhs_GhsGh();
+    void FormActivate() override;
+    void KeyF5() override;
+
+    QLabel* LCxsj;
+    QLabel* LGhsName;
+    QLineEdit* tkey;
+    QPushButton* btnOK;
+    QPushButton* btnCancel;
+};
+
+extern TF_WlzwGhs_GhsGh* F_WlzwGhs_GhsGh;
