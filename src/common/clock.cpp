@@ -15,3 +15,5 @@ QDate Today() {
 void SetFixedNow(const QDateTime& moment) {
     g_fixedNow = moment;
 }
+
+QString TodayText() { return Today().toString(QStringLiteral("yyyy-MM-dd")); }

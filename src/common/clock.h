@@ -7,6 +7,8 @@
 // here, so that tests can fix the day (member days, numbers of a given day, weekdays).
 QDateTime Now();
 QDate Today();
+// Today as the database stores dates: yyyy-MM-dd.
+QString TodayText();
 
 // Fixes the clock at a moment; an invalid QDateTime returns it to the system clock.
 void SetFixedNow(const QDateTime& moment);

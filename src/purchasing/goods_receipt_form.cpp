@@ -28,10 +28,6 @@ namespace {
 
 using K = QueryColumnKind;
 
-QString todayText() {
-    return Today().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 QString boundCondition(const QString& alias) {
     if (!OperatorWarehouseRuleApplies()) return {};
     return QStringLiteral(" and %1.ck_asn like %2")
@@ -454,7 +450,7 @@ void TF_Cgrk::tSptmKeyDown() {
                                                {"dw_name", unit},
                                                {"g_sptm", code},
                                                {"rk_zsl", factor},
-                                               {"t_jhrq", todayText()}});
+                                               {"t_jhrq", TodayText()}});
         tx.commit();
     }
     openGridViewData(jsn->text());

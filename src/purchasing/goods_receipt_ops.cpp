@@ -18,10 +18,6 @@
 
 namespace {
 
-QString todayText() {
-    return Today().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 QString text(const QString& sql, const QVariantList& params) {
     return db::ValueToText(Db().scalar(sql, params));
 }
@@ -266,7 +262,7 @@ QString CancelReceiptRest(const QString& receipt) {
         !handlerRow.isNull() &&
         !Db().scalar(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_sn=?1"), {party}).isNull() &&
         !Db().scalar(QStringLiteral("select ck_sn from jxc_ckxx where ck_sn=?1"), {warehouse}).isNull();
-    const QString day = todayText();
+    const QString day = TodayText();
     const QString note = QStringLiteral("单据%1取消出库").arg(receipt);
     const bool rounded = StrIsTrue(ParamZjews);
     const int decimals = ParamJews.toInt();
@@ -457,7 +453,7 @@ int CopyOpenReceiptLines(const QString& receipt, const QString& number) {
     db::Database& d = Db();
     db::Transaction tx(d);
     d.exec(QStringLiteral("delete from jxc_rksp where gl_djh=?1 and a_name=?2"), {number, CurOperatorName});
-    const QString day = todayText();
+    const QString day = TodayText();
     for (const OpenLine& l : lines)
         InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", number},
                                                {"rk_sl", l.qty},

@@ -37,10 +37,6 @@ namespace {
 
 const QString kDuplicate = QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！");
 
-QString todayText() {
-    return Today().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 DataGrid* openLinesGrid(QWidget* parent, const QString& name, db::Query* rows) {
     auto* grid = new DataGrid(parent);
     grid->setObjectName(name);
@@ -322,7 +318,7 @@ void TF_Cgrk_Add::goodsDblClick() {
                                                 {"t_scrq", list->Text(row, QStringLiteral("t_scrq"))},
                                                 {"dw_name", unit},
                                                 {"g_sptm", list->Text(row, QStringLiteral("g_sptm"))},
-                                                {"t_jhrq", todayText()}});
+                                                {"t_jhrq", TodayText()}});
     tx.commit();
     openStaged();
     SelectedKey.clear();
@@ -539,7 +535,7 @@ void TF_Cgrk_Sele::FormActivate() {
     gkc->setText(FormatQty(GetStockQty(warehouse, v(0)).toDouble()));
 
     double qty = 0;
-    QString delivery = todayText();
+    QString delivery = TodayText();
     if (mode_ == QLatin1String("cgjh_add")) {
         qty = tjhsl->Value() - trksl->Value();
     } else if (db::Query* rows = editedRows(); rows && rows->Active() && !rows->IsEmpty()) {
