@@ -187,7 +187,7 @@ void CheckConfirmDialog::saveCheckedValueTab2() {
         double due = payable;
         double discount = 0;
         if (mode == 0) {
-            discount = payable - paid;
+            discount = RoundHalfUp(payable - paid, AmountDecimals);
             // Spread over the lines: the header says what was paid, the lines follow.
             if (ParamXsjgts == QLatin1String("0")) {
                 due = paid;

@@ -12,8 +12,10 @@ bool checkDj(const DocWindowKind& kind, qint64 headerId) {
     const DocHeaderMap& h = kind.header;
     if (kind.checkBooksDiscount && !h.settleMode.isEmpty() && !h.discount.isEmpty()) {
         steps.onMarked = [&kind, &h](qint64 id) {
-            Db().exec(QStringLiteral("update %1 set %2=%3-%4 where id=?1 and %5=0")
-                          .arg(kind.headerTable, h.discount, h.due, h.paid, h.settleMode),
+            // Rounded: the difference of two amounts carries float residue.
+            Db().exec(QStringLiteral("update %1 set %2=round(%3-%4,%6) where id=?1 and %5=0")
+                          .arg(kind.headerTable, h.discount, h.due, h.paid, h.settleMode)
+                          .arg(AmountDecimals),
                       {id});
         };
     }

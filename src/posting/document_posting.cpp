@@ -457,7 +457,8 @@ void balanceLines(const DiscountLines& dl, const QString& number, double paid, d
     db::Database& d = Db();
     db::Transaction tx(d);
     if (method == QLatin1String("1")) {
-        putOnDiscountLine(dl, number, paid - due, false);
+        // Rounded: the difference of two amounts carries float residue (−4.650000000000006).
+        putOnDiscountLine(dl, number, RoundHalfUp(paid - due, AmountDecimals), false);
         tx.commit();
         return;
     }

@@ -91,7 +91,7 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
     const QString n = QStringLiteral("XS24031510001");
     EXPECT_EQ(RowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_status,ls_dhbz,kh_sn from jxc_lsxsd")),
               QStringLiteral("175.15/170.5/0/0/") + fx::kCustomer);
-    EXPECT_NEAR(Num("select ls_zje from jxc_lsxssp where g_sn='00000000' and gl_djh=?1", {n}), -4.65, 1e-9);
+    EXPECT_EQ(Num("select ls_zje from jxc_lsxssp where g_sn='00000000' and gl_djh=?1", {n}), -4.65);
     EXPECT_EQ(Str("select count(*) from jxc_log where log_note=?1",
                   {QStringLiteral("增加未审核销售单XS24031510001，共2种商品")}),
               QStringLiteral("1"));
@@ -114,7 +114,7 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
         pending->btnRChkClick();
     }
     EXPECT_EQ(Num("select ls_status from jxc_lsxsd"), 1);
-    EXPECT_NEAR(Num("select ls_yhje from jxc_lsxsd"), 4.65, 1e-9);
+    EXPECT_EQ(Num("select ls_yhje from jxc_lsxsd"), 4.65);
     EXPECT_DOUBLE_EQ(Num("select sum(xj_je) from jxc_xjyh where gl_djh=?1", {n}), 170.5);
     EXPECT_EQ(RowsText(QStringLiteral("select k_yfje,k_sfje from jxc_ysyfk where gl_djh='XS24031510001'")),
               QStringLiteral("170.5/170.5"));
