@@ -5,12 +5,12 @@
 #include "common/ui/form_base.h"
 #include "common/ui/number_edit.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QAbstractButton>
 #include <QPointer>
 #include <QShortcut>
 

@@ -17,7 +17,9 @@ inline QDateEdit* newDate(QWidget* parent, const QString& name) {
     return d;
 }
 
-inline QString dateText(const QDateEdit* d) { return d->date().toString(QStringLiteral("yyyy-MM-dd")); }
+inline QString dateText(const QDateEdit* d) {
+    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 inline NumberEdit* newAmount(QWidget* parent, const QString& name, int decimals = 2) {
     auto* e = new NumberEdit(parent);

@@ -462,13 +462,14 @@ void TF_Fpcg::printStatistics() {
 
 // ================================================================== 进货发票设置
 
-TF_Fpcg_Sele::TF_Fpcg_Sele() : FormBase(QStringLiteral("TF_Fpcg_Sele"), QStringLiteral("进货发票设置 ")) {
-    F_Fpcg_Sele = this;
+InvoiceDialogBase::InvoiceDialogBase(const QString& name, const QString& caption, bool purchaseDate)
+    : FormBase(name, caption) {
     SetEnterMovesFocus(true);
     auto* lay = new QGridLayout(this);
     lghs = newValue(this, QStringLiteral("lghs"));
     ldjh = newValue(this, QStringLiteral("ldjh"));
     lyfje = newValue(this, QStringLiteral("lyfje"));
+    if (purchaseDate) lcgrq = newValue(this, QStringLiteral("lcgrq"));
     tdate = newDate(this, QStringLiteral("tdate"));
     comUser = new CodedCombo(this);
     comUser->setObjectName(QStringLiteral("comUser"));
@@ -481,10 +482,12 @@ TF_Fpcg_Sele::TF_Fpcg_Sele() : FormBase(QStringLiteral("TF_Fpcg_Sele"), QStringL
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(200);
     const std::pair<const char*, QWidget*> rows[] = {
-        {"供货商名称：", lghs}, {"单据号：", ldjh},  {"应开金额：", lyfje}, {"开票日期：", tdate},
-        {"经办人：", comUser},  {"发票号：", tfpno}, {"开票金额：", tje},   {"备注：", tnote}};
+        {"供货商名称：", lghs}, {"单据号：", ldjh},    {"应开金额：", lyfje},
+        {"采购日期：", lcgrq},  {"开票日期：", tdate}, {"经办人：", comUser},
+        {"发票号：", tfpno},    {"开票金额：", tje},   {"备注：", tnote}};
     int r = 0;
     for (const auto& [caption, w] : rows) {
+        if (!w) continue;
         lay->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
         lay->addWidget(w, r++, 1);
     }
@@ -495,8 +498,22 @@ TF_Fpcg_Sele::TF_Fpcg_Sele() : FormBase(QStringLiteral("TF_Fpcg_Sele"), QStringL
     buttons->addWidget(btnOK);
     buttons->addWidget(btnCancel);
     lay->addLayout(buttons, r, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Fpcg_Sele::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Fpcg_Sele::close);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, &InvoiceDialogBase::close);
+}
+
+QString InvoiceDialogBase::chosenHandler() {
+    const QString handler = comUser->CurrentCode();
+    if (comUser->currentIndex() < 0 || handler.isEmpty()) {
+        MsgInfo(QStringLiteral("经办人不能为空！"));
+        return {};
+    }
+    return handler;
+}
+
+TF_Fpcg_Sele::TF_Fpcg_Sele()
+    : InvoiceDialogBase(QStringLiteral("TF_Fpcg_Sele"), QStringLiteral("进货发票设置 "), false) {
+    F_Fpcg_Sele = this;
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (DialogMode == QLatin1String("add"))
             ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"),
@@ -550,11 +567,8 @@ void TF_Fpcg_Sele::btnOKClick() {
         MsgInfo(QStringLiteral("开票金额不能为0！"));
         return;
     }
-    const QString handler = comUser->CurrentCode();
-    if (comUser->currentIndex() < 0 || handler.isEmpty()) {
-        MsgInfo(QStringLiteral("经办人不能为空！"));
-        return;
-    }
+    const QString handler = chosenHandler();
+    if (handler.isEmpty()) return;
     InvoiceEntry e{supplier_, handler, tje->Value(), tfpno->text(), tnote->text(), dateText(tdate->date())};
     if (id_ > 0)
         ModifyInvoiceEntry(id_, e);
@@ -614,43 +628,9 @@ void TF_Fpcg_Js::btnOKClick() {
 
 // ================================================================== 采购发票设置
 
-TF_Fpcg_Sele2::TF_Fpcg_Sele2() : FormBase(QStringLiteral("TF_Fpcg_Sele2"), QStringLiteral("采购发票设置")) {
+TF_Fpcg_Sele2::TF_Fpcg_Sele2()
+    : InvoiceDialogBase(QStringLiteral("TF_Fpcg_Sele2"), QStringLiteral("采购发票设置"), true) {
     F_Fpcg_Sele2 = this;
-    SetEnterMovesFocus(true);
-    auto* lay = new QGridLayout(this);
-    lghs = newValue(this, QStringLiteral("lghs"));
-    ldjh = newValue(this, QStringLiteral("ldjh"));
-    lyfje = newValue(this, QStringLiteral("lyfje"));
-    lcgrq = newValue(this, QStringLiteral("lcgrq"));
-    tdate = newDate(this, QStringLiteral("tdate"));
-    comUser = new CodedCombo(this);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    tfpno = new QLineEdit(this);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
-    tje = new NumberEdit(this);
-    tje->setObjectName(QStringLiteral("tje"));
-    tnote = new QLineEdit(this);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(200);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"供货商名称：", lghs}, {"单据号：", ldjh},    {"应开金额：", lyfje},
-        {"采购日期：", lcgrq},  {"开票日期：", tdate}, {"经办人：", comUser},
-        {"发票号：", tfpno},    {"开票金额：", tje},   {"备注：", tnote}};
-    int r = 0;
-    for (const auto& [caption, w] : rows) {
-        lay->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        lay->addWidget(w, r++, 1);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons, r, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Fpcg_Sele2::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Fpcg_Sele2::close);
 }
 
 void TF_Fpcg_Sele2::FormActivate() {
@@ -681,11 +661,8 @@ void TF_Fpcg_Sele2::btnOKClick() {
         MsgInfo(QStringLiteral("开票金额不能为负数！"));
         return;
     }
-    const QString handler = comUser->CurrentCode();
-    if (comUser->currentIndex() < 0 || handler.isEmpty()) {
-        MsgInfo(QStringLiteral("经办人不能为空！"));
-        return;
-    }
+    const QString handler = chosenHandler();
+    if (handler.isEmpty()) return;
     if (id_ == 0) {
         close();
         return;

@@ -69,18 +69,19 @@ private:
 
 extern TF_Fpcg* F_Fpcg;
 
-// "进货发票设置 ": a manual invoice entry (DialogMode "add" or "modi").
-class TF_Fpcg_Sele : public FormBase {
+// The controls both invoice dialogs show: supplier, number and amount due as labels (and
+// the purchase date where the dialog has it), the invoice's date, handler, number, amount
+// and remark as fields, and the two buttons.
+class InvoiceDialogBase : public FormBase {
     Q_OBJECT
 public:
-    TF_Fpcg_Sele();
-    void FormActivate() override;
     void KeyF5() override { btnOKClick(); }
-    void btnOKClick();
+    virtual void btnOKClick() = 0;
 
     QLabel* lghs;
     QLabel* ldjh;
     QLabel* lyfje;
+    QLabel* lcgrq = nullptr;
     QDateEdit* tdate;
     CodedCombo* comUser;
     QLineEdit* tfpno;
@@ -88,6 +89,20 @@ public:
     QLineEdit* tnote;
     QPushButton* btnOK;
     QPushButton* btnCancel;
+
+protected:
+    InvoiceDialogBase(const QString& name, const QString& caption, bool purchaseDate);
+    // The chosen handler's code, or "" after telling the operator none is chosen.
+    QString chosenHandler();
+};
+
+// "进货发票设置 ": a manual invoice entry (DialogMode "add" or "modi").
+class TF_Fpcg_Sele : public InvoiceDialogBase {
+    Q_OBJECT
+public:
+    TF_Fpcg_Sele();
+    void FormActivate() override;
+    void btnOKClick() override;
 
 private:
     QString supplier_;
@@ -114,25 +129,12 @@ public:
 extern TF_Fpcg_Js* F_Fpcg_Js;
 
 // "采购发票设置": the invoice received against the selected receipt row.
-class TF_Fpcg_Sele2 : public FormBase {
+class TF_Fpcg_Sele2 : public InvoiceDialogBase {
     Q_OBJECT
 public:
     TF_Fpcg_Sele2();
     void FormActivate() override;
-    void KeyF5() override { btnOKClick(); }
-    void btnOKClick();
-
-    QLabel* lghs;
-    QLabel* ldjh;
-    QLabel* lyfje;
-    QLabel* lcgrq;
-    QDateEdit* tdate;
-    CodedCombo* comUser;
-    QLineEdit* tfpno;
-    NumberEdit* tje;
-    QLineEdit* tnote;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
+    void btnOKClick() override;
 
 private:
     qint64 id_ = 0;
