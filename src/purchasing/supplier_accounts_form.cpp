@@ -516,9 +516,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
 }
 
 bool TF_WlzwGhs::supplierOf(int tab, QString& code, bool tell) {
-    if (suppliers_[tab]->Resolve(code)) return true;
-    if (tell) MsgInfo(QStringLiteral("请选择供货商！"));
-    return false;
+    return suppliers_[tab]->Resolve(code, tell);
 }
 
 void TF_WlzwGhs::FormActivate() {

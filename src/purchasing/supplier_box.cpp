@@ -1,5 +1,7 @@
 #include "purchasing/supplier_box.h"
 
+#include "common/ui/messages.h"
+
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/ui/data_grid.h"
@@ -77,6 +79,12 @@ bool SupplierBox::Resolve(QString& code) const {
     if (code_.isEmpty() || text != name_) return false;
     code = code_;
     return true;
+}
+
+bool SupplierBox::Resolve(QString& code, bool tell) const {
+    if (Resolve(code)) return true;
+    if (tell) MsgInfo(QStringLiteral("请选择供货商！"));
+    return false;
 }
 
 void SupplierBox::SetSupplier(const QString& code, const QString& name) {

@@ -25,6 +25,8 @@ public:
     // Empty box: true with code ""; a supplier taken from the panel: true with its code; a typed
     // text that is not one: false.
     bool Resolve(QString& code) const;
+    // The same, telling the operator "请选择供货商！" when `tell` and the text is not one.
+    bool Resolve(QString& code, bool tell) const;
     // The box shows this supplier as taken.
     void SetSupplier(const QString& code, const QString& name);
     void Clear();
