@@ -38,9 +38,16 @@ QString GoodsSearchCondition(const QStringList& fields, const QStringList& forms
                          : QStringLiteral(" and (") + any.join(QStringLiteral(" or ")) + QStringLiteral(") ");
 }
 
+// The list loads only what its grid shows and what the list and its dialogs read from the
+// current row: a goods row has some sixty columns, and loading them all made the list slow to open.
+const QString kGoodsListColumns = QStringLiteral(
+    "a.id,a.g_sn,a.g_name,a.gc_sn,a.gc_cid,a.dw_name,a.gg_name,a.g_bzq,a.g_zdkc,a.g_kc,a.g_jy,a.g_iszp,"
+    "a.g_tjsp,a.g_jj,a.g_sj,a.g_lsj,a.g_sj1,a.g_sj2,a.g_sj3,a.g_sj4,a.g_sj5,a.g_tclb,a.g_tc,a.g_jm,a.g_sptm,"
+    "a.g_clxs,a.g_dzll,a.g_sccs,a.g_bz,a.color_name,a.g_tcje,b.gc_name");
+
 QString GoodsListSql(bool withDisabled, const QStringList& searchForms) {
-    QString sql =
-        QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
+    QString sql = QStringLiteral("select ") + kGoodsListColumns +
+                  QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
     if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
     sql += GoodsSearchCondition(
         {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),

@@ -21,6 +21,8 @@ bool WriteQueryRow(db::Query& rows, bool append, qint64 rowId, const std::functi
 // built-in item unless asked; a search narrows it to codes, names, short codes, barcodes,
 // models and colours containing any of the forms of its text (SearchTextForms).
 QString GoodsListSql(bool withDisabled, const QStringList& searchForms = {});
+// The columns GoodsListSql selects.
+extern const QString kGoodsListColumns;
 // " and (c1 like %f% or c2 like …)" over the fields (with their alias) for every non-empty
 // form; "" when there is none.
 QString GoodsSearchCondition(const QStringList& fields, const QStringList& forms);
