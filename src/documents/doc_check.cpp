@@ -1,6 +1,7 @@
 #include "documents/doc_check.h"
 
 #include "common/data_module.h"
+#include "common/login_state.h"
 #include "common/ui/messages.h"
 #include "documents/doc_window_kind.h"
 #include "posting/check_sequence.h"
