@@ -16,4 +16,10 @@ void SetFixedNow(const QDateTime& moment) {
     g_fixedNow = moment;
 }
 
-QString TodayText() { return Today().toString(QStringLiteral("yyyy-MM-dd")); }
+QString DateText(const QDate& d) {
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString TodayText() {
+    return DateText(Today());
+}

@@ -26,10 +26,6 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
 
-QString dateText(const QDate& d) {
-    return d.toString(kDateFormat);
-}
-
 // The document's own entry is kept when the list no longer offers it (a supplier disabled
 // since, a warehouse the operator is not bound to, a handler no longer buying): the save
 // must not quietly move the document elsewhere.
@@ -43,9 +39,10 @@ void selectOrKeep(CodedCombo* box, const QString& code, const QString& name) {
     box->SelectCode(code);
 }
 
-QString nameOf(const QString& table, const QString& nameColumn, const QString& codeColumn, const QString& code) {
-    return db::ValueToText(
-        Db().scalar(QStringLiteral("select %1 from %2 where %3=?1 limit 1").arg(nameColumn, table, codeColumn), {code}));
+QString nameOf(const QString& table, const QString& nameColumn, const QString& codeColumn,
+               const QString& code) {
+    return db::ValueToText(Db().scalar(
+        QStringLiteral("select %1 from %2 where %3=?1 limit 1").arg(nameColumn, table, codeColumn), {code}));
 }
 
 }  // namespace
@@ -176,7 +173,8 @@ void DocDateDialog::FormActivate() {
     lghs->setText(p.caption + QStringLiteral("名称："));
     FillWarehouseCombo(comCk, KindWarehouseBound(k), QString());
     const QString ck = text(h.warehouse);
-    selectOrKeep(comCk, ck, nameOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), ck));
+    selectOrKeep(comCk, ck,
+                 nameOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), ck));
     FillCodedComboWhere(comGhs, p.table, p.name, QString(), QStringLiteral("where %1=0").arg(p.forbidden),
                         QStringLiteral("id"), p.code);
     const QString party = text(h.party);
@@ -184,8 +182,9 @@ void DocDateDialog::FormActivate() {
     selectOrKeep(comGhs, party, nameOf(p.table, p.name, p.code, party));
     FillUserCombo(comUser, k.handlerFlag, QString());
     const QString handler = text(h.handler);
-    selectOrKeep(comUser, handler,
-                 nameOf(QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), handler));
+    selectOrKeep(
+        comUser, handler,
+        nameOf(QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"), handler));
 
     tfpno->setText(text(h.invoiceNo));
     for (NumberEdit* e : {tfpje, tyf, tbzf}) SetAmountEditFormat(e);
@@ -196,8 +195,8 @@ void DocDateDialog::FormActivate() {
     chkYf->setChecked(text(h.payer) == QLatin1String("我方付运费"));
 
     const bool invoice = StrIsTrue(ParamKp) && !h.invoiceNo.isEmpty();
-    for (QWidget* w : {static_cast<QWidget*>(lfpno), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(lfpje),
-                       static_cast<QWidget*>(tfpje)})
+    for (QWidget* w : {static_cast<QWidget*>(lfpno), static_cast<QWidget*>(tfpno),
+                       static_cast<QWidget*>(lfpje), static_cast<QWidget*>(tfpje)})
         w->setVisible(invoice);
     const bool freight = StrIsTrue(ParamKddy) && !h.freight.isEmpty();
     for (QWidget* w : {static_cast<QWidget*>(lyf), static_cast<QWidget*>(tyf), static_cast<QWidget*>(lbzf),
@@ -207,7 +206,8 @@ void DocDateDialog::FormActivate() {
 
 bool DocDateDialog::numberHeld(const QString& number) const {
     auto held = [&number](const QString& table, const QString& key) {
-        return !Db().scalar(QStringLiteral("select 1 from %1 where %2=?1 limit 1").arg(table, key), {number}).isNull();
+        return !Db().scalar(QStringLiteral("select 1 from %1 where %2=?1 limit 1").arg(table, key), {number})
+                    .isNull();
     };
     return held(kind_->headerTable, kind_->key) || held(kind_->lineTable, kind_->key);
 }
@@ -220,14 +220,14 @@ QString DocDateDialog::freshNumber(const QString& date) const {
 
 void DocDateDialog::dateCgChange() {
     if (!kind_ || headerId_ == 0) return;
-    const QString d = dateText(dateCg->date());
+    const QString d = DateText(dateCg->date());
     if (d == previousDate_) {
         jsn->setText(previousNumber_);
         return;
     }
     if (dateCg->date() > Today()) {
         if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
-                        .arg(d, dateText(Today())))) {
+                        .arg(d, DateText(Today())))) {
             setDate(QDate::fromString(previousDate_, kDateFormat));
             jsn->setText(previousNumber_);
             return;
@@ -244,11 +244,11 @@ void DocDateDialog::btnOKClick() {
 
     // A document that takes goods out must find them in stock in the warehouse it moves to.
     if (k.doc && k.doc->takesStockOut() && !warehouse.isEmpty()) {
-        const QString missing = db::ValueToText(
-            Db().scalar(QStringLiteral("select g_sn from %1 where %2=?1 and g_sn<>?2 and g_sn not in (select g_sn "
-                                       "from jxc_kcsp where ck_sn=?3) order by id limit 1")
-                            .arg(k.lineTable, k.key),
-                        {previousNumber_, kDiscountGoods, warehouse}));
+        const QString missing = db::ValueToText(Db().scalar(
+            QStringLiteral("select g_sn from %1 where %2=?1 and g_sn<>?2 and g_sn not in (select g_sn "
+                           "from jxc_kcsp where ck_sn=?3) order by id limit 1")
+                .arg(k.lineTable, k.key),
+            {previousNumber_, kDiscountGoods, warehouse}));
         if (!missing.isEmpty()) {
             MsgInfo(QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing));
             return;
@@ -259,14 +259,14 @@ void DocDateDialog::btnOKClick() {
         }
     }
 
-    const QString date = dateText(dateCg->date());
+    const QString date = DateText(dateCg->date());
     {
         db::Transaction tx(Db());
         // Checked by someone meanwhile: a posted document keeps its number and date.
-        const bool pending =
-            Db().scalar(QStringLiteral("select count(*) from %1 where id=?1 and %2=0").arg(k.headerTable, k.status),
-                        {headerId_})
-                .toLongLong() > 0;
+        const bool pending = Db().scalar(QStringLiteral("select count(*) from %1 where id=?1 and %2=0")
+                                             .arg(k.headerTable, k.status),
+                                         {headerId_})
+                                 .toLongLong() > 0;
         if (pending) {
             QString number = date == previousDate_ ? previousNumber_ : jsn->text();
             if (number != previousNumber_ && numberHeld(number)) number = freshNumber(date);
@@ -301,11 +301,13 @@ void DocDateDialog::btnOKClick() {
             if (number != previousNumber_) {
                 // Another operator's document saved under the same number keeps its own lines.
                 const bool shared =
-                    Db().scalar(QStringLiteral("select count(*) from %1 where %2=?1").arg(k.headerTable, k.key),
-                                {previousNumber_})
+                    Db().scalar(
+                            QStringLiteral("select count(*) from %1 where %2=?1").arg(k.headerTable, k.key),
+                            {previousNumber_})
                         .toLongLong() > 0;
                 if (shared)
-                    Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(k.lineTable, k.key),
+                    Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3")
+                                  .arg(k.lineTable, k.key),
                               {number, previousNumber_, operator_});
                 else
                     Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2").arg(k.lineTable, k.key),

@@ -20,14 +20,13 @@
 #include "common/ui/number_edit.h"
 #include "common/ui/remark_form.h"
 #include "common/ui/window_registry.h"
+#include "platform/report/report.h"
 #include "posting/guards.h"
-#include "posting/stock.h"
 #include "posting/print_lines.h"
 #include "posting/print_variables.h"
-#include "platform/report/report.h"
+#include "posting/stock.h"
 
 #include <QApplication>
-#include <cmath>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -45,14 +44,11 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 namespace {
 
 const QString kDiscountGoodsCode = QStringLiteral("00000000");
-
-QString dateText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
 
 // Flags compared with "0" and "False" only: an empty flag counts as on.
 bool notOff(const QString& flag) {
@@ -173,7 +169,8 @@ void DocumentForm::buildEntryTab() {
     lay->addLayout(top);
     if (!kind_->hasParty()) {
         // Stock documents have no partner.
-        for (QWidget* w : {static_cast<QWidget*>(lParty_), static_cast<QWidget*>(tghs), static_cast<QWidget*>(btnSeleGhs)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(lParty_), static_cast<QWidget*>(tghs), static_cast<QWidget*>(btnSeleGhs)})
             w->hide();
         top->addStretch(2);
     }
@@ -230,7 +227,8 @@ void DocumentForm::buildEntryTab() {
     column(l.price, QStringLiteral("单价"), 70);
     column(l.salePrice, QStringLiteral("售价"), 70);
     column(l.discount, QStringLiteral("折扣"), 50);
-    if (!l.discount.isEmpty()) column(priced ? QStringLiteral("dj") : QString(), QStringLiteral("折后价"), 70);
+    if (!l.discount.isEmpty())
+        column(priced ? QStringLiteral("dj") : QString(), QStringLiteral("折后价"), 70);
     column(l.qty, QStringLiteral("数量"), 70);
     column(l.amount, QStringLiteral("金额"), 80);
     column(l.taxRate, QStringLiteral("税率"), 50);
@@ -267,7 +265,8 @@ void DocumentForm::buildEntryTab() {
     connect(aDel, &QAction::triggered, this, &DocumentForm::btnDelClick);
     connect(aPrint, &QAction::triggered, this, &DocumentForm::btnPrin_WClick);
     connect(aPreview, &QAction::triggered, this, &DocumentForm::btnPrin_XClick);
-    connect(mnuTmPanel, &QAction::triggered, this, [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
+    connect(mnuTmPanel, &QAction::triggered, this,
+            [this] { RzPanel_Tm->setVisible(!RzPanel_Tm->isVisible()); });
     connect(cxGrid, &QWidget::customContextMenuRequested, this, [this, aModi, aDel](const QPoint& pos) {
         const bool lines = !Q_Lines.IsEmpty();
         aModi->setVisible(lines);
@@ -417,9 +416,10 @@ void DocumentForm::buildEntryTab() {
         }
         return false;
     };
-    for (QWidget* w : {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser), static_cast<QWidget*>(comJsfs),
-                       static_cast<QWidget*>(tnote), static_cast<QWidget*>(comCk), static_cast<QWidget*>(tghs),
-                       static_cast<QWidget*>(cxGrid)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(tsfje), static_cast<QWidget*>(comUser), static_cast<QWidget*>(comJsfs),
+          static_cast<QWidget*>(tnote), static_cast<QWidget*>(comCk), static_cast<QWidget*>(tghs),
+          static_cast<QWidget*>(cxGrid)})
         w->installEventFilter(relay);
     btnUser->setFocusPolicy(Qt::NoFocus);
     btnDjbz->setFocusPolicy(Qt::NoFocus);
@@ -449,7 +449,8 @@ void DocumentForm::buildPartnerPanel(QWidget* parent) {
     ghsGrid->SetFooterCount(kind_->party.code, QStringLiteral("记录数："));
     lay->addWidget(ghsGrid, 1);
     auto* row = new QHBoxLayout;
-    btnGhsAdd = NewButton(frame, QStringLiteral("btnGhsAdd"), QStringLiteral("添加%1(F8)").arg(kind_->party.caption));
+    btnGhsAdd =
+        NewButton(frame, QStringLiteral("btnGhsAdd"), QStringLiteral("添加%1(F8)").arg(kind_->party.caption));
     btnGhsModi = NewButton(frame, QStringLiteral("btnGhsModi"), QStringLiteral("修改(F9)"));
     btnGhsOK = NewButton(frame, QStringLiteral("btnGhsOK"), QStringLiteral("确定(F5)"));
     btnGhsExit = NewButton(frame, QStringLiteral("btnGhsExit"), QStringLiteral("退出(Esc)"));
@@ -518,7 +519,7 @@ void DocumentForm::FormActivate() {
     dateCg->blockSignals(true);
     dateCg->setDate(Today());
     dateCg->blockSignals(false);
-    lastDate_ = dateText(Today());
+    lastDate_ = DateText(Today());
     // Salesmen follow the customer: the default customer's come first.
     if (handlersFollowParty()) *kind_->party.current = kind_->party.defaultCode();
     fillHandlers();
@@ -528,11 +529,12 @@ void DocumentForm::FormActivate() {
         FillWarehouseCombo(comCk2, KindWarehouseBound(*kind_), QString());
         comCk2->setCurrentIndex(comCk2->count() > 1 ? 1 : comCk2->count() - 1);
     }
-    FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                   QStringLiteral("yh_sn"));
+    FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(),
+                   QStringLiteral("id"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     if (kind_->party.openList) kind_->party.openList();
-    chkZj->setVisible(kind_->hasSecondStage && !kind_->header.direct.isEmpty() && !kind_->linesReceivedAtOnce());
+    chkZj->setVisible(kind_->hasSecondStage && !kind_->header.direct.isEmpty() &&
+                      !kind_->linesReceivedAtOnce());
     initTab();
     applyRightsAndColumns();
     pendingTab_->applyRightsAndColumns();
@@ -573,7 +575,8 @@ void DocumentForm::applyRightsAndColumns() {
         w->setVisible(freight);
     chkYf->setChecked(ParamDjsh == QLatin1String("0"));
     const bool invoice = StrIsTrue(ParamKp) && !kind_->header.invoiceNo.isEmpty();
-    for (QWidget* w : {static_cast<QWidget*>(lfpno), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(lfpno), static_cast<QWidget*>(tfpno), static_cast<QWidget*>(tfpje)})
         w->setVisible(invoice);
     const bool contracts = StrIsTrue(ParamHt) && !kind_->header.contract.isEmpty();
     btnHt->setVisible(contracts);
@@ -637,12 +640,12 @@ void DocumentForm::initTab() {
         dateCg->setDate(Today());
         dateCg->blockSignals(false);
     }
-    jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, dateText(dateCg->date())));
+    jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     RunMode.clear();
     FormParam6.clear();
     LHtMsg->clear();
     DialogMode.clear();
-    lastDate_ = dateText(dateCg->date());
+    lastDate_ = DateText(dateCg->date());
     openGridViewData(jsn->text());
     if (!Q_Lines.IsEmpty()) {
         showLineButtons();
@@ -668,7 +671,7 @@ QString DocumentForm::EntryNumber() const {
 
 QString DocumentForm::ClaimEntryNumber() {
     if (IsDjhUsed(kind_->lineTable, kind_->key, jsn->text()))
-        jsn->setText(GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, dateText(dateCg->date())));
+        jsn->setText(GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     return jsn->text();
 }
 
@@ -728,10 +731,11 @@ void DocumentForm::openGridViewData(const QString& number) {
                        : l.discount.isEmpty() ? QStringLiteral("b.%1").arg(l.price)
                                               : QStringLiteral("b.%1*b.%2").arg(l.price, l.discount);
     const QString unit = l.unit.isEmpty() ? QStringLiteral(",a.dw_name") : QString();
-    OpenQuery(Q_Lines, QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
-                                      "a.g_kc,a.g_bz%2 from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
-                                      "b.a_name=%6 order by b.id")
-                           .arg(dj, unit, kind_->lineTable, kind_->key, SqlQuote(number), SqlQuote(CurOperatorName)));
+    OpenQuery(Q_Lines,
+              QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
+                             "a.g_kc,a.g_bz%2 from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
+                             "b.a_name=%6 order by b.id")
+                  .arg(dj, unit, kind_->lineTable, kind_->key, SqlQuote(number), SqlQuote(CurOperatorName)));
     if (kind_->takesStock || kind_->linesFixPartyAndWarehouse) {
         // The lines' batches belong to the warehouse and the goods to the partner.
         const bool free = Q_Lines.IsEmpty();
@@ -754,7 +758,8 @@ void DocumentForm::updateBottomJe() {
                               .arg(kind_->line.total, kind_->lineTable, kind_->key),
                           {kDiscountGoodsCode, jsn->text(), CurOperatorName});
     tyfje->SetValue(sum.toDouble());
-    if (kind_->paidFollowsDue && *kind_->paidFollowsDue == QLatin1String("0")) tsfje->SetValue(sum.toDouble());
+    if (kind_->paidFollowsDue && *kind_->paidFollowsDue == QLatin1String("0"))
+        tsfje->SetValue(sum.toDouble());
 }
 
 void DocumentForm::showLineButtons() {
@@ -764,17 +769,18 @@ void DocumentForm::showLineButtons() {
 }
 
 QString DocumentForm::DrawNumber(const QDate& date) const {
-    const QString d = dateText(date);
+    const QString d = DateText(date);
     QString number = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, d);
-    if (IsDjhUsed(kind_->lineTable, kind_->key, number)) number = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, d);
+    if (IsDjhUsed(kind_->lineTable, kind_->key, number))
+        number = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, d);
     return number;
 }
 
 void DocumentForm::dateCgChange() {
-    const QString d = dateText(dateCg->date());
+    const QString d = DateText(dateCg->date());
     if (dateCg->date() > Today()) {
         if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
-                        .arg(d, dateText(Today())))) {
+                        .arg(d, DateText(Today())))) {
             dateCg->blockSignals(true);
             dateCg->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
             dateCg->blockSignals(false);
@@ -788,8 +794,9 @@ void DocumentForm::dateCgChange() {
         db::Transaction tx(Db());
         const QString old = jsn->text();
         const QString number = DrawNumber(dateCg->date());
-        Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
-                  {number, old, CurOperatorName});
+        Db().exec(
+            QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
+            {number, old, CurOperatorName});
         tx.commit();
         jsn->setText(number);
         openGridViewData(number);
@@ -942,15 +949,20 @@ void DocumentForm::btnDelClick() {
 double DocumentForm::ScanPrice(const QString& goods, bool auxUnit, const QString& unit) {
     if (kind_->proposePrice) {
         const double factor =
-            auxUnit ? Db().scalar(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=?1 and dw_name=?2"), {goods, unit})
-                          .toDouble()
-                    : 1;
-        return kind_->proposePrice(goods, EntryWarehouse(), dateCg->date(), auxUnit ? unit : QString(), factor);
+            auxUnit
+                ? Db().scalar(QStringLiteral("select g_zhxs from jxc_goodsdw where g_sn=?1 and dw_name=?2"),
+                              {goods, unit})
+                      .toDouble()
+                : 1;
+        return kind_->proposePrice(goods, EntryWarehouse(), dateCg->date(), auxUnit ? unit : QString(),
+                                   factor);
     }
     const QString column = kind_->defaultPriceColumn();
-    QVariant v = auxUnit ? Db().scalar(QStringLiteral("select %1 from jxc_goodsdw where g_sn=?1 and dw_name=?2").arg(column),
-                                       {goods, unit})
-                         : Db().scalar(QStringLiteral("select %1 from jxc_goods where g_sn=?1").arg(column), {goods});
+    QVariant v =
+        auxUnit ? Db().scalar(
+                      QStringLiteral("select %1 from jxc_goodsdw where g_sn=?1 and dw_name=?2").arg(column),
+                      {goods, unit})
+                : Db().scalar(QStringLiteral("select %1 from jxc_goods where g_sn=?1").arg(column), {goods});
     return v.toDouble();
 }
 
@@ -980,8 +992,9 @@ void DocumentForm::tSptmKeyDown() {
     const QString warehouse = EntryWarehouse();
     QString sql = QStringLiteral("select g_sn from jxc_goods where g_sptm=?1");
     if (aux)
-        sql += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=?1"
-                              " union select g_sn from jxc_goodstm where g_sptm=?1");
+        sql += QStringLiteral(
+            " union select g_sn from jxc_goodsdw where g_sptm=?1"
+            " union select g_sn from jxc_goodstm where g_sptm=?1");
     QString goods;
     if (kind_->takesStock) {
         // Only goods the warehouse keeps; without negative stock only goods it has.
@@ -1003,18 +1016,22 @@ void DocumentForm::tSptmKeyDown() {
         }
     }
     if (mnuOneBarcode->isChecked() &&
-        !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1").arg(kind_->lineTable, kind_->key),
+        !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1")
+                         .arg(kind_->lineTable, kind_->key),
                      {goods, jsn->text()})
              .isNull()) {
         MsgInfo(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
         tSptm->clear();
         return;
     }
-    QString unit = db::ValueToText(Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {goods}));
+    QString unit =
+        db::ValueToText(Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {goods}));
     double factor = 1;
     bool auxUnit = false;
     if (aux) {
-        db::Statement u(Db(), QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=?1 and g_sptm=?2 limit 1"));
+        db::Statement u(
+            Db(),
+            QStringLiteral("select dw_name,g_zhxs from jxc_goodsdw where g_sn=?1 and g_sptm=?2 limit 1"));
         u.bindAll({goods, code});
         if (u.step()) {
             unit = db::ValueToText(u.value(0));
@@ -1022,28 +1039,32 @@ void DocumentForm::tSptmKeyDown() {
             auxUnit = true;
         }
     }
-    QString batchDate = dateText(dateCg->date());
+    QString batchDate = DateText(dateCg->date());
     if (kind_->takesStock) {
         if (kind_->holdsStock && GetStockQty(warehouse, goods).toDouble() < factor) {
             if (!StrIsTrue(ParamKc)) {
                 MsgInfo(QStringLiteral("库存数量小于出库数量，不能出库！"));
                 return;
             }
-            if (!MsgAsk(kind_->scanStockQuestion.isEmpty() ? kind_->stockQuestion : kind_->scanStockQuestion)) return;
+            if (!MsgAsk(kind_->scanStockQuestion.isEmpty() ? kind_->stockQuestion : kind_->scanStockQuestion))
+                return;
         }
         // The oldest batch with stock; none: no production date.
         batchDate = db::ValueToText(Db().scalar(
-            QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 order by t_scrq limit 1"),
+            QStringLiteral(
+                "select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 order by t_scrq limit 1"),
             {goods, warehouse}));
     }
     const double price = RoundAmount(ScanPrice(goods, auxUnit, unit));
     const DocLineMap& l = kind_->line;
     double salePrice = 0;
     if (!l.salePrice.isEmpty())
-        salePrice = (auxUnit ? Db().scalar(QStringLiteral("select g_sj from jxc_goodsdw where g_sn=?1 and dw_name=?2"),
-                                           {goods, unit})
-                             : Db().scalar(QStringLiteral("select g_sj from jxc_goods where g_sn=?1"), {goods}))
-                        .toDouble();
+        salePrice =
+            (auxUnit
+                 ? Db().scalar(QStringLiteral("select g_sj from jxc_goodsdw where g_sn=?1 and dw_name=?2"),
+                               {goods, unit})
+                 : Db().scalar(QStringLiteral("select g_sj from jxc_goods where g_sn=?1"), {goods}))
+                .toDouble();
     const bool bySale = kind_->amountBySalePrice && kind_->amountBySalePrice();
     const double amount = bySale ? salePrice : price;
     const double total = StrIsTrue(ParamZjews) ? RoundHalfUp(amount, ParamJews.toInt()) : amount;
@@ -1079,7 +1100,8 @@ void DocumentForm::tSptmKeyDown() {
         values[0] = ClaimEntryNumber();
         // A number taken by another operator's lines: the operator's own lines come along.
         if (values[0].toString() != old)
-            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
+            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3")
+                          .arg(kind_->lineTable, kind_->key),
                       {values[0], old, CurOperatorName});
         Db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
                       .arg(kind_->lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
@@ -1160,7 +1182,7 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.partnerName = tghs->text().trimmed();
     v.warehouse = comCk->currentText();
     if (comCk2) v.warehouseIn = comCk2->currentText();
-    v.date = dateText(dateCg->date());
+    v.date = DateText(dateCg->date());
     v.note = tnote->text();
     v.handler = comUser->currentText();
     v.account = comYhzh->currentText();
@@ -1187,7 +1209,8 @@ void DocumentForm::printEntry(bool preview) {
     }
     skipNext_ = QStringLiteral("1");
     QPrinter printer;
-    if (report::AskPrinter(printer, this)) PrintDocument(*kind_, jsn->text(), QStringLiteral("1"), &values, &printer);
+    if (report::AskPrinter(printer, this))
+        PrintDocument(*kind_, jsn->text(), QStringLiteral("1"), &values, &printer);
     // Printing here causes no activation of the window: the flag must not swallow the next one.
     skipNext_ = QStringLiteral("0");
     showLineButtons();
@@ -1240,13 +1263,15 @@ bool DocumentForm::saveDocument() {
     }
     const QString warehouse = GetComboCode(comCk, comCk->currentIndex());
     const QString handler = GetComboCode(comUser, comUser->currentIndex());
-    const int chosenMode = kind_->fixedSettleMode >= 0    ? kind_->fixedSettleMode
+    const int chosenMode = kind_->fixedSettleMode >= 0   ? kind_->fixedSettleMode
                            : comJsfs->currentIndex() < 0 ? 0
                                                          : comJsfs->currentIndex();
     if (kind_->saveGuard) {
-        if (!kind_->saveGuard({jsn->text(), warehouse, partyCode_, chosenMode, tyfje->Value(), tsfje->Value()}))
+        if (!kind_->saveGuard(
+                {jsn->text(), warehouse, partyCode_, chosenMode, tyfje->Value(), tsfje->Value()}))
             return false;
-    } else if (kind_->takesStock && kind_->holdsStock && !BatchStockAllows(jsn->text(), warehouse, kind_->prefix)) {
+    } else if (kind_->takesStock && kind_->holdsStock &&
+               !BatchStockAllows(jsn->text(), warehouse, kind_->prefix)) {
         return false;
     }
     const bool checkOnSave = notOff(ParamShdj);
@@ -1280,19 +1305,23 @@ bool DocumentForm::saveDocument() {
         // Another operator's lines or a saved header under the number: the document takes a
         // fresh one, so that no two pending documents share a number.
         const auto headerHolds = [this](const QString& n) {
-            return !Db().scalar(QStringLiteral("select id from %1 where %2=?1 limit 1").arg(kind_->headerTable, kind_->key),
+            return !Db().scalar(QStringLiteral("select id from %1 where %2=?1 limit 1")
+                                    .arg(kind_->headerTable, kind_->key),
                                 {n})
                         .isNull();
         };
         const bool othersHold =
-            !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and a_name<>?2 limit 1").arg(kind_->lineTable, kind_->key),
+            !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and a_name<>?2 limit 1")
+                             .arg(kind_->lineTable, kind_->key),
                          {number, CurOperatorName})
                  .isNull();
         if (othersHold || IsDjhUsed(kind_->lineTable, kind_->key, number) || headerHolds(number)) {
-            QString fresh = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, dateText(dateCg->date()));
-            const QString byHeader = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, dateText(dateCg->date()));
+            QString fresh = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, DateText(dateCg->date()));
+            const QString byHeader =
+                GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date()));
             if (byHeader > fresh) fresh = byHeader;
-            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
+            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3")
+                          .arg(kind_->lineTable, kind_->key),
                       {fresh, number, CurOperatorName});
             number = fresh;
         }
@@ -1307,7 +1336,7 @@ bool DocumentForm::saveDocument() {
         put(h.party, partyCode_);
         put(h.warehouse, warehouse);
         put(kind_->inWarehouse, inWarehouse);
-        put(h.date, dateText(dateCg->date()));
+        put(h.date, DateText(dateCg->date()));
         // Settled by the amount paid and spread over the lines: the header owes what was paid.
         put(h.due, sign * (mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due));
         put(h.paid, sign * paid);
@@ -1345,11 +1374,12 @@ bool DocumentForm::saveDocument() {
 
         // Orders close by the lines actually saved: an abandoned import closes nothing.
         if (!kind_->ordersTable.isEmpty() && !kind_->line.orderLink.isEmpty())
-            Db().exec(QStringLiteral("update %1 set %2=1 where %3 in (select distinct %4 from %5 where %6=?1 and "
-                                     "%4<>'' and %4 is not null)")
-                          .arg(kind_->ordersTable, kind_->orderImportedColumn, kind_->ordersKey, kind_->line.orderLink,
-                               kind_->lineTable, kind_->key),
-                      {number});
+            Db().exec(
+                QStringLiteral("update %1 set %2=1 where %3 in (select distinct %4 from %5 where %6=?1 and "
+                               "%4<>'' and %4 is not null)")
+                    .arg(kind_->ordersTable, kind_->orderImportedColumn, kind_->ordersKey,
+                         kind_->line.orderLink, kind_->lineTable, kind_->key),
+                {number});
         ImportedOrderDjh.clear();
         if (direct && !kind_->line.received.isEmpty())
             Db().exec(QStringLiteral("update %1 set %2=%3 where %4=?1")
@@ -1358,7 +1388,8 @@ bool DocumentForm::saveDocument() {
         if (!FormParam6.isEmpty()) LinkContract(FormParam6, partyCode_, number);
         FormParam6.clear();
         AfterHeaderAppended(number, headerId);
-        if (mode == 0 && kind_->setDiscountLine && std::abs(due - paid) > 1e-9) kind_->setDiscountLine(number, paid, due);
+        if (mode == 0 && kind_->setDiscountLine && std::abs(due - paid) > 1e-9)
+            kind_->setDiscountLine(number, paid, due);
         if (!checkOnSave)
             WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_->savedLog, number).arg(lineCount));
         tx.commit();
@@ -1366,7 +1397,8 @@ bool DocumentForm::saveDocument() {
     enableAgain.done = true;
     jsn->setText(number);
 
-    if (checkOnSave && KindStocktakeAllows(*kind_, number, dateText(dateCg->date()))) checkDj(*kind_, headerId);
+    if (checkOnSave && KindStocktakeAllows(*kind_, number, DateText(dateCg->date())))
+        checkDj(*kind_, headerId);
     if (kind_->printsOnSave && StrIsTrue(ParamDjzddy)) {
         skipNext_ = QStringLiteral("1");
         PrintDocument(*kind_, number, QStringLiteral("2"));
@@ -1388,7 +1420,7 @@ void DocumentForm::SetEntryKind(const DocWindowKind& kind) {
     dateCg->setDate(Today());
     dateCg->blockSignals(false);
     jsn->setText(GetTodayDjh(kind.headerTable, kind.key, kind.prefix));
-    lastDate_ = dateText(dateCg->date());
+    lastDate_ = DateText(dateCg->date());
     openGridViewData(jsn->text());
 }
 
@@ -1414,9 +1446,11 @@ void DocumentForm::routeKey(int key, Panel onPanel, Entry onEntry) {
 }
 
 void DocumentForm::KeyF5() {
-    routeKey(Qt::Key_F5, [this] { btnGhsOKClick(); }, [this] {
-        if (cxPage->currentWidget() == cxTab1) btnOKClick();
-    });
+    routeKey(
+        Qt::Key_F5, [this] { btnGhsOKClick(); },
+        [this] {
+            if (cxPage->currentWidget() == cxTab1) btnOKClick();
+        });
 }
 
 void DocumentForm::KeyF2() {
@@ -1425,19 +1459,24 @@ void DocumentForm::KeyF2() {
         if (auto* search = cxTab3->findChild<QPushButton*>(QStringLiteral("btnSearch"))) search->click();
         return;
     }
-    routeKey(Qt::Key_F2, [this] { tkey->setFocus(); }, [this] {
-        if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
-    });
+    routeKey(
+        Qt::Key_F2, [this] { tkey->setFocus(); },
+        [this] {
+            if (cxPage->currentWidget() == cxTab1) btnAddOldClick();
+        });
 }
 
 void DocumentForm::KeyF9() {
-    routeKey(Qt::Key_F9, [this] { btnGhsModiClick(); }, [this] {
-        if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
-    });
+    routeKey(
+        Qt::Key_F9, [this] { btnGhsModiClick(); },
+        [this] {
+            if (cxPage->currentWidget() == cxTab1) btnAddNewClick();
+        });
 }
 
 void DocumentForm::KeyEsc() {
-    routeKey(Qt::Key_Escape, [this] { showPartnerPanel(false); }, [this] { close(); });
+    routeKey(
+        Qt::Key_Escape, [this] { showPartnerPanel(false); }, [this] { close(); });
 }
 
 bool DocumentForm::FormCloseQuery() {
@@ -1458,8 +1497,9 @@ bool DocumentForm::FormCloseQuery() {
             return true;
         case AskResult::No: {
             db::Transaction tx(Db());
-            Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_->lineTable, kind_->key),
-                      {jsn->text(), CurOperatorName});
+            Db().exec(
+                QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_->lineTable, kind_->key),
+                {jsn->text(), CurOperatorName});
             tx.commit();
             return true;
         }

@@ -56,17 +56,14 @@ const CashEntryKind& withdrawalKind() {
     return k;
 }
 
-QString dateText(const QDateEdit* d) {
-    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 void reopenLedger() {
     if (F_Xjyh) F_Xjyh->btnSearch1Click();
 }
 
 }  // namespace
 
-CashEntryForm::CashEntryForm(const CashEntryKind& kind) : FormBase(kind.className, kind.caption), kind_(kind) {
+CashEntryForm::CashEntryForm(const CashEntryKind& kind)
+    : FormBase(kind.className, kind.caption), kind_(kind) {
     SetEnterMovesFocus(true);
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
@@ -102,14 +99,16 @@ void CashEntryForm::FormActivate() {
     FormatAmountField(tfyje_);
     if (mode_ == QLatin1String("modi") && F_Xjyh) {
         id_ = F_Xjyh->pendingCurrent(QStringLiteral("id")).toLongLong();
-        db::Statement st(Db(), QStringLiteral("select xj_kmmc,u_name,xj_note,xj_je,xj_rq from jxc_xjyh where id=?1"));
+        db::Statement st(
+            Db(), QStringLiteral("select xj_kmmc,u_name,xj_note,xj_je,xj_rq from jxc_xjyh where id=?1"));
         st.bind(1, id_);
         if (st.step()) {
             SelectComboText(comYhzh_, db::ValueToText(st.value(0)));
             SelectComboText(comUser_, db::ValueToText(st.value(1)));
             tnote_->setText(db::ValueToText(st.value(2)));
             tfyje_->SetValue(kind_.sign * st.value(3).toDouble());
-            dateCg_->setDate(QDate::fromString(db::ValueToText(st.value(4)).left(10), QStringLiteral("yyyy-MM-dd")));
+            dateCg_->setDate(
+                QDate::fromString(db::ValueToText(st.value(4)).left(10), QStringLiteral("yyyy-MM-dd")));
         }
     } else {
         comYhzh_->setCurrentIndex(comYhzh_->count() > 0 ? 0 : -1);
@@ -135,22 +134,24 @@ void CashEntryForm::btnOKClick() {
         MsgInfo(QStringLiteral("请选择账户！"));
         return;
     }
-    const QString date = dateText(dateCg_);
+    const QString date = DateText(dateCg_->date());
     const QString note = SafeNoteText(tnote_->text().trimmed());
     db::Transaction tx(Db());
     QString number;
     if (mode_ == QLatin1String("modi")) {
         // Only while it is pending: a row checked meanwhile keeps what was checked.
-        Db().exec(QStringLiteral("update jxc_xjyh set xj_rq=?1,u_name=?2,xj_je=?3,xj_kmmc=?4,xj_note=?5 where "
-                                 "id=?6 and xj_chk<>'1'"),
-                  {date, comUser_->currentText(), kind_.sign * amount, comYhzh_->currentText(), note, id_});
+        Db().exec(
+            QStringLiteral("update jxc_xjyh set xj_rq=?1,u_name=?2,xj_je=?3,xj_kmmc=?4,xj_note=?5 where "
+                           "id=?6 and xj_chk<>'1'"),
+            {date, comUser_->currentText(), kind_.sign * amount, comYhzh_->currentText(), note, id_});
     } else {
         number = GetNewDjh(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), kind_.prefix, date);
-        Db().exec(QStringLiteral("insert into jxc_xjyh (gl_djh,xj_rq,xj_chk,xj_dlx,u_name,xj_je,xj_ljje,xj_kmmc,"
-                                 "xj_note,a_name,ghs_sn,ghs_name,ck_name) values (?1,?2,'0',?3,?4,?5,0,?6,?7,?8,"
-                                 "'','','')"),
-                  {number, date, kind_.kindText, comUser_->currentText(), kind_.sign * amount,
-                   comYhzh_->currentText(), note, CurOperatorName});
+        Db().exec(
+            QStringLiteral("insert into jxc_xjyh (gl_djh,xj_rq,xj_chk,xj_dlx,u_name,xj_je,xj_ljje,xj_kmmc,"
+                           "xj_note,a_name,ghs_sn,ghs_name,ck_name) values (?1,?2,'0',?3,?4,?5,0,?6,?7,?8,"
+                           "'','','')"),
+            {number, date, kind_.kindText, comUser_->currentText(), kind_.sign * amount,
+             comYhzh_->currentText(), note, CurOperatorName});
     }
     tx.commit();
     DialogMode = number;
@@ -168,7 +169,7 @@ void CashEntryForm::btnPrinClick() {
     v.item = comYhzh_->currentText() + kind_.direction;
     v.account = comYhzh_->currentText();
     v.note = tnote_->text().trimmed();
-    v.date = dateText(dateCg_);
+    v.date = DateText(dateCg_->date());
     // Printed before it is saved: no number, even for an entry that has one.
     v.number.clear();
     voucher_.Clear();
@@ -240,15 +241,17 @@ void TF_Xjyh_Zz::btnOKClick() {
         MsgInfo(QStringLiteral("转出的金额不能大于出款账户中的金额！"));
         return;
     }
-    const QString date = dateText(dateCg_);
+    const QString date = DateText(dateCg_->date());
     const QString note = SafeNoteText(tnote_->text().trimmed());
     db::Transaction tx(Db());
-    const QString number = GetNewDjh(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), QStringLiteral("XZ"), date);
+    const QString number =
+        GetNewDjh(QStringLiteral("jxc_xjyh"), QStringLiteral("gl_djh"), QStringLiteral("XZ"), date);
     for (const auto& [account, signedAmount] : {std::pair{source, -amount}, std::pair{target, amount}})
-        Db().exec(QStringLiteral("insert into jxc_xjyh (gl_djh,xj_rq,xj_chk,xj_dlx,u_name,xj_je,xj_ljje,xj_kmmc,"
-                                 "xj_note,a_name,ghs_sn,ghs_name,ck_name) values (?1,?2,'0','现金银行转账',?3,?4,0,"
-                                 "?5,?6,?7,'','','')"),
-                  {number, date, comUser_->currentText(), signedAmount, account, note, CurOperatorName});
+        Db().exec(
+            QStringLiteral("insert into jxc_xjyh (gl_djh,xj_rq,xj_chk,xj_dlx,u_name,xj_je,xj_ljje,xj_kmmc,"
+                           "xj_note,a_name,ghs_sn,ghs_name,ck_name) values (?1,?2,'0','现金银行转账',?3,?4,0,"
+                           "?5,?6,?7,'','','')"),
+            {number, date, comUser_->currentText(), signedAmount, account, note, CurOperatorName});
     tx.commit();
     DialogMode = number;
     reopenLedger();

@@ -7,14 +7,14 @@
 #include <QStringList>
 
 // The workbook the transfer import offers, 模板文件/库存调拨单模板.xlsx: code, name, unit,
-// specification, colour (not read) and quantity; code, name and quantity in red.
+// size and model, colour (not read) and quantity; code, name and quantity in red.
 inline const QString kTransferImportTemplate = QStringLiteral("库存调拨单模板.xlsx");
 QStringList StockImportTemplateCaptions();
 // Writes the template into the folder (created when missing).
 void WriteTransferImportTemplate(const QString& folder);
 
 // The two-step Excel import of a stock document's lines: step 1 reads the first sheet
-// (code, name, unit, specification, -, quantity) into the operator's staging rows, each with
+// (code, name, unit, size and model, -, quantity) into the operator's staging rows, each with
 // its mark and message; step 2 shows them; "导入(F5)" writes the importable rows (marks 0
 // and 1) as lines of the document window that opened it. Rows without a code or a name
 // count as failures. A kind writes its own lines (WriteLine); the stocktake reuses it.

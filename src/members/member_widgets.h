@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/clock.h"
 #include "common/ui/number_edit.h"
 
 #include <QDateEdit>
@@ -18,7 +19,7 @@ inline QDateEdit* newDate(QWidget* parent, const QString& name) {
 }
 
 inline QString dateText(const QDateEdit* d) {
-    return d->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return DateText(d->date());
 }
 
 inline NumberEdit* newAmount(QWidget* parent, const QString& name, int decimals = 2) {

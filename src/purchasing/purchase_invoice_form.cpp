@@ -41,10 +41,6 @@ namespace {
 
 using K = QueryColumnKind;
 
-QString dateText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // A supplier that is no supplier: lists nothing for a text not taken from the panel.
 const QString kNobody = QStringLiteral("\x01");
 
@@ -515,7 +511,7 @@ TF_Fpcg_Sele::TF_Fpcg_Sele()
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (DialogMode == QLatin1String("add"))
             ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"),
-                                    QStringLiteral("CP"), dateText(d)));
+                                    QStringLiteral("CP"), DateText(d)));
     });
 }
 
@@ -553,7 +549,7 @@ void TF_Fpcg_Sele::FormActivate() {
         tdate->setDate(Today());
         tdate->blockSignals(false);
         ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), QStringLiteral("CP"),
-                                dateText(Today())));
+                                DateText(Today())));
     }
     const QString balance = InvoiceLatestBalance(supplier_);
     lyfje->setText(balance.isEmpty() ? QString() : FormatAmount(balance.toDouble()));
@@ -567,7 +563,7 @@ void TF_Fpcg_Sele::btnOKClick() {
     }
     const QString handler = chosenHandler();
     if (handler.isEmpty()) return;
-    InvoiceEntry e{supplier_, handler, tje->Value(), tfpno->text(), tnote->text(), dateText(tdate->date())};
+    InvoiceEntry e{supplier_, handler, tje->Value(), tfpno->text(), tnote->text(), DateText(tdate->date())};
     if (id_ > 0)
         ModifyInvoiceEntry(id_, e);
     else
@@ -667,7 +663,7 @@ void TF_Fpcg_Sele2::btnOKClick() {
     }
     const QString number = ldjh->text();
     RegisterInvoice(
-        id_, {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), dateText(tdate->date())});
+        id_, {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), DateText(tdate->date())});
     if (F_Fpcg) {
         F_Fpcg->Search(TF_Fpcg::StatisticsTab);
         F_Fpcg->Page(TF_Fpcg::StatisticsTab)

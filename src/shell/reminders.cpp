@@ -10,10 +10,6 @@
 
 namespace {
 
-QString dateText(const QDate& d) {
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // A quoted "%key%" pattern of a typed key.
 QString likeKey(const QString& key) {
     return SqlQuote(QLatin1Char('%') + SafeSqlText(key.trimmed()) + QLatin1Char('%'));
@@ -60,7 +56,7 @@ qint64 SaveReminder(const ReminderEntry& e, qint64 id) {
         q.Open(QStringLiteral("select * from jxc_tx where 1>2"));
         q.Append();
         q.FieldByName(QStringLiteral("tx_lb")).SetAsInteger(0);
-        q.FieldByName(QStringLiteral("tx_tjsj")).SetAsString(dateText(Today()));
+        q.FieldByName(QStringLiteral("tx_tjsj")).SetAsString(DateText(Today()));
     } else {
         q.Open(QStringLiteral("select * from jxc_tx where id=%1").arg(id));
         if (q.IsEmpty()) throw db::DbError(QStringLiteral("该事件提醒已被删除！"));
@@ -95,7 +91,7 @@ QString DueReminderCondition(const QString& operatorName, const QDate& today) {
                "(tx_dx=%1 or tx_dx=%2) and (tx_sj=%3 or (tx_sj=%4 and tx_zt='0') "
                "or (tx_sj like %5 and tx_fs=4) or (tx_sj like %6 and tx_fs=3))")
         .arg(SqlQuote(QString::fromUtf8(kAllOperators)), SqlQuote(operatorName),
-             SqlQuote(QString::fromUtf8(kAtEveryStart)), SqlQuote(dateText(today)),
+             SqlQuote(QString::fromUtf8(kAtEveryStart)), SqlQuote(DateText(today)),
              contains(today.toString(QStringLiteral("dd"))), contains(QString::number(WeekdayNumber(today))));
 }
 
@@ -120,8 +116,8 @@ QString ReminderListSql(const QString& key, const QDate& from, const QDate& to, 
             "(select a_name from jxc_admin)) where (g_sn like %2 or g_name like %2 or g_jm like %2 "
             "or tx_note like %2) and tx_sj>=%3 and tx_sj<=%4 and tx_fs=1 or tx_fs=2 "
             "or tx_fs=3 and tx_sj like %5 or tx_fs=4 and tx_sj like %6")
-            .arg(SqlQuote(QString::fromUtf8(kAllOperators)), k, SqlQuote(dateText(from)),
-                 SqlQuote(dateText(to) + QStringLiteral(" 23:59:59")),
+            .arg(SqlQuote(QString::fromUtf8(kAllOperators)), k, SqlQuote(DateText(from)),
+                 SqlQuote(DateText(to) + QStringLiteral(" 23:59:59")),
                  contains(QString::number(WeekdayNumber(today))),
                  contains(today.toString(QStringLiteral("dd"))));
     const qint64 span = from.daysTo(to);
@@ -152,7 +148,7 @@ QString ExpirySql(const QString& key, int days, const QString& warehouseSn, cons
                "where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and "
                "a.t_scrq<>'' and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name like %2 or "
                "b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq) order by a.id")
-        .arg(contains(warehouseSn), likeKey(key), QString::number(days), SqlQuote(dateText(today)));
+        .arg(contains(warehouseSn), likeKey(key), QString::number(days), SqlQuote(DateText(today)));
 }
 
 int ExpiryDaysAhead() {

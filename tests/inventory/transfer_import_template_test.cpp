@@ -21,7 +21,7 @@ TEST_F(TransferImportTemplateTest, TheShippedTemplateIsTheWrittenOne) {
         excel::ReadWorkbook(QString::fromUtf8(SOURCE_DIR) + "/resources/模板文件/" + kTransferImportTemplate);
     ASSERT_EQ(shipped.size(), 1);
     EXPECT_EQ(shipped[0].rows, written[0].rows);
-    // Code, name, unit and specification first, the quantity sixth: where the import reads them.
+    // Code, name, unit and size first, the quantity sixth: where the import reads them.
     ASSERT_GE(written[0].rows.size(), 1);
     const QVariantList captions = written[0].rows[0];
     ASSERT_EQ(captions.size(), 6);
