@@ -57,6 +57,8 @@ DocDateDialog::DocDateDialog(const QString& name) : FormBase(name, QStringLitera
     jsn = new QLabel(this);
     jsn->setObjectName(QStringLiteral("jsn"));
     jsn->setStyleSheet(QStringLiteral("font-weight:bold;"));
+    // Room for any number in bold.
+    jsn->setMinimumWidth(180);
     grid->addWidget(jsn, row++, 1, 1, 3);
 
     grid->addWidget(label(QStringLiteral("开单日期：")), row, 0);
@@ -66,7 +68,8 @@ DocDateDialog::DocDateDialog(const QString& name) : FormBase(name, QStringLitera
     dateCg->setCalendarPopup(true);
     grid->addWidget(dateCg, row++, 1);
 
-    grid->addWidget(label(QStringLiteral("进货仓库：")), row, 0);
+    lck_ = label(QStringLiteral("进货仓库："));
+    grid->addWidget(lck_, row, 0);
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     grid->addWidget(comCk, row++, 1, 1, 3);
@@ -135,11 +138,17 @@ void DocDateDialog::setDate(const QDate& date) {
     dateCg->blockSignals(false);
 }
 
+const DocWindowKind* DocDateDialog::KindFor(DocHost& host, const QString&) const {
+    return &host.Kind();
+}
+
 void DocDateDialog::FormActivate() {
     host_ = ActiveDocHost();
-    kind_ = host_ ? &host_->Kind() : nullptr;
+    kind_ = nullptr;
     headerId_ = 0;
-    if (!kind_ || !host_->PendingHeaders().Active() || host_->PendingHeaders().IsEmpty()) {
+    if (host_ && host_->PendingHeaders().Active() && !host_->PendingHeaders().IsEmpty())
+        kind_ = KindFor(*host_, host_->PendingHeaders().FieldByName(host_->Kind().key).AsString());
+    if (!kind_) {
         btnOK->setEnabled(false);
         return;
     }
@@ -171,6 +180,8 @@ void DocDateDialog::FormActivate() {
 
     const DocParty& p = k.party;
     lghs->setText(p.caption + QStringLiteral("名称："));
+    // The kinds that issue goods name their warehouse so.
+    lck_->setText((k.doc && k.doc->takesStockOut()) || k.dateChecksGoods ? k.warehouseLabel : QStringLiteral("进货仓库："));
     FillWarehouseCombo(comCk, KindWarehouseBound(k), QString());
     const QString ck = text(h.warehouse);
     selectOrKeep(comCk, ck,
@@ -243,7 +254,8 @@ void DocDateDialog::btnOKClick() {
     const QString warehouse = comCk->currentIndex() >= 0 ? comCk->CurrentCode() : QString();
 
     // A document that takes goods out must find them in stock in the warehouse it moves to.
-    if (k.doc && k.doc->takesStockOut() && !warehouse.isEmpty()) {
+    const bool takesOut = k.doc && k.doc->takesStockOut();
+    if ((takesOut || k.dateChecksGoods) && !warehouse.isEmpty()) {
         const QString missing = db::ValueToText(Db().scalar(
             QStringLiteral("select g_sn from %1 where %2=?1 and g_sn<>?2 and g_sn not in (select g_sn "
                            "from jxc_kcsp where ck_sn=?3) order by id limit 1")
@@ -253,7 +265,7 @@ void DocDateDialog::btnOKClick() {
             MsgInfo(QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing));
             return;
         }
-        if (!BatchStockAllows(previousNumber_, warehouse, k.prefix)) {
+        if (takesOut && !BatchStockAllows(previousNumber_, warehouse, k.prefix)) {
             close();
             return;
         }

@@ -49,6 +49,11 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+protected:
+    // The kind of the pending document numbered so on the host's pending tab; nullptr when
+    // the dialog does not serve it. The host's kind by default.
+    virtual const DocWindowKind* KindFor(DocHost& host, const QString& number) const;
+
 private:
     // A number of the day that no document and no unsaved line holds.
     QString freshNumber(const QString& date) const;
@@ -57,6 +62,7 @@ private:
 
     DocHost* host_ = nullptr;
     const DocWindowKind* kind_ = nullptr;
+    QLabel* lck_;
     qint64 headerId_ = 0;
     QString previousNumber_;
     QString previousDate_;

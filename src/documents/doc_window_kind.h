@@ -186,6 +186,9 @@ struct DocWindowKind {
     QString askSavePending;   // the save question when documents stay pending
     QString askSaveChecked;   // the save question when the save also checks
     QString askCheckAll;      // "您的操作将审核当前列表中所有未审核的单据…"
+    // The question of checking one pending document without a confirmation dialog ("" the
+    // family's).
+    QString checkOneQuestion;
     QStringList pendingHelp;  // the pending tab's explanation lines
 
     // ---- parameters and rights
@@ -229,6 +232,16 @@ struct DocWindowKind {
     QString ordersTable;          // "jxc_cgd"
     QString ordersKey;            // "gl_djh"
     QString orderImportedColumn;  // "j_qk"
+    // Orders linked by line ids instead (line.orderLineLink = the order line's checkLink): the
+    // save closes the order the operator imported (ImportedOrderDjh) when a saved line still
+    // carries one of its line ids. "" none.
+    QString ordersLineTable;      // "jxc_xssp"
+    QString ordersLineId = QStringLiteral("id2");
+    // The switch that shows the order import (null: ParamCs007, purchase orders).
+    const QString* orderImportParam = nullptr;
+    // The contract dialog's RunMode and its DialogMode for a new contract.
+    QString contractRunMode = QStringLiteral("0");
+    QString contractAddMode = QStringLiteral("cgddadd");
     // The goods lines' entry-grid statement adds these goods columns.
     QString settleSide = QStringLiteral("cg");  // FillSettleCombo side
 
@@ -295,6 +308,9 @@ struct DocWindowKind {
     // carries retail price and cost, and the editor's confirmation runs the selling rules:
     // discount, minimum discount, stock and batch stock, purchase price, cost, expiry.
     bool salePricing = false;
+    // A change of unit prices the unit by the party's price level alone (no quotes, no last
+    // prices).
+    bool unitPriceByLevel = false;
     QString priceRunMode;     // "spxs"
     QString pricePickerClass; // "TF_Price"
     // The picker's goods list by its two boxes (warehouse box, partner box), a select of the
@@ -356,6 +372,9 @@ struct DocWindowKind {
     std::function<const DocWindowKind&(const QString& number)> kindOfNumber;
     // The pending tab's date change is TF_ModiDate's: the tab renames the document itself.
     bool dateDialogRenames = false;
+    // The date dialog refuses a warehouse lacking any goods of the document also where the
+    // document takes no stock out (orders, returns).
+    bool dateChecksGoods = false;
     // A checked document can be printed by number with this template ("" the kind's).
     std::function<QString()> templateName;
 

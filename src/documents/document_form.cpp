@@ -580,6 +580,8 @@ void DocumentForm::applyRightsAndColumns() {
         w->setVisible(invoice);
     const bool contracts = StrIsTrue(ParamHt) && !kind_->header.contract.isEmpty();
     btnHt->setVisible(contracts);
+    // The contract dialogs belong to the customer folder: without them the button stays off.
+    btnHt->setEnabled(IsWindowRegistered(QStringLiteral("TF_Htgl_Sele")));
     LHtMsg->setVisible(contracts);
 
     for (NumberEdit* e : {tyfje, tsfje, tfpje, tyf, tbzf}) SetAmountEditFormat(e);
@@ -608,7 +610,8 @@ void DocumentForm::initTab() {
     tsn2->clear();
     tsn2->setVisible(external);
     lsn2->setVisible(external);
-    btnCgdImport->setVisible(StrIsTrue(ParamCs007) && !kind_->orderImportClass.isEmpty());
+    btnCgdImport->setVisible(StrIsTrue(kind_->orderImportParam ? *kind_->orderImportParam : ParamCs007) &&
+                             !kind_->orderImportClass.isEmpty());
     DocKind = kind_->docKind;
     RzPanel_Tm->setVisible(kind_->barcodeEntry);
     tsfje->SetValue(0);
@@ -643,6 +646,7 @@ void DocumentForm::initTab() {
     jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     RunMode.clear();
     FormParam6.clear();
+    contract_.clear();
     LHtMsg->clear();
     DialogMode.clear();
     lastDate_ = DateText(dateCg->date());
@@ -1136,17 +1140,22 @@ void DocumentForm::tsfjeEnter() {
 }
 
 void DocumentForm::btnHtClick() {
-    if (FormParam6.isEmpty()) {
-        DialogMode = QStringLiteral("cgddadd");
-        RunMode = QStringLiteral("0");
+    if (!btnHt->isEnabled()) return;
+    RunMode = kind_->contractRunMode;
+    if (contract_.isEmpty()) {
+        DialogMode = kind_->contractAddMode;
+        FormParam6.clear();
         LHtMsg->clear();
         if (FormBase* f = WindowInstance(QStringLiteral("TF_Htgl_Sele"))) ShowModalForm(f);
-        if (!FormParam6.isEmpty()) LHtMsg->setText(QStringLiteral("合同编号：") + FormParam6);
+        contract_ = FormParam6;
+        if (!contract_.isEmpty()) LHtMsg->setText(QStringLiteral("合同编号：") + contract_);
     } else {
-        RunMode = QStringLiteral("0");
         DialogMode = QStringLiteral("modi");
+        FormParam6 = contract_;
         if (FormBase* f = WindowInstance(QStringLiteral("TF_Htgl_Sele"))) ShowModalForm(f);
     }
+    // Another window's use of the hand-over cannot touch this document's contract.
+    FormParam6.clear();
     DialogMode.clear();
 }
 
@@ -1363,7 +1372,7 @@ bool DocumentForm::saveDocument() {
         if (tyf->Value() > 0 || tbzf->Value() > 0)
             payer = chkYf->isChecked() ? QStringLiteral("我方付运费") : QStringLiteral("对方付运费");
         put(h.payer, payer);
-        put(h.contract, FormParam6);
+        put(h.contract, contract_);
         for (const QString& flag : h.zeroed) put(flag, 0);
         QStringList marks;
         for (int i = 1; i <= cols.size(); ++i) marks << QStringLiteral("?%1").arg(i);
@@ -1380,12 +1389,19 @@ bool DocumentForm::saveDocument() {
                     .arg(kind_->ordersTable, kind_->orderImportedColumn, kind_->ordersKey,
                          kind_->line.orderLink, kind_->lineTable, kind_->key),
                 {number});
+        if (!kind_->ordersLineTable.isEmpty() && !ImportedOrderDjh.isEmpty())
+            Db().exec(QStringLiteral("update %1 set %2=1 where %3=?1 and exists (select 1 from %4 s,%5 o where "
+                                     "s.%6=?2 and o.%3=?1 and s.%7=o.%8 and s.%7 is not null)")
+                          .arg(kind_->ordersTable, kind_->orderImportedColumn, kind_->ordersKey, kind_->lineTable,
+                               kind_->ordersLineTable, kind_->key, kind_->line.orderLineLink, kind_->ordersLineId),
+                      {ImportedOrderDjh, number});
         ImportedOrderDjh.clear();
         if (direct && !kind_->line.received.isEmpty())
             Db().exec(QStringLiteral("update %1 set %2=%3 where %4=?1")
                           .arg(kind_->lineTable, kind_->line.received, kind_->line.qty, kind_->key),
                       {number});
-        if (!FormParam6.isEmpty()) LinkContract(FormParam6, partyCode_, number);
+        if (!contract_.isEmpty()) LinkContract(contract_, partyCode_, number);
+        contract_.clear();
         FormParam6.clear();
         AfterHeaderAppended(number, headerId);
         if (mode == 0 && kind_->setDiscountLine && std::abs(due - paid) > 1e-9)
@@ -1496,6 +1512,8 @@ bool DocumentForm::FormCloseQuery() {
             }
             return true;
         case AskResult::No: {
+            // An import left unsaved closes no order when another document is saved later.
+            ImportedOrderDjh.clear();
             db::Transaction tx(Db());
             Db().exec(
                 QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_->lineTable, kind_->key),
@@ -1516,11 +1534,12 @@ void DocumentForm::FormClose() {
     F_DataModule->Q_GoodsPrin.Close();
     PendingHeaders().Close();
     PendingLines().Close();
-    if (!FormParam6.isEmpty()) {
+    if (!contract_.isEmpty()) {
         db::Transaction tx(Db());
-        DeleteContract(FormParam6);
+        DeleteContract(contract_);
         tx.commit();
-        FormParam6.clear();
+        contract_.clear();
+        LHtMsg->clear();
     }
     if (ActiveDocHost() == this) SetActiveDocHost(nullptr);
 }

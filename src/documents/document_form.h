@@ -218,6 +218,8 @@ private:
     QHBoxLayout* entryCommands_ = nullptr;
     QHBoxLayout* entryTop_ = nullptr;
     QString partyCode_;
+    // The contract attached to the document being entered; FormParam6 only hands it over.
+    QString contract_;
     QString lastDate_;     // the last accepted document date
     QString skipNext_ = QStringLiteral("0");  // skip the activation after a print
     bool closingSave_ = false;

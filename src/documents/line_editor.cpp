@@ -693,6 +693,7 @@ void LineEditor::showDiscounted() {
 }
 
 double LineEditor::salePrice(int unitIndex, const QString& unit) const {
+    if (kind_.unitPriceByLevel) return UnitLevelPrice(goods_, party_, unitIndex == 0 ? QString() : unit);
     const QString p = unitIndex == 0 ? GetSalePrice(party_, goods_) : GetUnitSalePrice(party_, goods_, unit);
     return p.toDouble();
 }
@@ -842,7 +843,7 @@ bool LineEditor::saleRulesAllow() {
     const double factor = unitChoice().factor;
     const double base = v.qty * factor;
     bool negativeAccepted = false;
-    if (base > stock_ + 1e-9) {
+    if (kind_.holdsStock && base > stock_ + 1e-9) {
         if (!negativeStock) {
             MsgInfo(QStringLiteral("库存数量小于销售数量，不能出库！"));
             return false;
@@ -850,7 +851,7 @@ bool LineEditor::saleRulesAllow() {
         if (!MsgAsk(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"))) return false;
         negativeAccepted = true;
     }
-    if (!negativeAccepted) {
+    if (kind_.holdsStock && !negativeAccepted) {
         // The batch's quantity on the operator's other lines (staged, or of the document).
         const QString batch = tscrq->date().toString(kDateFormat);
         QVariant taken;

@@ -9,6 +9,7 @@
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
+#include "posting/goods_ledger.h"
 
 #include <QDate>
 
@@ -39,6 +40,36 @@ double cellNumber(const std::vector<QVariant>& cells, int column, bool* ok) {
     if (t.isEmpty()) return 0;
     const double n = t.toDouble(ok);
     return *ok ? n : 0;
+}
+
+// Where a read finds each cell of a row.
+struct ImportColumns {
+    int code = 0, name = 1, price = 0, qty = 0, discount = -1, remark = -1;
+};
+
+ImportColumns importColumns(const LineImportLayout& layout, const QStringList& captions) {
+    ImportColumns c;
+    c.price = layout.priceColumn;
+    c.qty = layout.qtyColumn;
+    c.discount = layout.discountColumn;
+    c.remark = layout.remarkColumn;
+    if (!layout.byCaptions) return c;
+    auto at = [&captions](const char* caption) {
+        const QString wanted = QString::fromUtf8(caption);
+        for (int i = 0; i < captions.size(); ++i)
+            if (captions[i].trimmed() == wanted) return i;
+        return -1;
+    };
+    const int code = at("商品编号"), name = at("商品名称"), price = at("单价"), discount = at("打折率"),
+              qty = at("数量"), remark = at("备注");
+    if (code < 0 && name < 0 && price < 0 && discount < 0 && qty < 0 && remark < 0) return c;
+    c.code = code;
+    c.name = name;
+    c.price = price;
+    c.qty = qty;
+    if (layout.discountColumn >= 0) c.discount = discount;
+    if (layout.remarkColumn >= 0) c.remark = remark;
+    return c;
 }
 
 TwoStepImportText importText(const LineImportLayout& layout) {
@@ -123,8 +154,16 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
     if (layout_.dateColumn >= 0) columns << QStringLiteral("t_scrq");
     if (layout_.stagesUnit) columns << QStringLiteral("dw_name") << QStringLiteral("g_sptm");
     if (layout_.remarkColumn >= 0) columns << QStringLiteral("t_ph");
+    if (layout_.discountColumn >= 0) columns << layout_.discountStaged;
+    if (layout_.goodsInWarehouse || layout_.wholeSaleLines) columns << QStringLiteral("ts_lsj") << QStringLiteral("ts_cbj");
     QStringList marks;
     for (int i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+
+    const ImportColumns at = importColumns(layout_, sheet.columns);
+    DocHost* host = ActiveDocHost();
+    const QString warehouse = host ? host->EntryWarehouse() : QString();
+    const QString docDate = (host ? host->EntryDate() : QDate()).toString(QStringLiteral("yyyy-MM-dd"));
+    const bool priced = layout_.goodsInWarehouse || layout_.wholeSaleLines;
 
     db::Database& d = Db();
     db::Transaction tx(d);
@@ -132,24 +171,34 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
     db::Statement stage(
         d, QStringLiteral("insert into %1 (%2) values (%3)")
                .arg(layout_.stagingTable, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-    db::Statement goods(d,
-                        QStringLiteral("select g_name,dw_name,gg_name,g_sptm from jxc_goods where g_sn=?"));
+    db::Statement goods(
+        d, layout_.goodsInWarehouse
+               ? QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.g_sptm,a.g_lsj from jxc_goods a,jxc_kcsp b "
+                                "where a.g_sn=b.g_sn and a.g_sn=?1 and b.ck_sn=?2")
+               : QStringLiteral("select g_name,dw_name,gg_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
     int failed = 0;
     for (const std::vector<QVariant>& cells : sheet.rows) {
-        const QString code = cellText(cells, 0);
-        const QString name = cellText(cells, 1);
-        const QString qtyText = cellText(cells, layout_.qtyColumn);
-        bool priceOk = true, qtyOk = true;
-        const double price = cellNumber(cells, layout_.priceColumn, &priceOk);
-        const double qty = cellNumber(cells, layout_.qtyColumn, &qtyOk);
+        const QString code = cellText(cells, at.code);
+        const QString name = cellText(cells, at.name);
+        const QString qtyText = cellText(cells, at.qty);
+        const QString priceText = cellText(cells, at.price);
+        bool priceOk = true, qtyOk = true, discountOk = true;
+        const double price = cellNumber(cells, at.price, &priceOk);
+        const double qty = cellNumber(cells, at.qty, &qtyOk);
+        double discount = cellNumber(cells, at.discount, &discountOk);
+        if (!discountOk || cellText(cells, at.discount).isEmpty()) discount = 1;
         QString date = layout_.dateColumn >= 0 ? cellText(cells, layout_.dateColumn) : QString();
 
         goods.reset();
-        goods.bindAll({code});
+        if (layout_.goodsInWarehouse)
+            goods.bindAll({code, warehouse});
+        else
+            goods.bindAll({code});
         const bool exists = goods.step();
         const QString goodsName = exists ? goods.value(0).toString() : QString();
         const QString unit = exists ? goods.value(1).toString() : QString();
         const QString barcode = exists ? goods.value(3).toString() : QString();
+        const double retail = exists ? goods.value(4).toDouble() : 0;
 
         // Each finding replaces the one before.
         Verdict v;
@@ -161,6 +210,13 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
             v.set(LineImportStatus::Refused, QStringLiteral("数量格式不正确"));
         else if (qty <= 0)
             v.set(LineImportStatus::Refused, QStringLiteral("数量不能为零或负数"));
+        if (layout_.discountColumn >= 0 || layout_.wholeSaleLines) {
+            // The sales imports also hold the price to its presence and sign.
+            if (priceText.isEmpty())
+                v.set(LineImportStatus::Refused, QStringLiteral("单价不能为空"));
+            else if (priceOk && price <= 0)
+                v.set(LineImportStatus::Refused, QStringLiteral("单价不能为零或负数"));
+        }
         if (!priceOk) v.set(LineImportStatus::Refused, QStringLiteral("单价格式不正确"));
         if (layout_.dateColumn >= 0) {
             const QDate day = QDate::fromString(date, QStringLiteral("yyyy-M-d"));
@@ -173,11 +229,16 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
         }
         if (v.status == LineImportStatus::Refused) ++failed;
 
-        QVariantList values{code,   price,          qty, RoundTotal(price * qty), int(v.status),
+        QVariantList values{code,   price,          qty, RoundTotal(price * qty * discount), int(v.status),
                             v.note, CurOperatorName};
         if (layout_.dateColumn >= 0) values << date;
         if (layout_.stagesUnit) values << unit << barcode;
-        if (layout_.remarkColumn >= 0) values << cellText(cells, layout_.remarkColumn);
+        if (layout_.remarkColumn >= 0) values << cellText(cells, at.remark);
+        if (layout_.discountColumn >= 0) values << discount;
+        if (priced) {
+            const bool costed = v.status != LineImportStatus::Refused && !warehouse.isEmpty();
+            values << retail << (costed ? GetAvgCost(code, warehouse, docDate) : 0.0);
+        }
         stage.execute(values);
     }
     tx.commit();
@@ -249,7 +310,10 @@ void LineImportForm::btnImportClick() {
     {
         db::Transaction tx(Db());
         number = host->ClaimEntryNumber();
-        Db().exec(insert, {number, CurOperatorName});
+        if (layout_.wholeSaleLines)
+            appendSaleLines(*host, number);
+        else
+            Db().exec(insert, {number, CurOperatorName});
         ClearTempLines();
         tx.commit();
     }
@@ -260,4 +324,55 @@ void LineImportForm::btnImportClick() {
     host->OpenEntryLines(number);
     host->EntryLinesChanged();
     close();
+}
+
+void LineImportForm::appendSaleLines(DocHost& host, const QString& number) {
+    const DocWindowKind& kind = host.Kind();
+    const DocLineMap& l = kind.line;
+    const QString warehouse = host.EntryWarehouse();
+    const bool issuedAll = layout_.receivesAll || kind.linesReceivedAtOnce();
+    const bool round = StrIsTrue(ParamZjews);
+    const QString discount = layout_.discountColumn >= 0 ? QStringLiteral("a.") + layout_.discountStaged
+                                                         : QStringLiteral("1");
+    const QString remark = layout_.remarkColumn >= 0 ? QStringLiteral("a.t_ph") : QStringLiteral("''");
+    db::Statement rows(Db(), QStringLiteral("select a.g_sn,a.ts_dj,a.ts_sl,a.ts_zje,%1,b.dw_name,b.g_sptm,b.g_lsj,"
+                                            "a.ts_cbj,%2 from %3 a,jxc_goods b where a.g_sn=b.g_sn and a.a_name=?1 "
+                                            "and (a.ts_dzl=0 or a.ts_dzl=1) order by a.id")
+                                 .arg(discount, remark, layout_.stagingTable));
+    rows.bindAll({CurOperatorName});
+    db::Statement batch(Db(), QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 order "
+                                             "by t_scrq,id limit 1"));
+    const QStringList columns{kind.key,     QStringLiteral("g_sn"), QStringLiteral("a_name"), l.price,
+                              l.qty,        l.total,                l.discount,               l.discountedTotal,
+                              l.amount,     l.taxRate,              l.taxPrice,               l.taxAmount,
+                              l.baseQty,    l.unit,                 l.barcode,                l.retail,
+                              l.received,   l.cost,                 l.costTotal,              l.baseCost,
+                              l.factor,     l.remark,               l.batchDate,              QStringLiteral("t_zp")};
+    QStringList used, marks;
+    for (const QString& c : columns) {
+        if (c.isEmpty()) continue;
+        used << c;
+        marks << QStringLiteral("?");
+    }
+    db::Statement insert(Db(), QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(kind.lineTable, used.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    while (rows.step()) {
+        const QString goods = db::ValueToText(rows.value(0));
+        const double price = rows.value(1).toDouble();
+        const double qty = rows.value(2).toDouble();
+        const double total = rows.value(3).toDouble();
+        const double cost = rows.value(8).toDouble();
+        double costTotal = cost * qty;
+        if (round) costTotal = RoundHalfUp(costTotal, 2);
+        batch.reset();
+        batch.bindAll({goods, warehouse});
+        const QString batchDate = batch.step() ? db::ValueToText(batch.value(0)) : QString();
+        const QVariantList all{number, goods, CurOperatorName, price, qty, total, rows.value(4), total, total, 0, price,
+                               0, qty, rows.value(5), rows.value(6), rows.value(7), issuedAll ? qty : 0.0, cost,
+                               costTotal, cost, 1, rows.value(9), batchDate, QString()};
+        QVariantList values;
+        for (int i = 0; i < columns.size(); ++i)
+            if (!columns[i].isEmpty()) values << all[i];
+        insert.execute(values);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class DocHost;
+
 // Where a line import finds its cells in a workbook row (columns counted from 0; the goods
 // code and name are always the first two) and how it stages the rows.
 struct LineImportLayout {
@@ -18,6 +20,20 @@ struct LineImportLayout {
     bool stagesUnit = false;
     // Activation, "上一步" and closing clear the staged rows as well.
     bool clearsStaging = false;
+    // The discount rate (1 when empty or no number), staged in the column named; -1: not read.
+    int discountColumn = -1;
+    QString discountStaged = QStringLiteral("ts_zhdj");
+    // Columns found by the heading's captions (商品编号, 商品名称, 单价, 打折率, 数量, 备注; a
+    // caption missing: not read); a heading naming none of them is read at the positions.
+    bool byCaptions = false;
+    // A goods counts only with a stock row in the document's warehouse.
+    bool goodsInWarehouse = false;
+    // Lines are written whole, as the pickers write sale lines: main unit, factor 1, base
+    // quantity, no tax, retail price, issued quantity, the cost at the document's date and
+    // the oldest batch with stock in the warehouse.
+    bool wholeSaleLines = false;
+    // The issued (received) quantity is the quantity whatever the second-stage switch says.
+    bool receivesAll = false;
     // The columns the import reads, for the directions.
     QString columnsText;
     // The template offered, in 模板文件/ of the program folder.
@@ -55,6 +71,8 @@ protected:
 
 private:
     void resetCounters();
+    // The whole sale lines of the operator's acceptable staged rows under the number.
+    void appendSaleLines(DocHost& host, const QString& number);
 
     LineImportLayout layout_;
     int rowsRead_ = 0;

@@ -794,8 +794,9 @@ void PendingTab::btn_CheckClick() {
 void PendingTab::btnRChkClick() {
     if (!hasRows() || !N_Check->isEnabled()) return;
     if (kind_.checkClass.isEmpty()) {
-        if (!MsgAsk(kind_.hasParty() ? QStringLiteral("您确认审核当前单据吗？")
-                                     : QStringLiteral("您确定要审核当前选中的单据吗！")))
+        if (!MsgAsk(!kind_.checkOneQuestion.isEmpty() ? kind_.checkOneQuestion
+                    : kind_.hasParty()                 ? QStringLiteral("您确认审核当前单据吗？")
+                                                       : QStringLiteral("您确定要审核当前选中的单据吗！")))
             return;
         const DocWindowKind& kind = rowKind();
         if (KindStocktakeAllows(kind, currentText(kind_.key), currentText(kind_.header.date).left(10)))

@@ -10,6 +10,7 @@
 #include "common/ui/form_base.h"
 #include "documents/doc_window_kind.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -67,7 +68,17 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     btnPeriod_->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod_->setArrowType(Qt::DownArrow);
     filterRow_->addWidget(btnPeriod_);
-    AttachPeriodMenu(btnPeriod_, from_, to_, [this] { Search(); });
+    QMenu* periods = AttachPeriodMenu(btnPeriod_, from_, to_, [this] { Search(); });
+    if (options_.allTimeFrom.isValid()) {
+        if (auto* all = periods->findChild<QAction*>(QStringLiteral("mnuAllTime"))) {
+            QObject::disconnect(all, &QAction::triggered, nullptr, nullptr);
+            connect(all, &QAction::triggered, this, [this] {
+                from_->setDate(options_.allTimeFrom);
+                to_->setDate(Today());
+                Search();
+            });
+        }
+    }
     if (!options_.dateBases.isEmpty()) {
         dateBasis_ = new QComboBox(this);
         dateBasis_->setObjectName(options_.dateBasisName);

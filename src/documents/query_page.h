@@ -98,6 +98,8 @@ struct QueryPageOptions {
     QString toName = QStringLiteral("tdate2");
     QString periodCaption = QStringLiteral("开单日期：");
     PeriodPreset initialPeriod = PeriodPreset::ThisMonth;
+    // "所有时间" from this day to today (null: 2000-01-01 to 9999-12-31).
+    QDate allTimeFrom;
     // The date-basis choice ("开单日期", "审核日期"); none when empty.
     QStringList dateBases;
     QString dateBasisName = QStringLiteral("comDateKind");

@@ -79,3 +79,19 @@ QString GetUnitSalePrice(const QString& customer, const QString& goods, const QS
                           {goods, unit});
     return rounded(price);
 }
+
+double UnitLevelPrice(const QString& goods, const QString& customer, const QString& unit) {
+    db::Query q(&Db());
+    if (unit.isEmpty())
+        q.Open(QStringLiteral("select * from jxc_goods where g_sn=%1").arg(SqlQuote(goods)));
+    else
+        q.Open(QStringLiteral("select * from jxc_goodsdw where g_sn=%1 and dw_name=%2")
+                   .arg(SqlQuote(goods), SqlQuote(unit)));
+    if (q.IsEmpty()) return 0;
+    double price = q.FieldByName(QStringLiteral("g_sj")).AsFloat();
+    const QString level = GetKhPriceLevel(customer);
+    const QString column = PriceLevelColumn(level);
+    if (level != QLatin1String("1000") && q.HasField(column) && q.FieldByName(column).AsFloat() != 0)
+        price = q.FieldByName(column).AsFloat();
+    return price;
+}

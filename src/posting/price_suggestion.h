@@ -20,3 +20,7 @@ QString GetUnitSalePrice(const QString& customer, const QString& goods, const QS
 // The price column of a level: "g_sj1" … "g_sj5" for the levels 1001 … 1005, "g_sj" for
 // the retail level and for any type code that names no level.
 QString PriceLevelColumn(const QString& level);
+
+// The preset price of one unit ("" the main unit) for the customer's level alone: the
+// unit row's level column when it is not 0, else its g_sj; 0 for a unit the goods lacks.
+double UnitLevelPrice(const QString& goods, const QString& customer, const QString& unit);

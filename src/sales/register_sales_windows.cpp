@@ -5,7 +5,14 @@
 #include "sales/sale_check.h"
 #include "sales/sale_form.h"
 #include "sales/sale_goods_picker.h"
+#include "sales/sale_date_form.h"
 #include "sales/sale_line_editor.h"
+#include "sales/sales_line_import_form.h"
+#include "sales/sales_order_import_form.h"
+#include "sales/sales_order_date_form.h"
+#include "sales/sales_order_form.h"
+#include "sales/sales_order_goods_picker.h"
+#include "sales/sales_order_line_editor.h"
 
 void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spxs"), [] { return Form(F_Spxs); });
@@ -15,4 +22,12 @@ void RegisterSalesWindows() {
     // The check confirmations are made anew for each use; their caller frees them.
     RegisterWindow(QStringLiteral("TF_Spxs_Check"), [] { return new TF_Spxs_Check(); });
     RegisterWindow(QStringLiteral("TF_Xsth_Check"), [] { return new TF_Xsth_Check(); });
+    RegisterWindow(QStringLiteral("TF_Spdd"), [] { return Form(F_Spdd); });
+    RegisterWindow(QStringLiteral("TF_Spdd_Sele"), [] { return Form(F_Spdd_Sele); });
+    RegisterWindow(QStringLiteral("TF_Spdd_Add"), [] { return Form(F_Spdd_Add); });
+    RegisterWindow(QStringLiteral("TF_Spdd_Modi"), [] { return Form(F_Spdd_Modi); });
+    RegisterWindow(QStringLiteral("TF_Spxs_ImportDD"), [] { return Form(F_Spxs_ImportDD); });
+    RegisterWindow(QStringLiteral("TF_ModiDateXs"), [] { return Form(F_ModiDateXs); });
+    RegisterWindow(QStringLiteral("TF_Spxs_Import"), [] { return Form(F_Spxs_Import); });
+    RegisterWindow(QStringLiteral("TF_Spdd_Import"), [] { return Form(F_Spdd_Import); });
 }

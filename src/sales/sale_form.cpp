@@ -4,4 +4,6 @@
 
 TF_Spxs* F_Spxs = nullptr;
 
-TF_Spxs::TF_Spxs() : DocumentForm(SaleKind()) {}
+TF_Spxs::TF_Spxs() : DocumentForm(SaleKind()) {
+    buildSaleAids();
+}

@@ -7,6 +7,16 @@ class TF_Spxs : public DocumentForm {
     Q_OBJECT
 public:
     TF_Spxs();
+
+    void FormActivate() override;
+
+    // "微信收款(F6)": the received amount collected by scan-code payment.
+    void btnWxskClick();
+
+    QPushButton* btnWxsk;
+
+private:
+    void buildSaleAids();
 };
 
 extern TF_Spxs* F_Spxs;

@@ -101,8 +101,9 @@ DocWindowKind saleKind() {
     l.baseQty = QStringLiteral("ls_zsl");
     l.received = QStringLiteral("ls_cksl");
     l.remark = QStringLiteral("ls_bz");
-    l.orderLink.clear();  // the order import comes with sales orders
-    l.orderLineLink.clear();
+    // An imported sales order's lines carry the order line's id; the order closes by them.
+    l.orderLink.clear();
+    l.orderLineLink = QStringLiteral("id3");
     l.retail = QStringLiteral("ls_lsj");
     l.cost = QStringLiteral("ls_cbj");
     l.costTotal = QStringLiteral("ls_zcb");
@@ -138,6 +139,15 @@ DocWindowKind saleKind() {
     k.deleteRight = {QStringLiteral("xsgl"), 19};
     k.addLineRight = {QStringLiteral("xsgl"), 18};
     k.dateDialogClass = QStringLiteral("TF_ModiDateXs");
+    k.orderImportClass = QStringLiteral("TF_Spxs_ImportDD");
+    k.orderImportParam = &ParamCs008;
+    k.ordersTable = QStringLiteral("jxc_xsd");
+    k.ordersKey = QStringLiteral("gl_djh");
+    k.orderImportedColumn = QStringLiteral("ls_qk");
+    k.ordersLineTable = QStringLiteral("jxc_xssp");
+    k.lineImportClass = QStringLiteral("TF_Spxs_Import");
+    k.contractRunMode = QStringLiteral("1");
+    k.contractAddMode = QStringLiteral("spddadd");
     k.newGoodsEntry = false;
     k.setDiscountLine = &SetXsDiscountLine;
 
