@@ -311,6 +311,16 @@ struct DocWindowKind {
     // A change of unit prices the unit by the party's price level alone (no quotes, no last
     // prices).
     bool unitPriceByLevel = false;
+    // Lines given away (gifts): the editor asks only quantity, batch and note in the main
+    // unit, holds the quantity against the stock (qtyRefusal, stockRefusal, stockQuestion)
+    // and writes price and total 0, rate 1, no tax, the ledger's cost at the document's date
+    // and the gift mark giftMark on new lines.
+    bool giftLines = false;
+    QString giftMark;  // "(赠品)"
+    // The editor opened for an entry or pending line carrying the gift mark ("" the kind's),
+    // and the gift picker of the pending tab's "添加赠品" ("" none).
+    QString giftEditorClass;
+    QString giftPickerClass;
     QString priceRunMode;     // "spxs"
     QString pricePickerClass; // "TF_Price"
     // The picker's goods list by its two boxes (warehouse box, partner box), a select of the

@@ -735,11 +735,14 @@ void DocumentForm::openGridViewData(const QString& number) {
                        : l.discount.isEmpty() ? QStringLiteral("b.%1").arg(l.price)
                                               : QStringLiteral("b.%1*b.%2").arg(l.price, l.discount);
     const QString unit = l.unit.isEmpty() ? QStringLiteral(",a.dw_name") : QString();
+    // A gift shows its mark after the name.
+    const QString name = kind_->giftMark.isEmpty() ? QStringLiteral("a.g_name")
+                                                   : QStringLiteral("a.g_name||coalesce(b.t_zp,'') as g_name");
     OpenQuery(Q_Lines,
-              QStringLiteral("select b.*,%1 as dj,a.g_name,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
+              QStringLiteral("select b.*,%1 as dj,%7,a.g_jm,a.gg_name,a.color_name,a.g_sccs,"
                              "a.g_kc,a.g_bz%2 from jxc_goods a,%3 b where a.g_sn=b.g_sn and b.%4=%5 and "
                              "b.a_name=%6 order by b.id")
-                  .arg(dj, unit, kind_->lineTable, kind_->key, SqlQuote(number), SqlQuote(CurOperatorName)));
+                  .arg(dj, unit, kind_->lineTable, kind_->key, SqlQuote(number), SqlQuote(CurOperatorName), name));
     if (kind_->takesStock || kind_->linesFixPartyAndWarehouse) {
         // The lines' batches belong to the warehouse and the goods to the partner.
         const bool free = Q_Lines.IsEmpty();
@@ -927,7 +930,10 @@ void DocumentForm::btnModiClick() {
     DialogMode = kind_->dialogMode;
     SelectedKey = Q_Lines.FieldByName(kind_->editorKeyColumn).AsString();
     SetActiveDocHost(this);
-    if (FormBase* editor = WindowInstance(kind_->editorClass)) ShowModalForm(editor);
+    // A gift line opens the gift editor.
+    const bool gift = !kind_->giftEditorClass.isEmpty() && Q_Lines.HasField(QStringLiteral("t_zp")) &&
+                      Q_Lines.FieldByName(QStringLiteral("t_zp")).AsString() == kind_->giftMark;
+    if (FormBase* editor = WindowInstance(gift ? kind_->giftEditorClass : kind_->editorClass)) ShowModalForm(editor);
     DialogMode.clear();
     SelectedKey.clear();
     updateBottomJe();

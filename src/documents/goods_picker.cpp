@@ -619,6 +619,16 @@ void GoodsPicker::AutoSelect() {
                        "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
                        "(?,?,?,1,1,?,?,?,0,0,?,'',?,?,?)"),
         {goods, price, price, sale, total, total, CurOperatorName, batchDate, unit, barcode});
+    if (kind_.giftLines) {
+        // A gift carries the warehouse's cost at the document's date and its mark.
+        QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
+        if (onPendingTab() && host_ && host_->PendingHeaders().Active() && !host_->PendingHeaders().IsEmpty())
+            day = host_->PendingHeaders().FieldByName(kind_.header.date).AsString().left(10);
+        const double cost = GetAvgCost(goods, warehouse_, day);
+        Db().exec(QStringLiteral("update jxc_tempspxf2 set ts_cbj=?1,ts_zcb=?1,ts_cbj2=?1,ts_zhdj=1,ts_lsj=0,t_zp=?2 "
+                                 "where id=?3"),
+                  {cost, kind_.giftMark, Db().lastInsertRowId()});
+    }
     tx.commit();
     openStaged();
     SelectedKey.clear();
@@ -754,7 +764,7 @@ bool GoodsPicker::copyStaged() {
         cols << col;
         from << QString::fromLatin1(stagedCol);
     }
-    if (kind_.salePricing) {
+    if (kind_.salePricing || kind_.giftLines) {
         cols << QStringLiteral("t_zp");
         from << QStringLiteral("coalesce(t_zp,'')");
     }

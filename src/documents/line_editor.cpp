@@ -521,6 +521,17 @@ void LineEditor::applyFormats() {
 }
 
 void LineEditor::applyVisibility() {
+    applyPriceVisibility();
+    if (!kind_.giftLines) return;
+    // A gift has a quantity, a batch and a note: nothing to price.
+    for (QWidget* w : std::initializer_list<QWidget*>{lblGscjj_, gscjj, lblPrice_, tgpjjj, btnSpsj, lblZhj_, lzhj,
+                                                      lblDw_, comDw, lblTax_, ttax, lblPercent_, lblTaxdj_, ttaxdj,
+                                                      lblDzl_, tdzl, lblDzlHint_, lblZje_, tzje, lblLsj_, tlsj,
+                                                      lblCbj_, tcbj})
+        w->setVisible(false);
+}
+
+void LineEditor::applyPriceVisibility() {
     const bool cost = kind_.PricesShown();
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblGscjj_, gscjj, lblPrice_, tgpjjj, cxPage, lblZje_, tzje})
@@ -654,6 +665,12 @@ void LineEditor::loadLine(DocHost* host) {
         v.discount = 1;
         v.taxRate = ParamTax.toDouble();
         tnote->clear();
+        if (kind_.giftLines) {
+            // A gift starts at one piece, free.
+            v.qty = 1;
+            v.price = 0;
+            v.taxRate = 0;
+        }
         if (kind_.salePricing) {
             const QString suggested = GetSalePrice(party_, goods_);
             if (!suggested.isEmpty()) v.price = suggested.toDouble();
@@ -894,7 +911,9 @@ bool LineEditor::saleRulesAllow() {
 }
 
 void LineEditor::btnOKClick() {
-    if (kind_.salePricing) {
+    if (kind_.giftLines) {
+        if (!stockAllows()) return;
+    } else if (kind_.salePricing) {
         if (!saleRulesAllow()) return;
     } else if (kind_.takesStock && !stockAllows()) {
         return;
@@ -933,6 +952,11 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
     const QString note = SafeSqlText(tnote->text().trimmed());
 
     const bool staged = mode_ == Mode::Add || mode_ == Mode::Staged;
+    if (kind_.giftLines) {
+        // Given away: nothing to pay, no discount, no tax.
+        a.price = a.total = a.amount = a.taxRate = a.taxPrice = a.taxAmount = 0;
+        a.discount = 1;
+    }
     LineColumns c = staged ? stagedColumns() : kindColumns(target->line);
     // A staged line keeps the sale price where a discount would be.
     const bool carriesSale = !kind_.line.salePrice.isEmpty();
@@ -977,6 +1001,24 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
         if (mode_ == Mode::Add) v.add(QStringLiteral("ts_lsj"), tlsj->Value());
         if (mode_ == Mode::New && !l.retail.isEmpty()) v.add(l.retail, tlsj->Value());
         if (mode_ == Mode::Add) v.add(QStringLiteral("t_zp"), QString());
+    }
+    if (kind_.giftLines) {
+        const DocLineMap& l = target->line;
+        const double cost = GetAvgCost(goods_, warehouse_, documentDate(host));
+        double costTotal = a.qty * cost;
+        if (StrIsTrue(ParamZjews)) costTotal = RoundHalfUp(costTotal, ParamJews.toInt());
+        auto put = [&](const QString& lineCol, const QString& stagedCol, const QVariant& value) {
+            const QString col = staged ? stagedCol : lineCol;
+            if (!col.isEmpty()) v.add(col, value);
+        };
+        put(l.baseCost, QStringLiteral("ts_cbj2"), cost);
+        put(l.cost, QStringLiteral("ts_cbj"), cost);
+        put(l.costTotal, QStringLiteral("ts_zcb"), LineArithmetic::Shown(costTotal));
+        if (mode_ == Mode::Add || mode_ == Mode::New) {
+            put(l.factor, QStringLiteral("ts_zhdj"), 1);
+            put(l.retail, QStringLiteral("ts_lsj"), 0);
+            v.add(QStringLiteral("t_zp"), kind_.giftMark);
+        }
     }
 
     db::Transaction tx(Db());

@@ -118,6 +118,7 @@ private:
     void loadGoods();
     void loadLine(DocHost* host);
     void applyVisibility();
+    void applyPriceVisibility();
     void applyFormats();
     // The boxes show what the arithmetic holds (all of them when forced).
     void showValues(bool force = false);

@@ -215,6 +215,9 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     btnTab2Modi = button(this, QStringLiteral("btnTab2Modi"), QStringLiteral("修改商品"));
     btnDele = button(this, QStringLiteral("btnDele"), QStringLiteral("删除商品"));
     lineButtons->addWidget(btnAdd);
+    btnZp = button(this, QStringLiteral("btnZp"), QStringLiteral("添加赠品"));
+    btnZp->setVisible(!kind_.giftPickerClass.isEmpty());
+    lineButtons->addWidget(btnZp);
     lineButtons->addWidget(btnTab2Modi);
     lineButtons->addWidget(btnDele);
     lineButtons->addStretch();
@@ -250,6 +253,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
     connect(btn_Exit, &QPushButton::clicked, this, [this] { window()->close(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnZp, &QPushButton::clicked, this, [this] { btnZpClick(); });
     connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
     connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
     connect(N_Check, &QAction::triggered, this, [this] { btnRChkClick(); });
@@ -479,6 +483,7 @@ void PendingTab::applyLineButtons(bool rows) {
     btnTab2Modi->setEnabled(rows && IsWindowRegistered(kind_.editorClass));
     btnDele->setEnabled(rows);
     N_Add->setEnabled(btnAdd->isEnabled());
+    btnZp->setEnabled(btnAdd->isEnabled() && IsWindowRegistered(kind_.giftPickerClass));
     N_Modi->setEnabled(btnTab2Modi->isEnabled());
     N_DeleLine->setEnabled(btnDele->isEnabled());
 }
@@ -590,10 +595,12 @@ void PendingTab::setShspList() {
     const QString discounted = kind_.line.price.isEmpty()
                                    ? QStringLiteral("0")
                                    : QStringLiteral("a.%1*a.%2").arg(kind_.line.price, kind_.line.discount);
+    const QString name = kind_.giftMark.isEmpty() ? QStringLiteral("b.g_name")
+                                                  : QStringLiteral("b.g_name||coalesce(a.t_zp,'') as g_name");
     OpenQuery(lines,
-              QStringLiteral("select a.*,%1 as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+              QStringLiteral("select a.*,%1 as dj,%5,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
                              "b.g_bz from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=%4 order by a.id ")
-                  .arg(discounted, kind_.lineTable, kind_.key, SqlQuote(number)));
+                  .arg(discounted, kind_.lineTable, kind_.key, SqlQuote(number), name));
     applyLineButtons(true);
 }
 
@@ -852,7 +859,23 @@ void PendingTab::btn_ExportClick() {
 
 void PendingTab::btnAddClick() {
     if (!hasRows() || !btnAdd->isEnabled()) return;
-    FormBase* picker = WindowInstance(kind_.pickerClass);
+    addLinesWith(kind_.pickerClass);
+}
+
+void PendingTab::btnZpClick() {
+    if (!hasRows() || !btnZp->isEnabled()) return;
+    addLinesWith(kind_.giftPickerClass);
+}
+
+QString PendingTab::lineEditorClass(db::Query& lines) const {
+    if (!kind_.giftEditorClass.isEmpty() && lines.HasField(QStringLiteral("t_zp")) &&
+        lines.FieldByName(QStringLiteral("t_zp")).AsString() == kind_.giftMark)
+        return kind_.giftEditorClass;
+    return kind_.editorClass;
+}
+
+void PendingTab::addLinesWith(const QString& pickerClass) {
+    FormBase* picker = WindowInstance(pickerClass);
     if (!picker) return;
     const qint64 id = currentHeaderId();
     SetActiveDocHost(&host_);
@@ -866,7 +889,7 @@ void PendingTab::btnAddClick() {
 void PendingTab::btnTab2ModiClick() {
     db::Query& lines = host_.PendingLines();
     if (!hasRows() || !lines.Active() || lines.IsEmpty() || !btnTab2Modi->isEnabled()) return;
-    FormBase* editor = WindowInstance(kind_.editorClass);
+    FormBase* editor = WindowInstance(lineEditorClass(lines));
     if (!editor) return;
     const qint64 headerId = currentHeaderId();
     const qint64 lineId = lines.FieldByName(QStringLiteral("id")).AsLargeInt();

@@ -60,6 +60,7 @@ public:
     void btn_PrinClick();     // 打印: the list report
     void btn_ExportClick();   // 导出
     void btnAddClick();       // 新增商品
+    void btnZpClick();        // 添加赠品 (kinds with gifts)
     void btnTab2ModiClick();  // 修改商品
     void btnDeleClick();      // 删除商品
     // Partner panel.
@@ -87,6 +88,7 @@ public:
     QLabel* ghsname;
     DataGrid* cxGrid3;  // its lines (Q_Shsp)
     QPushButton* btnAdd;
+    QPushButton* btnZp;  // 添加赠品, shown for kinds with gifts
     QPushButton* btnTab2Modi;
     QPushButton* btnDele;
     // Right-click menus.
@@ -112,6 +114,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void addLinesWith(const QString& pickerClass);
+    // The editor of the selected line: the gift editor for a gift line.
+    QString lineEditorClass(db::Query& lines) const;
     void buildList();
     void buildLines();
     void buildPartnerPanel();

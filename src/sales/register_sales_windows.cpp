@@ -6,6 +6,8 @@
 #include "sales/sale_form.h"
 #include "sales/sale_goods_picker.h"
 #include "sales/sale_date_form.h"
+#include "sales/sale_gift_line_editor.h"
+#include "sales/sale_gift_picker.h"
 #include "sales/sale_line_editor.h"
 #include "sales/sales_line_import_form.h"
 #include "sales/sales_order_import_form.h"
@@ -30,4 +32,6 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_ModiDateXs"), [] { return Form(F_ModiDateXs); });
     RegisterWindow(QStringLiteral("TF_Spxs_Import"), [] { return Form(F_Spxs_Import); });
     RegisterWindow(QStringLiteral("TF_Spdd_Import"), [] { return Form(F_Spdd_Import); });
+    RegisterWindow(QStringLiteral("TF_Spxs_Sele2"), [] { return Form(F_Spxs_Sele2); });
+    RegisterWindow(QStringLiteral("TF_Spxs_Add2"), [] { return Form(F_Spxs_Add2); });
 }

@@ -12,8 +12,11 @@ public:
 
     // "微信收款(F6)": the received amount collected by scan-code payment.
     void btnWxskClick();
+    // "添加赠品": gifts through the gift picker.
+    void btnZpClick();
 
     QPushButton* btnWxsk;
+    QPushButton* btnZp;
 
 private:
     void buildSaleAids();

@@ -146,6 +146,9 @@ DocWindowKind saleKind() {
     k.orderImportedColumn = QStringLiteral("ls_qk");
     k.ordersLineTable = QStringLiteral("jxc_xssp");
     k.lineImportClass = QStringLiteral("TF_Spxs_Import");
+    k.giftMark = QStringLiteral("(赠品)");
+    k.giftEditorClass = QStringLiteral("TF_Spxs_Sele2");
+    k.giftPickerClass = QStringLiteral("TF_Spxs_Add2");
     k.contractRunMode = QStringLiteral("1");
     k.contractAddMode = QStringLiteral("spddadd");
     k.newGoodsEntry = false;

@@ -6,6 +6,7 @@
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
 #include "documents/line_arithmetic.h"
+#include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
 #include "posting/stock.h"
 #include "sales/sale_kinds.h"
@@ -172,6 +173,10 @@ DocWindowKind salesOrderKind() {
     k.orderImportParam = nullptr;
     k.line.orderLineLink.clear();
     k.contractRunMode = QStringLiteral("0");
+    // No gifts on an order.
+    k.giftMark.clear();
+    k.giftEditorClass.clear();
+    k.giftPickerClass.clear();
     k.pickerAutoPick = false;
     k.pickerReceivedExpr = QStringLiteral("ts_sl");
     k.pickerListSql = &orderPickerGoodsSql;

@@ -3,7 +3,9 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
+#include "common/ui/window_registry.h"
 #include "documents/doc_date_dialog.h"
+#include "documents/goods_picker.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 #include "sales/sale_date_form.h"
@@ -419,6 +421,140 @@ TEST_F(SaleDateTest, AnOrderIsReDatedAndKeepsItsGoodsInTheWarehouse) {
     d->btnOKClick();
     EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ls_xsrq from jxc_xsd")), QStringLiteral("XD24031210001/2024-03-12"));
     EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_xssp")), QStringLiteral("XD24031210001"));
+}
+
+}  // namespace
+
+namespace {
+
+// ------------------------------------------------------------------ gifts and the sale's aids
+
+class SaleGiftTest : public SalesOrderFormTest {
+protected:
+    void SetUp() override {
+        SalesOrderFormTest::SetUp();
+        fx::addGoods(QStringLiteral("G"), QStringLiteral("G"));
+        Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sj=3 where g_sn='G'"));
+        fx::postPurchase(QStringLiteral("2024-03-03"), {{QStringLiteral("G"), 7, 2.5, QStringLiteral("2024-02-20")}});
+    }
+};
+
+TEST_F(SaleGiftTest, AGiftIsHeldToItsBatchAndWrittenFreeWithItsCost) {
+    TF_Spxs* sale = openSale();
+    std::vector<QString> said;
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_Add2"), [&](QDialog& d) {
+            auto& p = static_cast<GoodsPicker&>(d);
+            // Only gift goods are offered.
+            QStringList offered;
+            for (int row : p.cxGridView->Rows()) offered << p.cxGridView->Text(row, QStringLiteral("g_sn"));
+            EXPECT_EQ(offered, QStringList{QStringLiteral("G")});
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G")));
+            p.btnSeleClick();
+            Screenshot(&d, QStringLiteral("sale_gift_picker"));
+            p.btnOKClick();
+        });
+        ui.Drive(QStringLiteral("TF_Spxs_Sele2"), [&](QDialog& d) {
+            EXPECT_EQ(Text(&d, QStringLiteral("tsl")), QStringLiteral("1"));
+            EXPECT_FALSE(Child<QWidget>(&d, QStringLiteral("tgsj"))->isVisibleTo(&d));
+            for (const char* qty : {"8", "0"}) {
+                SetText(&d, QStringLiteral("tsl"), QString::fromLatin1(qty));
+                Click(&d, QStringLiteral("btnOK"));
+            }
+            SetText(&d, QStringLiteral("tsl"), QStringLiteral("4"));
+            Screenshot(&d, QStringLiteral("sale_gift_editor"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        sale->btnZpClick();
+        for (const auto& m : ui.Messages()) said.push_back(m.text);
+    }
+    EXPECT_EQ(said, (std::vector<QString>{QStringLiteral("库存数量小于出库数量，不能出库！"),
+                                          QStringLiteral("数量必须大于0，重新输入！")}));
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_dj,ls_zje,ls_dzl,ls_sl,ls_zsl,ls_cbj,ls_zcb,ls_cksl,t_zp,t_scrq from "
+                                      "jxc_lsxssp")),
+              QStringLiteral("0/0/1/4/4/2.5/10/4/(赠品)/2024-02-20"));
+    ASSERT_EQ(sale->Q_Lines.RecordCount(), 1);
+    EXPECT_EQ(sale->Q_Lines.FieldByName(QStringLiteral("g_name")).AsString(), QStringLiteral("G(赠品)"));
+
+    // 修改 on a gift line opens the gift editor.
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_Sele2"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), QStringLiteral("2"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        sale->btnModiClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_sl,ls_zcb,ls_zje from jxc_lsxssp")), QStringLiteral("2/5/0"));
+}
+
+TEST_F(SaleGiftTest, ScanPayNeedsLinesAndTakesTheAmountPaid) {
+    ParamWxzf = QStringLiteral("1");
+    ParamMchid = QStringLiteral("m");
+    ParamKey = QStringLiteral("k");
+    TF_Spxs* sale = openSale();
+    EXPECT_TRUE(sale->btnWxsk->isVisibleTo(sale));
+    {
+        ScriptedUi ui;
+        sale->btnWxskClick();
+        EXPECT_EQ(ui.LastText(), QStringLiteral("单据中没有业务发生，不能收款！"));
+    }
+    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
+                             "(?1,'A',?2,1,1,10,10,'')"),
+              {sale->jsn->text(), CurOperatorName});
+    sale->FormActivate();
+    sale->tsfje->SetValue(8);
+    ScriptedUi ui;
+    bool shown = false;
+    ui.Drive(QStringLiteral("TF_Wxfk"), [&](QDialog&) {
+        shown = true;
+        EXPECT_EQ(FormParam7, sale->jsn->text());
+        EXPECT_EQ(FormParam9, QStringLiteral("spxs"));
+        EXPECT_EQ(FormParam8, QStringLiteral("8"));
+    });
+    sale->btnWxskClick();
+    EXPECT_TRUE(shown);
+    // Nothing was paid: the amount handed in stays.
+    EXPECT_DOUBLE_EQ(sale->tsfje->Value(), 8);
+    EXPECT_TRUE(FormParam8.isEmpty());
+}
+
+TEST_F(SaleGiftTest, TheContractButtonWaitsForTheContractWindows) {
+    ParamHt = QStringLiteral("1");
+    TF_Spxs* sale = openSale();
+    EXPECT_TRUE(sale->btnHt->isVisibleTo(sale));
+    EXPECT_FALSE(sale->btnHt->isEnabled());
+    // With a contract dialog registered, its code stays with the sale whatever the hand-over does.
+    RegisterWindow(QStringLiteral("TF_Htgl_Sele"), [] { return Form(F_Spxs_ImportDD); });
+    sale->FormActivate();
+    ASSERT_TRUE(sale->btnHt->isEnabled());
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_ImportDD"), [](QDialog&) {
+            EXPECT_EQ(RunMode, QStringLiteral("1"));
+            EXPECT_EQ(DialogMode, QStringLiteral("spddadd"));
+            FormParam6 = QStringLiteral("H9");
+        });
+        sale->btnHtClick();
+    }
+    EXPECT_EQ(sale->LHtMsg->text(), QStringLiteral("合同编号：H9"));
+    EXPECT_TRUE(FormParam6.isEmpty());
+    FormParam6 = QStringLiteral("other");  // another window's hand-over
+    Db().exec(QStringLiteral("insert into jxc_htgl (ht_sn) values ('H9')"));
+    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
+                             "(?1,'A',?2,1,1,10,10,'')"),
+              {sale->jsn->text(), CurOperatorName});
+    sale->OpenEntryLines(sale->jsn->text());
+    sale->EntryLinesChanged();
+    {
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        sale->btnOKClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select ht_sn from jxc_lsxsd")), QStringLiteral("H9"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ghs_sn from jxc_htgl")),
+              QStringLiteral("XS24031510001/") + fx::kCustomer);
 }
 
 }  // namespace
