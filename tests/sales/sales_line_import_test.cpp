@@ -61,6 +61,11 @@ TEST_F(SalesLineImportTest, SaleRowsAreJudgedAndTheGoodOnesWrittenAsWholeLines) 
               QStringLiteral("个/7/1/1/9.6/9.6/0/0/12/7/28/2024-01-10/"));
     EXPECT_EQ(Num("select count(*) from jxc_lsxssp"), 2);
     EXPECT_EQ(Num("select count(*) from jxc_tempspxf"), 0);
+    // A new showing counts nothing read before it.
+    ASSERT_TRUE(form->ReadWorkbook(templateBook({{QStringLiteral("A"), QStringLiteral("商品A"), 1, QVariant(), 1, QVariant()}})));
+    form->FormActivate();
+    form->btnImportClick();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
     // A second workbook counts only its own rows.
     form->FormActivate();
     ASSERT_TRUE(form->ReadWorkbook(templateBook({{QStringLiteral("A"), QStringLiteral("商品A"), 1, QVariant(), 0, QVariant()}})));

@@ -182,6 +182,23 @@ TEST_F(SalesOrderFormTest, OrderPickedInBagsSavesAndChecksWithoutPosting) {
     EXPECT_EQ(Num("select count(*) from jxc_log"), logsBefore);
 }
 
+TEST_F(SalesOrderFormTest, AnOrderAboveTheStockIsTakenWithoutAQuestion) {
+    ParamKc = QStringLiteral("0");
+    TF_Spdd* f = openOrder();
+    chooseCustomer(f, QStringLiteral("K"));
+    pickB(f, QStringLiteral("100"));  // 600 pieces, 30 in stock; the strict UI fails on any question
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_sl,ls_zsl from jxc_xssp")), QStringLiteral("100/600"));
+}
+
+TEST_F(SalesOrderFormTest, TheImportListsOrdersOfAllTimeFrom2010) {
+    TF_Spxs_ImportDD* d = Form(F_Spxs_ImportDD);
+    d->FormActivate();
+    Click(d, QStringLiteral("mnuAllTime"));
+    EXPECT_EQ(d->Page()->FromEdit()->date(), QDate(2010, 1, 1));
+    EXPECT_EQ(d->Page()->ToEdit()->date(), QDate(2024, 3, 15));
+    d->FormClose();
+}
+
 TEST_F(SalesOrderFormTest, OrderBarcodeEntryPricesTheBagByLevelAndIssuesOne) {
     TF_Spdd* f = openOrder();
     chooseCustomer(f, QStringLiteral("K"));
@@ -366,9 +383,14 @@ TEST_F(SaleDateTest, AWarehouseLackingAGoodsIsRefusedAndADisabledCustomerKept) {
     const QString old = pendingSale();
     fx::addWarehouse(QStringLiteral("W2"), QStringLiteral("二库"));
     Db().exec(QStringLiteral("update jxc_khxx set kh_forbid=1 where kh_sn='K'"));
+    // A handler who no longer sells.
+    fx::addHandler(QStringLiteral("H2"), QStringLiteral("离职"));
+    Db().exec(QStringLiteral("update jxc_user set u_xs=0 where u_sn='H2'"));
+    Db().exec(QStringLiteral("update jxc_lsxsd set u_sn='H2'"));
     TF_Spxs* sale = openSale();
     DocDateDialog* d = dateDialogOn(sale, QStringLiteral("TF_ModiDateXs"));
     EXPECT_EQ(d->comGhs->CurrentCode(), QStringLiteral("K"));
+    EXPECT_EQ(d->comUser->CurrentCode(), QStringLiteral("H2"));
     d->comCk->SelectCode(QStringLiteral("W2"));
     {
         ScriptedUi ui;
@@ -379,7 +401,7 @@ TEST_F(SaleDateTest, AWarehouseLackingAGoodsIsRefusedAndADisabledCustomerKept) {
     d->comCk->SelectCode(fx::kWarehouse);
     d->dateCg->setDate(QDate(2024, 3, 14));
     d->btnOKClick();
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn from jxc_lsxsd")), QStringLiteral("XS24031410001/K"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn,u_sn from jxc_lsxsd")), QStringLiteral("XS24031410001/K/H2"));
     EXPECT_NE(old, QStringLiteral("XS24031410001"));
 }
 
