@@ -148,7 +148,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGrid1View->SetQuery(&staged());
     cxGrid1View->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110);
     cxGrid1View->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
-    cxGrid1View->AddColumn(QStringLiteral("ts_dj"), kind_.salePricing ? QStringLiteral("单价") : QStringLiteral("进价"), 60);
+    cxGrid1View->AddColumn(QStringLiteral("ts_dj"), kind_.salePricing || kind_.giftLines ? QStringLiteral("单价") : QStringLiteral("进价"), 60);
     cxGrid1View->AddColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
     cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 60);
     if (kind_.pickerShowsTaxRate) cxGrid1View->AddColumn(QStringLiteral("ts_tax"), QStringLiteral("税率"), 45);

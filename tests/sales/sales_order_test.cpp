@@ -6,7 +6,10 @@
 #include "common/ui/window_registry.h"
 #include "documents/doc_date_dialog.h"
 #include "documents/goods_picker.h"
+#include "documents/doc_print.h"
 #include "documents/pending_tab.h"
+#include "platform/report/report.h"
+#include "posting/print_lines.h"
 #include "documents/query_page.h"
 #include "sales/sale_date_form.h"
 #include "sales/sale_form.h"
@@ -63,6 +66,7 @@ protected:
             auto& p = static_cast<TF_Spdd_Add&>(d);
             ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("B")));
             p.btnSeleClick();
+            if (shot) Screenshot(&d, QStringLiteral("sales_order_goods_picker"));
             p.btnOKClick();
         });
         ui.Drive(QStringLiteral("TF_Spdd_Sele"), [&](QDialog& d) {
@@ -180,6 +184,24 @@ TEST_F(SalesOrderFormTest, OrderPickedInBagsSavesAndChecksWithoutPosting) {
     EXPECT_EQ(Num("select count(*) from jxc_goodslist"), ledgerBefore);
     EXPECT_EQ(Num("select count(*) from jxc_ysyfk where gl_djh=?1", {kOrderNo}), 0);
     EXPECT_EQ(Num("select count(*) from jxc_log"), logsBefore);
+}
+
+TEST_F(SalesOrderFormTest, ASavedOrderPrintsWithTheCustomersBalanceAlone) {
+    fx::postSale(QStringLiteral("2024-03-10"), {{QStringLiteral("A"), 5, 10}}, {.party = QStringLiteral("K"), .paid = 0});
+    TF_Spdd* f = openOrder();
+    chooseCustomer(f, QStringLiteral("K"));
+    pickB(f, QStringLiteral("1"));
+    const QString n = saveOrder(f);
+    for (const bool prices : {true, false}) {
+        RightShowSalePrice = prices;
+        report::Report r;
+        setPrinPara(r, SalesOrderKind(), n, QStringLiteral("2"));
+        ClosePrintLines();
+        EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'K'"));
+        // The customer's balance as it stands: an order owes nothing.
+        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'44.52'"));
+    }
 }
 
 TEST_F(SalesOrderFormTest, AnOrderAboveTheStockIsTakenWithoutAQuestion) {
