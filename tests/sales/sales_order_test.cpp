@@ -602,3 +602,55 @@ TEST_F(SaleGiftTest, TheContractButtonWaitsForTheContractWindows) {
 }
 
 }  // namespace
+
+namespace {
+
+class SaleOrderImportFailureTest : public SalesOrderFormTest {};
+
+TEST_F(SaleOrderImportFailureTest, AFailedImportKeepsTheSalesLinesAndLeavesNoHandOver) {
+    const QString order = checkedOrder();
+    TF_Spxs* sale = openSale();
+    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A',?2,2,2)"),
+              {sale->jsn->text(), CurOperatorName});
+    fx::injectFailure(QStringLiteral("fail_lines"), QStringLiteral("jxc_lsxssp"), QStringLiteral("insert"));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_ImportDD"), [](QDialog& d) {
+            EXPECT_THROW(static_cast<TF_Spxs_ImportDD&>(d).btn_OK3Click(), db::DbError);
+        });
+        sale->btnCgdImportClick();
+    }
+    fx::removeFailure(QStringLiteral("fail_lines"), QStringLiteral("jxc_lsxssp"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,ls_sl from jxc_lsxssp")), QStringLiteral("A/2"));
+    EXPECT_TRUE(ImportedOrderDjh.isEmpty());
+    EXPECT_EQ(Num("select ls_qk from jxc_xsd where gl_djh=?1", {order}), 0);
+}
+
+TEST_F(SaleOrderImportFailureTest, APendingSaleTakesAQuickGiftFromItsPendingTab) {
+    fx::addGoods(QStringLiteral("G"), QStringLiteral("G"));
+    Db().exec(QStringLiteral("update jxc_goods set g_iszp=1 where g_sn='G'"));
+    fx::postPurchase(QStringLiteral("2024-03-03"), {{QStringLiteral("G"), 7, 2.5, QStringLiteral("2024-02-20")}});
+    const QString n = fx::saveSale(QStringLiteral("2024-03-15"), {{QStringLiteral("A"), 1, 10}},
+                                   {.party = QStringLiteral("K")});
+    ParamTmzdsc = QStringLiteral("1");
+    TF_Spxs* sale = openSale();
+    PendingTab* p = pendingOf(sale);
+    ASSERT_TRUE(p->btnZp->isVisibleTo(p));
+    ASSERT_TRUE(p->btnZp->isEnabled());
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_Add2"), [](QDialog& d) {
+            auto& picker = static_cast<GoodsPicker&>(d);
+            ASSERT_TRUE(picker.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G")));
+            picker.AutoSelect();
+            picker.btnOKClick();
+        });
+        p->btnZpClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_dj,ls_zje,ls_sl,ls_cbj,ls_zcb,t_zp,t_scrq from jxc_lsxssp where "
+                                      "g_sn='G' and gl_djh='") + n + QStringLiteral("'")),
+              QStringLiteral("0/0/1/2.5/2.5/(赠品)/2024-02-20"));
+    EXPECT_EQ(Num("select ls_yfje from jxc_lsxsd"), 10);
+}
+
+}  // namespace
