@@ -53,15 +53,20 @@ struct ImportData {
         d.setSyncCommits(false);
         {
             db::Transaction tx(d);
-            db::Statement g(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc,g_lsj) "
-                                              "values (?1,?2,?1,'个','1000',0,9)"));
-            db::Statement k(d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values (?1,'100001',100,4)"));
-            db::Statement b(d, QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq) values (?1,'100001',100,"
-                                              "'2024-01-10')"));
-            db::Statement l(d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_sl,"
-                                              "gl_dj,gl_zje,gl_je,ck_sn,gl_chkrq,gl_kc,gl_kczje,gl_pjjj) values "
-                                              "('cj','CJ1','2024-03-01',?1,?2,100,4,400,400,'100001','2024-03-01',"
-                                              "100,400,4)"));
+            db::Statement g(
+                d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc,g_lsj) "
+                                  "values (?1,?2,?1,'个','1000',0,9)"));
+            db::Statement k(
+                d,
+                QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values (?1,'100001',100,4)"));
+            db::Statement b(
+                d, QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq) values (?1,'100001',100,"
+                                  "'2024-01-10')"));
+            db::Statement l(
+                d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_sl,"
+                                  "gl_dj,gl_zje,gl_je,ck_sn,gl_chkrq,gl_kc,gl_kczje,gl_pjjj) values "
+                                  "('cj','CJ1','2024-03-01',?1,?2,100,4,400,400,'100001','2024-03-01',"
+                                  "100,400,4)"));
             for (int i = 0; i < kGoods; ++i) {
                 const QString name = QStringLiteral("商品%1").arg(i);
                 g.execute({goodsCode(i), name});
@@ -77,8 +82,12 @@ struct ImportData {
         sheet.name = QStringLiteral("Sheet1");
         sheet.captions = SalesImportTemplateCaptions();
         for (int i = 0; i < rows; ++i)
-            sheet.rows << QVariantList{goodsCode(i % kGoods), QStringLiteral("商品%1").arg(i % kGoods),
-                                       1 + (i % 50) / 10.0, 1, 1 + i % 7, QString()};
+            sheet.rows << QVariantList{goodsCode(i % kGoods),
+                                       QStringLiteral("商品%1").arg(i % kGoods),
+                                       1 + (i % 50) / 10.0,
+                                       1,
+                                       1 + i % 7,
+                                       QString()};
         workbook = folder.path() + QStringLiteral("/lines.xlsx");
         excel::WriteWorkbook(workbook, {sheet});
     }
@@ -89,7 +98,8 @@ struct ImportData {
 };
 
 template <class Form, class Instance>
-void importRows(benchmark::State& state, const DocWindowKind& kind, Instance*& instance, const QString& table) {
+void importRows(benchmark::State& state, const DocWindowKind& kind, Instance*& instance,
+                const QString& table) {
     const int rows = static_cast<int>(state.range(0));
     ImportData data(rows);
     TestDocHost host(kind, kind.prefix + QStringLiteral("24031510001"), QDate(2024, 3, 15));
@@ -136,21 +146,27 @@ struct OrderData {
         db::Database& d = Db();
         d.setSyncCommits(false);
         db::Transaction tx(d);
-        db::Statement g(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc) values "
-                                          "(?1,?2,?1,'个','1000',0)"));
+        db::Statement g(d,
+                        QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc) values "
+                                       "(?1,?2,?1,'个','1000',0)"));
         for (int i = 0; i < kGoods; ++i) g.execute({goodsCode(i), QStringLiteral("商品%1").arg(i)});
-        db::Statement h(d, QStringLiteral("insert into jxc_xsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,"
-                                          "a_name,ls_qk,ls_status,ls_checker,ls_chkrq,ls_jsfs,ls_kmmc) values (?1,"
-                                          "'100001','100001',?2,50,50,'100001',?3,'admin',0,1,'admin',?2,1,'')"));
-        db::Statement l(d, QStringLiteral("insert into jxc_xssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_je,ls_dzl,ls_zsl,"
-                                          "dw_name,a_name,id2) values (?1,?2,5,1,5,5,1,1,'个','admin',0)"));
+        db::Statement h(
+            d, QStringLiteral("insert into jxc_xsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,"
+                              "a_name,ls_qk,ls_status,ls_checker,ls_chkrq,ls_jsfs,ls_kmmc) values (?1,"
+                              "'100001','100001',?2,50,50,'100001',?3,'admin',0,1,'admin',?2,1,'')"));
+        db::Statement l(
+            d, QStringLiteral("insert into jxc_xssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_je,ls_dzl,ls_zsl,"
+                              "dw_name,a_name,id2) values (?1,?2,5,1,5,5,1,1,'个','admin',0)"));
         const int months = kOrders / kOrdersPerMonth;
         for (int o = 0; o < kOrders; ++o) {
             const QDate day = kLastMonth.addMonths(o / kOrdersPerMonth - months + 1).addDays(o % 28);
-            const QString number =
-                QStringLiteral("XD%1%2").arg(day.toString(QStringLiteral("yyMMdd"))).arg(10001 + o % kOrdersPerMonth);
-            h.execute({number, day.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("备注%1").arg(o % 10)});
-            for (int i = 0; i < kLinesPerOrder; ++i) l.execute({number, goodsCode((o * kLinesPerOrder + i) % kGoods)});
+            const QString number = QStringLiteral("XD%1%2")
+                                       .arg(day.toString(QStringLiteral("yyMMdd")))
+                                       .arg(10001 + o % kOrdersPerMonth);
+            h.execute(
+                {number, day.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("备注%1").arg(o % 10)});
+            for (int i = 0; i < kLinesPerOrder; ++i)
+                l.execute({number, goodsCode((o * kLinesPerOrder + i) % kGoods)});
         }
         tx.commit();
         d.setSyncCommits(true);
@@ -185,8 +201,9 @@ void BM_OrderLineBareSelect(benchmark::State& state) {
     orderData();
     db::Query q(&Db());
     for (auto _ : state)
-        q.Open(QStringLiteral("select a.* from jxc_xssp a,jxc_xsd f where a.gl_djh=f.gl_djh and f.ls_xsrq>='2024-02-01' "
-                              "and f.ls_xsrq<='2024-02-29 23:59:59'"));
+        q.Open(QStringLiteral(
+            "select a.* from jxc_xssp a,jxc_xsd f where a.gl_djh=f.gl_djh and f.ls_xsrq>='2024-02-01' "
+            "and f.ls_xsrq<='2024-02-29 23:59:59'"));
     state.counters["listed"] = q.RecordCount();
 }
 BENCHMARK(BM_OrderLineBareSelect)->Unit(benchmark::kMillisecond);

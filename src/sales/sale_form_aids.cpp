@@ -1,9 +1,9 @@
 #include "common/login_state.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/scan_pay_form.h"
 #include "common/ui/window_registry.h"
-#include "common/ui/coded_combo.h"
 #include "platform/db/query.h"
 #include "sales/sale_form.h"
 
@@ -52,7 +52,8 @@ void TF_Spxs::btnWxskClick() {
         MsgInfo(QStringLiteral("单据中没有业务发生，不能收款！"));
         return;
     }
-    const QString paid = ShowScanPayWindow(jsn->text(), db::FormatReal(tsfje->Value()), QStringLiteral("spxs"));
+    const QString paid =
+        ShowScanPayWindow(jsn->text(), db::FormatReal(tsfje->Value()), QStringLiteral("spxs"));
     bool ok = false;
     const double amount = paid.toDouble(&ok);
     if (ok) tsfje->SetValue(amount);

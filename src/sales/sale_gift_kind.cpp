@@ -10,8 +10,9 @@ namespace {
 // allowed.
 QString giftGoodsSql(const QString& warehouse, const QString&) {
     const bool negativeStock = ParamKc != QLatin1String("0") && ParamKc != QLatin1String("False");
-    return QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                          "a.g_iszp<>0 and b.ck_sn=%1%2")
+    return QStringLiteral(
+               "select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+               "a.g_iszp<>0 and b.ck_sn=%1%2")
         .arg(SqlQuote(warehouse), negativeStock ? QString() : QStringLiteral(" and b.kc_sl>0"));
 }
 

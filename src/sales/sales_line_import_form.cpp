@@ -51,7 +51,9 @@ void WriteSalesImportTemplate(const QString& folder) {
 }
 
 TF_Spxs_Import::TF_Spxs_Import()
-    : LineImportForm(QStringLiteral("TF_Spxs_Import"), QStringLiteral("销售单数据导入"), salesImportLayout(false)) {}
+    : LineImportForm(QStringLiteral("TF_Spxs_Import"), QStringLiteral("销售单数据导入"),
+                     salesImportLayout(false)) {}
 
 TF_Spdd_Import::TF_Spdd_Import()
-    : LineImportForm(QStringLiteral("TF_Spdd_Import"), QStringLiteral("销售订单数据导入"), salesImportLayout(true)) {}
+    : LineImportForm(QStringLiteral("TF_Spdd_Import"), QStringLiteral("销售订单数据导入"),
+                     salesImportLayout(true)) {}

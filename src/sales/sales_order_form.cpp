@@ -47,7 +47,8 @@ std::vector<QueryColumn> orderLineColumns() {
 QString orderQueryConditions(const QueryFilter& f, const QString& keyColumns) {
     QString sql = QStringLiteral(" and f.ls_xsrq>=%1 and f.ls_xsrq<=%2 ")
                       .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-    if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and f.ck_sn=%1 ").arg(SqlQuote(f.warehouse));
+    if (f.warehouse != QLatin1String("-1"))
+        sql += QStringLiteral(" and f.ck_sn=%1 ").arg(SqlQuote(f.warehouse));
     if (!f.key.isEmpty()) {
         QStringList likes;
         for (const QString& c : keyColumns.split(QLatin1Char(',')))
@@ -78,9 +79,10 @@ QueryView salesOrdersView(std::function<void()> view) {
         {QStringLiteral("ls_note"), QStringLiteral("备注"), 160},
     };
     v.statement = [](const QueryFilter& f) {
-        return QStringLiteral("select f.*,c.ck_name,d.u_name,b.kh_name from jxc_xsd f,jxc_khxx b,jxc_ckxx c,"
-                              "jxc_user d where f.ck_sn=c.ck_sn and f.u_sn=d.u_sn and f.kh_sn=b.kh_sn and "
-                              "f.ls_status=1 ") +
+        return QStringLiteral(
+                   "select f.*,c.ck_name,d.u_name,b.kh_name from jxc_xsd f,jxc_khxx b,jxc_ckxx c,"
+                   "jxc_user d where f.ck_sn=c.ck_sn and f.u_sn=d.u_sn and f.kh_sn=b.kh_sn and "
+                   "f.ls_status=1 ") +
                orderQueryConditions(f, QStringLiteral("f.gl_djh,f.ls_note,b.kh_name,b.kh_jm,b.kh_sn")) +
                QStringLiteral(" order by f.id desc");
     };
@@ -89,8 +91,9 @@ QueryView salesOrdersView(std::function<void()> view) {
     v.detail.countField = QStringLiteral("g_sn");
     v.detail.columns = orderLineColumns();
     v.detailStatement = [](db::Query& order) {
-        return QStringLiteral("select a.*,a.ls_dj*a.ls_dzl as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
-                              "b.g_bz from jxc_xssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
+        return QStringLiteral(
+                   "select a.*,a.ls_dj*a.ls_dzl as dj,b.g_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
+                   "b.g_bz from jxc_xssp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(order.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
     v.detailLabelName = QStringLiteral("LMsg");
@@ -134,10 +137,11 @@ QueryView salesOrderLinesView(std::function<void()> view) {
     };
     // The lines of pending orders of the period too.
     v.statement = [](const QueryFilter& f) {
-        return QStringLiteral("select a.*,b.kh_name,c.ck_name,d.u_name,f.ls_xsrq,f.ls_kmmc,f.ls_checker,f.ls_chkrq,"
-                              "f.ls_note,e.g_name,e.gg_name,e.color_name,e.g_sccs from jxc_xssp a,jxc_khxx b,"
-                              "jxc_ckxx c,jxc_user d,jxc_goods e,jxc_xsd f where a.gl_djh=f.gl_djh and "
-                              "f.kh_sn=b.kh_sn and f.ck_sn=c.ck_sn and f.u_sn=d.u_sn and a.g_sn=e.g_sn ") +
+        return QStringLiteral(
+                   "select a.*,b.kh_name,c.ck_name,d.u_name,f.ls_xsrq,f.ls_kmmc,f.ls_checker,f.ls_chkrq,"
+                   "f.ls_note,e.g_name,e.gg_name,e.color_name,e.g_sccs from jxc_xssp a,jxc_khxx b,"
+                   "jxc_ckxx c,jxc_user d,jxc_goods e,jxc_xsd f where a.gl_djh=f.gl_djh and "
+                   "f.kh_sn=b.kh_sn and f.ck_sn=c.ck_sn and f.u_sn=d.u_sn and a.g_sn=e.g_sn ") +
                orderQueryConditions(f, QStringLiteral("a.gl_djh,f.ls_note,b.kh_sn,b.kh_name,b.kh_jm")) +
                QStringLiteral(" order by a.gl_djh desc,a.id desc");
     };
@@ -165,9 +169,10 @@ TF_Spdd::TF_Spdd() : DocumentForm(SalesOrderKind()) {
     views.push_back(salesOrdersView([this] { btn_Chakan3Click(); }));
     views.push_back(salesOrderLinesView([this] { btn_Chakan3Click(); }));
     page_ = new QueryPage(o, std::move(views), cxTab3);
-    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
-    btn_Chakan3 =
-        page_->AddCommand(QStringLiteral("btn_Chakan3"), QStringLiteral("查看单据"), [this] { btn_Chakan3Click(); });
+    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
+                                  [this] { btn_UnChkClick(); });
+    btn_Chakan3 = page_->AddCommand(QStringLiteral("btn_Chakan3"), QStringLiteral("查看单据"),
+                                    [this] { btn_Chakan3Click(); });
     btn_Exit3 = page_->AddCommand(QStringLiteral("btn_Exit3"), QStringLiteral("退出"), [this] { close(); });
     lay->addWidget(page_);
     cxPage->addTab(cxTab3, QStringLiteral("销售订单查询"));
@@ -192,7 +197,8 @@ void TF_Spdd::applyQueryColumns() {
         for (const char* f : {"ls_je", "ls_tax", "ls_taxdj", "ls_taxje"})
             if (g->HasColumn(QLatin1String(f))) g->SetColumnVisible(QLatin1String(f), tax);
         if (g->HasColumn(QStringLiteral("ls_dzl"))) g->SetColumnVisible(QStringLiteral("ls_dzl"), discount);
-        if (g->HasColumn(QStringLiteral("ls_lsj"))) g->SetColumnVisible(QStringLiteral("ls_lsj"), StrIsTrue(ParamLsj));
+        if (g->HasColumn(QStringLiteral("ls_lsj")))
+            g->SetColumnVisible(QStringLiteral("ls_lsj"), StrIsTrue(ParamLsj));
     }
 }
 
@@ -236,5 +242,6 @@ void TF_Spdd::btn_Chakan3Click() {
     const int view = page_->CurrentView();
     db::Query& rows = page_->MasterQuery(view);
     if (!rows.Active() || page_->MasterGrid(view)->RowCount() == 0 || rows.RecNo() == 0) return;
-    PreviewDocument(Kind(), rows.FieldByName(QStringLiteral("gl_djh")).AsString(), QStringLiteral("2"), nullptr, this);
+    PreviewDocument(Kind(), rows.FieldByName(QStringLiteral("gl_djh")).AsString(), QStringLiteral("2"),
+                    nullptr, this);
 }

@@ -15,7 +15,8 @@ TF_Spxs_ImportDD* F_Spxs_ImportDD = nullptr;
 
 namespace {
 
-QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statement, std::function<void()> pick) {
+QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statement,
+                               std::function<void()> pick) {
     using K = QueryColumnKind;
     QueryView v;
     v.name = QStringLiteral("rbOrders");
@@ -64,8 +65,9 @@ QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statem
         {QStringLiteral("ls_bz"), QStringLiteral("备注"), 100},
     };
     v.detailStatement = [](db::Query& order) {
-        return QStringLiteral("select a.*,b.g_name,b.gg_name,b.color_name from jxc_xssp a,jxc_goods b where "
-                              "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
+        return QStringLiteral(
+                   "select a.*,b.g_name,b.gg_name,b.color_name from jxc_xssp a,jxc_goods b where "
+                   "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(order.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
     v.detailLabelName = QStringLiteral("LMsg");
@@ -80,7 +82,8 @@ QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statem
 
 }  // namespace
 
-TF_Spxs_ImportDD::TF_Spxs_ImportDD() : FormBase(QStringLiteral("TF_Spxs_ImportDD"), QStringLiteral("导入销售订单")) {
+TF_Spxs_ImportDD::TF_Spxs_ImportDD()
+    : FormBase(QStringLiteral("TF_Spxs_ImportDD"), QStringLiteral("导入销售订单")) {
     QueryPageOptions o;
     o.fromName = QStringLiteral("tdate1");
     o.toName = QStringLiteral("tdate2");
@@ -89,7 +92,8 @@ TF_Spxs_ImportDD::TF_Spxs_ImportDD() : FormBase(QStringLiteral("TF_Spxs_ImportDD
     o.keyName = QStringLiteral("tkey");
     o.keyCaption = QStringLiteral("客户/单据号：");
     std::vector<QueryView> views;
-    views.push_back(salesOrderImportView([this](const QueryFilter&) { return statement(); }, [this] { btn_OK3Click(); }));
+    views.push_back(
+        salesOrderImportView([this](const QueryFilter&) { return statement(); }, [this] { btn_OK3Click(); }));
     page_ = new QueryPage(o, std::move(views), this);
     chkImported_ = new QCheckBox(QStringLiteral("显示已导入单据"));
     chkImported_->setObjectName(QStringLiteral("chkImported"));
@@ -119,14 +123,16 @@ void TF_Spxs_ImportDD::btnSearch1Click() {
 QString TF_Spxs_ImportDD::statement() const {
     const QueryFilter f = page_->Filter();
     QString sql =
-        QStringLiteral("select a.*,a.ls_yfje-a.ls_sfje-coalesce(a.ls_yhje,0) as qkje,'' as ls_yf,'' as ls_bzf,"
-                       "'' as ls_yffs,b.kh_name,c.ck_name,d.u_name from jxc_xsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
-                       "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_status=1 and "
-                       "a.ls_xsrq>=%1 and a.ls_xsrq<=%2 ")
+        QStringLiteral(
+            "select a.*,a.ls_yfje-a.ls_sfje-coalesce(a.ls_yhje,0) as qkje,'' as ls_yf,'' as ls_bzf,"
+            "'' as ls_yffs,b.kh_name,c.ck_name,d.u_name from jxc_xsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
+            "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_status=1 and "
+            "a.ls_xsrq>=%1 and a.ls_xsrq<=%2 ")
             .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
     if (!chkImported_->isChecked()) sql += QStringLiteral(" and a.ls_qk=0 ");
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like %1 or b.kh_name like %1 or b.kh_jm like %1 or b.kh_sn like %1) ")
+        sql += QStringLiteral(
+                   " and (a.gl_djh like %1 or b.kh_name like %1 or b.kh_jm like %1 or b.kh_sn like %1) ")
                    .arg(f.likeKey());
     return sql + QStringLiteral(" order by a.id desc");
 }
@@ -160,11 +166,12 @@ void TF_Spxs_ImportDD::btn_OK3Click() {
         number = host->ClaimEntryNumber();
         Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind.lineTable, kind.key),
                   {number, CurOperatorName});
-        Db().exec(QStringLiteral("insert into %1 (%2,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,ls_tax,"
-                                 "ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
-                                 "ls_bz,gl_djh2,id3,t_scrq) select ?1,ls_dj,ls_sl,ls_zje,g_sn,?2,ls_dzl,ls_zhje,'',"
-                                 "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,%3,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
-                                 "ls_cbj2,g_zhxs,ls_bz,gl_djh2,id2,t_scrq from jxc_xssp where gl_djh=?3 order by id")
+        Db().exec(QStringLiteral(
+                      "insert into %1 (%2,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,ls_tax,"
+                      "ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
+                      "ls_bz,gl_djh2,id3,t_scrq) select ?1,ls_dj,ls_sl,ls_zje,g_sn,?2,ls_dzl,ls_zhje,'',"
+                      "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,%3,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
+                      "ls_cbj2,g_zhxs,ls_bz,gl_djh2,id2,t_scrq from jxc_xssp where gl_djh=?3 order by id")
                       .arg(kind.lineTable, kind.key, issued),
                   {number, CurOperatorName, orderNumber});
         tx.commit();

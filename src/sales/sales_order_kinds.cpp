@@ -31,12 +31,14 @@ QString orderHistory(const QString& goods, const QString& customer) {
 // box the goods with a stock row there (any stock), else every goods.
 QString orderPickerGoodsSql(const QString& warehouse, const QString&, bool byWarehouse, bool) {
     if (byWarehouse)
-        return QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                              "a.g_sn<>'00000000' and b.ck_sn=%1")
+        return QStringLiteral(
+                   "select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                   "a.g_sn<>'00000000' and b.ck_sn=%1")
             .arg(SqlQuote(warehouse));
-    return QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left outer join (select g_sn,"
-                          "kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn where a.g_jy=0 and "
-                          "a.g_sn<>'00000000'")
+    return QStringLiteral(
+               "select a.*,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left outer join (select g_sn,"
+               "kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn where a.g_jy=0 and "
+               "a.g_sn<>'00000000'")
         .arg(SqlQuote(warehouse));
 }
 
@@ -49,31 +51,36 @@ ScanOutcome scanOrderLine(DocHost& host, const QString& barcode, bool refuseDupl
     const bool aux = StrIsTrue(ParamFzdw);
     QString codes = QStringLiteral("select g_sn from jxc_goods where g_sptm=?1");
     if (aux)
-        codes += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=?1"
-                                " union select g_sn from jxc_goodstm where g_sptm=?1");
+        codes += QStringLiteral(
+            " union select g_sn from jxc_goodsdw where g_sptm=?1"
+            " union select g_sn from jxc_goodstm where g_sptm=?1");
     const QString goods = db::ValueToText(Db().scalar(
-        QStringLiteral("select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?2%2 order by a.g_sn "
-                       "limit 1")
+        QStringLiteral(
+            "select a.g_sn from (%1) a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=?2%2 order by a.g_sn "
+            "limit 1")
             .arg(codes, orderSwitchOff(ParamKc) ? QStringLiteral(" and b.kc_sl>0") : QString()),
         {barcode, warehouse}));
     if (goods.isEmpty()) {
         MsgInfo(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
         return ScanOutcome::Refused;
     }
-    if (refuseDuplicate &&
-        !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1").arg(kind.lineTable, kind.key),
-                     {goods, host.EntryNumber()})
-             .isNull()) {
+    if (refuseDuplicate && !Db().scalar(QStringLiteral("select g_sn from %1 where g_sn=?1 and %2=?2 limit 1")
+                                            .arg(kind.lineTable, kind.key),
+                                        {goods, host.EntryNumber()})
+                                .isNull()) {
         MsgInfo(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
         return ScanOutcome::Duplicate;
     }
-    QString unit = db::ValueToText(Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {goods}));
-    double retail = Db().scalar(QStringLiteral("select g_lsj from jxc_goods where g_sn=?1"), {goods}).toDouble();
+    QString unit =
+        db::ValueToText(Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {goods}));
+    double retail =
+        Db().scalar(QStringLiteral("select g_lsj from jxc_goods where g_sn=?1"), {goods}).toDouble();
     double price = GetSalePrice(customer, goods).toDouble();
     double factor = 1;
     if (aux) {
-        db::Statement u(Db(),
-                        QStringLiteral("select dw_name,g_zhxs,g_lsj from jxc_goodsdw where g_sn=?1 and g_sptm=?2 limit 1"));
+        db::Statement u(
+            Db(), QStringLiteral(
+                      "select dw_name,g_zhxs,g_lsj from jxc_goodsdw where g_sn=?1 and g_sptm=?2 limit 1"));
         u.bindAll({goods, barcode});
         if (u.step()) {
             unit = db::ValueToText(u.value(0));
@@ -87,17 +94,21 @@ ScanOutcome scanOrderLine(DocHost& host, const QString& barcode, bool refuseDupl
     price = RoundHalfUp(price, AmountDecimals);
     const double rate = ParamTax.toDouble() / 100;
     const bool round = StrIsTrue(ParamZjews);
-    auto amount = [round](double v) { return LineArithmetic::Shown(round ? RoundHalfUp(v, ParamJews.toInt()) : v); };
+    auto amount = [round](double v) {
+        return LineArithmetic::Shown(round ? RoundHalfUp(v, ParamJews.toInt()) : v);
+    };
 
     db::Transaction tx(Db());
     const QString number = host.ClaimEntryNumber();
-    Db().exec(QStringLiteral("insert into jxc_xssp (gl_djh,g_sn,a_name,t_zp,ls_sl,ls_cksl,ls_zsl,g_zhxs,dw_name,"
-                             "g_sptm,ls_dzl,ls_dj,ls_zhje,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_lsj,ls_cbj,ls_zcb,"
-                             "ls_cbj2) values (?,?,?,'',1,1,?,?,?,?,1,?,?,?,?,?,?,?,?,?,?,?)"),
-              {number, goods, CurOperatorName, factor, factor, unit, barcode, price, price,
-               round ? amount(net) : net, ParamTax.toDouble(), RoundHalfUp((1 + rate) * price, AmountDecimals),
-               amount(price * rate), amount((1 + rate) * price), retail, LineArithmetic::Shown(cost * factor),
-               amount(cost * factor), cost});
+    Db().exec(
+        QStringLiteral(
+            "insert into jxc_xssp (gl_djh,g_sn,a_name,t_zp,ls_sl,ls_cksl,ls_zsl,g_zhxs,dw_name,"
+            "g_sptm,ls_dzl,ls_dj,ls_zhje,ls_je,ls_tax,ls_taxdj,ls_taxje,ls_zje,ls_lsj,ls_cbj,ls_zcb,"
+            "ls_cbj2) values (?,?,?,'',1,1,?,?,?,?,1,?,?,?,?,?,?,?,?,?,?,?)"),
+        {number, goods, CurOperatorName, factor, factor, unit, barcode, price, price,
+         round ? amount(net) : net, ParamTax.toDouble(), RoundHalfUp((1 + rate) * price, AmountDecimals),
+         amount(price * rate), amount((1 + rate) * price), retail, LineArithmetic::Shown(cost * factor),
+         amount(cost * factor), cost});
     tx.commit();
     return ScanOutcome::Added;
 }
@@ -120,8 +131,8 @@ DocWindowKind salesOrderKind() {
     DocHeaderMap& h = k.header;
     // No source number, invoice, freight, contract or direct issue; ls_qk is the order's
     // open (0) or delivered (1) mark.
-    for (QString* c : {&h.external, &h.invoiceNo, &h.invoiceAmount, &h.freight, &h.packing, &h.payer, &h.contract,
-                       &h.direct, &h.discount})
+    for (QString* c : {&h.external, &h.invoiceNo, &h.invoiceAmount, &h.freight, &h.packing, &h.payer,
+                       &h.contract, &h.direct, &h.discount})
         c->clear();
     h.closed = QStringLiteral("ls_qk");
     h.zeroed = QStringList{QStringLiteral("ls_dhbz")};

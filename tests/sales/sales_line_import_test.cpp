@@ -27,9 +27,12 @@ protected:
         excel::WriteWorkbook(path, {{QStringLiteral("Sheet1"), captions, rows, {}, {}}});
         return path;
     }
-    QString templateBook(const QList<QVariantList>& rows) { return workbook(SalesImportTemplateCaptions(), rows); }
+    QString templateBook(const QList<QVariantList>& rows) {
+        return workbook(SalesImportTemplateCaptions(), rows);
+    }
     static QStringList staged(const QString& table) {
-        return RowsText(QStringLiteral("select cast(ts_dzl as integer)||':'||ts_note from %1 order by id").arg(table))
+        return RowsText(QStringLiteral("select cast(ts_dzl as integer)||':'||ts_note from %1 order by id")
+                            .arg(table))
             .split(QLatin1Char(' '));
     }
 };
@@ -56,19 +59,22 @@ TEST_F(SalesLineImportTest, SaleRowsAreJudgedAndTheGoodOnesWrittenAsWholeLines) 
     EXPECT_EQ(ui.LastText(), QStringLiteral("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入2条\r\n\r\n失败2条"));
     const double costA = Num("select ls_cbj from jxc_lsxssp where g_sn='A'");
     EXPECT_DOUBLE_EQ(costA, 4);
-    EXPECT_EQ(RowsText(QStringLiteral("select dw_name,ls_zsl,g_zhxs,ls_dzl,ls_zje,ls_je,ls_tax,ls_taxje,ls_lsj,ls_cksl,"
-                                      "ls_zcb,t_scrq,t_zp from jxc_lsxssp where g_sn='A'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select dw_name,ls_zsl,g_zhxs,ls_dzl,ls_zje,ls_je,ls_tax,ls_taxje,ls_lsj,ls_cksl,"
+                  "ls_zcb,t_scrq,t_zp from jxc_lsxssp where g_sn='A'")),
               QStringLiteral("个/7/1/1/9.6/9.6/0/0/12/7/28/2024-01-10/"));
     EXPECT_EQ(Num("select count(*) from jxc_lsxssp"), 2);
     EXPECT_EQ(Num("select count(*) from jxc_tempspxf"), 0);
     // A new showing counts nothing read before it.
-    ASSERT_TRUE(form->ReadWorkbook(templateBook({{QStringLiteral("A"), QStringLiteral("商品A"), 1, QVariant(), 1, QVariant()}})));
+    ASSERT_TRUE(form->ReadWorkbook(
+        templateBook({{QStringLiteral("A"), QStringLiteral("商品A"), 1, QVariant(), 1, QVariant()}})));
     form->FormActivate();
     form->btnImportClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
     // A second workbook counts only its own rows.
     form->FormActivate();
-    ASSERT_TRUE(form->ReadWorkbook(templateBook({{QStringLiteral("A"), QStringLiteral("商品A"), 1, QVariant(), 0, QVariant()}})));
+    ASSERT_TRUE(form->ReadWorkbook(
+        templateBook({{QStringLiteral("A"), QStringLiteral("商品A"), 1, QVariant(), 0, QVariant()}})));
     form->btnImportClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入0条\r\n\r\n失败1条"));
 }
@@ -79,11 +85,12 @@ TEST_F(SalesLineImportTest, AForeignHeadingIsReadAtTheDialogsPositions) {
     TF_Spxs_Import* form = Form(F_Spxs_Import);
     form->FormActivate();
     // Code, name, three unread cells, the price, one more, the quantity.
-    ASSERT_TRUE(form->ReadWorkbook(workbook(
-        {QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("x"), QStringLiteral("x"), QStringLiteral("x"),
-         QStringLiteral("价"), QStringLiteral("x"), QStringLiteral("量")},
-        {{QStringLiteral("A"), QStringLiteral("商品A"), 99, 99, 99, 2.5, 99, 4}})));
-    EXPECT_EQ(RowsText(QStringLiteral("select ts_dj,ts_sl,ts_zje,ts_dzl from jxc_tempspxf")), QStringLiteral("2.5/4/10/0"));
+    ASSERT_TRUE(form->ReadWorkbook(
+        workbook({QStringLiteral("编码"), QStringLiteral("名称"), QStringLiteral("x"), QStringLiteral("x"),
+                  QStringLiteral("x"), QStringLiteral("价"), QStringLiteral("x"), QStringLiteral("量")},
+                 {{QStringLiteral("A"), QStringLiteral("商品A"), 99, 99, 99, 2.5, 99, 4}})));
+    EXPECT_EQ(RowsText(QStringLiteral("select ts_dj,ts_sl,ts_zje,ts_dzl from jxc_tempspxf")),
+              QStringLiteral("2.5/4/10/0"));
 }
 
 TEST_F(SalesLineImportTest, OrderRowsKeepDiscountAndRemarkAndNeedAStockRowInTheWarehouse) {
@@ -100,21 +107,24 @@ TEST_F(SalesLineImportTest, OrderRowsKeepDiscountAndRemarkAndNeedAStockRowInTheW
         {QStringLiteral("A"), QStringLiteral("商品A"), QStringLiteral("x"), 1, 1, QVariant()},
     })));
     EXPECT_EQ(staged(QStringLiteral("jxc_tempspxf2")),
-              (QStringList{QStringLiteral("0:可顺利导入"), QStringLiteral("0:可顺利导入"), QStringLiteral("2:商品不存在"),
-                           QStringLiteral("2:单价不能为空"), QStringLiteral("2:单价格式不正确")}));
+              (QStringList{QStringLiteral("0:可顺利导入"), QStringLiteral("0:可顺利导入"),
+                           QStringLiteral("2:商品不存在"), QStringLiteral("2:单价不能为空"),
+                           QStringLiteral("2:单价格式不正确")}));
     form->btnNextClick();
     Screenshot(form, QStringLiteral("sales_order_line_import"));
     ScriptedUi ui;
     form->btnImportClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入2条\r\n\r\n失败3条"));
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,ls_dzl,ls_zje,ls_cksl,ls_zsl,ls_bz,ls_cbj from jxc_xssp order by id")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select g_sn,ls_dzl,ls_zje,ls_cksl,ls_zsl,ls_bz,ls_cbj from jxc_xssp order by id")),
               QStringLiteral("B/0.9/21.6/3/3/加急/5 A/1/20/2/2//4"));
 }
 
 TEST_F(SalesLineImportTest, TheShippedTemplateIsTheWrittenOne) {
     const QByteArray folder = qgetenv("IMPORT_TEMPLATES_DIR");
     if (!folder.isEmpty()) WriteSalesImportTemplate(QString::fromLocal8Bit(folder));
-    const QString shipped = QString::fromUtf8(SOURCE_DIR) + QStringLiteral("/resources/模板文件/") + kSalesImportTemplate;
+    const QString shipped =
+        QString::fromUtf8(SOURCE_DIR) + QStringLiteral("/resources/模板文件/") + kSalesImportTemplate;
     const QList<excel::Sheet> sheets = excel::ReadWorkbook(shipped);
     ASSERT_EQ(sheets.size(), 1);
     ASSERT_EQ(sheets[0].rows.size(), 1);

@@ -5,12 +5,12 @@
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_date_dialog.h"
-#include "documents/goods_picker.h"
 #include "documents/doc_print.h"
+#include "documents/goods_picker.h"
 #include "documents/pending_tab.h"
+#include "documents/query_page.h"
 #include "platform/report/report.h"
 #include "posting/print_lines.h"
-#include "documents/query_page.h"
 #include "sales/sale_date_form.h"
 #include "sales/sale_form.h"
 #include "sales/sales_order_form.h"
@@ -149,9 +149,10 @@ TEST_F(SalesOrderFormTest, OrderPickedInBagsSavesAndChecksWithoutPosting) {
     EXPECT_DOUBLE_EQ(seen.bagPrice, 42);
     EXPECT_DOUBLE_EQ(seen.taxPrice, 44.52);
     EXPECT_DOUBLE_EQ(seen.total, 133.56);
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_je,round(ls_taxje,2),ls_zsl,ls_cbj,ls_zcb,ls_cksl,dw_name,g_zhxs "
-                                      "from jxc_xssp")),
-              QStringLiteral("126/7.56/18/30/90/3/袋/6"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select ls_je,round(ls_taxje,2),ls_zsl,ls_cbj,ls_zcb,ls_cksl,dw_name,g_zhxs "
+                                "from jxc_xssp")),
+        QStringLiteral("126/7.56/18/30/90/3/袋/6"));
     EXPECT_DOUBLE_EQ(f->tyfje->Value(), 133.56);
     f->show();
     Screenshot(f, QStringLiteral("sales_order_entry"));
@@ -187,7 +188,8 @@ TEST_F(SalesOrderFormTest, OrderPickedInBagsSavesAndChecksWithoutPosting) {
 }
 
 TEST_F(SalesOrderFormTest, ASavedOrderPrintsWithTheCustomersBalanceAlone) {
-    fx::postSale(QStringLiteral("2024-03-10"), {{QStringLiteral("A"), 5, 10}}, {.party = QStringLiteral("K"), .paid = 0});
+    fx::postSale(QStringLiteral("2024-03-10"), {{QStringLiteral("A"), 5, 10}},
+                 {.party = QStringLiteral("K"), .paid = 0});
     TF_Spdd* f = openOrder();
     chooseCustomer(f, QStringLiteral("K"));
     pickB(f, QStringLiteral("1"));
@@ -225,7 +227,8 @@ TEST_F(SalesOrderFormTest, OrderBarcodeEntryPricesTheBagByLevelAndIssuesOne) {
     TF_Spdd* f = openOrder();
     chooseCustomer(f, QStringLiteral("K"));
     // A quote for the main unit does not price the bag.
-    Db().exec(QStringLiteral("insert into jxc_khbj (kh_sn,g_sn,kb_bj,u_sn) values ('K','B',6.5,?1)"), {fx::kHandler});
+    Db().exec(QStringLiteral("insert into jxc_khbj (kh_sn,g_sn,kb_bj,u_sn) values ('K','B',6.5,?1)"),
+              {fx::kHandler});
     f->tSptm->setText(QStringLiteral("690B6"));
     f->tSptmKeyDown();
     EXPECT_EQ(RowsText(QStringLiteral("select dw_name,ls_zsl,ls_dj,ls_cksl,t_scrq from jxc_xssp")),
@@ -243,17 +246,20 @@ TEST_F(SalesOrderFormTest, ImportedOrderClosesOnlyWhenTheSavedSaleCarriesItsLine
     ASSERT_TRUE(sale->btnCgdImport->isVisibleTo(sale));
     const QString number = sale->jsn->text();
     // Another operator's line under the provisional number, and one of the operator's own.
-    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A','other',1,1)"),
+    Db().exec(QStringLiteral(
+                  "insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A','other',1,1)"),
               {number});
-    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A',?2,2,2)"),
-              {number, CurOperatorName});
+    Db().exec(
+        QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A',?2,2,2)"),
+        {number, CurOperatorName});
     importOrder(sale);
     EXPECT_EQ(ImportedOrderDjh, order);
     EXPECT_EQ(Num("select count(*) from jxc_lsxssp where a_name='other'"), 1);
     EXPECT_EQ(RowsText(QStringLiteral("select g_sn,ls_sl,ls_cksl,t_zp from jxc_lsxssp where a_name=") +
                        SqlQuote(CurOperatorName)),
               QStringLiteral("B/3/3/"));
-    EXPECT_EQ(Num("select count(*) from jxc_lsxssp s,jxc_xssp o where s.id3=o.id and o.gl_djh=?1", {order}), 1);
+    EXPECT_EQ(Num("select count(*) from jxc_lsxssp s,jxc_xssp o where s.id3=o.id and o.gl_djh=?1", {order}),
+              1);
     EXPECT_DOUBLE_EQ(sale->tyfje->Value(), 133.56);
     EXPECT_EQ(CurKhSn, QStringLiteral("K"));
     EXPECT_EQ(Num("select ls_qk from jxc_xsd"), 0);
@@ -298,9 +304,10 @@ TEST_F(SalesOrderFormTest, AnImportAbandonedAtClosingLeavesTheOrderOpen) {
     EXPECT_TRUE(ImportedOrderDjh.isEmpty());
     // An unrelated sale afterwards.
     sale = openSale();
-    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
-                             "(?1,'A',?2,1,1,10,10,'')"),
-              {sale->jsn->text(), CurOperatorName});
+    Db().exec(
+        QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
+                       "(?1,'A',?2,1,1,10,10,'')"),
+        {sale->jsn->text(), CurOperatorName});
     sale->FormActivate();
     {
         ScriptedUi ui;
@@ -332,7 +339,8 @@ TEST_F(SalesOrderFormTest, QueryListsLinesByTheOrdersNoteAndCancelsOnlyOnTheOrde
     page->SetCurrentView(1);
     f->btnSearch3Click();
     QStringList numbers;
-    for (int row : page->MasterGrid(1)->Rows()) numbers << page->MasterGrid(1)->Text(row, QStringLiteral("gl_djh"));
+    for (int row : page->MasterGrid(1)->Rows())
+        numbers << page->MasterGrid(1)->Text(row, QStringLiteral("gl_djh"));
     EXPECT_EQ(numbers, (QStringList{pending, checked}));
     Screenshot(f, QStringLiteral("sales_order_query"));
     {
@@ -397,8 +405,10 @@ TEST_F(SaleDateTest, ASaleMovesToTheNumberOfItsNewDayWithLinesAndContract) {
     d->btnOKClick();
     EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ls_xsrq from jxc_lsxsd")),
               QStringLiteral("XS24031210001/2024-03-12"));
-    EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_lsxssp")), QStringLiteral("XS24031210001"));
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ghs_sn from jxc_htgl")), QStringLiteral("XS24031210001/K"));
+    EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_lsxssp")),
+              QStringLiteral("XS24031210001"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ghs_sn from jxc_htgl")),
+              QStringLiteral("XS24031210001/K"));
 }
 
 TEST_F(SaleDateTest, AWarehouseLackingAGoodsIsRefusedAndADisabledCustomerKept) {
@@ -423,7 +433,8 @@ TEST_F(SaleDateTest, AWarehouseLackingAGoodsIsRefusedAndADisabledCustomerKept) {
     d->comCk->SelectCode(fx::kWarehouse);
     d->dateCg->setDate(QDate(2024, 3, 14));
     d->btnOKClick();
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn,u_sn from jxc_lsxsd")), QStringLiteral("XS24031410001/K/H2"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn,u_sn from jxc_lsxsd")),
+              QStringLiteral("XS24031410001/K/H2"));
     EXPECT_NE(old, QStringLiteral("XS24031410001"));
 }
 
@@ -441,8 +452,10 @@ TEST_F(SaleDateTest, APendingReturnIsReDatedThroughTheSameDialog) {
     EXPECT_EQ(d->jsn->text(), old);
     d->dateCg->setDate(QDate(2024, 3, 13));
     d->btnOKClick();
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,th_xsrq from jxc_xsthd")), QStringLiteral("XT24031310001/2024-03-13"));
-    EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_xsthsp")), QStringLiteral("XT24031310001"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,th_xsrq from jxc_xsthd")),
+              QStringLiteral("XT24031310001/2024-03-13"));
+    EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_xsthsp")),
+              QStringLiteral("XT24031310001"));
 }
 
 TEST_F(SaleDateTest, AnOrderIsReDatedAndKeepsItsGoodsInTheWarehouse) {
@@ -463,8 +476,10 @@ TEST_F(SaleDateTest, AnOrderIsReDatedAndKeepsItsGoodsInTheWarehouse) {
     EXPECT_EQ(d->jsn->text(), QStringLiteral("XD24031210001"));
     Screenshot(d, QStringLiteral("sales_order_date_dialog"));
     d->btnOKClick();
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ls_xsrq from jxc_xsd")), QStringLiteral("XD24031210001/2024-03-12"));
-    EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_xssp")), QStringLiteral("XD24031210001"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ls_xsrq from jxc_xsd")),
+              QStringLiteral("XD24031210001/2024-03-12"));
+    EXPECT_EQ(RowsText(QStringLiteral("select distinct gl_djh from jxc_xssp")),
+              QStringLiteral("XD24031210001"));
 }
 
 }  // namespace
@@ -479,7 +494,8 @@ protected:
         SalesOrderFormTest::SetUp();
         fx::addGoods(QStringLiteral("G"), QStringLiteral("G"));
         Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sj=3 where g_sn='G'"));
-        fx::postPurchase(QStringLiteral("2024-03-03"), {{QStringLiteral("G"), 7, 2.5, QStringLiteral("2024-02-20")}});
+        fx::postPurchase(QStringLiteral("2024-03-03"),
+                         {{QStringLiteral("G"), 7, 2.5, QStringLiteral("2024-02-20")}});
     }
 };
 
@@ -515,8 +531,9 @@ TEST_F(SaleGiftTest, AGiftIsHeldToItsBatchAndWrittenFreeWithItsCost) {
     }
     EXPECT_EQ(said, (std::vector<QString>{QStringLiteral("库存数量小于出库数量，不能出库！"),
                                           QStringLiteral("数量必须大于0，重新输入！")}));
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_dj,ls_zje,ls_dzl,ls_sl,ls_zsl,ls_cbj,ls_zcb,ls_cksl,t_zp,t_scrq from "
-                                      "jxc_lsxssp")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select ls_dj,ls_zje,ls_dzl,ls_sl,ls_zsl,ls_cbj,ls_zcb,ls_cksl,t_zp,t_scrq from "
+                  "jxc_lsxssp")),
               QStringLiteral("0/0/1/4/4/2.5/10/4/(赠品)/2024-02-20"));
     ASSERT_EQ(sale->Q_Lines.RecordCount(), 1);
     EXPECT_EQ(sale->Q_Lines.FieldByName(QStringLiteral("g_name")).AsString(), QStringLiteral("G(赠品)"));
@@ -530,7 +547,8 @@ TEST_F(SaleGiftTest, AGiftIsHeldToItsBatchAndWrittenFreeWithItsCost) {
         });
         sale->btnModiClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_sl,ls_zcb,ls_zje from jxc_lsxssp")), QStringLiteral("2/5/0"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_sl,ls_zcb,ls_zje from jxc_lsxssp")),
+              QStringLiteral("2/5/0"));
 }
 
 TEST_F(SaleGiftTest, ScanPayNeedsLinesAndTakesTheAmountPaid) {
@@ -544,9 +562,10 @@ TEST_F(SaleGiftTest, ScanPayNeedsLinesAndTakesTheAmountPaid) {
         sale->btnWxskClick();
         EXPECT_EQ(ui.LastText(), QStringLiteral("单据中没有业务发生，不能收款！"));
     }
-    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
-                             "(?1,'A',?2,1,1,10,10,'')"),
-              {sale->jsn->text(), CurOperatorName});
+    Db().exec(
+        QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
+                       "(?1,'A',?2,1,1,10,10,'')"),
+        {sale->jsn->text(), CurOperatorName});
     sale->FormActivate();
     sale->tsfje->SetValue(8);
     ScriptedUi ui;
@@ -586,9 +605,10 @@ TEST_F(SaleGiftTest, TheContractButtonWaitsForTheContractWindows) {
     EXPECT_TRUE(FormParam6.isEmpty());
     FormParam6 = QStringLiteral("other");  // another window's hand-over
     Db().exec(QStringLiteral("insert into jxc_htgl (ht_sn) values ('H9')"));
-    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
-                             "(?1,'A',?2,1,1,10,10,'')"),
-              {sale->jsn->text(), CurOperatorName});
+    Db().exec(
+        QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl,ls_dj,ls_zje,t_zp) values "
+                       "(?1,'A',?2,1,1,10,10,'')"),
+        {sale->jsn->text(), CurOperatorName});
     sale->OpenEntryLines(sale->jsn->text());
     sale->EntryLinesChanged();
     {
@@ -610,8 +630,9 @@ class SaleOrderImportFailureTest : public SalesOrderFormTest {};
 TEST_F(SaleOrderImportFailureTest, AFailedImportKeepsTheSalesLinesAndLeavesNoHandOver) {
     const QString order = checkedOrder();
     TF_Spxs* sale = openSale();
-    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A',?2,2,2)"),
-              {sale->jsn->text(), CurOperatorName});
+    Db().exec(
+        QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,a_name,ls_sl,ls_zsl) values (?1,'A',?2,2,2)"),
+        {sale->jsn->text(), CurOperatorName});
     fx::injectFailure(QStringLiteral("fail_lines"), QStringLiteral("jxc_lsxssp"), QStringLiteral("insert"));
     {
         ScriptedUi ui;
@@ -629,7 +650,8 @@ TEST_F(SaleOrderImportFailureTest, AFailedImportKeepsTheSalesLinesAndLeavesNoHan
 TEST_F(SaleOrderImportFailureTest, APendingSaleTakesAQuickGiftFromItsPendingTab) {
     fx::addGoods(QStringLiteral("G"), QStringLiteral("G"));
     Db().exec(QStringLiteral("update jxc_goods set g_iszp=1 where g_sn='G'"));
-    fx::postPurchase(QStringLiteral("2024-03-03"), {{QStringLiteral("G"), 7, 2.5, QStringLiteral("2024-02-20")}});
+    fx::postPurchase(QStringLiteral("2024-03-03"),
+                     {{QStringLiteral("G"), 7, 2.5, QStringLiteral("2024-02-20")}});
     const QString n = fx::saveSale(QStringLiteral("2024-03-15"), {{QStringLiteral("A"), 1, 10}},
                                    {.party = QStringLiteral("K")});
     ParamTmzdsc = QStringLiteral("1");
@@ -647,9 +669,11 @@ TEST_F(SaleOrderImportFailureTest, APendingSaleTakesAQuickGiftFromItsPendingTab)
         });
         p->btnZpClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_dj,ls_zje,ls_sl,ls_cbj,ls_zcb,t_zp,t_scrq from jxc_lsxssp where "
-                                      "g_sn='G' and gl_djh='") + n + QStringLiteral("'")),
-              QStringLiteral("0/0/1/2.5/2.5/(赠品)/2024-02-20"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select ls_dj,ls_zje,ls_sl,ls_cbj,ls_zcb,t_zp,t_scrq from jxc_lsxssp where "
+                                "g_sn='G' and gl_djh='") +
+                 n + QStringLiteral("'")),
+        QStringLiteral("0/0/1/2.5/2.5/(赠品)/2024-02-20"));
     EXPECT_EQ(Num("select ls_yfje from jxc_lsxsd"), 10);
 }
 
