@@ -167,6 +167,7 @@ struct DocWindowKind {
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString pendingDateCaption = QStringLiteral("修改");
     QString pendingListTitle;  // the pending list's print; "" the pending tab's caption
+    bool pendingListPrint = true;  // the pending tab prints its list ("打印")
 
     // ---- tables
     QString headerTable;  // "jxc_jhd"

@@ -250,6 +250,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
     connect(btnCkHt, &QPushButton::clicked, this, [this] { btnCkHtClick(); });
     connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
+    btn_Prin->setVisible(kind_.pendingListPrint);
     connect(btn_Export, &QPushButton::clicked, this, [this] { btn_ExportClick(); });
     connect(btn_Exit, &QPushButton::clicked, this, [this] { window()->close(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
@@ -824,6 +825,7 @@ void PendingTab::btnRChkClick() {
 }
 
 void PendingTab::btn_PrinClick() {
+    if (!kind_.pendingListPrint) return;
     const DocHeaderMap& h = kind_.header;
     ListReport list;
     list.title = kind_.pendingListTitle.isEmpty() ? kind_.pendingTab : kind_.pendingListTitle;

@@ -123,6 +123,7 @@ DocWindowKind salesOrderKind() {
     k.entryTab = k.caption;
     k.pendingTab = QStringLiteral("待审核销售订单");
     k.pendingListTitle.clear();
+    k.pendingListPrint = false;
     k.callerTag = QStringLiteral("spdd");
     k.dateLabel = QStringLiteral("开单日期：");
 

@@ -171,6 +171,8 @@ TEST_F(SalesOrderFormTest, OrderPickedInBagsSavesAndChecksWithoutPosting) {
 
     PendingTab* p = pendingOf(f);
     ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    EXPECT_FALSE(p->btn_Prin->isVisibleTo(p));
+    EXPECT_TRUE(p->btnAdd->isEnabled());  // no right asked
     Screenshot(f, QStringLiteral("sales_order_pending"));
     const double logsBefore = Num("select count(*) from jxc_log");
     {
