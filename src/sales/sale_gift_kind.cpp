@@ -16,6 +16,15 @@ QString giftGoodsSql(const QString& warehouse, const QString&) {
         .arg(SqlQuote(warehouse), negativeStock ? QString() : QStringLiteral(" and b.kc_sl>0"));
 }
 
+// The customer's ten oldest quotes of the goods.
+QString giftQuotes(const QString& goods, const QString& customer) {
+    return QStringLiteral(
+               "select a.g_jj,a.g_sj,b.kb_bjrq as gb_bjrq,b.kb_bj as gb_bj,b.kb_note as gb_note,c.u_name "
+               "from jxc_goods a,jxc_khbj b,jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and "
+               "b.g_sn=%1 and b.kh_sn=%2 order by b.id limit 10")
+        .arg(SqlQuote(goods), SqlQuote(customer));
+}
+
 DocWindowKind saleGiftKind() {
     DocWindowKind k = SaleKind();
     k.editorClass = QStringLiteral("TF_Spxs_Sele2");
@@ -37,6 +46,7 @@ DocWindowKind saleGiftKind() {
     k.pickerGoodsSql = &giftGoodsSql;
     k.proposePrice = [](const QString&, const QString&, const QDate&, const QString&, double) { return 0.0; };
     k.pricePickerClass.clear();
+    k.quoteSql = &giftQuotes;
     return k;
 }
 

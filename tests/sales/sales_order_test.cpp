@@ -7,6 +7,7 @@
 #include "documents/doc_date_dialog.h"
 #include "documents/doc_print.h"
 #include "documents/goods_picker.h"
+#include "documents/line_editor.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 #include "platform/report/report.h"
@@ -502,6 +503,10 @@ protected:
 };
 
 TEST_F(SaleGiftTest, AGiftIsHeldToItsBatchAndWrittenFreeWithItsCost) {
+    // Eleven quotes of the gift to the customer: the editor lists the ten oldest.
+    for (int i = 1; i <= 11; ++i)
+        Db().exec(QStringLiteral("insert into jxc_khbj (kh_sn,g_sn,kb_bj,u_sn) values (?1,'G',?2,?3)"),
+                  {fx::kCustomer, i, fx::kHandler});
     TF_Spxs* sale = openSale();
     std::vector<QString> said;
     {
@@ -520,6 +525,10 @@ TEST_F(SaleGiftTest, AGiftIsHeldToItsBatchAndWrittenFreeWithItsCost) {
         ui.Drive(QStringLiteral("TF_Spxs_Sele2"), [&](QDialog& d) {
             EXPECT_EQ(Text(&d, QStringLiteral("tsl")), QStringLiteral("1"));
             EXPECT_FALSE(Child<QWidget>(&d, QStringLiteral("tgsj"))->isVisibleTo(&d));
+            auto& editor = static_cast<LineEditor&>(d);
+            EXPECT_EQ(editor.Q_Zjbj.RecordCount(), 10);
+            editor.Q_Zjbj.First();
+            EXPECT_EQ(editor.Q_Zjbj.FieldByName(QStringLiteral("gb_bj")).AsFloat(), 1);
             for (const char* qty : {"8", "0"}) {
                 SetText(&d, QStringLiteral("tsl"), QString::fromLatin1(qty));
                 Click(&d, QStringLiteral("btnOK"));
