@@ -6,6 +6,9 @@
 #include "sales/sale_form.h"
 #include "sales/sale_goods_picker.h"
 #include "sales/sale_line_editor.h"
+#include "sales/sales_return_form.h"
+#include "sales/sales_return_line_editor.h"
+#include "sales/sales_return_picker.h"
 
 void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spxs"), [] { return Form(F_Spxs); });
@@ -15,4 +18,7 @@ void RegisterSalesWindows() {
     // The check confirmations are made anew for each use; their caller frees them.
     RegisterWindow(QStringLiteral("TF_Spxs_Check"), [] { return new TF_Spxs_Check(); });
     RegisterWindow(QStringLiteral("TF_Xsth_Check"), [] { return new TF_Xsth_Check(); });
+    RegisterWindow(QStringLiteral("TF_Xsth"), [] { return Form(F_Xsth); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Sele"), [] { return Form(F_Xsth_Sele); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Add"), [] { return Form(F_Xsth_Add); });
 }

@@ -1,0 +1,428 @@
+// The customer return window: lines through the picker and editor, the save, a pending line
+// changed, the check through the confirmation, the whole return's sale mark, the refusals,
+// the quick pick, and the numbers shared with another operator.
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/number_edit.h"
+#include "common/ui/window_registry.h"
+#include "documents/doc_host.h"
+#include "documents/doc_print.h"
+#include "documents/pending_tab.h"
+#include "masterdata/register_partner_windows.h"
+#include "platform/report/report.h"
+#include "posting/balances.h"
+#include "posting/print_lines.h"
+#include "posting/print_variables.h"
+#include "sales/register_sales_windows.h"
+#include "sales/sale_kinds.h"
+#include "sales/sales_return_form.h"
+#include "sales/sales_return_picker.h"
+#include "support/fixtures.h"
+#include "support/posting_fixtures.h"
+#include "support/ui_support.h"
+
+#include <QComboBox>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+const QString kAskReturnPending = QStringLiteral(
+    "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的退货单，可以在“待审核\r\n\r\n"
+    "退货单”面板中，进行修改及审核操作！");
+const QString kFirst = QStringLiteral("XT24031510001");
+
+// 2024-03-15, two decimals, tax shown, auxiliary units, discounts, the refund following the
+// due amount, returns saved pending. Customer K owes 500; goods C sells at 8.00; goods F's
+// box 箱 of 6 sells at 40.00 and F costs 5.50 a unit in the warehouse.
+class SalesReturnTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        SetFixedNow(QDateTime(QDate(2024, 3, 15), QTime(9, 0)));
+        AmountDecimals = 2;
+        QtyDecimals = 2;
+        ParamHs = QStringLiteral("1");
+        ParamFzdw = QStringLiteral("1");
+        ParamXsje = QStringLiteral("0");
+        ParamShdj = QStringLiteral("0");
+        ParamJhzk = QStringLiteral("1");
+        ParamXsdj = QStringLiteral("0");
+        ParamTax = QStringLiteral("0");
+        ParamXt = QStringLiteral("0");
+        ParamTmzdsc = QStringLiteral("0");
+        ParamXgdj = QStringLiteral("1");
+        ParamDjrq = QStringLiteral("0");
+        RightShowCost = true;
+        RightShowSalePrice = true;
+        RegisterSalesWindows();
+        RegisterPartnerWindows();
+
+        fx::addCustomer(QStringLiteral("K"), QStringLiteral("客户K"));
+        fx::addGoods(QStringLiteral("C"), QStringLiteral("商品C"));
+        fx::addGoods(QStringLiteral("F"), QStringLiteral("商品F"));
+        fx::addGoods(QStringLiteral("G"), QStringLiteral("商品G"));
+        Db().exec(QStringLiteral("update jxc_goods set g_sj=8,g_lsj=9 where g_sn='C'"));
+        Db().exec(QStringLiteral("update jxc_goods set g_sj=7,g_lsj=8 where g_sn='F'"));
+        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm,g_sj,g_lsj) values "
+                                 "('F','箱',6,'F6',40,45)"));
+        fx::postPurchase(QStringLiteral("2024-03-01"), {{QStringLiteral("F"), 10, 5.5, QStringLiteral("2024-01-20")}});
+        // K's debt: a sale of 500 left unpaid.
+        fx::postPurchase(QStringLiteral("2024-03-01"), {{QStringLiteral("G"), 1, 100}});
+        fx::DocOptions owed;
+        owed.party = QStringLiteral("K");
+        owed.paid = 0;
+        fx::postSale(QStringLiteral("2024-03-02"), {{QStringLiteral("G"), 1, 500}}, owed);
+    }
+    void TearDown() override {
+        SetActiveDocHost(nullptr);
+        ClearWindowRegistry();
+        ProgramFolderTest::TearDown();
+    }
+
+    static double Num(const QString& sql, const QVariantList& params = {}) { return fx::num(sql, params); }
+    static QString Str(const QString& sql, const QVariantList& params = {}) { return fx::text(sql, params); }
+
+    static TF_Xsth* open() {
+        TF_Xsth* f = Form(F_Xsth);
+        f->show();  // activates it, as the main window's opening does
+        return f;
+    }
+    // The customer chosen in the customer panel.
+    static void chooseCustomer(TF_Xsth* f, const QString& code) {
+        f->btnSeleGhsClick();
+        ASSERT_TRUE(f->ghsGrid->Locate(QStringLiteral("kh_sn"), code));
+        f->btnGhsOKClick();
+        EXPECT_EQ(f->EntryParty(), code);
+        EXPECT_EQ(CurKhSn, code);
+    }
+    struct Pick {
+        QString goods;
+        QString qty;
+        QString discount;
+        QString tax;
+        int unit = 0;  // index in the unit box: 0 the main unit
+    };
+    // F2, each goods through the line editor, then 确定(F5).
+    static void pick(TF_Xsth* f, const std::vector<Pick>& picks) {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Add"), [&](QDialog& d) {
+            auto& p = static_cast<TF_Xsth_Add&>(d);
+            for (const Pick& one : picks) {
+                ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), one.goods));
+                p.btnSeleClick();
+            }
+            Screenshot(&d, QStringLiteral("sales_return_picker"));
+            p.btnOKClick();
+        });
+        for (const Pick& one : picks)
+            ui.Drive(QStringLiteral("TF_Xsth_Sele"), [one](QDialog& d) {
+                d.findChild<QComboBox*>(QStringLiteral("comDw"))->setCurrentIndex(one.unit);
+                SetText(&d, QStringLiteral("ttax"), one.tax);
+                SetText(&d, QStringLiteral("tdzl"), one.discount);
+                SetText(&d, QStringLiteral("tsl"), one.qty);
+                if (one.goods == QLatin1String("F")) Screenshot(&d, QStringLiteral("sales_return_editor"));
+                Click(&d, QStringLiteral("btnOK"));
+            });
+        f->btnAddOldClick();
+    }
+    static void save(TF_Xsth* f) {
+        ScriptedUi ui;
+        ui.Answer(kAskReturnPending, true);
+        f->btnOKClick();
+    }
+    // C 3 at tax 13 and F 2 boxes at 0.95 without tax, for K.
+    static void enterDoneWhenLines(TF_Xsth* f) {
+        chooseCustomer(f, QStringLiteral("K"));
+        pick(f, {{QStringLiteral("C"), QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("13"), 0},
+                 {QStringLiteral("F"), QStringLiteral("2"), QStringLiteral("0.95"), QStringLiteral("0"), 1}});
+    }
+};
+
+TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
+    TF_Xsth* f = open();
+    EXPECT_EQ(f->jsn->text(), kFirst);
+    EXPECT_EQ(f->dateCg->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(f->lyfje->text(), QStringLiteral("应收金额："));
+    enterDoneWhenLines(f);
+    EXPECT_EQ(RowsText(QStringLiteral("select th_dj,th_sl,th_je,th_tax,th_taxdj,th_zje,th_taxje,th_zsl,dw_name from "
+                                      "jxc_xsthsp where g_sn='C'")),
+              QStringLiteral("8/3/24/13/9.04/27.12/3.12/3/个"));
+    EXPECT_EQ(RowsText(QStringLiteral("select th_dj,th_dzl,th_zje,th_zhje,th_zsl,th_cbj,th_zcb,g_zhxs,dw_name,"
+                                      "g_sptm,th_lsj,t_scrq from jxc_xsthsp where g_sn='F'")),
+              QStringLiteral("40/0.95/76/76/12/33/66/6/箱/F6/45/2024-01-20"));
+    EXPECT_DOUBLE_EQ(f->tyfje->Value(), 103.12);
+    EXPECT_DOUBLE_EQ(f->tsfje->Value(), 103.12);
+    // Customer and warehouse stay while the return has lines.
+    EXPECT_FALSE(f->tghs->isEnabled());
+    EXPECT_FALSE(f->comCk->isEnabled());
+    Screenshot(f, QStringLiteral("sales_return_entry"));
+
+    {
+        // The entry print before the save: what the return gives back, as its saved print shows it.
+        f->tsfje->SetValue(100);
+        report::Report r;
+        const EntryPrintValues v = f->EntryValues();
+        setPrinPara(r, CustomerReturnKind(), f->jsn->text(), QStringLiteral("1"), &v);
+        EXPECT_EQ(F_DataModule->Q_GoodsPrin.RecordCount(), 2);
+        ClosePrintLines();
+        EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'客户K'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰零叁元壹角贰分'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰元整'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'500'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'496.88'"));
+        f->tsfje->SetValue(103.12);
+    }
+
+    save(f);
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn,th_yfje,th_sfje,th_status,th_jsfs,th_hkje,th_qk,th_xsrq "
+                                      "from jxc_xsthd")),
+              kFirst + QStringLiteral("/K/-103.12/-103.12/0/1/0/False/2024-03-15"));
+    EXPECT_EQ(Str("select count(*) from jxc_log where log_note=?1",
+                  {QStringLiteral("增加未审核销售退货单XT24031510001，共2种商品")}),
+              QStringLiteral("1"));
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("XT24031510002"));
+    EXPECT_TRUE(f->btnOK->isEnabled());
+    EXPECT_TRUE(f->tghs->isEnabled());
+
+    // C becomes 4 on the pending tab: both amounts follow the lines.
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    ASSERT_TRUE(f->Q_Shsp.Locate(QStringLiteral("g_sn"), QStringLiteral("C")));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Sele"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), QStringLiteral("4"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        pending->btnTab2ModiClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select th_yfje,th_sfje from jxc_xsthd")), QStringLiteral("-112.16/-112.16"));
+    EXPECT_EQ(Num("select th_zje from jxc_xsthsp where g_sn='C'"), 36.16);
+    Screenshot(f, QStringLiteral("sales_return_pending"));
+
+    // 审核单据 with 100 paid back.
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Check"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tsfje"), QStringLiteral("100"));
+            Screenshot(&d, QStringLiteral("sales_return_check"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        pending->btnRChkClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select th_status,th_yfje,th_sfje from jxc_xsthd")),
+              QStringLiteral("1/-112.16/-100"));
+    EXPECT_DOUBLE_EQ(Num("select sum(xj_je) from jxc_xjyh where gl_djh=?1", {kFirst}), -100);
+    EXPECT_EQ(GetLastLedgerBalance(QStringLiteral("K"), QStringLiteral("kh")), QStringLiteral("487.84"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,kc_sl from jxc_kcsp where g_sn in ('C','F') order by g_sn")),
+              QStringLiteral("C/4 F/22"));
+    EXPECT_EQ(f->Q_Shdj.RecordCount(), 0);
+}
+
+TEST_F(SalesReturnTest, WholeReturnRefusalsAndItsSaleMark) {
+    TF_Xsth* f = open();
+    // The query of checked sales is not there: 整单退货 can do nothing.
+    EXPECT_FALSE(f->btnZdth->isEnabled());
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 0}});
+    {
+        ScriptedUi ui;
+        f->btnZdthClick();
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("请先保存本次的退货单据！")});
+    }
+
+    // The query's whole return has named the sale: the save marks it.
+    const QString sale = Str("select gl_djh from jxc_lsxsd where kh_sn='K'");
+    ZdthDjh = sale;
+    save(f);
+    EXPECT_TRUE(ZdthDjh.isEmpty());
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where kh_sn='K'")),
+              QStringLiteral("1/") + kFirst);
+
+    // Deleting the pending return frees the sale for another whole return.
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    {
+        ScriptedUi ui;
+        ui.Answer(QStringLiteral("您确定要删除“待审核”单据吗！"), true);
+        pending->btn_DeleClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where kh_sn='K'")),
+              QStringLiteral("0/"));
+    EXPECT_EQ(Num("select count(*) from jxc_xsthsp"), 0);
+    EXPECT_EQ(Str("select count(*) from jxc_log where log_note=?1", {QStringLiteral("删除顾客退货单：") + kFirst}),
+              QStringLiteral("1"));
+}
+
+TEST_F(SalesReturnTest, EditorRefusesQuantityAndDiscountAtZeroOrBelow) {
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    struct Case {
+        const char* qty;
+        const char* discount;
+        QString message;
+    };
+    const QString qty = QStringLiteral("数量不能为0或负数！");
+    const QString discount = QStringLiteral("打折率错误，重新输入！");
+    const Case cases[] = {{"0", "1", qty}, {"-2", "1", qty}, {"1", "0", discount}, {"1", "-0.5", discount}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 × %2").arg(c.qty, c.discount).toStdString());
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Add"), [&](QDialog& d) {
+            auto& p = static_cast<TF_Xsth_Add&>(d);
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("C")));
+            p.btnSeleClick();
+            EXPECT_EQ(Num("select count(*) from jxc_tempspxf2"), 0);
+            p.btnOKClick();
+        });
+        ui.Drive(QStringLiteral("TF_Xsth_Sele"), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), QString::fromLatin1(c.qty));
+            SetText(&d, QStringLiteral("tdzl"), QString::fromLatin1(c.discount));
+            Click(&d, QStringLiteral("btnOK"));
+            // The editor stays open with what was typed.
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_EQ(ui.LastText(), c.message);
+        });
+        f->btnAddOldClick();
+    }
+    EXPECT_EQ(Num("select count(*) from jxc_xsthsp"), 0);
+    // Any positive quantity goes: nothing compares it with what K bought or with the stock.
+    pick(f, {{QStringLiteral("C"), QStringLiteral("500"), QStringLiteral("0.5"), QStringLiteral("0"), 0}});
+    EXPECT_EQ(RowsText(QStringLiteral("select th_sl,th_zje from jxc_xsthsp")), QStringLiteral("500/2000"));
+}
+
+TEST_F(SalesReturnTest, QuickPickTakesTheGoodsOwnUnitAndPriceWithOrWithoutABatch) {
+    ParamTmzdsc = QStringLiteral("1");
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Add"), [](QDialog& d) {
+            auto& p = static_cast<TF_Xsth_Add&>(d);
+            for (const char* goods : {"C", "F", "C"}) {
+                ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QString::fromLatin1(goods)));
+                p.goodsDblClick();
+            }
+            EXPECT_EQ(p.cxGrid1View->RowCount(), 3);
+            p.btnOKClick();
+        });
+        f->btnAddOldClick();
+    }
+    // C has no batch in the warehouse: produced today; F comes from its batch at its cost.
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,th_sl,th_dj,th_zje,dw_name,g_sptm,t_scrq,th_cbj,th_zcb,th_zsl,"
+                                      "g_zhxs from jxc_xsthsp order by id")),
+              QStringLiteral("C/1/8/8/个/C/2024-03-15/0/0/1/1 F/1/7/7/个/F/2024-01-20/5.5/5.5/1/1 "
+                             "C/1/8/8/个/C/2024-03-15/0/0/1/1"));
+    EXPECT_DOUBLE_EQ(f->tyfje->Value(), 23);
+}
+
+TEST_F(SalesReturnTest, PickerOffersWhatTheCustomerBoughtHereWhenReturnsAreLimited) {
+    ParamXt = QStringLiteral("1");
+    fx::addWarehouse(QStringLiteral("W2"));
+    fx::DocOptions k;
+    k.party = QStringLiteral("K");
+    // C bought from here but only pending; F bought from another warehouse; G bought here.
+    fx::saveSale(QStringLiteral("2024-03-03"), {{QStringLiteral("C"), 1, 8}}, k);
+    fx::DocOptions elsewhere = k;
+    elsewhere.warehouse = QStringLiteral("W2");
+    fx::DocOptions bought;
+    bought.warehouse = QStringLiteral("W2");
+    fx::postPurchase(QStringLiteral("2024-03-01"), {{QStringLiteral("F"), 5, 5.5}}, bought);
+    fx::postSale(QStringLiteral("2024-03-03"), {{QStringLiteral("F"), 1, 7}}, elsewhere);
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Xsth_Add"), [](QDialog& d) {
+        auto& p = static_cast<TF_Xsth_Add&>(d);
+        EXPECT_EQ(p.cxGridView->RowCount(), 1);
+        EXPECT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G")));
+        EXPECT_EQ(p.cxGridView->Cell(p.cxGridView->CurrentRow(), QStringLiteral("kc_sl")).toDouble(), 0);
+    });
+    f->btnAddOldClick();
+}
+
+TEST_F(SalesReturnTest, AnotherOperatorsLinesUnderTheNumberStayOutOfTotalsPrintAndSave) {
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0"), 0}});
+    // Another operator's picker wrote under the same provisional number at the same time.
+    Db().exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_zje,th_dzl) values "
+                             "(?1,'C','李四',1,1000,1000,1)"),
+              {kFirst});
+    f->updateBottomJe();
+    EXPECT_DOUBLE_EQ(f->tyfje->Value(), 16);
+    {
+        report::Report r;
+        const EntryPrintValues v = f->EntryValues();
+        setPrinPara(r, CustomerReturnKind(), f->jsn->text(), QStringLiteral("1"), &v);
+        EXPECT_EQ(F_DataModule->Q_GoodsPrin.RecordCount(), 1);
+        ClosePrintLines();
+    }
+    save(f);
+    EXPECT_EQ(RowsText(QStringLiteral("select th_yfje from jxc_xsthd")), QStringLiteral("-16"));
+    EXPECT_EQ(Num("select count(*) from jxc_xsthsp where gl_djh=?1 and a_name='李四'", {kFirst}), 1);
+}
+
+TEST_F(SalesReturnTest, DeletingAPendingReturnLeavesAnotherOperatorsReturnUnderTheSameNumber) {
+    // Two pending returns under one number (the till and the back office drew it at once).
+    const auto header = [](const QString& op, double due) {
+        Db().exec(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_yfje,th_sfje,a_name,"
+                                 "th_status,th_jsfs) values (?1,'K',?2,?3,'2024-03-15',?4,?4,?5,0,1)"),
+                  {kFirst, fx::kWarehouse, fx::kHandler, -due, op});
+        Db().exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_zje,th_dzl) values "
+                                 "(?1,'C',?2,1,?3,?3,1)"),
+                  {kFirst, op, due});
+    };
+    header(QStringLiteral("李四"), 10);
+    header(CurOperatorName, 20);
+    const QString sale = Str("select gl_djh from jxc_lsxsd where kh_sn='K'");
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_th=1,ls_fdmc=?1 where gl_djh=?2"), {kFirst, sale});
+
+    TF_Xsth* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_TRUE(f->Q_Shdj.Locate(QStringLiteral("a_name"), CurOperatorName));
+    {
+        ScriptedUi ui;
+        ui.Answer(QStringLiteral("您确定要删除“待审核”单据吗！"), true);
+        pending->btn_DeleClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select a_name,th_yfje from jxc_xsthd")), QStringLiteral("李四/-10"));
+    EXPECT_EQ(RowsText(QStringLiteral("select a_name,th_zje from jxc_xsthsp")), QStringLiteral("李四/10"));
+    // Each return has a number of its own again.
+    EXPECT_EQ(Num("select count(*) from jxc_xsthsp a,jxc_xsthd b where a.gl_djh=b.gl_djh"), 1);
+}
+
+TEST_F(SalesReturnTest, AFailedSaveWritesNothingAndSavesAgain) {
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 0}});
+    fx::injectFailure(QStringLiteral("no_return"), QStringLiteral("jxc_lsxsd"), QStringLiteral("update"));
+    ZdthDjh = Str("select gl_djh from jxc_lsxsd where kh_sn='K'");
+    {
+        ScriptedUi ui;
+        ui.Answer(kAskReturnPending, true);
+        EXPECT_ANY_THROW(f->btnOKClick());
+    }
+    fx::removeFailure(QStringLiteral("no_return"), QStringLiteral("jxc_lsxsd"));
+    EXPECT_EQ(Num("select count(*) from jxc_xsthd"), 0);
+    EXPECT_EQ(Num("select ls_th from jxc_lsxsd where kh_sn='K'"), 0);
+    EXPECT_TRUE(f->btnOK->isEnabled());
+    save(f);
+    EXPECT_EQ(Num("select count(*) from jxc_xsthd"), 1);
+    EXPECT_EQ(Num("select ls_th from jxc_lsxsd where kh_sn='K'"), 1);
+}
+
+}  // namespace
