@@ -9,6 +9,7 @@
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_line_editor.h"
 #include "sales/sales_return_picker.h"
+#include "sales/sales_return_search.h"
 
 void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spxs"), [] { return Form(F_Spxs); });
@@ -21,4 +22,6 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Xsth"), [] { return Form(F_Xsth); });
     RegisterWindow(QStringLiteral("TF_Xsth_Sele"), [] { return Form(F_Xsth_Sele); });
     RegisterWindow(QStringLiteral("TF_Xsth_Add"), [] { return Form(F_Xsth_Add); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Search"), [] { return Form(F_Xsth_Search); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Search_KhSele"), [] { return Form(F_Xsth_Search_KhSele); });
 }

@@ -21,6 +21,7 @@
 #include "sales/sale_kinds.h"
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_picker.h"
+#include "sales/sales_return_search.h"
 #include "support/fixtures.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
@@ -423,6 +424,92 @@ TEST_F(SalesReturnTest, AFailedSaveWritesNothingAndSavesAgain) {
     save(f);
     EXPECT_EQ(Num("select count(*) from jxc_xsthd"), 1);
     EXPECT_EQ(Num("select ls_th from jxc_lsxsd where kh_sn='K'"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SalesReturnTest, AdvancedSearchOpensOnTheMonthBeforeAndTakesAPickedCustomer) {
+    ScriptedUi ui;
+    TF_Xsth_Search* search = Form(F_Xsth_Search);
+    ui.Drive(QStringLiteral("TF_Xsth_Search"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("tdate1")), QStringLiteral("2024-02-01"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tdate2")), QStringLiteral("2024-03-15"));
+        EXPECT_EQ(Text(&d, QStringLiteral("comCk")), QStringLiteral("所有仓库"));
+        EXPECT_EQ(Text(&d, QStringLiteral("comAdmin")), QStringLiteral("所有操作员"));
+        Click(&d, QStringLiteral("btnGhs"));
+        EXPECT_EQ(Text(&d, QStringLiteral("tkh")), QStringLiteral("客户K"));
+        Screenshot(&d, QStringLiteral("sales_return_search"));
+        PressKey(&d, Qt::Key_F5);
+    });
+    ui.Drive(QStringLiteral("TF_Xsth_Search_KhSele"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tkey"), QStringLiteral("客户K"));
+        EXPECT_EQ(Child<DataGrid>(&d, QStringLiteral("cxGridKh"))->RowCount(), 1);
+        Screenshot(&d, QStringLiteral("sales_return_search_customers"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    RunMode.clear();
+    SelectedKey.clear();
+    ShowModalForm(WindowInstance(QStringLiteral("TF_Xsth_Search")));
+    // Confirmed without a class: the caller reads the boxes and an empty class.
+    EXPECT_EQ(RunMode, QStringLiteral("1"));
+    EXPECT_TRUE(SelectedKey.isEmpty());
+    EXPECT_EQ(search->tkh->text(), QStringLiteral("客户K"));
+    RunMode.clear();
+}
+
+}  // namespace
+
+namespace {
+
+// The query of checked sales in DialogMode "xsth" stands in here for the window that takes a
+// sale back whole: it copies the sale's lines under the return's number and names the sale.
+TEST_F(SalesReturnTest, WholeReturnThroughTheSalesQueryComesIntoTheEntry) {
+    static FormBase* query = nullptr;
+    RegisterWindow(QStringLiteral("TF_Xsdjcx"), [] {
+        if (!query) query = new FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售单据查询"));
+        return query;
+    });
+    TF_Xsth* f = open();
+    EXPECT_TRUE(f->btnZdth->isEnabled());
+    const QString sale = Str("select gl_djh from jxc_lsxsd where kh_sn='K'");
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Xsdjcx"), [&](QDialog& d) {
+        EXPECT_EQ(DialogMode, QStringLiteral("xsth"));
+        Db().exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_je,th_tax,th_taxdj,th_taxje,"
+                                 "th_zje,th_dzl,th_zsl,dw_name,t_scrq) select ?1,g_sn,?2,ls_sl,ls_dj,ls_je,ls_tax,"
+                                 "ls_taxdj,ls_taxje,ls_zje,ls_dzl,ls_zsl,dw_name,t_scrq from jxc_lsxssp where gl_djh=?3"),
+                  {F_Xsth->EntryNumber(), CurOperatorName, sale});
+        EntryHeaderValues v;
+        v.partyCode = QStringLiteral("K");
+        v.partyName = QStringLiteral("客户K");
+        v.due = 500;
+        v.paid = 500;
+        F_Xsth->SetEntryHeader(v);
+        ZdthDjh = sale;
+        DocKind = QStringLiteral("spxs");  // the query's own kind meanwhile
+        d.accept();
+    });
+    f->btnZdthClick();
+    EXPECT_TRUE(DialogMode.isEmpty());
+    EXPECT_EQ(DocKind, QStringLiteral("xsth"));
+    EXPECT_EQ(f->Q_Lines.RecordCount(), 1);
+    EXPECT_TRUE(f->btnModi->isVisibleTo(f));
+    EXPECT_FALSE(f->comCk->isEnabled());
+    {
+        ScriptedUi closing;
+        closing.AnswerCancel(QStringLiteral("当前单据还未保存，是否保存？"), AskResult::Yes);
+        closing.Answer(kAskReturnPending, true);
+        f->close();
+    }
+    // Yes at closing saves the return and marks the sale the same way.
+    EXPECT_EQ(RowsText(QStringLiteral("select kh_sn,th_yfje,th_sfje from jxc_xsthd")), QStringLiteral("K/-500/-500"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where kh_sn='K'")),
+              QStringLiteral("1/") + kFirst);
+    EXPECT_TRUE(ZdthDjh.isEmpty());
+    delete query;
+    query = nullptr;
 }
 
 }  // namespace
