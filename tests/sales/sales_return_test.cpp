@@ -23,10 +23,14 @@
 #include "sales/sales_return_picker.h"
 #include "sales/sales_return_search.h"
 #include "support/fixtures.h"
+#include "support/pdf_text.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
@@ -497,6 +501,12 @@ TEST_F(SalesReturnTest, WholeReturnThroughTheSalesQueryComesIntoTheEntry) {
     EXPECT_EQ(f->Q_Lines.RecordCount(), 1);
     EXPECT_TRUE(f->btnModi->isVisibleTo(f));
     EXPECT_FALSE(f->comCk->isEnabled());
+    // Shown again by the query itself: the entry stays as the query filled it, for a return.
+    DocKind = QStringLiteral("cgjh");
+    f->FormActivate();
+    EXPECT_EQ(DocKind, QStringLiteral("xsth"));
+    EXPECT_EQ(f->Q_Lines.RecordCount(), 1);
+    EXPECT_EQ(f->tghs->text(), QStringLiteral("客户K"));
     {
         ScriptedUi closing;
         closing.AnswerCancel(QStringLiteral("当前单据还未保存，是否保存？"), AskResult::Yes);
@@ -510,6 +520,62 @@ TEST_F(SalesReturnTest, WholeReturnThroughTheSalesQueryComesIntoTheEntry) {
     EXPECT_TRUE(ZdthDjh.isEmpty());
     delete query;
     query = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SalesReturnTest, SavedWithTheCheckOnSaveItIsPostedAtOnce) {
+    ParamShdj.clear();  // an empty switch counts as on
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 1}});
+    {
+        ScriptedUi ui;
+        ui.Answer(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中"
+                                 "取消审核！"),
+                  true);
+        f->btnOKClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select th_status,th_yfje,th_sfje,th_checker from jxc_xsthd")),
+              QStringLiteral("1/-40/-40/") + CurOperatorName);
+    EXPECT_EQ(Num("select kc_sl from jxc_kcsp where g_sn='F'"), 16);
+    // Paid back in full: K's debt stays.
+    EXPECT_EQ(GetLastLedgerBalance(QStringLiteral("K"), QStringLiteral("kh")), QStringLiteral("500"));
+}
+
+// Each of the three templates prints the saved return: its title, number, customer, lines and
+// the amounts in words as positive sums.
+TEST_F(SalesReturnTest, EveryReturnTemplatePrintsTheSavedReturn) {
+    QDir().mkpath(dir() + "report");
+    for (const char* name : {"xsth.fr3", "xsth2.fr3", "xsth4.fr3"})
+        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + "/../bin/report/" + name,
+                                dir() + "report/" + name))
+            << name;
+    TF_Xsth* f = open();
+    enterDoneWhenLines(f);
+    save(f);
+    for (const char* name : {"xsth.fr3", "xsth2.fr3", "xsth4.fr3"}) {
+        SCOPED_TRACE(name);
+        SalesReturnTemplate = QString::fromLatin1(name);
+        const QString pdf = dir() + name + QStringLiteral(".pdf");
+        {
+            report::Report r;
+            setPrinPara(r, CustomerReturnKind(), kFirst, QStringLiteral("2"));
+            ASSERT_TRUE(r.ExportPdf(pdf)) << r.ErrorString().toStdString();
+            ClosePrintLines();
+        }
+        const QString page = PdfPageTexts(pdf).join("\n").remove(' ');
+        for (const QString& e : {QStringLiteral("销售退货单"), kFirst, QStringLiteral("客户K"),
+                                 QStringLiteral("商品C"), QStringLiteral("商品F")})
+            EXPECT_TRUE(page.contains(e)) << e.toStdString() << "\n" << page.toStdString();
+        EXPECT_FALSE(page.contains(QStringLiteral("负")));
+        // Only the template for operators who may not see prices leaves the amounts out.
+        const bool priced = QLatin1String(name) != QLatin1String("xsth4.fr3");
+        EXPECT_EQ(page.contains(QStringLiteral("27.12")), priced);
+        EXPECT_EQ(page.contains(QStringLiteral("壹佰零叁元壹角贰分")), priced);
+    }
 }
 
 }  // namespace
