@@ -7,6 +7,8 @@
 #include "common/data_module.h"
 #include "sales/sale_kinds.h"
 
+#include <QComboBox>
+#include <QGridLayout>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +28,14 @@ TF_Xsth::TF_Xsth() : DocumentForm(CustomerReturnKind()) {
     // On the entry tab the customer is paid back what he is owed: the amounts read as received.
     lyfje->setText(QStringLiteral("应收金额："));
     lsfje->setText(QStringLiteral("实收金额："));
+    // No settlement to choose: the rest always goes on the customer's account.
+    for (QGridLayout* grid : cxTab1->findChildren<QGridLayout*>()) {
+        const int at = grid->indexOf(comJsfs);
+        if (at < 0) continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        grid->addWidget(new QLabel(Kind().fixedSettleText, cxTab1), row, column);
+    }
     btnZdth = NewButton(cxTab1, QStringLiteral("btnZdth"), QStringLiteral("整单退货(F7)"));
     AddEntryCommand(btnZdth);
     connect(btnZdth, &QPushButton::clicked, this, &TF_Xsth::btnZdthClick);

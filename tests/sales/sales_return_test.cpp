@@ -202,6 +202,9 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
     auto* pending = static_cast<PendingTab*>(f->cxTab2);
     pending->btnSearch2Click();
     ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    EXPECT_TRUE(pending->btn_Check->isEnabled());
+    // The date dialog of the sales documents is not there: its button does nothing.
+    EXPECT_FALSE(pending->btn_Date->isEnabled());
     ASSERT_TRUE(f->Q_Shsp.Locate(QStringLiteral("g_sn"), QStringLiteral("C")));
     {
         ScriptedUi ui;
@@ -576,6 +579,44 @@ TEST_F(SalesReturnTest, EveryReturnTemplatePrintsTheSavedReturn) {
         EXPECT_EQ(page.contains(QStringLiteral("27.12")), priced);
         EXPECT_EQ(page.contains(QStringLiteral("壹佰零叁元壹角贰分")), priced);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SalesReturnTest, GoodsAddedToAPendingReturnJoinItAndLeaveTheEntryAlone) {
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 0}});
+    save(f);
+    // The entry goes on with the default customer; the pending return is K's.
+    const QString entryCustomer = f->EntryParty();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Add"), [](QDialog& d) {
+            auto& p = static_cast<TF_Xsth_Add&>(d);
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("F")));
+            p.btnSeleClick();
+            p.btnOKClick();
+        });
+        ui.Drive(QStringLiteral("TF_Xsth_Sele"), [](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), QStringLiteral("2"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        pending->btnAddClick();
+    }
+    EXPECT_EQ(DocKind, QStringLiteral("xsth"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,g_sn,th_zje from jxc_xsthsp order by id")),
+              kFirst + QStringLiteral("/C/8 ") + kFirst + QStringLiteral("/F/14"));
+    EXPECT_EQ(RowsText(QStringLiteral("select th_yfje,th_sfje from jxc_xsthd")), QStringLiteral("-22/-22"));
+    EXPECT_EQ(f->Q_Shsp.RecordCount(), 2);
+    EXPECT_EQ(f->EntryParty(), entryCustomer);
+    EXPECT_EQ(CurKhSn, entryCustomer);
 }
 
 }  // namespace
