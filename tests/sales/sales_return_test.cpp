@@ -15,6 +15,7 @@
 #include "masterdata/register_partner_windows.h"
 #include "platform/report/report.h"
 #include "posting/balances.h"
+#include "posting/posting_rows.h"
 #include "posting/print_lines.h"
 #include "posting/print_variables.h"
 #include "sales/register_sales_windows.h"
@@ -617,6 +618,49 @@ TEST_F(SalesReturnTest, GoodsAddedToAPendingReturnJoinItAndLeaveTheEntryAlone) {
     EXPECT_EQ(f->Q_Shsp.RecordCount(), 2);
     EXPECT_EQ(f->EntryParty(), entryCustomer);
     EXPECT_EQ(CurKhSn, entryCustomer);
+}
+
+}  // namespace
+
+namespace {
+
+// An operator who may only cancel checks of returns keeps up the pending returns but checks none.
+TEST_F(SalesReturnTest, WithoutTheCheckRightPendingReturnsAreKeptButNotChecked) {
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 0}});
+    save(f);
+    f->close();
+    QString xsgl(60, QLatin1Char('0'));
+    xsgl[11] = QLatin1Char('1');
+    const QString none(60, QLatin1Char('0'));
+    InsertRow(QStringLiteral("jxc_role"), {{"r_sn", "900001"},
+                                           {"r_name", "退货取消审核"},
+                                           {"cggl", none},
+                                           {"xsgl", xsgl},
+                                           {"kcgl", none},
+                                           {"wlzk", none},
+                                           {"tjgl", none},
+                                           {"rcgl", none},
+                                           {"qtcz", none}});
+    CurRoleSn = QStringLiteral("900001");
+    f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
+    EXPECT_FALSE(pending->btn_Check->isEnabled());
+    EXPECT_FALSE(pending->N_Check->isEnabled());
+    EXPECT_TRUE(pending->btn_Dele->isEnabled());
+    EXPECT_TRUE(pending->btnAdd->isEnabled());
+    EXPECT_TRUE(pending->btnTab2Modi->isEnabled());
+    {
+        ScriptedUi ui;
+        pending->btnRChkClick();
+        pending->btn_CheckClick();
+        EXPECT_TRUE(ui.Texts().isEmpty());
+    }
+    EXPECT_EQ(Num("select th_status from jxc_xsthd"), 0);
 }
 
 }  // namespace
