@@ -366,6 +366,8 @@ struct DocWindowKind {
     QString discountRefusal;
     // The editor's batch list also offers batches at zero or below.
     bool editorOffersAllBatches = false;
+    // A new line in the editor starts at a quantity of 1, not at the previous line's.
+    bool editorNewLineOfOne = false;
     // The editor has no total box: the line total is quantity × the rounded tax price ×
     // discount, the amounts being rounded like the totals.
     bool totalByRoundedTaxPrice = false;

@@ -656,6 +656,7 @@ void LineEditor::loadLine(DocHost* host) {
         // A new line: main unit, no discount, the default tax rate; the quantity stays as
         // the previous use left it.
         selectFirstUnit();
+        if (kind_.editorNewLineOfOne) v.qty = 1;
         v.discount = 1;
         v.taxRate = ParamTax.toDouble();
         tnote->clear();

@@ -142,6 +142,7 @@ DocWindowKind customerReturnKind() {
     k.qtyRefusal = QStringLiteral("数量不能为0或负数！");
     k.discountRefusal = QStringLiteral("打折率错误，重新输入！");
     k.editorOffersAllBatches = true;
+    k.editorNewLineOfOne = true;
     k.totalByRoundedTaxPrice = true;
     // A sale returned whole by a deleted return can be returned whole again.
     k.deleteReleaseSql = QStringLiteral("update jxc_lsxsd set ls_th=0,ls_fdmc='' where ls_fdmc=?1");

@@ -309,6 +309,18 @@ TEST_F(SalesReturnTest, EditorRefusesQuantityAndDiscountAtZeroOrBelow) {
     // Any positive quantity goes: nothing compares it with what K bought or with the stock.
     pick(f, {{QStringLiteral("C"), QStringLiteral("500"), QStringLiteral("0.5"), QStringLiteral("0"), 0}});
     EXPECT_EQ(RowsText(QStringLiteral("select th_sl,th_zje from jxc_xsthsp")), QStringLiteral("500/2000"));
+    // The next goods starts again at one, whatever the last line took.
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Xsth_Add"), [](QDialog& d) {
+        auto& p = static_cast<TF_Xsth_Add&>(d);
+        ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("F")));
+        p.btnSeleClick();
+    });
+    ui.Drive(QStringLiteral("TF_Xsth_Sele"), [](QDialog& d) {
+        EXPECT_EQ(Child<NumberEdit>(&d, QStringLiteral("tsl"))->Value(), 1);
+        EXPECT_EQ(Child<NumberEdit>(&d, QStringLiteral("tdzl"))->Value(), 1);
+    });
+    f->btnAddOldClick();
 }
 
 TEST_F(SalesReturnTest, QuickPickTakesTheGoodsOwnUnitAndPriceWithOrWithoutABatch) {
