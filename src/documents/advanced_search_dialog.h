@@ -20,14 +20,14 @@ class QToolButton;
 // in SelectedKey, and the caller reads the boxes. The purchase query and the sales query
 // each have one, told apart by what they name here.
 struct AdvancedSearchSpec {
-    QString className;           // "TF_Xsth_Search"
-    QString partyLabel;          // "客户名称："
-    QString partyBoxName;        // "tkh"
-    QString classPanelName;      // "RzPanel_GClass"
-    QString classTreeName;       // "DBTreeView"
-    QString classOKName;         // "btnOk2"
-    QString classExitName;       // "btnExit2"
-    QString exitName;            // "btnCancel"
+    QString className;                     // "TF_Xsth_Search"
+    QString partyLabel;                    // "客户名称："
+    QString partyBoxName;                  // "tkh"
+    QString classPanelName;                // "RzPanel_GClass"
+    QString classTreeName;                 // "DBTreeView"
+    QString classOKName;                   // "btnOk2"
+    QString classExitName;                 // "btnExit2"
+    QString exitName;                      // "btnCancel"
     std::function<FormBase*()> partyList;  // the drop-down partner list (its window, kept)
     // The period starts on the first day of the month before this one (else a month back).
     bool periodFromPreviousMonth = false;

@@ -6,5 +6,6 @@
 TF_Cgth_Zdth_Search_GhsSele* F_Cgth_Zdth_Search_GhsSele = nullptr;
 
 TF_Cgth_Zdth_Search_GhsSele::TF_Cgth_Zdth_Search_GhsSele()
-    : PartyListPopup(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"), PurchaseReturnKind().party, QStringLiteral("cxGrid"),
+    : PartyListPopup(QStringLiteral("TF_Cgth_Zdth_Search_GhsSele"), PurchaseReturnKind().party,
+                     QStringLiteral("cxGrid"),
                      [] { return F_Cgth_Zdth_Search ? F_Cgth_Zdth_Search->tghs : nullptr; }) {}

@@ -1,10 +1,10 @@
 #include "sales/sales_return_form.h"
 
+#include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
-#include "common/data_module.h"
 #include "sales/sale_kinds.h"
 
 #include <QComboBox>
@@ -118,6 +118,7 @@ void TF_Xsth::btnZdthClick() {
 void TF_Xsth::AfterHeaderAppended(const QString& number, qint64 headerId) {
     Db().exec(QStringLiteral("update jxc_xsthd set th_qk=0 where id=?1"), {headerId});
     if (!ZdthDjh.isEmpty())
-        Db().exec(QStringLiteral("update jxc_lsxsd set ls_th=1,ls_fdmc=?1 where gl_djh=?2"), {number, ZdthDjh});
+        Db().exec(QStringLiteral("update jxc_lsxsd set ls_th=1,ls_fdmc=?1 where gl_djh=?2"),
+                  {number, ZdthDjh});
     saved_ = true;
 }

@@ -21,16 +21,17 @@ QString returnHistorySql(const QString& goods, const QString& customer) {
     QString byCustomer;
     if (!returnFlagOff(ParamActivate)) byCustomer = QStringLiteral(" and b.kh_sn=") + SqlQuote(customer);
     return QStringLiteral(
-               "select b.ls_xsrq as j_jhrq,a.gl_djh,a.ls_dj as th_dj,a.ls_sl as th_sl,a.ls_zje as th_zje from "
-               "jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and a.g_sn=%1%2 order by a.id desc limit 10")
+               "select b.ls_xsrq as j_jhrq,a.gl_djh,a.ls_dj as th_dj,a.ls_sl as th_sl,a.ls_zje as th_zje "
+               "from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and a.g_sn=%1%2 order by a.id desc "
+               "limit 10")
         .arg(SqlQuote(goods), byCustomer);
 }
 
 QString returnQuotesSql(const QString& goods, const QString& customer) {
     return QStringLiteral(
-               "select a.g_jj,a.g_sj,b.kb_bjrq as gb_bjrq,b.kb_bj as gb_bj,b.kb_note as gb_note,c.u_name from "
-               "jxc_goods a,jxc_khbj b,jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=%1 and "
-               "b.kh_sn=%2 order by b.id limit 10")
+               "select a.g_jj,a.g_sj,b.kb_bjrq as gb_bjrq,b.kb_bj as gb_bj,b.kb_note as gb_note,c.u_name "
+               "from jxc_goods a,jxc_khbj b,jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=%1 "
+               "and b.kh_sn=%2 order by b.id limit 10")
         .arg(SqlQuote(goods), SqlQuote(customer));
 }
 
@@ -188,8 +189,8 @@ QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer) 
         return QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'");
     const QString w = SqlQuote(warehouse);
     return QStringLiteral(
-               "select a.*,d.kc_sl from jxc_goods a,(select distinct x.g_sn from jxc_lsxssp x,jxc_lsxsd y where "
-               "x.gl_djh=y.gl_djh and y.ls_status=1 and y.ck_sn=%1 and y.kh_sn=%2) b,jxc_kcsp d where "
+               "select a.*,d.kc_sl from jxc_goods a,(select distinct x.g_sn from jxc_lsxssp x,jxc_lsxsd y "
+               "where x.gl_djh=y.gl_djh and y.ls_status=1 and y.ck_sn=%1 and y.kh_sn=%2) b,jxc_kcsp d where "
                "a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and d.ck_sn=%1")
         .arg(w, SqlQuote(customer));
 }
@@ -217,19 +218,22 @@ void StageReturnQuickPick(const QString& goods, const QString& warehouse, const 
     const QString suggested = GetSalePrice(customer, goods);
     if (!suggested.isEmpty()) price = suggested.toDouble();
     price = RoundHalfUp(price, AmountDecimals);
-    QString batch = db::ValueToText(
-        Db().scalar(QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 order by "
-                                   "t_scrq,id limit 1"),
-                    {goods, warehouse}));
+    QString batch = db::ValueToText(Db().scalar(
+        QStringLiteral("select t_scrq from jxc_tkc where t_sl>0 and g_sn=?1 and ck_sn=?2 order by "
+                       "t_scrq,id limit 1"),
+        {goods, warehouse}));
     if (batch.isEmpty()) batch = TodayText();
     const double cost = GetAvgCost(goods, warehouse, date.isEmpty() ? TodayText() : date);
     const bool round = StrIsTrue(ParamZjews);
-    auto total = [round](double v) { return LineArithmetic::Shown(round ? RoundHalfUp(v, ParamJews.toInt()) : v); };
+    auto total = [round](double v) {
+        return LineArithmetic::Shown(round ? RoundHalfUp(v, ParamJews.toInt()) : v);
+    };
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_scrq,ts_je,ts_tax,"
-                             "ts_taxdj,ts_taxje,ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,ts_lsj,t_zp,ts_note) "
-                             "values (?,?,1,?,1,?,?,?,0,?,0,1,?,?,?,?,1,?,'','')"),
-              {goods, price, total(price), CurOperatorName, batch, total(price), price, unit, barcode,
-               LineArithmetic::Shown(cost), total(cost), retail});
+    Db().exec(
+        QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_scrq,ts_je,ts_tax,"
+                       "ts_taxdj,ts_taxje,ts_zsl,dw_name,g_sptm,ts_cbj,ts_zcb,ts_zhdj,ts_lsj,t_zp,ts_note) "
+                       "values (?,?,1,?,1,?,?,?,0,?,0,1,?,?,?,?,1,?,'','')"),
+        {goods, price, total(price), CurOperatorName, batch, total(price), price, unit, barcode,
+         LineArithmetic::Shown(cost), total(cost), retail});
     tx.commit();
 }

@@ -30,9 +30,9 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -77,9 +77,11 @@ protected:
         fx::addGoods(QStringLiteral("G"), QStringLiteral("商品G"));
         Db().exec(QStringLiteral("update jxc_goods set g_sj=8,g_lsj=9 where g_sn='C'"));
         Db().exec(QStringLiteral("update jxc_goods set g_sj=7,g_lsj=8 where g_sn='F'"));
-        Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm,g_sj,g_lsj) values "
-                                 "('F','箱',6,'F6',40,45)"));
-        fx::postPurchase(QStringLiteral("2024-03-01"), {{QStringLiteral("F"), 10, 5.5, QStringLiteral("2024-01-20")}});
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_zhxs,g_sptm,g_sj,g_lsj) values "
+                           "('F','箱',6,'F6',40,45)"));
+        fx::postPurchase(QStringLiteral("2024-03-01"),
+                         {{QStringLiteral("F"), 10, 5.5, QStringLiteral("2024-01-20")}});
         // K's debt: a sale of 500 left unpaid.
         fx::postPurchase(QStringLiteral("2024-03-01"), {{QStringLiteral("G"), 1, 100}});
         fx::DocOptions owed;
@@ -158,12 +160,14 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
     EXPECT_EQ(f->dateCg->date(), QDate(2024, 3, 15));
     EXPECT_EQ(f->lyfje->text(), QStringLiteral("应收金额："));
     enterDoneWhenLines(f);
-    EXPECT_EQ(RowsText(QStringLiteral("select th_dj,th_sl,th_je,th_tax,th_taxdj,th_zje,th_taxje,th_zsl,dw_name from "
-                                      "jxc_xsthsp where g_sn='C'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select th_dj,th_sl,th_je,th_tax,th_taxdj,th_zje,th_taxje,th_zsl,dw_name from "
+                  "jxc_xsthsp where g_sn='C'")),
               QStringLiteral("8/3/24/13/9.04/27.12/3.12/3/个"));
-    EXPECT_EQ(RowsText(QStringLiteral("select th_dj,th_dzl,th_zje,th_zhje,th_zsl,th_cbj,th_zcb,g_zhxs,dw_name,"
-                                      "g_sptm,th_lsj,t_scrq from jxc_xsthsp where g_sn='F'")),
-              QStringLiteral("40/0.95/76/76/12/33/66/6/箱/F6/45/2024-01-20"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select th_dj,th_dzl,th_zje,th_zhje,th_zsl,th_cbj,th_zcb,g_zhxs,dw_name,"
+                                "g_sptm,th_lsj,t_scrq from jxc_xsthsp where g_sn='F'")),
+        QStringLiteral("40/0.95/76/76/12/33/66/6/箱/F6/45/2024-01-20"));
     EXPECT_DOUBLE_EQ(f->tyfje->Value(), 103.12);
     EXPECT_DOUBLE_EQ(f->tsfje->Value(), 103.12);
     // Customer and warehouse stay while the return has lines.
@@ -188,9 +192,10 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
     }
 
     save(f);
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn,th_yfje,th_sfje,th_status,th_jsfs,th_hkje,th_qk,th_xsrq "
-                                      "from jxc_xsthd")),
-              kFirst + QStringLiteral("/K/-103.12/-103.12/0/1/0/False/2024-03-15"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select gl_djh,kh_sn,th_yfje,th_sfje,th_status,th_jsfs,th_hkje,th_qk,th_xsrq "
+                                "from jxc_xsthd")),
+        kFirst + QStringLiteral("/K/-103.12/-103.12/0/1/0/False/2024-03-15"));
     EXPECT_EQ(Str("select count(*) from jxc_log where log_note=?1",
                   {QStringLiteral("增加未审核销售退货单XT24031510001，共2种商品")}),
               QStringLiteral("1"));
@@ -215,7 +220,8 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
         });
         pending->btnTab2ModiClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select th_yfje,th_sfje from jxc_xsthd")), QStringLiteral("-112.16/-112.16"));
+    EXPECT_EQ(RowsText(QStringLiteral("select th_yfje,th_sfje from jxc_xsthd")),
+              QStringLiteral("-112.16/-112.16"));
     EXPECT_EQ(Num("select th_zje from jxc_xsthsp where g_sn='C'"), 36.16);
     Screenshot(f, QStringLiteral("sales_return_pending"));
 
@@ -233,8 +239,9 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
               QStringLiteral("1/-112.16/-100"));
     EXPECT_DOUBLE_EQ(Num("select sum(xj_je) from jxc_xjyh where gl_djh=?1", {kFirst}), -100);
     EXPECT_EQ(GetLastLedgerBalance(QStringLiteral("K"), QStringLiteral("kh")), QStringLiteral("487.84"));
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,kc_sl from jxc_kcsp where g_sn in ('C','F') order by g_sn")),
-              QStringLiteral("C/4 F/22"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select g_sn,kc_sl from jxc_kcsp where g_sn in ('C','F') order by g_sn")),
+        QStringLiteral("C/4 F/22"));
     EXPECT_EQ(f->Q_Shdj.RecordCount(), 0);
 }
 
@@ -270,8 +277,9 @@ TEST_F(SalesReturnTest, WholeReturnRefusalsAndItsSaleMark) {
     EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where kh_sn='K'")),
               QStringLiteral("0/"));
     EXPECT_EQ(Num("select count(*) from jxc_xsthsp"), 0);
-    EXPECT_EQ(Str("select count(*) from jxc_log where log_note=?1", {QStringLiteral("删除顾客退货单：") + kFirst}),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        Str("select count(*) from jxc_log where log_note=?1", {QStringLiteral("删除顾客退货单：") + kFirst}),
+        QStringLiteral("1"));
 }
 
 TEST_F(SalesReturnTest, EditorRefusesQuantityAndDiscountAtZeroOrBelow) {
@@ -341,10 +349,11 @@ TEST_F(SalesReturnTest, QuickPickTakesTheGoodsOwnUnitAndPriceWithOrWithoutABatch
         f->btnAddOldClick();
     }
     // C has no batch in the warehouse: produced today; F comes from its batch at its cost.
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,th_sl,th_dj,th_zje,dw_name,g_sptm,t_scrq,th_cbj,th_zcb,th_zsl,"
-                                      "g_zhxs from jxc_xsthsp order by id")),
-              QStringLiteral("C/1/8/8/个/C/2024-03-15/0/0/1/1 F/1/7/7/个/F/2024-01-20/5.5/5.5/1/1 "
-                             "C/1/8/8/个/C/2024-03-15/0/0/1/1"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select g_sn,th_sl,th_dj,th_zje,dw_name,g_sptm,t_scrq,th_cbj,th_zcb,th_zsl,"
+                                "g_zhxs from jxc_xsthsp order by id")),
+        QStringLiteral("C/1/8/8/个/C/2024-03-15/0/0/1/1 F/1/7/7/个/F/2024-01-20/5.5/5.5/1/1 "
+                       "C/1/8/8/个/C/2024-03-15/0/0/1/1"));
     EXPECT_DOUBLE_EQ(f->tyfje->Value(), 23);
 }
 
@@ -398,12 +407,14 @@ TEST_F(SalesReturnTest, AnotherOperatorsLinesUnderTheNumberStayOutOfTotalsPrintA
 TEST_F(SalesReturnTest, DeletingAPendingReturnLeavesAnotherOperatorsReturnUnderTheSameNumber) {
     // Two pending returns under one number (the till and the back office drew it at once).
     const auto header = [](const QString& op, double due) {
-        Db().exec(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_yfje,th_sfje,a_name,"
-                                 "th_status,th_jsfs) values (?1,'K',?2,?3,'2024-03-15',?4,?4,?5,0,1)"),
-                  {kFirst, fx::kWarehouse, fx::kHandler, -due, op});
-        Db().exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_zje,th_dzl) values "
-                                 "(?1,'C',?2,1,?3,?3,1)"),
-                  {kFirst, op, due});
+        Db().exec(
+            QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_yfje,th_sfje,a_name,"
+                           "th_status,th_jsfs) values (?1,'K',?2,?3,'2024-03-15',?4,?4,?5,0,1)"),
+            {kFirst, fx::kWarehouse, fx::kHandler, -due, op});
+        Db().exec(
+            QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_zje,th_dzl) values "
+                           "(?1,'C',?2,1,?3,?3,1)"),
+            {kFirst, op, due});
     };
     header(QStringLiteral("李四"), 10);
     header(CurOperatorName, 20);
@@ -497,10 +508,12 @@ TEST_F(SalesReturnTest, WholeReturnThroughTheSalesQueryComesIntoTheEntry) {
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Xsdjcx"), [&](QDialog& d) {
         EXPECT_EQ(DialogMode, QStringLiteral("xsth"));
-        Db().exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_je,th_tax,th_taxdj,th_taxje,"
-                                 "th_zje,th_dzl,th_zsl,dw_name,t_scrq) select ?1,g_sn,?2,ls_sl,ls_dj,ls_je,ls_tax,"
-                                 "ls_taxdj,ls_taxje,ls_zje,ls_dzl,ls_zsl,dw_name,t_scrq from jxc_lsxssp where gl_djh=?3"),
-                  {F_Xsth->EntryNumber(), CurOperatorName, sale});
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_xsthsp (gl_djh,g_sn,a_name,th_sl,th_dj,th_je,th_tax,th_taxdj,th_taxje,"
+                "th_zje,th_dzl,th_zsl,dw_name,t_scrq) select ?1,g_sn,?2,ls_sl,ls_dj,ls_je,ls_tax,"
+                "ls_taxdj,ls_taxje,ls_zje,ls_dzl,ls_zsl,dw_name,t_scrq from jxc_lsxssp where gl_djh=?3"),
+            {F_Xsth->EntryNumber(), CurOperatorName, sale});
         EntryHeaderValues v;
         v.partyCode = QStringLiteral("K");
         v.partyName = QStringLiteral("客户K");
@@ -530,7 +543,8 @@ TEST_F(SalesReturnTest, WholeReturnThroughTheSalesQueryComesIntoTheEntry) {
         f->close();
     }
     // Yes at closing saves the return and marks the sale the same way.
-    EXPECT_EQ(RowsText(QStringLiteral("select kh_sn,th_yfje,th_sfje from jxc_xsthd")), QStringLiteral("K/-500/-500"));
+    EXPECT_EQ(RowsText(QStringLiteral("select kh_sn,th_yfje,th_sfje from jxc_xsthd")),
+              QStringLiteral("K/-500/-500"));
     EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where kh_sn='K'")),
               QStringLiteral("1/") + kFirst);
     EXPECT_TRUE(ZdthDjh.isEmpty());
@@ -549,8 +563,9 @@ TEST_F(SalesReturnTest, SavedWithTheCheckOnSaveItIsPostedAtOnce) {
     pick(f, {{QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 1}});
     {
         ScriptedUi ui;
-        ui.Answer(QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中"
-                                 "取消审核！"),
+        ui.Answer(QStringLiteral(
+                      "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“销售退货查询”功能中"
+                      "取消审核！"),
                   true);
         f->btnOKClick();
     }
