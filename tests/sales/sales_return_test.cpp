@@ -691,3 +691,25 @@ TEST_F(SalesReturnTest, WithoutTheCheckRightPendingReturnsAreKeptButNotChecked) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SalesReturnTest, AnUnfinishedStocktakeLeavesTheReturnSavedButPending) {
+    ParamShdj = QStringLiteral("1");
+    fx::addStocktake(QStringLiteral("2024-03-10"), {QStringLiteral("F")}, false);
+    TF_Xsth* f = open();
+    chooseCustomer(f, QStringLiteral("K"));
+    pick(f, {{QStringLiteral("F"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 0}});
+    {
+        ScriptedUi ui;
+        ui.Answer(true);
+        f->btnOKClick();
+        ASSERT_EQ(ui.Messages().size(), 2u);
+        EXPECT_FALSE(ui.LastText().isEmpty());
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select th_status,th_yfje from jxc_xsthd")), QStringLiteral("0/-7"));
+    EXPECT_EQ(Num("select kc_sl from jxc_kcsp where g_sn='F'"), 10);
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("XT24031510002"));
+}
+
+}  // namespace
