@@ -5,6 +5,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
+#include "documents/pending_tab.h"
 #include "sales/sale_kinds.h"
 
 #include <QComboBox>
@@ -84,6 +85,24 @@ void TF_Xsth::FormClose() {
     ZdthDjh.clear();
     saved_ = false;
     DocumentForm::FormClose();
+}
+
+bool TF_Xsth::onPendingTabFree() const {
+    return cxPage->currentWidget() == cxTab2 && !static_cast<PendingTab*>(cxTab2)->partnerPanelOpen();
+}
+
+void TF_Xsth::KeyF2() {
+    if (onPendingTabFree())
+        btnAddOldClick();
+    else
+        DocumentForm::KeyF2();
+}
+
+void TF_Xsth::KeyF5() {
+    if (onPendingTabFree())
+        btnOKClick();
+    else
+        DocumentForm::KeyF5();
 }
 
 void TF_Xsth::btnZdthClick() {

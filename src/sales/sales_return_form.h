@@ -17,6 +17,10 @@ public:
     void initTab() override;
     bool FormCloseQuery() override;
     void FormClose() override;
+    // F2 adds goods and F5 saves the entry from either tab, unless the pending tab's customer
+    // list is open.
+    void KeyF2() override;
+    void KeyF5() override;
 
     // 整单退货(F7): the query of checked sales in DialogMode "xsth".
     void btnZdthClick();
@@ -27,6 +31,7 @@ protected:
     void AfterHeaderAppended(const QString& number, qint64 headerId) override;
 
 private:
+    bool onPendingTabFree() const;
     // Enables 整单退货 when the query it opens is there.
     void applyWholeReturnButton();
 

@@ -625,6 +625,14 @@ TEST_F(SalesReturnTest, GoodsAddedToAPendingReturnJoinItAndLeaveTheEntryAlone) {
     pending->btnSearch2Click();
     ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
     {
+        // F2 and F5 on this tab still add goods to, and save, the return being entered.
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Xsth_Add"), [](QDialog&) {});
+        f->KeyF2();
+        f->KeyF5();
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("单据中没有业务发生，不能保存！")});
+    }
+    {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Xsth_Add"), [](QDialog& d) {
             auto& p = static_cast<TF_Xsth_Add&>(d);
