@@ -36,8 +36,8 @@ QDateEdit* searchDateEdit(QWidget* parent, const QString& name) {
 
 }  // namespace
 
-AdvancedSearchDialog::AdvancedSearchDialog(const AdvancedSearchSpec& spec)
-    : FormBase(spec.className, QStringLiteral("高级查询")), spec_(spec) {
+AdvancedSearchDialog::AdvancedSearchDialog(const AdvancedSearchSetup& setup)
+    : FormBase(setup.className, QStringLiteral("高级查询")), setup_(setup) {
     auto* lay = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("开单日期："), this), 0, 0);
@@ -50,10 +50,10 @@ AdvancedSearchDialog::AdvancedSearchDialog(const AdvancedSearchSpec& spec)
     dates->addStretch(1);
     grid->addLayout(dates, 0, 1);
 
-    grid->addWidget(new QLabel(spec.partyLabel, this), 1, 0);
+    grid->addWidget(new QLabel(setup.partyLabel, this), 1, 0);
     auto* party = new QHBoxLayout;
     partyBox = new QLineEdit(this);
-    partyBox->setObjectName(spec.partyBoxName);
+    partyBox->setObjectName(setup.partyBoxName);
     SetNameFieldFilter(partyBox);
     btnGhs = new QToolButton(this);
     btnGhs->setObjectName(QStringLiteral("btnGhs"));
@@ -85,24 +85,24 @@ AdvancedSearchDialog::AdvancedSearchDialog(const AdvancedSearchSpec& spec)
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("查询(F5)"));
-    btnExit = NewButton(this, spec.exitName, QStringLiteral("退出(Esc)"));
+    btnExit = NewButton(this, setup.exitName, QStringLiteral("退出(Esc)"));
     row->addWidget(btnOK);
     row->addWidget(btnExit);
     lay->addLayout(row);
 
     // The class panel floats over the dialog below the class box.
     classPanel = new QFrame(this);
-    classPanel->setObjectName(spec.classPanelName);
+    classPanel->setObjectName(setup.classPanelName);
     classPanel->setFrameShape(QFrame::Box);
     classPanel->setAutoFillBackground(true);
     auto* pl = new QVBoxLayout(classPanel);
     classTree = new GoodsClassTree(classPanel);
-    classTree->setObjectName(spec.classTreeName);
+    classTree->setObjectName(setup.classTreeName);
     classTree->SetQuery(&F_DataModule->Q_GClass5);
     pl->addWidget(classTree, 1);
     auto* pb = new QHBoxLayout;
-    btnClassOK = NewButton(classPanel, spec.classOKName, QStringLiteral("确定"));
-    btnClassExit = NewButton(classPanel, spec.classExitName, QStringLiteral("退出"));
+    btnClassOK = NewButton(classPanel, setup.classOKName, QStringLiteral("确定"));
+    btnClassExit = NewButton(classPanel, setup.classExitName, QStringLiteral("退出"));
     pb->addStretch(1);
     pb->addWidget(btnClassOK);
     pb->addWidget(btnClassExit);
@@ -121,8 +121,8 @@ AdvancedSearchDialog::AdvancedSearchDialog(const AdvancedSearchSpec& spec)
 
 void AdvancedSearchDialog::FormActivate() {
     const QDate today = Today();
-    tdate1->setDate(spec_.periodFromPreviousMonth ? QDate(today.year(), today.month(), 1).addMonths(-1)
-                                                  : today.addMonths(-1));
+    tdate1->setDate(setup_.periodFromPreviousMonth ? QDate(today.year(), today.month(), 1).addMonths(-1)
+                                                   : today.addMonths(-1));
     tdate2->setDate(today);
     FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
     FillCodedCombo(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"),
@@ -149,7 +149,7 @@ bool AdvancedSearchDialog::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void AdvancedSearchDialog::btnGhsClick() {
-    if (FormBase* list = spec_.partyList ? spec_.partyList() : nullptr) ShowModalForm(list);
+    if (FormBase* list = setup_.partyList ? setup_.partyList() : nullptr) ShowModalForm(list);
 }
 
 void AdvancedSearchDialog::ShowClassPanel() {

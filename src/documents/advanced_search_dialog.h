@@ -19,7 +19,7 @@ class QToolButton;
 // one go. It searches nothing itself: "查询(F5)" leaves RunMode "1" and the chosen class code
 // in SelectedKey, and the caller reads the boxes. The purchase query and the sales query
 // each have one, told apart by what they name here.
-struct AdvancedSearchSpec {
+struct AdvancedSearchSetup {
     QString className;                     // "TF_Xsth_Search"
     QString partyLabel;                    // "客户名称："
     QString partyBoxName;                  // "tkh"
@@ -36,7 +36,7 @@ struct AdvancedSearchSpec {
 class AdvancedSearchDialog : public FormBase {
     Q_OBJECT
 public:
-    explicit AdvancedSearchDialog(const AdvancedSearchSpec& spec);
+    explicit AdvancedSearchDialog(const AdvancedSearchSetup& setup);
 
     void FormActivate() override;
     void FormClose() override;
@@ -69,7 +69,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
-    AdvancedSearchSpec spec_;
+    AdvancedSearchSetup setup_;
 };
 
 // The partner list that drops down under the advanced search's partner box: the active

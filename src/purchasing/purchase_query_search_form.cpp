@@ -6,8 +6,8 @@ TF_Cgth_Zdth_Search* F_Cgth_Zdth_Search = nullptr;
 
 namespace {
 
-AdvancedSearchSpec purchaseSearchSpec() {
-    AdvancedSearchSpec s;
+AdvancedSearchSetup purchaseSearchSetup() {
+    AdvancedSearchSetup s;
     s.className = QStringLiteral("TF_Cgth_Zdth_Search");
     s.partyLabel = QStringLiteral("供  货  商：");
     s.partyBoxName = QStringLiteral("tghs");
@@ -22,4 +22,4 @@ AdvancedSearchSpec purchaseSearchSpec() {
 
 }  // namespace
 
-TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search() : AdvancedSearchDialog(purchaseSearchSpec()) {}
+TF_Cgth_Zdth_Search::TF_Cgth_Zdth_Search() : AdvancedSearchDialog(purchaseSearchSetup()) {}

@@ -7,8 +7,8 @@ TF_Xsth_Search_KhSele* F_Xsth_Search_KhSele = nullptr;
 
 namespace {
 
-AdvancedSearchSpec salesSearchSpec() {
-    AdvancedSearchSpec s;
+AdvancedSearchSetup salesSearchSetup() {
+    AdvancedSearchSetup s;
     s.className = QStringLiteral("TF_Xsth_Search");
     s.partyLabel = QStringLiteral("客户名称：");
     s.partyBoxName = QStringLiteral("tkh");
@@ -24,7 +24,7 @@ AdvancedSearchSpec salesSearchSpec() {
 
 }  // namespace
 
-TF_Xsth_Search::TF_Xsth_Search() : AdvancedSearchDialog(salesSearchSpec()) {}
+TF_Xsth_Search::TF_Xsth_Search() : AdvancedSearchDialog(salesSearchSetup()) {}
 
 TF_Xsth_Search_KhSele::TF_Xsth_Search_KhSele()
     : PartyListPopup(QStringLiteral("TF_Xsth_Search_KhSele"), CustomerParty(), QStringLiteral("cxGridKh"),
