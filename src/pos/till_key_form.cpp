@@ -41,6 +41,7 @@ TF_PosKey::TF_PosKey() : FormBase(QStringLiteral("TF_PosKey"), QStringLiteral("�
     root->addWidget(note);
     auto* buttons = new QHBoxLayout;
     btnStart = NewButton(this, QStringLiteral("btnStart"), QStringLiteral("单击该按钮开始设置快捷键"));
+    btnStart->setMinimumWidth(btnStart->fontMetrics().horizontalAdvance(btnStart->text()) + 32);
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
     buttons->addWidget(btnStart);

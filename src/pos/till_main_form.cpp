@@ -371,6 +371,11 @@ void TF_PosMainForm::FormActivate() {
     cxGrid->setColumnHidden(5, !FormFlag2);
     cxGrid->setColumnHidden(6, !FormFlag2);
     fillLegend();
+    // The entries of windows this program does not carry yet cannot be chosen.
+    for (const TillMenuItem& m : kMenu)
+        if (m.window)
+            if (QAction* a = PopupMenu1->findChild<QAction*>(QString::fromLatin1(m.name)))
+                a->setEnabled(IsWindowRegistered(QString::fromLatin1(m.window)));
 }
 
 void TF_PosMainForm::fillLegend() {

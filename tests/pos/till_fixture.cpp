@@ -86,7 +86,7 @@ void TillTest::SetUp() {
                                                      {QStringLiteral("B"), 50, 15}});
     Db().exec(QStringLiteral("update jxc_poscs set pos_tmlx=1,pos_jzqz='24',pos_zlws=3,pos_kxjk=3,pos_qxjk=2,"
                              "pos_dkqx=1"));
-    Db().exec(QStringLiteral("update jxc_xtcs set cs_posfkws=1,cs_xsjgts=1,cs_cs004=1,cs_kc=1"));
+    Db().exec(QStringLiteral("update jxc_xtcs set cs_posfkws=1,cs_xsjgts=1,cs_cs004=1,cs_kc=1,cs_posdj=1"));
     Db().exec(QStringLiteral("update jxc_admin set a_zreoje=0.5"));
     Db().exec(QStringLiteral("update jxc_posprint set pp_zjdy=1,pp_fs='1',pp_kd=1,pp_bzxx=0"));
     QDir().mkpath(dir() + QStringLiteral("report"));
