@@ -108,9 +108,7 @@ void BM_ScanToShownLine(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.PauseTiming();
     DeleteAllTillLines(till->Sale());
-    state.ResumeTiming();
 }
 BENCHMARK(BM_ScanToShownLine)->Unit(benchmark::kMillisecond)->Iterations(200);
 

@@ -150,6 +150,13 @@ TF_PosMainForm::TF_PosMainForm()
     tbh->setObjectName(QStringLiteral("tbh"));
     SetNameFieldFilter(tbh);
     tbh->installEventFilter(this);
+    // Letters are typed in upper case, as the codes are stored.
+    connect(tbh, &QLineEdit::textEdited, this, [this](const QString& t) {
+        if (t == t.toUpper()) return;
+        const int at = tbh->cursorPosition();
+        tbh->setText(t.toUpper());
+        tbh->setCursorPosition(at);
+    });
     codeRow->addWidget(tbh, 1);
     btnMenu = NewButton(this, QStringLiteral("btnMenu"), QStringLiteral("系统功能"));
     codeRow->addWidget(btnMenu);
@@ -350,16 +357,9 @@ void TF_PosMainForm::FormActivate() {
     RzStatusPane_Soft->setText(BrandShort + QStringLiteral("软件"));
     compName->setText(CompanyShortName);
     setWindowTitle(BrandShort + QStringLiteral("食品进销存POS管理系统 ") + VersionLabel);
+    ShiftStart = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     ClearExpiredSpecialPrices();
-    // Held sales of earlier days go when only today's are kept.
-    if (ParamPoshooktoday != QLatin1String("0") && ParamPoshooktoday != QLatin1String("False")) {
-        db::Transaction tx(Db());
-        Db().exec(QStringLiteral("delete from jxc_posxssp where gl_djh in (select gl_djh from jxc_posxsd where "
-                                 "pos_note='gd' and pos_xsrq<?1)"),
-                  {TodayText()});
-        Db().exec(QStringLiteral("delete from jxc_posxsd where pos_note='gd' and pos_xsrq<?1"), {TodayText()});
-        tx.commit();
-    }
+    PurgeHeldSales();
     sale_.settings = ReadTillSettings();
     ComKxInit();
     setInitValue();
@@ -898,6 +898,7 @@ void TF_PosMainForm::shiftHandover() {
     openByName(QStringLiteral("TF_Posxs_Hb"));
     if (RunMode == QLatin1String("1")) {
         RunMode.clear();
+        ShiftStart = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         close();
     }
 }

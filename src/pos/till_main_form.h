@@ -112,6 +112,9 @@ public:
     QTableWidget* gridGoods;
     QLabel* imgGoods;
 
+    // The start of the cashier's shift, "yyyy-MM-dd HH:mm:ss": set at activation and after a handover.
+    QString ShiftStart;
+
     db::Query Q_Posxs;
     db::Query Q_PosGoods;
 

@@ -543,6 +543,16 @@ void ClearExpiredSpecialPrices() {
               {TodayText()});
 }
 
+void PurgeHeldSales() {
+    if (ParamPoshooktoday == QLatin1String("0") || ParamPoshooktoday == QLatin1String("False")) return;
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("delete from jxc_posxssp where gl_djh in (select gl_djh from jxc_posxsd where "
+                             "pos_note='gd' and pos_xsrq<?1)"),
+              {TodayText()});
+    Db().exec(QStringLiteral("delete from jxc_posxsd where pos_note='gd' and pos_xsrq<?1"), {TodayText()});
+    tx.commit();
+}
+
 QString MemberOfCard(const QString& card) {
     if (card.trimmed().isEmpty()) return {};
     return txt(Db().scalar(QStringLiteral("select hy_sn from jxc_hyxx where hy_bh=?1 order by id limit 1"),

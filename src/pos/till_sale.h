@@ -98,6 +98,8 @@ void DeleteAllTillLines(const TillSale& sale);
 
 // Updates the special prices whose period ended before today.
 void ClearExpiredSpecialPrices();
+// Deletes the held sales of earlier days when only today's are kept (ParamPoshooktoday).
+void PurgeHeldSales();
 
 // ---- writing the till document
 

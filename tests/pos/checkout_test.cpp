@@ -203,10 +203,12 @@ TEST_F(TillTest, PaymentRefusalsKeepTheFormOpen) {
         });
         till->FormKeyDown(116);
     }
-    // A rounding-off above the limit, set where typing would have cut it.
+    // A rounding-off above the limit, set where typing would have cut it; without a member
+    // the stored-value field is closed.
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Posxs_Fk"), [&](QDialog& d) {
         auto& fk = static_cast<TF_Posxs_Fk&>(d);
+        EXPECT_FALSE(fk.tczk->isEnabled());
         fk.tmlje->SetValue(0.6);
         Click(&d, QStringLiteral("btnSave"));
         EXPECT_EQ(ui.LastText(), QStringLiteral("您的最大抹零金额为：0.5元，不能超过这一数值！"));
@@ -222,10 +224,14 @@ TEST_F(TillTest, PaymentRefusalsKeepTheFormOpen) {
         SetText(&d, QStringLiteral("tyhk"), QStringLiteral("0.2"));
         SetText(&d, QStringLiteral("twxje"), QStringLiteral("12.2"));
         EXPECT_EQ(Text(&d, QStringLiteral("zlje")), QStringLiteral("0.00"));
-        Click(&d, QStringLiteral("btnSave"));
+        // A second press finds the save already under way and does nothing.
+        auto& fk = static_cast<TF_Posxs_Fk&>(d);
+        fk.btnSaveClick();
+        fk.btnSaveClick();
     });
     till->FormKeyDown(116);
     EXPECT_EQ(num("select count(*) from jxc_posxsd"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 1);
 }
 
 // The stored value is checked against the balance the transaction reads, not the one the

@@ -56,6 +56,19 @@ TEST_F(TillTest, ClosingAsksAboutTheLinesThenAboutLeaving) {
     }
 }
 
+// Held sales of earlier days go at the start when only today's are kept.
+TEST_F(TillTest, TheStartClearsYesterdaysHeldSalesWhenOnlyTodaysAreKept) {
+    fx::addHeldSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 1, 12.5, QStringLiteral("2024-01-10")}});
+    const QString today = fx::addHeldSale(QStringLiteral("2024-03-15"), {{QStringLiteral("B"), 1, 18.5}});
+    Db().exec(QStringLiteral("update jxc_xtcs set cs_poshooktoday=1"));
+    TF_PosMainForm* till = openTill();
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh from jxc_posxsd")), today);
+    EXPECT_EQ(num("select count(*) from jxc_posxssp"), 1);
+    EXPECT_EQ(till->ShiftStart, QStringLiteral("2024-03-15 10:00:00"));
+    // A held number is not given to a new sale.
+    EXPECT_NE(till->gldjh->text(), today);
+}
+
 TEST_F(TillTest, KeysFollowTheKeyMapAndF5AlwaysPays) {
     TF_PosMainForm* till = openTill();
     ScriptedUi ui;
