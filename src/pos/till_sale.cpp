@@ -42,7 +42,26 @@ QString takenJoin() {
 
 using NewLine = TillLineValues;
 
+// A renumbering inside a transaction that then fails is rolled back: the sale keeps the
+// number its lines still carry.
+class KeptNumber {
+public:
+    explicit KeptNumber(TillSale& sale) : sale_(sale), before_(sale.number) {}
+    ~KeptNumber() {
+        if (!committed_) sale_.number = before_;
+    }
+    KeptNumber(const KeptNumber&) = delete;
+    KeptNumber& operator=(const KeptNumber&) = delete;
+    void committed() { committed_ = true; }
+
+private:
+    TillSale& sale_;
+    QString before_;
+    bool committed_ = false;
+};
+
 qint64 insertLine(TillSale& sale, const NewLine& l) {
+    KeptNumber kept(sale);
     db::Transaction tx(Db());
     KeepNumberFree(sale);
     const double cost = l.cost * l.factor;
@@ -71,6 +90,7 @@ qint64 insertLine(TillSale& sale, const NewLine& l) {
                                                                {"t_zp", l.gift},
                                                                {"a_name", sale.cashier}});
     tx.commit();
+    kept.committed();
     return id;
 }
 
@@ -576,6 +596,7 @@ QString WriteTillDocument(const TillDocumentKind& kind, TillSale& sale, const Ti
     const QString tl = QString::fromLatin1(kind.tillLines);
     const QString dh = QString::fromLatin1(kind.docHeader);
     const QString dl = QString::fromLatin1(kind.docLines);
+    KeptNumber kept(sale);
     db::Transaction tx(d);
     KeepNumberFree(sale);
     const QString number = sale.number;
@@ -646,6 +667,7 @@ QString WriteTillDocument(const TillDocumentKind& kind, TillSale& sale, const Ti
     kind.post(number);
     d.exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?1"), {number});
     tx.commit();
+    kept.committed();
     return number;
 }
 

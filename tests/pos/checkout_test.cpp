@@ -162,6 +162,8 @@ TEST_F(TillTest, APaymentThatFailsWritesNothingAndKeepsTheLines) {
     TF_PosMainForm* till = openTill();
     till->setFilterGoods(QStringLiteral("6901234567892"));
     const QString number = till->gldjh->text();
+    // Another till stored its copy under this number: the payment renumbers before it fails.
+    Db().exec(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,a_name) values (?1,'B','amy')"), {number});
     const fx::Dump before = fx::dumpTables();
     fx::injectFailure(QStringLiteral("ledger"), QStringLiteral("jxc_goodslist"), QStringLiteral("insert"));
     ScriptedUi ui;
@@ -175,6 +177,7 @@ TEST_F(TillTest, APaymentThatFailsWritesNothingAndKeepsTheLines) {
     EXPECT_TRUE(ui.LastText().contains(QStringLiteral("injected"))) << ui.LastText().toStdString();
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList{});
     EXPECT_EQ(till->gldjh->text(), number);
+    EXPECT_EQ(till->Sale().number, number);
     EXPECT_EQ(till->cxGrid->rowCount(), 1);
     EXPECT_TRUE(printed.isEmpty());
 }
