@@ -10,6 +10,7 @@
 #include "common/ui/messages.h"
 #include "pos/till_main_form.h"
 #include "pos/till_sale.h"
+#include "posting/stock.h"
 
 #include <benchmark/benchmark.h>
 #include <QDateTime>
@@ -133,6 +134,14 @@ void BM_FiveLineCheckout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FiveLineCheckout)->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// The month snapshot the sale's posting refreshes: a sum over the warehouse's stock rows,
+// the part of a checkout that grows with the goods.
+void BM_MonthSnapshotOfThePosting(benchmark::State& state) {
+    tillDatabase();
+    for (auto _ : state) UpdateMonthStock(QStringLiteral("100001"), QStringLiteral("2024-03"));
+}
+BENCHMARK(BM_MonthSnapshotOfThePosting)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 // One-line checkouts on a day that already has range(0) till sales.
 void BM_CheckoutAfterSalesOfTheDay(benchmark::State& state) {

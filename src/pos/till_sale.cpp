@@ -308,12 +308,19 @@ LookupResult TillLookup(TillSale& sale, const QString& key, db::Query& picker) {
                            params);
         }
         if (rows == 0) {
-            const QString like = SqlQuoteContains(safe);
+            // The fragment as typed and in the stored form.
+            QStringList matches;
+            QStringList forms{key};
+            if (safe != key) forms << safe;
+            for (const QString& form : forms) {
+                const QString like = SqlQuoteContains(form);
+                matches << QStringLiteral("a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.g_sptm like %1")
+                               .arg(like);
+            }
             rows = run(QStringLiteral("select distinct %1,a.dw_name as dwname,a.g_sptm as sptm,1 as zhxs from "
                                       "jxc_goods a,jxc_tkc c where a.g_sn=c.g_sn and a.g_sn<>'00000000' and "
-                                      "a.g_jy=0 and c.ck_sn=?1 and (a.g_sn like %2 or a.g_name like %2 or "
-                                      "a.g_jm like %2 or a.g_sptm like %2) and c.t_sl>0 order by a.g_sn,c.t_scrq")
-                           .arg(pick, like),
+                                      "a.g_jy=0 and c.ck_sn=?1 and (%2) and c.t_sl>0 order by a.g_sn,c.t_scrq")
+                           .arg(pick, matches.join(QStringLiteral(" or "))),
                        {sale.warehouse});
         }
     }
