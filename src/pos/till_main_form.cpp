@@ -52,24 +52,27 @@ struct TillMenuItem {
     const char* name;
     const char* caption;
     const char* window;  // opened by registered class name; nullptr: the till's own action
+    const char* needs;   // a further window the entry cannot work without (nullptr: none)
+    const char* authCaption = nullptr;  // the supervisor's authorisation asked first
 };
 
 const TillMenuItem kMenu[] = {
-    {"N_Font", "商品列表字体设置(&L)", nullptr},
-    {"N_Syymx", "打印当前收银员明细(&M)", "TF_Posxs_Syymx"},
-    {"N_Key", "快捷键设置(&N)", "TF_PosKey"},
-    {"N_Print", "打印设置(&O)", "TF_PosPrinSet"},
-    {"N_Pwd", "修改密码(&P)", "TF_PwdModi"},
-    {"N_Dyxp", "补打小票(&Q)", "TF_Posxs_Dyxp"},
-    {"N_Gzcx", "挂账查询(&R)", "TF_Posxs_Jg"},
-    {"N_Dhzp", "兑换赠品(&S)", "TF_Dhzp"},
-    {"N_Hyadd", "增加会员(&T)", "TF_Hygl_Add"},
-    {"N_Hyxf", "会员充值(&U)", "TF_Hyxf"},
-    {"N_Rk", "入款(&V)", "TF_Posxs_Rk"},
-    {"N_Ck", "出款(&W)", "TF_Posxs_Ck"},
-    {"N_Th", "顾客退货(&X)", "TF_Posxs_Th"},
-    {"N_Hb", "换班(&Y)", "TF_Posxs_Hb"},
-    {"N_Exit", "退出(&Z)", nullptr},
+    {"N_Font", "商品列表字体设置(&L)", nullptr, nullptr},
+    {"N_Syymx", "打印当前收银员明细(&M)", "TF_Posxs_Syymx", nullptr},
+    {"N_Key", "快捷键设置(&N)", "TF_PosKey", nullptr},
+    {"N_Print", "打印设置(&O)", "TF_PosPrinSet", nullptr},
+    {"N_Pwd", "修改密码(&P)", "TF_PwdModi", nullptr},
+    {"N_Dyxp", "补打小票(&Q)", "TF_Posxs_Dyxp", nullptr},
+    {"N_Gzcx", "挂账查询(&R)", "TF_Posxs_Jg", nullptr},
+    {"N_Dhzp", "兑换赠品(&S)", "TF_Dhzp", nullptr},
+    // Adding and topping up a member belong with the member selection of the sale.
+    {"N_Hyadd", "增加会员(&T)", "TF_Hygl_Add", "TF_Posxs_SeleHy"},
+    {"N_Hyxf", "会员充值(&U)", "TF_Hyxf", "TF_Posxs_SeleHy"},
+    {"N_Rk", "入款(&V)", "TF_Posxs_Rk", "TF_Posxs_Login", "入款-柜长授权"},
+    {"N_Ck", "出款(&W)", "TF_Posxs_Ck", "TF_Posxs_Login", "出款-柜长授权"},
+    {"N_Th", "顾客退货(&X)", "TF_Posxs_Th", "TF_Posxs_Login", "退货-柜长授权"},
+    {"N_Hb", "换班(&Y)", "TF_Posxs_Hb", nullptr},
+    {"N_Exit", "退出(&Z)", nullptr, nullptr},
 };
 
 QLabel* newLabel(QWidget* parent, const QString& name, const QString& text = {}) {
@@ -306,13 +309,21 @@ void TF_PosMainForm::buildMenu() {
         QAction* a = PopupMenu1->addAction(QString::fromUtf8(m.caption));
         a->setObjectName(QString::fromLatin1(m.name));
         const QString window = m.window ? QString::fromLatin1(m.window) : QString();
-        connect(a, &QAction::triggered, this, [this, name = QString::fromLatin1(m.name), window] {
+        const QString auth = m.authCaption ? QString::fromUtf8(m.authCaption) : QString();
+        connect(a, &QAction::triggered, this, [this, name = QString::fromLatin1(m.name), window, auth] {
             if (name == QLatin1String("N_Font")) return setFontSize();
             if (name == QLatin1String("N_Exit")) return void(close());
             if (name == QLatin1String("N_Gzcx")) return posJG();
             if (name == QLatin1String("N_Hb")) return shiftHandover();
             if (name == QLatin1String("N_Dhzp")) DocKind.clear();
             if (name == QLatin1String("N_Print")) CallerTag = QStringLiteral("posxs");
+            if (!auth.isEmpty()) {
+                // The action's window opens only after a supervisor authorised it.
+                FormBase* login = WindowInstance(QStringLiteral("TF_Posxs_Login"));
+                if (!login) return;
+                login->setWindowTitle(auth);
+                if (ShowModalForm(login) != QDialog::Accepted) return;
+            }
             openByName(window);
             if (name == QLatin1String("N_Print")) CallerTag.clear();
             if (name == QLatin1String("N_Key")) {
@@ -371,11 +382,16 @@ void TF_PosMainForm::FormActivate() {
     cxGrid->setColumnHidden(5, !FormFlag2);
     cxGrid->setColumnHidden(6, !FormFlag2);
     fillLegend();
-    // The entries of windows this program does not carry yet cannot be chosen.
+    updateMenu();
+}
+
+// The entries of windows this program does not carry yet cannot be chosen.
+void TF_PosMainForm::updateMenu() {
     for (const TillMenuItem& m : kMenu)
         if (m.window)
             if (QAction* a = PopupMenu1->findChild<QAction*>(QString::fromLatin1(m.name)))
-                a->setEnabled(IsWindowRegistered(QString::fromLatin1(m.window)));
+                a->setEnabled(IsWindowRegistered(QString::fromLatin1(m.window)) &&
+                              (!m.needs || IsWindowRegistered(QString::fromLatin1(m.needs))));
 }
 
 void TF_PosMainForm::fillLegend() {

@@ -58,6 +58,7 @@ public:
     void posJG();
     void shiftHandover();
     void setFontSize();
+    void updateMenu();
     // The display port and decimals dialogs: no menu entry or key calls these.
     void N2Click();
     void N11Click();

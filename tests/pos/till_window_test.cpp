@@ -1,6 +1,7 @@
 #include "till_fixture.h"
 
 #include "common/data_module.h"
+#include "apps/till/till_windows.h"
 #include "common/ui/window_registry.h"
 #include "platform/devices/devices.h"
 #include "platform/sys/single_instance.h"
@@ -101,12 +102,20 @@ TEST_F(TillTest, KeysFollowTheKeyMapAndF5AlwaysPays) {
     till->FormKeyDown(112);
     EXPECT_FALSE(till->RzPanel_Bottom->isHidden());
     // The next issue's entries stay disabled until their windows are there.
-    for (const char* name : {"N_Gzcx", "N_Rk", "N_Ck", "N_Th", "N_Hb", "N_Dyxp", "N_Syymx"}) {
+    for (const char* name : {"N_Gzcx", "N_Rk", "N_Ck", "N_Th", "N_Hb", "N_Dyxp", "N_Syymx", "N_Hyadd", "N_Hyxf"}) {
         QAction* a = till->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_TRUE(a) << name;
         EXPECT_FALSE(a->isEnabled()) << name;
     }
     EXPECT_TRUE(till->PopupMenu1->findChild<QAction*>(QStringLiteral("N_Font"))->isEnabled());
+    // The till program's windows: the shell's and the member desk's it opens, and its own.
+    RegisterTillProgramWindows();
+    till->updateMenu();
+    for (const char* name : {"N_Key", "N_Print", "N_Pwd", "N_Dhzp"})
+        EXPECT_TRUE(till->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+    for (const char* name : {"N_Hyadd", "N_Hyxf", "N_Rk", "N_Gzcx"})
+        EXPECT_FALSE(till->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+    ClearWindowRegistry();
     // Hold and recall wait for the held-sales window too.
     EXPECT_FALSE(till->FormKeyDown(119) && num("select count(*) from jxc_posxsd") > 0);
 }
