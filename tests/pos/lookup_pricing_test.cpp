@@ -203,3 +203,44 @@ TEST_F(TillTest, ANumberTakenByAnotherTillIsReplacedForThisCashiersLinesOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box of six needs room for six in one batch; its price is the unit's own.
+TEST_F(TillTest, AnAuxiliaryUnitBarcodeNeedsRoomForTheWholeUnit) {
+    Db().exec(QStringLiteral("update jxc_xtcs set cs_fzdw=1"));
+    Db().exec(QStringLiteral("insert into jxc_goodsdw (g_sn,dw_name,g_sptm,g_zhxs,g_sj,g_lsj) values "
+                             "('A','箱','6901234567999',6,70,72)"));
+    TF_PosMainForm* till = openTill();
+    ScriptedUi ui;
+    const QString number = till->gldjh->text();
+    till->setFilterGoods(QStringLiteral("6901234567999"));
+    EXPECT_EQ(RowsText(QStringLiteral("select dw_name,ls_sl,ls_zsl,ls_dj,ls_lsj,g_zhxs,t_scrq,ls_cbj from jxc_lsxssp")),
+              QStringLiteral("箱/1/6/70/72/6/2024-02-01/48"));
+    // Four are left in that batch, two in the older one: no room for another box.
+    till->setFilterGoods(QStringLiteral("6901234567999"));
+    EXPECT_EQ(ui.LastText(), QStringLiteral("仓库里没有所查询的商品信息，请重新输入！"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?1", {number}), 1);
+}
+
+// With warehouse binding an operator bound to no warehouse cannot start a sale.
+TEST_F(TillTest, AnOperatorBoundToNoWarehouseCannotSell) {
+    Db().exec(QStringLiteral("update jxc_xtcs set cs_cgyh=1"));
+    Db().exec(QStringLiteral("update jxc_ckxx set ck_pos=1,ck_asn=''"));
+    CurRoleSn = QStringLiteral("100002");
+    ScriptedUi ui;
+    TF_PosMainForm* till = openTill();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("请添加仓库信息！"));
+    EXPECT_EQ(till->comCk->count(), 0);
+    till->setFilterGoods(QStringLiteral("6901234567892"));
+    EXPECT_EQ(ui.LastText(), QStringLiteral("请添加仓库信息！"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 0);
+    // Bound to the till warehouse, he sells from it.
+    Db().exec(QStringLiteral("update jxc_ckxx set ck_asn=?1"), {CurOperatorSn});
+    till->setInitValue();
+    EXPECT_EQ(till->comCk->CurrentCode(), fx::kWarehouse);
+    till->setFilterGoods(QStringLiteral("6901234567892"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
+}
+
+}  // namespace
