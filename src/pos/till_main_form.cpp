@@ -604,6 +604,10 @@ bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
         btnSaveClick();
         return true;
     }
+    if ((watched == spyj || watched == chkDj) && enter) {
+        focusNextChild();
+        return true;
+    }
     if (watched == tbh && enter) {
         const QString key = tbh->text().trimmed();
         if (!key.isEmpty()) setFilterGoods(key.toUpper());
