@@ -244,3 +244,17 @@ TEST_F(TillTest, AnOperatorBoundToNoWarehouseCannotSell) {
 }
 
 }  // namespace
+
+namespace {
+
+// With whole-amount lines on, the lines are rounded before the total is taken.
+TEST_F(TillTest, WholeAmountLinesAreRoundedBeforeTheTotal) {
+    TF_PosMainForm* till = openTill();
+    ParamZjews = QStringLiteral("True");
+    ParamJews = QStringLiteral("0");
+    till->setFilterGoods(QStringLiteral("2412345012503"));
+    EXPECT_EQ(till->hjje->text(), QStringLiteral("23"));
+    EXPECT_EQ(num("select ls_zje from jxc_lsxssp"), 23);
+}
+
+}  // namespace
