@@ -179,6 +179,21 @@ struct TiedLineSource {
     // Asked before the whole-document command copies a source document's open lines into the
     // document (the stock test); false stops.
     std::function<bool(const QString& source, const QString& warehouse)> wholeGuard;
+    // The barcode entry takes only open lines of the document's partner; a unit beyond the stock
+    // is refused with scanStockRefusal ("" none).
+    bool scanByParty = false;
+    QString scanNotFound;  // "没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！"
+    QString scanStockRefusal;
+
+    // ---- the check and its cancel, posted by the kind itself (no goods-ledger rows)
+    int stockDirection = 1;   // +1: the check brings the goods into stock; -1: takes them out
+    QString account;          // the source header's account: "j_kmmc"
+    QString returnLines;      // the automatic return of a rest, linked by id2: "jxc_thsp"
+    RightRef checkerRule;     // the checker's right that lets another operator cancel: cggl 10
+    QString overPostRefusal;  // %1 the source number, %2 the goods
+    QString returnedRefusal;  // %1 the document, %2 the return holding one of its source lines
+    QString checkedLog;       // "审核入库单"
+    QString uncheckedLog;     // "取消审核商品入库单："
 };
 
 struct EntryPrintValues;

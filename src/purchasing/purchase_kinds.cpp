@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "documents/tied_lines.h"
 #include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/goods_receipt_print.h"
@@ -416,6 +417,20 @@ DocWindowKind goodsReceiptKind() {
     t.qtyLabel = QStringLiteral("入库数量：");
     t.overRefusal = QStringLiteral("入库数量不能大于进货数量！");
     t.wholeCaption = QStringLiteral("整单入库");
+    t.scanNotFound = QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！");
+    t.stockDirection = 1;
+    t.account = QStringLiteral("j_kmmc");
+    t.returnLines = QStringLiteral("jxc_thsp");
+    t.checkerRule = {QStringLiteral("cggl"), 10};
+    t.overPostRefusal = QStringLiteral(
+        "采购进货单【%1】的商品【%2】\r\n\r\n已经完成入库或入库数量大于采购数量或已经取消入库，\r\n\r\n"
+        "不能重复入库，请检查！");
+    t.returnedRefusal = QStringLiteral(
+        "入库单：%1，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单：%2，\r\n\r\n然后才能取消审核"
+        "该入库单！");
+    t.checkedLog = QStringLiteral("审核入库单");
+    t.uncheckedLog = QStringLiteral("取消审核商品入库单：");
+    k.scanLine = &ScanTiedLine;
     k.party = supplierParty();
     k.party.addWindow.clear();
 

@@ -6,6 +6,8 @@
 const DocWindowKind& SaleKind();            // XS: TF_Spxs
 // The customer return as far as its check confirmation needs it (XT: TF_Xsth_Check).
 const DocWindowKind& CustomerReturnKind();
+// The goods issue against open sale lines (CK: TF_Spck), in goods_issue_kind.cpp.
+const DocWindowKind& GoodsIssueKind();
 
 // The selling rules the sales kinds share.
 
