@@ -893,7 +893,7 @@ std::vector<TableDef> buildDefs() {
                         {"gl_djh2", "varchar (16)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh", "a_name"}, {"g_sn", "id"}},
+            .indexes = {{"gl_djh", "a_name"}, {"g_sn", "id"}, {"id2"}},
         },
         {
             .name = "jxc_lsxsd",
@@ -965,7 +965,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_zhje", "numeric(28,6)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh", "a_name"}},
+            .indexes = {{"gl_djh", "a_name"}, {"id2"}},
         },
         {
             .name = "jxc_xsthd",
@@ -2317,7 +2317,7 @@ std::vector<TableDef> buildDefs() {
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"},
                         {"g_xlh", "text"}},
-            .indexes = {{"gl_djh", "a_name"}},
+            .indexes = {{"gl_djh", "a_name"}, {"id2"}},
         },
         {
             .name = "jxc_ckd",

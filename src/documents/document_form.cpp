@@ -546,7 +546,7 @@ void DocumentForm::applyRightsAndColumns() {
     comJsfs->setVisible(kind_->fixedSettleMode < 0);
     const bool partnerRight = HasRight(QStringLiteral("qtcz"), kind_->party.editRight);
     btnGhsAdd->setVisible(partnerRight && !kind_->party.addWindow.isEmpty());
-    btnGhsModi->setVisible(partnerRight);
+    btnGhsModi->setVisible(partnerRight && !kind_->party.modifyWindow.isEmpty());
 
     const DocLineMap& l = kind_->line;
     // A kind without a paid amount totals quantities: its total shows whatever the cost right.

@@ -25,6 +25,10 @@ struct DocWindowKind;
 // unit, prices, tax, discount, total, production date and note, beside the goods' details,
 // its stock in the document's warehouse, its last checked lines and the partner's quotes.
 //
+// Kinds with tied lines (DocWindowKind::tied) edit a line tied to a source line instead:
+// SelectedKey is the source line's id2, the editor shows what was ordered and what is done
+// and takes the quantity, bounded by the open rest, and the delivery date only.
+//
 // The opener says what is edited through DialogMode (the kind's dialogMode plus "_new",
 // "", "_add", "_modi" or "_modish"), DocKind and SelectedKey (the goods code), and the
 // document through ActiveDocHost(). OK writes the line in one transaction and refreshes
@@ -75,6 +79,14 @@ public:
     QLabel* gbz;
     QLabel* gkc;
     QLabel* gscjj;
+    QLabel* gcolor;  // tied lines
+    // Tied lines: the source line's ordered and done quantities, its document and production
+    // date, and the delivery date.
+    NumberEdit* tjhsl;
+    NumberEdit* trksl;
+    QLabel* tjsn;
+    QLabel* lscrq;
+    QDateEdit* tjhrq;
     // The line.
     NumberEdit* tgpjjj;
     NumberEdit* tsl;
@@ -144,6 +156,8 @@ private:
     double salePrice(int unitIndex, const QString& unit) const;
     QString documentDate(DocHost* host) const;
     void showDiscounted();
+    void activateTied(DocHost* host);
+    void confirmTied();
 
     const DocWindowKind& kind_;
     LineArithmetic calc_;
@@ -176,6 +190,10 @@ private:
     QLabel* lblCbj_;
     QLabel* lblZhj_;
     QString retailText_;  // the goods' retail price in the main unit
+    // Tied lines: the source line edited.
+    qint64 tiedLink_ = 0;
+    QString tiedNumber_, tiedUnit_, tiedBarcode_, tiedBatch_;
+    double tiedOpen_ = 0;
 };
 
 // The line editor that opened the price picker, while it is open.

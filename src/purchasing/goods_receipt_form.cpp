@@ -1,9 +1,7 @@
 #include "purchasing/goods_receipt_form.h"
 
-#include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
-#include "common/goods_units.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
 #include "common/ui/coded_combo.h"
@@ -11,7 +9,7 @@
 #include "common/ui/messages.h"
 #include "documents/doc_print.h"
 #include "documents/query_page.h"
-#include "posting/posting_rows.h"
+#include "documents/tied_query.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/purchase_kinds.h"
 
@@ -409,58 +407,6 @@ void TF_Cgrk::KeyF2() {
     DocumentForm::KeyF2();
 }
 
-void TF_Cgrk::tSptmKeyDown() {
-    const QString code = tSptm->text().trimmed();
-    if (code.isEmpty()) return;
-    const QString warehouse = EntryWarehouse();
-    // Any supplier's open line will do: the goods came in under that barcode.
-    db::Statement st(
-        Db(), QStringLiteral("select a.g_sn,a.id2,a.j_sn,a.t_scrq,a.dw_name from jxc_jhsp a,jxc_jhd b where "
-                             "a.j_sn=b.j_sn and b.j_status=1 and b.ck_sn=?1 and a.g_sptm=?2 and "
-                             "a.jh_sl>a.jh_rksl+a.jh_qxsl order by a.id limit 1"));
-    st.bindAll({warehouse, code});
-    if (!st.step()) {
-        MsgInfo(QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！"));
-        return;
-    }
-    const QString goods = st.value(0).toString();
-    const QString link =
-        db::ValueToText(st.value(1)).isEmpty() ? QStringLiteral("0") : db::ValueToText(st.value(1));
-    const QString receipt = db::ValueToText(st.value(2));
-    const QString batch = db::ValueToText(st.value(3));
-    const QString unit = db::ValueToText(st.value(4));
-    if (!Db().scalar(QStringLiteral("select id from jxc_rksp where gl_djh=?1 and id2=?2 limit 1"),
-                     {jsn->text(), link.toLongLong()})
-             .isNull()) {
-        MsgInfo(QStringLiteral("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-        tSptm->clear();
-        return;
-    }
-    const double factor = GetUnitFactor(goods, unit);
-    {
-        db::Transaction tx(Db());
-        const QString number = ClaimEntryNumber();
-        InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", number},
-                                               {"rk_sl", 1},
-                                               {"g_sn", goods},
-                                               {"a_name", CurOperatorName},
-                                               {"j_sn", receipt},
-                                               {"id2", link.toLongLong()},
-                                               {"t_scrq", batch},
-                                               {"dw_name", unit},
-                                               {"g_sptm", code},
-                                               {"rk_zsl", factor},
-                                               {"t_jhrq", TodayText()}});
-        tx.commit();
-    }
-    openGridViewData(jsn->text());
-    Q_Lines.SetRecNo(Q_Lines.RecordCount());
-    if (!Q_Lines.IsEmpty()) showLineButtons();
-    updateBottomJe();
-    tSptm->clear();
-    if (mnuOpenEditor->isChecked()) btnModiClick();
-}
-
 // ---------------------------------------------------------------- 入库查询
 
 void TF_Cgrk::btnSearch3Click() {
@@ -480,44 +426,11 @@ void TF_Cgrk::btnChaKan3Click() {
 }
 
 void TF_Cgrk::btnUnCheckClick() {
-    if (query_->CurrentView() != DocumentView) {
-        MsgInfo(QStringLiteral("取消审核只能在单据表进行！"));
-        return;
-    }
-    if (!btnUnCheck->isEnabled()) return;
-    const QString number = currentNumber(DocumentView);
-    if (number.isEmpty()) return;
-    const QString refusal = GoodsReceiptUncheckRefusal(number);
-    if (!refusal.isEmpty()) {
-        MsgInfo(refusal);
-        return;
-    }
-    if (!MsgAsk(QStringLiteral("您的操作将取消当前已审核的单据，确认吗？"))) return;
-    UncheckGoodsReceipt(number);
-    btnSearch3Click();
+    TiedUncheckCurrent(GoodsReceiptKind(), *query_, DocumentView, btnUnCheck);
 }
 
 void TF_Cgrk::btnUnCheckAllClick() {
-    if (query_->CurrentView() != DocumentView) {
-        MsgInfo(QStringLiteral("取消审核只能在单据表进行！"));
-        return;
-    }
-    DataGrid* list = query_->MasterGrid(DocumentView);
-    if (!btnUnCheckAll->isEnabled() || list->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral(
-            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
-        return;
-    QStringList numbers;
-    for (int row : list->Rows()) numbers << list->Text(row, QStringLiteral("gl_djh"));
-    const int count = UncheckGoodsReceipts(numbers);
-    btnSearch3Click();
-    MsgInfo(
-        QStringLiteral(
-            "取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n"
-            "请单独取消审核！")
-            .arg(numbers.size())
-            .arg(count));
+    TiedUncheckListed(GoodsReceiptKind(), *query_, DocumentView, btnUnCheckAll);
 }
 
 // ---------------------------------------------------------------- 待入库单据查询

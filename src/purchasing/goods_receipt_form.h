@@ -21,9 +21,6 @@ public:
     void FormClose() override;
     void KeyF2() override;
 
-    // Enter in the barcode field: the open purchase line of that barcode in the warehouse.
-    void tSptmKeyDown() override;
-
     // ---- "入库查询"
     void btnSearch3Click();
     void btnChaKan3Click();     // 查看单据

@@ -7,92 +7,13 @@
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
-#include "posting/check_sequence.h"
+#include "documents/tied_lines.h"
 #include "posting/doc_kinds.h"
-#include "posting/document_posting.h"
 #include "posting/ledger_recalc.h"
 #include "posting/posting_rows.h"
-#include "posting/stock.h"
+#include "purchasing/purchase_kinds.h"
 
 #include <vector>
-
-namespace {
-
-QString text(const QString& sql, const QVariantList& params) {
-    return db::ValueToText(Db().scalar(sql, params));
-}
-
-struct ReceiptLine {
-    QString goods;
-    QString batchDate;
-    qint64 link = 0;
-    double qty = 0;      // rk_sl, the line's unit
-    double baseQty = 0;  // rk_zsl, the goods' main unit
-};
-
-// The lines that still have their purchase line (same id2 and goods): a line whose purchase
-// line was deleted moves nothing.
-std::vector<ReceiptLine> linkedLines(const QString& number) {
-    db::Statement st(Db(),
-                     QStringLiteral("select a.g_sn,a.t_scrq,a.id2,a.rk_sl,a.rk_zsl from jxc_rksp a where "
-                                    "a.gl_djh=?1 and a.g_sn<>?2 and exists (select 1 from jxc_jhsp b where "
-                                    "b.id2=a.id2 and b.g_sn=a.g_sn) order by a.id"));
-    st.bindAll({number, kDiscountGoods});
-    std::vector<ReceiptLine> lines;
-    while (st.step())
-        lines.push_back({st.value(0).toString(), db::ValueToText(st.value(1)), st.value(2).toLongLong(),
-                         st.value(3).toDouble(), st.value(4).toDouble()});
-    return lines;
-}
-
-struct ReceiptHeader {
-    QString warehouse;
-    QString date;
-    QString checker;
-};
-
-ReceiptHeader readHeader(const QString& number, const QString& statusCondition) {
-    ReceiptHeader h;
-    db::Statement st(
-        Db(), QStringLiteral("select ck_sn,rk_rq,rk_checker from jxc_rkd where gl_djh=?1%1 order by id "
-                             "limit 1")
-                  .arg(statusCondition));
-    st.bind(1, number);
-    if (st.step()) {
-        h.warehouse = db::ValueToText(st.value(0));
-        h.date = db::ValueToText(st.value(1)).left(10);
-        h.checker = db::ValueToText(st.value(2));
-    }
-    return h;
-}
-
-void refreshMonth(const QString& warehouse, const QString& date) {
-    const QString month = date.left(7);
-    PrepareMonthStock(month);
-    UpdateMonthStock(warehouse, month);
-}
-
-}  // namespace
-
-void PostGoodsReceipt(const QString& number) {
-    // Another receipt of the same purchase line may have been checked since the question.
-    const QString over = GoodsReceiptOverReceipt(number);
-    if (!over.isEmpty()) throw PostingRefused(over);
-    const ReceiptHeader h = readHeader(number, QStringLiteral(" and rk_status=1"));
-    db::Database& d = Db();
-    db::Statement stock(d, QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+?1 where ck_sn=?2 and g_sn=?3"));
-    db::Statement goods(d, QStringLiteral("update jxc_goods set g_kc=g_kc+?1 where g_sn=?2"));
-    db::Statement received(d, QStringLiteral("update jxc_jhsp set jh_rksl=jh_rksl+?1 where id2=?2"));
-    const std::vector<ReceiptLine> lines = linkedLines(number);
-    for (const ReceiptLine& l : lines) {
-        stock.execute({l.baseQty, h.warehouse, l.goods});
-        goods.execute({l.baseQty, l.goods});
-        received.execute({l.qty, l.link});
-        IncBatchStock(l.goods, h.warehouse, l.baseQty, l.batchDate);
-    }
-    WriteLog(QStringLiteral("审核入库单%1，共%2种商品").arg(number).arg(lines.size()));
-    refreshMonth(h.warehouse, h.date);
-}
 
 namespace {
 
@@ -134,104 +55,31 @@ std::vector<OpenLine> openLines(const QString& receipt) {
 }  // namespace
 
 QString GoodsReceiptOverReceipt(const QString& number) {
-    db::Statement st(Db(),
-                     QStringLiteral("select a.j_sn,a.g_sn from jxc_rksp a,jxc_jhsp b where a.id2=b.id2 and "
-                                    "a.j_sn=b.j_sn and a.g_sn=b.g_sn and a.gl_djh=?1 and b.jh_sl<b.jh_rksl+"
-                                    "b.jh_qxsl+a.rk_sl and exists (select 1 from jxc_rkd c where "
-                                    "c.gl_djh=a.gl_djh) order by a.id limit 1"));
-    st.bind(1, number);
-    if (!st.step()) return {};
-    return QStringLiteral(
-               "采购进货单【%1】的商品【%2】\r\n\r\n已经完成入库或入库数量大于采购数量或已经取消入库，"
-               "\r\n\r\n不能重复入库，请检查！")
-        .arg(db::ValueToText(st.value(0)), db::ValueToText(st.value(1)));
+    return TiedOverRefusal(GoodsReceiptKind(), number);
+}
+
+void PostGoodsReceipt(const QString& number) {
+    PostTiedLines(GoodsReceiptKind(), number);
 }
 
 bool CheckGoodsReceipt(const QString& number) {
-    const QString over = GoodsReceiptOverReceipt(number);
-    if (!over.isEmpty()) {
-        MsgInfo(over);
-        return false;
-    }
-    CheckSteps steps;
-    steps.post = &PostGoodsReceipt;
-    try {
-        return CheckDocument(number, steps);
-    } catch (const PostingRefused& e) {
-        MsgInfo(e.message());
-        return false;
-    }
+    return CheckTiedDocument(GoodsReceiptKind(), number);
 }
 
 QString GoodsReceiptUncheckRefusal(const QString& number) {
-    const ReceiptHeader h = readHeader(number, QStringLiteral(" and rk_status=1"));
-    if (CurRoleSn != QLatin1String("100001") && h.checker != CurOperatorName &&
-        !UserHasRight(QStringLiteral("cggl"), 10, h.checker))
-        return QStringLiteral("单据：%1，的审核人：%2\r\n\r\n不允许其他人取消审核！").arg(number, h.checker);
-    const QString returned =
-        text(QStringLiteral("select b.gl_djh from jxc_rksp a,jxc_thsp b where a.id2=b.id2 and "
-                            "a.gl_djh=?1 and a.g_sn<>?2 and b.id2<>0 order by a.id,b.id limit 1"),
-             {number, kDiscountGoods});
-    if (!returned.isEmpty())
-        return QStringLiteral(
-                   "入库单：%1，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单：%2，\r\n\r\n"
-                   "然后才能取消审核该入库单！")
-            .arg(number, returned);
-    return {};
+    return TiedUncheckRefusal(GoodsReceiptKind(), number);
 }
 
 QString GoodsReceiptStocktakeLock(const QString& number) {
-    // A receipt writes no ledger row, so the stocktake is found by warehouse, goods and date.
-    const ReceiptHeader h = readHeader(number, QStringLiteral(" and rk_status=1"));
-    const QString stocktake = text(
-        QStringLiteral("select a.gl_djh from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and "
-                       "a.pd_status=1 and a.ck_sn=?1 and a.pd_rq>?2 and b.g_sn in (select g_sn from jxc_rksp "
-                       "where gl_djh=?3) order by a.pd_rq,a.id limit 1"),
-        {h.warehouse, h.date, number});
-    if (stocktake.isEmpty()) return QStringLiteral("ok");
-    return QStringLiteral(
-               "在此单据‘%1’之后已做过库存盘点单，\r\n\r\n单号为：【%2】，\r\n\r\n在库存盘点单之前的单据不能"
-               "取消审核！")
-        .arg(number, stocktake);
+    return TiedStocktakeLock(GoodsReceiptKind(), number);
 }
 
 bool UncheckGoodsReceipt(const QString& number) {
-    const QString lock = GoodsReceiptStocktakeLock(number);
-    if (lock != QLatin1String("ok")) {
-        MsgInfo(lock);
-        return false;
-    }
-    db::Database& d = Db();
-    db::Transaction tx(d);
-    const ReceiptHeader h = readHeader(number, QStringLiteral(" and rk_status=1"));
-    if (h.date.isEmpty()) return false;  // not checked (any more)
-    d.exec(QStringLiteral("delete from jxc_rkd where rk_status=0 and gl_djh=?1"), {number});
-    db::Statement goods(d, QStringLiteral("update jxc_goods set g_kc=g_kc-(?1) where g_sn=?2"));
-    db::Statement stock(d, QStringLiteral("update jxc_kcsp set kc_sl=kc_sl-(?1) where ck_sn=?2 and g_sn=?3"));
-    db::Statement received(d, QStringLiteral("update jxc_jhsp set jh_rksl=jh_rksl-(?1) where id2=?2"));
-    db::Statement floor(d, QStringLiteral("update jxc_jhsp set jh_rksl=0 where jh_rksl<0 and id2=?1"));
-    for (const ReceiptLine& l : linkedLines(number)) {
-        goods.execute({l.baseQty, l.goods});
-        stock.execute({l.baseQty, h.warehouse, l.goods});
-        received.execute({l.qty, l.link});
-        floor.execute({l.link});
-        DecBatchStock(l.goods, h.warehouse, l.baseQty, l.batchDate);
-    }
-    d.exec(QStringLiteral("update jxc_rkd set rk_status=0,rk_chkrq='',rk_checker='' where gl_djh=?1"),
-           {number});
-    WriteLog(QStringLiteral("取消审核商品入库单：") + number);
-    refreshMonth(h.warehouse, h.date);
-    tx.commit();
-    return true;
+    return UncheckTiedDocument(GoodsReceiptKind(), number);
 }
 
 int UncheckGoodsReceipts(const QStringList& numbers) {
-    int count = 0;
-    for (const QString& number : numbers) {
-        if (!GoodsReceiptUncheckRefusal(number).isEmpty()) continue;
-        if (UncheckGoodsReceipt(number)) ++count;
-    }
-    return count;
+    return UncheckTiedDocuments(GoodsReceiptKind(), numbers);
 }
 
 QString CancelReceiptRest(const QString& receipt) {
@@ -240,28 +88,10 @@ QString CancelReceiptRest(const QString& receipt) {
         MsgInfo(QStringLiteral("该单据没有未入库的商品！"));
         return {};
     }
-    QString party, warehouse, handler, account;
-    {
-        db::Statement st(Db(),
-                         QStringLiteral("select ghs_sn,ck_sn,u_sn,j_kmmc from jxc_jhd where j_sn=?1 and "
-                                        "j_status=1 order by id limit 1"));
-        st.bind(1, receipt);
-        if (!st.step()) return {};
-        party = db::ValueToText(st.value(0));
-        warehouse = db::ValueToText(st.value(1));
-        handler = db::ValueToText(st.value(2));
-        account = db::ValueToText(st.value(3));
-    }
-    const QString partyName = text(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?1"), {party});
-    const QString warehouseName =
-        text(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=?1"), {warehouse});
-    const QVariant handlerRow =
-        Db().scalar(QStringLiteral("select u_name from jxc_user where u_sn=?1"), {handler});
-    const QString handlerName = db::ValueToText(handlerRow);
-    const bool partiesKnown =
-        !handlerRow.isNull() &&
-        !Db().scalar(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_sn=?1"), {party}).isNull() &&
-        !Db().scalar(QStringLiteral("select ck_sn from jxc_ckxx where ck_sn=?1"), {warehouse}).isNull();
+    const TiedSourceHeader h = ReadTiedSourceHeader(GoodsReceiptKind(), receipt);
+    if (!h.found) return {};
+    const QString& party = h.party;
+    const QString& warehouse = h.warehouse;
     const QString day = TodayText();
     const QString note = QStringLiteral("单据%1取消出库").arg(receipt);
     const bool rounded = StrIsTrue(ParamZjews);
@@ -312,7 +142,7 @@ QString CancelReceiptRest(const QString& receipt) {
     InsertRow(QStringLiteral("jxc_thd"), {{"gl_djh", number},
                                           {"ghs_sn", party},
                                           {"ck_sn", warehouse},
-                                          {"u_sn", handler},
+                                          {"u_sn", h.handler},
                                           {"th_thrq", day},
                                           {"th_yfje", -total},
                                           {"th_sfje", 0},
@@ -325,67 +155,18 @@ QString CancelReceiptRest(const QString& receipt) {
                                           {"th_fpje", 0},
                                           {"th_jsfs", 1},
                                           {"th_hkje", 0},
-                                          {"th_kmmc", account},
+                                          {"th_kmmc", h.account},
                                           {"th_qk", 0}});
 
     LedgerRecalc recalc;
-    qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
-                                                       {"gl_djh", number},
-                                                       {"xj_dlx", QStringLiteral("采购退货")},
-                                                       {"xj_je", 0},
-                                                       {"u_name", handlerName},
-                                                       {"ghs_name", partyName},
-                                                       {"ghs_sn", party},
-                                                       {"ck_name", warehouseName},
-                                                       {"xj_kmmc", account},
-                                                       {"xj_note", note},
-                                                       {"a_name", CurOperatorName},
-                                                       {"xj_chk", "1"},
-                                                       {"xj_ljje", 0}});
-    recalc.touchCash(account, day, id);
-    id = InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_ghskh", party},
-                                                 {"a_name", CurOperatorName},
-                                                 {"u_sn", handler},
-                                                 {"k_fkfs", account},
-                                                 {"k_sfje", 0},
-                                                 {"k_yhje", 0},
-                                                 {"k_qcje", 0},
-                                                 {"k_ljje", 0},
-                                                 {"k_yfje", -total},
-                                                 {"k_type", "ghs"},
-                                                 {"k_djlx", "CT"},
-                                                 {"k_djtxt", QStringLiteral("采购退货单")},
-                                                 {"k_note", note},
-                                                 {"k_flag", 1},
-                                                 {"k_rq", day},
-                                                 {"gl_djh", number}});
-    recalc.touchParty(party, QStringLiteral("ghs"), day, id);
-    if (StrIsTrue(ParamKp)) {
-        id = InsertRow(QStringLiteral("jxc_fpdjb"), {{"fp_ghskh", party},
-                                                     {"a_name", CurOperatorName},
-                                                     {"u_sn", handler},
-                                                     {"fp_sfje", 0},
-                                                     {"fp_qcje", 0},
-                                                     {"fp_ljje", 0},
-                                                     {"fp_yfje", -total},
-                                                     {"fp_kpje", 0},
-                                                     {"fp_no", QString()},
-                                                     {"fp_type", "ghs"},
-                                                     {"fp_djlx", "CT"},
-                                                     {"fp_djtxt", QStringLiteral("采购退货单")},
-                                                     {"fp_note", note},
-                                                     {"fp_flag", 1},
-                                                     {"fp_rq", day},
-                                                     {"gl_djh", number},
-                                                     {"fp_check", 1},
-                                                     {"fp_checker", CurOperatorName},
-                                                     {"fp_chkrq", day}});
-        recalc.touchInvoice(party, QStringLiteral("ghs"), day, id);
-    }
+    WriteReturnMoney(h,
+                     {number, note, day, QStringLiteral("ghs"), QStringLiteral("CT"),
+                      QStringLiteral("采购退货单"), QStringLiteral("采购退货"), total},
+                     recalc);
 
     // The ledger rows: only the book stock falls, since the rest never came in.
     int walked = 0;
-    if (partiesKnown) {
+    if (h.known) {
         db::Statement goodsRow(
             d, QStringLiteral("select g_name,g_jm,dw_name,gg_name,color_name,g_pjjj from jxc_goods "
                               "where g_sn=?1"));
@@ -413,12 +194,12 @@ QString CancelReceiptRest(const QString& receipt) {
                            {"gl_zje", -r.total},
                            {"gl_lr", 0},
                            {"gl_dzl", r.src->discount},
-                           {"u_name", handlerName},
+                           {"u_name", h.handlerName},
                            {"a_name", r.src->enteredBy},
                            {"ck_sn", warehouse},
-                           {"ck_name", warehouseName},
+                           {"ck_name", h.warehouseName},
                            {"ghs_sn", party},
-                           {"ghs_name", partyName},
+                           {"ghs_name", h.partyName},
                            {"gl_sysl", -r.src->qty},
                            {"gl_fdmc", QString()},
                            {"gl_dqkc", 0},
@@ -449,23 +230,5 @@ QString CancelReceiptRest(const QString& receipt) {
 }
 
 int CopyOpenReceiptLines(const QString& receipt, const QString& number) {
-    const std::vector<OpenLine> lines = openLines(receipt);
-    db::Database& d = Db();
-    db::Transaction tx(d);
-    d.exec(QStringLiteral("delete from jxc_rksp where gl_djh=?1 and a_name=?2"), {number, CurOperatorName});
-    const QString day = TodayText();
-    for (const OpenLine& l : lines)
-        InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", number},
-                                               {"rk_sl", l.qty},
-                                               {"g_sn", l.goods},
-                                               {"a_name", CurOperatorName},
-                                               {"j_sn", receipt},
-                                               {"id2", l.link},
-                                               {"t_scrq", l.batchDate},
-                                               {"rk_zsl", l.qty * l.factor},
-                                               {"dw_name", l.unit},
-                                               {"g_sptm", l.barcode},
-                                               {"t_jhrq", day}});
-    tx.commit();
-    return int(lines.size());
+    return CopyOpenSourceLines(GoodsReceiptKind(), receipt, number);
 }

@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "documents/tied_lines.h"
 #include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/goods_receipt_print.h"
@@ -397,6 +398,39 @@ DocWindowKind goodsReceiptKind() {
                           {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
     k.editorKeyColumn = QStringLiteral("id2");
     k.linesFixPartyAndWarehouse = true;
+    TiedLineSource& t = k.tied;
+    t.headerTable = QStringLiteral("jxc_jhd");
+    t.lineTable = QStringLiteral("jxc_jhsp");
+    t.key = QStringLiteral("j_sn");
+    t.status = QStringLiteral("j_status");
+    t.party = QStringLiteral("ghs_sn");
+    t.warehouse = QStringLiteral("ck_sn");
+    t.ordered = QStringLiteral("jh_sl");
+    t.done = QStringLiteral("jh_rksl");
+    t.cancelled = QStringLiteral("jh_qxsl");
+    t.baseQty = QStringLiteral("jh_zsl");
+    t.numberColumn = QStringLiteral("j_sn");
+    t.orderedCaption = QStringLiteral("进货数量");
+    t.doneCaption = QStringLiteral("入库数量");
+    t.doneLabel = QStringLiteral("已入库数：");
+    t.numberCaption = QStringLiteral("进货单号");
+    t.qtyLabel = QStringLiteral("入库数量：");
+    t.overRefusal = QStringLiteral("入库数量不能大于进货数量！");
+    t.wholeCaption = QStringLiteral("整单入库");
+    t.scanNotFound = QStringLiteral("没有找到与该条码匹配的商品，\r\n\r\n或收货已完成。请检查！");
+    t.stockDirection = 1;
+    t.account = QStringLiteral("j_kmmc");
+    t.returnLines = QStringLiteral("jxc_thsp");
+    t.checkerRule = {QStringLiteral("cggl"), 10};
+    t.overPostRefusal = QStringLiteral(
+        "采购进货单【%1】的商品【%2】\r\n\r\n已经完成入库或入库数量大于采购数量或已经取消入库，\r\n\r\n"
+        "不能重复入库，请检查！");
+    t.returnedRefusal = QStringLiteral(
+        "入库单：%1，至少有一种商品做了取消入库，\r\n\r\n请先取消审核退货单：%2，\r\n\r\n然后才能取消审核"
+        "该入库单！");
+    t.checkedLog = QStringLiteral("审核入库单");
+    t.uncheckedLog = QStringLiteral("取消审核商品入库单：");
+    k.scanLine = &ScanTiedLine;
     k.party = supplierParty();
     k.party.addWindow.clear();
 

@@ -1,6 +1,8 @@
 #include "sales/register_sales_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "sales/goods_issue_form.h"
+#include "sales/goods_issue_picker.h"
 #include "sales/price_picker.h"
 #include "sales/sale_check.h"
 #include "sales/sale_form.h"
@@ -43,4 +45,7 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Xsth_Add"), [] { return Form(F_Xsth_Add); });
     RegisterWindow(QStringLiteral("TF_Xsth_Search"), [] { return Form(F_Xsth_Search); });
     RegisterWindow(QStringLiteral("TF_Xsth_Search_KhSele"), [] { return Form(F_Xsth_Search_KhSele); });
+    RegisterWindow(QStringLiteral("TF_Spck"), [] { return Form(F_Spck); });
+    RegisterWindow(QStringLiteral("TF_Spck_Add"), [] { return Form(F_Spck_Add); });
+    RegisterWindow(QStringLiteral("TF_Spck_Sele"), [] { return Form(F_Spck_Sele); });
 }

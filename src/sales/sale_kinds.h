@@ -6,6 +6,8 @@
 const DocWindowKind& SaleKind();            // XS: TF_Spxs
 // XT: TF_Xsth, goods a customer brings back; its check confirmation TF_Xsth_Check.
 const DocWindowKind& CustomerReturnKind();
+// The goods issue against open sale lines (CK: TF_Spck), in goods_issue_kind.cpp.
+const DocWindowKind& GoodsIssueKind();
 
 // The selling rules the sales kinds share.
 
