@@ -98,6 +98,8 @@ struct QueryPageOptions {
     QString toName = QStringLiteral("tdate2");
     QString periodCaption = QStringLiteral("开单日期：");
     PeriodPreset initialPeriod = PeriodPreset::ThisMonth;
+    // Lists of the stock as it stands have no period: its boxes are left out.
+    bool period = true;
     // The date-basis choice ("开单日期", "审核日期"); none when empty.
     QStringList dateBases;
     QString dateBasisName = QStringLiteral("comDateKind");
