@@ -188,7 +188,6 @@ void TF_Jxctj::FormActivate() {
     if (!FormParam3.isEmpty()) {
         page_->KeyEdit()->setText(FormParam3);
         chkJq->setChecked(true);
-        FormParam3.clear();
     } else {
         setWindowTitle(QStringLiteral("进销存统计"));
     }

@@ -124,7 +124,7 @@ void TF_Kcbj::btnCxClick() {
 }
 
 void TF_Kcbj::btnModi1Click() {
-    if (page_->WarehouseBox()->currentText() != QLatin1String("所有仓库") || Grid()->RowCount() == 0 ||
+    if (page_->WarehouseBox()->currentText() != QStringLiteral("所有仓库") || Grid()->RowCount() == 0 ||
         Grid()->CurrentRow() < 0)
         return;
     SelectedKey = Grid()->CurrentText(QStringLiteral("g_sn"));
