@@ -16,6 +16,7 @@
 #include "inventory/stock_repair.h"
 #include "inventory/stock_repair_forms.h"
 #include "platform/db/query.h"
+#include "platform/report/report.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,11 +135,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     };
     v1.masterDoubleClicked = [this] { btnMxClick(); };
     v1.exportCaption = QStringLiteral("导出");
-    v1.print.title = QStringLiteral("库存商品列表");
-    v1.print.columns = {{"商品编号", "g_sn", 25}, {"商品名称", "g_name", 45},   {"单位", "dw_name", 12},
-                        {"规格型号", "gg_name", 25}, {"当前库存", "kcsl", 22, 2}, {"成本均价", "cbjj", 22},
-                        {"库存总值", "kczje", 25, 2}};
-    v1.print.countRows = true;
+    v1.customPrint = [this] { printStockList(); };
     std::vector<QueryView> views1;
     views1.push_back(std::move(v1));
     pages_[0] = new QueryPage(o1, std::move(views1), this);
@@ -417,6 +414,15 @@ void TF_Kccx::btnJjClick() {
     ShowModalForm(f);
     btnSearch1Click();
     Grid(0)->Locate(QStringLiteral("g_sn"), goods);
+}
+
+void TF_Kccx::printStockList() {
+    if (Grid(0)->RowCount() == 0) return;
+    report::Report r;
+    r.Load(report::TemplatePath(QStringLiteral("kccx.fr3")));
+    r.SetTextVariable(QStringLiteral("ckName"), pages_[0]->WarehouseBox()->currentText());
+    r.AddDataSet(QStringLiteral("frxDBDataset1"), &List(0));
+    r.Preview(this, windowTitle());
 }
 
 void TF_Kccx::btnDelZeroClick() {

@@ -52,6 +52,8 @@ public:
     void btnDelZeroClick();
     // "单品核对".
     void btnDphdClick();
+    // "打印" of page 1: the template kccx.fr3 over the list.
+    void printStockList();
 
     QueryPage* Page(int page) const { return pages_[page]; }
     db::Query& List(int page);

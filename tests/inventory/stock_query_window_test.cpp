@@ -11,8 +11,12 @@
 #include "inventory/stock_alarm_forms.h"
 #include "inventory/stock_query_form.h"
 #include "inventory/stock_repair_forms.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/report.h"
 
 #include <QChart>
+#include <QDir>
+#include <QFile>
 #include <QChartView>
 #include <QDateEdit>
 #include <QLabel>
@@ -45,6 +49,22 @@ TEST_F(StockQueryWindowTest, CurrentStockOnItsThreePagesWithBatchesAndAverageEdi
     SelectCode(f, "comCk", "W2");
     EXPECT_EQ(gridRows(f->Grid(0), {"kcsl", "cbjj", "kczje"}), QStringList{"10/4/40"});
     Screenshot(f, "kccx_page1");
+
+    // The list prints on its template with the warehouse.
+    QDir().mkpath(dir() + "report");
+    QFile::copy(QStringLiteral(SOURCE_DIR) + "/resources/report/kccx.fr3", dir() + "report/kccx.fr3");
+    {
+        ScriptedUi ui;
+        QString shown;
+        ui.Drive("PreviewWindow", [&](QDialog& d) {
+            auto* w = qobject_cast<report::PreviewWindow*>(&d);
+            ASSERT_NE(w, nullptr);
+            for (const report::PreparedPage& p : w->preview()->report().pages) shown += p.text();
+        });
+        f->Page(0)->PrintButton()->click();
+        EXPECT_TRUE(shown.contains("二号仓")) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("商品T01"));
+    }
 
     // The batches of the goods in the chosen warehouse.
     {

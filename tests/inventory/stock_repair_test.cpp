@@ -21,9 +21,16 @@ using fx::text;
 
 namespace {
 
-const QString kG = QStringLiteral("G1");
-const QString kW1 = QStringLiteral("W1");
-const QString kW2 = QStringLiteral("W2");
+const QString kRepGoods = QStringLiteral("G1");
+const QString kRepW1 = QStringLiteral("W1");
+const QString kRepW2 = QStringLiteral("W2");
+
+JxcFilter jxcRange(const QString& from, const QString& to) {
+    JxcFilter f;
+    f.from = from;
+    f.to = to;
+    return f;
+}
 
 class StockRepairTest : public PostingTest {
 protected:
@@ -31,9 +38,9 @@ protected:
         PostingTest::SetUp();
         ParamSprk = QStringLiteral("False");
         ParamSpck = QStringLiteral("False");
-        fx::addWarehouse(kW1, QStringLiteral("一号仓"));
-        fx::addWarehouse(kW2, QStringLiteral("二号仓"));
-        fx::addGoods(kG, QStringLiteral("商品一"));
+        fx::addWarehouse(kRepW1, QStringLiteral("一号仓"));
+        fx::addWarehouse(kRepW2, QStringLiteral("二号仓"));
+        fx::addGoods(kRepGoods, QStringLiteral("商品一"));
         Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000'"));
     }
 
@@ -51,7 +58,7 @@ protected:
     }
     // A ledger row with its stored balance.
     static qint64 ledgerRow(const QString& flag, const QString& date, double qty, double price, double kc, double avg,
-                            const QString& wh = kW1, const QString& goods = kG) {
+                            const QString& wh = kRepW1, const QString& goods = kRepGoods) {
         const qint64 id = fx::addGoodsRow(flag, date, goods, qty, price, wh, {});
         Db().exec(QStringLiteral("update jxc_goodslist set gl_kc=?1,gl_pjjj=?2,gl_kczje=?3 where id=?4"),
                   {kc, avg, kc * avg, id});
@@ -104,9 +111,9 @@ TEST_F(StockRepairTest, RecomputationWalksFromNoStockMergesDuplicatesAndResetsTo
     const qint64 r3 = ledgerRow(QStringLiteral("bs"), QStringLiteral("2024-03-06"), -2, 4.5, 0, 0);
     const qint64 r4 = ledgerRow(QStringLiteral("xs"), QStringLiteral("2024-03-08 10:00:00"), 15, 8, 0, 0);
     const qint64 r5 = ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-09"), 10, 6, 0, 0);
-    stockRow(kG, kW1, 5, 0);
-    const qint64 dupA = stockRow(kG, kW2, 3, 2);
-    stockRow(kG, kW2, 5, 4);
+    stockRow(kRepGoods, kRepW1, 5, 0);
+    const qint64 dupA = stockRow(kRepGoods, kRepW2, 3, 2);
+    stockRow(kRepGoods, kRepW2, 5, 4);
 
     const RepairRun run = RecomputeGoodsLedger(QStringLiteral("2024-03-01"), QStringLiteral("-1"));
     EXPECT_FALSE(run.stopped);
@@ -131,22 +138,22 @@ TEST_F(StockRepairTest, RecomputationWalksFromNoStockMergesDuplicatesAndResetsTo
 TEST_F(StockRepairTest, StoppedRecomputationLeavesEachPairOldOrNewAndARerunCompletes) {
     fx::addGoods(QStringLiteral("G2"));
     ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4, 0, 0);
-    const qint64 other = ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 7, 2, 0, 0, kW1, "G2");
-    stockRow(kG, kW1, 10, 0);
-    stockRow(QStringLiteral("G2"), kW1, 7, 0);
-    const RepairRun run = RecomputeGoodsLedger(QStringLiteral("2024-03-01"), kW1, [](int done, int) { return done < 1; });
+    const qint64 other = ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 7, 2, 0, 0, kRepW1, "G2");
+    stockRow(kRepGoods, kRepW1, 10, 0);
+    stockRow(QStringLiteral("G2"), kRepW1, 7, 0);
+    const RepairRun run = RecomputeGoodsLedger(QStringLiteral("2024-03-01"), kRepW1, [](int done, int) { return done < 1; });
     EXPECT_TRUE(run.stopped);
     EXPECT_EQ(num("select gl_kc from jxc_goodslist where g_sn='G1'"), 10);
     EXPECT_EQ(balance(other), "0/0/0");
-    RecomputeGoodsLedger(QStringLiteral("2024-03-01"), kW1);
+    RecomputeGoodsLedger(QStringLiteral("2024-03-01"), kRepW1);
     EXPECT_EQ(balance(other), "7/2/14");
 }
 
 TEST_F(StockRepairTest, SyncReplacingTheLedgerBalanceAppendsOneRowAndRespreadsBatches) {
     ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4.5, 10, 4.5);
-    stockRow(kG, kW1, 12, 4.5);
-    const qint64 older = batchRow(kG, kW1, QStringLiteral("2024-01-01"), 4);
-    const qint64 newer = batchRow(kG, kW1, QStringLiteral("2024-02-01"), 5);
+    stockRow(kRepGoods, kRepW1, 12, 4.5);
+    const qint64 older = batchRow(kRepGoods, kRepW1, QStringLiteral("2024-01-01"), 4);
+    const qint64 newer = batchRow(kRepGoods, kRepW1, QStringLiteral("2024-02-01"), 5);
     const auto rows = checkRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].stock, 12);
@@ -181,8 +188,8 @@ TEST_F(StockRepairTest, SyncDirectionsMoveTheChosenFigure) {
         Db().exec(QStringLiteral("delete from jxc_kcsp"));
         Db().exec(QStringLiteral("update jxc_goods set g_kc=0"));
         ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4.5, 10, 4.5);
-        stockRow(kG, kW1, 12, 4.5, 11);
-        SyncStock({{kG, kW1, QStringLiteral("一号仓"), 12, 11, 10, 45}}, c.direction);
+        stockRow(kRepGoods, kRepW1, 12, 4.5, 11);
+        SyncStock({{kRepGoods, kRepW1, QStringLiteral("一号仓"), 12, 11, 10, 45}}, c.direction);
         EXPECT_EQ(num("select kc_sl from jxc_kcsp"), c.sl) << int(c.direction);
         EXPECT_EQ(num("select kc_zsl from jxc_kcsp"), c.zsl) << int(c.direction);
         EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='G1'"), c.gKc) << int(c.direction);
@@ -193,21 +200,21 @@ TEST_F(StockRepairTest, SyncDirectionsMoveTheChosenFigure) {
 TEST_F(StockRepairTest, CheckListComparesBookStockWhenTheFeatureIsOnAndSkipsPairsWithoutLedger) {
     ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4, 10, 4);
     ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 3, 4, 3, 4);  // same day, higher id: the last
-    stockRow(kG, kW1, 3, 4, 10);
-    stockRow(kG, kW2, 9, 4);  // no ledger row
+    stockRow(kRepGoods, kRepW1, 3, 4, 10);
+    stockRow(kRepGoods, kRepW2, 9, 4);  // no ledger row
     EXPECT_TRUE(checkRows().empty());
     ParamSprk = QStringLiteral("True");
     const auto rows = checkRows();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].warehouse, kW1);
+    EXPECT_EQ(rows[0].warehouse, kRepW1);
     EXPECT_EQ(rows[0].ledgerQty, 3);
 }
 
 TEST_F(StockRepairTest, SingleBatchCorrectionSetsWarehouseAndGoodsStockFromBatches) {
-    stockRow(kG, kW1, 9, 4);
-    stockRow(kG, kW2, 2, 4);
-    batchRow(kG, kW1, QStringLiteral("2024-01-01"), 0);
-    const qint64 b = batchRow(kG, kW1, QStringLiteral("2024-02-01"), 5);
+    stockRow(kRepGoods, kRepW1, 9, 4);
+    stockRow(kRepGoods, kRepW2, 2, 4);
+    batchRow(kRepGoods, kRepW1, QStringLiteral("2024-01-01"), 0);
+    const qint64 b = batchRow(kRepGoods, kRepW1, QStringLiteral("2024-02-01"), 5);
     CorrectBatch(b, 7);
     EXPECT_EQ(num("select kc_sl from jxc_kcsp where ck_sn='W1'"), 7);
     EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='G1'"), 9);
@@ -218,18 +225,18 @@ TEST_F(StockRepairTest, SingleBatchCorrectionSetsWarehouseAndGoodsStockFromBatch
 TEST_F(StockRepairTest, AverageCorrectionWritesTheLastRowInLedgerOrder) {
     const qint64 last = ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-09"), 5, 4, 5, 4);
     const qint64 backDated = ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-02"), 3, 4, 3, 4);
-    stockRow(kG, kW1, 5, 4);
-    stockRow(kG, kW2, 15, 3);
-    EXPECT_EQ(SetAverageCost(kG, kW1, -1), QStringLiteral("商品均价不能为负数！"));
+    stockRow(kRepGoods, kRepW1, 5, 4);
+    stockRow(kRepGoods, kRepW2, 15, 3);
+    EXPECT_EQ(SetAverageCost(kRepGoods, kRepW1, -1), QStringLiteral("商品均价不能为负数！"));
     EXPECT_EQ(num("select kc_cbj from jxc_kcsp where ck_sn='W1'"), 4);
 
-    EXPECT_EQ(SetAverageCost(kG, kW1, 5), QString());
+    EXPECT_EQ(SetAverageCost(kRepGoods, kRepW1, 5), QString());
     EXPECT_EQ(balance(last), "5/5/25");
     EXPECT_EQ(balance(backDated), "3/4/12");
     EXPECT_EQ(cells("select g_pjjj,g_cbj from jxc_goods where g_sn='G1'"), "3.5/3.5");
 
     // All warehouses: every stock row and the goods take the value.
-    EXPECT_EQ(SetAverageCost(kG, QStringLiteral("-1"), 2), QString());
+    EXPECT_EQ(SetAverageCost(kRepGoods, QStringLiteral("-1"), 2), QString());
     EXPECT_EQ(listRows("select kc_cbj from jxc_kcsp", {"kc_cbj"}), (QStringList{"2", "2"}));
     EXPECT_EQ(cells("select g_pjjj,g_cbj from jxc_goods where g_sn='G1'"), "2/2");
     EXPECT_EQ(balance(last), "5/2/10");
@@ -239,7 +246,7 @@ TEST_F(StockRepairTest, OpeningEntryIsAddedChangedAndDeletedAsOneEntry) {
     PrepareMonthStock(QStringLiteral("2024-03"));
     auto month = [] { return cells("select js_sl,js_zje from jxc_kcjs where js_rq='2024-03' and ck_sn='W1'"); };
     EXPECT_EQ(month(), "0/0");
-    OpeningEntry e{kG, kW1, QStringLiteral("一号仓"), 24, 3.5, QStringLiteral("2024-03-01")};
+    OpeningEntry e{kRepGoods, kRepW1, QStringLiteral("一号仓"), 24, 3.5, QStringLiteral("2024-03-01")};
     EXPECT_EQ(AddOpeningStock(e), QString());
     EXPECT_EQ(cells("select kc_sl,kc_zsl,kc_cbj from jxc_kcsp where g_sn='G1'"), "24/24/3.5");
     EXPECT_EQ(cells("select t_jhrq,t_scrq,t_sl from jxc_tkc"), "2024-03-15/2024-03-01/24");
@@ -261,10 +268,10 @@ TEST_F(StockRepairTest, OpeningEntryIsAddedChangedAndDeletedAsOneEntry) {
     EXPECT_EQ(month(), "30/90");
     EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='G1'"), 30);
 
-    fx::addGoodsRow(QStringLiteral("xs"), QStringLiteral("2024-03-12"), kG, 1, 5, kW1, QStringLiteral("XS1"));
+    fx::addGoodsRow(QStringLiteral("xs"), QStringLiteral("2024-03-12"), kRepGoods, 1, 5, kRepW1, QStringLiteral("XS1"));
     EXPECT_EQ(ChangeOpeningStock(e, 30, 3), QStringLiteral("该商品发生过业务，不能修改建账信息！"));
 
-    DeleteOpeningStock(kG, kW1);
+    DeleteOpeningStock(kRepGoods, kRepW1);
     EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='G1'"), 0);
     EXPECT_EQ(num("select count(*) from jxc_tkc"), 0);
     EXPECT_EQ(num("select count(*) from jxc_goodslist where ghs_name='期初建账'"), 0);
@@ -273,14 +280,44 @@ TEST_F(StockRepairTest, OpeningEntryIsAddedChangedAndDeletedAsOneEntry) {
     EXPECT_EQ(month(), "0/0");
 }
 
+TEST_F(StockRepairTest, AFailedStepLeavesTheEntryOrThePairAsItWas) {
+    PrepareMonthStock(QStringLiteral("2024-03"));
+    const fx::Dump before = fx::dumpTables();
+    fx::injectFailure(QStringLiteral("fail_opening"), QStringLiteral("jxc_goodslist"), QStringLiteral("insert"));
+    EXPECT_THROW(AddOpeningStock({kRepGoods, kRepW1, QStringLiteral("一号仓"), 24, 3.5, QStringLiteral("2024-03-01")}),
+                 std::exception);
+    fx::removeFailure(QStringLiteral("fail_opening"), QStringLiteral("jxc_goodslist"));
+    EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList{});
+
+    // A synchronisation that fails at its second pair keeps the first pair done and the
+    // second as it was.
+    fx::addGoods(QStringLiteral("G2"));
+    stockRow(kRepGoods, kRepW1, 10, 4, 7);
+    stockRow(QStringLiteral("G2"), kRepW1, 5, 4, 2);
+    fx::injectFailure(QStringLiteral("fail_sync"), QStringLiteral("jxc_goodslist"), QStringLiteral("insert"));
+    const std::vector<StockCheckRow> rows{{kRepGoods, kRepW1, {}, 10, 7, 10, 40},
+                                          {QStringLiteral("G2"), kRepW1, {}, 5, 2, 3, 12}};
+    EXPECT_THROW(SyncStock(rows, SyncDirection::StockToLedger), std::exception);
+    fx::removeFailure(QStringLiteral("fail_sync"), QStringLiteral("jxc_goodslist"));
+    EXPECT_EQ(num("select kc_zsl from jxc_kcsp where g_sn='G1'"), 10);
+    EXPECT_EQ(num("select kc_zsl from jxc_kcsp where g_sn='G2'"), 2);
+}
+
+TEST_F(StockRepairTest, AQuoteInAKeyBreaksNoStatement) {
+    stockRow(kRepGoods, kRepW1, 3, 2);
+    const QString key = QStringLiteral("a'b");
+    StockListFilter s;
+    s.key = key;
+    JxcFilter f = jxcRange(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
+    f.key = key;
+    for (const QString& sql : {CurrentStockSql(s), StockBatchSql(s), JxcDetailSql(f), JxcSummarySql(f),
+                               StockCheckListSql(QStringLiteral("-1"), key, false), StockAlarmSql(kRepW1, key),
+                               ShelfLifeSql(key, QStringLiteral("1"), QStringLiteral("-1"), QDate(2024, 3, 15))})
+        EXPECT_TRUE(listRows(sql, {}).isEmpty()) << sql.toStdString();
+}
+
 // ---- statistics
 
-JxcFilter jxcRange(const QString& from, const QString& to) {
-    JxcFilter f;
-    f.from = from;
-    f.to = to;
-    return f;
-}
 
 double detailSum(const QString& sql, const QString& column) {
     db::Query q(&Db());
@@ -346,7 +383,7 @@ TEST_F(StockRepairTest, DetailScanMatchesTheUnionOfClassesOnARandomLedger) {
         const QString flag = flags[rng.bounded(flags.size())];
         const double qty = double(int(rng.bounded(21)) - 10);
         const QString date = QDate(2024, 2, 20).addDays(rng.bounded(50)).toString(QStringLiteral("yyyy-MM-dd"));
-        fx::addGoodsRow(flag, date, kG, qty, 1 + rng.bounded(9), rng.bounded(2) ? kW1 : kW2, {});
+        fx::addGoodsRow(flag, date, kRepGoods, qty, 1 + rng.bounded(9), rng.bounded(2) ? kRepW1 : kRepW2, {});
     }
     Db().exec(QStringLiteral("update jxc_goodslist set gl_je=gl_zje*0.9"));
     const JxcFilter f = jxcRange(QStringLiteral("2024-03-01"), QStringLiteral("2024-03-31"));
@@ -357,12 +394,12 @@ TEST_F(StockRepairTest, DetailScanMatchesTheUnionOfClassesOnARandomLedger) {
 }
 
 TEST_F(StockRepairTest, SummaryClosingTakesEveryWarehousesStockSoTheFiguresAddUp) {
-    ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-02-10"), 20, 4, 20, 4, kW1);
-    ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-02-10"), 10, 3, 10, 3, kW2);
-    const qint64 in = fx::addGoodsRow(QStringLiteral("cj"), QStringLiteral("2024-03-05"), kG, 10, 4.5, kW1, "CJ1");
-    const qint64 out = fx::addGoodsRow(QStringLiteral("xs"), QStringLiteral("2024-03-06"), kG, 6, 9, kW1, "XS1");
-    stockRow(kG, kW1, 24, 4.17);
-    stockRow(kG, kW2, 10, 3);
+    ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-02-10"), 20, 4, 20, 4, kRepW1);
+    ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-02-10"), 10, 3, 10, 3, kRepW2);
+    const qint64 in = fx::addGoodsRow(QStringLiteral("cj"), QStringLiteral("2024-03-05"), kRepGoods, 10, 4.5, kRepW1, "CJ1");
+    const qint64 out = fx::addGoodsRow(QStringLiteral("xs"), QStringLiteral("2024-03-06"), kRepGoods, 6, 9, kRepW1, "XS1");
+    stockRow(kRepGoods, kRepW1, 24, 4.17);
+    stockRow(kRepGoods, kRepW2, 10, 3);
     RecalcGoodsLedger(in);
     ASSERT_EQ(balance(out), "24/4.17/100.08");
 
@@ -382,11 +419,11 @@ TEST_F(StockRepairTest, SummaryClosingTakesEveryWarehousesStockSoTheFiguresAddUp
 
 TEST_F(StockRepairTest, OutboundSyncRepricesSalesAtTheAverageOfTheirDate) {
     InsertRow(QStringLiteral("jxc_goodsdw"),
-              {{"g_sn", kG}, {"dw_name", QStringLiteral("箱")}, {"g_sptm", "G1X"}, {"g_zhxs", 5}, {"g_jj", 0}, {"g_sj", 40}});
-    fx::postPurchase(QStringLiteral("2024-03-01"), {{kG, 10, 4}}, {.warehouse = kW1});
-    const QString sale = fx::postSale(QStringLiteral("2024-03-10"), {{kG, 1, 40, {}, 5}}, {.warehouse = kW1});
-    const QString loss = fx::postLoss(QStringLiteral("2024-03-11"), {{kG, 2, 4}}, {.warehouse = kW1});
-    fx::postPurchase(QStringLiteral("2024-03-05"), {{kG, 10, 5}}, {.warehouse = kW1});
+              {{"g_sn", kRepGoods}, {"dw_name", QStringLiteral("箱")}, {"g_sptm", "G1X"}, {"g_zhxs", 5}, {"g_jj", 0}, {"g_sj", 40}});
+    fx::postPurchase(QStringLiteral("2024-03-01"), {{kRepGoods, 10, 4}}, {.warehouse = kRepW1});
+    const QString sale = fx::postSale(QStringLiteral("2024-03-10"), {{kRepGoods, 1, 40, {}, 5}}, {.warehouse = kRepW1});
+    const QString loss = fx::postLoss(QStringLiteral("2024-03-11"), {{kRepGoods, 2, 4}}, {.warehouse = kRepW1});
+    fx::postPurchase(QStringLiteral("2024-03-05"), {{kRepGoods, 10, 5}}, {.warehouse = kRepW1});
     ASSERT_EQ(num("select gl_cbj from jxc_goodslist where gl_djh=?1", {sale}), 4);
 
     const RepairRun run = SyncOutboundCost(QStringLiteral("2024-03-01"), QStringLiteral("-1"));
@@ -408,13 +445,13 @@ TEST_F(StockRepairTest, OutboundSyncRepricesSalesAtTheAverageOfTheirDate) {
 
 TEST_F(StockRepairTest, CurrentStockPerWarehouseAndOverAll) {
     Db().exec(QStringLiteral("update jxc_goods set g_sj=3.5"));
-    stockRow(kG, kW1, 30, 2);
-    stockRow(kG, kW2, 10, 3);
+    stockRow(kRepGoods, kRepW1, 30, 2);
+    stockRow(kRepGoods, kRepW2, 10, 3);
     fx::addGoods(QStringLiteral("G9"));  // no stock row: not listed
     const QStringList cols{"g_sn", "kcsl", "cbjj", "kczje", "xszje"};
     StockListFilter f;
     EXPECT_EQ(listRows(CurrentStockSql(f), cols), QStringList{"G1/40/2.25/90/140"});
-    f.warehouse = kW2;
+    f.warehouse = kRepW2;
     EXPECT_EQ(listRows(CurrentStockSql(f), cols), QStringList{"G1/10/3/30/35"});
     f.stockOperator = QStringLiteral(">");
     f.stockValue = 10;
@@ -422,12 +459,12 @@ TEST_F(StockRepairTest, CurrentStockPerWarehouseAndOverAll) {
 }
 
 TEST_F(StockRepairTest, StockAtTheEndOfADayTakesTheLastRowUpToIt) {
-    fx::postPurchase(QStringLiteral("2024-03-01"), {{kG, 30, 2}}, {.warehouse = kW1});
-    fx::postSale(QStringLiteral("2024-03-05"), {{kG, 10, 3}}, {.warehouse = kW1});
-    fx::postPurchase(QStringLiteral("2024-03-05"), {{kG, 5, 2.6}}, {.warehouse = kW1});
-    fx::postSale(QStringLiteral("2024-03-08"), {{kG, 5, 3}}, {.warehouse = kW1});
+    fx::postPurchase(QStringLiteral("2024-03-01"), {{kRepGoods, 30, 2}}, {.warehouse = kRepW1});
+    fx::postSale(QStringLiteral("2024-03-05"), {{kRepGoods, 10, 3}}, {.warehouse = kRepW1});
+    fx::postPurchase(QStringLiteral("2024-03-05"), {{kRepGoods, 5, 2.6}}, {.warehouse = kRepW1});
+    fx::postSale(QStringLiteral("2024-03-08"), {{kRepGoods, 5, 3}}, {.warehouse = kRepW1});
     StockListFilter f;
-    f.warehouse = kW1;
+    f.warehouse = kRepW1;
     const QStringList cols{"gl_kc", "gl_pjjj", "gl_kczje"};
     EXPECT_EQ(listRows(StockAtDateSql(f, QDate(2024, 3, 5)), cols), QStringList{"25/2.12/53"});
     EXPECT_EQ(listRows(StockAtDateSql(f, QDate(2024, 3, 4)), cols), QStringList{"30/2/60"});
@@ -437,31 +474,31 @@ TEST_F(StockRepairTest, StockAtTheEndOfADayTakesTheLastRowUpToIt) {
 TEST_F(StockRepairTest, ShelfLifeAlarmAndMonthlyCostLists) {
     fx::addGoods(QStringLiteral("G2"));
     Db().exec(QStringLiteral("update jxc_goods set g_bzq=45 where g_sn='G1'"));
-    batchRow(kG, kW1, QStringLiteral("2024-02-01"), 3);  // expires 2024-03-17
-    batchRow(kG, kW2, QStringLiteral("2023-01-01"), 0);  // expired, used up
-    batchRow(QStringLiteral("G2"), kW1, QStringLiteral("2020-01-01"), 5);  // no shelf life
+    batchRow(kRepGoods, kRepW1, QStringLiteral("2024-02-01"), 3);  // expires 2024-03-17
+    batchRow(kRepGoods, kRepW2, QStringLiteral("2023-01-01"), 0);  // expired, used up
+    batchRow(QStringLiteral("G2"), kRepW1, QStringLiteral("2020-01-01"), 5);  // no shelf life
     const QDate today(2024, 3, 15);
     EXPECT_EQ(listRows(ShelfLifeSql({}, "2", "-1", today), {"t_scrq", "gqrq"}), QStringList{"2023-01-01/2023-02-15"});
     EXPECT_EQ(listRows(ShelfLifeSql({}, "3", "-1", today), {"t_scrq"}),
               (QStringList{"2024-02-01", "2023-01-01"}));
-    EXPECT_EQ(listRows(ShelfLifeSql({}, "3", kW1, today), {"t_scrq"}), QStringList{"2024-02-01"});
+    EXPECT_EQ(listRows(ShelfLifeSql({}, "3", kRepW1, today), {"t_scrq"}), QStringList{"2024-02-01"});
 
     Db().exec(QStringLiteral("update jxc_goods set g_zdkc=5"));
-    stockRow(kG, kW1, 4, 1);
-    stockRow(QStringLiteral("G2"), kW1, 5, 1);
-    EXPECT_EQ(listRows(StockAlarmSql(kW1, {}), {"g_sn", "kc"}), QStringList{"G1/4"});
+    stockRow(kRepGoods, kRepW1, 4, 1);
+    stockRow(QStringLiteral("G2"), kRepW1, 5, 1);
+    EXPECT_EQ(listRows(StockAlarmSql(kRepW1, {}), {"g_sn", "kc"}), QStringList{"G1/4"});
     Db().exec(QStringLiteral("update jxc_goods set g_kc=4 where g_sn='G1'"));
     Db().exec(QStringLiteral("update jxc_goods set g_kc=5 where g_sn='G2'"));
     EXPECT_EQ(listRows(StockAlarmSql("-1", {}), {"g_sn"}), QStringList{"G1"});
 
-    InsertRow(QStringLiteral("jxc_kcjs"), {{"js_rq", "2024-03"}, {"ck_sn", kW1}, {"js_sl", 40}, {"js_zje", 100.456}});
-    InsertRow(QStringLiteral("jxc_kcjs"), {{"js_rq", "2024-02"}, {"ck_sn", kW1}, {"js_sl", 30}, {"js_zje", 80}});
-    fx::addGoodsRow(QStringLiteral("cj"), QStringLiteral("2024-03-03"), kG, 10, 4.5, kW1, "CJ1");
-    fx::addGoodsRow(QStringLiteral("ct"), QStringLiteral("2024-03-20"), kG, -2, 4.5, kW1, "CT1");
+    InsertRow(QStringLiteral("jxc_kcjs"), {{"js_rq", "2024-03"}, {"ck_sn", kRepW1}, {"js_sl", 40}, {"js_zje", 100.456}});
+    InsertRow(QStringLiteral("jxc_kcjs"), {{"js_rq", "2024-02"}, {"ck_sn", kRepW1}, {"js_sl", 30}, {"js_zje", 80}});
+    fx::addGoodsRow(QStringLiteral("cj"), QStringLiteral("2024-03-03"), kRepGoods, 10, 4.5, kRepW1, "CJ1");
+    fx::addGoodsRow(QStringLiteral("ct"), QStringLiteral("2024-03-20"), kRepGoods, -2, 4.5, kRepW1, "CT1");
     const QStringList cols{"js_rq", "ckname", "sl", "zje", "cgsl", "cgje"};
     EXPECT_EQ(listRows(MonthlyStockCostSql("2024-01", "2024-12", "-1", {}), cols),
               (QStringList{"2024-03/所有仓库/40/100.46/8/36", "2024-02/所有仓库/30/80//"}));
-    EXPECT_EQ(listRows(MonthlyStockCostSql("2024-01", "2024-12", kW2, "二号仓"), cols), QStringList{});
+    EXPECT_EQ(listRows(MonthlyStockCostSql("2024-01", "2024-12", kRepW2, "二号仓"), cols), QStringList{});
     EXPECT_TRUE(listRows(MonthlyStockCostSql("2024-12", "2024-01", "-1", {}), cols).isEmpty());
 }
 
