@@ -125,8 +125,6 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
         s.showDisabled = chkJy->isChecked();
         if (FormParam6 == QLatin1String("1")) {
             s.supplier = stockFindChoice().supplier;
-            // A supplier typed but not chosen has no code: nothing matches it.
-            if (s.supplier.isEmpty() && !CurGhsSn.isEmpty()) s.supplier = CurGhsSn;
             s.stockOperator = stockFindChoice().op;
             s.stockValue = stockFindChoice().value;
             FormParam6.clear();
