@@ -194,6 +194,27 @@ TEST_F(StockQueryWindowTest, StatisticsInBothViewsCancelAndPriceCheck) {
 
     Click(f, "rMxb");
     ASSERT_TRUE(detail->Locate("ck_name", "二号仓"));
+    // The source document previews by its prefix, in the style chosen first for receipts.
+    QDir().mkpath(dir() + "report");
+    for (const char* name : {"cgjh.fr3", "cgjh2.fr3"})
+        QFile::copy(QStringLiteral(SOURCE_DIR) + "/resources/report/" + name, dir() + "report/" + name);
+    ParamCs011 = "True";
+    {
+        ScriptedUi ui;
+        QString shown;
+        ui.Drive("TF_PrinSele", [](QDialog& d) {
+            Click(&d, "rPrin2");
+            Click(&d, "btnOK");
+        });
+        ui.Drive("PreviewWindow", [&](QDialog& d) {
+            auto* w = qobject_cast<report::PreviewWindow*>(&d);
+            ASSERT_NE(w, nullptr);
+            for (const report::PreparedPage& p : w->preview()->report().pages) shown += p.text();
+        });
+        f->btnChakan2Click();
+        EXPECT_TRUE(shown.contains(detail->CurrentText("gl_djh"))) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("商品T01"));
+    }
     {
         ScriptedUi ui;
         ui.Answer(true);
