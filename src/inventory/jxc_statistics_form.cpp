@@ -9,6 +9,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/print_style_form.h"
 #include "documents/query_page.h"
+#include "inventory/stock_class_box.h"
 #include "platform/db/query.h"
 #include "platform/report/report.h"
 #include "posting/cancel_posting.h"
@@ -134,12 +135,10 @@ TF_Jxctj::TF_Jxctj() : FormBase(QStringLiteral("TF_Jxctj"), QStringLiteral("进�
     views.push_back(std::move(detail));
     views.push_back(std::move(summary));
     page_ = new QueryPage(o, std::move(views), this);
-    tsplb = new CodedCombo(this);
-    tsplb->setObjectName(QStringLiteral("tsplb"));
-    tsplb->setMinimumWidth(100);
+    tsplb = new StockClassBox(QStringLiteral("tsplb"), this);
     page_->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
     page_->AddFilter(tsplb);
-    connect(tsplb, &QComboBox::activated, this, [this] { btnSearch1Click(); });
+    connect(tsplb, &StockClassBox::Chosen, this, [this] { btnSearch1Click(); });
     chkCbj = new QCheckBox(QStringLiteral("按成本价统计"), this);
     chkCbj->setObjectName(QStringLiteral("chkCbj"));
     chkBq = new QCheckBox(QStringLiteral("统计本期"), this);
@@ -172,7 +171,7 @@ JxcFilter TF_Jxctj::CurrentFilter() const {
     f.to = q.toText;
     f.key = q.key;
     f.exact = chkJq->isChecked();
-    f.classCode = tsplb->currentIndex() < 0 ? QString() : tsplb->CurrentCode();
+    f.classCode = tsplb->Code();
     f.warehouse = q.warehouse;
     f.byCost = chkCbj->isChecked();
     f.thisPeriod = chkBq->isChecked();
@@ -181,9 +180,7 @@ JxcFilter TF_Jxctj::CurrentFilter() const {
 
 void TF_Jxctj::FormActivate() {
     page_->Reset();
-    FillCodedCombo(tsplb, QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"), QString(),
-                   QStringLiteral("gc_key"), QStringLiteral("gc_sn"));
-    tsplb->setCurrentIndex(0);
+    tsplb->Reset();
     chkJq->setChecked(false);
     if (!FormParam3.isEmpty()) {
         page_->KeyEdit()->setText(FormParam3);

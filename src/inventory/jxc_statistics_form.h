@@ -5,6 +5,7 @@
 #include "inventory/stock_repair_forms.h"
 
 class CodedCombo;
+class StockClassBox;
 class DataGrid;
 class QCheckBox;
 class QDateEdit;
@@ -36,7 +37,7 @@ public:
     db::Query& List(int view);
     JxcFilter CurrentFilter() const;
 
-    CodedCombo* tsplb;
+    StockClassBox* tsplb;
     QCheckBox* chkCbj;
     QCheckBox* chkBq;
     QCheckBox* chkJq;

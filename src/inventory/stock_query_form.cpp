@@ -12,6 +12,7 @@
 #include "common/ui/messages.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
+#include "inventory/stock_class_box.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_repair.h"
 #include "inventory/stock_repair_forms.h"
@@ -39,24 +40,6 @@ TF_Kccx_Cx* F_Kccx_Cx = nullptr;
 TF_Kccx_Pc* F_Kccx_Pc = nullptr;
 
 namespace {
-
-CodedCombo* stockClassBox(QWidget* parent, const QString& name) {
-    auto* c = new CodedCombo(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(110);
-    return c;
-}
-
-// The classes by their tree keys; the root "所有类别" carries the empty code, which matches every class.
-void fillStockClassBox(CodedCombo* c) {
-    FillCodedCombo(c, QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"), QString(), QStringLiteral("gc_key"),
-                   QStringLiteral("gc_sn"));
-    c->setCurrentIndex(0);
-}
-
-QString stockClassCode(const CodedCombo* c) {
-    return c->currentIndex() < 0 ? QString() : c->CurrentCode();
-}
 
 QMap<QString, std::function<QPair<QString, QString>()>>& batchViewSources() {
     static QMap<QString, std::function<QPair<QString, QString>()>> sources;
@@ -119,7 +102,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     v1.statement = [this](const QueryFilter& f) {
         StockListFilter s;
         s.warehouse = f.warehouse;
-        s.classCode = stockClassCode(tsplb);
+        s.classCode = tsplb->Code();
         s.key = f.key;
         s.hideZero = chk0->isChecked();
         s.showDisabled = chkJy->isChecked();
@@ -137,7 +120,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     std::vector<QueryView> views1;
     views1.push_back(std::move(v1));
     pages_[0] = new QueryPage(o1, std::move(views1), this);
-    tsplb = stockClassBox(this, QStringLiteral("tsplb"));
+    tsplb = new StockClassBox(QStringLiteral("tsplb"), this);
     pages_[0]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
     pages_[0]->AddFilter(tsplb);
     chk0 = new QCheckBox(QStringLiteral("不显示库存为零的商品"), this);
@@ -148,7 +131,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     pages_[0]->AddFilter(chkJy);
     connect(chk0, &QCheckBox::clicked, this, [this] { btnSearch1Click(); });
     connect(chkJy, &QCheckBox::clicked, this, [this] { btnSearch1Click(); });
-    connect(tsplb, &QComboBox::activated, this, [this] { btnSearch1Click(); });
+    connect(tsplb, &StockClassBox::Chosen, this, [this] { btnSearch1Click(); });
     pages_[0]->AddCommand(QStringLiteral("btnAll"), QStringLiteral("全部"), [this] { btnAllClick(); });
     pages_[0]->AddCommand(QStringLiteral("btnFind"), QStringLiteral("查找"), [this] { btnFindClick(); });
     btnMx = pages_[0]->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
@@ -206,7 +189,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     v2.statement = [this](const QueryFilter& f) {
         StockListFilter s;
         s.warehouse = f.warehouse;
-        s.classCode = stockClassCode(tsplb2);
+        s.classCode = tsplb2->Code();
         s.key = f.key;
         return StockBatchSql(s);
     };
@@ -219,10 +202,10 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     std::vector<QueryView> views2;
     views2.push_back(std::move(v2));
     pages_[1] = new QueryPage(o2, std::move(views2), this);
-    tsplb2 = stockClassBox(this, QStringLiteral("tsplb2"));
+    tsplb2 = new StockClassBox(QStringLiteral("tsplb2"), this);
     pages_[1]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
     pages_[1]->AddFilter(tsplb2);
-    connect(tsplb2, &QComboBox::activated, this, [this] { btnSearch2Click(); });
+    connect(tsplb2, &StockClassBox::Chosen, this, [this] { btnSearch2Click(); });
     pages_[1]->AddCommand(QStringLiteral("btnDelZero"), QStringLiteral("删除库存为0 的数据"), [this] { btnDelZeroClick(); });
     btnDphd = pages_[1]->AddCommand(QStringLiteral("btnDphd"), QStringLiteral("单品核对"), [this] { btnDphdClick(); });
     pages_[1]->AddCommand(QStringLiteral("btnExit2"), QStringLiteral("退出"), [this] { close(); });
@@ -252,7 +235,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     v3.statement = [this](const QueryFilter& f) {
         StockListFilter s;
         s.warehouse = comCk3->currentIndex() < 0 ? QStringLiteral("-1") : comCk3->CurrentCode();
-        s.classCode = stockClassCode(tsplb3);
+        s.classCode = tsplb3->Code();
         s.key = f.key;
         return StockAtDateSql(s, tdate1->date());
     };
@@ -266,7 +249,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     comCk3 = new CodedCombo(this);
     comCk3->setObjectName(QStringLiteral("comCk3"));
     comCk3->setMinimumWidth(110);
-    tsplb3 = stockClassBox(this, QStringLiteral("tsplb3"));
+    tsplb3 = new StockClassBox(QStringLiteral("tsplb3"), this);
     pages_[2]->AddFilter(new QLabel(QStringLiteral("截止时间："), this));
     pages_[2]->AddFilter(tdate1);
     pages_[2]->AddFilter(new QLabel(QStringLiteral("当前仓库："), this));
@@ -276,7 +259,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     connect(comCk3, &QComboBox::currentIndexChanged, this, [this] {
         if (!activating_) btnSearch3Click();
     });
-    connect(tsplb3, &QComboBox::activated, this, [this] { btnSearch3Click(); });
+    connect(tsplb3, &StockClassBox::Chosen, this, [this] { btnSearch3Click(); });
     pages_[2]->PrintButton()->hide();
     pages_[2]->AddCommand(QStringLiteral("btnExit3"), QStringLiteral("退出"), [this] { close(); });
     cxPage->addTab(pages_[2], QStringLiteral("历史库存查询"));
@@ -296,7 +279,7 @@ void TF_Kccx::FormActivate() {
     FormParam6.clear();
     cxPage->setCurrentIndex(0);
     for (QueryPage* p : pages_) p->Reset();
-    for (CodedCombo* c : {tsplb, tsplb2, tsplb3}) fillStockClassBox(c);
+    for (StockClassBox* c : {tsplb, tsplb2, tsplb3}) c->Reset();
     // Page 3 always names one warehouse.
     if (OperatorWarehouseRuleApplies())
         FillWarehouseCombo(comCk3, true);
@@ -358,7 +341,7 @@ void TF_Kccx::btnAllClick() {
         p->WarehouseBox()->setCurrentIndex(0);
         p->KeyEdit()->clear();
     }
-    tsplb->setCurrentIndex(0);
+    tsplb->Reset();
     btnHd->setEnabled(HasRight(QStringLiteral("kcgl"), 17));
     btnSearch1Click();
     activating_ = false;

@@ -6,6 +6,7 @@
 #include <functional>
 
 class CodedCombo;
+class StockClassBox;
 class DataGrid;
 class QAction;
 class QCheckBox;
@@ -60,9 +61,9 @@ public:
     DataGrid* Grid(int page) const;
 
     QTabWidget* cxPage;
-    CodedCombo* tsplb;
-    CodedCombo* tsplb2;
-    CodedCombo* tsplb3;
+    StockClassBox* tsplb;
+    StockClassBox* tsplb2;
+    StockClassBox* tsplb3;
     CodedCombo* comCk3;
     QDateEdit* tdate1;
     QCheckBox* chk0;

@@ -8,6 +8,7 @@
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
 #include "inventory/opening_stock_form.h"
+#include "inventory/stock_class_box.h"
 #include "inventory/stock_alarm_forms.h"
 #include "inventory/stock_query_form.h"
 #include "inventory/stock_repair_forms.h"
@@ -179,6 +180,15 @@ TEST_F(StockQueryWindowTest, StatisticsInBothViewsCancelAndPriceCheck) {
               (QStringList{"采购入库单/50/160/50", "采购入库单/10/40/10"}));
     EXPECT_FALSE(f->chkBq->isVisible());
     Screenshot(f, "jxctj_detail");
+    // A class without goods lists nothing; the root lists all again.
+    InsertRow(QStringLiteral("jxc_goodsclass"), {{"gc_sn", "2000"}, {"gc_name", QStringLiteral("饮料")}, {"gc_jm", "YL"},
+                                                 {"gc_key", 3}, {"gc_pid", 1}, {"gc_cid", 3}});
+    ASSERT_TRUE(f->tsplb->Choose("2000"));
+    EXPECT_EQ(Text(f, "tsplb"), "饮料");
+    EXPECT_EQ(detail->RowCount(), 0);
+    ASSERT_TRUE(f->tsplb->Choose(""));
+    EXPECT_EQ(Text(f, "tsplb"), "所有类别");
+    EXPECT_EQ(detail->RowCount(), 2);
 
     Click(f, "rHzb");
     EXPECT_TRUE(f->chkBq->isVisible());
