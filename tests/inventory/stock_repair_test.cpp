@@ -135,6 +135,20 @@ TEST_F(StockRepairTest, RecomputationWalksFromNoStockMergesDuplicatesAndResetsTo
     EXPECT_EQ(num("select g_pjjj from jxc_goods where g_sn='G1'"), 2.12);
 }
 
+TEST_F(StockRepairTest, RecomputationKeepsSynchronisationRowsAndFixedCosts) {
+    ParamCs009 = QStringLiteral("True");
+    Db().exec(QStringLiteral("update jxc_goods set g_pjjj=9"));
+    const qint64 in = ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4, 0, 0);
+    const qint64 sync = ledgerRow(QStringLiteral("qc"), QStringLiteral("2024-03-02"), 2, 4, 0, 0);
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_name='同步' where id=?1"), {sync});
+    stockRow(kRepGoods, kRepW1, 12, 9);
+    RecomputeGoodsLedger(QStringLiteral("2024-03-01"), QStringLiteral("-1"));
+    EXPECT_EQ(balance(in), "10/4/40");
+    EXPECT_EQ(balance(sync), "12/4/48");
+    EXPECT_EQ(num("select kc_cbj from jxc_kcsp"), 9);
+    EXPECT_EQ(num("select g_pjjj from jxc_goods where g_sn='G1'"), 9);
+}
+
 TEST_F(StockRepairTest, StoppedRecomputationLeavesEachPairOldOrNewAndARerunCompletes) {
     fx::addGoods(QStringLiteral("G2"));
     ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4, 0, 0);
