@@ -115,6 +115,7 @@ DataGrid* TF_Kcbj::Movements() const {
 
 void TF_Kcbj::FormActivate() {
     page_->Reset();
+    Grid()->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     Grid()->SetColumnVisible(QStringLiteral("g_scjj"), RightShowCost);
     btnCxClick();
 }

@@ -250,6 +250,7 @@ TEST_F(StockQueryWindowTest, AlarmListsGoodsBelowTheirMinimumWithTheirMovements)
     EXPECT_EQ(gridRows(f->Movements(), {"dnote", "rksl", "ck_name"}),
               (QStringList{"进货入库/50/一号仓", "进货入库/10/二号仓"}));
     EXPECT_EQ(Text(f, "khmsg"), "商品T01");
+    EXPECT_EQ(f->Grid()->FooterText("g_sn"), "商品合计：1");
     Screenshot(f, "kcbj");
     ASSERT_EQ(Text(f, "comCk"), "所有仓库");
     ASSERT_GE(f->Grid()->CurrentRow(), 0);
