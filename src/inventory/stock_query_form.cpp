@@ -9,6 +9,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/grid_layout.h"
 #include "common/ui/messages.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
@@ -152,6 +153,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     PopupMenu1->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] {
         if (Grid(0)->RowCount() > 0) Grid(0)->ExportToExcel();
     });
+    N_Layout = AddGridLayoutAction(PopupMenu1, QStringLiteral("kccx"), Grid(0));
     Grid(0)->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid(0), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(Grid(0)->mapToGlobal(p)); });
@@ -293,6 +295,7 @@ void TF_Kccx::FormActivate() {
     btnDphd->setEnabled(CurRoleSn == QLatin1String("100001"));
     btnMx->setEnabled(HasRight(QStringLiteral("tjgl"), 13));
     tdate1->setDate(Today());
+    LoadGridLayout(QStringLiteral("kccx"), Grid(0));
     DataGrid* g1 = Grid(0);
     for (const char* f : {"g_scjj", "cbjj", "kczje"}) g1->SetColumnVisible(QLatin1String(f), RightShowCost);
     for (const char* f : {"g_sj", "xszje"}) g1->SetColumnVisible(QLatin1String(f), RightShowSalePrice);

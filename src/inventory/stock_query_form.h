@@ -74,6 +74,7 @@ public:
     QPushButton* btnDphd;
     QMenu* PopupMenu1;
     QAction* N_Jj;
+    QAction* N_Layout;
 
 private:
     void pageChanged(int page);
