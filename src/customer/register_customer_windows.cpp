@@ -1,0 +1,15 @@
+#include "customer/register_customer_windows.h"
+
+#include "common/ui/window_registry.h"
+#include "customer/loan_form.h"
+#include "customer/loan_return_form.h"
+#include "customer/loan_sale_form.h"
+
+void RegisterCustomerWindows() {
+    RegisterWindow(QStringLiteral("TF_Khjhgl"), [] { return Form(F_Khjhgl); });
+    RegisterWindow(QStringLiteral("TF_Khjhgl_Add"), [] { return Form(F_Khjhgl_Add); });
+    RegisterWindow(QStringLiteral("TF_Khjhgl_Sele"), [] { return Form(F_Khjhgl_Sele); });
+    RegisterWindow(QStringLiteral("TF_Khjhgl_Hh"), [] { return Form(F_Khjhgl_Hh); });
+    RegisterWindow(QStringLiteral("TF_Khjhgl_Hh_Sele"), [] { return Form(F_Khjhgl_Hh_Sele); });
+    RegisterWindow(QStringLiteral("TF_Khjhgl_Xs"), [] { return Form(F_Khjhgl_Xs); });
+}
