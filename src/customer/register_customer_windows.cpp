@@ -1,6 +1,7 @@
 #include "customer/register_customer_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "customer/contract_forms.h"
 #include "customer/loan_form.h"
 #include "customer/loan_return_form.h"
 #include "customer/loan_sale_form.h"
@@ -12,4 +13,8 @@ void RegisterCustomerWindows() {
     RegisterWindow(QStringLiteral("TF_Khjhgl_Hh"), [] { return Form(F_Khjhgl_Hh); });
     RegisterWindow(QStringLiteral("TF_Khjhgl_Hh_Sele"), [] { return Form(F_Khjhgl_Hh_Sele); });
     RegisterWindow(QStringLiteral("TF_Khjhgl_Xs"), [] { return Form(F_Khjhgl_Xs); });
+    RegisterWindow(QStringLiteral("TF_Htgl"), [] { return Form(F_Htgl); });
+    RegisterWindow(QStringLiteral("TF_Htgl_Sele"), [] { return Form(F_Htgl_Sele); });
+    RegisterWindow(QStringLiteral("TF_Htgl_Chakan"), [] { return Form(F_Htgl_Chakan); });
+    RegisterWindow(QStringLiteral("TF_Htgl_Ftp"), [] { return Form(F_Htgl_Ftp); });
 }
