@@ -6,6 +6,7 @@
 #include "customer/loan_form.h"
 #include "customer/loan_return_form.h"
 #include "customer/loan_sale_form.h"
+#include "customer/quote_forms.h"
 
 void RegisterCustomerWindows() {
     RegisterWindow(QStringLiteral("TF_Khjhgl"), [] { return Form(F_Khjhgl); });
@@ -18,6 +19,20 @@ void RegisterCustomerWindows() {
     RegisterWindow(QStringLiteral("TF_Htgl_Sele"), [] { return Form(F_Htgl_Sele); });
     RegisterWindow(QStringLiteral("TF_Htgl_Chakan"), [] { return Form(F_Htgl_Chakan); });
     RegisterWindow(QStringLiteral("TF_Htgl_Ftp"), [] { return Form(F_Htgl_Ftp); });
+    RegisterWindow(QStringLiteral("TF_Bjgl"), [] { return Form(F_Bjgl); });
+    RegisterWindow(QStringLiteral("TF_Bjgl_Add"), [] { return Form(F_Bjgl_Add); });
+    // One picker class for both parties: the supplier one is made with its own kind.
+    RegisterWindow(QStringLiteral("TF_Bjgl_Add2"), []() -> FormBase* {
+        if (!F_Bjgl_Add2) {
+            F_Bjgl_Add2 = new TF_Bjgl_Add(true);
+            F_Bjgl_Add2->setInstanceSlot([] { F_Bjgl_Add2 = nullptr; });
+            RegisterForm(F_Bjgl_Add2);
+        }
+        return F_Bjgl_Add2;
+    });
+    RegisterWindow(QStringLiteral("TF_Bjgl_Sele"), [] { return Form(F_Bjgl_Sele); });
+    RegisterWindow(QStringLiteral("TF_Bjgl_Modi"), [] { return Form(F_Bjgl_Modi); });
+    RegisterWindow(QStringLiteral("TF_Bjgl_Cx"), [] { return Form(F_Bjgl_Cx); });
     RegisterWindow(QStringLiteral("TF_Zpgl"), [] { return Form(F_Zpgl); });
     RegisterWindow(QStringLiteral("TF_Zpgl_Sele"), [] { return Form(F_Zpgl_Sele); });
     RegisterWindow(QStringLiteral("TF_Zpgl2"), [] { return Form(F_Zpgl2); });

@@ -150,6 +150,7 @@ struct DocLineExtra {
 };
 
 struct EntryPrintValues;
+class GoodsPicker;
 class QPrinter;
 class QWidget;
 
@@ -395,6 +396,14 @@ struct DocWindowKind {
     std::vector<DocLineExtra> lineExtras;
     // Values every line the picker copies is written with: (column, SQL expression).
     std::vector<std::pair<QString, QString>> lineConstants;
+
+    // ---- pickers that finish on their own (quotations): the panel of the kind's own above
+    // the lists (made once), its activation, and the picker's OK in place of the copy into a
+    // document (false keeps the picker open); the close question ("" the family's).
+    std::function<QWidget*(GoodsPicker& picker)> pickerPanel;
+    std::function<void(GoodsPicker& picker)> pickerActivated;
+    std::function<bool(GoodsPicker& picker)> pickerConfirm;
+    QString pickerCloseQuestion;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

@@ -103,6 +103,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     chkCk->setChecked(kind_.pickerWarehouseBoxByKc);
     top->addWidget(chkCk);
     root->addLayout(top);
+    if (kind_.pickerPanel) root->addWidget(kind_.pickerPanel(*this));
 
     // ---- the goods lists and the staged lines
     auto* middle = new QHBoxLayout;
@@ -310,13 +311,14 @@ void GoodsPicker::FormActivate() {
     SetAmountSummaryFormat(cxGrid1View, QStringLiteral("ts_zje"));
     SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_sl"));
     SetQtySummaryFormat(cxGrid1View, QStringLiteral("ts_sl"));
+    if (kind_.pickerActivated) kind_.pickerActivated(*this);
 
     tkey->setFocus();
 }
 
 bool GoodsPicker::FormCloseQuery() {
     if (!hasStaged()) return true;
-    switch (MsgAskCancel(kCloseQuestion)) {
+    switch (MsgAskCancel(kind_.pickerCloseQuestion.isEmpty() ? kCloseQuestion : kind_.pickerCloseQuestion)) {
         case AskResult::Yes:
             return copyStaged();
         case AskResult::No:
@@ -720,6 +722,11 @@ void GoodsPicker::btnAddClick() {
 // ---------------------------------------------------------------- OK
 
 bool GoodsPicker::copyStaged() {
+    if (kind_.pickerConfirm) {
+        if (!kind_.pickerConfirm(*this)) return false;
+        openStaged();
+        return true;
+    }
     if (!host_) return false;
     const bool pending = onPendingTab();
     const QString received = !kind_.pickerReceivedExpr.isEmpty() ? kind_.pickerReceivedExpr
