@@ -152,6 +152,7 @@ DocWindowKind loanKind() {
     k.barcodeEntry = false;
     k.newGoodsEntry = false;
     k.printsOnSave = false;
+    k.refusedSaveKeepsOpen = true;
     k.checkBooksDiscount = false;
 
     k.takesStock = true;

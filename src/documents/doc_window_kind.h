@@ -227,6 +227,9 @@ struct DocWindowKind {
     bool newGoodsEntry = true;      // new goods added to the master data from the document
     bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
     bool printsOnSave = true;       // ParamDjzddy prints the saved document
+    // Yes to the close question whose save is refused keeps the window open (the kinds
+    // without a partner always do).
+    bool refusedSaveKeepsOpen = false;
 
     // ---- save
     // Books the difference between due and paid when the settlement is by the amount paid

@@ -253,7 +253,7 @@ QString SaveLoanReturn(const LoanReturnInput& in) {
             if (st.value(0).isNull()) throw PostingRefused(QStringLiteral("借货商品“%1”的借货单已不存在！").arg(st.value(2).toString()));
             const double open = st.value(0).toDouble();
             if (st.value(1).toDouble() > open + 1e-9)
-                throw PostingRefused(QStringLiteral("还货数量不能超过：") + FormatQty(open));
+                throw PostingRefused(QStringLiteral("还货数量不能超过：") + db::FormatReal(open));
         }
     }
     const QString number = GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"), in.date);
@@ -292,7 +292,7 @@ LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
     const QString customer = db::ValueToText(line.value(7));
     const QString warehouse = db::ValueToText(line.value(8));
     if (open <= 1e-9) throw PostingRefused(QStringLiteral("该商品已经还货结束，不能销售！"));
-    if (in.qty > open + 1e-9) throw PostingRefused(QStringLiteral("销售数量不能超过：") + FormatQty(open));
+    if (in.qty > open + 1e-9) throw PostingRefused(QStringLiteral("销售数量不能超过：") + db::FormatReal(open));
     LoanHeader h{loan, in.date, customer, warehouse, in.handler};
     const QString refusal = missingLoanRecord(
         DocumentKindOf(QStringLiteral("HH")).title, loan, h,
