@@ -535,6 +535,8 @@ void TF_Htgl_Chakan::FormActivate() {
     lDate->setText(field("ht_rq"));
     lName->setText(field("ht_name"));
     lFjname->setText(field("ht_fjname"));
+    // Without an attachment there is nothing to click.
+    lFjname->setVisible(!lFjname->text().isEmpty());
     tNote->setPlainText(field("ht_note"));
     path_ = field("ht_path");
     stored_ = field("ht_fujian");
