@@ -210,7 +210,7 @@ void TF_Zpgl::btnSearch1Click() {
 
 void TF_Zpgl::btnDhClick() {
     DocKind.clear();
-    ShowModalForm(WindowInstance(QStringLiteral("TF_Dhzp")));
+    if (FormBase* f = WindowInstance(QStringLiteral("TF_Dhzp"))) ShowModalForm(f);
     btnSearch1Click();
 }
 
