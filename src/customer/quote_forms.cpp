@@ -76,6 +76,10 @@ QWidget* quotePanel(GoodsPicker& picker, bool suppliers) {
 
 void quoteActivated(GoodsPicker& picker, bool suppliers) {
     quotingSuppliers = suppliers;
+    // A quoted line is a price only.
+    picker.cxGrid1View->SetColumnCaption(QStringLiteral("ts_dj"), suppliers ? QStringLiteral("供货商报价")
+                                                                            : QStringLiteral("我方报价"));
+    for (const char* f : {"ts_sl", "ts_zje", "t_scrq"}) picker.cxGrid1View->SetColumnVisible(QString::fromLatin1(f), false);
     (suppliers ? CurGhsSn : CurKhSn).clear();
     if (auto* box = picker.findChild<PartyBox*>()) box->Reset();
     if (auto* note = picker.findChild<QLineEdit*>(QStringLiteral("tNote"))) note->clear();

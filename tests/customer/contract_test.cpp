@@ -164,7 +164,9 @@ TEST_F(ContractTest, ListDeleteUnlinksTheReceiptAndRemovesTheCopy) {
     TF_Htgl* f = Form(F_Htgl);
     f->FormActivate();
     ASSERT_EQ(f->cxGrid->RowCount(), 1);
+    f->show();
     Screenshot(f, QStringLiteral("contract_list"));
+
     {
         ScriptedUi ui;
         ui.Answer(QStringLiteral("您确定要删除该合同信息吗！"), true);

@@ -41,7 +41,9 @@ TEST_F(GiftTest, DeletingARedemptionLineGivesPointsStockLedgerAndExpenseBack) {
     TF_Zpgl* f = Form(F_Zpgl);
     f->FormActivate();
     ASSERT_EQ(f->cxGrid->RowCount(), 1);
+    f->show();
     Screenshot(f, QStringLiteral("gift_redemptions"));
+
     {
         ScriptedUi ui;
         ui.Answer(QStringLiteral("您确定要删除该兑换商品信息吗！"), true);
@@ -156,7 +158,9 @@ TEST_F(GiftTest, CatalogueReceiptsFixTheGiftAndItsMovementsAreListed) {
     EXPECT_EQ(Num(QStringLiteral("select zp_sl from jxc_zpxx")), 15);
     ASSERT_EQ(f->cxGrid2->RowCount(), 1);
     EXPECT_EQ(f->cxGrid2->Text(0, QStringLiteral("zp_note")), QStringLiteral("进货"));
+    f->show();
     Screenshot(f, QStringLiteral("gift_catalogue"));
+
     {
         ScriptedUi ui;
         f->btnDelClick();

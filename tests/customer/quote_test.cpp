@@ -71,7 +71,9 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
               QStringLiteral("G1/18.5/2026-05-04/100002/100001/admin/年度 G2/7.2/2026-05-04/100002/100001/admin/年度"));
     EXPECT_EQ(GetSalePrice(QStringLiteral("100002"), QStringLiteral("G1")), QStringLiteral("18.5"));
     EXPECT_EQ(f->cxGrid1->RowCount(), 2);
+    f->show();
     Screenshot(f, QStringLiteral("quote_list"));
+    f->close();
 
     // Quoted again at 18: the newer quote counts.
     {
