@@ -115,10 +115,13 @@ DocWindowKind loanKind() {
     k.extraLineColumns = {{QStringLiteral("jh_zj"), QStringLiteral("租金")},
                           {QStringLiteral("jh_yj"), QStringLiteral("押金")},
                           {QStringLiteral("jh_kmmc"), QStringLiteral("账户")}};
-    k.lineExtras = {{QStringLiteral("jh_zj"), QStringLiteral("ts_lsj"), QStringLiteral("每天租金："), QStringLiteral("tzj")},
-                    {QStringLiteral("jh_yj"), QStringLiteral("ts_cbj"), QStringLiteral("押金："), QStringLiteral("tyj")},
+    // A quick pick lends without rent or deposit, booked to cash.
+    k.lineExtras = {{QStringLiteral("jh_zj"), QStringLiteral("ts_lsj"), QStringLiteral("每天租金："), QStringLiteral("tzj"),
+                     false, QStringLiteral("0")},
+                    {QStringLiteral("jh_yj"), QStringLiteral("ts_cbj"), QStringLiteral("押金："), QStringLiteral("tyj"), false,
+                     QStringLiteral("0")},
                     {QStringLiteral("jh_kmmc"), QStringLiteral("g_xlh"), QStringLiteral("收款账户："),
-                     QStringLiteral("comZh"), true}};
+                     QStringLiteral("comZh"), true, QStringLiteral("'现金'")}};
     k.lineConstants = {{QStringLiteral("jh_flag"), QStringLiteral("'借货'")}, {QStringLiteral("jh_hhsl"), QStringLiteral("0")},
                        {QStringLiteral("jh_xssl"), QStringLiteral("0")},     {QStringLiteral("jh_ts"), QStringLiteral("0")},
                        {QStringLiteral("jh_zzj"), QStringLiteral("0")},      {QStringLiteral("jh_thyj"), QStringLiteral("0")},

@@ -147,6 +147,8 @@ struct DocLineExtra {
     QString caption;
     QString boxName;
     bool account = false;  // the name of a cash or bank account (jxc_yhzh), else an amount
+    // What a line picked without the editor (the quick pick) gets: an SQL value; "" none.
+    QString quickValue;
 };
 
 struct EntryPrintValues;

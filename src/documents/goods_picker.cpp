@@ -767,7 +767,7 @@ bool GoodsPicker::copyStaged() {
     }
     for (const DocLineExtra& e : kind_.lineExtras) {
         cols << e.column;
-        from << e.staged;
+        from << (e.quickValue.isEmpty() ? e.staged : QStringLiteral("coalesce(%1,%2)").arg(e.staged, e.quickValue));
     }
     for (const auto& [col, value] : kind_.lineConstants) {
         cols << col;

@@ -243,6 +243,22 @@ TEST_F(LoanWindowRulesTest, EntryRefusals) {
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khjhsp")), 1);
 }
 
+// A quick pick lends one piece at the warehouse cost, without rent or deposit, to cash.
+TEST_F(LoanWindowRulesTest, QuickPickLendsOnePieceToCash) {
+    ParamTmzdsc = QStringLiteral("1");
+    TF_Khjhgl* f = open();
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Khjhgl_Add"), [](QDialog& d) {
+        auto& p = static_cast<TF_Khjhgl_Add&>(d);
+        ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G")));
+        p.AutoSelect();
+        p.btnOKClick();
+    });
+    f->btnAddOldClick();
+    EXPECT_EQ(RowsText(QStringLiteral("select jh_sl,jh_dj,jh_zj,jh_yj,jh_kmmc,jh_flag from jxc_khjhsp")),
+              QStringLiteral("1/12.5/0/0/现金/借货"));
+}
+
 // The pending search finds a loan by its customer or by its own fields.
 TEST_F(LoanWindowRulesTest, PendingSearchMatchesCustomerOrDocument) {
     fx::addCustomer(QStringLiteral("100003"), QStringLiteral("丙商行"));
