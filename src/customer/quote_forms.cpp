@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -289,6 +290,22 @@ TF_Bjgl::TF_Bjgl() : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价�
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
     connect(exit, &QPushButton::clicked, this, [this] { close(); });
+    // Both lists offer the commands of their tab on the right mouse button.
+    for (DataGrid* grid : {cxGrid1, cxGrid2}) {
+        auto* menu = new QMenu(grid);
+        QAction* add = menu->addAction(QStringLiteral("增加报价(&X)"));
+        add->setObjectName(QStringLiteral("mnuAdd"));
+        QAction* modi = menu->addAction(QStringLiteral("修改报价(&Y)"));
+        modi->setObjectName(QStringLiteral("mnuModi"));
+        QAction* del = menu->addAction(QStringLiteral("删除报价(&Z)"));
+        del->setObjectName(QStringLiteral("mnuDel"));
+        connect(add, &QAction::triggered, this, [this] { btnAddClick(); });
+        connect(modi, &QAction::triggered, this, [this] { btnModiClick(); });
+        connect(del, &QAction::triggered, this, [this] { btnDelClick(); });
+        grid->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(grid, &QWidget::customContextMenuRequested, this,
+                [grid, menu](const QPoint& at) { menu->popup(grid->mapToGlobal(at)); });
+    }
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (i != 1) return;
         tdate3->setDate(PresetPeriod(PeriodPreset::ThisMonth, Today()).from);
