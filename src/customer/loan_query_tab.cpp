@@ -9,13 +9,18 @@
 #include "customer/loan_kind.h"
 #include "customer/loan_return_form.h"
 #include "customer/loan_sale_form.h"
+#include "customer/party_box.h"
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
 #include "documents/query_page.h"
 #include "platform/report/report.h"
 #include "posting/cancel_posting.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
@@ -23,11 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-const DocParty& loanQueryParty() {
-    static const DocParty p = LoanCustomerParty();
-    return p;
-}
 
 std::vector<QueryColumn> loanDocColumns() {
     return {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
@@ -82,9 +82,6 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     o.periodCaption = QStringLiteral("日期：");
     o.keyName = QStringLiteral("tKhName3");
     o.keyCaption = QStringLiteral("单据编号或备注：");
-    o.partner = &loanQueryParty();
-    o.partnerName = QStringLiteral("comKh");
-    o.searchOnComboChange = true;
 
     QueryView docs;
     docs.name = QStringLiteral("rDjb");
@@ -135,6 +132,23 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     page_ = new QueryPage(o, std::move(views), this);
     lay->addWidget(page_);
 
+    // The customer: taken from its panel, or all of them.
+    auto* customer = new QWidget(this);
+    auto* cl = new QHBoxLayout(customer);
+    cl->setContentsMargins(0, 0, 0, 0);
+    tKhName1 = new PartyBox(false, QStringLiteral("tKhName1"), customer);
+    chkAll = new QCheckBox(QStringLiteral("查询全部客户"), customer);
+    chkAll->setObjectName(QStringLiteral("chkAll"));
+    cl->addWidget(new QLabel(QStringLiteral("客户："), customer), 0, Qt::AlignTop);
+    cl->addWidget(tKhName1, 1);
+    cl->addWidget(chkAll, 0, Qt::AlignTop);
+    customer->setMinimumWidth(260);
+    page_->AddFilter(customer);
+    connect(tKhName1, &PartyBox::Taken, this, [this] { btnSearchClick(); });
+    connect(tKhName1->edit, &QLineEdit::textEdited, this, [this] { chkAll->setChecked(false); });
+    connect(tKhName1->button, &QToolButton::clicked, this, [this] { chkAll->setChecked(false); });
+    connect(chkAll, &QCheckBox::clicked, this, [this] { chkAllClick(); });
+
     comDjlx = new QComboBox(this);
     comDjlx->setObjectName(QStringLiteral("comDjlx"));
     comDjlx->addItems({QStringLiteral("借货查询"), QStringLiteral("还货查询")});
@@ -165,8 +179,9 @@ QString LoanQueryTab::documents(const QString&) const {
                       .arg(SqlQuote(Returns() ? QStringLiteral("hh") : QStringLiteral("jh")), SqlQuote(f.fromText),
                            SqlQuote(f.toText));
     if (KindWarehouseBound(LoanKind())) sql += QStringLiteral(" and c.ck_asn like %1").arg(SqlQuoteContains(CurOperatorSn));
-    if (f.partner != QLatin1String("-1") && !f.partner.isEmpty())
-        sql += QStringLiteral(" and a.kh_sn=%1").arg(SqlQuote(f.partner));
+    const QString customer = tKhName1->Text().trimmed();
+    if (!customer.isEmpty() && customer != QStringLiteral("全部客户"))
+        sql += QStringLiteral(" and a.kh_sn=%1").arg(SqlQuote(CurKhSn));
     return sql;
 }
 
@@ -174,9 +189,18 @@ void LoanQueryTab::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (e->spontaneous()) return;
     page_->Reset();
+    tKhName1->Reset();
+    chkAll->setChecked(false);
     comDjlx->blockSignals(true);
     comDjlx->setCurrentIndex(0);
     comDjlx->blockSignals(false);
+    btnSearchClick();
+}
+
+void LoanQueryTab::chkAllClick() {
+    if (!chkAll->isChecked()) return;
+    tKhName1->SetText(QStringLiteral("全部客户"));
+    tKhName1->HidePanel();
     btnSearchClick();
 }
 
@@ -194,7 +218,7 @@ void LoanQueryTab::updateButtons() {
     btnXs->setEnabled(loans);
     btnHh->setText(Documents() ? QStringLiteral("整单还货") : QStringLiteral("客户还货"));
     for (QLabel* label : page_->findChildren<QLabel*>())
-        if (label->text() == QLatin1String("单据编号或备注：") || label->text() == QLatin1String("商品名称或编号："))
+        if (label->text() == QStringLiteral("单据编号或备注：") || label->text() == QStringLiteral("商品名称或编号："))
             label->setText(Documents() ? QStringLiteral("单据编号或备注：") : QStringLiteral("商品名称或编号："));
 }
 

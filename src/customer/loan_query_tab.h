@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class PartyBox;
+class QCheckBox;
 class QComboBox;
 class QPushButton;
 class QueryPage;
@@ -25,7 +27,11 @@ public:
     void btnXsClick();   // 借转销售
     void btnUnChkClick();
 
+    void chkAllClick();
+
     QComboBox* comDjlx;
+    PartyBox* tKhName1;
+    QCheckBox* chkAll;
     QPushButton* btnChakan;
     QPushButton* btnHh;
     QPushButton* btnXs;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -59,6 +60,11 @@ PartyBox::PartyBox(bool suppliers, const QString& editName, QWidget* parent)
     connect(grid, &DataGrid::doubleClicked, this, [this] { TakeCurrent(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { TakeCurrent(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { HidePanel(); });
+    // While the panel has the focus, F5 takes the partner and Esc hides the panel.
+    auto* take = new QShortcut(QKeySequence(Qt::Key_F5), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(take, &QShortcut::activated, this, [this] { TakeCurrent(); });
+    auto* hide = new QShortcut(QKeySequence(Qt::Key_Escape), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    connect(hide, &QShortcut::activated, this, [this] { HidePanel(); });
 }
 
 void PartyBox::Reset() {

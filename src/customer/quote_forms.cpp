@@ -365,7 +365,7 @@ void TF_Bjgl::btnSearch1Click() {
     if (!cxGoods_.isEmpty()) goods = SafeSqlText(cxGoods_);
     cxGoods_.clear();
     QString party = SafeSqlText(kh->Text().trimmed());
-    if (party == QLatin1String("全部客户")) party.clear();
+    if (party == QStringLiteral("全部客户")) party.clear();
     QString sql = QStringLiteral(
                       "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.kh_name,d.u_name from "
                       "jxc_khbj a,jxc_goods b,jxc_khxx c,jxc_user d where a.g_sn=b.g_sn and a.kh_sn=c.kh_sn and "
@@ -384,7 +384,7 @@ void TF_Bjgl::btnSearch2Click() {
     cxGrid2->ClearFilter();
     const QString goods = SafeSqlText(tSpxx2->text().trimmed());
     QString party = SafeSqlText(ghs->Text().trimmed());
-    if (party == QLatin1String("全部供货商")) party.clear();
+    if (party == QStringLiteral("全部供货商")) party.clear();
     OpenQuery(Q_Ghsbj2,
               QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name from "
                              "jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn "

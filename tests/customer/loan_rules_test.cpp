@@ -5,6 +5,7 @@
 #include "customer/loan_form.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_query_tab.h"
+#include "customer/party_box.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"
 #include "documents/pending_tab.h"
@@ -15,6 +16,7 @@
 #include "posting/loan_posting.h"
 #include "posting/posting_rows.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -276,6 +278,30 @@ TEST_F(LoanWindowRulesTest, PendingSearchMatchesCustomerOrDocument) {
         for (int r : tab->cxGrid2->Rows()) found << tab->cxGrid2->Text(r, QStringLiteral("gl_djh"));
         EXPECT_EQ(found, expected) << key.toStdString();
     }
+}
+
+// The query lists one customer's documents once taken from the panel, or every customer's.
+TEST_F(LoanWindowRulesTest, QueryByCustomerOrAll) {
+    fx::addCustomer(QStringLiteral("100003"), QStringLiteral("丙商行"));
+    postLoan(QStringLiteral("2026-05-04"), {{1, 0, 0}});
+    const QString other = saveLoan(QStringLiteral("2026-05-04"), {{1, 0, 0}}, QStringLiteral("100003"));
+    ASSERT_TRUE(CheckDocument(other));
+    TF_Khjhgl* f = open();
+    f->show();
+    f->cxPage->setCurrentWidget(f->cxTab3);
+    auto* q = static_cast<LoanQueryTab*>(f->cxTab3);
+    EXPECT_EQ(q->Page()->MasterGrid(0)->RowCount(), 2);
+    q->tKhName1->edit->setText(QStringLiteral("丙"));
+    q->tKhName1->ShowPanel();
+    ASSERT_TRUE(q->tKhName1->grid->Locate(QStringLiteral("kh_sn"), QStringLiteral("100003")));
+    q->tKhName1->TakeCurrent();
+    ASSERT_EQ(q->Page()->MasterGrid(0)->RowCount(), 1);
+    EXPECT_EQ(q->Page()->MasterGrid(0)->Text(0, QStringLiteral("gl_djh")), other);
+    q->chkAll->setChecked(true);
+    q->chkAllClick();
+    EXPECT_EQ(q->tKhName1->Text(), QStringLiteral("全部客户"));
+    EXPECT_EQ(q->Page()->MasterGrid(0)->RowCount(), 2);
+    f->close();
 }
 
 // The query tab's guards: the cancel only in the document list, no sale of a closed line.

@@ -8,6 +8,7 @@
 #include "documents/doc_window_kind.h"
 #include "posting/price_suggestion.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -70,6 +71,11 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
     EXPECT_EQ(RowsText(QStringLiteral("select g_sn,kb_bj,kb_bjrq,kh_sn,u_sn,a_name,kb_note from jxc_khbj order by id")),
               QStringLiteral("G1/18.5/2026-05-04/100002/100001/admin/年度 G2/7.2/2026-05-04/100002/100001/admin/年度"));
     EXPECT_EQ(GetSalePrice(QStringLiteral("100002"), QStringLiteral("G1")), QStringLiteral("18.5"));
+    EXPECT_EQ(f->cxGrid1->RowCount(), 2);
+    // "全部客户" is no customer's name: every customer's quotes are listed.
+    f->chkAll->setChecked(true);
+    f->chkAllClick();
+    EXPECT_EQ(f->kh->Text(), QStringLiteral("全部客户"));
     EXPECT_EQ(f->cxGrid1->RowCount(), 2);
     f->show();
     Screenshot(f, QStringLiteral("quote_list"));
