@@ -34,7 +34,8 @@ bool contractTarget(const ContractFtp& ftp, net::FtpTarget& t) {
 
 ContractFtp ReadContractFtp() {
     ContractFtp f;
-    db::Statement st(Db(), QStringLiteral("select ftp_ip,ftp_user,ftp_pwd,ftp_port,ftp_folder from jxc_ftpcs limit 1"));
+    db::Statement st(
+        Db(), QStringLiteral("select ftp_ip,ftp_user,ftp_pwd,ftp_port,ftp_folder from jxc_ftpcs limit 1"));
     if (!st.step()) return f;
     f.ip = db::ValueToText(st.value(0));
     f.user = db::ValueToText(st.value(1));

@@ -53,7 +53,8 @@ QDateEdit* htDate(QWidget* parent, const QString& name) {
 QString contractSql(const QString& type) {
     if (type == QLatin1String("kh"))
         return QStringLiteral(
-            "select a.*,b.u_name,c.kh_name as ghs_name from jxc_htgl a,jxc_user b,jxc_khxx c where a.u_sn=b.u_sn and "
+            "select a.*,b.u_name,c.kh_name as ghs_name from jxc_htgl a,jxc_user b,jxc_khxx c where "
+            "a.u_sn=b.u_sn and "
             "a.ghs_sn=c.kh_sn and a.ht_type='kh'");
     return QStringLiteral(
         "select a.*,b.u_name,c.ghs_name from jxc_htgl a,jxc_user b,jxc_ghsxx c where a.u_sn=b.u_sn and "
@@ -101,7 +102,7 @@ TF_Htgl::TF_Htgl() : FormBase(QStringLiteral("TF_Htgl"), QStringLiteral("合同�
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->SetQuery(&Q_GCXshh);
     const std::pair<const char*, const char*> cols[] = {
-        {"ht_sn", "合同编号"}, {"ht_name", "合同名称"},  {"ghs_name", "合同单位"}, {"ht_rq", "签订日期"},
+        {"ht_sn", "合同编号"}, {"ht_name", "合同名称"},   {"ghs_name", "合同单位"}, {"ht_rq", "签订日期"},
         {"u_name", "经办人"},  {"ht_fjname", "附件名称"}, {"ht_path", "文档路径"},  {"gl_djh", "单据号"}};
     for (const auto& [f, c] : cols) cxGrid->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c), 110);
     cxGrid->SetFooterCount(QStringLiteral("ht_sn"), QStringLiteral("记录数："));
@@ -151,13 +152,15 @@ void TF_Htgl::FormClose() {
 void TF_Htgl::btnSearch1Click() {
     const bool customers = comType->currentIndex() == 1;
     const QString key = SafeSqlText(tKey->text().trimmed());
-    QString sql = contractSql(customers ? QStringLiteral("kh") : QStringLiteral("ghs")) +
-                  QStringLiteral(" and a.ht_rq>=%1 and a.ht_rq<=%2")
-                      .arg(SqlQuote(htDateText(tdate1->date())), SqlQuote(htDateText(tdate2->date()) + " 23:59:59"));
+    QString sql =
+        contractSql(customers ? QStringLiteral("kh") : QStringLiteral("ghs")) +
+        QStringLiteral(" and a.ht_rq>=%1 and a.ht_rq<=%2")
+            .arg(SqlQuote(htDateText(tdate1->date())), SqlQuote(htDateText(tdate2->date()) + " 23:59:59"));
     if (!key.isEmpty()) {
         const QString p = customers ? QStringLiteral("kh") : QStringLiteral("ghs");
-        sql += QStringLiteral(" and (a.ht_name like %1 or a.ht_jm like %1 or c.%2_name like %1 or c.%2_jm like %1 or "
-                              "c.%2_sn like %1)")
+        sql += QStringLiteral(
+                   " and (a.ht_name like %1 or a.ht_jm like %1 or c.%2_name like %1 or c.%2_jm like %1 or "
+                   "c.%2_sn like %1)")
                    .arg(SqlQuoteContains(key), p);
     }
     OpenQuery(Q_GCXshh, sql + QStringLiteral(" order by a.id desc"));
@@ -227,7 +230,8 @@ void TF_Htgl::btnExportClick() {
 
 // ---- the contract dialog
 
-TF_Htgl_Sele::TF_Htgl_Sele() : FormBase(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同设置")), Q_ThxsAdd(&Db()) {
+TF_Htgl_Sele::TF_Htgl_Sele()
+    : FormBase(QStringLiteral("TF_Htgl_Sele"), QStringLiteral("合同设置")), Q_ThxsAdd(&Db()) {
     resize(640, 480);
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
@@ -286,8 +290,10 @@ TF_Htgl_Sele::TF_Htgl_Sele() : FormBase(QStringLiteral("TF_Htgl_Sele"), QStringL
     partyGrid = new DataGrid(pnlParty);
     partyGrid->setObjectName(QStringLiteral("partyGrid"));
     partyGrid->SetQuery(&Q_ThxsAdd);
-    const std::pair<const char*, const char*> cols[] = {{"ghs_sn", "编号"},     {"ghs_name", "名称"},
-                                                        {"ghs_lxr", "联系人"},  {"ghs_tele", "联系电话"},
+    const std::pair<const char*, const char*> cols[] = {{"ghs_sn", "编号"},
+                                                        {"ghs_name", "名称"},
+                                                        {"ghs_lxr", "联系人"},
+                                                        {"ghs_tele", "联系电话"},
                                                         {"ghs_address", "联系地址"}};
     for (const auto& [f, c] : cols) partyGrid->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c), 100);
     auto* pb = new QHBoxLayout;
@@ -344,10 +350,12 @@ void TF_Htgl_Sele::FormActivate() {
     FillCodedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
                         QStringLiteral("where u_jy=0"), QStringLiteral("id"), QStringLiteral("u_sn"));
     const bool customers = RunMode == QLatin1String("1");
-    OpenQuery(Q_ThxsAdd, customers ? QStringLiteral("select id,kh_sn as ghs_sn,kh_jm as ghs_jm,kh_name as ghs_name,kh_lxr as "
-                                                    "ghs_lxr,kh_address as ghs_address,kh_tele as ghs_tele from jxc_khxx "
-                                                    "where kh_forbid=0 order by id")
-                                   : QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id"));
+    OpenQuery(Q_ThxsAdd,
+              customers
+                  ? QStringLiteral("select id,kh_sn as ghs_sn,kh_jm as ghs_jm,kh_name as ghs_name,kh_lxr as "
+                                   "ghs_lxr,kh_address as ghs_address,kh_tele as ghs_tele from jxc_khxx "
+                                   "where kh_forbid=0 order by id")
+                  : QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id"));
     partyGrid->SetQuery(&Q_ThxsAdd);
     tPath->clear();
     lFujian->clear();
@@ -379,7 +387,8 @@ void TF_Htgl_Sele::FormActivate() {
         btnParty->setEnabled(false);
         FormBase* doc = WindowInstance(fromReceipt ? QStringLiteral("TF_Cgjh") : QStringLiteral("TF_Spxs"));
         if (doc) {
-            if (auto* name = doc->findChild<QLineEdit*>(QStringLiteral("tghs"))) tParty->setText(name->text());
+            if (auto* name = doc->findChild<QLineEdit*>(QStringLiteral("tghs")))
+                tParty->setText(name->text());
             if (auto* user = doc->findChild<QComboBox*>(QStringLiteral("comUser")))
                 comUser->setCurrentIndex(comUser->findText(user->currentText()));
         }
@@ -398,8 +407,9 @@ void TF_Htgl_Sele::tSearchChange() {
     if (t.isEmpty())
         partyGrid->ClearFilter();
     else
-        partyGrid->SetQuickFilter(t, {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                                      QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
+        partyGrid->SetQuickFilter(
+            t, {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
+                QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
 }
 
 void TF_Htgl_Sele::btnPartyOKClick() {
@@ -458,19 +468,23 @@ void TF_Htgl_Sele::btnOkClick() {
         db::Transaction tx(Db());
         if (DialogMode == QLatin1String("modi")) {
             QString set = QStringLiteral("ht_rq=?1,ht_name=?2,u_sn=?3,ht_jm=?4,ghs_sn=?5,ht_note=?6");
-            QVariantList values{htDateText(dateHt->date()), SafeNoteText(name), handler, shortCode, ContractPartySn, note};
+            QVariantList values{
+                htDateText(dateHt->date()), SafeNoteText(name), handler, shortCode, ContractPartySn, note};
             if (!source.isEmpty()) {
                 set += QStringLiteral(",ht_fjname=?7,ht_path=?8,ht_fujian=?9");
                 values << sourceName << path << stored;
             }
             values << FormParam6;
-            Db().exec(QStringLiteral("update jxc_htgl set %1 where ht_sn=?%2").arg(set).arg(values.size()), values);
+            Db().exec(QStringLiteral("update jxc_htgl set %1 where ht_sn=?%2").arg(set).arg(values.size()),
+                      values);
         } else {
             const QString code = GetNewSn(QStringLiteral("jxc_htgl"), QStringLiteral("ht_sn"));
-            Db().exec(QStringLiteral("insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_fjname,ht_fujian,ht_path,u_sn,ht_jm,"
-                                     "ghs_sn,ht_note,ht_type,gl_djh) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,'')"),
-                      {code, htDateText(dateHt->date()), SafeNoteText(name), sourceName, stored, path, handler,
-                       shortCode, ContractPartySn, note, customers ? QStringLiteral("kh") : QStringLiteral("ghs")});
+            Db().exec(
+                QStringLiteral(
+                    "insert into jxc_htgl (ht_sn,ht_rq,ht_name,ht_fjname,ht_fujian,ht_path,u_sn,ht_jm,"
+                    "ghs_sn,ht_note,ht_type,gl_djh) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,'')"),
+                {code, htDateText(dateHt->date()), SafeNoteText(name), sourceName, stored, path, handler,
+                 shortCode, ContractPartySn, note, customers ? QStringLiteral("kh") : QStringLiteral("ghs")});
             FormParam6 = code;
         }
         tx.commit();
@@ -503,8 +517,11 @@ TF_Htgl_Chakan::TF_Htgl_Chakan() : FormBase(QStringLiteral("TF_Htgl_Chakan"), QS
     tNote = new QPlainTextEdit(this);
     tNote->setObjectName(QStringLiteral("tNote"));
     tNote->setReadOnly(true);
-    const std::pair<const char*, QWidget*> rows[] = {{"合同单位：", lParty}, {"经办人：", lUser},   {"签订日期：", lDate},
-                                                     {"合同名称：", lName},  {"合同附件：", lFjname}};
+    const std::pair<const char*, QWidget*> rows[] = {{"合同单位：", lParty},
+                                                     {"经办人：", lUser},
+                                                     {"签订日期：", lDate},
+                                                     {"合同名称：", lName},
+                                                     {"合同附件：", lFjname}};
     int r = 0;
     for (const auto& [c, w] : rows) {
         g->addWidget(htCaption(this, QString::fromUtf8(c)), r, 0);
@@ -529,7 +546,9 @@ void TF_Htgl_Chakan::FormActivate() {
     q.Open(contractSql(type_ == QLatin1String("kh") ? QStringLiteral("kh") : QStringLiteral("ghs")) +
            QStringLiteral(" and ht_sn=%1").arg(SqlQuote(RunMode)));
     const bool found = !q.IsEmpty();
-    auto field = [&](const char* f) { return found ? q.FieldByName(QString::fromLatin1(f)).AsString() : QString(); };
+    auto field = [&](const char* f) {
+        return found ? q.FieldByName(QString::fromLatin1(f)).AsString() : QString();
+    };
     lParty->setText(field("ghs_name"));
     lUser->setText(field("u_name"));
     lDate->setText(field("ht_rq"));
@@ -616,9 +635,11 @@ void TF_Htgl_Ftp::btnOKClick() {
     }
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("delete from jxc_ftpcs"));
-    Db().exec(QStringLiteral("insert into jxc_ftpcs (ftp_ip,ftp_user,ftp_pwd,ftp_port,ftp_folder) values (?1,?2,?3,?4,?5)"),
-              {tIp->text().trimmed(), tUser->text().trimmed(), tPwd->text().trimmed(), tPort->text().trimmed(),
-               tFolder->text().trimmed()});
+    Db().exec(
+        QStringLiteral(
+            "insert into jxc_ftpcs (ftp_ip,ftp_user,ftp_pwd,ftp_port,ftp_folder) values (?1,?2,?3,?4,?5)"),
+        {tIp->text().trimmed(), tUser->text().trimmed(), tPwd->text().trimmed(), tPort->text().trimmed(),
+         tFolder->text().trimmed()});
     tx.commit();
     accept();
 }

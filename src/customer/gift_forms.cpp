@@ -67,7 +67,11 @@ DataGrid* giftGrid(QWidget* parent, const QString& name, db::Query* q,
 
 // ---- redemptions and the goods offered
 
-TF_Zpgl::TF_Zpgl() : FormBase(QStringLiteral("TF_Zpgl"), QStringLiteral("赠品管理")), Q_Zpgl(&Db()), Q_GoodsC(&Db()), Q_Zp(&Db()) {
+TF_Zpgl::TF_Zpgl()
+    : FormBase(QStringLiteral("TF_Zpgl"), QStringLiteral("赠品管理")),
+      Q_Zpgl(&Db()),
+      Q_GoodsC(&Db()),
+      Q_Zp(&Db()) {
     resize(1000, 600);
     auto* lay = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
@@ -105,9 +109,16 @@ TF_Zpgl::TF_Zpgl() : FormBase(QStringLiteral("TF_Zpgl"), QStringLiteral("赠品�
     filters->addWidget(btnSearch1);
     l1->addLayout(filters);
     cxGrid = giftGrid(cxTab1, QStringLiteral("cxGrid"), &Q_Zpgl,
-                      {{"gl_djh", "兑换单据号"}, {"hy_bh", "会员编号"}, {"hy_name", "会员姓名"}, {"g_sn", "赠品编号"},
-                       {"g_name", "赠品名称"}, {"dh_sl", "数量"}, {"dh_jf", "兑换积分"}, {"dh_dhrq", "兑换日期"},
-                       {"ck_name", "仓库名称"}, {"a_name", "操作员"}});
+                      {{"gl_djh", "兑换单据号"},
+                       {"hy_bh", "会员编号"},
+                       {"hy_name", "会员姓名"},
+                       {"g_sn", "赠品编号"},
+                       {"g_name", "赠品名称"},
+                       {"dh_sl", "数量"},
+                       {"dh_jf", "兑换积分"},
+                       {"dh_dhrq", "兑换日期"},
+                       {"ck_name", "仓库名称"},
+                       {"a_name", "操作员"}});
     cxGrid->SetFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
     cxGrid->SetFooterSum(QStringLiteral("dh_sl"));
     cxGrid->SetFooterSum(QStringLiteral("dh_jf"));
@@ -131,7 +142,10 @@ TF_Zpgl::TF_Zpgl() : FormBase(QStringLiteral("TF_Zpgl"), QStringLiteral("赠品�
     left->addWidget(new QLabel(QStringLiteral("当前可用商品"), cxTab2));
     left->addLayout(keyRow);
     gridGoods = giftGrid(cxTab2, QStringLiteral("gridGoods"), &Q_GoodsC,
-                         {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"gg_name", "规格型号"}, {"dw_name", "单位"},
+                         {{"g_sn", "商品编号"},
+                          {"g_name", "商品名称"},
+                          {"gg_name", "规格型号"},
+                          {"dw_name", "单位"},
                           {"g_kc", "库存"}});
     gridGoods->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     left->addWidget(gridGoods, 1);
@@ -145,7 +159,10 @@ TF_Zpgl::TF_Zpgl() : FormBase(QStringLiteral("TF_Zpgl"), QStringLiteral("赠品�
     auto* right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("已选赠品列表"), cxTab2));
     gridZp = giftGrid(cxTab2, QStringLiteral("gridZp"), &Q_Zp,
-                      {{"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"g_zpjf", "所需积分"}, {"dw_name", "单位"},
+                      {{"g_sn", "商品编号"},
+                       {"g_name", "商品名称"},
+                       {"g_zpjf", "所需积分"},
+                       {"dw_name", "单位"},
                        {"g_kc", "库存"}});
     gridZp->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     right->addWidget(gridZp, 1);
@@ -197,13 +214,15 @@ void TF_Zpgl::btnSearch1Click() {
     const QString gift = SqlQuoteContains(SafeSqlText(tGift->text().trimmed()));
     const QString member = SqlQuoteContains(SafeSqlText(tMember->text().trimmed()));
     OpenQuery(Q_Zpgl,
-              QStringLiteral("select a.*,b.dh_dhrq,b.ck_sn,c.hy_bh,c.hy_name,c.hy_sn,d.g_name,e.ck_name from jxc_dhzp a,"
-                             "jxc_dhd b,jxc_hyxx c,jxc_goods d,jxc_ckxx e where a.gl_djh=b.gl_djh and a.g_sn=d.g_sn and "
-                             "b.hy_sn=c.hy_sn and b.ck_sn=e.ck_sn and b.dh_dhrq>=%1 and b.dh_dhrq<=%2 and (c.hy_bh like "
-                             "%3 or c.hy_name like %3) and (d.g_sn like %4 or d.g_name like %4 or d.g_jm like %4) order "
-                             "by a.id desc")
+              QStringLiteral(
+                  "select a.*,b.dh_dhrq,b.ck_sn,c.hy_bh,c.hy_name,c.hy_sn,d.g_name,e.ck_name from jxc_dhzp a,"
+                  "jxc_dhd b,jxc_hyxx c,jxc_goods d,jxc_ckxx e where a.gl_djh=b.gl_djh and a.g_sn=d.g_sn and "
+                  "b.hy_sn=c.hy_sn and b.ck_sn=e.ck_sn and b.dh_dhrq>=%1 and b.dh_dhrq<=%2 and (c.hy_bh like "
+                  "%3 or c.hy_name like %3) and (d.g_sn like %4 or d.g_name like %4 or d.g_jm like %4) order "
+                  "by a.id desc")
                   .arg(SqlQuote(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")),
+                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) +
+                                QStringLiteral(" 23:59:59")),
                        member, gift));
     cxGrid->SetQuery(&Q_Zpgl);
 }
@@ -244,10 +263,12 @@ void TF_Zpgl::btnExportClick() {
 }
 
 void TF_Zpgl::openSettings() {
-    OpenQuery(Q_GoodsC, QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_iszp<>0 and "
-                                       "g_sy=0 order by g_sn"));
-    OpenQuery(Q_Zp, QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_iszp<>0 and g_sy<>0 "
-                                   "order by g_sn"));
+    OpenQuery(Q_GoodsC,
+              QStringLiteral("select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_iszp<>0 and "
+                             "g_sy=0 order by g_sn"));
+    OpenQuery(Q_Zp, QStringLiteral(
+                        "select * from jxc_goods where g_jy=0 and g_sn<>'00000000' and g_iszp<>0 and g_sy<>0 "
+                        "order by g_sn"));
     gridGoods->SetQuery(&Q_GoodsC);
     gridZp->SetQuery(&Q_Zp);
     tKey2Change();
@@ -258,7 +279,8 @@ void TF_Zpgl::tKey2Change() {
     if (t.isEmpty())
         gridGoods->ClearFilter();
     else
-        gridGoods->SetQuickFilter(t, {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
+        gridGoods->SetQuickFilter(t,
+                                  {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
 }
 
 void TF_Zpgl::btnAdd2Click() {
@@ -304,9 +326,9 @@ TF_Zpgl_Sele::TF_Zpgl_Sele() : FormBase(QStringLiteral("TF_Zpgl_Sele"), QStringL
     gcolor = value("gcolor");
     gkc = value("gkc");
     gbz = value("gbz");
-    const std::pair<const char*, QLabel*> rows[] = {{"商品编号：", gsn},   {"商品名称：", gname}, {"规格型号：", ggname},
-                                                    {"单位：", dwname},    {"生产厂商：", gsccs}, {"颜色：", gcolor},
-                                                    {"当前库存：", gkc},   {"备注：", gbz}};
+    const std::pair<const char*, QLabel*> rows[] = {
+        {"商品编号：", gsn},   {"商品名称：", gname}, {"规格型号：", ggname}, {"单位：", dwname},
+        {"生产厂商：", gsccs}, {"颜色：", gcolor},    {"当前库存：", gkc},    {"备注：", gbz}};
     int i = 0;
     for (const auto& [c, w] : rows) {
         g->addWidget(giftCaption(this, QString::fromUtf8(c)), i / 2, (i % 2) * 2);
@@ -339,8 +361,9 @@ void TF_Zpgl_Sele::FormActivate() {
     const bool add = DialogMode == QLatin1String("add");
     DataGrid* grid = add ? F_Zpgl->gridGoods : F_Zpgl->gridZp;
     goods_ = grid && grid->CurrentRow() >= 0 ? grid->CurrentText(QStringLiteral("g_sn")) : QString();
-    db::Statement s(Db(), QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sccs,color_name,ifnull(g_kc,0),g_bz,"
-                                         "ifnull(g_zpjf,0) from jxc_goods where g_sn=?1"));
+    db::Statement s(Db(),
+                    QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sccs,color_name,ifnull(g_kc,0),g_bz,"
+                                   "ifnull(g_zpjf,0) from jxc_goods where g_sn=?1"));
     s.bind(1, goods_);
     const bool found = s.step();
     QLabel* labels[] = {gsn, gname, ggname, dwname, gsccs, gcolor, gkc, gbz};
@@ -356,7 +379,8 @@ void TF_Zpgl_Sele::btnOKClick() {
     }
     if (goods_.isEmpty()) return;
     if (DialogMode == QLatin1String("add"))
-        Db().exec(QStringLiteral("update jxc_goods set g_zpjf=?1,g_sy=1 where g_sn=?2"), {tJf->Value(), goods_});
+        Db().exec(QStringLiteral("update jxc_goods set g_zpjf=?1,g_sy=1 where g_sn=?2"),
+                  {tJf->Value(), goods_});
     else
         Db().exec(QStringLiteral("update jxc_goods set g_zpjf=?1 where g_sn=?2"), {tJf->Value(), goods_});
     accept();
@@ -364,7 +388,8 @@ void TF_Zpgl_Sele::btnOKClick() {
 
 // ---- the gift catalogue
 
-TF_Zpgl2::TF_Zpgl2() : FormBase(QStringLiteral("TF_Zpgl2"), QStringLiteral("赠品管理")), Q_Zpgl2(&Db()), Q_Zpgl3(&Db()) {
+TF_Zpgl2::TF_Zpgl2()
+    : FormBase(QStringLiteral("TF_Zpgl2"), QStringLiteral("赠品管理")), Q_Zpgl2(&Db()), Q_Zpgl3(&Db()) {
     resize(900, 620);
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
@@ -376,7 +401,10 @@ TF_Zpgl2::TF_Zpgl2() : FormBase(QStringLiteral("TF_Zpgl2"), QStringLiteral("赠�
     top->addWidget(btnSearch1);
     lay->addLayout(top);
     cxGrid = giftGrid(this, QStringLiteral("cxGrid"), &Q_Zpgl2,
-                      {{"zp_sn", "赠品编号"}, {"zp_name", "赠品名称"}, {"zp_jm", "简码"}, {"zp_sl", "库存数量"},
+                      {{"zp_sn", "赠品编号"},
+                       {"zp_name", "赠品名称"},
+                       {"zp_jm", "简码"},
+                       {"zp_sl", "库存数量"},
                        {"zp_jf", "兑换积分"}});
     cxGrid->SetFooterCount(QStringLiteral("zp_sn"), QStringLiteral("记录数："));
     cxGrid->SetFooterSum(QStringLiteral("zp_sl"));
@@ -411,8 +439,12 @@ TF_Zpgl2::TF_Zpgl2() : FormBase(QStringLiteral("TF_Zpgl2"), QStringLiteral("赠�
     mid->addWidget(btnSearch2);
     lay->addLayout(mid);
     cxGrid2 = giftGrid(this, QStringLiteral("cxGrid2"), &Q_Zpgl3,
-                       {{"zp_note", "业务类型"}, {"zp_jhrq", "业务日期"}, {"zp_sn", "赠品编号"}, {"zp_name", "赠品名称"},
-                        {"zp_sl", "业务数量"}, {"a_name", "操作员"}});
+                       {{"zp_note", "业务类型"},
+                        {"zp_jhrq", "业务日期"},
+                        {"zp_sn", "赠品编号"},
+                        {"zp_name", "赠品名称"},
+                        {"zp_sl", "业务数量"},
+                        {"a_name", "操作员"}});
     cxGrid2->SetFooterCount(QStringLiteral("zp_note"), QStringLiteral("记录数："));
     cxGrid2->SetFooterSum(QStringLiteral("zp_sl"));
     lay->addWidget(cxGrid2, 1);
@@ -450,9 +482,10 @@ void TF_Zpgl2::FormClose() {
 
 void TF_Zpgl2::btnSearch1Click() {
     const QString key = SqlQuoteContains(SafeSqlText(tKey->text().trimmed()));
-    OpenQuery(Q_Zpgl2, QStringLiteral("select * from jxc_zpxx where zp_sn like %1 or zp_name like %1 or zp_jm like %1 "
-                                      "order by id desc")
-                           .arg(key));
+    OpenQuery(Q_Zpgl2,
+              QStringLiteral("select * from jxc_zpxx where zp_sn like %1 or zp_name like %1 or zp_jm like %1 "
+                             "order by id desc")
+                  .arg(key));
     cxGrid->SetQuery(&Q_Zpgl2);
     btnSearch2Click();
 }
@@ -468,15 +501,21 @@ void TF_Zpgl2::btnSearch2Click() {
     lDetail->setText(cxGrid->CurrentText(QStringLiteral("zp_name")));
     OpenQuery(Q_Zpgl3,
               QStringLiteral(
-                  "select * from (select a.id,a.zp_sn,a.zp_jhrq,a.zp_sl,a.zp_note,a.a_name,b.zp_name,1 as dsort from "
-                  "jxc_zpjh a,jxc_zpxx b where a.zp_sn=b.zp_sn and a.zp_jhrq>=%1 and a.zp_jhrq<=%2 and a.zp_sn=%3 union "
-                  "select a.id,a.g_sn as zp_sn,b.dh_dhrq as zp_jhrq,-1*a.dh_sl as zp_sl,b.dh_note as zp_note,a.a_name,"
-                  "c.zp_name,2 as dsort from jxc_dhzp a,jxc_dhd b,jxc_zpxx c where a.gl_djh=b.gl_djh and a.g_sn=c.zp_sn "
-                  "and a.g_sn=%3 union select a.id,a.zp_sn,b.zp_zsrq as zp_jhrq,-1*a.zp_sl as zp_sl,b.zp_note,a.a_name,"
+                  "select * from (select a.id,a.zp_sn,a.zp_jhrq,a.zp_sl,a.zp_note,a.a_name,b.zp_name,1 as "
+                  "dsort from "
+                  "jxc_zpjh a,jxc_zpxx b where a.zp_sn=b.zp_sn and a.zp_jhrq>=%1 and a.zp_jhrq<=%2 and "
+                  "a.zp_sn=%3 union "
+                  "select a.id,a.g_sn as zp_sn,b.dh_dhrq as zp_jhrq,-1*a.dh_sl as zp_sl,b.dh_note as "
+                  "zp_note,a.a_name,"
+                  "c.zp_name,2 as dsort from jxc_dhzp a,jxc_dhd b,jxc_zpxx c where a.gl_djh=b.gl_djh and "
+                  "a.g_sn=c.zp_sn "
+                  "and a.g_sn=%3 union select a.id,a.zp_sn,b.zp_zsrq as zp_jhrq,-1*a.zp_sl as "
+                  "zp_sl,b.zp_note,a.a_name,"
                   "c.zp_name,3 as dsort from jxc_zszp a,jxc_zsd b,jxc_zpxx c where a.gl_djh=b.gl_djh and "
                   "a.zp_sn=c.zp_sn and a.zp_sn=%3) x order by dsort,id desc")
                   .arg(SqlQuote(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")),
+                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) +
+                                QStringLiteral(" 23:59:59")),
                        code));
     cxGrid2->SetQuery(&Q_Zpgl3);
 }
@@ -508,7 +547,8 @@ void TF_Zpgl2::btnJhClick() {
 void TF_Zpgl2::btnDelClick() {
     if (Q_Zpgl2.IsEmpty() || cxGrid->CurrentRow() < 0) return;
     const QString code = cxGrid->CurrentText(QStringLiteral("zp_sn"));
-    if (!GetSqlValue(QStringLiteral("select zp_sn from jxc_zpjh where zp_sn=%1").arg(SqlQuote(code))).isEmpty()) {
+    if (!GetSqlValue(QStringLiteral("select zp_sn from jxc_zpjh where zp_sn=%1").arg(SqlQuote(code)))
+             .isEmpty()) {
         MsgInfo(QStringLiteral("该赠品已经发生过业务，不能删除！"));
         return;
     }
@@ -593,20 +633,24 @@ void TF_Zpgl2_Add::btnOKClick() {
         return;
     }
     if (id_ == 0)
-        Db().exec(QStringLiteral("insert into jxc_zpxx (zp_sn,zp_name,zp_jm,zp_sl,zp_jf) values (?1,?2,?3,?4,?5)"),
-                  {code, name, GetPyJm(name), tSl->Value(), tJf->Value()});
+        Db().exec(
+            QStringLiteral("insert into jxc_zpxx (zp_sn,zp_name,zp_jm,zp_sl,zp_jf) values (?1,?2,?3,?4,?5)"),
+            {code, name, GetPyJm(name), tSl->Value(), tJf->Value()});
     else
-        Db().exec(QStringLiteral("update jxc_zpxx set zp_sn=?1,zp_name=?2,zp_jm=?3,zp_sl=?4,zp_jf=?5 where id=?6"),
-                  {code, name, GetPyJm(name), tSl->Value(), tJf->Value(), id_});
+        Db().exec(
+            QStringLiteral("update jxc_zpxx set zp_sn=?1,zp_name=?2,zp_jm=?3,zp_sl=?4,zp_jf=?5 where id=?6"),
+            {code, name, GetPyJm(name), tSl->Value(), tJf->Value(), id_});
     accept();
 }
 
-TF_Zpgl2_Modi::TF_Zpgl2_Modi() : TF_Zpgl2_Add(QStringLiteral("TF_Zpgl2_Modi"), QStringLiteral("修改赠品信息")) {}
+TF_Zpgl2_Modi::TF_Zpgl2_Modi()
+    : TF_Zpgl2_Add(QStringLiteral("TF_Zpgl2_Modi"), QStringLiteral("修改赠品信息")) {}
 
 void TF_Zpgl2_Modi::FormActivate() {
     TF_Zpgl2_Add::FormActivate();
-    db::Statement s(Db(), QStringLiteral("select id,zp_sn,zp_name,ifnull(zp_sl,0),ifnull(zp_jf,0) from jxc_zpxx where "
-                                         "zp_sn=?1 order by id limit 1"));
+    db::Statement s(
+        Db(), QStringLiteral("select id,zp_sn,zp_name,ifnull(zp_sl,0),ifnull(zp_jf,0) from jxc_zpxx where "
+                             "zp_sn=?1 order by id limit 1"));
     s.bind(1, DocKind);
     if (!s.step()) return;
     id_ = s.value(0).toLongLong();
@@ -615,7 +659,9 @@ void TF_Zpgl2_Modi::FormActivate() {
     tSl->SetValue(s.value(3).toDouble());
     tJf->SetValue(s.value(4).toDouble());
     // Once received, only the points may change: the receipts name the code and stock.
-    const bool free = Db().scalar(QStringLiteral("select zp_sn from jxc_zpjh where zp_sn=?1 limit 1"), {tSn->text()}).isNull();
+    const bool free =
+        Db().scalar(QStringLiteral("select zp_sn from jxc_zpjh where zp_sn=?1 limit 1"), {tSn->text()})
+            .isNull();
     for (QWidget* w : std::initializer_list<QWidget*>{tSn, tName, tSl}) w->setEnabled(free);
     tJf->setFocus();
 }
@@ -653,8 +699,9 @@ TF_Zpgl2_Jh::TF_Zpgl2_Jh() : FormBase(QStringLiteral("TF_Zpgl2_Jh"), QStringLite
 }
 
 void TF_Zpgl2_Jh::FormActivate() {
-    db::Statement s(Db(), QStringLiteral("select zp_sn,zp_name,ifnull(zp_sl,0) from jxc_zpxx where zp_sn=?1 order by id "
-                                         "limit 1"));
+    db::Statement s(
+        Db(), QStringLiteral("select zp_sn,zp_name,ifnull(zp_sl,0) from jxc_zpxx where zp_sn=?1 order by id "
+                             "limit 1"));
     s.bind(1, DocKind);
     const bool found = s.step();
     tSn->setText(found ? db::ValueToText(s.value(0)) : QString());
@@ -672,9 +719,11 @@ void TF_Zpgl2_Jh::btnOKClick() {
     if (tSn->text().isEmpty()) return;
     // The receipt and the stock it raises stand or fall together.
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("insert into jxc_zpjh (zp_sn,zp_jhrq,zp_sl,zp_note,a_name) values (?1,?2,?3,'进货',?4)"),
+    Db().exec(QStringLiteral(
+                  "insert into jxc_zpjh (zp_sn,zp_jhrq,zp_sl,zp_note,a_name) values (?1,?2,?3,'进货',?4)"),
               {tSn->text(), Today().toString(QStringLiteral("yyyy-MM-dd")), tSl->Value(), CurOperatorName});
-    Db().exec(QStringLiteral("update jxc_zpxx set zp_sl=ifnull(zp_sl,0)+(?1) where zp_sn=?2"), {tSl->Value(), tSn->text()});
+    Db().exec(QStringLiteral("update jxc_zpxx set zp_sl=ifnull(zp_sl,0)+(?1) where zp_sn=?2"),
+              {tSl->Value(), tSn->text()});
     tx.commit();
     accept();
 }

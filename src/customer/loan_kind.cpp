@@ -18,19 +18,22 @@
 namespace {
 
 QString loanBinding(const QString& alias) {
-    return KindWarehouseBound(LoanKind()) ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn))
-                                          : QString();
+    return KindWarehouseBound(LoanKind())
+               ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn))
+               : QString();
 }
 
 // Pending loans whose customer or document holds the key.
 QString loanPendingSql(const QString& key) {
     QString sql = QStringLiteral(
-        "select a.*,b.kh_name,c.ck_name,d.u_name from jxc_khjh a join jxc_khxx b on a.kh_sn=b.kh_sn join jxc_ckxx c on "
+        "select a.*,b.kh_name,c.ck_name,d.u_name from jxc_khjh a join jxc_khxx b on a.kh_sn=b.kh_sn join "
+        "jxc_ckxx c on "
         "a.ck_sn=c.ck_sn join jxc_user d on a.u_sn=d.u_sn where a.jh_status=0 and a.jh_flag='jh'");
     sql += loanBinding(QStringLiteral("c"));
     if (!key.isEmpty())
         sql += QStringLiteral(
-                   " and (b.kh_name like %1 or b.kh_jm like %1 or b.kh_sn like %1 or a.gl_djh like %1 or c.ck_name like "
+                   " and (b.kh_name like %1 or b.kh_jm like %1 or b.kh_sn like %1 or a.gl_djh like %1 or "
+                   "c.ck_name like "
                    "%1 or a.ck_sn like %1 or a.jh_note like %1)")
                    .arg(SqlQuoteContains(key));
     return sql + QStringLiteral(" order by a.id desc");
@@ -38,7 +41,8 @@ QString loanPendingSql(const QString& key) {
 
 QString loanLinesSql(const QString& number) {
     return QStringLiteral(
-               "select a.*,b.g_name,b.gg_name,b.dw_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_khjhsp a join "
+               "select a.*,b.g_name,b.gg_name,b.dw_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_khjhsp "
+               "a join "
                "jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=%1 order by a.id")
         .arg(SqlQuote(number));
 }
@@ -46,8 +50,10 @@ QString loanLinesSql(const QString& number) {
 // Active goods with a stock row in the warehouse.
 QString loanGoodsSql(const QString& warehouse, const QString&) {
     return QStringLiteral(
-               "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,a.g_kc,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
+               "select "
+               "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "a.g_cgpl,a.gc_sn,a.g_kc,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn "
+               "and "
                "b.ck_sn=%1 where a.g_jy=0 and a.g_sn<>'00000000'")
         .arg(SqlQuote(warehouse));
 }
@@ -108,24 +114,28 @@ DocWindowKind loanKind() {
     l.price = QStringLiteral("jh_dj");
     l.total = QStringLiteral("jh_zje");
     l.baseQty = QStringLiteral("jh_sl2");
-    for (QString* c : {&l.amount, &l.taxRate, &l.taxPrice, &l.taxAmount, &l.discount, &l.received, &l.unit, &l.barcode,
-                       &l.remark, &l.orderLink, &l.orderLineLink})
+    for (QString* c : {&l.amount, &l.taxRate, &l.taxPrice, &l.taxAmount, &l.discount, &l.received, &l.unit,
+                       &l.barcode, &l.remark, &l.orderLink, &l.orderLineLink})
         c->clear();
     k.party = LoanCustomerParty();
     k.extraLineColumns = {{QStringLiteral("jh_zj"), QStringLiteral("租金")},
                           {QStringLiteral("jh_yj"), QStringLiteral("押金")},
                           {QStringLiteral("jh_kmmc"), QStringLiteral("账户")}};
     // A quick pick lends without rent or deposit, booked to cash.
-    k.lineExtras = {{QStringLiteral("jh_zj"), QStringLiteral("ts_lsj"), QStringLiteral("每天租金："), QStringLiteral("tzj"),
-                     false, QStringLiteral("0")},
-                    {QStringLiteral("jh_yj"), QStringLiteral("ts_cbj"), QStringLiteral("押金："), QStringLiteral("tyj"), false,
-                     QStringLiteral("0")},
+    k.lineExtras = {{QStringLiteral("jh_zj"), QStringLiteral("ts_lsj"), QStringLiteral("每天租金："),
+                     QStringLiteral("tzj"), false, QStringLiteral("0")},
+                    {QStringLiteral("jh_yj"), QStringLiteral("ts_cbj"), QStringLiteral("押金："),
+                     QStringLiteral("tyj"), false, QStringLiteral("0")},
                     {QStringLiteral("jh_kmmc"), QStringLiteral("g_xlh"), QStringLiteral("收款账户："),
                      QStringLiteral("comZh"), true, QStringLiteral("'现金'")}};
-    k.lineConstants = {{QStringLiteral("jh_flag"), QStringLiteral("'借货'")}, {QStringLiteral("jh_hhsl"), QStringLiteral("0")},
-                       {QStringLiteral("jh_xssl"), QStringLiteral("0")},     {QStringLiteral("jh_ts"), QStringLiteral("0")},
-                       {QStringLiteral("jh_zzj"), QStringLiteral("0")},      {QStringLiteral("jh_thyj"), QStringLiteral("0")},
-                       {QStringLiteral("jh_yj2"), QStringLiteral("0")},      {QStringLiteral("gl_djh2"), QStringLiteral("''")}};
+    k.lineConstants = {{QStringLiteral("jh_flag"), QStringLiteral("'借货'")},
+                       {QStringLiteral("jh_hhsl"), QStringLiteral("0")},
+                       {QStringLiteral("jh_xssl"), QStringLiteral("0")},
+                       {QStringLiteral("jh_ts"), QStringLiteral("0")},
+                       {QStringLiteral("jh_zzj"), QStringLiteral("0")},
+                       {QStringLiteral("jh_thyj"), QStringLiteral("0")},
+                       {QStringLiteral("jh_yj2"), QStringLiteral("0")},
+                       {QStringLiteral("gl_djh2"), QStringLiteral("''")}};
 
     k.title = QStringLiteral("客户借货单");
     k.savedLog = QStringLiteral("增加未审核借货单");
@@ -133,12 +143,14 @@ DocWindowKind loanKind() {
     k.askSaveChecked = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“借货查询”功能中取消审核！");
     k.askSavePending = QStringLiteral(
-        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的借货单，可以在“待审核借货\r\n\r\n"
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的借货单，可以在“待审核借货\r\n\r"
+        "\n"
         "单”面板中，进行修改及审核操作！");
-    k.askCheckAll =
-        QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     k.pendingHelp = QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的借货单不会使库存减少，"),
-                                QStringLiteral("且允许修改。“已审核”的单据会使库存"), QStringLiteral("减少，且不允许修改。")};
+                                QStringLiteral("且允许修改。“已审核”的单据会使库存"),
+                                QStringLiteral("减少，且不允许修改。")};
     k.noLinesRefusal = QStringLiteral("还没有添加商品信息，不能保存！");
 
     k.warehouseBinding = &ParamCgyh;

@@ -19,12 +19,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QToolButton>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -86,16 +86,20 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     QueryView docs;
     docs.name = QStringLiteral("rDjb");
     docs.caption = QStringLiteral("单据表");
-    docs.master = {QStringLiteral("cxGridDjb"), QStringLiteral("Q_Khjh5"), loanDocColumns(), QStringLiteral("gl_djh")};
+    docs.master = {QStringLiteral("cxGridDjb"), QStringLiteral("Q_Khjh5"), loanDocColumns(),
+                   QStringLiteral("gl_djh")};
     docs.statement = [this](const QueryFilter& f) {
         QString sql = documents(QString());
-        if (!f.key.isEmpty()) sql += QStringLiteral(" and (a.gl_djh like %1 or a.jh_note like %1)").arg(f.likeKey());
+        if (!f.key.isEmpty())
+            sql += QStringLiteral(" and (a.gl_djh like %1 or a.jh_note like %1)").arg(f.likeKey());
         return sql + QStringLiteral(" order by a.gl_djh desc");
     };
-    docs.detail = {QStringLiteral("cxGridDjbList"), QStringLiteral("Q_Khjh6"), loanLineColumns(false), QStringLiteral("g_sn")};
+    docs.detail = {QStringLiteral("cxGridDjbList"), QStringLiteral("Q_Khjh6"), loanLineColumns(false),
+                   QStringLiteral("g_sn")};
     docs.detailStatement = [](db::Query& doc) {
         return QStringLiteral(
-                   "select a.*,b.g_name,b.gg_name,b.dw_name from jxc_khjhsp a join jxc_goods b on a.g_sn=b.g_sn where "
+                   "select a.*,b.g_name,b.gg_name,b.dw_name from jxc_khjhsp a join jxc_goods b on "
+                   "a.g_sn=b.g_sn where "
                    "a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(doc.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
@@ -110,17 +114,22 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     QueryView lines;
     lines.name = QStringLiteral("rMxb");
     lines.caption = QStringLiteral("明细表");
-    lines.master = {QStringLiteral("cxGridMxb"), QStringLiteral("Q_Khjh3"), loanLineColumns(true), QStringLiteral("gl_djh")};
+    lines.master = {QStringLiteral("cxGridMxb"), QStringLiteral("Q_Khjh3"), loanLineColumns(true),
+                    QStringLiteral("gl_djh")};
     lines.statement = [this](const QueryFilter& f) {
         QString sql = documents(QString());
-        sql.replace(QStringLiteral("select a.*,"),
-                    QStringLiteral("select s.*,a.jh_rq,a.jh_note,a.jh_checker,a.jh_chkrq,a.ck_sn,a.kh_sn,a.u_sn,g.g_name,"
-                                   "g.dw_name,g.gg_name,g.g_sj,g.g_lsj,"));
-        sql.replace(QStringLiteral(" where a.jh_status=1"),
-                    QStringLiteral(" join jxc_khjhsp s on s.gl_djh=a.gl_djh join jxc_goods g on g.g_sn=s.g_sn where "
-                                   "a.jh_status=1"));
+        sql.replace(
+            QStringLiteral("select a.*,"),
+            QStringLiteral(
+                "select s.*,a.jh_rq,a.jh_note,a.jh_checker,a.jh_chkrq,a.ck_sn,a.kh_sn,a.u_sn,g.g_name,"
+                "g.dw_name,g.gg_name,g.g_sj,g.g_lsj,"));
+        sql.replace(
+            QStringLiteral(" where a.jh_status=1"),
+            QStringLiteral(" join jxc_khjhsp s on s.gl_djh=a.gl_djh join jxc_goods g on g.g_sn=s.g_sn where "
+                           "a.jh_status=1"));
         if (!f.key.isEmpty())
-            sql += QStringLiteral(" and (g.g_sn like %1 or g.g_name like %1 or g.g_jm like %1)").arg(f.likeKey());
+            sql += QStringLiteral(" and (g.g_sn like %1 or g.g_name like %1 or g.g_jm like %1)")
+                       .arg(f.likeKey());
         return sql + QStringLiteral(" order by a.gl_djh desc,s.id");
     };
     lines.masterDoubleClicked = [this] { btnChakanClick(); };
@@ -154,10 +163,12 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     comDjlx->addItems({QStringLiteral("借货查询"), QStringLiteral("还货查询")});
     page_->AddFilter(comDjlx);
     connect(comDjlx, &QComboBox::currentIndexChanged, this, [this] { comDjlxChange(); });
-    btnChakan = page_->AddCommand(QStringLiteral("btnChakan"), QStringLiteral("查看单据"), [this] { btnChakanClick(); });
+    btnChakan = page_->AddCommand(QStringLiteral("btnChakan"), QStringLiteral("查看单据"),
+                                  [this] { btnChakanClick(); });
     btnHh = page_->AddCommand(QStringLiteral("btnHh"), QStringLiteral("整单还货"), [this] { btnHhClick(); });
     btnXs = page_->AddCommand(QStringLiteral("btnXs"), QStringLiteral("借转销售"), [this] { btnXsClick(); });
-    btnUnChk = page_->AddCommand(QStringLiteral("btnUnChk"), QStringLiteral("取消审核"), [this] { btnUnChkClick(); });
+    btnUnChk = page_->AddCommand(QStringLiteral("btnUnChk"), QStringLiteral("取消审核"),
+                                 [this] { btnUnChkClick(); });
     connect(page_, &QueryPage::Searched, this, [this] { updateButtons(); });
 }
 
@@ -172,13 +183,15 @@ bool LoanQueryTab::Documents() const {
 // The checked documents of the type and period, alias a, with customer, warehouse and handler.
 QString LoanQueryTab::documents(const QString&) const {
     const QueryFilter f = page_->Filter();
-    QString sql = QStringLiteral(
-                      "select a.*,b.kh_name,c.ck_name,d.u_name from jxc_khjh a join jxc_khxx b on a.kh_sn=b.kh_sn join "
-                      "jxc_ckxx c on a.ck_sn=c.ck_sn join jxc_user d on a.u_sn=d.u_sn where a.jh_status=1 and "
-                      "a.jh_flag=%1 and a.jh_rq>=%2 and a.jh_rq<=%3")
-                      .arg(SqlQuote(Returns() ? QStringLiteral("hh") : QStringLiteral("jh")), SqlQuote(f.fromText),
-                           SqlQuote(f.toText));
-    if (KindWarehouseBound(LoanKind())) sql += QStringLiteral(" and c.ck_asn like %1").arg(SqlQuoteContains(CurOperatorSn));
+    QString sql =
+        QStringLiteral(
+            "select a.*,b.kh_name,c.ck_name,d.u_name from jxc_khjh a join jxc_khxx b on a.kh_sn=b.kh_sn join "
+            "jxc_ckxx c on a.ck_sn=c.ck_sn join jxc_user d on a.u_sn=d.u_sn where a.jh_status=1 and "
+            "a.jh_flag=%1 and a.jh_rq>=%2 and a.jh_rq<=%3")
+            .arg(SqlQuote(Returns() ? QStringLiteral("hh") : QStringLiteral("jh")), SqlQuote(f.fromText),
+                 SqlQuote(f.toText));
+    if (KindWarehouseBound(LoanKind()))
+        sql += QStringLiteral(" and c.ck_asn like %1").arg(SqlQuoteContains(CurOperatorSn));
     const QString customer = tKhName1->Text().trimmed();
     if (!customer.isEmpty() && customer != QStringLiteral("全部客户"))
         sql += QStringLiteral(" and a.kh_sn=%1").arg(SqlQuote(CurKhSn));
@@ -218,8 +231,10 @@ void LoanQueryTab::updateButtons() {
     btnXs->setEnabled(loans);
     btnHh->setText(Documents() ? QStringLiteral("整单还货") : QStringLiteral("客户还货"));
     for (QLabel* label : page_->findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("单据编号或备注：") || label->text() == QStringLiteral("商品名称或编号："))
-            label->setText(Documents() ? QStringLiteral("单据编号或备注：") : QStringLiteral("商品名称或编号："));
+        if (label->text() == QStringLiteral("单据编号或备注：") ||
+            label->text() == QStringLiteral("商品名称或编号："))
+            label->setText(Documents() ? QStringLiteral("单据编号或备注：")
+                                       : QStringLiteral("商品名称或编号："));
 }
 
 void LoanQueryTab::btnSearchClick() {
@@ -263,13 +278,15 @@ void LoanQueryTab::btnHhClick() {
         RunMode = QStringLiteral("djb");
     } else {
         const int r = g->CurrentRow();
-        const double open = g->Cell(r, QStringLiteral("jh_sl")).toDouble() - g->Cell(r, QStringLiteral("jh_hhsl")).toDouble() -
+        const double open = g->Cell(r, QStringLiteral("jh_sl")).toDouble() -
+                            g->Cell(r, QStringLiteral("jh_hhsl")).toDouble() -
                             g->Cell(r, QStringLiteral("jh_xssl")).toDouble();
         if (open <= 1e-9) {
             MsgInfo(QStringLiteral("该商品已经还货结束，无需还货！"));
             return;
         }
-        CurLoanPick = {g->CurrentText(QStringLiteral("gl_djh")), g->Cell(r, QStringLiteral("id")).toLongLong()};
+        CurLoanPick = {g->CurrentText(QStringLiteral("gl_djh")),
+                       g->Cell(r, QStringLiteral("id")).toLongLong()};
         RunMode = QStringLiteral("mxb");
     }
     ShowModalForm(Form(F_Khjhgl_Hh));
@@ -287,7 +304,8 @@ void LoanQueryTab::btnXsClick() {
     if (!g || g->CurrentRow() < 0) return;
     const int r = g->CurrentRow();
     if (!g->CurrentText(QStringLiteral("gl_djh")).startsWith(QLatin1String("JH"))) return;
-    const double open = g->Cell(r, QStringLiteral("jh_sl")).toDouble() - g->Cell(r, QStringLiteral("jh_hhsl")).toDouble() -
+    const double open = g->Cell(r, QStringLiteral("jh_sl")).toDouble() -
+                        g->Cell(r, QStringLiteral("jh_hhsl")).toDouble() -
                         g->Cell(r, QStringLiteral("jh_xssl")).toDouble();
     if (open <= 1e-9) {
         MsgInfo(QStringLiteral("该商品已经还货结束，不能销售！"));

@@ -16,15 +16,15 @@ public:
     explicit LoanQueryTab(QWidget* parent = nullptr);
 
     QueryPage* Page() const { return page_; }
-    bool Returns() const;     // the type "还货查询"
-    bool Documents() const;   // the view "单据表"
+    bool Returns() const;    // the type "还货查询"
+    bool Documents() const;  // the view "单据表"
 
     void comDjlxChange();
     void btnSearchClick();
     void btnChakanClick();
     void btnPrintClick();
-    void btnHhClick();   // 整单还货 / 客户还货
-    void btnXsClick();   // 借转销售
+    void btnHhClick();  // 整单还货 / 客户还货
+    void btnXsClick();  // 借转销售
     void btnUnChkClick();
 
     void chkAllClick();

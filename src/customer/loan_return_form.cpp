@@ -46,7 +46,8 @@ bool laterThanToday(QDateEdit* edit) {
     if (edit->date() <= Today()) return true;
     const QString date = edit->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
-    if (MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(date, today)))
+    if (MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
+                   .arg(date, today)))
         return true;
     edit->blockSignals(true);
     edit->setDate(Today());
@@ -56,7 +57,8 @@ bool laterThanToday(QDateEdit* edit) {
 
 }  // namespace
 
-TF_Khjhgl_Hh::TF_Khjhgl_Hh() : FormBase(QStringLiteral("TF_Khjhgl_Hh"), QStringLiteral("新增还货")), Q_Jhlist(&Db()) {
+TF_Khjhgl_Hh::TF_Khjhgl_Hh()
+    : FormBase(QStringLiteral("TF_Khjhgl_Hh"), QStringLiteral("新增还货")), Q_Jhlist(&Db()) {
     resize(980, 560);
     auto* lay = new QVBoxLayout(this);
     auto* head = new QGridLayout;
@@ -91,9 +93,9 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh() : FormBase(QStringLiteral("TF_Khjhgl_Hh"), QStringL
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->SetQuery(&Q_Jhlist);
     const std::pair<const char*, const char*> cols[] = {
-        {"g_sn", "商品编号"},  {"g_name", "商品名称"}, {"dw_name", "单位"},     {"gg_name", "规格型号"},
-        {"jh_sl", "借货数量"}, {"jh_hhsl", "还货数量"}, {"jh_zj", "每天租金"}, {"jh_ts", "租借天数"},
-        {"jh_zzj", "租金合计"}, {"jh_yj", "可用押金"}, {"jh_thyj", "退回押金"}, {"jh_kmmc", "收款账户"},
+        {"g_sn", "商品编号"},   {"g_name", "商品名称"},  {"dw_name", "单位"},     {"gg_name", "规格型号"},
+        {"jh_sl", "借货数量"},  {"jh_hhsl", "还货数量"}, {"jh_zj", "每天租金"},   {"jh_ts", "租借天数"},
+        {"jh_zzj", "租金合计"}, {"jh_yj", "可用押金"},   {"jh_thyj", "退回押金"}, {"jh_kmmc", "收款账户"},
         {"t_scrq", "生产日期"}};
     for (const auto& [f, c] : cols) cxGrid->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
@@ -134,9 +136,10 @@ void TF_Khjhgl_Hh::FormActivate() {
     gldjh->setText(GetTodayDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH")));
 
     const bool oneLine = RunMode == QLatin1String("mxb");
-    db::Statement h(Db(), QStringLiteral("select a.kh_sn,a.ck_sn,a.jh_rq,b.kh_name,c.ck_name from jxc_khjh a left join "
-                                         "jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
-                                         "a.gl_djh=?1 and a.jh_flag='jh' and a.jh_status=1"));
+    db::Statement h(
+        Db(), QStringLiteral("select a.kh_sn,a.ck_sn,a.jh_rq,b.kh_name,c.ck_name from jxc_khjh a left join "
+                             "jxc_khxx b on a.kh_sn=b.kh_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                             "a.gl_djh=?1 and a.jh_flag='jh' and a.jh_status=1"));
     h.bind(1, CurLoanPick.number);
     customer_.clear();
     warehouse_.clear();
@@ -149,26 +152,32 @@ void TF_Khjhgl_Hh::FormActivate() {
         // Only open lines; the amount is the cost of what is still out.
         const QString open = QStringLiteral("(ifnull(jh_sl,0)-ifnull(jh_hhsl,0)-ifnull(jh_xssl,0))");
         const QString left = QStringLiteral("(ifnull(jh_yj,0)-ifnull(jh_yj2,0))");
-        Db().exec(QStringLiteral("insert into jxc_khjhsptmp (gl_djh,g_sn,jh_dj,jh_zje,jh_sl,jh_sl2,gl_djh2,jh_kmmc,t_scrq,"
-                                 "jh_flag,jh_hhsl,jh_xssl,jh_yj,jh_yj2,jh_zj,jh_ts,jh_zzj,jh_thyj,id2,a_name) select ?1,"
-                                 "g_sn,jh_dj,jh_dj*%1,jh_sl,jh_sl2,gl_djh2,jh_kmmc,t_scrq,'还货',%1,0,%2,ifnull(jh_yj2,0),"
-                                 "ifnull(jh_zj,0),?2,ifnull(jh_zj,0)*?2*%1,%2-ifnull(jh_zj,0)*?2*%1,id2,?3 from jxc_khjhsp "
-                                 "where %3 and jh_sl>ifnull(jh_hhsl,0)+ifnull(jh_xssl,0) order by id")
-                      .arg(open, left, oneLine ? QStringLiteral("id=?4") : QStringLiteral("gl_djh=?4")),
-                  {gldjh->text(), days, CurOperatorName,
-                   oneLine ? QVariant(CurLoanPick.line) : QVariant(CurLoanPick.number)});
-        Db().exec(QStringLiteral("update jxc_khjhsptmp set jh_thyj=0 where jh_thyj<0 and a_name=?1"), {CurOperatorName});
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_khjhsptmp (gl_djh,g_sn,jh_dj,jh_zje,jh_sl,jh_sl2,gl_djh2,jh_kmmc,t_scrq,"
+                "jh_flag,jh_hhsl,jh_xssl,jh_yj,jh_yj2,jh_zj,jh_ts,jh_zzj,jh_thyj,id2,a_name) select ?1,"
+                "g_sn,jh_dj,jh_dj*%1,jh_sl,jh_sl2,gl_djh2,jh_kmmc,t_scrq,'还货',%1,0,%2,ifnull(jh_yj2,0),"
+                "ifnull(jh_zj,0),?2,ifnull(jh_zj,0)*?2*%1,%2-ifnull(jh_zj,0)*?2*%1,id2,?3 from jxc_khjhsp "
+                "where %3 and jh_sl>ifnull(jh_hhsl,0)+ifnull(jh_xssl,0) order by id")
+                .arg(open, left, oneLine ? QStringLiteral("id=?4") : QStringLiteral("gl_djh=?4")),
+            {gldjh->text(), days, CurOperatorName,
+             oneLine ? QVariant(CurLoanPick.line) : QVariant(CurLoanPick.number)});
+        Db().exec(QStringLiteral("update jxc_khjhsptmp set jh_thyj=0 where jh_thyj<0 and a_name=?1"),
+                  {CurOperatorName});
     }
     openList();
-    for (const char* f : {"jh_sl", "jh_hhsl", "jh_ts"}) cxGrid->SetColumnFormat(QString::fromLatin1(f), QtyColumnFormat());
+    for (const char* f : {"jh_sl", "jh_hhsl", "jh_ts"})
+        cxGrid->SetColumnFormat(QString::fromLatin1(f), QtyColumnFormat());
     for (const char* f : {"jh_zj", "jh_zzj", "jh_yj", "jh_thyj"})
         cxGrid->SetColumnFormat(QString::fromLatin1(f), AmountColumnFormat());
 }
 
 void TF_Khjhgl_Hh::openList(qint64 keepId) {
-    OpenQuery(Q_Jhlist, QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_bz from "
-                                       "jxc_khjhsptmp a join jxc_goods b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
-                            .arg(SqlQuote(CurOperatorName)));
+    OpenQuery(
+        Q_Jhlist,
+        QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_bz from "
+                       "jxc_khjhsptmp a join jxc_goods b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
+            .arg(SqlQuote(CurOperatorName)));
     cxGrid->SetQuery(&Q_Jhlist);
     if (keepId) cxGrid->Locate(QStringLiteral("id"), keepId);
 }
@@ -180,9 +189,11 @@ void TF_Khjhgl_Hh::FormClose() {
 void TF_Khjhgl_Hh::dateCgChange() {
     if (!laterThanToday(dateCg)) return;
     try {
-        const QString number = GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"),
-                                         dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
-        Db().exec(QStringLiteral("update jxc_khjhsptmp set gl_djh=?1 where a_name=?2"), {number, CurOperatorName});
+        const QString number =
+            GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"),
+                      dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+        Db().exec(QStringLiteral("update jxc_khjhsptmp set gl_djh=?1 where a_name=?2"),
+                  {number, CurOperatorName});
         gldjh->setText(number);
     } catch (const std::exception&) {
         // The shown number stays; the save draws its own.
@@ -209,8 +220,9 @@ void TF_Khjhgl_Hh::btnPrintClick() {
     report::Report r;
     r.Load(report::TemplatePath(QStringLiteral("khjh.fr3")));
     db::Query lines(&Db());
-    lines.Open(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_khjhsptmp a join jxc_goods "
-                              "b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
+    lines.Open(QStringLiteral(
+                   "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_khjhsptmp a join jxc_goods "
+                   "b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
                    .arg(SqlQuote(CurOperatorName)));
     db::Statement kh(Db(), QStringLiteral("select kh_lxr,kh_tele,kh_address from jxc_khxx where kh_sn=?1"));
     kh.bind(1, customer_);
@@ -281,9 +293,9 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele()
     comZh = new QComboBox(this);
     comZh->setObjectName(QStringLiteral("comZh"));
     const std::pair<const char*, QWidget*> rows[] = {
-        {"商品编号：", gsn},  {"商品名称：", gname}, {"借货数量：", lJhsl}, {"最大数量：", lMaxsl},
+        {"商品编号：", gsn},   {"商品名称：", gname}, {"借货数量：", lJhsl}, {"最大数量：", lMaxsl},
         {"期初押金：", lQcyj}, {"已用押金：", lYyyj}, {"生产日期：", lScrq}, {"还货数量：", tsl},
-        {"租借天数：", tts},  {"每天租金：", tzj},   {"可用押金：", tkyyj}, {"租金合计：", tzzj},
+        {"租借天数：", tts},   {"每天租金：", tzj},   {"可用押金：", tkyyj}, {"租金合计：", tzzj},
         {"退回押金：", tthyj}, {"收款账户：", comZh}};
     int i = 0;
     for (const auto& [c, w] : rows) {
@@ -307,8 +319,8 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele()
 
 void TF_Khjhgl_Hh_Sele::FormActivate() {
     filling_ = true;
-    FillCodedCombo(comZh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                   QStringLiteral("yh_sn"));
+    FillCodedCombo(comZh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(),
+                   QStringLiteral("id"), QStringLiteral("yh_sn"));
     rowId_ = 0;
     db::Query& q = F_Khjhgl_Hh->Q_Jhlist;
     DataGrid* grid = F_Khjhgl_Hh->cxGrid;
@@ -317,17 +329,19 @@ void TF_Khjhgl_Hh_Sele::FormActivate() {
         return;
     }
     rowId_ = grid->Cell(grid->CurrentRow(), QStringLiteral("id")).toLongLong();
-    db::Statement s(Db(), QStringLiteral("select a.g_sn,b.g_name,a.jh_sl,a.jh_hhsl,a.jh_zj,a.jh_ts,a.jh_zzj,a.jh_thyj,"
-                                         "a.jh_kmmc,a.id2,a.jh_dj,a.jh_yj from jxc_khjhsptmp a join jxc_goods b on "
-                                         "a.g_sn=b.g_sn where a.id=?1"));
+    db::Statement s(
+        Db(), QStringLiteral("select a.g_sn,b.g_name,a.jh_sl,a.jh_hhsl,a.jh_zj,a.jh_ts,a.jh_zzj,a.jh_thyj,"
+                             "a.jh_kmmc,a.id2,a.jh_dj,a.jh_yj from jxc_khjhsptmp a join jxc_goods b on "
+                             "a.g_sn=b.g_sn where a.id=?1"));
     s.bind(1, rowId_);
     if (!s.step()) {
         filling_ = false;
         return;
     }
     const qint64 link = s.value(9).toLongLong();
-    db::Statement loan(Db(), QStringLiteral("select ifnull(jh_yj,0),ifnull(jh_yj2,0),t_scrq,jh_sl-ifnull(jh_hhsl,0)-"
-                                            "ifnull(jh_xssl,0) from jxc_khjhsp where id=?1"));
+    db::Statement loan(
+        Db(), QStringLiteral("select ifnull(jh_yj,0),ifnull(jh_yj2,0),t_scrq,jh_sl-ifnull(jh_hhsl,0)-"
+                             "ifnull(jh_xssl,0) from jxc_khjhsp where id=?1"));
     loan.bind(1, link);
     const bool found = loan.step();
     initial_ = found ? loan.value(0).toDouble() : 0;
@@ -380,9 +394,10 @@ void TF_Khjhgl_Hh_Sele::btnOKClick() {
         return;
     }
     if (rowId_ == 0) return;
-    Db().exec(QStringLiteral("update jxc_khjhsptmp set jh_sl2=?1,jh_hhsl=?1,jh_ts=?2,jh_zj=?3,jh_yj=?4,jh_zzj=?5,"
-                             "jh_thyj=?6,jh_kmmc=?7,jh_zje=?8 where id=?9"),
-              {qty, tts->Value(), tzj->Value(), tkyyj->Value(), tzzj->Value(), tthyj->Value(), comZh->currentText(),
-               qty * cost_, rowId_});
+    Db().exec(
+        QStringLiteral("update jxc_khjhsptmp set jh_sl2=?1,jh_hhsl=?1,jh_ts=?2,jh_zj=?3,jh_yj=?4,jh_zzj=?5,"
+                       "jh_thyj=?6,jh_kmmc=?7,jh_zje=?8 where id=?9"),
+        {qty, tts->Value(), tzj->Value(), tkyyj->Value(), tzzj->Value(), tthyj->Value(), comZh->currentText(),
+         qty * cost_, rowId_});
     accept();
 }

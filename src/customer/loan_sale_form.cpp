@@ -44,7 +44,8 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
     f.setBold(true);
     heading->setFont(f);
     lay->addWidget(heading);
-    auto* notice = new QLabel(QStringLiteral("转销售时当前的借货商品须全部销售，\r(销售数量等于尚未还货的数量)"), this);
+    auto* notice =
+        new QLabel(QStringLiteral("转销售时当前的借货商品须全部销售，\r(销售数量等于尚未还货的数量)"), this);
     notice->setObjectName(QStringLiteral("lNotice"));
     notice->setStyleSheet(QStringLiteral("color:#b00000"));
     lay->addWidget(notice);
@@ -101,11 +102,11 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
 
     auto* g = new QGridLayout;
     const std::pair<const char*, QWidget*> rows[] = {
-        {"销售单号：", gldjh},  {"借货单据：", lJhdj}, {"客户名称：", lKh},   {"收货仓库：", lCk},
-        {"商品编号：", gsn},    {"商品名称：", gname}, {"借货日期：", lJhrq}, {"借货数量：", lJhsl},
-        {"销售数量：", tsl},    {"借用天数：", tts},   {"生产日期：", lScrq}, {"销售单价：", tsj},
-        {"应付金额：", tyfje},  {"实付金额：", tsfje}, {"结算方式：", comJsfs}, {"收款账户：", comYhzh},
-        {"单位租金：", tzj},    {"扣除押金：", tkcyj}, {"可用押金：", lKyyj}, {"", chkMszj},
+        {"销售单号：", gldjh},  {"借货单据：", lJhdj},    {"客户名称：", lKh},     {"收货仓库：", lCk},
+        {"商品编号：", gsn},    {"商品名称：", gname},    {"借货日期：", lJhrq},   {"借货数量：", lJhsl},
+        {"销售数量：", tsl},    {"借用天数：", tts},      {"生产日期：", lScrq},   {"销售单价：", tsj},
+        {"应付金额：", tyfje},  {"实付金额：", tsfje},    {"结算方式：", comJsfs}, {"收款账户：", comYhzh},
+        {"单位租金：", tzj},    {"扣除押金：", tkcyj},    {"可用押金：", lKyyj},   {"", chkMszj},
         {"还货日期：", dateCg}, {"经  办  人：", comUser}};
     int i = 0;
     for (const auto& [c, w] : rows) {
@@ -137,12 +138,14 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
 
 void TF_Khjhgl_Xs::FormActivate() {
     line_ = CurLoanPick.line;
-    db::Statement s(Db(), QStringLiteral("select a.gl_djh,a.jh_sl,ifnull(a.jh_hhsl,0),ifnull(a.jh_xssl,0),b.jh_rq,a.t_scrq,"
-                                         "c.kh_name,d.ck_name,a.g_sn,e.g_name,e.g_sj,e.g_lsj,ifnull(a.jh_zj,0),"
-                                         "ifnull(a.jh_yj,0)-ifnull(a.jh_yj2,0) from jxc_khjhsp a join jxc_khjh b on "
-                                         "a.gl_djh=b.gl_djh and b.jh_flag='jh' left join jxc_khxx c on b.kh_sn=c.kh_sn "
-                                         "left join jxc_ckxx d on b.ck_sn=d.ck_sn left join jxc_goods e on "
-                                         "a.g_sn=e.g_sn where a.id=?1"));
+    db::Statement s(
+        Db(),
+        QStringLiteral("select a.gl_djh,a.jh_sl,ifnull(a.jh_hhsl,0),ifnull(a.jh_xssl,0),b.jh_rq,a.t_scrq,"
+                       "c.kh_name,d.ck_name,a.g_sn,e.g_name,e.g_sj,e.g_lsj,ifnull(a.jh_zj,0),"
+                       "ifnull(a.jh_yj,0)-ifnull(a.jh_yj2,0) from jxc_khjhsp a join jxc_khjh b on "
+                       "a.gl_djh=b.gl_djh and b.jh_flag='jh' left join jxc_khxx c on b.kh_sn=c.kh_sn "
+                       "left join jxc_ckxx d on b.ck_sn=d.ck_sn left join jxc_goods e on "
+                       "a.g_sn=e.g_sn where a.id=?1"));
     s.bind(1, line_);
     const bool found = s.step();
     for (NumberEdit* e : {tsj, tlsj, tyfje, tsfje, tzj, tkcyj}) SetAmountEditFormat(e);
@@ -153,8 +156,8 @@ void TF_Khjhgl_Xs::FormActivate() {
     FillSettleCombo(comJsfs, QStringLiteral("xs"));
     const int settle = ParamActivatets.toInt();
     comJsfs->setCurrentIndex(settle >= 0 && settle < comJsfs->count() ? settle : 0);
-    FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(), QStringLiteral("id"),
-                   QStringLiteral("yh_sn"));
+    FillCodedCombo(comYhzh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(),
+                   QStringLiteral("id"), QStringLiteral("yh_sn"));
     comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
     FillUserCombo(comUser, QStringLiteral("u_xs"), QString());
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
@@ -197,7 +200,8 @@ void TF_Khjhgl_Xs::dateCgChange() {
     if (dateCg->date() > Today()) {
         const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
         const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
-        if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(date, today))) {
+        if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
+                        .arg(date, today))) {
             dateCg->blockSignals(true);
             dateCg->setDate(Today());
             dateCg->blockSignals(false);

@@ -14,7 +14,8 @@
 #include <QVBoxLayout>
 
 PartyBox::PartyBox(bool suppliers, const QString& editName, QWidget* parent)
-    : QWidget(parent), suppliers_(suppliers),
+    : QWidget(parent),
+      suppliers_(suppliers),
       list_(suppliers ? &F_DataModule->Q_Ghsxx : &F_DataModule->Q_Khxx) {
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
@@ -61,9 +62,11 @@ PartyBox::PartyBox(bool suppliers, const QString& editName, QWidget* parent)
     connect(btnOK, &QPushButton::clicked, this, [this] { TakeCurrent(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { HidePanel(); });
     // While the panel has the focus, F5 takes the partner and Esc hides the panel.
-    auto* take = new QShortcut(QKeySequence(Qt::Key_F5), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* take =
+        new QShortcut(QKeySequence(Qt::Key_F5), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(take, &QShortcut::activated, this, [this] { TakeCurrent(); });
-    auto* hide = new QShortcut(QKeySequence(Qt::Key_Escape), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    auto* hide =
+        new QShortcut(QKeySequence(Qt::Key_Escape), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     connect(hide, &QShortcut::activated, this, [this] { HidePanel(); });
 }
 
@@ -100,7 +103,8 @@ void PartyBox::filter() {
     if (t.isEmpty())
         grid->ClearFilter();
     else
-        grid->SetQuickFilter(t, {p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn")});
+        grid->SetQuickFilter(
+            t, {p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn")});
 }
 
 bool PartyBox::TakeCurrent() {

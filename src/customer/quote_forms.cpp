@@ -44,7 +44,8 @@ bool quotingSuppliers = false;
 
 QString quoteGoodsSql(const QString&, const QString&) {
     return QStringLiteral(
-        "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,a.g_cgpl,"
+        "select "
+        "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,a.g_cgpl,"
         "a.gc_sn,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'");
 }
 
@@ -54,8 +55,8 @@ QWidget* quotePanel(GoodsPicker& picker, bool suppliers) {
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
     auto* box = new PartyBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), w);
-    g->addWidget(new QLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w), 0, 0,
-                 Qt::AlignTop);
+    g->addWidget(new QLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w), 0,
+                 0, Qt::AlignTop);
     g->addWidget(box, 0, 1);
     if (!suppliers) {
         auto* user = new QComboBox(w);
@@ -78,16 +79,17 @@ QWidget* quotePanel(GoodsPicker& picker, bool suppliers) {
 void quoteActivated(GoodsPicker& picker, bool suppliers) {
     quotingSuppliers = suppliers;
     // A quoted line is a price only.
-    picker.cxGrid1View->SetColumnCaption(QStringLiteral("ts_dj"), suppliers ? QStringLiteral("供货商报价")
-                                                                            : QStringLiteral("我方报价"));
-    for (const char* f : {"ts_sl", "ts_zje", "t_scrq"}) picker.cxGrid1View->SetColumnVisible(QString::fromLatin1(f), false);
+    picker.cxGrid1View->SetColumnCaption(
+        QStringLiteral("ts_dj"), suppliers ? QStringLiteral("供货商报价") : QStringLiteral("我方报价"));
+    for (const char* f : {"ts_sl", "ts_zje", "t_scrq"})
+        picker.cxGrid1View->SetColumnVisible(QString::fromLatin1(f), false);
     (suppliers ? CurGhsSn : CurKhSn).clear();
     if (auto* box = picker.findChild<PartyBox*>()) box->Reset();
     if (auto* note = picker.findChild<QLineEdit*>(QStringLiteral("tNote"))) note->clear();
     if (auto* user = picker.findChild<QComboBox*>(QStringLiteral("comUser"))) {
         FillCodedComboWhere(user, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                            QStringLiteral("where u_jy=0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                            QStringLiteral("u_sn"));
+                            QStringLiteral("where u_jy=0 and u_name<>'' and u_name is not null"),
+                            QStringLiteral("id"), QStringLiteral("u_sn"));
         user->setCurrentIndex(-1);
     }
 }
@@ -120,12 +122,15 @@ bool quoteConfirm(GoodsPicker& picker, bool suppliers) {
     const QString today = Today().toString(QStringLiteral("yyyy-MM-dd"));
     db::Transaction tx(Db());
     if (suppliers)
-        Db().exec(QStringLiteral("insert into jxc_ghsbj (g_sn,gb_bj,gb_bjrq,gb_note,ghs_sn,a_name,u_sn) select g_sn,ts_dj,"
-                                 "?1,?2,?3,a_name,?4 from jxc_tempspxf2 where a_name=?5 order by id"),
-                  {today, note, box->Code(), handler, CurOperatorName});
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_ghsbj (g_sn,gb_bj,gb_bjrq,gb_note,ghs_sn,a_name,u_sn) select g_sn,ts_dj,"
+                "?1,?2,?3,a_name,?4 from jxc_tempspxf2 where a_name=?5 order by id"),
+            {today, note, box->Code(), handler, CurOperatorName});
     else
-        Db().exec(QStringLiteral("insert into jxc_khbj (g_sn,kb_bj,kb_bjrq,kb_note,kh_sn,a_name,u_sn) select g_sn,ts_dj,"
-                                 "?1,?2,?3,a_name,?4 from jxc_tempspxf2 where a_name=?5 order by id"),
+        Db().exec(QStringLiteral(
+                      "insert into jxc_khbj (g_sn,kb_bj,kb_bjrq,kb_note,kh_sn,a_name,u_sn) select g_sn,ts_dj,"
+                      "?1,?2,?3,a_name,?4 from jxc_tempspxf2 where a_name=?5 order by id"),
                   {today, note, box->Code(), handler, CurOperatorName});
     ClearTempLines();
     tx.commit();
@@ -173,12 +178,15 @@ DataGrid* quoteGrid(QWidget* parent, const QString& name, db::Query* q, bool sup
     const QString p = suppliers ? QStringLiteral("gb_") : QStringLiteral("kb_");
     g->AddColumn(suppliers ? QStringLiteral("ghs_name") : QStringLiteral("kh_name"),
                  suppliers ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"), 140);
-    const std::pair<const char*, const char*> cols[] = {{"g_sn", "商品编号"},   {"g_name", "商品名称"},
-                                                        {"dw_name", "单位"},    {"gg_name", "规格型号"},
+    const std::pair<const char*, const char*> cols[] = {{"g_sn", "商品编号"},
+                                                        {"g_name", "商品名称"},
+                                                        {"dw_name", "单位"},
+                                                        {"gg_name", "规格型号"},
                                                         {"color_name", "颜色"}};
     for (const auto& [f, c] : cols) g->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c), 90);
     g->AddColumn(p + QStringLiteral("bjrq"), QStringLiteral("报价日期"), 85);
-    g->AddColumn(p + QStringLiteral("bj"), suppliers ? QStringLiteral("供货商报价") : QStringLiteral("我方报价"), 80);
+    g->AddColumn(p + QStringLiteral("bj"),
+                 suppliers ? QStringLiteral("供货商报价") : QStringLiteral("我方报价"), 80);
     g->AddColumn(QStringLiteral("g_jj"), QStringLiteral("预设进价"), 80);
     g->AddColumn(QStringLiteral("g_sj"), QStringLiteral("预设售价"), 80);
     g->AddColumn(QStringLiteral("u_name"), QStringLiteral("报价人"), 70);
@@ -207,7 +215,8 @@ const DocWindowKind& SupplierQuoteKind() {
 
 // ---- the lists
 
-TF_Bjgl::TF_Bjgl() : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价管理")), Q_Khbj2(&Db()), Q_Ghsbj2(&Db()) {
+TF_Bjgl::TF_Bjgl()
+    : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价管理")), Q_Khbj2(&Db()), Q_Ghsbj2(&Db()) {
     resize(1100, 640);
     auto* lay = new QVBoxLayout(this);
     cxPage = new QTabWidget(this);
@@ -228,9 +237,11 @@ TF_Bjgl::TF_Bjgl() : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价�
         auto* period = new QToolButton(t);
         period->setObjectName(suppliers ? QStringLiteral("btnPeriod2") : QStringLiteral("btnPeriod1"));
         period->setText(QStringLiteral("▼"));
-        AttachPeriodMenu(period, from, to, [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
+        AttachPeriodMenu(period, from, to,
+                         [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
         auto* box = new PartyBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), t);
-        auto* all = new QCheckBox(suppliers ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户"), t);
+        auto* all =
+            new QCheckBox(suppliers ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户"), t);
         all->setObjectName(suppliers ? QStringLiteral("chkAll2") : QStringLiteral("chkAll"));
         auto* goods = new QLineEdit(t);
         goods->setObjectName(suppliers ? QStringLiteral("tSpxx2") : QStringLiteral("tSpxx"));
@@ -242,7 +253,8 @@ TF_Bjgl::TF_Bjgl() : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价�
         f->addWidget(new QLabel(QStringLiteral("至"), t));
         f->addWidget(to);
         f->addWidget(period);
-        f->addWidget(new QLabel(suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："), t), 0, Qt::AlignTop);
+        f->addWidget(new QLabel(suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："), t), 0,
+                     Qt::AlignTop);
         f->addWidget(box, 2);
         f->addWidget(all, 0, Qt::AlignTop);
         f->addWidget(new QLabel(QStringLiteral("商品："), t), 0, Qt::AlignTop);
@@ -252,25 +264,27 @@ TF_Bjgl::TF_Bjgl() : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价�
         DataGrid* grid = quoteGrid(t, suppliers ? QStringLiteral("cxGrid2") : QStringLiteral("cxGrid1"),
                                    suppliers ? &Q_Ghsbj2 : &Q_Khbj2, suppliers);
         l->addWidget(grid, 1);
-        connect(search, &QPushButton::clicked, this, [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
+        connect(search, &QPushButton::clicked, this,
+                [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
         connect(box, &PartyBox::Taken, this, [this, suppliers, all] {
             all->setChecked(false);
             suppliers ? btnSearch2Click() : btnSearch1Click();
         });
-        connect(all, &QCheckBox::clicked, this, [this, suppliers] { suppliers ? chkAll2Click() : chkAllClick(); });
+        connect(all, &QCheckBox::clicked, this,
+                [this, suppliers] { suppliers ? chkAll2Click() : chkAllClick(); });
         if (suppliers) {
-            tdate3 = from, tdate4 = to, btnPeriod2 = period, ghs = box, chkAll2 = all, tSpxx2 = goods, btnSearch2 = search,
-            cxGrid2 = grid;
+            tdate3 = from, tdate4 = to, btnPeriod2 = period, ghs = box, chkAll2 = all, tSpxx2 = goods,
+            btnSearch2 = search, cxGrid2 = grid;
         } else {
-            tdate1 = from, tdate2 = to, btnPeriod1 = period, kh = box, chkAll = all, tSpxx = goods, btnSearch1 = search,
-            cxGrid1 = grid;
+            tdate1 = from, tdate2 = to, btnPeriod1 = period, kh = box, chkAll = all, tSpxx = goods,
+            btnSearch1 = search, cxGrid1 = grid;
         }
     };
     tab(cxTab1, false);
     tab(cxTab2, true);
     btnCx = NewButton(cxTab1, QStringLiteral("btnCx"), QStringLiteral("高级查询"));
-    static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(cxTab1->layout())->itemAt(0)->layout())->addWidget(btnCx, 0,
-                                                                                                         Qt::AlignTop);
+    static_cast<QHBoxLayout*>(static_cast<QVBoxLayout*>(cxTab1->layout())->itemAt(0)->layout())
+        ->addWidget(btnCx, 0, Qt::AlignTop);
     connect(btnCx, &QPushButton::clicked, this, [this] { btnCxClick(); });
 
     auto* b = new QHBoxLayout;
@@ -366,14 +380,15 @@ void TF_Bjgl::btnSearch1Click() {
     cxGoods_.clear();
     QString party = SafeSqlText(kh->Text().trimmed());
     if (party == QStringLiteral("全部客户")) party.clear();
-    QString sql = QStringLiteral(
-                      "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.kh_name,d.u_name from "
-                      "jxc_khbj a,jxc_goods b,jxc_khxx c,jxc_user d where a.g_sn=b.g_sn and a.kh_sn=c.kh_sn and "
-                      "a.u_sn=d.u_sn and a.kb_bjrq>=%1 and a.kb_bjrq<=%2 and (b.g_sn like %3 or b.g_jm like %3 or "
-                      "b.g_name like %3 or b.gg_name like %3) and (c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name "
-                      "like %4)")
-                      .arg(SqlQuote(quoteDay(tdate1)), SqlQuote(quoteDay(tdate2)), SqlQuoteContains(goods),
-                           SqlQuoteContains(party));
+    QString sql =
+        QStringLiteral(
+            "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.kh_name,d.u_name from "
+            "jxc_khbj a,jxc_goods b,jxc_khxx c,jxc_user d where a.g_sn=b.g_sn and a.kh_sn=c.kh_sn and "
+            "a.u_sn=d.u_sn and a.kb_bjrq>=%1 and a.kb_bjrq<=%2 and (b.g_sn like %3 or b.g_jm like %3 or "
+            "b.g_name like %3 or b.gg_name like %3) and (c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name "
+            "like %4)")
+            .arg(SqlQuote(quoteDay(tdate1)), SqlQuote(quoteDay(tdate2)), SqlQuoteContains(goods),
+                 SqlQuoteContains(party));
     if (!cxHandler_.isEmpty()) sql += QStringLiteral(" and a.u_sn=%1").arg(SqlQuote(cxHandler_));
     cxHandler_.clear();
     OpenQuery(Q_Khbj2, sql + QStringLiteral(" order by a.id"));
@@ -385,14 +400,16 @@ void TF_Bjgl::btnSearch2Click() {
     const QString goods = SafeSqlText(tSpxx2->text().trimmed());
     QString party = SafeSqlText(ghs->Text().trimmed());
     if (party == QStringLiteral("全部供货商")) party.clear();
-    OpenQuery(Q_Ghsbj2,
-              QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name from "
-                             "jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn "
-                             "and a.u_sn=d.u_sn and a.gb_bjrq>=%1 and a.gb_bjrq<=%2 and (b.g_sn like %3 or b.g_jm like "
-                             "%3 or b.g_name like %3 or b.gg_name like %3) and (c.ghs_sn like %4 or c.ghs_jm like %4 or "
-                             "c.ghs_name like %4) order by a.id")
-                  .arg(SqlQuote(quoteDay(tdate3)), SqlQuote(quoteDay(tdate4)), SqlQuoteContains(goods),
-                       SqlQuoteContains(party)));
+    OpenQuery(
+        Q_Ghsbj2,
+        QStringLiteral(
+            "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_jj,b.g_sj,c.ghs_name,d.u_name from "
+            "jxc_ghsbj a,jxc_goods b,jxc_ghsxx c,jxc_user d where a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn "
+            "and a.u_sn=d.u_sn and a.gb_bjrq>=%1 and a.gb_bjrq<=%2 and (b.g_sn like %3 or b.g_jm like "
+            "%3 or b.g_name like %3 or b.gg_name like %3) and (c.ghs_sn like %4 or c.ghs_jm like %4 or "
+            "c.ghs_name like %4) order by a.id")
+            .arg(SqlQuote(quoteDay(tdate3)), SqlQuote(quoteDay(tdate4)), SqlQuoteContains(goods),
+                 SqlQuoteContains(party)));
     cxGrid2->SetQuery(&Q_Ghsbj2);
 }
 
@@ -449,9 +466,11 @@ void TF_Bjgl::btnDelClick() {
     const bool suppliers = Suppliers();
     DataGrid* grid = suppliers ? cxGrid2 : cxGrid1;
     if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
-    if (!MsgAsk(suppliers ? QStringLiteral("您确定要删除该供货商报价信息吗！") : QStringLiteral("您确定要删除该客户报价信息吗！")))
+    if (!MsgAsk(suppliers ? QStringLiteral("您确定要删除该供货商报价信息吗！")
+                          : QStringLiteral("您确定要删除该客户报价信息吗！")))
         return;
-    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(suppliers ? QStringLiteral("jxc_ghsbj") : QStringLiteral("jxc_khbj")),
+    Db().exec(QStringLiteral("delete from %1 where id=?1")
+                  .arg(suppliers ? QStringLiteral("jxc_ghsbj") : QStringLiteral("jxc_khbj")),
               {grid->Cell(grid->CurrentRow(), QStringLiteral("id")).toLongLong()});
     suppliers ? btnSearch2Click() : btnSearch1Click();
 }
@@ -468,13 +487,14 @@ void TF_Bjgl::btnPrintClick() {
     r.to = suppliers ? tdate4->date() : tdate2->date();
     r.printTime = true;
     r.countRows = true;
-    r.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 25},
-                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), 45},
-                 {QStringLiteral("颜色"), QStringLiteral("color_name"), 15},
-                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 25},
-                 {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
-                 {QStringLiteral("报价"), suppliers ? QStringLiteral("gb_bj") : QStringLiteral("kb_bj"), 20},
-                 {QStringLiteral("业务方"), suppliers ? QStringLiteral("ghs_name") : QStringLiteral("kh_name"), 45}};
+    r.columns = {
+        {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 25},
+        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 45},
+        {QStringLiteral("颜色"), QStringLiteral("color_name"), 15},
+        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 25},
+        {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
+        {QStringLiteral("报价"), suppliers ? QStringLiteral("gb_bj") : QStringLiteral("kb_bj"), 20},
+        {QStringLiteral("业务方"), suppliers ? QStringLiteral("ghs_name") : QStringLiteral("kh_name"), 45}};
     PreviewGridList(suppliers ? cxGrid2 : cxGrid1, r, this);
 }
 
@@ -485,7 +505,8 @@ void TF_Bjgl::btnExportClick() {
 
 // ---- the picker
 
-TF_Bjgl_Add::TF_Bjgl_Add(bool suppliers) : GoodsPicker(suppliers ? SupplierQuoteKind() : CustomerQuoteKind()) {}
+TF_Bjgl_Add::TF_Bjgl_Add(bool suppliers)
+    : GoodsPicker(suppliers ? SupplierQuoteKind() : CustomerQuoteKind()) {}
 
 // ---- the price of a picked goods item
 
@@ -531,7 +552,9 @@ TF_Bjgl_Sele::TF_Bjgl_Sele() : FormBase(QStringLiteral("TF_Bjgl_Sele"), QStringL
 
 void TF_Bjgl_Sele::FormActivate() {
     lBj->setText(quotingSuppliers ? QStringLiteral("供货商报价：") : QStringLiteral("我方报价："));
-    db::Statement s(Db(), QStringLiteral("select g_sn,g_name,ifnull(g_jj,0),ifnull(g_sj,0) from jxc_goods where g_sn=?1"));
+    db::Statement s(
+        Db(),
+        QStringLiteral("select g_sn,g_name,ifnull(g_jj,0),ifnull(g_sj,0) from jxc_goods where g_sn=?1"));
     s.bind(1, SelectedKey);
     const bool found = s.step();
     gsn->setText(found ? db::ValueToText(s.value(0)) : QString());
@@ -580,7 +603,9 @@ void TF_Bjgl_Modi::FormActivate() {
     DataGrid* grid = suppliers ? F_Bjgl->cxGrid2 : F_Bjgl->cxGrid1;
     if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return;
     rowId_ = grid->Cell(grid->CurrentRow(), QStringLiteral("id")).toLongLong();
-    tBj->SetValue(grid->Cell(grid->CurrentRow(), suppliers ? QStringLiteral("gb_bj") : QStringLiteral("kb_bj")).toDouble());
+    tBj->SetValue(
+        grid->Cell(grid->CurrentRow(), suppliers ? QStringLiteral("gb_bj") : QStringLiteral("kb_bj"))
+            .toDouble());
 }
 
 void TF_Bjgl_Modi::btnOKClick() {
@@ -626,9 +651,10 @@ TF_Bjgl_Cx::TF_Bjgl_Cx() : FormBase(QStringLiteral("TF_Bjgl_Cx"), QStringLiteral
 
 void TF_Bjgl_Cx::FormActivate() {
     CurKhSn.clear();
-    FillCodedComboWhere2(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("所有报价人"),
-                         QStringLiteral("where u_jy=0 and u_name<>'' and u_name is not null"), QStringLiteral("id"),
-                         QStringLiteral("u_sn"));
+    FillCodedComboWhere2(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"),
+                         QStringLiteral("所有报价人"),
+                         QStringLiteral("where u_jy=0 and u_name<>'' and u_name is not null"),
+                         QStringLiteral("id"), QStringLiteral("u_sn"));
     comUser->setCurrentIndex(0);
     kh->Reset();
     tspxx->clear();

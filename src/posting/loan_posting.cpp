@@ -24,8 +24,9 @@ struct LoanHeader {
 };
 
 bool readLoanHeader(const QString& number, LoanHeader& h) {
-    db::Statement st(Db(), QStringLiteral("select gl_djh,jh_rq,kh_sn,ck_sn,u_sn from jxc_khjh where gl_djh=?1 "
-                                          "order by jh_status desc,id limit 1"));
+    db::Statement st(Db(),
+                     QStringLiteral("select gl_djh,jh_rq,kh_sn,ck_sn,u_sn from jxc_khjh where gl_djh=?1 "
+                                    "order by jh_status desc,id limit 1"));
     st.bind(1, number);
     if (!st.step()) return false;
     h.number = db::ValueToText(st.value(0));
@@ -102,10 +103,11 @@ void insertLoanRows(const QString& number, const QString& date, const QString& f
         columns << QStringLiteral("id2");
         values << QStringLiteral("b.id2");
     }
-    Db().exec(QStringLiteral("insert into jxc_goodslist (%1) select %2 from jxc_khjhsp b join jxc_khjh a on "
-                             "a.gl_djh=b.gl_djh and a.jh_status=1 join jxc_goods d on d.g_sn=b.g_sn join jxc_user e "
-                             "on e.u_sn=a.u_sn join jxc_ckxx f on f.ck_sn=a.ck_sn join jxc_khxx g on "
-                             "g.kh_sn=a.kh_sn where b.gl_djh=?1 order by b.id")
+    Db().exec(QStringLiteral(
+                  "insert into jxc_goodslist (%1) select %2 from jxc_khjhsp b join jxc_khjh a on "
+                  "a.gl_djh=b.gl_djh and a.jh_status=1 join jxc_goods d on d.g_sn=b.g_sn join jxc_user e "
+                  "on e.u_sn=a.u_sn join jxc_ckxx f on f.ck_sn=a.ck_sn join jxc_khxx g on "
+                  "g.kh_sn=a.kh_sn where b.gl_djh=?1 order by b.id")
                   .arg(columns.join(','), values.join(',')),
               {number, date, CurOperatorName, Today().toString(QStringLiteral("yyyy-MM-dd"))});
 }
@@ -121,17 +123,19 @@ void walkLoanRows(const QString& number, int sign, bool raiseLoanLines) {
     };
     std::vector<Row> rows;
     {
-        db::Statement st(d, QStringLiteral("select id,ifnull(id2,0),g_sn,ck_sn,gl_kdrq,gl_flag,t_scrq,gl_sl,gl_dj,"
-                                           "gl_zje,ifnull(gl_sysl,0),gl_fdmc from jxc_goodslist where gl_djh=?1 "
-                                           "order by id"));
+        db::Statement st(
+            d, QStringLiteral("select id,ifnull(id2,0),g_sn,ck_sn,gl_kdrq,gl_flag,t_scrq,gl_sl,gl_dj,"
+                              "gl_zje,ifnull(gl_sysl,0),gl_fdmc from jxc_goodslist where gl_djh=?1 "
+                              "order by id"));
         st.bind(1, number);
         while (st.step()) {
             // A conversion's row brings no rent of its own: the line's rent is booked by the caller.
             const bool sale = db::ValueToText(st.value(11)) == QLatin1String("xs");
             rows.push_back({st.value(0).toLongLong(), db::ValueToText(st.value(1)).toLongLong(),
-                            db::ValueToText(st.value(2)), db::ValueToText(st.value(3)), db::ValueToText(st.value(4)),
-                            db::ValueToText(st.value(5)), db::ValueToText(st.value(6)), st.value(7).toDouble(),
-                            st.value(8).toDouble(), st.value(9).toDouble(), sale ? 0.0 : st.value(10).toDouble()});
+                            db::ValueToText(st.value(2)), db::ValueToText(st.value(3)),
+                            db::ValueToText(st.value(4)), db::ValueToText(st.value(5)),
+                            db::ValueToText(st.value(6)), st.value(7).toDouble(), st.value(8).toDouble(),
+                            st.value(9).toDouble(), sale ? 0.0 : st.value(10).toDouble()});
         }
     }
     QSet<QString> months;
@@ -140,10 +144,12 @@ void walkLoanRows(const QString& number, int sign, bool raiseLoanLines) {
             PrepareMonthStock(r.date.left(7));
             months.insert(r.date.left(7));
         }
-    db::Statement goodsStock(d, QStringLiteral("update jxc_goods set g_kc=ifnull(g_kc,0)+(?1) where g_sn=?2"));
+    db::Statement goodsStock(d,
+                             QStringLiteral("update jxc_goods set g_kc=ifnull(g_kc,0)+(?1) where g_sn=?2"));
     db::Statement loanLine(
-        d, QStringLiteral("update jxc_khjhsp set jh_hhsl=ifnull(jh_hhsl,0)+(?1),jh_yj2=ifnull(jh_yj2,0)+(?2) where "
-                          "id=?3"));
+        d, QStringLiteral(
+               "update jxc_khjhsp set jh_hhsl=ifnull(jh_hhsl,0)+(?1),jh_yj2=ifnull(jh_yj2,0)+(?2) where "
+               "id=?3"));
     LedgerRecalc recalc;
     for (const Row& r : rows) {
         const double q = sign * r.qty;
@@ -160,24 +166,26 @@ void walkLoanRows(const QString& number, int sign, bool raiseLoanLines) {
 // One checked income row per account with a non-zero rent sum of the return's lines.
 void bookRent(const QString& number, const QString& date, const QString& handler) {
     db::Query q(&Db());
-    q.Open(QStringLiteral("select sum(jh_zzj) as zzj,jh_kmmc from jxc_khjhsp where jh_zzj<>0 and gl_djh=%1 group by "
-                          "jh_kmmc order by jh_kmmc")
+    q.Open(QStringLiteral(
+               "select sum(jh_zzj) as zzj,jh_kmmc from jxc_khjhsp where jh_zzj<>0 and gl_djh=%1 group by "
+               "jh_kmmc order by jh_kmmc")
                .arg(SqlQuote(number)));
     for (int r = 0; r < q.RecordCount(); ++r) {
         const double rent = RoundAmount(q.Cell(r, 0).toDouble());
         if (std::abs(rent) < 1e-9) continue;
-        InsertRow(QStringLiteral("jxc_yyfy"), {{"gl_djh", number},
-                                               {"fy_rq", date},
-                                               {"fy_lx", QStringLiteral("收入")},
-                                               {"fy_sc", QStringLiteral("收入")},
-                                               {"fy_je", rent},
-                                               {"fy_flag", "2"},
-                                               {"u_sn", handler},
-                                               {"de_sn", "100001"},
-                                               {"fy_kmmc", q.CellText(r, 1)},
-                                               {"fy_chk", "1"},
-                                               {"fy_note", QStringLiteral("还货单%1产生的借货收入").arg(number)},
-                                               {"a_name", CurOperatorName}});
+        InsertRow(QStringLiteral("jxc_yyfy"),
+                  {{"gl_djh", number},
+                   {"fy_rq", date},
+                   {"fy_lx", QStringLiteral("收入")},
+                   {"fy_sc", QStringLiteral("收入")},
+                   {"fy_je", rent},
+                   {"fy_flag", "2"},
+                   {"u_sn", handler},
+                   {"de_sn", "100001"},
+                   {"fy_kmmc", q.CellText(r, 1)},
+                   {"fy_chk", "1"},
+                   {"fy_note", QStringLiteral("还货单%1产生的借货收入").arg(number)},
+                   {"a_name", CurOperatorName}});
     }
 }
 
@@ -202,10 +210,11 @@ QString LoanPostingRefusal(const QString& number) {
     const DocumentKind& k = DocumentKindOf(number);
     LoanHeader h;
     if (!readLoanHeader(number, h)) return QStringLiteral("单据%1不存在！").arg(number);
-    return missingLoanRecord(k.title, number, h,
-                             QStringLiteral("select b.g_sn from jxc_khjhsp b where b.gl_djh=?1 and not exists "
-                                            "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1"),
-                             {number});
+    return missingLoanRecord(
+        k.title, number, h,
+        QStringLiteral("select b.g_sn from jxc_khjhsp b where b.gl_djh=?1 and not exists "
+                       "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1"),
+        {number});
 }
 
 void CheckLoan(const QString& number) {
@@ -223,9 +232,10 @@ void CheckLoan(const QString& number) {
 
 QString LoanReturnNumbers(const QString& loanNumber) {
     db::Query q(&Db());
-    q.Open(QStringLiteral("select distinct a.gl_djh from jxc_khjhsp a join jxc_khjhsp b on a.id2=b.id join jxc_khjh c "
-                          "on c.gl_djh=a.gl_djh and c.jh_flag='hh' where b.gl_djh=%1 and a.gl_djh<>b.gl_djh order by "
-                          "a.gl_djh")
+    q.Open(QStringLiteral(
+               "select distinct a.gl_djh from jxc_khjhsp a join jxc_khjhsp b on a.id2=b.id join jxc_khjh c "
+               "on c.gl_djh=a.gl_djh and c.jh_flag='hh' where b.gl_djh=%1 and a.gl_djh<>b.gl_djh order by "
+               "a.gl_djh")
                .arg(SqlQuote(loanNumber)));
     QStringList numbers;
     for (int r = 0; r < q.RecordCount(); ++r) numbers << q.CellText(r, 0);
@@ -245,26 +255,33 @@ QString SaveLoanReturn(const LoanReturnInput& in) {
     if (!refusal.isEmpty()) throw PostingRefused(refusal);
     // Another return may have taken part of a line since the window opened.
     {
-        db::Statement st(d, QStringLiteral("select b.jh_sl-ifnull(b.jh_hhsl,0)-ifnull(b.jh_xssl,0),a.jh_hhsl,a.g_sn "
-                                           "from jxc_khjhsptmp a left join jxc_khjhsp b on b.id=a.id2 where "
-                                           "a.a_name=?1 order by a.id"));
+        db::Statement st(
+            d, QStringLiteral("select b.jh_sl-ifnull(b.jh_hhsl,0)-ifnull(b.jh_xssl,0),a.jh_hhsl,a.g_sn "
+                              "from jxc_khjhsptmp a left join jxc_khjhsp b on b.id=a.id2 where "
+                              "a.a_name=?1 order by a.id"));
         st.bind(1, CurOperatorName);
         while (st.step()) {
-            if (st.value(0).isNull()) throw PostingRefused(QStringLiteral("借货商品“%1”的借货单已不存在！").arg(st.value(2).toString()));
+            if (st.value(0).isNull())
+                throw PostingRefused(
+                    QStringLiteral("借货商品“%1”的借货单已不存在！").arg(st.value(2).toString()));
             const double open = st.value(0).toDouble();
             if (st.value(1).toDouble() > open + 1e-9)
                 throw PostingRefused(QStringLiteral("还货数量不能超过：") + db::FormatReal(open));
         }
     }
-    const QString number = GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"), in.date);
+    const QString number =
+        GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"), in.date);
     insertReturnHeader(number, in.customer, in.warehouse, in.date, in.handler, SafeNoteText(in.note));
-    d.exec(QStringLiteral(
-               "insert into jxc_khjhsp (gl_djh,jh_sl,g_sn,jh_flag,jh_dj,jh_zje,jh_hhsl,gl_djh2,jh_sl2,jh_yj,jh_zj,"
-               "jh_ts,jh_zzj,jh_thyj,jh_kmmc,id2,t_scrq,a_name,jh_xssl,jh_yj2) select ?1,jh_sl,g_sn,jh_flag,jh_dj,"
-               "jh_zje,jh_hhsl,gl_djh2,jh_sl2,jh_yj,jh_zj,jh_ts,jh_zzj,jh_thyj,jh_kmmc,id2,t_scrq,?2,0,jh_zzj from "
-               "jxc_khjhsptmp where a_name=?2 order by id"),
+    d.exec(QStringLiteral("insert into jxc_khjhsp "
+                          "(gl_djh,jh_sl,g_sn,jh_flag,jh_dj,jh_zje,jh_hhsl,gl_djh2,jh_sl2,jh_yj,jh_zj,"
+                          "jh_ts,jh_zzj,jh_thyj,jh_kmmc,id2,t_scrq,a_name,jh_xssl,jh_yj2) select "
+                          "?1,jh_sl,g_sn,jh_flag,jh_dj,"
+                          "jh_zje,jh_hhsl,gl_djh2,jh_sl2,jh_yj,jh_zj,jh_ts,jh_zzj,jh_thyj,jh_kmmc,id2,t_scrq,"
+                          "?2,0,jh_zzj from "
+                          "jxc_khjhsptmp where a_name=?2 order by id"),
            {number, CurOperatorName});
-    const int lines = d.scalar(QStringLiteral("select count(*) from jxc_khjhsp where gl_djh=?1"), {number}).toInt();
+    const int lines =
+        d.scalar(QStringLiteral("select count(*) from jxc_khjhsp where gl_djh=?1"), {number}).toInt();
     insertLoanRows(number, in.date, QStringLiteral("hh"), QStringLiteral("hh"), QStringLiteral("b.jh_hhsl"),
                    QStringLiteral("b.jh_zzj"), true);
     walkLoanRows(number, 1, true);
@@ -277,10 +294,11 @@ QString SaveLoanReturn(const LoanReturnInput& in) {
 LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
     db::Database& d = Db();
     db::Transaction tx(d);
-    db::Statement line(d, QStringLiteral("select b.gl_djh,b.g_sn,b.jh_dj,b.jh_sl,ifnull(b.jh_yj,0),ifnull(b.jh_yj2,0),"
-                                         "b.jh_sl-ifnull(b.jh_hhsl,0)-ifnull(b.jh_xssl,0),a.kh_sn,a.ck_sn from "
-                                         "jxc_khjhsp b join jxc_khjh a on a.gl_djh=b.gl_djh and a.jh_flag='jh' and "
-                                         "a.jh_status=1 where b.id=?1"));
+    db::Statement line(
+        d, QStringLiteral("select b.gl_djh,b.g_sn,b.jh_dj,b.jh_sl,ifnull(b.jh_yj,0),ifnull(b.jh_yj2,0),"
+                          "b.jh_sl-ifnull(b.jh_hhsl,0)-ifnull(b.jh_xssl,0),a.kh_sn,a.ck_sn from "
+                          "jxc_khjhsp b join jxc_khjh a on a.gl_djh=b.gl_djh and a.jh_flag='jh' and "
+                          "a.jh_status=1 where b.id=?1"));
     line.bind(1, in.loanLine);
     if (!line.step()) throw PostingRefused(QStringLiteral("该借货单已不存在或未审核，不能销售！"));
     const QString loan = db::ValueToText(line.value(0));
@@ -292,7 +310,8 @@ LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
     const QString customer = db::ValueToText(line.value(7));
     const QString warehouse = db::ValueToText(line.value(8));
     if (open <= 1e-9) throw PostingRefused(QStringLiteral("该商品已经还货结束，不能销售！"));
-    if (in.qty > open + 1e-9) throw PostingRefused(QStringLiteral("销售数量不能超过：") + db::FormatReal(open));
+    if (in.qty > open + 1e-9)
+        throw PostingRefused(QStringLiteral("销售数量不能超过：") + db::FormatReal(open));
     LoanHeader h{loan, in.date, customer, warehouse, in.handler};
     const QString refusal = missingLoanRecord(
         DocumentKindOf(QStringLiteral("HH")).title, loan, h,
@@ -300,7 +319,8 @@ LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
     if (!refusal.isEmpty()) throw PostingRefused(refusal);
 
     LoanSaleResult out;
-    out.returnNumber = GetTodayDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"));
+    out.returnNumber =
+        GetTodayDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("HH"));
     insertReturnHeader(out.returnNumber, customer, warehouse, in.date, in.handler,
                        SafeNoteText(in.note) + QStringLiteral("还货：借货转销售"));
     InsertRow(QStringLiteral("jxc_khjhsp"), {{"gl_djh", out.returnNumber},
@@ -327,15 +347,16 @@ LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
     // Set, not added: the line is sold out with what was still open.
     d.exec(QStringLiteral("update jxc_khjhsp set jh_xssl=?1,jh_yj2=ifnull(jh_yj2,0)+(?2) where id=?3"),
            {in.qty, in.rent, in.loanLine});
-    insertLoanRows(out.returnNumber, in.date, QStringLiteral("hh"), QStringLiteral("xs"), QStringLiteral("b.jh_xssl"),
-                   QStringLiteral("b.jh_xssl"), true);
+    insertLoanRows(out.returnNumber, in.date, QStringLiteral("hh"), QStringLiteral("xs"),
+                   QStringLiteral("b.jh_xssl"), QStringLiteral("b.jh_xssl"), true);
     walkLoanRows(out.returnNumber, 1, false);
     WriteLog(QStringLiteral("增加还货单%1，共1种商品").arg(out.returnNumber));
 
     db::Statement g(d, QStringLiteral("select dw_name,g_sptm from jxc_goods where g_sn=?1"));
     g.bind(1, goods);
     g.step();
-    out.saleNumber = GetNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), in.date);
+    out.saleNumber =
+        GetNewDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"), in.date);
     const double total = in.qty * in.price;
     InsertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", out.saleNumber},
                                              {"g_sn", goods},
@@ -382,7 +403,8 @@ LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
                                             {"ls_checker", CurOperatorName},
                                             {"ls_jsfs", in.settle},
                                             {"ls_kmmc", in.account}});
-    if (in.settle == 0 && std::abs(in.due - in.paid) > 1e-9) SetXsDiscountLine(out.saleNumber, in.paid, in.due);
+    if (in.settle == 0 && std::abs(in.due - in.paid) > 1e-9)
+        SetXsDiscountLine(out.saleNumber, in.paid, in.due);
     CheckSpxs(out.saleNumber);
     tx.commit();
     return out;
@@ -391,8 +413,9 @@ LoanSaleResult ConvertLoanToSale(const LoanSaleInput& in) {
 void DeleteRedemptionLine(qint64 lineId) {
     db::Database& d = Db();
     db::Transaction tx(d);
-    db::Statement st(d, QStringLiteral("select a.gl_djh,a.g_sn,ifnull(a.dh_sl,0),ifnull(a.dh_jf,0),b.hy_sn,b.ck_sn,"
-                                       "b.dh_dhrq from jxc_dhzp a join jxc_dhd b on a.gl_djh=b.gl_djh where a.id=?1"));
+    db::Statement st(
+        d, QStringLiteral("select a.gl_djh,a.g_sn,ifnull(a.dh_sl,0),ifnull(a.dh_jf,0),b.hy_sn,b.ck_sn,"
+                          "b.dh_dhrq from jxc_dhzp a join jxc_dhd b on a.gl_djh=b.gl_djh where a.id=?1"));
     st.bind(1, lineId);
     if (!st.step()) return;  // deleted meanwhile
     const QString number = db::ValueToText(st.value(0));
@@ -407,15 +430,18 @@ void DeleteRedemptionLine(qint64 lineId) {
            {pieces, points, number});
     d.exec(QStringLiteral("update jxc_hyxx set hy_jf=ifnull(hy_jf,0)+(?1) where hy_sn=?2"), {points, member});
     d.exec(QStringLiteral("delete from jxc_dhzp where id=?1"), {lineId});
-    if (d.scalar(QStringLiteral("select ifnull(dh_sl,0) from jxc_dhd where gl_djh=?1"), {number}).toDouble() <= 1e-9) {
+    if (d.scalar(QStringLiteral("select ifnull(dh_sl,0) from jxc_dhd where gl_djh=?1"), {number})
+            .toDouble() <= 1e-9) {
         d.exec(QStringLiteral("delete from jxc_dhd where gl_djh=?1"), {number});
         d.exec(QStringLiteral("delete from jxc_dhzp where gl_djh=?1"), {number});
     }
     d.exec(QStringLiteral("update jxc_goods set g_kc=ifnull(g_kc,0)+(?1) where g_sn=?2"), {pieces, goods});
-    d.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?1) where ck_sn=?2 and g_sn=?3"),
-           {pieces, warehouse, goods});
-    db::Statement row(d, QStringLiteral("select id,ifnull(gl_zje,0) from jxc_goodslist where gl_djh=?1 and g_sn=?2 "
-                                        "order by id limit 1"));
+    d.exec(
+        QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?1) where ck_sn=?2 and g_sn=?3"),
+        {pieces, warehouse, goods});
+    db::Statement row(
+        d, QStringLiteral("select id,ifnull(gl_zje,0) from jxc_goodslist where gl_djh=?1 and g_sn=?2 "
+                          "order by id limit 1"));
     row.bindAll({number, goods});
     if (row.step()) {
         const qint64 id = row.value(0).toLongLong();
@@ -425,8 +451,10 @@ void DeleteRedemptionLine(qint64 lineId) {
         d.exec(QStringLiteral("delete from jxc_goodslist where id=?1"), {id});
         recalc.run();
         // The redemption booked the cost as a negative expense: this line's part goes back.
-        d.exec(QStringLiteral("update jxc_yyfy set fy_je=fy_je+(?1) where gl_djh=?2 and fy_flag='1'"), {cost, number});
-        d.exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?1 and fy_flag='1' and abs(fy_je)<0.000001"), {number});
+        d.exec(QStringLiteral("update jxc_yyfy set fy_je=fy_je+(?1) where gl_djh=?2 and fy_flag='1'"),
+               {cost, number});
+        d.exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?1 and fy_flag='1' and abs(fy_je)<0.000001"),
+               {number});
     }
     if (!month.isEmpty()) {
         PrepareMonthStock(month);

@@ -1,7 +1,7 @@
 // Contracts with attachments: the local copy, the upload and download over FTP (a local
 // pyftpdlib server), the refusals, and the list's delete.
-#include "common/ui/data_grid.h"
 #include "common/contracts.h"
+#include "common/ui/data_grid.h"
 #include "customer/contract_files.h"
 #include "customer/contract_forms.h"
 #include "customer_fixture.h"
@@ -51,7 +51,8 @@ protected:
         Db().exec(QStringLiteral("delete from jxc_ftpcs"));
         Db().exec(QStringLiteral("insert into jxc_ftpcs (ftp_ip,ftp_user,ftp_pwd,ftp_port,ftp_folder) values "
                                  "('127.0.0.1',?1,?2,?3,'ht')"),
-                  {FtpTestServer::user(), FtpTestServer::password(), port.isEmpty() ? QString::number(s.port()) : port});
+                  {FtpTestServer::user(), FtpTestServer::password(),
+                   port.isEmpty() ? QString::number(s.port()) : port});
     }
     // The supplier contract dialog filled and confirmed; returns the messages shown.
     QStringList addContract(const QString& name, const QString& file) {
@@ -91,7 +92,8 @@ TEST_F(ContractTest, AttachmentIsCopiedUploadedAndFetchedBackByTheViewer) {
     QDir().mkpath(server.root() + QStringLiteral("ht"));
     useServer(server);
     EXPECT_TRUE(addContract(QStringLiteral("年度供货合同"), source).isEmpty());
-    EXPECT_EQ(RowsText(QStringLiteral("select ht_sn,ht_jm,ht_fujian,ht_path,ht_fjname,ht_type,ghs_sn from jxc_htgl")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select ht_sn,ht_jm,ht_fujian,ht_path,ht_fjname,ht_type,ghs_sn from jxc_htgl")),
               QStringLiteral("100001/NDGHHT/20260504101112345.pdf/远程FTP服务器/合同A.pdf/ghs/100001"));
     EXPECT_EQ(readAll(dir() + QStringLiteral("ghsht/20260504101112345.pdf")), bytes);
     EXPECT_EQ(readAll(server.root() + QStringLiteral("ht/20260504101112345.pdf")), bytes);
@@ -110,11 +112,13 @@ TEST_F(ContractTest, ServerFailuresAreReportedAndKeepTheContract) {
     QDir().mkpath(server.root() + QStringLiteral("ht"));
     // A port that is no number: the contract and its local copy stay, the operator is told.
     useServer(server, QStringLiteral("abc"));
-    EXPECT_EQ(addContract(QStringLiteral("年度供货合同"), source), QStringList{QStringLiteral("FTP连接失败！")});
+    EXPECT_EQ(addContract(QStringLiteral("年度供货合同"), source),
+              QStringList{QStringLiteral("FTP连接失败！")});
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_htgl")), 1);
     EXPECT_TRUE(QFile::exists(dir() + QStringLiteral("ghsht/20260504101112345.pdf")));
     // A folder the server does not have refuses the upload too.
-    Db().exec(QStringLiteral("update jxc_ftpcs set ftp_port=?1,ftp_folder='none'"), {QString::number(server.port())});
+    Db().exec(QStringLiteral("update jxc_ftpcs set ftp_port=?1,ftp_folder='none'"),
+              {QString::number(server.port())});
     EXPECT_EQ(addContract(QStringLiteral("补充协议"), source), QStringList{QStringLiteral("FTP连接失败！")});
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_htgl")), 2);
     // The viewer's download fails: nothing is opened, not even an older file of that name.

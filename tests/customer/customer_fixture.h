@@ -36,7 +36,8 @@ protected:
         fx::addGoods(QStringLiteral("G"), QStringLiteral("商品G"));
         Db().exec(QStringLiteral("update jxc_goods set g_sj=20,g_lsj=25 where g_sn='G'"));
         fx::addCustomer(QStringLiteral("100002"), QStringLiteral("乙公司"));
-        fx::postPurchase(QStringLiteral("2026-05-01"), {{QStringLiteral("G"), 20, 12.5, QStringLiteral("2026-01-15")}});
+        fx::postPurchase(QStringLiteral("2026-05-01"),
+                         {{QStringLiteral("G"), 20, 12.5, QStringLiteral("2026-01-15")}});
         SetFixedNow(QDateTime(QDate(2026, 5, 4), QTime(10, 0)));
     }
 

@@ -21,13 +21,14 @@ FtpTestServer::FtpTestServer() {
         return;
     }
     // The Debian package installs the module for the system's interpreter.
-    const QString python =
-        QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    const QString python = QFile::exists(QStringLiteral("/usr/bin/python3"))
+                               ? QStringLiteral("/usr/bin/python3")
+                               : QStringLiteral("python3");
     process_.setProcessChannelMode(QProcess::MergedChannels);
     process_.start(python, {QStringLiteral("-m"), QStringLiteral("pyftpdlib"), QStringLiteral("-i"),
-                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port), QStringLiteral("-w"),
-                            QStringLiteral("-d"), root_.path(), QStringLiteral("-u"), user(), QStringLiteral("-P"),
-                            password()});
+                            QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(port),
+                            QStringLiteral("-w"), QStringLiteral("-d"), root_.path(), QStringLiteral("-u"),
+                            user(), QStringLiteral("-P"), password()});
     if (!process_.waitForStarted(10000)) {
         error_ = QStringLiteral("python3 did not start");
         return;

@@ -19,9 +19,10 @@ protected:
         Db().exec(QStringLiteral("update jxc_goods set g_iszp=1,g_sy=1,g_zpjf=10 where g_sn='P'"));
         fx::postPurchase(QStringLiteral("2026-05-01"), {{QStringLiteral("P"), 10, 4}});
         Db().exec(QStringLiteral("update jxc_goods set g_pjjj=4 where g_sn='P'"));
-        Db().exec(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_status,hl_sn,hh_sn,hy_mm,hy_jf,"
-                                 "hy_zjf,hy_zhje,hy_zje,hy_sj) values ('100002','8001','会员甲','',1,'100001','100002',"
-                                 "'',100,100,0,0,1)"));
+        Db().exec(QStringLiteral(
+            "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_jm,hy_status,hl_sn,hh_sn,hy_mm,hy_jf,"
+            "hy_zjf,hy_zhje,hy_zje,hy_sj) values ('100002','8001','会员甲','',1,'100001','100002',"
+            "'',100,100,0,0,1)"));
     }
     // 3 pieces of P for 30 points, as the redemption window confirms them.
     QString redeemThree() {
@@ -56,7 +57,8 @@ TEST_F(GiftTest, DeletingARedemptionLineGivesPointsStockLedgerAndExpenseBack) {
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?1"), {number}), 0);
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_dhd")), 0);
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_yyfy where gl_djh=?1"), {number}), 0);
-    EXPECT_EQ(RowsText(QStringLiteral("select js_sl,js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select js_sl,js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'")),
               QStringLiteral("30/290"));
     EXPECT_EQ(f->cxGrid->RowCount(), 0);
 }
@@ -104,7 +106,8 @@ TEST_F(GiftTest, GoodsAreOfferedForPointsAndRevoked) {
         f->btnAdd2Click();
         EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("积分不能为负数！")});
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sy,g_zpjf from jxc_goods where g_sn='R'")), QStringLiteral("True/0"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sy,g_zpjf from jxc_goods where g_sn='R'")),
+              QStringLiteral("True/0"));
     EXPECT_EQ(f->gridZp->RowCount(), 2);
     ASSERT_TRUE(f->gridZp->Locate(QStringLiteral("g_sn"), QStringLiteral("P")));
     {
@@ -112,7 +115,8 @@ TEST_F(GiftTest, GoodsAreOfferedForPointsAndRevoked) {
         ui.Answer(QStringLiteral("您确定要撤销该赠品信息吗！"), true);
         f->btnUndoClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sy,g_zpjf from jxc_goods where g_sn='P'")), QStringLiteral("False/0"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sy,g_zpjf from jxc_goods where g_sn='P'")),
+              QStringLiteral("False/0"));
     EXPECT_EQ(f->gridGoods->RowCount(), 1);
 }
 
@@ -176,7 +180,8 @@ TEST_F(GiftTest, CatalogueReceiptsFixTheGiftAndItsMovementsAreListed) {
         });
         f->btnModiClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select zp_sn,zp_sl,zp_jf from jxc_zpxx")), QStringLiteral("Z01/15/30"));
+    EXPECT_EQ(RowsText(QStringLiteral("select zp_sn,zp_sl,zp_jf from jxc_zpxx")),
+              QStringLiteral("Z01/15/30"));
 }
 
 }  // namespace

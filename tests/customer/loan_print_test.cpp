@@ -35,13 +35,30 @@ protected:
     }
     QString saveLoan() {
         const QString number = QStringLiteral("JH26050410001");
-        InsertRow(QStringLiteral("jxc_khjh"), {{"gl_djh", number}, {"kh_sn", "100002"}, {"ck_sn", fx::kWarehouse},
-                                               {"jh_rq", "2026-05-04"}, {"u_sn", fx::kHandler}, {"jh_status", 0},
-                                               {"jh_flag", "jh"}, {"a_name", CurOperatorName}, {"jh_note", "展会"}});
-        InsertRow(QStringLiteral("jxc_khjhsp"),
-                  {{"gl_djh", number}, {"g_sn", "G"}, {"jh_dj", 12.5}, {"jh_zje", 75}, {"jh_sl", 6}, {"jh_sl2", 6},
-                   {"jh_hhsl", 0}, {"jh_xssl", 0}, {"jh_yj", 30}, {"jh_yj2", 0}, {"jh_zj", 0.5}, {"jh_kmmc", "现金"},
-                   {"jh_flag", "借货"}, {"t_scrq", "2026-01-15"}, {"a_name", CurOperatorName}});
+        InsertRow(QStringLiteral("jxc_khjh"), {{"gl_djh", number},
+                                               {"kh_sn", "100002"},
+                                               {"ck_sn", fx::kWarehouse},
+                                               {"jh_rq", "2026-05-04"},
+                                               {"u_sn", fx::kHandler},
+                                               {"jh_status", 0},
+                                               {"jh_flag", "jh"},
+                                               {"a_name", CurOperatorName},
+                                               {"jh_note", "展会"}});
+        InsertRow(QStringLiteral("jxc_khjhsp"), {{"gl_djh", number},
+                                                 {"g_sn", "G"},
+                                                 {"jh_dj", 12.5},
+                                                 {"jh_zje", 75},
+                                                 {"jh_sl", 6},
+                                                 {"jh_sl2", 6},
+                                                 {"jh_hhsl", 0},
+                                                 {"jh_xssl", 0},
+                                                 {"jh_yj", 30},
+                                                 {"jh_yj2", 0},
+                                                 {"jh_zj", 0.5},
+                                                 {"jh_kmmc", "现金"},
+                                                 {"jh_flag", "借货"},
+                                                 {"t_scrq", "2026-01-15"},
+                                                 {"a_name", CurOperatorName}});
         return number;
     }
 };
@@ -60,7 +77,8 @@ TEST_F(LoanPrintTest, TheSavedLoanAndTheListsPrintThroughTheirTemplates) {
     {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("PreviewWindow"), [&shown](QDialog& d) {
-            for (const report::PreparedPage& p : qobject_cast<report::PreviewWindow*>(&d)->preview()->report().pages)
+            for (const report::PreparedPage& p :
+                 qobject_cast<report::PreviewWindow*>(&d)->preview()->report().pages)
                 shown += p.text();
         });
         q->btnChakanClick();
@@ -74,7 +92,8 @@ TEST_F(LoanPrintTest, TheSavedLoanAndTheListsPrintThroughTheirTemplates) {
     {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("PreviewWindow"), [&shown](QDialog& d) {
-            for (const report::PreparedPage& p : qobject_cast<report::PreviewWindow*>(&d)->preview()->report().pages)
+            for (const report::PreparedPage& p :
+                 qobject_cast<report::PreviewWindow*>(&d)->preview()->report().pages)
                 shown += p.text();
         });
         q->btnPrintClick();
@@ -106,7 +125,8 @@ TEST_F(LoanPrintTest, APendingLoanIsRedatedWithItsLines) {
         Click(&d, QStringLiteral("btnSave"));
     });
     tab->btn_DateClick();
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,jh_rq from jxc_khjh")), QStringLiteral("JH26050210001/2026-05-02"));
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,jh_rq from jxc_khjh")),
+              QStringLiteral("JH26050210001/2026-05-02"));
     EXPECT_EQ(Str(QStringLiteral("select gl_djh from jxc_khjhsp")), QStringLiteral("JH26050210001"));
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khjhsp where gl_djh=?1"), {number}), 0);
 }
@@ -133,7 +153,8 @@ TEST_F(LoanPrintTest, TheSaleWindowMakesACustomerContract) {
     DialogMode.clear();
     RunMode.clear();
     EXPECT_EQ(FormParam6, QStringLiteral("100001"));
-    EXPECT_EQ(RowsText(QStringLiteral("select ht_type,ghs_sn,ht_jm,gl_djh from jxc_htgl")), QStringLiteral("kh/100002/GHXY/"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ht_type,ghs_sn,ht_jm,gl_djh from jxc_htgl")),
+              QStringLiteral("kh/100002/GHXY/"));
     LinkContract(FormParam6, CurKhSn, QStringLiteral("XS26050410001"));
     FormParam6.clear();
     RunMode = QStringLiteral("100001");

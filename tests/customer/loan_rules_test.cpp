@@ -33,7 +33,8 @@ protected:
     // A pending loan of G to the customer, as the loan window saves it.
     QString saveLoan(const QString& date, const std::vector<LoanLine>& lines,
                      const QString& customer = QStringLiteral("100002")) {
-        const QString number = GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("JH"), date);
+        const QString number =
+            GetNewDjh(QStringLiteral("jxc_khjhsp"), QStringLiteral("gl_djh"), QStringLiteral("JH"), date);
         InsertRow(QStringLiteral("jxc_khjh"), {{"gl_djh", number},
                                                {"kh_sn", customer},
                                                {"ck_sn", fx::kWarehouse},
@@ -43,11 +44,21 @@ protected:
                                                {"jh_flag", "jh"},
                                                {"a_name", CurOperatorName}});
         for (const LoanLine& l : lines)
-            InsertRow(QStringLiteral("jxc_khjhsp"),
-                      {{"gl_djh", number},     {"g_sn", "G"},          {"jh_dj", 12.5},        {"jh_zje", 12.5 * l.qty},
-                       {"jh_sl", l.qty},       {"jh_sl2", l.qty},      {"jh_hhsl", 0},         {"jh_xssl", 0},
-                       {"jh_yj", l.deposit},   {"jh_yj2", 0},          {"jh_zj", l.rent},      {"jh_kmmc", l.account},
-                       {"jh_flag", "借货"},    {"t_scrq", "2026-01-15"}, {"a_name", CurOperatorName}});
+            InsertRow(QStringLiteral("jxc_khjhsp"), {{"gl_djh", number},
+                                                     {"g_sn", "G"},
+                                                     {"jh_dj", 12.5},
+                                                     {"jh_zje", 12.5 * l.qty},
+                                                     {"jh_sl", l.qty},
+                                                     {"jh_sl2", l.qty},
+                                                     {"jh_hhsl", 0},
+                                                     {"jh_xssl", 0},
+                                                     {"jh_yj", l.deposit},
+                                                     {"jh_yj2", 0},
+                                                     {"jh_zj", l.rent},
+                                                     {"jh_kmmc", l.account},
+                                                     {"jh_flag", "借货"},
+                                                     {"t_scrq", "2026-01-15"},
+                                                     {"a_name", CurOperatorName}});
         return number;
     }
     QString postLoan(const QString& date, const std::vector<LoanLine>& lines) {
@@ -58,13 +69,16 @@ protected:
     // The operator's return lines of a loan (all its open lines) as the return window fills them.
     static void stageReturn(const QString& loan, int days) {
         Db().exec(QStringLiteral("delete from jxc_khjhsptmp where a_name=?1"), {CurOperatorName});
-        Db().exec(QStringLiteral(
-                      "insert into jxc_khjhsptmp (gl_djh,g_sn,jh_dj,jh_zje,jh_sl,jh_sl2,jh_kmmc,t_scrq,jh_flag,jh_hhsl,"
-                      "jh_xssl,jh_yj,jh_yj2,jh_zj,jh_ts,jh_zzj,jh_thyj,id2,a_name) select 'HH',g_sn,jh_dj,"
-                      "jh_dj*(jh_sl-jh_hhsl-jh_xssl),jh_sl,jh_sl2,jh_kmmc,t_scrq,'还货',jh_sl-jh_hhsl-jh_xssl,0,"
-                      "jh_yj-jh_yj2,jh_yj2,jh_zj,?2,jh_zj*?2*(jh_sl-jh_hhsl-jh_xssl),0,id2,?3 from jxc_khjhsp where "
-                      "gl_djh=?1 order by id"),
-                  {loan, days, CurOperatorName});
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_khjhsptmp "
+                "(gl_djh,g_sn,jh_dj,jh_zje,jh_sl,jh_sl2,jh_kmmc,t_scrq,jh_flag,jh_hhsl,"
+                "jh_xssl,jh_yj,jh_yj2,jh_zj,jh_ts,jh_zzj,jh_thyj,id2,a_name) select 'HH',g_sn,jh_dj,"
+                "jh_dj*(jh_sl-jh_hhsl-jh_xssl),jh_sl,jh_sl2,jh_kmmc,t_scrq,'还货',jh_sl-jh_hhsl-jh_xssl,0,"
+                "jh_yj-jh_yj2,jh_yj2,jh_zj,?2,jh_zj*?2*(jh_sl-jh_hhsl-jh_xssl),0,id2,?3 from jxc_khjhsp "
+                "where "
+                "gl_djh=?1 order by id"),
+            {loan, days, CurOperatorName});
     }
     // The rows of a select whose ?1 is the value.
     static QString Rows(const QString& sql, const QVariant& value) {
@@ -94,14 +108,16 @@ TEST_F(LoanRulesTest, CheckRefusesALoanNamingAMissingRecord) {
         Db().exec(QString::fromUtf8(c.change));
         ScriptedUi ui;
         EXPECT_FALSE(CheckDocument(number));
-        EXPECT_EQ(ui.Texts(), QStringList{MissingRecordText(QStringLiteral("客户借货单"), number,
-                                                            QString::fromUtf8(c.role), QString::fromLatin1(c.code))});
+        EXPECT_EQ(ui.Texts(),
+                  QStringList{MissingRecordText(QStringLiteral("客户借货单"), number,
+                                                QString::fromUtf8(c.role), QString::fromLatin1(c.code))});
         EXPECT_EQ(Num(QStringLiteral("select jh_status from jxc_khjh where gl_djh=?1"), {number}), 0);
         EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?1"), {number}), 0);
         Db().exec(QStringLiteral("delete from jxc_khjh"));
         Db().exec(QStringLiteral("delete from jxc_khjhsp"));
         fx::addCustomer(QStringLiteral("100002"), QStringLiteral("乙公司"));
-        Db().exec(QStringLiteral("delete from jxc_khxx where id not in (select min(id) from jxc_khxx group by kh_sn)"));
+        Db().exec(QStringLiteral(
+            "delete from jxc_khxx where id not in (select min(id) from jxc_khxx group by kh_sn)"));
     }
 }
 
@@ -122,14 +138,17 @@ TEST_F(LoanRulesTest, BatchGuardAndASecondCheck) {
 
 // Two lines on two accounts come back: one income row per account; a line without rent none.
 TEST_F(LoanRulesTest, AWholeReturnBooksRentPerAccount) {
-    Db().exec(QStringLiteral("insert into jxc_yhzh (yh_sn,yh_type,yh_name,yh_zje) values ('100002','银行','工行',0)"));
-    const QString loan = postLoan(QStringLiteral("2026-05-04"),
-                                  {{2, 1, 10}, {3, 0.5, 1, QStringLiteral("工行")}, {1, 0, 0, QStringLiteral("工行")}});
+    Db().exec(QStringLiteral(
+        "insert into jxc_yhzh (yh_sn,yh_type,yh_name,yh_zje) values ('100002','银行','工行',0)"));
+    const QString loan =
+        postLoan(QStringLiteral("2026-05-04"),
+                 {{2, 1, 10}, {3, 0.5, 1, QStringLiteral("工行")}, {1, 0, 0, QStringLiteral("工行")}});
     stageReturn(loan, 3);
     const QString number = SaveLoanReturn(returnOf(QStringLiteral("2026-05-06")));
     EXPECT_EQ(number, QStringLiteral("HH26050610001"));
-    EXPECT_EQ(Rows(QStringLiteral("select fy_kmmc,fy_je from jxc_yyfy where gl_djh=?1 order by fy_kmmc"), number),
-              QStringLiteral("工行/4.5 现金/6"));
+    EXPECT_EQ(
+        Rows(QStringLiteral("select fy_kmmc,fy_je from jxc_yyfy where gl_djh=?1 order by fy_kmmc"), number),
+        QStringLiteral("工行/4.5 现金/6"));
     // The rent beyond the deposit is booked in full; the deposit used is the rent.
     EXPECT_EQ(Rows(QStringLiteral("select jh_hhsl,jh_yj2 from jxc_khjhsp where gl_djh=?1 order by id"), loan),
               QStringLiteral("2/6 3/4.5 1/0"));
@@ -166,14 +185,26 @@ TEST_F(LoanRulesTest, ReturnsAreHeldToWhatIsStillOut) {
 // returns is cancelled back to pending.
 TEST_F(LoanRulesTest, ConversionOfClosedLinesAndTheCancelOfALoan) {
     const QString loan = postLoan(QStringLiteral("2026-05-04"), {{6, 0.5, 30}});
-    const qint64 line = static_cast<qint64>(Num(QStringLiteral("select id from jxc_khjhsp where gl_djh=?1"), {loan}));
-    LoanSaleInput sale{.loanLine = line, .date = QStringLiteral("2026-05-04"), .handler = fx::kHandler,
-                       .batchDate = QStringLiteral("2026-01-15"), .qty = 6, .days = 1, .rentPerUnit = 0.5, .rent = 0,
-                       .price = 20, .retail = 25, .due = 120, .paid = 100, .settle = 1,
+    const qint64 line =
+        static_cast<qint64>(Num(QStringLiteral("select id from jxc_khjhsp where gl_djh=?1"), {loan}));
+    LoanSaleInput sale{.loanLine = line,
+                       .date = QStringLiteral("2026-05-04"),
+                       .handler = fx::kHandler,
+                       .batchDate = QStringLiteral("2026-01-15"),
+                       .qty = 6,
+                       .days = 1,
+                       .rentPerUnit = 0.5,
+                       .rent = 0,
+                       .price = 20,
+                       .retail = 25,
+                       .due = 120,
+                       .paid = 100,
+                       .settle = 1,
                        .account = QStringLiteral("现金")};
     const LoanSaleResult r = ConvertLoanToSale(sale);
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_yyfy where gl_djh=?1"), {r.returnNumber}), 0);
-    EXPECT_EQ(Rows(QStringLiteral("select jh_xssl,jh_yj2 from jxc_khjhsp where id=?1"), line), QStringLiteral("6/0"));
+    EXPECT_EQ(Rows(QStringLiteral("select jh_xssl,jh_yj2 from jxc_khjhsp where id=?1"), line),
+              QStringLiteral("6/0"));
     // The rest stays receivable: due 120, paid 100.
     EXPECT_EQ(Rows(QStringLiteral("select ls_yfje,ls_sfje from jxc_lsxsd where gl_djh=?1"), r.saleNumber),
               QStringLiteral("120/100"));

@@ -85,9 +85,10 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
     EXPECT_EQ(f->jsn->text(), QStringLiteral("JH26050410001"));
     takeCustomer(f, QStringLiteral("乙公司"));
     pickG(f, QStringLiteral("6"), QStringLiteral("0.5"), QStringLiteral("30"));
-    EXPECT_EQ(RowsText(QStringLiteral("select jh_dj,jh_zje,jh_sl,jh_sl2,jh_zj,jh_yj,jh_kmmc,t_scrq,jh_flag,jh_hhsl,"
-                                      "jh_xssl,jh_yj2 from jxc_khjhsp")),
-              QStringLiteral("12.5/75/6/6/0.5/30/现金/2026-01-15/借货/0/0/0"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select jh_dj,jh_zje,jh_sl,jh_sl2,jh_zj,jh_yj,jh_kmmc,t_scrq,jh_flag,jh_hhsl,"
+                                "jh_xssl,jh_yj2 from jxc_khjhsp")),
+        QStringLiteral("12.5/75/6/6/0.5/30/现金/2026-01-15/借货/0/0/0"));
     Screenshot(f, QStringLiteral("loan_entry"));
     {
         ScriptedUi ui;
@@ -108,13 +109,15 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
         ui.Answer(true);
         tab->btnRChkClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_flag,gl_fdmc,gl_sl,gl_kc,gl_kczje,ghs_name from jxc_goodslist where "
-                                      "gl_djh='JH26050410001'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select gl_flag,gl_fdmc,gl_sl,gl_kc,gl_kczje,ghs_name from jxc_goodslist where "
+                  "gl_djh='JH26050410001'")),
               QStringLiteral("jh/jh/6/14/175/乙公司"));
     EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 14);
     EXPECT_EQ(Num(QStringLiteral("select g_kc from jxc_goods where g_sn='G'")), 14);
     EXPECT_EQ(Num(QStringLiteral("select t_sl from jxc_tkc where g_sn='G' and t_scrq='2026-01-15'")), 14);
-    EXPECT_EQ(RowsText(QStringLiteral("select js_sl,js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select js_sl,js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'")),
               QStringLiteral("14/175"));
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khjhsp where id2=id")), 1);
 
@@ -127,8 +130,9 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Khjhgl_Hh"), [&](QDialog& d) {
             auto& h = static_cast<TF_Khjhgl_Hh&>(d);
-            EXPECT_EQ(RowsText(QStringLiteral("select jh_ts,jh_hhsl,jh_zzj,jh_thyj,jh_yj from jxc_khjhsptmp")),
-                      QStringLiteral("4/6/12/18/30"));
+            EXPECT_EQ(
+                RowsText(QStringLiteral("select jh_ts,jh_hhsl,jh_zzj,jh_thyj,jh_yj from jxc_khjhsptmp")),
+                QStringLiteral("4/6/12/18/30"));
             Screenshot(&d, QStringLiteral("loan_return"));
             h.cxGrid->SetCurrentRow(0);
             ScriptedUi inner;
@@ -148,17 +152,20 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
         });
         q->btnHhClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,jh_status,jh_flag,jh_rq from jxc_khjh where gl_djh like 'HH%'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select gl_djh,jh_status,jh_flag,jh_rq from jxc_khjh where gl_djh like 'HH%'")),
               QStringLiteral("HH26050710001/1/hh/2026-05-07"));
     EXPECT_EQ(RowsText(QStringLiteral("select jh_hhsl,jh_yj2 from jxc_khjhsp where gl_djh='JH26050410001'")),
               QStringLiteral("4/8"));
     EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 18);
-    EXPECT_EQ(RowsText(QStringLiteral("select fy_je,fy_flag,fy_kmmc,fy_note from jxc_yyfy where gl_djh='HH26050710001'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select fy_je,fy_flag,fy_kmmc,fy_note from jxc_yyfy where gl_djh='HH26050710001'")),
               QStringLiteral("8/2/现金/还货单HH26050710001产生的借货收入"));
 
     // The customer keeps the other 2 on the 9th: 6 days of rent, sold at 20, 35 paid.
     SetFixedNow(QDateTime(QDate(2026, 5, 9), QTime(9, 0)));
-    const double cashBefore = Num(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by id desc limit 1"));
+    const double cashBefore =
+        Num(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by id desc limit 1"));
     q->Page()->SetCurrentView(1);
     q->btnSearchClick();
     ASSERT_EQ(q->Page()->MasterGrid(1)->RowCount(), 1);
@@ -187,17 +194,20 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
                                       "gl_djh='HH26050910001'")),
               QStringLiteral("2/22/6/销售/JH26050410001"));
     EXPECT_EQ(Num(QStringLiteral("select fy_je from jxc_yyfy where gl_djh='HH26050910001'")), 6);
-    EXPECT_EQ(RowsText(QStringLiteral("select jh_hhsl,jh_xssl,jh_yj2 from jxc_khjhsp where gl_djh='JH26050410001'")),
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select jh_hhsl,jh_xssl,jh_yj2 from jxc_khjhsp where gl_djh='JH26050410001'")),
               QStringLiteral("4/2/14"));
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_sl,ls_dj,ls_cbj from jxc_lsxssp where gl_djh='XS26050910001' and "
-                                      "g_sn='G'")),
-              QStringLiteral("2/20/12.5"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select ls_sl,ls_dj,ls_cbj from jxc_lsxssp where gl_djh='XS26050910001' and "
+                                "g_sn='G'")),
+        QStringLiteral("2/20/12.5"));
     EXPECT_EQ(RowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_note,ls_status from jxc_lsxsd where "
                                       "gl_djh='XS26050910001'")),
               QStringLiteral("35/35/销售：借货转销售/1"));
     EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 18);
-    EXPECT_EQ(Num(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by id desc limit 1")),
-              cashBefore + 35);
+    EXPECT_EQ(
+        Num(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by id desc limit 1")),
+        cashBefore + 35);
 
     // The loan cannot be cancelled while its returns stand; the conversion's return can.
     q->Page()->SetCurrentView(0);
@@ -218,8 +228,9 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
         q->btnUnChkClick();
     }
     EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 16);
-    EXPECT_EQ(RowsText(QStringLiteral("select jh_sl-jh_hhsl-jh_xssl from jxc_khjhsp where gl_djh='JH26050410001'")),
-              QStringLiteral("2"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select jh_sl-jh_hhsl-jh_xssl from jxc_khjhsp where gl_djh='JH26050410001'")),
+        QStringLiteral("2"));
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_yyfy where gl_djh='HH26050910001'")), 0);
     EXPECT_EQ(Num(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS26050910001'")), 1);
     f->close();

@@ -59,7 +59,8 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
             p.btnOKClick();
             takeCustomer(p, QStringLiteral("乙公司"));
             p.btnOKClick();
-            EXPECT_EQ(inner.Texts(), (QStringList{QStringLiteral("客户名称必须填写！"), QStringLiteral("客户名称不正确，重新填写！"),
+            EXPECT_EQ(inner.Texts(), (QStringList{QStringLiteral("客户名称必须填写！"),
+                                                  QStringLiteral("客户名称不正确，重新填写！"),
                                                   QStringLiteral("请选择报价人！")}));
             EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khbj")), 0);
             SetText(&d, QStringLiteral("comUser"), QStringLiteral("默认员工"));
@@ -68,8 +69,10 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
         });
         f->btnAddClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,kb_bj,kb_bjrq,kh_sn,u_sn,a_name,kb_note from jxc_khbj order by id")),
-              QStringLiteral("G1/18.5/2026-05-04/100002/100001/admin/年度 G2/7.2/2026-05-04/100002/100001/admin/年度"));
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select g_sn,kb_bj,kb_bjrq,kh_sn,u_sn,a_name,kb_note from jxc_khbj order by id")),
+              QStringLiteral(
+                  "G1/18.5/2026-05-04/100002/100001/admin/年度 G2/7.2/2026-05-04/100002/100001/admin/年度"));
     EXPECT_EQ(GetSalePrice(QStringLiteral("100002"), QStringLiteral("G1")), QStringLiteral("18.5"));
     EXPECT_EQ(f->cxGrid1->RowCount(), 2);
     // "全部客户" is no customer's name: every customer's quotes are listed.
@@ -107,7 +110,8 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
         });
         f->btnModiClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select kb_bj,kb_note from jxc_khbj where g_sn='G2'")), QStringLiteral("7.5/年度"));
+    EXPECT_EQ(RowsText(QStringLiteral("select kb_bj,kb_note from jxc_khbj where g_sn='G2'")),
+              QStringLiteral("7.5/年度"));
     ASSERT_TRUE(f->cxGrid1->Locate(QStringLiteral("g_sn"), QStringLiteral("G2")));
     {
         ScriptedUi ui;
@@ -163,7 +167,8 @@ TEST_F(QuoteTest, SupplierQuotesAndTheirPanelKeys) {
         });
         f->btnAddClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,gb_bj,ghs_sn,u_sn from jxc_ghsbj")), QStringLiteral("G2/6/100001/100001"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,gb_bj,ghs_sn,u_sn from jxc_ghsbj")),
+              QStringLiteral("G2/6/100001/100001"));
     EXPECT_EQ(f->cxGrid2->RowCount(), 1);
     f->ghs->ShowPanel();
     ASSERT_TRUE(f->ghs->PanelShown());
