@@ -4,8 +4,10 @@
 #include "common/ui/data_grid.h"
 #include "customer/contract_forms.h"
 #include "customer/loan_form.h"
+#include "customer/loan_kind.h"
 #include "customer/loan_query_tab.h"
 #include "customer_fixture.h"
+#include "documents/doc_print.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 #include "inventory/register_inventory_windows.h"
@@ -13,6 +15,8 @@
 #include "platform/report/report.h"
 #include "posting/check_sequence.h"
 #include "posting/posting_rows.h"
+#include "posting/print_lines.h"
+#include "posting/print_variables.h"
 #include "sales/register_sales_windows.h"
 
 #include <QComboBox>
@@ -107,6 +111,36 @@ TEST_F(LoanPrintTest, TheSavedLoanAndTheListsPrintThroughTheirTemplates) {
         q->btnPrintClick();
     }
     f->close();
+}
+
+// The loan being entered prints from the window: its customer, warehouse and lines.
+TEST_F(LoanPrintTest, TheEntryPrintTakesTheWindowsValues) {
+    TF_Khjhgl* f = Form(F_Khjhgl);
+    f->FormActivate();
+    f->tghs->setText(QStringLiteral("乙公司"));
+    f->tghsKeyUp();
+    ASSERT_EQ(f->ghsGrid->RowCount(), 1);
+    f->ghsGrid->SetCurrentRow(f->ghsGrid->Rows().front());
+    f->btnGhsOKClick();
+    const QString number = f->jsn->text();
+    InsertRow(QStringLiteral("jxc_khjhsp"), {{"gl_djh", number},
+                                             {"g_sn", "G"},
+                                             {"jh_dj", 12.5},
+                                             {"jh_zje", 25},
+                                             {"jh_sl", 2},
+                                             {"jh_zj", 0.5},
+                                             {"jh_yj", 10},
+                                             {"jh_kmmc", "现金"},
+                                             {"a_name", CurOperatorName}});
+    f->OpenEntryLines(number);
+    report::Report r;
+    const EntryPrintValues v = f->EntryValues();
+    setPrinPara(r, LoanKind(), number, QStringLiteral("1"), &v);
+    EXPECT_EQ(F_DataModule->Q_GoodsPrin.RecordCount(), 1);
+    ClosePrintLines();
+    EXPECT_TRUE(r.Variable(QStringLiteral("khName")).contains(QStringLiteral("乙公司")));
+    EXPECT_TRUE(r.Variable(QStringLiteral("djName")).contains(QStringLiteral("借货")));
+    EXPECT_TRUE(r.Variable(QStringLiteral("ckName")).contains(QStringLiteral("主仓库")));
 }
 
 // A pending loan moved to another day takes that day's number, header and lines together.
