@@ -198,7 +198,20 @@ struct TiedLineSource {
     QString uncheckedLog;     // "取消审核商品入库单："
 };
 
+// A line field of the kind's own beside quantity and price (a loan's rent, deposit and
+// account): the line's column, the staged line's column, the editor's caption and box name.
+struct DocLineExtra {
+    QString column;
+    QString staged;
+    QString caption;
+    QString boxName;
+    bool account = false;  // the name of a cash or bank account (jxc_yhzh), else an amount
+    // What a line picked without the editor (the quick pick) gets: an SQL value; "" none.
+    QString quickValue;
+};
+
 struct EntryPrintValues;
+class GoodsPicker;
 class QPrinter;
 class QWidget;
 
@@ -279,6 +292,9 @@ struct DocWindowKind {
     bool newGoodsEntry = true;      // new goods added to the master data from the document
     bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
     bool printsOnSave = true;       // ParamDjzddy prints the saved document
+    // Yes to the close question whose save is refused keeps the window open (the kinds
+    // without a partner always do).
+    bool refusedSaveKeepsOpen = false;
 
     // ---- save
     // Books the difference between due and paid when the settlement is by the amount paid
@@ -495,6 +511,19 @@ struct DocWindowKind {
     std::function<bool(const QString& number, const QString& mode, const EntryPrintValues* entry,
                        QPrinter* printer, QWidget* parent)>
         ownPrint;
+
+    // ---- fields of the kind's own on its lines (none: the editor and picker as before)
+    std::vector<DocLineExtra> lineExtras;
+    // Values every line the picker copies is written with: (column, SQL expression).
+    std::vector<std::pair<QString, QString>> lineConstants;
+
+    // ---- pickers that finish on their own (quotations): the panel of the kind's own above
+    // the lists (made once), its activation, and the picker's OK in place of the copy into a
+    // document (false keeps the picker open); the close question ("" the family's).
+    std::function<QWidget*(GoodsPicker& picker)> pickerPanel;
+    std::function<void(GoodsPicker& picker)> pickerActivated;
+    std::function<bool(GoodsPicker& picker)> pickerConfirm;
+    QString pickerCloseQuestion;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

@@ -1511,7 +1511,7 @@ bool DocumentForm::FormCloseQuery() {
                 const bool saved = saveDocument();
                 closingSave_ = false;
                 // A refused save keeps the partner-less documents open, their lines on show.
-                if (!saved && !kind_->hasParty()) {
+                if (!saved && (!kind_->hasParty() || kind_->refusedSaveKeepsOpen)) {
                     CloseConfirmed = false;
                     return false;
                 }

@@ -123,6 +123,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     chkCk->setChecked(kind_.pickerWarehouseBoxByKc);
     top->addWidget(chkCk);
     root->addLayout(top);
+    if (kind_.pickerPanel) root->addWidget(kind_.pickerPanel(*this));
 
     // ---- the goods lists and the staged lines
     auto* middle = new QHBoxLayout;
@@ -364,13 +365,14 @@ void GoodsPicker::FormActivate() {
     SetAmountSummaryFormat(cxGrid1View, QStringLiteral("ts_zje"));
     SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_sl"));
     SetQtySummaryFormat(cxGrid1View, QStringLiteral("ts_sl"));
+    if (kind_.pickerActivated) kind_.pickerActivated(*this);
 
     tkey->setFocus();
 }
 
 bool GoodsPicker::FormCloseQuery() {
     if (!hasStaged()) return true;
-    switch (MsgAskCancel(kCloseQuestion)) {
+    switch (MsgAskCancel(kind_.pickerCloseQuestion.isEmpty() ? kCloseQuestion : kind_.pickerCloseQuestion)) {
         case AskResult::Yes:
             return copyStaged();
         case AskResult::No:
@@ -830,6 +832,11 @@ void GoodsPicker::btnAddClick() {
 // ---------------------------------------------------------------- OK
 
 bool GoodsPicker::copyStaged() {
+    if (kind_.pickerConfirm) {
+        if (!kind_.pickerConfirm(*this)) return false;
+        openStaged();
+        return true;
+    }
     if (!host_) return false;
     const bool pending = onPendingTab();
     const QString received = !kind_.pickerReceivedExpr.isEmpty() ? kind_.pickerReceivedExpr
@@ -867,6 +874,14 @@ bool GoodsPicker::copyStaged() {
     if ((kind_.salePricing || kind_.giftLines) && !l.gift.isEmpty()) {
         cols << l.gift;
         from << QStringLiteral("coalesce(t_zp,'')");
+    }
+    for (const DocLineExtra& e : kind_.lineExtras) {
+        cols << e.column;
+        from << (e.quickValue.isEmpty() ? e.staged : QStringLiteral("coalesce(%1,%2)").arg(e.staged, e.quickValue));
+    }
+    for (const auto& [col, value] : kind_.lineConstants) {
+        cols << col;
+        from << value;
     }
     // Tied lines copy the source line's link, number and delivery date, and no prices.
     if (kind_.tiedLines()) {
