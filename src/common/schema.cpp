@@ -138,6 +138,30 @@ void CreateTable(const TableDef& table, const QString& suffix) {
     tx.commit();
 }
 
+void EnsureTableIndexes() {
+    QStringList missing;
+    for (const TableDef& t : AllTableDefs()) {
+        if (t.indexes.empty()) continue;
+        const QString name = QString::fromUtf8(t.name);
+        if (!Db().tableExists(name)) continue;
+        QStringList present;
+        for (const db::IndexInfo& ix : Db().indexes(name)) present << ix.name.toLower();
+        for (const std::vector<const char*>& columns : t.indexes) {
+            const QString index = IndexName(name, columns);
+            if (present.contains(index.toLower())) continue;
+            bool complete = true;
+            for (const char* c : columns) complete = complete && Db().columnExists(name, QString::fromUtf8(c));
+            if (complete)
+                missing << QStringLiteral("create index if not exists %1 on %2 (%3)")
+                               .arg(bracket(index), bracket(name), bracketed(columns));
+        }
+    }
+    if (missing.isEmpty()) return;
+    db::Transaction tx(Db());
+    for (const QString& sql : missing) ExecSql(sql);
+    tx.commit();
+}
+
 void CreateTableNamed(const QString& table, const QString& suffix) {
     const TableDef* def = FindTableDef(table);
     if (!def) throw db::DbError(QStringLiteral("没有表 %1 的定义").arg(table));

@@ -81,6 +81,9 @@ void CreateTableNamed(const QString& table, const QString& suffix = {});
 
 // Creates every table with its seed rows, in one transaction.
 void CreateAllTables();
+// Creates the indexes a table's definition names and an older database lacks (a table or
+// column it does not have yet is passed over). Indexes change no result, only speed.
+void EnsureTableIndexes();
 // Resets every goods item's stock to 0 and its supplier to "100001", then recreates the
 // business, history, scratch and small settings tables; keeps master data, operators,
 // members, parameters and the stock per warehouse. One transaction.

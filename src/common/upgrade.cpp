@@ -793,6 +793,8 @@ void UpgradeDatabase() {
         ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=%1").arg(SqlQuote(date)));
         tx.commit();
     }
+    // Indexes added since the database was made (they change no result, only speed).
+    EnsureTableIndexes();
     // Passwords are never kept as text: an older database's plain passwords become hashes.
     HashPlainOperatorPasswords();
 }

@@ -604,3 +604,25 @@ TEST_F(UpgradeTest, SyncGoodsUnitAndBarcodeCopiesFromTheGoodsItem) {
 }
 
 }  // namespace
+
+TEST_F(UpgradeTest, AnOlderDatabaseGetsTheIndexesItLacks) {
+    const auto names = [](const QString& table) {
+        QStringList n;
+        for (const db::IndexInfo& ix : Db().indexes(table)) n << ix.name.toLower();
+        n.sort();
+        return n;
+    };
+    const QStringList ledger = names("jxc_goodslist");
+    const QStringList lines = names("jxc_lsxssp");
+    ASSERT_FALSE(ledger.isEmpty());
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& ix : ledger) Db().exec("drop index [" + ix + "]");
+    Db().exec("drop index [" + lines.first() + "]");
+    UpgradeDatabase();
+    EXPECT_EQ(names("jxc_goodslist"), ledger);
+    EXPECT_EQ(names("jxc_lsxssp"), lines);
+    // A second run has nothing left to add and writes nothing.
+    const QString schema = Db().schemaVersion();
+    UpgradeDatabase();
+    EXPECT_EQ(Db().schemaVersion(), schema);
+}
