@@ -1,0 +1,14 @@
+#include "statistics/register_statistics_windows.h"
+
+#include "common/ui/window_registry.h"
+#include "statistics/goods_analysis_form.h"
+#include "statistics/sales_stat_form.h"
+#include "statistics/stat_dialogs.h"
+
+void RegisterStatisticsWindows() {
+    RegisterWindow(QStringLiteral("TF_Spxstj"), [] { return Form(F_Spxstj); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Fx"), [] { return Form(F_Spxstj_Fx); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Cx"), [] { return Form(F_Spxstj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Ghs"), [] { return Form(F_Spxstj_Ghs); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Kh"), [] { return Form(F_Spxstj_Kh); });
+}
