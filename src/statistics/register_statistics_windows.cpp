@@ -1,7 +1,10 @@
 #include "statistics/register_statistics_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "statistics/business_analysis_form.h"
+#include "statistics/document_query_form.h"
 #include "statistics/goods_analysis_form.h"
+#include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/stat_dialogs.h"
 
@@ -11,4 +14,8 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spxstj_Cx"), [] { return Form(F_Spxstj_Cx); });
     RegisterWindow(QStringLiteral("TF_Spxstj_Ghs"), [] { return Form(F_Spxstj_Ghs); });
     RegisterWindow(QStringLiteral("TF_Spxstj_Kh"), [] { return Form(F_Spxstj_Kh); });
+    RegisterWindow(QStringLiteral("TF_Spcgtj"), [] { return Form(F_Spcgtj); });
+    RegisterWindow(QStringLiteral("TF_Spcgtj_Cx"), [] { return Form(F_Spcgtj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
+    RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
 }

@@ -122,7 +122,8 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
             q.detailLabelName = s.detailLabelName;
             q.detailCaption = s.detailCaption;
         }
-        q.customPrint = [self] { self->Print(); };
+        if (!s.templateName.isEmpty() || !s.design.title.isEmpty() || s.ownPrint)
+            q.customPrint = [self] { self->Print(); };
         q.masterDoubleClicked = s.doubleClicked;
         q.detailDoubleClicked = s.detailDoubleClicked;
         q.listHidden = s.chartOnly;
