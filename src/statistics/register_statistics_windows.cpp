@@ -6,6 +6,7 @@
 #include "statistics/goods_analysis_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
+#include "statistics/salesman_stat_form.h"
 #include "statistics/stat_dialogs.h"
 
 void RegisterStatisticsWindows() {
@@ -18,4 +19,6 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spcgtj_Cx"), [] { return Form(F_Spcgtj_Cx); });
     RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
     RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
+    RegisterWindow(QStringLiteral("TF_Ywyxstj"), [] { return Form(F_Ywyxstj); });
+    RegisterWindow(QStringLiteral("TF_Ywyxstj_Cx"), [] { return Form(F_Ywyxstj_Cx); });
 }
