@@ -1,5 +1,6 @@
 #include "statistics/stat_page.h"
 
+#include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -17,6 +18,8 @@
 #include <QEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QIntValidator>
+#include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +96,11 @@ QString StatFilter::partner(const QString& codeColumn, const QStringList& textCo
 QString StatFilter::warehouseByCode(const QString& column) const {
     if (warehouseCode.isEmpty() || warehouseCode == QLatin1String("-1")) return {};
     return QStringLiteral(" and %1=%2").arg(column, SqlQuote(warehouseCode));
+}
+
+QString StatFilter::monthRange(const QString& column) const {
+    return QStringLiteral(" and %1>=%2 and %1<=%3")
+        .arg(column, SqlQuote(monthFrom), SqlQuote(monthTo + QStringLiteral("-31 23:59:59")));
 }
 
 QString StatFilter::warehouseByName(const QString& column) const {
@@ -190,6 +198,44 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         classPanel_->setGeometry(200, 30, 260, 320);
         classPanel_->hide();
     }
+    if (options.monthBounds) {
+        // The dates give way to the year and month fields.
+        FromEdit()->hide();
+        ToEdit()->hide();
+        for (QObject* c : children()) {
+            auto* w = qobject_cast<QWidget*>(c);
+            if (!w) continue;
+            if (auto* l = qobject_cast<QLabel*>(w); l && (l->text() == QStringLiteral("至") ||
+                                                           l->text() == options.query.periodCaption))
+                l->hide();
+            if (w->objectName() == QLatin1String("btnPeriod")) w->hide();
+        }
+        auto year = [this](const QString& name) {
+            auto* s = new QSpinBox(this);
+            s->setObjectName(name);
+            s->setRange(2000, 9999);
+            return s;
+        };
+        auto month = [this](const QString& name) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(name);
+            e->setMaxLength(2);
+            e->setMaximumWidth(36);
+            e->setValidator(new QIntValidator(1, 12, e));
+            return e;
+        };
+        const QString p = options.monthPrefix;
+        AddFilter(new QLabel(QStringLiteral("统计月份："), this));
+        nian1_ = year(p + QStringLiteral("nian1"));
+        yue1_ = month(p + QStringLiteral("yue1"));
+        nian2_ = year(p + QStringLiteral("nian2"));
+        yue2_ = month(p + QStringLiteral("yue2"));
+        AddFilter(nian1_);
+        AddFilter(yue1_);
+        AddFilter(new QLabel(QStringLiteral("至"), this));
+        AddFilter(nian2_);
+        AddFilter(yue2_);
+    }
     if (options.partner != StatPartner::None) {
         AddFilter(new QLabel(options.partner == StatPartner::Supplier ? QStringLiteral("供货商名称：")
                                                                       : QStringLiteral("客户名称："),
@@ -252,6 +298,13 @@ void StatPage::Reset() {
         classTree_->SelectRoot();
     }
     if (partner_) partner_->Reset();
+    if (nian1_) {
+        const QDate today = Today();
+        nian1_->setValue(today.year());
+        nian2_->setValue(today.year());
+        yue1_->setText(today.toString(QStringLiteral("MM")));
+        yue2_->setText(today.toString(QStringLiteral("MM")));
+    }
     for (int i = 0; i < int(stat_.size()); ++i) {
         auto twoDecimals = [](const StatGrid& g, DataGrid* grid) {
             if (!grid) return;
@@ -281,6 +334,15 @@ StatFilter StatPage::CurrentFilter() const {
     if (WarehouseBox() && WarehouseBox()->currentIndex() >= 0 && f.warehouseCode != QLatin1String("-1"))
         f.warehouseName = WarehouseBox()->currentText();
     f.bound = OperatorWarehouseRuleApplies();
+    if (nian1_) {
+        // A month typed as "3" is read as "03".
+        auto month = [](const QLineEdit* e) {
+            const QString t = e->text().trimmed();
+            return t.size() < 2 ? QStringLiteral("0") + (t.isEmpty() ? QStringLiteral("1") : t) : t;
+        };
+        f.monthFrom = QString::number(nian1_->value()) + QLatin1Char('-') + month(yue1_);
+        f.monthTo = QString::number(nian2_->value()) + QLatin1Char('-') + month(yue2_);
+    }
     return f;
 }
 

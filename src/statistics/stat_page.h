@@ -16,6 +16,7 @@ class QButtonGroup;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 class StatChart;
 enum class StatChartKind;
@@ -80,6 +81,8 @@ struct StatFilter {
     QString classCode;      // "" for "所有类别"
     QString partnerCode;    // a picked partner
     QString partnerText;    // a typed partner text (SafeSqlText), when none was picked
+    QString monthFrom;      // "yyyy-MM" of the month bounds (pages with monthBounds)
+    QString monthTo;
     QString warehouseCode;  // "-1" for all
     QString warehouseName;  // "" for "所有仓库"
     bool bound = false;     // the operator sees only his own warehouses
@@ -99,6 +102,9 @@ struct StatFilter {
     QString partner(const QString& codeColumn, const QStringList& textColumns) const;
     // " and column='code'" for a chosen warehouse.
     QString warehouseByCode(const QString& column) const;
+    // The month bounds as a range of the stored date texts: " and col>='yyyy-MM' and
+    // col<='yyyy-MM-31 23:59:59'", so an index on the date serves it.
+    QString monthRange(const QString& column) const;
     QString warehouseByName(const QString& column) const;
 };
 
@@ -154,6 +160,10 @@ struct StatPageOptions {
     std::function<bool()> taxShown;
     // The rights the print button needs (kStatCost, kStatSale, both: kStatProfit).
     unsigned printRights = 0;
+    // Year and month bounds ("统计月份：" nian1 yue1 至 nian2 yue2, a month "3" read "03") in
+    // place of the dates; names get the prefix. Reset puts the current month in both.
+    bool monthBounds = false;
+    QString monthPrefix;
 };
 
 class PartnerField;
@@ -184,6 +194,10 @@ public:
     QString ClassCode() const;
 
     PartnerField* Partner() const { return partner_; }
+    QSpinBox* YearFrom() const { return nian1_; }
+    QSpinBox* YearTo() const { return nian2_; }
+    QLineEdit* MonthFrom() const { return yue1_; }
+    QLineEdit* MonthTo() const { return yue2_; }
 
     // The chart of a view (nullptr without one), redrawn from its list.
     StatChart* Chart(int view) const;
@@ -214,6 +228,10 @@ private:
     GoodsClassTree* classTree_ = nullptr;
     std::unique_ptr<db::Query> classQuery_;
     PartnerField* partner_ = nullptr;
+    QSpinBox* nian1_ = nullptr;
+    QSpinBox* nian2_ = nullptr;
+    QLineEdit* yue1_ = nullptr;
+    QLineEdit* yue2_ = nullptr;
     bool activating_ = false;
 };
 

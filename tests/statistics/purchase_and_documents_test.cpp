@@ -6,12 +6,14 @@
 #include "common/ui/window_registry.h"
 #include "statistics/business_analysis_form.h"
 #include "statistics/document_query_form.h"
+#include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -119,6 +121,60 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
     EXPECT_EQ(StatRows(form->DayPage()->MasterGrid(0), {"gl_kdrq", "cgsl", "xssl", "xslr"}),
               "2024-03-02 170.00 0.00 0.00|2024-03-05 -10.00 0.00 0.00|2024-03-10 0.00 40.00 50.00|"
               "2024-03-12 0.00 -5.00 -5.00|2024-03-14 0.00 9.00 14.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseStatTest, OutboundDailyAndMonthlyReportsRestrictByThePartnerShown) {
+    TF_Ckrbyb* form = Form(F_Ckrbyb);
+    form->FormActivate();
+    StatPage* d = form->DailyPage();
+    period(d, "2024-03-01", "2024-03-15");
+    form->btnSearch1Click();
+    DataGrid* g = d->MasterGrid(0);
+    EXPECT_EQ(g->RowCount(), 5);
+    // K1's name typed without picking: its rows.
+    d->Partner()->Edit()->setText("东方超市");
+    form->btnSearch1Click();
+    EXPECT_EQ(StatRows(g, {"ghs_sn", "gl_kdrq", "g_sn", "sl", "zje", "lr"}),
+              "K1 2024-03-12 A -5.00 -15.00 -5.00|K1 2024-03-10 A 30.00 90.00 30.00|"
+              "K1 2024-03-10 B 10.00 60.00 20.00");
+    EXPECT_DOUBLE_EQ(g->FooterSum("sl"), 35);
+    EXPECT_DOUBLE_EQ(g->FooterSum("zje"), 135);
+    EXPECT_EQ(d->DetailGrid(0)->RowCount(), 1);
+    // Emptied: no restriction.
+    d->Partner()->Edit()->clear();
+    form->btnSearch1Click();
+    EXPECT_EQ(g->RowCount(), 5);
+
+    // Monthly: the months 2024-1 to 2024-3, a month typed "3" read "03".
+    form->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
+    StatPage* m = form->MonthlyPage();
+    m->YearFrom()->setValue(2024);
+    m->MonthFrom()->setText("1");
+    m->YearTo()->setValue(2024);
+    m->MonthTo()->setText("3");
+    form->btnSearch2Click();
+    EXPECT_EQ(StatRows(m->MasterGrid(0), {"ghs_sn", "tjrq", "g_sn", "sl"}),
+              "K1 2024-03 A 25.00|K1 2024-03 B 10.00|K2 2024-03 B 5.00|K2 2024-03 C 4.00");
+    EXPECT_EQ(m->DetailGrid(0)->RowCount(), 2);
+    m->MonthFrom()->setText("4");
+    m->MonthTo()->setText("4");
+    form->btnSearch2Click();
+    EXPECT_EQ(m->MasterGrid(0)->RowCount(), 0);
+}
+
+TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
+    TF_Rkrbyb* form = Form(F_Rkrbyb);
+    form->FormActivate();
+    StatPage* d = form->DailyPage();
+    period(d, "2024-03-01", "2024-03-15");
+    form->btnSearch1Click();
+    EXPECT_EQ(StatRows(d->MasterGrid(0), {"gl_kdrq", "g_sn", "sl", "zje"}),
+              "2024-03-05 A -10.00 -20.00|2024-03-02 A 100.00 200.00|2024-03-02 B 50.00 200.00|"
+              "2024-03-02 C 20.00 30.00");
 }
 
 }  // namespace
