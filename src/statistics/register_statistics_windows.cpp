@@ -6,6 +6,7 @@
 #include "statistics/goods_analysis_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
+#include "statistics/sales_ranking_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_dialogs.h"
@@ -20,6 +21,7 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spcgtj_Cx"), [] { return Form(F_Spcgtj_Cx); });
     RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
     RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
+    RegisterWindow(QStringLiteral("TF_Spxsph"), [] { return Form(F_Spxsph); });
     RegisterWindow(QStringLiteral("TF_Rkrbyb"), [] { return Form(F_Rkrbyb); });
     RegisterWindow(QStringLiteral("TF_Ckrbyb"), [] { return Form(F_Ckrbyb); });
     RegisterWindow(QStringLiteral("TF_Ywyxstj"), [] { return Form(F_Ywyxstj); });
