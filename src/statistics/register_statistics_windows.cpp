@@ -10,6 +10,7 @@
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_dialogs.h"
+#include "statistics/till_ranking_form.h"
 
 void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spxstj"), [] { return Form(F_Spxstj); });
@@ -22,6 +23,7 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
     RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
     RegisterWindow(QStringLiteral("TF_Spxsph"), [] { return Form(F_Spxsph); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Ph"), [] { return Form(F_Posxs_Ph); });
     RegisterWindow(QStringLiteral("TF_Rkrbyb"), [] { return Form(F_Rkrbyb); });
     RegisterWindow(QStringLiteral("TF_Ckrbyb"), [] { return Form(F_Ckrbyb); });
     RegisterWindow(QStringLiteral("TF_Ywyxstj"), [] { return Form(F_Ywyxstj); });

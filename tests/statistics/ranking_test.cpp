@@ -5,6 +5,8 @@
 #include "common/ui/stat_chart.h"
 #include "statistics/sales_ranking_form.h"
 #include "statistics/stat_page.h"
+#include "statistics/till_ranking_form.h"
+#include "common/ui/coded_combo.h"
 #include "stat_fixture.h"
 
 #include <QDateEdit>
@@ -62,6 +64,38 @@ TEST_F(RankingTest, EachPageRanksItsOwnWay) {
     p = page(TF_Spxsph::SlowTab);
     p->Search();
     EXPECT_EQ(StatRows(p->MasterGrid(0), {"g_sn", "zzbl"}), "C 11.11|A 16.13|B 17.65");
+}
+
+}  // namespace
+
+namespace {
+
+// Till rows: the sales of A and B marked as the till marks them; 王五 and 赵六 as cashiers.
+TEST_F(RankingTest, TillRankingReadsOnlyTillRowsAndTheCashierExactly) {
+    InsertRow("jxc_admin", {{"a_sn", "9001"}, {"a_name", "王五"}, {"r_sn", "100001"}});
+    InsertRow("jxc_admin", {{"a_sn", "9002"}, {"a_name", "王五六"}, {"r_sn", "100001"}});
+    Db().exec("update jxc_goodslist set gl_fdmc='99',a_name='王五' where gl_flag='xs' and g_sn='A'");
+    Db().exec("update jxc_goodslist set gl_fdmc='99',a_name='王五六' where gl_flag='xs' and g_sn='C'");
+    TF_Posxs_Ph* till = Form(F_Posxs_Ph);
+    till->FormActivate();
+    StatPage* p = till->Page(TF_Posxs_Ph::GoodsTab);
+    p->FromEdit()->setDate(QDate(2024, 3, 1));
+    p->Search();
+    // The back-office sale of B and the return of A are not till rows.
+    EXPECT_EQ(StatRows(p->MasterGrid(0), {"g_sn", "sl", "zje", "lrl"}), "A 30.00 90.00 33.33|C 4.00 10.00 40.00");
+    till->Tabs()->setCurrentIndex(TF_Posxs_Ph::CashierTab);
+    p = till->Page(TF_Posxs_Ph::CashierTab);
+    p->FromEdit()->setDate(QDate(2024, 3, 1));
+    till->comSyy->setCurrentIndex(till->comSyy->findText("王五"));
+    p->Search();
+    EXPECT_EQ(StatRows(p->MasterGrid(0), {"a_sn", "sl"}), "9001 30.00");
+    till->comSyy->setCurrentIndex(0);
+    p->Search();
+    EXPECT_EQ(StatRows(p->MasterGrid(0), {"a_sn", "lrl"}), "9002 40.00|9001 33.33");
+    p->SetCurrentView(1);
+    p->Search();
+    p->SetChartContent(1, 3);
+    EXPECT_EQ(p->Chart(1)->Data().values, QVector<double>({40, 33.33}));
 }
 
 }  // namespace
