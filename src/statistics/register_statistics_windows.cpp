@@ -5,6 +5,7 @@
 #include "statistics/document_query_form.h"
 #include "statistics/goods_analysis_form.h"
 #include "statistics/inout_report_form.h"
+#include "statistics/purchase_salesman_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_ranking_form.h"
 #include "statistics/sales_stat_form.h"
@@ -20,6 +21,8 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spxstj_Kh"), [] { return Form(F_Spxstj_Kh); });
     RegisterWindow(QStringLiteral("TF_Spcgtj"), [] { return Form(F_Spcgtj); });
     RegisterWindow(QStringLiteral("TF_Spcgtj_Cx"), [] { return Form(F_Spcgtj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Ywycgtj"), [] { return Form(F_Ywycgtj); });
+    RegisterWindow(QStringLiteral("TF_Ywycgtj_Cx"), [] { return Form(F_Ywycgtj_Cx); });
     RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
     RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
     RegisterWindow(QStringLiteral("TF_Spxsph"), [] { return Form(F_Spxsph); });

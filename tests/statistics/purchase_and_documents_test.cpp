@@ -7,6 +7,7 @@
 #include "statistics/business_analysis_form.h"
 #include "statistics/document_query_form.h"
 #include "statistics/inout_report_form.h"
+#include "statistics/purchase_salesman_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
@@ -175,6 +176,52 @@ TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
     EXPECT_EQ(StatRows(d->MasterGrid(0), {"gl_kdrq", "g_sn", "sl", "zje"}),
               "2024-03-05 A -10.00 -20.00|2024-03-02 A 100.00 200.00|2024-03-02 B 50.00 200.00|"
               "2024-03-02 C 20.00 30.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseStatTest, PurchasesPerHandlerAndTheSearchDialog) {
+    TF_Ywycgtj* form = Form(F_Ywycgtj);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch1Click();
+    DataGrid* g = p->MasterGrid(0);
+    EXPECT_EQ(StatRows(g, {"djh", "zflx", "yfje"}), docs.ct + " 采购退货 -20.00|" + docs.cj + " 采购进货 430.00");
+    EXPECT_DOUBLE_EQ(g->FooterSum("yfje"), 410);
+    EXPECT_EQ(g->FooterText("u_name"), "记录数：2");
+    EXPECT_EQ(p->DetailGrid(0)->RowCount(), 1);
+
+    // The dialog: returns only, and its handler becomes the window's handler.
+    ScriptedUi ui;
+    ui.Drive("TF_Ywycgtj_Cx", [](QDialog& d) {
+        Child<QComboBox>(&d, "comDj")->setCurrentIndex(2);
+        auto* user = Child<CodedCombo>(&d, "comUser");
+        user->setCurrentIndex(user->count() - 1);
+        Click(&d, "btnOK");
+    });
+    form->btnFindClick();
+    EXPECT_EQ(form->comYwy->currentIndex(), form->comYwy->count() - 1);
+    EXPECT_TRUE(form->Choice().handler.isEmpty());
+    form->comYwy->setCurrentIndex(0);
+    form->btnSearch1Click();
+    EXPECT_EQ(g->RowCount(), 1);
+    // Until the window closes.
+    form->FormClose();
+    form->FormActivate();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch1Click();
+    EXPECT_EQ(g->RowCount(), 2);
+    // Per goods, end day whole.
+    fx::DocOptions s1;
+    s1.party = "S1";
+    fx::postPurchaseReturn("2024-03-15 16:30:00", {{"A", 3, 2}}, s1);
+    p->SetCurrentView(TF_Ywycgtj::SummaryView);
+    form->btnSearch1Click();
+    EXPECT_EQ(StatRows(p->MasterGrid(TF_Ywycgtj::SummaryView), {"g_sn", "sl", "zje"}),
+              "A 87.00 174.00|B 50.00 200.00|C 20.00 30.00");
 }
 
 }  // namespace
