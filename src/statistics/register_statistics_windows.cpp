@@ -4,6 +4,7 @@
 #include "statistics/business_analysis_form.h"
 #include "statistics/document_query_form.h"
 #include "statistics/goods_analysis_form.h"
+#include "statistics/goods_query_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_salesman_form.h"
 #include "statistics/purchase_stat_form.h"
@@ -23,6 +24,7 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spcgtj_Cx"), [] { return Form(F_Spcgtj_Cx); });
     RegisterWindow(QStringLiteral("TF_Ywycgtj"), [] { return Form(F_Ywycgtj); });
     RegisterWindow(QStringLiteral("TF_Ywycgtj_Cx"), [] { return Form(F_Ywycgtj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Spcx"), [] { return Form(F_Spcx); });
     RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
     RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
     RegisterWindow(QStringLiteral("TF_Spxsph"), [] { return Form(F_Spxsph); });
