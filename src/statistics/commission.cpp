@@ -59,9 +59,11 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
     const QString byAmountDeduct = QStringLiteral("b.zje,b.zje,0,0,0,b.zje*a.u_tc*0.01,0,a.u_tc");
     const QString amountSalesman = QStringLiteral("a.u_sn=b.u_sn and a.u_tcfs=0 and a.u_tc>0");
     const QString profitValues = QStringLiteral("0,0,b.zlr,b.tclr,0,0,a.u_zdlr,a.u_tc");
+    // The ledger's date range drives each part (cross join keeps the embedded engine from
+    // starting at the salesmen and reading every ledger row of theirs).
     const QString goodsTables = QStringLiteral(
-        "from jxc_goodslist x,jxc_user y,jxc_ckxx z,jxc_goods w where x.u_name=y.u_name and x.ck_sn=z.ck_sn and "
-        "x.g_sn=w.g_sn");
+        "from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where "
+        "x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn");
     const QString goodsScope = c.period(QStringLiteral("x.gl_kdrq")) + c.binding(QStringLiteral("z")) +
                                c.user(QStringLiteral("y.")) + QStringLiteral(" group by y.u_sn");
 
@@ -69,12 +71,13 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
     d.exec(QStringLiteral("delete from jxc_jxchz where a_name=") + op);
     if (commissionPart(scheme, 1)) {
         const char* text = "业务员按销售额提成";
-        for (const char* header : {"jxc_lsxsd y,jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and "
-                                   "x.k_type='kh' and y.ls_status=1",
-                                   "jxc_xsthd y,jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and "
-                                   "x.k_type='kh' and y.th_status=1"})
+        for (const char* header : {"jxc_lsxsd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn "
+                                   "and x.k_type='kh' and y.ls_status=1",
+                                   "jxc_xsthd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn "
+                                   "and x.k_type='kh' and y.th_status=1"})
             insert(text, "101", byAmount,
-                   QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from jxc_ysyfk x,") +
+                   QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from jxc_ysyfk x "
+                                  "cross join ") +
                        QLatin1String(header) + c.period(QStringLiteral("x.k_rq")) + c.binding(QStringLiteral("z")) +
                        c.user(QStringLiteral("x.")) + QStringLiteral(" group by x.u_sn"),
                    amountSalesman);
@@ -86,16 +89,16 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
         // Goods with a commission class of their own earn by it, not by the salesman's amount;
         // a line without a gift mark is no gift.
         insert(text, "101", byAmountDeduct,
-               QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from jxc_lsxssp x,jxc_user y,jxc_ckxx z,"
-                              "jxc_goods w,jxc_lsxsd v where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
+               QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from jxc_lsxsd v cross join jxc_lsxssp x "
+                              "cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
                               "and y.u_tcfs=0 and y.u_tc>0 and x.g_sn=w.g_sn and w.g_tclb<>0 and v.ls_status=1 and "
                               "coalesce(x.t_zp,'')<>'赠品'") +
                    c.period(QStringLiteral("v.ls_xsrq")) + c.binding(QStringLiteral("z")) +
                    c.user(QStringLiteral("v.")) + QStringLiteral(" group by v.u_sn"),
                QStringLiteral("a.u_sn=b.u_sn"));
         insert(text, "101", byAmountDeduct,
-               QStringLiteral("select v.u_sn,sum(x.th_zje) as zje from jxc_xsthsp x,jxc_user y,jxc_ckxx z,"
-                              "jxc_goods w,jxc_xsthd v where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
+               QStringLiteral("select v.u_sn,sum(x.th_zje) as zje from jxc_xsthd v cross join jxc_xsthsp x "
+                              "cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
                               "and y.u_tcfs=0 and y.u_tc>0 and x.g_sn=w.g_sn and w.g_tclb<>0 and v.th_status=1") +
                    c.period(QStringLiteral("v.th_xsrq")) + c.binding(QStringLiteral("z")) +
                    c.user(QStringLiteral("v.")) + QStringLiteral(" group by v.u_sn"),
@@ -171,8 +174,8 @@ QString CommissionLinesStatement(const QDate& from, const QDate& to, const QStri
         "'' as g_sn,'' as g_name,'' as dw_name,'' as gg_name,'' as color_name,b.gl_djh,b.k_rq as gl_kdrq,"
         "b.k_ghskh as ghs_sn,e.kh_name as ghs_name,0 as gl_sl,0 as gl_taxdj,");
     const QString ledgerTables = QStringLiteral(
-        " from jxc_user a,jxc_goodslist b,jxc_ckxx c,jxc_goods d where a.u_name=b.u_name and b.ck_sn=c.ck_sn and "
-        "b.g_sn=d.g_sn");
+        " from jxc_goodslist b cross join jxc_user a cross join jxc_ckxx c cross join jxc_goods d where "
+        "a.u_name=b.u_name and b.ck_sn=c.ck_sn and b.g_sn=d.g_sn");
     const QString ledgerScope = c.period(QStringLiteral("b.gl_kdrq")) + c.binding(QStringLiteral("c")) +
                                 c.user(QStringLiteral("a."));
     auto q = [](const char* s) { return SqlQuote(QString::fromUtf8(s)); };

@@ -199,3 +199,43 @@ TEST_F(SalesStatTest, SingleGoodsAnalysisOfTheOperator) {
 }
 
 }  // namespace
+
+#include "platform/report/preview_window.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+TEST_F(SalesStatTest, ThePagesPrintOnTheirTemplates) {
+    QDir().mkpath(dir() + "report");
+    for (const char* name : {"spxstjhzb.fr3", "spxstjkh.fr3"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(SOURCE_DIR "/resources/report/") + name, dir() + "report/" + name));
+    auto printed = [](StatPage* p) {
+        QString text;
+        ScriptedUi ui;
+        ui.Drive("PreviewWindow", [&text](QDialog& d) {
+            for (const report::PreparedPage& pg : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+                text += pg.text();
+        });
+        p->Print();
+        return text;
+    };
+    period(goods(), "2024-03-01", "2024-03-15");
+    goods()->SetCurrentView(TF_Spxstj::SummaryView);
+    goods()->Search();
+    const QString summary = printed(goods());
+    for (const QString& s : {QStringLiteral("销售商品汇总表"), QStringLiteral("2024-03-01"), QStringLiteral("所有仓库"),
+                             QStringLiteral("苏打饼干"), QStringLiteral("记录数：3")})
+        EXPECT_TRUE(summary.contains(s)) << s.toStdString() << "\n" << summary.toStdString();
+    form->SetTab(TF_Spxstj::CustomerTab);
+    period(form->CustomerPage(), "2024-03-01", "2024-03-15");
+    form->btnSearch3Click();
+    EXPECT_TRUE(printed(form->CustomerPage()).contains("东方超市"));
+    // An empty list prints nothing.
+    period(form->CustomerPage(), "2024-01-01", "2024-01-02");
+    form->btnSearch3Click();
+    form->CustomerPage()->Print();
+}
+
+}  // namespace

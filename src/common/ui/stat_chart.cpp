@@ -22,6 +22,9 @@ QColor statPointColour(int i) {
     return QColor::fromHsv((i * 47) % 360, 170, 210);
 }
 
+// Up to this many points each bar or dot gets its own colour.
+constexpr int kOwnColourPoints = 40;
+
 QString statValueText(double v) {
     return QString::number(v, 'f', 2);
 }
@@ -100,11 +103,20 @@ void StatChart::Draw(StatChartKind kind, const StatChartData& data, const QStrin
         chart->addAxis(axisY, Qt::AlignLeft);
         if (kind == StatChartKind::Bar) {
             // One set per point, stacked on zeros elsewhere: each bar its own colour at full width.
+            // That costs points squared: long series (a year of days) take one colour.
             auto* series = new QStackedBarSeries(chart);
-            for (int i = 0; i < data.values.size(); ++i) {
-                auto* set = new QBarSet(data.labels.value(i));
-                for (int j = 0; j < data.values.size(); ++j) *set << (j == i ? data.values[i] : 0.0);
-                set->setColor(statPointColour(i));
+            const int n = int(data.values.size());
+            if (n <= kOwnColourPoints) {
+                for (int i = 0; i < n; ++i) {
+                    auto* set = new QBarSet(data.labels.value(i));
+                    for (int j = 0; j < n; ++j) *set << (j == i ? data.values[i] : 0.0);
+                    set->setColor(statPointColour(i));
+                    series->append(set);
+                }
+            } else {
+                auto* set = new QBarSet(title);
+                for (double v : data.values) *set << v;
+                set->setColor(statPointColour(0));
                 series->append(set);
             }
             series->setLabelsVisible(true);
@@ -123,7 +135,7 @@ void StatChart::Draw(StatChartKind kind, const StatChartData& data, const QStrin
             chart->addSeries(line);
             line->attachAxis(axisY);
             // The points in their own colours over the line.
-            for (int i = 0; i < data.values.size(); ++i) {
+            for (int i = 0; i < data.values.size() && i < kOwnColourPoints; ++i) {
                 auto* dot = new QScatterSeries(chart);
                 dot->setMarkerSize(8);
                 dot->setColor(statPointColour(i));
