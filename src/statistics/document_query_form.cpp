@@ -173,3 +173,7 @@ void TF_Djcx::btnViewClick() {
     if (g->CurrentRow() < 0) return;
     PreviewDocument(g->CurrentText(QStringLiteral("djh")), this);
 }
+
+void TF_Djcx::KeyF2() {
+    btnSearch3Click();
+}

@@ -13,6 +13,8 @@ public:
     TF_Djcx();
 
     void FormActivate() override;
+    // F2: the query of the page shown.
+    void KeyF2() override;
     void FormClose() override;
 
     void btnSearch3Click();

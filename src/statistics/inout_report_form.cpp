@@ -216,3 +216,8 @@ void TF_Rkrbyb::btnSearch1Click() {
 void TF_Rkrbyb::btnSearch2Click() {
     monthly_->Search();
 }
+
+void TF_Rkrbyb::KeyF2() {
+    if (tabs_->currentIndex() == DailyTab) btnSearch1Click();
+    else btnSearch2Click();
+}

@@ -247,3 +247,7 @@ void TF_Ywycgtj::btnViewClick() {
     const QString number = g->CurrentText(v == DocumentView ? QStringLiteral("djh") : QStringLiteral("gl_djh"));
     if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT"))) PreviewDocument(number, this);
 }
+
+void TF_Ywycgtj::KeyF2() {
+    btnSearch1Click();
+}

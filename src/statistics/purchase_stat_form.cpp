@@ -199,3 +199,7 @@ void TF_Spcgtj::btnViewClick() {
     const QString number = g->CurrentText(QStringLiteral("gl_djh"));
     if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT"))) PreviewDocument(number, this);
 }
+
+void TF_Spcgtj::KeyF2() {
+    btnSearch1Click();
+}

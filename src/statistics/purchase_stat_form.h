@@ -17,6 +17,8 @@ public:
     TF_Spcgtj();
 
     void FormActivate() override;
+    // F2: the query of the page shown.
+    void KeyF2() override;
     void FormClose() override;
 
     void btnSearch1Click();

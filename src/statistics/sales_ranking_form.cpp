@@ -293,3 +293,7 @@ void TF_Spxsph::FormClose() {
 void TF_Spxsph::Search() {
     pages_[tabs_->currentIndex()]->Search();
 }
+
+void TF_Spxsph::KeyF2() {
+    Search();
+}

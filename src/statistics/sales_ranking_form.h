@@ -16,6 +16,8 @@ public:
     TF_Spxsph();
 
     void FormActivate() override;
+    // F2: the query of the page shown.
+    void KeyF2() override;
     void FormClose() override;
 
     // F2: the query of the page shown.

@@ -503,3 +503,9 @@ void TF_Spxstj::btnAdvKhClick() {
     type_ = F_Spxstj_Kh->Type();
     btnSearch3Click();
 }
+
+void TF_Spxstj::KeyF2() {
+    if (tabs_->currentIndex() == GoodsTab) btnSearch1Click();
+    else if (tabs_->currentIndex() == SupplierTab) btnSearch2Click();
+    else btnSearch3Click();
+}

@@ -21,6 +21,8 @@ public:
     TF_Spxstj();
 
     void FormActivate() override;
+    // F2: the query of the page shown.
+    void KeyF2() override;
     void FormClose() override;
 
     // "查询(F2)" of the page shown.

@@ -167,3 +167,7 @@ void TF_Posxs_Ph::FormActivate() {
 void TF_Posxs_Ph::FormClose() {
     for (StatPage* p : pages_) p->CloseQueries();
 }
+
+void TF_Posxs_Ph::KeyF2() {
+    pages_[tabs_->currentIndex()]->Search();
+}

@@ -16,6 +16,8 @@ public:
     TF_Posxs_Ph();
 
     void FormActivate() override;
+    // F2: the query of the page shown.
+    void KeyF2() override;
     void FormClose() override;
 
     StatPage* Page(int tab) const { return pages_[tab]; }

@@ -111,9 +111,27 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
         {"xscb", "116元"},   {"xslr", "59元"},      {"xsmll", "33.71%"}};
     for (const auto& [field, value] : expected) EXPECT_EQ(form->Figure(field), QString::fromUtf8(value)) << field;
 
-    // A link whose window is not registered does nothing.
+    // A link opens its window by class name, the transfers with CallerTag "yyfx"; a link
+    // whose window is not registered does nothing.
+    static QString handed;
+    struct TransferStandIn : FormBase {
+        TransferStandIn() : FormBase(QStringLiteral("TF_Kcdb"), QStringLiteral("库存调拨")) {}
+        void FormActivate() override { handed = CallerTag; }
+    };
+    static TransferStandIn* standIn = nullptr;
     ClearWindowRegistry();
-    form->OpenLink("TF_Kcdb");
+    RegisterWindow("TF_Kcdb", [] { return Form(standIn); });
+    form->FormActivate();
+    EXPECT_FALSE(form->findChild<QWidget*>("lnk_TF_Bsby")->isEnabled());
+    EXPECT_TRUE(form->findChild<QWidget*>("lnk_TF_Kcdb")->isEnabled());
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kcdb", [](QDialog&) {});
+        form->OpenLink("TF_Kcdb");
+    }
+    EXPECT_EQ(handed, "yyfx");
+    form->OpenLink("TF_Bsby");
+    form->tdate1->setDate(QDate(2024, 3, 1));
 
     // Per day: one row a ledger date.
     form->Tabs()->setCurrentIndex(TF_Yyfx::DayTab);
