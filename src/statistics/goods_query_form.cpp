@@ -232,7 +232,8 @@ void TF_Spcx::btnPrintClick() {
     if (!Q_Spbzq.Active() || Q_Spbzq.RecordCount() == 0) return;
     ListReport list;
     list.title = QStringLiteral("商品过期查询");
-    list.dateCaption = QStringLiteral("查询还有") + tDays->text().trimmed() + QStringLiteral("天过期的商品    查询时间：");
+    list.subtitle = QStringLiteral("查询还有") + tDays->text().trimmed() + QStringLiteral("天过期的商品");
+    list.dateCaption = QStringLiteral("查询时间：");
     list.printTime = true;
     list.landscape = true;
     list.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},

@@ -4,6 +4,7 @@
 #include "common/login_state.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "documents/doc_print.h"
 #include "statistics/commission.h"
@@ -108,6 +109,19 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                    "a.gl_taxdj as taxdj,a.gl_taxje as taxje,a.g_name,a.dw_name,b.gg_name,a.gl_cbj as cbj,"
                    "a.gl_zcb as zcb from jxc_goodslist a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(m.FieldByName(QStringLiteral("djh")).AsString()));
+    };
+    v[DocumentView].ownPrint = [this] {
+        DataGrid* g = sales_->MasterGrid(DocumentView);
+        if (g->RowCount() == 0) return;
+        // Sorted by salesman for the groups; the list keeps that order.
+        g->SortBy(QStringLiteral("uname"));
+        ListReport list = sales_->StatViewDef(DocumentView).design;
+        list.title = comYwy->currentText() + QStringLiteral("销售明细单据表");
+        list.groupField = QStringLiteral("uname");
+        list.groupCaption = QStringLiteral("业务员：");
+        list.from = sales_->FromEdit()->date();
+        list.to = sales_->ToEdit()->date();
+        PreviewGridList(g, list, this);
     };
     v[DocumentView].design = {.title = QStringLiteral("销售明细单据表"),
                               .columns = {{QStringLiteral("单据号"), QStringLiteral("djh"), 28},

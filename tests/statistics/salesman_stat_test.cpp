@@ -110,3 +110,32 @@ TEST_F(SalesmanStatTest, ASalesmansDocumentsGoodsAndTheQueryDialog) {
 }
 
 }  // namespace
+
+#include "platform/report/preview_window.h"
+
+namespace {
+
+TEST_F(SalesmanStatTest, TheDocumentsPrintGroupedBySalesman) {
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    StatPage* p = form->SalesPage();
+    p->FromEdit()->setDate(QDate(2024, 3, 1));
+    form->btnSearch1Click();
+    QString text;
+    {
+        ScriptedUi ui;
+        ui.Drive("PreviewWindow", [&text](QDialog& d) {
+            for (const report::PreparedPage& pg : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+                text += pg.text();
+        });
+        p->Print();
+    }
+    for (const QString& s : {QStringLiteral("所有员工销售明细单据表"), QStringLiteral("业务员：王五"),
+                             QStringLiteral("业务员：赵六"), docs.xs2})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    EXPECT_LT(text.indexOf("业务员：王五"), text.indexOf(docs.xs1));
+    // The list keeps the salesman order.
+    EXPECT_EQ(p->MasterGrid(0)->Text(p->MasterGrid(0)->Rows().front(), "uname"), "王五");
+}
+
+}  // namespace
