@@ -8,6 +8,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
 #include "common/ui/stat_chart.h"
@@ -246,6 +247,30 @@ TF_Yyfx::TF_Yyfx()
     comMonthContent->addItems({QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
     mrow->addWidget(comMonthContent);
     connect(comMonthContent, &QComboBox::currentIndexChanged, this, [this] { drawMonthChart(); });
+    QPushButton* printMonth = NewButton(mp, QStringLiteral("btnPrintMonth"), QStringLiteral("打印"));
+    connect(printMonth, &QPushButton::clicked, this, [this] {
+        ListReport list;
+        list.title = QStringLiteral("营业(每月)分析");
+        list.printTime = true;
+        list.subtitle = QStringLiteral("统计日期：%1年 %2月 至 %3年 %4月")
+                            .arg(nian1->value())
+                            .arg(yue1->text().trimmed())
+                            .arg(nian2->value())
+                            .arg(yue2->text().trimmed());
+        list.columns = {{QStringLiteral("统计月份"), QStringLiteral("js_rq"), 20},
+                        {QStringLiteral("库存数量"), QStringLiteral("sl"), 18},
+                        {QStringLiteral("库存总额"), QStringLiteral("zje"), 20},
+                        {QStringLiteral("采购数量"), QStringLiteral("cgsl"), 18, 2},
+                        {QStringLiteral("采购金额"), QStringLiteral("cgje"), 20, 2},
+                        {QStringLiteral("销售数量"), QStringLiteral("xssl"), 18, 2},
+                        {QStringLiteral("销售金额"), QStringLiteral("xsje"), 20, 2},
+                        {QStringLiteral("销售成本"), QStringLiteral("xscb"), 20, 2},
+                        {QStringLiteral("销售毛利"), QStringLiteral("xslr"), 20, 2},
+                        {QStringLiteral("毛利率(%)"), QStringLiteral("lrl"), 16}};
+        list.landscape = true;
+        PreviewGridList(gridMonth, list, this);
+    });
+    mrow->addWidget(printMonth);
     QPushButton* exportMonth = NewButton(mp, QStringLiteral("btnExportMonth"), QStringLiteral("导出"));
     connect(exportMonth, &QPushButton::clicked, this, [this] { gridMonth->ExportToExcel(); });
     mrow->addWidget(exportMonth);

@@ -202,6 +202,9 @@ void TF_Rkrbyb::FormActivate() {
     activating_ = false;
     daily_->ApplyRights();
     monthly_->ApplyRights();
+    // The discount shows only where purchases are discounted.
+    for (StatPage* p : {daily_, monthly_})
+        if (p->DetailGrid(0) && !outbound_) p->DetailGrid(0)->SetColumnAllowed(QStringLiteral("gl_dzl"), StrIsTrue(ParamJhzk));
 }
 
 void TF_Rkrbyb::FormClose() {

@@ -63,6 +63,7 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
                             .landscape = true};
     v[DetailView].printEmpty = true;
     v[DetailView].doubleClicked = [this] { btnViewClick(); };
+    v[DetailView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
 
     v[SummaryView].name = QStringLiteral("rbHz");
     v[SummaryView].caption = QStringLiteral("商品采购汇总表");
@@ -93,6 +94,7 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
                                          {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
                              .countRows = true};
     v[SummaryView].printEmpty = true;
+    v[SummaryView].menu = v[DetailView].menu;
 
     auto classStatement = [](const StatFilter& f) {
         return QStringLiteral(

@@ -86,6 +86,9 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     gv[DetailView].dataSet = QStringLiteral("spxstjmxb");
     gv[DetailView].warehouseVariable = true;
     gv[DetailView].doubleClicked = [this] { btnFxClick(); };
+    gv[DetailView].menu = {{QStringLiteral("N_Fx"), QStringLiteral("单品分析(&Y)"), [this] { btnFxClick(); }},
+                           {QStringLiteral("N_View"), QStringLiteral("查看单据(&Z)"), [this] { btnViewClick(); }},
+                           StatExportItem()};
 
     gv[SummaryView].name = QStringLiteral("rbHz");
     gv[SummaryView].caption = QStringLiteral("销售商品汇总表");
@@ -110,6 +113,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     gv[SummaryView].dataSet = QStringLiteral("spxstjhzb");
     gv[SummaryView].warehouseVariable = true;
     gv[SummaryView].doubleClicked = [this] { btnFxClick(); };
+    gv[SummaryView].menu = gv[DetailView].menu;
 
     auto classStatement = [this](const StatFilter& f) {
         return QStringLiteral(
@@ -214,6 +218,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     sv[0].templateName = QStringLiteral("spxstjghs.fr3");
     sv[0].dataSet = QStringLiteral("spxstjghs");
     sv[0].detailDoubleClicked = [this] { btnViewClick(); };
+    sv[0].menu = {StatExportItem()};
     suppliers_ = new StatPage(so, std::move(sv), tabs_);
     suppliers_->setObjectName(QStringLiteral("pageSuppliers"));
     connect(suppliers_->Partner(), &PartnerField::Picked, this, [this] { btnSearch2Click(); });
@@ -282,6 +287,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     cv[CustomerLinesView].templateName = QStringLiteral("spxstjkh.fr3");
     cv[CustomerLinesView].dataSet = QStringLiteral("spxstjkh");
     cv[CustomerLinesView].detailDoubleClicked = [this] { btnFxClick(); };
+    cv[CustomerLinesView].menu = {StatExportItem()};
 
     cv[CustomerGoodsView] = cv[CustomerLinesView];
     cv[CustomerGoodsView].name = QStringLiteral("rbKhHz");

@@ -22,6 +22,8 @@
 #include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -110,6 +112,30 @@ QString StatFilter::warehouseByName(const QString& column) const {
 
 // ---- StatPage
 
+StatMenuItem StatExportItem(const QString& caption) {
+    // The page fills in the export of the list the menu belongs to.
+    return {QStringLiteral("N_Export"), caption, {}};
+}
+
+void StatPage::makeMenu(int view) {
+    StatState& st = stat_[view];
+    if (st.def.menu.empty()) return;
+    DataGrid* grid = MasterGrid(view);
+    auto* menu = new QMenu(grid);
+    menu->setObjectName(st.def.name + QStringLiteral("Menu"));
+    for (const StatMenuItem& item : st.def.menu) {
+        QAction* a = menu->addAction(item.caption);
+        a->setObjectName(item.name);
+        if (item.fn) connect(a, &QAction::triggered, this, item.fn);
+        else connect(a, &QAction::triggered, grid, [grid] {
+                if (grid->RowCount() > 0) grid->ExportToExcel();
+            });
+    }
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid, &QWidget::customContextMenuRequested, menu,
+            [grid, menu](const QPoint& pos) { menu->exec(grid->viewport()->mapToGlobal(pos)); });
+}
+
 std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>& views) {
     std::vector<QueryView> out;
     for (size_t i = 0; i < views.size(); ++i) {
@@ -155,6 +181,7 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
 StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, QWidget* parent)
     : QueryPage(options.query, makeViews(this, views), parent), statOptions_(options) {
     for (StatView& v : views) stat_.push_back({std::move(v)});
+    for (int i = 0; i < int(stat_.size()); ++i) makeMenu(i);
     for (int i = 0; i < int(stat_.size()); ++i) {
         if (stat_[i].def.chart.labelField.isEmpty()) continue;
         auto* host = MasterGrid(i)->parentWidget()->findChild<QWidget*>(QStringLiteral("statChartHost"));

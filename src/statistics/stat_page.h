@@ -122,6 +122,13 @@ struct StatChartSpec {
     bool barLegend = false;
 };
 
+// An item of a list's right-click menu (its action named `name`).
+struct StatMenuItem {
+    QString name;
+    QString caption;
+    std::function<void()> fn;
+};
+
 struct StatView {
     QString name;
     QString caption;
@@ -148,7 +155,12 @@ struct StatView {
 
     std::function<void()> doubleClicked;
     std::function<void()> detailDoubleClicked;
+    // The list's right-click menu (none when empty); StatExportItem() exports the list.
+    std::vector<StatMenuItem> menu;
 };
+
+// The menu item "导出Excel(&E)" (N_Export) that exports the view's list.
+StatMenuItem StatExportItem(const QString& caption = QStringLiteral("导出Excel(&E)"));
 
 struct StatPageOptions {
     QueryPageOptions query;
@@ -219,6 +231,7 @@ private:
     };
     static std::vector<QueryView> makeViews(StatPage* self, std::vector<StatView>& views);
     QWidget* makeChartPanel(int view, QWidget* parent);
+    void makeMenu(int view);
 
     StatPageOptions statOptions_;
     std::vector<StatState> stat_;

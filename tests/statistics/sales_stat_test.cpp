@@ -12,6 +12,7 @@
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +60,10 @@ TEST_F(SalesStatTest, GoodsSummaryDetailAndFilterGiveTheNetFigures) {
     form->btnFilterClick();
     EXPECT_EQ(StatRows(g, f), "A -5.00 -15.00 -10.00 -5.00 33.33") ;
     EXPECT_EQ(form->FilterChoice().docKind, "退货单");
+
+    // The list's right-click menu.
+    EXPECT_NE(g->findChild<QAction*>("N_Fx"), nullptr);
+    EXPECT_NE(g->findChild<QAction*>("N_Export"), nullptr);
 
     // The dialog's restriction ends when the window closes.
     form->FormClose();
