@@ -13,6 +13,8 @@
 #include "common/ui/period_menu.h"
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
+#include "platform/report/report.h"
+#include "platform/report/report_template.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
@@ -118,8 +120,11 @@ TF_Yyfx::TF_Yyfx()
     btnToday = NewButton(ov, QStringLiteral("btnToday"), QStringLiteral("今日统计(F3)"));
     connect(btnSearch1, &QPushButton::clicked, this, &TF_Yyfx::btnSearch1Click);
     connect(btnToday, &QPushButton::clicked, this, &TF_Yyfx::btnTodayClick);
+    btnPrint1 = NewButton(ov, QStringLiteral("btnPrint1"), QStringLiteral("打印"));
+    connect(btnPrint1, &QPushButton::clicked, this, &TF_Yyfx::btnPrint1Click);
     filters->addWidget(btnSearch1);
     filters->addWidget(btnToday);
+    filters->addWidget(btnPrint1);
     filters->addStretch(1);
     ol->addLayout(filters);
     auto* times = new QHBoxLayout;
@@ -474,6 +479,66 @@ void TF_Yyfx::btnSearch1Click() {
     setFigure(QStringLiteral("xscb"), yyfxNumber(m[1]) + yuan);
     setFigure(QStringLiteral("xslr"), yyfxNumber(m[0]) + yuan);
     setFigure(QStringLiteral("xsmll"), yyfxNumber(m[2]) + QLatin1Char('%'));
+}
+
+void TF_Yyfx::btnPrint1Click() {
+    // The design: the title, the period and print time, each section's labels with their
+    // figures as variables named after the figures, the operator at the foot.
+    auto text = [](const QString& t, double left, double top, double width, bool bold = false, double size = 10) {
+        report::ReportObject o;
+        o.kind = report::ObjectKind::Text;
+        o.text = t;
+        o.left = left;
+        o.top = top;
+        o.width = width;
+        o.height = 6;
+        o.font.bold = bold;
+        o.font.size = size;
+        return o;
+    };
+    report::Template t;
+    t.title = QStringLiteral("营业(综合)分析");
+    const double width = t.page.contentWidth();
+    report::Band b;
+    b.kind = report::BandKind::ReportTitle;
+    b.name = report::BandNamePrefix(b.kind);
+    report::ReportObject title = text(t.title, 0, 0, width, true, 16);
+    title.height = 10;
+    title.hAlign = report::HAlign::Center;
+    b.objects.push_back(title);
+    b.objects.push_back(text(QStringLiteral("统计时间：[date1] 至 [date2]    打印时间：[date3] [week]"), 0, 12, width));
+    double top = 22;
+    for (const YyfxSection& s : yyfxSections()) {
+        b.objects.push_back(text(QString::fromUtf8(s.title), 0, top, width, true, 11));
+        top += 7;
+        int i = 0;
+        for (const auto& [field, caption] : s.figures) {
+            const double left = (i % 2) * width / 2;
+            b.objects.push_back(text(QString::fromUtf8(caption) + QStringLiteral("[") + QLatin1String(field) +
+                                         QLatin1Char(']'),
+                                     left + 4, top, width / 2 - 4));
+            t.variables.push_back({QLatin1String(field), QStringLiteral("''")});
+            if (i % 2 == 1) top += 6;
+            ++i;
+        }
+        if (i % 2 == 1) top += 6;
+        top += 2;
+    }
+    b.objects.push_back(text(QStringLiteral("操作员：[aName]"), 0, top + 2, width));
+    b.height = top + 10;
+    t.bands.push_back(b);
+    for (const char* v : {"date1", "date2", "date3", "week", "aName"}) t.variables.push_back({QLatin1String(v), "''"});
+
+    report::Report r;
+    r.SetDefinition(t);
+    auto quoted = [](const QString& v) { return QLatin1Char('\'') + QString(v).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+    r.SetVariable(QStringLiteral("date1"), quoted(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    r.SetVariable(QStringLiteral("date2"), quoted(tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    r.SetVariable(QStringLiteral("date3"), quoted(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))));
+    r.SetVariable(QStringLiteral("week"), quoted(GetWeekdayName()));
+    r.SetVariable(QStringLiteral("aName"), quoted(CurOperatorName));
+    for (auto it = figures_.begin(); it != figures_.end(); ++it) r.SetVariable(it.key(), quoted(it.value()->text()));
+    r.Preview(this, t.title);
 }
 
 void TF_Yyfx::btnSearch3Click() {

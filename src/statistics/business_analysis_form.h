@@ -36,6 +36,8 @@ public:
     void btnTodayClick();
     // "统计" of the monthly page.
     void btnSearch3Click();
+    // "打印" of the overview: its figures on the window's own design.
+    void btnPrint1Click();
     // The links: open a registered window by class name (none when it is not registered).
     void OpenLink(const QString& className);
 
@@ -50,6 +52,7 @@ public:
     CodedCombo* comCk;
     QPushButton* btnSearch1;
     QPushButton* btnToday;
+    QPushButton* btnPrint1;
     QLabel* lblPeriod;
     QLabel* lblNow;
     QSpinBox* nian1;

@@ -12,6 +12,8 @@
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
 
+#include "platform/report/preview_window.h"
+
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -110,6 +112,18 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
         {"xsds", "2"},       {"xsthds", "1"},       {"xszsl", "44"},       {"xszje", "175.00"},
         {"xscb", "116元"},   {"xslr", "59元"},      {"xsmll", "33.71%"}};
     for (const auto& [field, value] : expected) EXPECT_EQ(form->Figure(field), QString::fromUtf8(value)) << field;
+    QString printed;
+    {
+        ScriptedUi ui;
+        ui.Drive("PreviewWindow", [&printed](QDialog& d) {
+            for (const report::PreparedPage& pg : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+                printed += pg.text();
+        });
+        form->btnPrint1Click();
+    }
+    for (const QString& s : {QStringLiteral("营业(综合)分析"), QStringLiteral("销售毛利率：33.71%"),
+                             QStringLiteral("采购单数：1"), QStringLiteral("2024-03-01 至 2024-03-15")})
+        EXPECT_TRUE(printed.contains(s)) << s.toStdString() << "\n" << printed.toStdString();
 
     // A link opens its window by class name, the transfers with CallerTag "yyfx"; a link
     // whose window is not registered does nothing.
