@@ -10,6 +10,7 @@
 #include "statistics/goods_analysis_form.h"
 #include "statistics/stat_columns.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -342,6 +343,30 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     btnView3 = customers_->AddCommand(QStringLiteral("btnView3"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
     tabs_->addTab(customers_, QStringLiteral("按客户统计"));
 
+    // The customer's goods drawn under their list.
+    {
+        QWidget* lower = customers_->DetailGrid(CustomerGoodsView)->parentWidget();
+        auto* box = new QWidget(lower);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        auto* top = new QHBoxLayout;
+        top->addWidget(new QLabel(QStringLiteral("显示内容："), box));
+        comKhHzContent = new QComboBox(box);
+        comKhHzContent->setObjectName(QStringLiteral("comKhHzContent"));
+        comKhHzContent->addItems({QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
+        top->addWidget(comKhHzContent);
+        top->addStretch(1);
+        bl->addLayout(top);
+        chartKhHz = new StatChart(box);
+        chartKhHz->setObjectName(QStringLiteral("chartKhHz"));
+        bl->addWidget(chartKhHz, 1);
+        static_cast<QBoxLayout*>(lower->layout())->addWidget(box, 1);
+        connect(comKhHzContent, &QComboBox::currentIndexChanged, this, &TF_Spxstj::DrawCustomerGoodsChart);
+        connect(customers_->MasterGrid(CustomerGoodsView), &DataGrid::CurrentRowChanged, this,
+                &TF_Spxstj::DrawCustomerGoodsChart);
+        connect(customers_, &QueryPage::Searched, this, &TF_Spxstj::DrawCustomerGoodsChart);
+    }
+
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
@@ -514,4 +539,13 @@ void TF_Spxstj::KeyF2() {
     if (tabs_->currentIndex() == GoodsTab) btnSearch1Click();
     else if (tabs_->currentIndex() == SupplierTab) btnSearch2Click();
     else btnSearch3Click();
+}
+
+void TF_Spxstj::DrawCustomerGoodsChart() {
+    if (customers_->CurrentView() != CustomerGoodsView) return;
+    static const char* const fields[] = {"xsje", "xssl", "xslr"};
+    const int i = std::max(0, comKhHzContent->currentIndex());
+    db::Query& q = customers_->DetailQuery(CustomerGoodsView);
+    chartKhHz->Draw(StatChartKind::Pie, StatChart::FromQuery(q, QStringLiteral("gname"), QLatin1String(fields[i])), {},
+                    comKhHzContent->currentText(), true);
 }

@@ -3,7 +3,9 @@
 #include "common/ui/form_base.h"
 #include "statistics/stat_dialogs.h"
 
+class QComboBox;
 class QPushButton;
+class StatChart;
 class QTabWidget;
 class StatPage;
 
@@ -59,6 +61,10 @@ public:
     QPushButton* btnView3;
     QPushButton* btnFx3;
     QPushButton* btnExit;
+    // The customer's goods as a pie (汇总表 mode), by the content chosen.
+    StatChart* chartKhHz;
+    QComboBox* comKhHzContent;
+    void DrawCustomerGoodsChart();
 
 private:
     void tabEntered(int tab);

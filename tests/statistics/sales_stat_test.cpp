@@ -13,6 +13,7 @@
 #include "stat_fixture.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,13 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     p->Partner()->PickCode("K1");
     EXPECT_EQ(StatRows(p->MasterGrid(0), f), "K1 35.00 135.00 45.00 33.33");
     EXPECT_EQ(p->DetailGrid(0)->RowCount(), 3);
+    // Its goods as a pie.
+    p->SetCurrentView(TF_Spxstj::CustomerGoodsView);
+    form->btnSearch3Click();
+    EXPECT_EQ(form->chartKhHz->Data().labels, QStringList({"苏打饼干", "水果糖"}));
+    form->comKhHzContent->setCurrentIndex(1);
+    EXPECT_EQ(form->chartKhHz->Data().values, QVector<double>({25, 10}));
+    p->SetCurrentView(TF_Spxstj::CustomerLinesView);
     // "全部客户": no restriction.
     p->Partner()->PickAll();
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 2);
