@@ -215,6 +215,7 @@ TF_Yyfx::TF_Yyfx()
     dv[0].chart.title = [](const StatFilter&) { return QStringLiteral("按日分析"); };
     day_ = new StatPage(d, std::move(dv), tabs_);
     day_->setObjectName(QStringLiteral("pageDay"));
+    day_->KeyEdit()->hide();
     tabs_->addTab(day_, QStringLiteral("按日分析"));
 
     // ---- per month

@@ -155,7 +155,14 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
     v3[ByTypeView].master = {QStringLiteral("Q_Xsph3"), QStringLiteral("Q_Xsph3"), byKind, QStringLiteral("kt_name"),
                              QStringLiteral("合计：")};
     v3[ByTypeView].statement = byCustomer("kt_name");
+    v3[ByTypeView].design = {.title = QStringLiteral("按客户类型统计"),
+                             .columns = {{QStringLiteral("客户类型"), QStringLiteral("kt_name"), 60},
+                                         {QStringLiteral("消费数量"), QStringLiteral("xssl"), 30, 2},
+                                         {QStringLiteral("消费金额"), QStringLiteral("xsje"), 34, 2}},
+                             .countRows = true};
     v3[ByRegionView] = v3[ByTypeView];
+    v3[ByRegionView].design.title = QStringLiteral("按所属地区统计");
+    v3[ByRegionView].design.columns[0].caption = QStringLiteral("所属地区");
     v3[ByRegionView].name = QStringLiteral("rbKhdq");
     v3[ByRegionView].caption = QStringLiteral("该商品按客户地区排行");
     v3[ByRegionView].master.gridName = QStringLiteral("Q_Xsph4");
@@ -183,6 +190,13 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
                f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) + rankExactGoods(f) +
                QStringLiteral(" group by a.ghs_name order by sum(a.gl_sl) desc");
     };
+    v3[ByNameView].design = {.title = QStringLiteral("按客户名称统计"),
+                             .columns = {{QStringLiteral("客户名称"), QStringLiteral("khname"), 60},
+                                         {QStringLiteral("销售数量"), QStringLiteral("xssl"), 26, 2},
+                                         {QStringLiteral("销售金额"), QStringLiteral("xsje"), 30, 2},
+                                         {QStringLiteral("毛利"), QStringLiteral("xslr"), 28, 2},
+                                         {QStringLiteral("毛利率(%)"), QStringLiteral("lrl"), 22}},
+                             .countRows = true};
     StatPageOptions o3 = options(2, false);
     o3.query.keyCaption = QStringLiteral("商品名称或编号：");
     pages_[OneGoodsTab] = new StatPage(o3, std::move(v3), tabs_);

@@ -222,6 +222,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     sv[0].menu = {StatExportItem()};
     suppliers_ = new StatPage(so, std::move(sv), tabs_);
     suppliers_->setObjectName(QStringLiteral("pageSuppliers"));
+    suppliers_->KeyEdit()->hide();
     connect(suppliers_->Partner(), &PartnerField::Picked, this, [this] { btnSearch2Click(); });
     btnAdvGhs =
         suppliers_->AddCommand(QStringLiteral("btnAdvGhs"), QStringLiteral("高级查询"), [this] { btnAdvGhsClick(); });
@@ -336,6 +337,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     cv[CustomerClassView].dataSet = QStringLiteral("spxstjsplb");
     customers_ = new StatPage(co, std::move(cv), tabs_);
     customers_->setObjectName(QStringLiteral("pageCustomers"));
+    customers_->KeyEdit()->hide();
     connect(customers_->Partner(), &PartnerField::Picked, this, [this] { btnSearch3Click(); });
     btnAdvKh =
         customers_->AddCommand(QStringLiteral("btnAdvKh"), QStringLiteral("高级查询"), [this] { btnAdvKhClick(); });
