@@ -8,6 +8,7 @@
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -59,6 +60,7 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
             o.query.searchOnComboChange = true;
         }
         o.printRights = kStatProfit;
+        o.goodsPicker = true;
         return o;
     };
     const std::vector<StatColumn> rankColumns = {
@@ -200,6 +202,25 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
     StatPageOptions o3 = options(2, false);
     o3.query.keyCaption = QStringLiteral("商品名称或编号：");
     pages_[OneGoodsTab] = new StatPage(o3, std::move(v3), tabs_);
+    auto label = [this](const char* name, const char* caption) {
+        pages_[OneGoodsTab]->AddFilter(new QLabel(QString::fromUtf8(caption), pages_[OneGoodsTab]));
+        auto* l = new QLabel(pages_[OneGoodsTab]);
+        l->setObjectName(QLatin1String(name));
+        l->setMinimumWidth(50);
+        pages_[OneGoodsTab]->AddFilter(l);
+        return l;
+    };
+    lblGsn = label("lblGsn", "商品编号：");
+    lblGname = label("lblGname", "商品名称：");
+    lblDw = label("lblDw", "单位：");
+    lblGg = label("lblGg", "规格型号：");
+    connect(pages_[OneGoodsTab], &StatPage::GoodsPicked, this,
+            [this](const QString& code, const QString& name, const QString& unit, const QString& spec) {
+                lblGsn->setText(code);
+                lblGname->setText(name);
+                lblDw->setText(unit);
+                lblGg->setText(spec);
+            });
     tabs_->addTab(pages_[OneGoodsTab], QStringLiteral("商品明细排行"));
 
     // ---- 4: goods per customer

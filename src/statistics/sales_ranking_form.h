@@ -2,6 +2,7 @@
 
 #include "common/ui/form_base.h"
 
+class QLabel;
 class QTabWidget;
 class StatPage;
 
@@ -23,6 +24,11 @@ public:
     // F2: the query of the page shown.
     void Search();
     StatPage* Page(int tab) const { return pages_[tab]; }
+    // The one-goods page's labels: 商品编号, 商品名称, 单位, 规格型号.
+    QLabel* lblGsn;
+    QLabel* lblGname;
+    QLabel* lblDw;
+    QLabel* lblGg;
     QTabWidget* Tabs() const { return tabs_; }
 
 private:

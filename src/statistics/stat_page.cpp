@@ -263,6 +263,56 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         AddFilter(nian2_);
         AddFilter(yue2_);
     }
+    if (options.goodsPicker) {
+        auto* button = new QToolButton(this);
+        button->setObjectName(options.query.keyName + QStringLiteral("Button"));
+        button->setText(QStringLiteral("…"));
+        AddFilter(button);
+        goodsPanel_ = new QFrame(this);
+        goodsPanel_->setObjectName(QStringLiteral("pnlGoods"));
+        goodsPanel_->setFrameShape(QFrame::Box);
+        goodsPanel_->setAutoFillBackground(true);
+        auto* gl = new QVBoxLayout(goodsPanel_);
+        goodsQuery_ = std::make_unique<db::Query>(&Db(), QStringLiteral("Q_Goods6"));
+        goodsGrid_ = new DataGrid(goodsPanel_);
+        goodsGrid_->setObjectName(QStringLiteral("Q_Goods6"));
+        const std::vector<std::pair<const char*, const char*>> cols = {
+            {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"gc_name", "商品类别"}, {"dw_name", "单位"},
+            {"gg_name", "规格型号"}, {"color_name", "颜色"}, {"g_bz", "备注"}};
+        for (const auto& [f, c] : cols) goodsGrid_->AddColumn(QLatin1String(f), QString::fromUtf8(c), 80);
+        goodsGrid_->SetQuery(goodsQuery_.get());
+        gl->addWidget(goodsGrid_, 1);
+        auto* row = new QHBoxLayout;
+        QPushButton* ok = NewButton(goodsPanel_, QStringLiteral("btnGoodsOK"), QStringLiteral("确定(F5)"));
+        QPushButton* exit = NewButton(goodsPanel_, QStringLiteral("btnGoodsExit"), QStringLiteral("退出(Esc)"));
+        row->addStretch(1);
+        row->addWidget(ok);
+        row->addWidget(exit);
+        gl->addLayout(row);
+        goodsPanel_->setGeometry(300, 30, 600, 280);
+        goodsPanel_->hide();
+        auto show = [this] {
+            if (!goodsQuery_->Active())
+                OpenQuery(*goodsQuery_,
+                          QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
+                                         "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+                                         "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+            goodsPanel_->raise();
+            goodsPanel_->show();
+        };
+        connect(button, &QToolButton::clicked, this, [this, show] {
+            show();
+            goodsGrid_->ClearFilter();
+        });
+        connect(KeyEdit(), &QLineEdit::textEdited, this, [this, show](const QString& text) {
+            show();
+            goodsGrid_->SetQuickFilter(text.trimmed(), {QStringLiteral("g_name"), QStringLiteral("g_jm"),
+                                                        QStringLiteral("g_sn"), QStringLiteral("gg_name")});
+        });
+        connect(ok, &QPushButton::clicked, this, [this] { PickGoods(); });
+        connect(goodsGrid_, &DataGrid::RowDoubleClicked, this, [this] { PickGoods(); });
+        connect(exit, &QPushButton::clicked, goodsPanel_, &QWidget::hide);
+    }
     if (options.partner != StatPartner::None) {
         AddFilter(new QLabel(options.partner == StatPartner::Supplier ? QStringLiteral("供货商名称：")
                                                                       : QStringLiteral("客户名称："),
@@ -270,6 +320,17 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         partner_ = new PartnerField(options.partner, options.partnerFieldName, this, this);
         AddFilter(partner_);
     }
+}
+
+bool StatPage::PickGoods() {
+    if (!goodsGrid_ || goodsGrid_->CurrentRow() < 0) return false;
+    const QString name = goodsGrid_->CurrentText(QStringLiteral("g_name"));
+    KeyEdit()->setText(name);
+    goodsPanel_->hide();
+    emit GoodsPicked(goodsGrid_->CurrentText(QStringLiteral("g_sn")), name,
+                     goodsGrid_->CurrentText(QStringLiteral("dw_name")), goodsGrid_->CurrentText(QStringLiteral("gg_name")));
+    Search();
+    return true;
 }
 
 bool StatPage::eventFilter(QObject* o, QEvent* e) {
@@ -325,6 +386,10 @@ void StatPage::Reset() {
         classTree_->SelectRoot();
     }
     if (partner_) partner_->Reset();
+    if (goodsPanel_) {
+        goodsPanel_->hide();
+        goodsQuery_->Close();
+    }
     if (nian1_) {
         const QDate today = Today();
         nian1_->setValue(today.year());

@@ -176,6 +176,10 @@ struct StatPageOptions {
     // place of the dates; names get the prefix. Reset puts the current month in both.
     bool monthBounds = false;
     QString monthPrefix;
+    // A goods picker on the key box (Q_Goods6: goods in use, not the discount goods): typing
+    // shows it filtered by name, short code, code or specification; a pick puts the goods
+    // name into the key box and runs the query.
+    bool goodsPicker = false;
 };
 
 class PartnerField;
@@ -206,6 +210,10 @@ public:
     QString ClassCode() const;
 
     PartnerField* Partner() const { return partner_; }
+    DataGrid* GoodsPickerGrid() const { return goodsGrid_; }
+    QFrame* GoodsPickerPanel() const { return goodsPanel_; }
+    // "确定(F5)" of the goods picker: its current row; false without one.
+    bool PickGoods();
     QSpinBox* YearFrom() const { return nian1_; }
     QSpinBox* YearTo() const { return nian2_; }
     QLineEdit* MonthFrom() const { return yue1_; }
@@ -218,6 +226,10 @@ public:
     void SetChartContent(int view, int contentIndex);
 
     void Print();
+
+signals:
+    // A goods picked: code, name, unit, specification.
+    void GoodsPicked(const QString& code, const QString& name, const QString& unit, const QString& spec);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -245,6 +257,9 @@ private:
     QSpinBox* nian2_ = nullptr;
     QLineEdit* yue1_ = nullptr;
     QLineEdit* yue2_ = nullptr;
+    QFrame* goodsPanel_ = nullptr;
+    DataGrid* goodsGrid_ = nullptr;
+    std::unique_ptr<db::Query> goodsQuery_;
     bool activating_ = false;
 };
 

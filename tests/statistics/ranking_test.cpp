@@ -10,6 +10,7 @@
 #include "stat_fixture.h"
 
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 
@@ -49,9 +50,15 @@ TEST_F(RankingTest, EachPageRanksItsOwnWay) {
     // One goods: nothing without a goods text; by customer name with it.
     p = page(TF_Spxsph::OneGoodsTab);
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 0);
-    p->KeyEdit()->setText("B");
     p->SetCurrentView(TF_Spxsph::ByNameView);
-    p->Search();
+    // Typed, the goods picker shows; its pick names the goods and queries.
+    p->KeyEdit()->setText("水果");
+    emit p->KeyEdit()->textEdited("水果");
+    ASSERT_TRUE(p->GoodsPickerPanel()->isVisibleTo(p));
+    EXPECT_EQ(p->GoodsPickerGrid()->RowCount(), 1);
+    p->GoodsPickerGrid()->SetCurrentRow(p->GoodsPickerGrid()->Rows().front());
+    ASSERT_TRUE(p->PickGoods());
+    EXPECT_EQ(form->lblGsn->text(), "B");
     EXPECT_EQ(StatRows(p->MasterGrid(TF_Spxsph::ByNameView), {"khname", "xssl"}), "东方超市 10.00|西城便利 5.00");
 
     // Goods per customer: one row per goods and customer.
