@@ -1,5 +1,6 @@
 #include "ledger_bench_database.h"
 #include "support/bench_folder.h"
+#include "support/bench_ledger.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/schema.h"

@@ -576,7 +576,8 @@ std::vector<TableDef> buildDefs() {
                         {"gl_djh"},
                         {"gl_kdrq"},
                         {"gl_flag", "gl_kdrq"},
-                        {"gl_flag", "gl_chkrq"}},
+                        {"gl_flag", "gl_chkrq"},
+                        {"ghs_sn", "gl_kdrq"}},
         },
         {
             .name = "jxc_djbz",
@@ -999,7 +1000,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_yhje", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"th_xsrq"}},
         },
         {
             .name = "jxc_khbj",
@@ -1293,7 +1294,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"db_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"db_dbrq"}},
         },
         {
             .name = "jxc_dbsp",
@@ -1329,7 +1330,7 @@ std::vector<TableDef> buildDefs() {
                         {"cf_note", "nvarchar (200)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"cf_cfrq"}},
         },
         {
             .name = "jxc_cfsp",
@@ -1362,7 +1363,7 @@ std::vector<TableDef> buildDefs() {
                         {"kb_note", "nvarchar (200)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"kb_kbrq"}},
         },
         {
             .name = "jxc_kbsp",
@@ -1423,7 +1424,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"bs_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"bs_bsrq"}},
         },
         {
             .name = "jxc_bssp",
@@ -1451,7 +1452,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"by_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"by_byrq"}},
         },
         {
             .name = "jxc_bysp",
@@ -1519,7 +1520,7 @@ std::vector<TableDef> buildDefs() {
                         {"js_xslr", "numeric(28,6)"},
                         {"js_xscb", "numeric(28,6)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"ck_sn", "js_rq"}},
+            .indexes = {{"ck_sn", "js_rq"}, {"js_rq"}},
         },
         {
             .name = "jxc_htgl",
@@ -2083,7 +2084,7 @@ std::vector<TableDef> buildDefs() {
                         {"dh_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"dh_dhrq"}},
         },
         {
             .name = "jxc_dhzp",
@@ -2226,7 +2227,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"a_name", "nvarchar (32)"},
                         {"k_ghskh", "varchar (8)"}},
-            .indexes = {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}},
+            .indexes = {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}, {"k_type", "k_rq"}},
         },
         {
             .name = "jxc_jxchz",

@@ -66,6 +66,14 @@ report::Template ListReportTemplate(const ListReport& list) {
     if (list.hasPeriod()) dateLine = QStringLiteral("查询日期：[date1]至[date2]    ") + dateLine;
     report::ReportObject date = textObject(dateLine, 0, width, 6);
     date.top = 12;
+    if (!list.subtitle.isEmpty()) {
+        report::ReportObject sub = textObject(list.subtitle, 0, width, 6);
+        sub.top = 12;
+        sub.hAlign = report::HAlign::Center;
+        head.objects.push_back(sub);
+        date.top = 19;
+        head.height = 27;
+    }
     head.objects.push_back(date);
     t.bands.push_back(head);
 
@@ -103,6 +111,14 @@ report::Template ListReportTemplate(const ListReport& list) {
         left += c.width;
     }
     t.bands.push_back(header);
+    if (!list.groupField.isEmpty()) {
+        report::Band group = band(report::BandKind::GroupHeader, 7);
+        group.condition = QStringLiteral("[%1.\"%2\"]").arg(kDataSet, list.groupField);
+        group.objects.push_back(
+            textObject(list.groupCaption + QStringLiteral("[%1.\"%2\"]").arg(kDataSet, list.groupField), 0, width, 7,
+                       true));
+        t.bands.push_back(group);
+    }
     t.bands.push_back(data);
     if (list.hasFooter()) {
         if (list.countRows) {
@@ -123,6 +139,7 @@ report::Template ListReportTemplate(const ListReport& list) {
 
     QStringList fields;
     for (const ListReportColumn& c : list.columns) fields << c.field;
+    if (!list.groupField.isEmpty() && !fields.contains(list.groupField)) fields << list.groupField;
     t.dataSets.push_back({kDataSet, fields});
     if (list.hasPeriod()) {
         t.variables.push_back({QStringLiteral("date1"), QStringLiteral("''")});

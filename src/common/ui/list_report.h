@@ -38,6 +38,12 @@ struct ListReport {
     bool countRows = false;
     // Wide lists print across the page.
     bool landscape = false;
+    // A line of its own under the title (what the list holds); none when empty.
+    QString subtitle = {};
+    // Rows grouped by a field, each group headed by the caption and the field's value; the
+    // rows are printed in the grid's order, so the caller sorts by the field first.
+    QString groupField = {};
+    QString groupCaption = {};
 
     bool hasPeriod() const { return from.isValid() && to.isValid(); }
     bool hasFooter() const;
