@@ -358,6 +358,13 @@ struct DocWindowKind {
     bool dateDialogRenames = false;
     // A checked document can be printed by number with this template ("" the kind's).
     std::function<QString()> templateName;
+    // The pending tab's guard before a check, in place of the stocktake guard: "" or the
+    // refusal; "审核全部" collects the refusals and shows them once after the loop.
+    std::function<QString(const QString& number, const QString& date)> pendingCheckGuard;
+    // The header's totals after the lines of a pending document changed (instead of amounts).
+    std::function<void(const QString& number)> pendingTotals;
+    // Deleting an entry line deletes every line of its goods under the number (all batches).
+    bool deleteTakesGoodsLines = false;
 
     bool hasParty() const { return !party.table.isEmpty(); }
     const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }

@@ -5,6 +5,9 @@
 #include "inventory/loss_overflow_form.h"
 #include "inventory/stock_line_dialogs.h"
 #include "inventory/stock_query_filter.h"
+#include "inventory/stocktake_form.h"
+#include "inventory/stocktake_import_form.h"
+#include "inventory/stocktake_line_dialogs.h"
 #include "inventory/transfer_form.h"
 #include "inventory/transfer_import_form.h"
 
@@ -19,4 +22,8 @@ void RegisterInventoryWindows() {
     RegisterWindow(QStringLiteral("TF_Bsby_Sele"), [] { return Form(F_Bsby_Sele); });
     RegisterWindow(QStringLiteral("TF_Bsby_Cx"), [] { return Form(F_Bsby_Cx); });
     RegisterWindow(QStringLiteral("TF_ModiDate"), [] { return Form(F_ModiDate); });
+    RegisterWindow(QStringLiteral("TF_Kcpd"), [] { return Form(F_Kcpd); });
+    RegisterWindow(QStringLiteral("TF_Kcpd_Add"), [] { return Form(F_Kcpd_Add); });
+    RegisterWindow(QStringLiteral("TF_Kcpd_Sele"), [] { return Form(F_Kcpd_Sele); });
+    RegisterWindow(QStringLiteral("TF_Kcpd_Import"), [] { return Form(F_Kcpd_Import); });
 }
