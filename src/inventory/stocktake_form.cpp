@@ -19,6 +19,7 @@
 #include "posting/conversion_posting.h"
 
 #include <QHBoxLayout>
+#include <QPushButton>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -161,6 +162,11 @@ TF_Kcpd::TF_Kcpd() : DocumentForm(StocktakeKind()) {
     btnImport->setMenu(nullptr);
     connect(btnImport, &QPushButton::clicked, this, &DocumentForm::btnImportClick);
     SetQtyColumnFormat(cxGrid, QStringLiteral("kc_sl"));
+    SetQtySummaryFormat(cxGrid, QStringLiteral("kc_sl"));
+    SetAmountSummaryFormat(cxGrid, QStringLiteral("pd_zje"));
+    // The entry's print previews at once.
+    btnPrin->setMenu(nullptr);
+    connect(btnPrin, &QPushButton::clicked, this, &DocumentForm::btnPrin_XClick);
     cxGrid->SetColumnCaption(QStringLiteral("pd_sl"), QStringLiteral("盘点数量"));
     cxGrid->SetColumnCaption(QStringLiteral("pd_dj"), QStringLiteral("核算单价"));
     cxGrid->SetColumnCaption(QStringLiteral("pd_zje"), QStringLiteral("盈亏金额"));

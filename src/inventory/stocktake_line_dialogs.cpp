@@ -87,10 +87,10 @@ TF_Kcpd_Add::TF_Kcpd_Add()
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
     cxGridView->SetQuery(&Q_GoodsJh);
     cxGridView->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    cxGridView->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 150);
-    cxGridView->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
-    cxGridView->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
-    cxGridView->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
+    cxGridView->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 140);
+    cxGridView->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45);
+    cxGridView->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70);
+    cxGridView->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 45);
     cxGridView->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 70);
     cxGridView->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
     cxGridView->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
@@ -117,6 +117,7 @@ TF_Kcpd_Add::TF_Kcpd_Add()
     split->addWidget(picked);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
+    split->setSizes({640, 440});
     lay->addWidget(split, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -143,6 +144,9 @@ TF_Kcpd_Add::TF_Kcpd_Add()
 }
 
 void TF_Kcpd_Add::FormActivate() {
+    SetQtyColumnFormat(cxGridView, QStringLiteral("kc_sl"));
+    SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_dj"));
+    SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_sl"));
     tkey->clear();
     tkey->setFocus();
     cxGridView->ClearFilter();
