@@ -130,6 +130,9 @@ struct DocLineMap {
     QString checkLink;
     // The unit's preset sale price carried on the line (a transfer's db_sj); "" none.
     QString salePrice;
+    // The warehouse of the line itself (a split's products, a bundle's components), staged in
+    // ghs_sn; "" the header's.
+    QString warehouse;
 };
 
 // A column of a list the kind decides (the pending tab of the partner-less stock kinds).
@@ -365,6 +368,12 @@ struct DocWindowKind {
     std::function<void(const QString& number)> pendingTotals;
     // Deleting an entry line deletes every line of its goods under the number (all batches).
     bool deleteTakesGoodsLines = false;
+    // A new line's quantity and production date follow from the document (a split's
+    // products): the editor shows them without letting them be changed. Null: the operator's.
+    std::function<double()> proposeQty;
+    std::function<QString()> proposeBatchDate;
+    // The editor refuses a quantity above the batch's stock even where negative stock is allowed.
+    bool stockAlwaysRefuses = false;
 
     bool hasParty() const { return !party.table.isEmpty(); }
     const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }

@@ -417,6 +417,8 @@ void LineEditor::FormActivate() {
         showValues(true);
         showDiscounted();
         applyVisibility();
+        tsl->setEnabled(!kind_.proposeQty);
+        tscrq->setEnabled(!kind_.proposeBatchDate);
     }
     tsl->setFocus();
 }
@@ -502,7 +504,7 @@ bool LineEditor::stockAllows() {
     }
     if (!kind_.holdsStock) return true;
     if (calc_.Values().qty * unitChoice().factor <= stock_ + 1e-9) return true;
-    if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
+    if (kind_.stockAlwaysRefuses || ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
         MsgInfo(kind_.stockRefusal);
         return false;
     }
@@ -658,6 +660,8 @@ void LineEditor::loadLine(DocHost* host) {
             const QString suggested = GetSalePrice(party_, goods_);
             if (!suggested.isEmpty()) v.price = suggested.toDouble();
         }
+        if (kind_.proposeQty) v.qty = kind_.proposeQty();
+        if (kind_.proposeBatchDate) dateCandidate = kind_.proposeBatchDate();
     }
     calc_.Load(v);
     const QDate d = QDate::fromString(dateCandidate.trimmed(), QStringLiteral("yyyy-M-d"));
@@ -958,6 +962,7 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
     v.add(c.remark, note);
     if (carriesSale) v.add(staged ? QStringLiteral("ts_dzl") : target->line.salePrice, salePrice_);
     if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
+    if (!kind_.line.warehouse.isEmpty()) v.add(staged ? QStringLiteral("ghs_sn") : target->line.warehouse, warehouse_);
     if (kind_.salePricing) {
         const DocLineMap& l = kind_.line;
         const double baseCost = tcbj->Value();
