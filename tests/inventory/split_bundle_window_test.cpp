@@ -46,6 +46,7 @@ protected:
         p->btnGoodsSeleClick();
         ASSERT_TRUE(p->GoodsPanelShown());
         ASSERT_TRUE(p->cxGridGoods->Locate("g_sn", goods));
+        if (goods == "S01") Screenshot(p->window(), "split_step1");
         p->btnOkClick();
         ASSERT_FALSE(p->GoodsPanelShown());
     }
@@ -263,6 +264,17 @@ TEST_F(SplitBundleWindowTest, PendingAndQueryPages) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->RowCount(), 1);
     Screenshot(f, "bundle_pending");
+    // A deleted component takes its amount out of the bundle's cost.
+    auto* lines = f->pendingKb->findChild<DataGrid*>("cxGrid3");
+    ASSERT_TRUE(lines->Locate("g_sn", "C02"));
+    f->pageKb->PendingLines().Locate("g_sn", "C02");
+    {
+        ScriptedUi ui;
+        ui.Answer(true);
+        f->pendingKb->btnDeleClick();
+    }
+    EXPECT_EQ(rows("select g_sn from jxc_kbsp"), QStringList{"C01"});
+    EXPECT_EQ(rows("select kb_cbj from jxc_kbd"), QStringList{"4"});
     {
         ScriptedUi ui;
         ui.Answer(true);

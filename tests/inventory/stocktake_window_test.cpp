@@ -198,6 +198,23 @@ TEST_F(StocktakeWindowTest, ImportCountsGoodsOnceAndAsAWhole) {
     f->btnImportClick();
 }
 
+// An imported line has no batch: the editor shows its book quantity and keeps it undated.
+TEST_F(StocktakeWindowTest, AnImportedLineIsEditedWithoutABatch) {
+    TF_Kcpd* f = open();
+    InsertRow("jxc_kcpdsp", {{"gl_djh", f->jsn->text()}, {"g_sn", "P02"}, {"t_scrq", ""}, {"kc_sl", 30}, {"pd_sl", 29},
+                             {"pd_dj", 1.25}, {"pd_zje", -1.25}, {"kc_zsl", 30}, {"a_name", CurOperatorName}});
+    f->openGridViewData(f->jsn->text());
+    ScriptedUi ui;
+    ui.Drive("TF_Kcpd_Sele", [](QDialog& e) {
+        EXPECT_EQ(e.findChild<QLabel*>("tkcsl")->text(), "30.00");
+        EXPECT_FALSE(e.findChild<QDateEdit*>("dateScrq")->isEnabled());
+        SetText(&e, "tsl", "31");
+        Click(&e, "btnOK");
+    });
+    f->btnModiClick();
+    EXPECT_EQ(rows("select kc_sl,pd_sl,pd_zje,ifnull(t_scrq,'') from jxc_kcpdsp"), QStringList{"30/31/1.25/"});
+}
+
 TEST_F(StocktakeWindowTest, CancelsEveryDocumentAfterTheLastStocktake) {
     fx::addGoods("X01");
     fx::postPurchase("2024-03-01", {{"X01", 50, 1.00}}, {.warehouse = "W1"});
