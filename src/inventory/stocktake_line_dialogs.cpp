@@ -44,7 +44,7 @@ QString stocktakeWarehouse() {
     return host->EntryWarehouse();
 }
 
-QString pendingNumber() {
+QString pendingStocktakeNumber() {
     DocHost* host = ActiveDocHost();
     if (!host) return {};
     db::Query& pending = host->PendingHeaders();
@@ -52,12 +52,12 @@ QString pendingNumber() {
 }
 
 // The value of a difference: rounded to ParamJews decimals when ParamZjews is on.
-double countValue(double cost, double diff) {
+double stocktakeValue(double cost, double diff) {
     const double v = cost * diff;
     return StrIsTrue(ParamZjews) ? RoundHalfUp(v, ParamJews.toInt()) : v;
 }
 
-QLabel* valueLabel(QWidget* parent, const QString& name) {
+QLabel* stocktakeValueLabel(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setMinimumWidth(160);
@@ -191,7 +191,7 @@ void TF_Kcpd_Add::tkeyEnter() {
 }
 
 QString TF_Kcpd_Add::targetNumber(bool claim) const {
-    if (onPendingStocktake()) return pendingNumber();
+    if (onPendingStocktake()) return pendingStocktakeNumber();
     DocHost* host = ActiveDocHost();
     if (!host) return {};
     return claim ? host->ClaimEntryNumber() : host->EntryNumber();
@@ -356,13 +356,13 @@ TF_Kcpd_Sele::TF_Kcpd_Sele() : FormBase(QStringLiteral("TF_Kcpd_Sele"), QStringL
         grid->addWidget(w, r, 1);
         ++r;
     };
-    add(QStringLiteral("商品编号："), tspbh = valueLabel(this, QStringLiteral("tspbh")));
-    add(QStringLiteral("商品名称："), tspmc = valueLabel(this, QStringLiteral("tspmc")));
-    add(QStringLiteral("规格型号："), tggxh = valueLabel(this, QStringLiteral("tggxh")));
-    add(QStringLiteral("单位："), tdw = valueLabel(this, QStringLiteral("tdw")));
-    add(QStringLiteral("生产厂商："), tsccs = valueLabel(this, QStringLiteral("tsccs")));
-    add(QStringLiteral("当前库存："), tkcsl = valueLabel(this, QStringLiteral("tkcsl")));
-    add(QStringLiteral("保质期："), tbzq = valueLabel(this, QStringLiteral("tbzq")));
+    add(QStringLiteral("商品编号："), tspbh = stocktakeValueLabel(this, QStringLiteral("tspbh")));
+    add(QStringLiteral("商品名称："), tspmc = stocktakeValueLabel(this, QStringLiteral("tspmc")));
+    add(QStringLiteral("规格型号："), tggxh = stocktakeValueLabel(this, QStringLiteral("tggxh")));
+    add(QStringLiteral("单位："), tdw = stocktakeValueLabel(this, QStringLiteral("tdw")));
+    add(QStringLiteral("生产厂商："), tsccs = stocktakeValueLabel(this, QStringLiteral("tsccs")));
+    add(QStringLiteral("当前库存："), tkcsl = stocktakeValueLabel(this, QStringLiteral("tkcsl")));
+    add(QStringLiteral("保质期："), tbzq = stocktakeValueLabel(this, QStringLiteral("tbzq")));
     tsl = new NumberEdit(this);
     tsl->setObjectName(QStringLiteral("tsl"));
     add(QStringLiteral("盘点数量："), tsl);
@@ -371,8 +371,8 @@ TF_Kcpd_Sele::TF_Kcpd_Sele() : FormBase(QStringLiteral("TF_Kcpd_Sele"), QStringL
     dateScrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateScrq->setCalendarPopup(true);
     add(QStringLiteral("生产日期："), dateScrq);
-    add(QStringLiteral("过期日期："), tgqrq = valueLabel(this, QStringLiteral("tgqrq")));
-    add(QStringLiteral("备注："), tbz = valueLabel(this, QStringLiteral("tbz")));
+    add(QStringLiteral("过期日期："), tgqrq = stocktakeValueLabel(this, QStringLiteral("tgqrq")));
+    add(QStringLiteral("备注："), tbz = stocktakeValueLabel(this, QStringLiteral("tbz")));
     lay->addLayout(grid);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -477,16 +477,16 @@ void TF_Kcpd_Sele::btnOKClick() {
                     .toDouble();
             d.exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_dzl,ts_zje,a_name,ts_je,t_scrq) values "
                                   "(?1,?2,?3,?4,?5,?6,?2,?7)"),
-                   {goods_, book, counted, cost, countValue(cost, counted - book), CurOperatorName, date});
+                   {goods_, book, counted, cost, stocktakeValue(cost, counted - book), CurOperatorName, date});
         } else if (DialogMode == QLatin1String("kcpd_modi")) {
             d.exec(QStringLiteral("update jxc_tempspxf set ts_sl=?1,ts_dj=?2,ts_zje=?3,t_scrq=?4 where id=?5"),
-                   {counted, book, countValue(recordCost_, counted - book), date, recordId_});
+                   {counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
         } else if (DialogMode == StocktakeKind().dialogMode) {
             d.exec(QStringLiteral("update jxc_kcpdsp set pd_sl=?1,kc_sl=?2,pd_zje=?3,t_scrq=?4 where id=?5"),
-                   {counted, book, countValue(recordCost_, counted - book), date, recordId_});
+                   {counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
         } else if (DialogMode == StocktakeKind().pendingDialogMode()) {
             d.exec(QStringLiteral("update jxc_kcpdsp set a_name=?1,pd_sl=?2,kc_sl=?3,pd_zje=?4,t_scrq=?5 where id=?6"),
-                   {CurOperatorName, counted, book, countValue(recordCost_, counted - book), date, recordId_});
+                   {CurOperatorName, counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
         }
         tx.commit();
     }

@@ -14,7 +14,7 @@
 namespace {
 
 // The ledger columns every counted or converted row writes the same way.
-const QList<QPair<QString, QString>>& fixedLedgerColumns() {
+const QList<QPair<QString, QString>>& countLedgerColumns() {
     static const QList<QPair<QString, QString>> m{
         {"gl_lr", "0"},   {"gl_dzl", "1"},  {"ghs_sn", "''"},  {"gl_fdmc", "''"}, {"gl_dqkc", "0"},
         {"gl_kc", "0"},   {"gl_kczje", "0"}, {"gl_sqsl", "0"}, {"gl_sqje", "0"},  {"gl_tax", "0"},
@@ -25,9 +25,9 @@ const QList<QPair<QString, QString>>& fixedLedgerColumns() {
 
 // One insert-select into the goods ledger: own holds the row's columns, from is the rest of
 // the select (its aliases: d the goods, f the warehouse).
-void insertLedger(const QList<QPair<QString, QString>>& own, const QString& from, const QVariantList& params) {
+void insertCountLedger(const QList<QPair<QString, QString>>& own, const QString& from, const QVariantList& params) {
     QStringList columns, values;
-    for (const auto& list : {own, fixedLedgerColumns()})
+    for (const auto& list : {own, countLedgerColumns()})
         for (const auto& [column, value] : list) {
             columns << column;
             values << value;
@@ -36,7 +36,7 @@ void insertLedger(const QList<QPair<QString, QString>>& own, const QString& from
               params);
 }
 
-QString dayText() {
+QString countDayText() {
     return Today().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
@@ -44,7 +44,7 @@ struct CountHeader {
     QString date, handler, warehouse, note, operatorName, goods, batch;
 };
 
-bool readHeader(const DocumentKind& k, const QString& number, CountHeader& h) {
+bool readCountHeader(const DocumentKind& k, const QString& number, CountHeader& h) {
     const bool count = k.direction == StockDirection::Count;
     db::Statement st(Db(), QStringLiteral("select %1,u_sn,ck_sn,%2note,a_name,%3,%4 from %5 where gl_djh=?1 order by "
                                           "%6 desc,id limit 1")
@@ -62,7 +62,7 @@ bool readHeader(const DocumentKind& k, const QString& number, CountHeader& h) {
     return true;
 }
 
-const DocumentKind& kindFor(const QString& number, const char* prefix) {
+const DocumentKind& countKindFor(const QString& number, const char* prefix) {
     const DocumentKind& k = DocumentKindOf(number);
     if (k.prefix != QLatin1String(prefix))
         throw std::runtime_error(
@@ -70,17 +70,17 @@ const DocumentKind& kindFor(const QString& number, const char* prefix) {
     return k;
 }
 
-QString handlerName(const CountHeader& h) {
+QString countHandlerName(const CountHeader& h) {
     return RecordName("jxc_user", "u_name", "u_sn", h.handler).value_or(QString());
 }
 
-QString warehouseName(const QString& code) {
+QString countWarehouseName(const QString& code) {
     return RecordName("jxc_ckxx", "ck_name", "ck_sn", code).value_or(QString());
 }
 
-QString refusalOf(const DocumentKind& k, const QString& number) {
+QString countRefusal(const DocumentKind& k, const QString& number) {
     CountHeader h;
-    if (!readHeader(k, number, h)) return QStringLiteral("单据%1不存在！").arg(number);
+    if (!readCountHeader(k, number, h)) return QStringLiteral("单据%1不存在！").arg(number);
     if (!RecordName("jxc_user", "u_name", "u_sn", h.handler))
         return MissingRecordText(k.title, number, QStringLiteral("经办人"), h.handler);
     if (!RecordName("jxc_ckxx", "ck_name", "ck_sn", h.warehouse))
@@ -108,31 +108,31 @@ QString refusalOf(const DocumentKind& k, const QString& number) {
     return {};
 }
 
-void refuseIfNeeded(const DocumentKind& k, const QString& number) {
-    const QString refusal = refusalOf(k, number);
+void refuseCountIfNeeded(const DocumentKind& k, const QString& number) {
+    const QString refusal = countRefusal(k, number);
     if (!refusal.isEmpty()) throw PostingRefused(refusal);
 }
 
 }  // namespace
 
 QString StocktakePostingRefusal(const QString& number) {
-    return refusalOf(DocumentKindOf(number), number);
+    return countRefusal(DocumentKindOf(number), number);
 }
 
 QString ConversionPostingRefusal(const QString& number) {
-    return refusalOf(DocumentKindOf(number), number);
+    return countRefusal(DocumentKindOf(number), number);
 }
 
 void CheckKcpd(const QString& number) {
-    const DocumentKind& k = kindFor(number, "PD");
+    const DocumentKind& k = countKindFor(number, "PD");
     db::Database& d = Db();
     db::Transaction tx(d);
-    refuseIfNeeded(k, number);
+    refuseCountIfNeeded(k, number);
     CountHeader h;
-    readHeader(k, number, h);
+    readCountHeader(k, number, h);
     // Each line is linked to its ledger row.
     d.exec(QStringLiteral("update jxc_kcpdsp set id2=id where gl_djh=?1"), {number});
-    insertLedger({{"gl_flag", "'pd'"},
+    insertCountLedger({{"gl_flag", "'pd'"},
                   {"gl_djh", "b.gl_djh"},
                   {"gl_kdrq", "?2"},
                   {"g_sn", "b.g_sn"},
@@ -159,8 +159,8 @@ void CheckKcpd(const QString& number) {
                   {"gl_note", "?9"},
                   {"id2", "b.id2"}},
                  QStringLiteral("from jxc_kcpdsp b join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=?1 order by b.id"),
-                 {number, h.date, handlerName(h), h.warehouse, warehouseName(h.warehouse), QStringLiteral("库存盘点"),
-                  CurOperatorName, dayText(), h.note});
+                 {number, h.date, countHandlerName(h), h.warehouse, countWarehouseName(h.warehouse), QStringLiteral("库存盘点"),
+                  CurOperatorName, countDayText(), h.note});
     StockPostingRules rules;
     rules.expenseHead = QStringLiteral("商品盘点单");
     rules.logText = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
@@ -177,13 +177,13 @@ void postConversion(const DocumentKind& k, const QString& number) {
     const QString p = k.linePrefix;
     db::Database& d = Db();
     db::Transaction tx(d);
-    refuseIfNeeded(k, number);
+    refuseCountIfNeeded(k, number);
     CountHeader h;
-    readHeader(k, number, h);
+    readCountHeader(k, number, h);
     const QString headerSign = split ? QStringLiteral("-") : QString();
     const QString lineSign = split ? QString() : QStringLiteral("-");
     const QString headerValue = QStringLiteral("%1(b.%2sl*b.%2cbj)").arg(headerSign, p);
-    const QVariantList headerParams{number, h.date, handlerName(h), CurOperatorName, dayText(), h.note,
+    const QVariantList headerParams{number, h.date, countHandlerName(h), CurOperatorName, countDayText(), h.note,
                                     split ? QStringLiteral("被拆分出库") : QStringLiteral("捆绑入库")};
     QVariantList lineParams = headerParams;
     lineParams[6] = split ? QStringLiteral("拆分入库") : QStringLiteral("被捆绑出库");
@@ -214,7 +214,7 @@ void postConversion(const DocumentKind& k, const QString& number) {
               << QPair<QString, QString>{"gl_sl", headerSign + "b." + p + "sl"}
               << QPair<QString, QString>{"gl_zje", headerValue} << QPair<QString, QString>{"gl_je", headerValue};
     // The checked header of the number (the sequence deleted its pending duplicates).
-    insertLedger(headerRow,
+    insertCountLedger(headerRow,
                  QStringLiteral("from %1 b join jxc_goods d on d.g_sn=b.g_sn left join jxc_ckxx f on f.ck_sn=b.ck_sn "
                                 "where b.gl_djh=?1 and b.%2=1 order by b.id limit 1")
                      .arg(k.header, k.statusColumn),
@@ -224,7 +224,7 @@ void postConversion(const DocumentKind& k, const QString& number) {
             << QPair<QString, QString>{"gl_sl", lineSign + "b." + p + "sl"}
             << QPair<QString, QString>{"gl_zje", lineSign + "b." + p + "zje"}
             << QPair<QString, QString>{"gl_je", lineSign + "b." + p + "zje"};
-    insertLedger(lineRow,
+    insertCountLedger(lineRow,
                  QStringLiteral("from %1 b join jxc_goods d on d.g_sn=b.g_sn left join jxc_ckxx f on f.ck_sn=b.ck_sn "
                                 "where b.gl_djh=?1 order by b.id")
                      .arg(k.lines),
@@ -242,11 +242,11 @@ void postConversion(const DocumentKind& k, const QString& number) {
 }  // namespace
 
 void CheckCf(const QString& number) {
-    postConversion(kindFor(number, "CF"), number);
+    postConversion(countKindFor(number, "CF"), number);
 }
 
 void CheckKb(const QString& number) {
-    postConversion(kindFor(number, "KB"), number);
+    postConversion(countKindFor(number, "KB"), number);
 }
 
 QString StocktakeSaveRefusal(const QString& number, const QString& date) {

@@ -11,12 +11,12 @@ namespace fx {
 
 namespace {
 
-QString checkedDocument(const QString& number) {
+QString checkedConversion(const QString& number) {
     CheckDocument(number);
     return number;
 }
 
-QString numberFor(const QString& prefix, const QString& header, const QString& lines, const QString& date,
+QString conversionNumberFor(const QString& prefix, const QString& header, const QString& lines, const QString& date,
                   const DocOptions& o) {
     if (!o.number.isEmpty()) return o.number;
     QString n = GetNewDjh(header, QStringLiteral("gl_djh"), prefix, date.left(10));
@@ -24,12 +24,12 @@ QString numberFor(const QString& prefix, const QString& header, const QString& l
     return byLines > n ? byLines : n;
 }
 
-QString conversion(bool split, const QString& date, const Converted& c, const QVector<Line>& lines,
+QString saveConversion(bool split, const QString& date, const Converted& c, const QVector<Line>& lines,
                    const DocOptions& o) {
     const QString p = split ? QStringLiteral("cf_") : QStringLiteral("kb_");
     const QString header = split ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd");
     const QString lineTable = split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp");
-    const QString number = numberFor(split ? QStringLiteral("CF") : QStringLiteral("KB"), header, lineTable, date, o);
+    const QString number = conversionNumberFor(split ? QStringLiteral("CF") : QStringLiteral("KB"), header, lineTable, date, o);
     const QString op = o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
     const QString lineWarehouse = o.inWarehouse.isEmpty() ? o.warehouse : o.inWarehouse;
     for (const Line& l : lines)
@@ -60,7 +60,7 @@ QString conversion(bool split, const QString& date, const Converted& c, const QV
 }  // namespace
 
 QString saveStocktake(const QString& date, const QVector<CountLine>& lines, const DocOptions& o) {
-    const QString number = numberFor(QStringLiteral("PD"), QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_kcpdsp"), date, o);
+    const QString number = conversionNumberFor(QStringLiteral("PD"), QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_kcpdsp"), date, o);
     const QString op = o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
     double counted = 0, book = 0;
     for (const CountLine& l : lines) {
@@ -92,24 +92,24 @@ QString saveStocktake(const QString& date, const QVector<CountLine>& lines, cons
 }
 
 QString postStocktake(const QString& date, const QVector<CountLine>& lines, const DocOptions& options) {
-    return checkedDocument(saveStocktake(date, lines, options));
+    return checkedConversion(saveStocktake(date, lines, options));
 }
 
 QString saveSplit(const QString& date, const Converted& source, const QVector<Line>& products, const DocOptions& o) {
-    return conversion(true, date, source, products, o);
+    return saveConversion(true, date, source, products, o);
 }
 
 QString postSplit(const QString& date, const Converted& source, const QVector<Line>& products, const DocOptions& o) {
-    return checkedDocument(saveSplit(date, source, products, o));
+    return checkedConversion(saveSplit(date, source, products, o));
 }
 
 QString saveBundle(const QString& date, const Converted& bundle, const QVector<Line>& components, const DocOptions& o) {
-    return conversion(false, date, bundle, components, o);
+    return saveConversion(false, date, bundle, components, o);
 }
 
 QString postBundle(const QString& date, const Converted& bundle, const QVector<Line>& components,
                    const DocOptions& o) {
-    return checkedDocument(saveBundle(date, bundle, components, o));
+    return checkedConversion(saveBundle(date, bundle, components, o));
 }
 
 }  // namespace fx
