@@ -374,6 +374,9 @@ struct DocWindowKind {
     std::function<QString()> proposeBatchDate;
     // The editor refuses a quantity above the batch's stock even where negative stock is allowed.
     bool stockAlwaysRefuses = false;
+    // The editor chooses the line's own warehouse (line.warehouse) in a box of this caption, a
+    // new line's cost then following the goods' average cost there ("" the document's warehouse).
+    QString lineWarehouseCaption;
 
     bool hasParty() const { return !party.table.isEmpty(); }
     const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }

@@ -5,6 +5,7 @@
 #include "common/goods_units.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
@@ -236,6 +237,13 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     e->addWidget(tscrq, 3, 1);
     e->addWidget(caption(this, QStringLiteral("过期日期：")), 3, 2);
     e->addWidget(lgqrq, 3, 3);
+    if (!kind_.lineWarehouseCaption.isEmpty()) {
+        comCk = new CodedCombo(this);
+        comCk->setObjectName(QStringLiteral("comCk"));
+        e->addWidget(caption(this, kind_.lineWarehouseCaption), 3, 4);
+        e->addWidget(comCk, 3, 5);
+        connect(comCk, &QComboBox::currentIndexChanged, this, &LineEditor::comCkPropertiesChange);
+    }
     e->addWidget(caption(this, QStringLiteral("备注：")), 4, 0);
     e->addWidget(tnote, 4, 1, 1, 5);
     // Selling kinds.
@@ -404,6 +412,18 @@ void LineEditor::FormActivate() {
         cxPage->setCurrentIndex(kind_.historySql ? 0 : 2);
         loadLine(host);
         showExpiry();
+        if (comCk) {
+            // The line's own warehouse; a new line's is the document's.
+            FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
+            QString chosen = warehouse_;
+            if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty())
+                chosen = rows->FieldByName(mode_ == Mode::Staged ? QStringLiteral("ghs_sn") : kind_.line.warehouse)
+                             .AsString();
+            int at = -1;
+            for (int i = 0; i < comCk->count() && at < 0; ++i)
+                if (GetComboCode(comCk, i) == chosen) at = i;
+            comCk->setCurrentIndex(at >= 0 ? at : (comCk->count() > 0 ? 0 : -1));
+        }
 
         if (kind_.historySql) Q_JhLs.Open(kind_.historySql(goods_, party_));
         if (kind_.quoteSql) Q_Zjbj.Open(kind_.quoteSql(goods_, party_));
@@ -729,6 +749,17 @@ void LineEditor::tslPropertiesChange() {
     boxChanged(tsl, &LineArithmetic::QuantityChanged, &calc_.Values().qty);
 }
 
+QString LineEditor::lineWarehouse() const {
+    if (comCk && comCk->currentIndex() >= 0) return GetComboCode(comCk, comCk->currentIndex());
+    return warehouse_;
+}
+
+void LineEditor::comCkPropertiesChange() {
+    if (filling_ || !comCk || comCk->currentIndex() < 0) return;
+    // The goods' average cost in the warehouse it enters, at the document's date.
+    tgpjjj->SetValue(GetAvgCost(goods_, lineWarehouse(), documentDate(ActiveDocHost())));
+}
+
 void LineEditor::tgpjjjPropertiesChange() {
     boxChanged(tgpjjj, &LineArithmetic::PriceChanged, &calc_.Values().price);
 }
@@ -962,7 +993,8 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
     v.add(c.remark, note);
     if (carriesSale) v.add(staged ? QStringLiteral("ts_dzl") : target->line.salePrice, salePrice_);
     if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
-    if (!kind_.line.warehouse.isEmpty()) v.add(staged ? QStringLiteral("ghs_sn") : target->line.warehouse, warehouse_);
+    if (!kind_.line.warehouse.isEmpty())
+        v.add(staged ? QStringLiteral("ghs_sn") : target->line.warehouse, lineWarehouse());
     if (kind_.salePricing) {
         const DocLineMap& l = kind_.line;
         const double baseCost = tcbj->Value();

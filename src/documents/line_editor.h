@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 
+class CodedCombo;
 class DataGrid;
 class DocHost;
 class NumberEdit;
@@ -85,6 +86,9 @@ public:
     NumberEdit* tzje;
     QDateEdit* tscrq;
     QLabel* lgqrq;
+    // The line's own warehouse, for kinds that choose it (null otherwise).
+    CodedCombo* comCk = nullptr;
+    void comCkPropertiesChange();
     QLineEdit* tnote;
     // Selling kinds: the price picker, the discounted price, the retail price and the cost
     // per main unit.
@@ -175,6 +179,8 @@ private:
     QLabel* lblCbj_;
     QLabel* lblZhj_;
     QString retailText_;  // the goods' retail price in the main unit
+    // The warehouse written with the line: the box's, or the document's.
+    QString lineWarehouse() const;
 };
 
 // The line editor that opened the price picker, while it is open.

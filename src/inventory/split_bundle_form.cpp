@@ -199,6 +199,7 @@ DocWindowKind conversionKind(bool bundle) {
         k.editorClass = QStringLiteral("TF_Cfkb_Sele");
         k.editorCaption = QStringLiteral("商品信息(商品拆分)");
         k.editorPriceLabel = QStringLiteral("拆分成本：");
+        k.lineWarehouseCaption = QStringLiteral("入库仓库：");
         k.pendingSql = [](const QString& key) { return conversionPendingSql("jxc_cfd", "cf_", key); };
         k.pendingLinesSql = [](const QString& n) { return conversionLinesSql("jxc_cfsp", n); };
         k.pendingColumns = conversionColumns(p, QStringLiteral("cfrq"), QStringLiteral("被拆分商品"));

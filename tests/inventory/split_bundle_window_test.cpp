@@ -228,6 +228,32 @@ TEST_F(SplitBundleWindowTest, ABundleTakesItsCostFromTheComponentsAndIsPosted) {
     EXPECT_EQ(fx::num("select g_pjjj from jxc_goods where g_sn='K01'"), 5.67);
 }
 
+// Another warehouse for a product: the line enters it, at the product's average cost there.
+TEST_F(SplitBundleWindowTest, AProductMayEnterAnotherWarehouseAtItsCostThere) {
+    fx::postPurchase("2024-03-02", {{"Q01", 5, 2.80}}, {.warehouse = "W2"});
+    TF_Cfkb* f = open();
+    ConversionPage* p = f->pageCf;
+    choose(p, "S01");
+    p->tsl->SetValue(1);
+    ScriptedUi ui;
+    ui.Drive("TF_Cfkb_Add", [&ui](QDialog& d) {
+        auto& picker = static_cast<GoodsPicker&>(d);
+        ui.Drive("TF_Cfkb_Sele", [](QDialog& e) {
+            auto& editor = static_cast<LineEditor&>(e);
+            ASSERT_NE(editor.comCk, nullptr);
+            EXPECT_EQ(editor.comCk->currentText(), "一号仓");
+            editor.comCk->SelectCode("W2");
+            EXPECT_EQ(editor.tgpjjj->Value(), 2.8);
+            Click(&e, "btnOK");
+        });
+        ASSERT_TRUE(picker.cxGridView->Locate("g_sn", "Q01"));
+        picker.btnSeleClick();
+        Click(&d, "btnOK");
+    });
+    p->btnAddClick();
+    EXPECT_EQ(rows("select g_sn,cf_sl,cf_dj,ck_sn from jxc_cfsp"), QStringList{"Q01/4/2.8/W2"});
+}
+
 // Another operator's lines under the same number: the save moves the operator's own lines to a
 // fresh number, and the two documents stay apart.
 TEST_F(SplitBundleWindowTest, TheSaveNeverMergesTwoOperatorsLines) {
