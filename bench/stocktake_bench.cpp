@@ -1,9 +1,9 @@
-#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "posting/check_sequence.h"
 #include "posting/conversion_posting.h"
 #include "posting/posting_rows.h"
+#include "support/bench_folder.h"
 #include "support/conversion_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -51,25 +51,29 @@ struct StocktakeBenchDatabase {
                         .arg(p + 7)
                         .arg(p + 8);
         }
-        db::Statement insert(d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn,"
-                                               "gl_sqsl,gl_pjjj,gl_kc,gl_kczje,gl_sqje) values ") +
-                                    rows.join(QLatin1Char(',')));
-        db::Statement stock(d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
-                                              "(?1,'100001',?2,?2,5,0)"));
-        db::Statement goods(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_jy) values "
-                                              "(?1,?1,?1,'个',5,?2,0)"));
+        db::Statement insert(
+            d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn,"
+                              "gl_sqsl,gl_pjjj,gl_kc,gl_kczje,gl_sqje) values ") +
+                   rows.join(QLatin1Char(',')));
+        db::Statement stock(
+            d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
+                              "(?1,'100001',?2,?2,5,0)"));
+        db::Statement goods(
+            d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_jy) values "
+                              "(?1,?1,?1,'个',5,?2,0)"));
         for (int g = 0; g < kGoods; ++g) {
             QVariantList values;
             for (int t = 0; t < kDays; ++t) {
                 const double before = t * 10.0;
-                values << QDate(2024, 1, 1).addDays(t).toString(QStringLiteral("yyyy-MM-dd")) << countGoodsCode(g) << 10
-                       << 5 << before << 5 << before + 10 << (before + 10) * 5;
+                values << QDate(2024, 1, 1).addDays(t).toString(QStringLiteral("yyyy-MM-dd"))
+                       << countGoodsCode(g) << 10 << 5 << before << 5 << before + 10 << (before + 10) * 5;
             }
             insert.execute(values);
             stock.execute({countGoodsCode(g), kDays * 10});
             goods.execute({countGoodsCode(g), kDays * 10});
         }
-        d.exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)"));
+        d.exec(QStringLiteral(
+            "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)"));
         tx.commit();
         d.setSyncCommits(true);
     }
@@ -85,7 +89,8 @@ StocktakeBenchDatabase& countDatabase() {
 QString saveCount(int lines, int day) {
     StocktakeBenchDatabase& b = countDatabase();
     QVector<fx::CountLine> l;
-    for (int i = 0; i < lines; ++i) l.push_back({countGoodsCode(b.nextGoods++ % kGoods), QString(), 1000, 1001, 5});
+    for (int i = 0; i < lines; ++i)
+        l.push_back({countGoodsCode(b.nextGoods++ % kGoods), QString(), 1000, 1001, 5});
     return fx::saveStocktake(QDate(2024, 6, 1).addDays(day).toString(QStringLiteral("yyyy-MM-dd")), l);
 }
 
@@ -113,8 +118,9 @@ void BM_RawInsertStocktakeRows(benchmark::State& state) {
     for (auto _ : state) {
         db::Transaction tx(Db());
         for (int i = 0; i < 2000; ++i)
-            Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn) values "
-                                     "('pd',?1,'2024-07-01',?2,1,5,'100001')"),
+            Db().exec(QStringLiteral(
+                          "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn) values "
+                          "('pd',?1,'2024-07-01',?2,1,5,'100001')"),
                       {QStringLiteral("RAWPD%1").arg(n), countGoodsCode(i)});
         tx.commit();
         ++n;
@@ -133,15 +139,17 @@ void BM_CancelAfterStocktake(benchmark::State& state) {
         const QString after = QStringLiteral("2024-08-%1").arg(b.round * 2, 2, 10, QLatin1Char('0'));
         {
             db::Transaction tx(Db());
-            CheckDocument(fx::saveStocktake(day, {{countGoodsCode(b.nextGoods++ % kGoods), QString(), 1000, 1000, 5}}));
+            CheckDocument(
+                fx::saveStocktake(day, {{countGoodsCode(b.nextGoods++ % kGoods), QString(), 1000, 1000, 5}}));
             tx.commit();
         }
         QStringList numbers;
         {
             db::Transaction tx(Db());
             for (int i = 0; i < n; ++i)
-                numbers << fx::saveTransfer(after, {{countGoodsCode(b.nextGoods++ % kGoods), 2, 5}},
-                                            {.warehouse = QStringLiteral("100001"), .inWarehouse = QStringLiteral("W2")});
+                numbers << fx::saveTransfer(
+                    after, {{countGoodsCode(b.nextGoods++ % kGoods), 2, 5}},
+                    {.warehouse = QStringLiteral("100001"), .inWarehouse = QStringLiteral("W2")});
             tx.commit();
         }
         for (const QString& number : numbers) CheckDocument(number);
@@ -149,8 +157,8 @@ void BM_CancelAfterStocktake(benchmark::State& state) {
         const CancelAfterStocktakeResult r = CancelAfterStocktake(day);
         if (r.cancelled != n) state.SkipWithError("not every document was cancelled");
     }
-    state.counters["per_document"] =
-        benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_document"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CancelAfterStocktake)->Arg(500)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -44,36 +44,43 @@ bool cfkbChecksOnSave() {
 }
 
 QString cfkbBinding(const char* alias) {
-    return KindWarehouseBound(SplitKind())
-               ? QStringLiteral(" and %1.ck_asn like %2").arg(QLatin1String(alias), SqlQuoteContains(CurOperatorSn))
-               : QString();
+    return KindWarehouseBound(SplitKind()) ? QStringLiteral(" and %1.ck_asn like %2")
+                                                 .arg(QLatin1String(alias), SqlQuoteContains(CurOperatorSn))
+                                           : QString();
 }
 
 // The pending headers of a kind whose goods contain the key.
 QString conversionPendingSql(const char* header, const char* p, const QString& key) {
     QString sql = QStringLiteral(
-                      "select a.*,a.%2cbj*a.%2sl as zje,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,c.ck_name,d.u_name "
-                      "from %1 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn join jxc_user d on "
+                      "select a.*,a.%2cbj*a.%2sl as "
+                      "zje,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,c.ck_name,d.u_name "
+                      "from %1 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn join "
+                      "jxc_user d on "
                       "a.u_sn=d.u_sn where a.%2status=0")
                       .arg(QLatin1String(header), QLatin1String(p)) +
                   cfkbBinding("c");
     if (!key.isEmpty())
-        sql += QStringLiteral(" and (b.g_name like %1 or b.g_jm like %1 or b.g_sn like %1 or b.gg_name like %1)")
-                   .arg(SqlQuoteContains(key));
+        sql +=
+            QStringLiteral(" and (b.g_name like %1 or b.g_jm like %1 or b.g_sn like %1 or b.gg_name like %1)")
+                .arg(SqlQuoteContains(key));
     return sql + QStringLiteral(" order by a.gl_djh");
 }
 
 QString conversionLinesSql(const char* lines, const QString& number) {
-    return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,c.ck_name from %1 a join jxc_goods "
-                          "b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.gl_djh=%2 order by a.id")
+    return QStringLiteral(
+               "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,c.ck_name from %1 a join "
+               "jxc_goods "
+               "b on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.gl_djh=%2 order by a.id")
         .arg(QLatin1String(lines), SqlQuote(number));
 }
 
 // Active goods with a stock row in the warehouse, the goods converted left out.
 QString componentGoodsSql(const QString& warehouse, const QString&) {
     return QStringLiteral(
-               "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 "
+               "select "
+               "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
+               "b.ck_sn=%1 "
                "where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>%2")
         .arg(SqlQuote(warehouse), SqlQuote(SelectedKey));
 }
@@ -81,13 +88,16 @@ QString componentGoodsSql(const QString& warehouse, const QString&) {
 // Every active goods, with or without stock, the source left out.
 QString productGoodsSql(const QString&, const QString&) {
     return QStringLiteral(
-               "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,a.g_kc as kc_sl,0 as kc_cbj from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' "
+               "select "
+               "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "a.g_cgpl,a.gc_sn,a.g_kc as kc_sl,0 as kc_cbj from jxc_goods a where a.g_jy=0 and "
+               "a.g_sn<>'00000000' "
                "and a.g_sn<>%1")
         .arg(SqlQuote(SelectedKey));
 }
 
-std::vector<DocListColumn> conversionColumns(const QString& p, const QString& date, const QString& goodsCaption) {
+std::vector<DocListColumn> conversionColumns(const QString& p, const QString& date,
+                                             const QString& goodsCaption) {
     return {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
             {p + date, QStringLiteral("开单日期"), 85},
             {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
@@ -140,14 +150,16 @@ DocWindowKind conversionKind(bool bundle) {
     l.remark.clear();
     k.savedLog = QStringLiteral("增加未审核") + word + QStringLiteral("单");
     k.deletedLog = QStringLiteral("删除商品") + word + QStringLiteral("单：");
-    k.askSaveChecked = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“") + word +
-                       QStringLiteral("查询”功能中取消审核！");
-    k.askSavePending = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + word +
-                       QStringLiteral("单，可以在“待审核") + word.left(1) + QStringLiteral("\r\n\r\n") + word.mid(1) +
-                       QStringLiteral("单”面板中，进行修改及审核操作！");
-    k.pendingHelp = QStringList{QStringLiteral("“待审核”的商品") + word + QStringLiteral("单只有变成“已审核”状态后，"),
-                                QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
-                                QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
+    k.askSaveChecked = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“") +
+                       word + QStringLiteral("查询”功能中取消审核！");
+    k.askSavePending =
+        QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的") + word +
+        QStringLiteral("单，可以在“待审核") + word.left(1) + QStringLiteral("\r\n\r\n") + word.mid(1) +
+        QStringLiteral("单”面板中，进行修改及审核操作！");
+    k.pendingHelp =
+        QStringList{QStringLiteral("“待审核”的商品") + word + QStringLiteral("单只有变成“已审核”状态后，"),
+                    QStringLiteral("才能使库存量、账务等信息发生变化。“已审核”状态"),
+                    QStringLiteral("的单据不允许再修改，“待审核”的允许修改。")};
     k.qtyRefusal = QStringLiteral("数量不能为0或负数！");
     k.barcodeEntry = false;
     if (bundle) {
@@ -158,9 +170,8 @@ DocWindowKind conversionKind(bool bundle) {
         k.stockRefusal = QStringLiteral("被捆绑商品的数量不能大于库存数量！");
         k.stockQuestion = k.stockRefusal;
         k.autoStockRefusal = QStringLiteral("被捆绑商品的数量不不足，不能添加！");
-        k.proposePrice = [](const QString& goods, const QString& warehouse, const QDate& date, const QString&, double) {
-            return GetAvgCost(goods, warehouse, DateText(date));
-        };
+        k.proposePrice = [](const QString& goods, const QString& warehouse, const QDate& date, const QString&,
+                            double) { return GetAvgCost(goods, warehouse, DateText(date)); };
         k.pickerGoodsSql = &componentGoodsSql;
         k.pickerClass = QStringLiteral("TF_Cfkb_Add2");
         k.pickerCaption = QStringLiteral("增加商品(捆绑商品)");
@@ -169,10 +180,11 @@ DocWindowKind conversionKind(bool bundle) {
         k.editorPriceLabel = QStringLiteral("捆绑成本：");
         // The bundle's cost follows its components.
         k.pendingTotals = [](const QString& number) {
-            Db().exec(QStringLiteral("update jxc_kbd set kb_cbj=(select ifnull(sum(kb_zje),0) from jxc_kbsp where "
-                                     "gl_djh=?1)/(case when kb_sl>0 then kb_sl else 1 end) where gl_djh=?1 and "
-                                     "kb_status=0"),
-                      {number});
+            Db().exec(
+                QStringLiteral("update jxc_kbd set kb_cbj=(select ifnull(sum(kb_zje),0) from jxc_kbsp where "
+                               "gl_djh=?1)/(case when kb_sl>0 then kb_sl else 1 end) where gl_djh=?1 and "
+                               "kb_status=0"),
+                {number});
         };
         k.pendingSql = [](const QString& key) { return conversionPendingSql("jxc_kbd", "kb_", key); };
         k.pendingLinesSql = [](const QString& n) { return conversionLinesSql("jxc_kbsp", n); };
@@ -191,7 +203,9 @@ DocWindowKind conversionKind(bool bundle) {
         k.proposePrice = [](const QString& goods, const QString&, const QDate&, const QString&, double) {
             const SplitSource s = CurrentSplitSource();
             if (s.coefficient != 0) return s.cost / s.coefficient;
-            return Db().scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods}).toDouble();
+            return Db()
+                .scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods})
+                .toDouble();
         };
         k.pickerGoodsSql = &productGoodsSql;
         k.pickerClass = QStringLiteral("TF_Cfkb_Add");
@@ -259,9 +273,13 @@ QString ConversionPage::table(const char* split, const char* bundle) const {
 }
 
 ConversionPage::ConversionPage(bool bundle, QWidget* parent)
-    : QWidget(parent), Q_Lines(&Db(), QStringLiteral("Q_Lines")), Q_Preview(&Db(), QStringLiteral("Q_Preview")),
-      Q_Goods(&Db(), QStringLiteral("Q_Goods")), Q_Shdj(&Db(), QStringLiteral("Q_Shdj")),
-      Q_Shsp(&Db(), QStringLiteral("Q_Shsp")), bundle_(bundle) {
+    : QWidget(parent),
+      Q_Lines(&Db(), QStringLiteral("Q_Lines")),
+      Q_Preview(&Db(), QStringLiteral("Q_Preview")),
+      Q_Goods(&Db(), QStringLiteral("Q_Goods")),
+      Q_Shdj(&Db(), QStringLiteral("Q_Shdj")),
+      Q_Shsp(&Db(), QStringLiteral("Q_Shsp")),
+      bundle_(bundle) {
     auto n = [bundle](const char* split, const char* kb) { return QString::fromLatin1(bundle ? kb : split); };
     setObjectName(n("cxTab1", "cxTab2"));
     auto* lay = new QVBoxLayout(this);
@@ -413,7 +431,8 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     cxGridLines->AddColumn(p + QStringLiteral("dj"), QStringLiteral("单价"), 70);
     cxGridLines->AddColumn(p + QStringLiteral("sl"), QStringLiteral("数量"), 70);
     cxGridLines->AddColumn(p + QStringLiteral("zje"), QStringLiteral("总金额"), 90);
-    cxGridLines->AddColumn(QStringLiteral("ck_name"), bundle ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"), 90);
+    cxGridLines->AddColumn(QStringLiteral("ck_name"),
+                           bundle ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"), 90);
     cxGridLines->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
     cxGridLines->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     s2->addWidget(cxGridLines, 1);
@@ -439,9 +458,11 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     step3->setObjectName(n("pnlStep3", "pnlKbStep3"));
     auto* s3 = new QVBoxLayout(step3);
     s3->setContentsMargins(0, 0, 0, 0);
-    auto* hint = new QLabel(bundle ? QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成捆绑。\r仓库金额与入库金额不相符时，差价将写入营业"
+    auto* hint = new QLabel(bundle ? QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成捆绑。\r仓库"
+                                                    "金额与入库金额不相符时，差价将写入营业"
                                                     "费用--捆绑差价中，可在营业情况表中查询。")
-                                   : QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成拆分。\r仓库金额与入库金额不相符时，差价将写入营业"
+                                   : QStringLiteral("在确定拆分结果没有错误后，点击“确定”按钮完成拆分。\r仓库"
+                                                    "金额与入库金额不相符时，差价将写入营业"
                                                     "费用--拆分差价中，可在营业情况表中查询。"),
                             step3);
     hint->setWordWrap(true);
@@ -456,7 +477,9 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     cxGridPreview->AddColumn(QStringLiteral("tmp_rksl"), QStringLiteral("入库数量"), 80);
     cxGridPreview->AddColumn(QStringLiteral("tmp_rkje"), QStringLiteral("入库金额"), 90);
     cxGridPreview->AddColumn(QStringLiteral("tmp_currkc"), QStringLiteral("当前库存数量"), 100);
-    cxGridPreview->AddColumn(QStringLiteral("tmp_kc"), bundle ? QStringLiteral("捆绑后库存数量") : QStringLiteral("拆分后库存数量"), 110);
+    cxGridPreview->AddColumn(QStringLiteral("tmp_kc"),
+                             bundle ? QStringLiteral("捆绑后库存数量") : QStringLiteral("拆分后库存数量"),
+                             110);
     cxGridPreview->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     s3->addWidget(cxGridPreview, 1);
     auto* b3 = new QHBoxLayout;
@@ -543,8 +566,8 @@ void ConversionPage::showGoodsPanel(bool show) {
 }
 
 void ConversionPage::setStepOne(bool enabled) {
-    for (QWidget* w : {static_cast<QWidget*>(comCk), static_cast<QWidget*>(tsl), static_cast<QWidget*>(dateCf),
-                       static_cast<QWidget*>(btnGoodsSele)})
+    for (QWidget* w : {static_cast<QWidget*>(comCk), static_cast<QWidget*>(tsl),
+                       static_cast<QWidget*>(dateCf), static_cast<QWidget*>(btnGoodsSele)})
         w->setEnabled(enabled);
 }
 
@@ -595,10 +618,12 @@ void ConversionPage::initPage() {
 
 void ConversionPage::openLines() {
     const DocWindowKind& k = Kind();
-    OpenQuery(Q_Lines, QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz,c.ck_name "
-                                      "from %1 a join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on "
-                                      "a.ck_sn=c.ck_sn where a.gl_djh=%2 and a.a_name=%3 order by b.id,a.id")
-                           .arg(k.lineTable, SqlQuote(gldjh->text()), SqlQuote(CurOperatorName)));
+    OpenQuery(Q_Lines,
+              QStringLiteral(
+                  "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz,c.ck_name "
+                  "from %1 a join jxc_goods b on a.g_sn=b.g_sn left join jxc_ckxx c on "
+                  "a.ck_sn=c.ck_sn where a.gl_djh=%2 and a.a_name=%3 order by b.id,a.id")
+                  .arg(k.lineTable, SqlQuote(gldjh->text()), SqlQuote(CurOperatorName)));
 }
 
 void ConversionPage::setButtons() {
@@ -620,7 +645,9 @@ void ConversionPage::setKbdZje() {
     const double divisor = qty > 0 ? qty : 1;
     // Every operator's lines under the number.
     const double total =
-        Db().scalar(QStringLiteral("select ifnull(sum(kb_zje),0) from jxc_kbsp where gl_djh=?1"), {gldjh->text()}).toDouble();
+        Db().scalar(QStringLiteral("select ifnull(sum(kb_zje),0) from jxc_kbsp where gl_djh=?1"),
+                    {gldjh->text()})
+            .toDouble();
     tcbjKb->SetValue(total / divisor);
     tzjeKb->SetValue(total);
 }
@@ -641,19 +668,23 @@ void ConversionPage::openGoods() {
     const QString w = EntryWarehouse();
     if (bundle_) {
         // A batch per row, of any warehouse, the goods already among the components left out.
-        OpenQuery(Q_Goods, QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.g_sccs,a.g_bzq,b.kc_cbj,"
-                                          "c.t_scrq,c.t_sl,c.ck_sn from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn join "
-                                          "jxc_tkc c on c.g_sn=b.g_sn and c.ck_sn=b.ck_sn where a.g_sn<>'00000000' and "
-                                          "a.g_jy=0 and a.g_sn not in (select g_sn from jxc_kbsp where gl_djh=%1) order by "
-                                          "a.g_sn,c.t_scrq")
-                               .arg(SqlQuote(gldjh->text())));
+        OpenQuery(
+            Q_Goods,
+            QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.g_sccs,a.g_bzq,b.kc_cbj,"
+                           "c.t_scrq,c.t_sl,c.ck_sn from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn join "
+                           "jxc_tkc c on c.g_sn=b.g_sn and c.ck_sn=b.ck_sn where a.g_sn<>'00000000' and "
+                           "a.g_jy=0 and a.g_sn not in (select g_sn from jxc_kbsp where gl_djh=%1) order by "
+                           "a.g_sn,c.t_scrq")
+                .arg(SqlQuote(gldjh->text())));
     } else {
-        OpenQuery(Q_Goods, QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.g_sccs,a.g_bzq,a.g_clxs,"
-                                          "b.kc_cbj,c.t_scrq,c.t_sl from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
-                                          "b.ck_sn=%1 join jxc_tkc c on c.g_sn=a.g_sn and c.ck_sn=%1 where "
-                                          "a.g_sn<>'00000000' and a.g_jy=0 and a.g_clxs>0 and a.g_sn not in (select g_sn "
-                                          "from jxc_cfsp where gl_djh=%2) order by a.g_sn,c.t_scrq")
-                               .arg(SqlQuote(w), SqlQuote(gldjh->text())));
+        OpenQuery(
+            Q_Goods,
+            QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.g_sccs,a.g_bzq,a.g_clxs,"
+                           "b.kc_cbj,c.t_scrq,c.t_sl from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
+                           "b.ck_sn=%1 join jxc_tkc c on c.g_sn=a.g_sn and c.ck_sn=%1 where "
+                           "a.g_sn<>'00000000' and a.g_jy=0 and a.g_clxs>0 and a.g_sn not in (select g_sn "
+                           "from jxc_cfsp where gl_djh=%2) order by a.g_sn,c.t_scrq")
+                .arg(SqlQuote(w), SqlQuote(gldjh->text())));
     }
 }
 
@@ -664,7 +695,8 @@ void ConversionPage::goodsFilter() {
         cxGridGoods->ClearFilter();
         return;
     }
-    cxGridGoods->SetQuickFilter(key, {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
+    cxGridGoods->SetQuickFilter(key,
+                                {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn")});
 }
 
 void ConversionPage::btnOkClick() {
@@ -682,14 +714,16 @@ void ConversionPage::btnOkClick() {
         kcsl->setText(QStringLiteral("0"));
         tcbjKb->SetValue(0);
         tzjeKb->SetValue(0);
-        db::Statement st(Db(), QStringLiteral("select kc_cbj,kc_sl from jxc_kcsp where g_sn=?1 and ck_sn=?2"));
+        db::Statement st(Db(),
+                         QStringLiteral("select kc_cbj,kc_sl from jxc_kcsp where g_sn=?1 and ck_sn=?2"));
         st.bindAll({code, EntryWarehouse()});
         if (st.step()) {
             kcsl->setText(db::ValueToText(st.value(1)));
             tcbjKb->SetValue(st.value(0).toDouble());
             tzjeKb->SetValue(tsl->Value() * st.value(0).toDouble());
         }
-        const QDate d = QDate::fromString(cxGridGoods->Text(row, QStringLiteral("t_scrq")), QStringLiteral("yyyy-MM-dd"));
+        const QDate d =
+            QDate::fromString(cxGridGoods->Text(row, QStringLiteral("t_scrq")), QStringLiteral("yyyy-MM-dd"));
         scrqKb->setDate(d.isValid() ? d : Today());
         setKbdZje();
     } else {
@@ -712,8 +746,9 @@ void ConversionPage::btnExitClick() {
 void ConversionPage::comCkChange() {
     if (initialising_ || tsp->text().trimmed().isEmpty()) return;
     const QString code = SafeNoteText(tsp->text().trimmed());
-    db::Statement st(Db(), QStringLiteral("select a.g_name,a.g_sccs,a.g_bzq,a.gg_name,a.dw_name,b.kc_sl,b.kc_cbj from "
-                                          "jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn where b.ck_sn=?1 and a.g_sn=?2"));
+    db::Statement st(
+        Db(), QStringLiteral("select a.g_name,a.g_sccs,a.g_bzq,a.gg_name,a.dw_name,b.kc_sl,b.kc_cbj from "
+                             "jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn where b.ck_sn=?1 and a.g_sn=?2"));
     st.bindAll({EntryWarehouse(), code});
     const bool found = st.step();
     if (bundle_) {
@@ -756,7 +791,8 @@ void ConversionPage::tslChange() {
         if (q > 0) tcbjKb->SetValue(tzjeKb->Value() / q);
         return;
     }
-    if (!cbj->text().isEmpty() && !kcsl->text().isEmpty()) zje->setText(db::FormatReal(cbj->text().toDouble() * q));
+    if (!cbj->text().isEmpty() && !kcsl->text().isEmpty())
+        zje->setText(db::FormatReal(cbj->text().toDouble() * q));
     if (chosen_.isEmpty()) return;
     // Every product of a split carries the coefficient times the split quantity.
     db::Transaction tx(Db());
@@ -782,7 +818,8 @@ void ConversionPage::btnAddClick() {
         return;
     }
     if (tsl->Value() <= 0) {
-        MsgInfo(bundle_ ? QStringLiteral("捆绑成的商品数量必须大于0！") : QStringLiteral("被拆分商品数量必须大于0！"));
+        MsgInfo(bundle_ ? QStringLiteral("捆绑成的商品数量必须大于0！")
+                        : QStringLiteral("被拆分商品数量必须大于0！"));
         return;
     }
     SetActiveDocHost(this);
@@ -852,30 +889,36 @@ void ConversionPage::btnNextClick() {
         db::Database& d = Db();
         db::Transaction tx(d);
         d.exec(QStringLiteral("delete from jxc_cfsptmp where a_name=?1"), {CurOperatorName});
-        db::Statement ins(d, QStringLiteral("insert into jxc_cfsptmp (g_sn,g_name,tmp_cksl,tmp_ckje,tmp_rksl,tmp_rkje,"
-                                            "tmp_currkc,tmp_kc,a_name,t_ph,t_scrq) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,'','')"));
+        db::Statement ins(
+            d, QStringLiteral(
+                   "insert into jxc_cfsptmp (g_sn,g_name,tmp_cksl,tmp_ckje,tmp_rksl,tmp_rkje,"
+                   "tmp_currkc,tmp_kc,a_name,t_ph,t_scrq) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,'','')"));
         const double current = kcsl->text().toDouble();
         if (bundle_)
-            ins.execute({chosen_, gname->text(), 0, 0, q, q * tcbjKb->Value(), current, current + q, CurOperatorName});
+            ins.execute({chosen_, gname->text(), 0, 0, q, q * tcbjKb->Value(), current, current + q,
+                         CurOperatorName});
         else
-            ins.execute({chosen_, gname->text(), q, zje->text().toDouble(), 0, 0, current, current - q, CurOperatorName});
+            ins.execute({chosen_, gname->text(), q, zje->text().toDouble(), 0, 0, current, current - q,
+                         CurOperatorName});
         const QString p = bundle_ ? QStringLiteral("kb_") : QStringLiteral("cf_");
         for (int i = 1; i <= Q_Lines.RecordCount(); ++i) {
             Q_Lines.SetRecNo(i);
             const QString goods = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
             const double qty = Q_Lines.FieldByName(p + QStringLiteral("sl")).AsFloat();
             const double amount = Q_Lines.FieldByName(p + QStringLiteral("zje")).AsFloat();
-            const double stock = GetStockQty(Q_Lines.FieldByName(QStringLiteral("ck_sn")).AsString(), goods).toDouble();
+            const double stock =
+                GetStockQty(Q_Lines.FieldByName(QStringLiteral("ck_sn")).AsString(), goods).toDouble();
             if (bundle_)
-                ins.execute({goods, Q_Lines.FieldByName(QStringLiteral("g_name")).AsString(), qty, amount, 0, 0, stock,
-                             stock - qty, CurOperatorName});
+                ins.execute({goods, Q_Lines.FieldByName(QStringLiteral("g_name")).AsString(), qty, amount, 0,
+                             0, stock, stock - qty, CurOperatorName});
             else
-                ins.execute({goods, Q_Lines.FieldByName(QStringLiteral("g_name")).AsString(), 0, 0, qty, amount, stock,
-                             stock + qty, CurOperatorName});
+                ins.execute({goods, Q_Lines.FieldByName(QStringLiteral("g_name")).AsString(), 0, 0, qty,
+                             amount, stock, stock + qty, CurOperatorName});
         }
         tx.commit();
     }
-    OpenQuery(Q_Preview, QStringLiteral("select * from jxc_cfsptmp where a_name=%1 order by id").arg(SqlQuote(CurOperatorName)));
+    OpenQuery(Q_Preview, QStringLiteral("select * from jxc_cfsptmp where a_name=%1 order by id")
+                             .arg(SqlQuote(CurOperatorName)));
     steps_->setCurrentIndex(1);
     setStepOne(false);
 }
@@ -911,9 +954,11 @@ bool ConversionPage::btnSaveClick() {
         // Another operator's lines or a saved header under the number: the document moves to
         // a fresh one, so that two operators' documents never merge.
         const bool taken =
-            !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 limit 1").arg(k.headerTable), {number}).isNull() ||
-            !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name<>?2 limit 1").arg(k.lineTable),
-                      {number, CurOperatorName})
+            !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 limit 1").arg(k.headerTable), {number})
+                 .isNull() ||
+            !d.scalar(
+                  QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name<>?2 limit 1").arg(k.lineTable),
+                  {number, CurOperatorName})
                  .isNull();
         if (taken) {
             QString fresh = GetNewDjh(k.lineTable, k.key, k.prefix, date);
@@ -923,16 +968,18 @@ bool ConversionPage::btnSaveClick() {
                    {fresh, number, CurOperatorName});
             number = fresh;
         }
-        lineCount = d.scalar(QStringLiteral("select count(*) from %1 where gl_djh=?1 and a_name=?2").arg(k.lineTable),
-                             {number, CurOperatorName})
-                        .toInt();
+        lineCount =
+            d.scalar(QStringLiteral("select count(*) from %1 where gl_djh=?1 and a_name=?2").arg(k.lineTable),
+                     {number, CurOperatorName})
+                .toInt();
         const double cost = bundle_ ? tcbjKb->Value() : cbj->text().toDouble();
         const QString batch = bundle_ ? DateText(scrqKb->date()) : scrq->text();
-        d.exec(QStringLiteral("insert into %1 (gl_djh,ck_sn,%2,g_sn,%3cbj,%3sl,%3note,u_sn,a_name,%3status,%3checker,"
-                              "%3chkrq,t_ph,t_scrq) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,0,'','','',?10)")
+        d.exec(QStringLiteral(
+                   "insert into %1 (gl_djh,ck_sn,%2,g_sn,%3cbj,%3sl,%3note,u_sn,a_name,%3status,%3checker,"
+                   "%3chkrq,t_ph,t_scrq) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,0,'','','',?10)")
                    .arg(k.headerTable, k.header.date, p),
-               {number, warehouse, date, chosen_, cost, tsl->Value(), tnote->text().trimmed(), handler, CurOperatorName,
-                batch});
+               {number, warehouse, date, chosen_, cost, tsl->Value(), tnote->text().trimmed(), handler,
+                CurOperatorName, batch});
         headerId = d.lastInsertRowId();
         if (!checkOnSave) WriteLog(QStringLiteral("%1%2，共%3种商品").arg(k.savedLog, number).arg(lineCount));
         tx.commit();
@@ -978,8 +1025,8 @@ void ConversionPage::btnPrinClick() {
 }
 
 bool ConversionPage::HasUnsavedLines() const {
-    return !Db()
-                .scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name=?2 limit 1").arg(Kind().lineTable),
+    return !Db().scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name=?2 limit 1")
+                            .arg(Kind().lineTable),
                         {gldjh->text(), CurOperatorName})
                 .isNull();
 }
@@ -1046,15 +1093,20 @@ void TF_Cfkb::FormActivate() {
             p->cxGridLines->SetColumnAllowed(QString::fromLatin1(f), RightShowCost);
         SetQtyEditFormat(p->tsl);
         SetQtyColumnFormat(p->cxGridLines, p->IsBundle() ? QStringLiteral("kb_sl") : QStringLiteral("cf_sl"));
-        SetAmountColumnFormat(p->cxGridLines, p->IsBundle() ? QStringLiteral("kb_dj") : QStringLiteral("cf_dj"));
-        SetAmountColumnFormat(p->cxGridLines, p->IsBundle() ? QStringLiteral("kb_zje") : QStringLiteral("cf_zje"));
-        SetQtySummaryFormat(p->cxGridLines, p->IsBundle() ? QStringLiteral("kb_sl") : QStringLiteral("cf_sl"));
-        SetAmountSummaryFormat(p->cxGridLines, p->IsBundle() ? QStringLiteral("kb_zje") : QStringLiteral("cf_zje"));
+        SetAmountColumnFormat(p->cxGridLines,
+                              p->IsBundle() ? QStringLiteral("kb_dj") : QStringLiteral("cf_dj"));
+        SetAmountColumnFormat(p->cxGridLines,
+                              p->IsBundle() ? QStringLiteral("kb_zje") : QStringLiteral("cf_zje"));
+        SetQtySummaryFormat(p->cxGridLines,
+                            p->IsBundle() ? QStringLiteral("kb_sl") : QStringLiteral("cf_sl"));
+        SetAmountSummaryFormat(p->cxGridLines,
+                               p->IsBundle() ? QStringLiteral("kb_zje") : QStringLiteral("cf_zje"));
         p->cxGridPreview->SetColumnAllowed(QStringLiteral("tmp_ckje"), RightShowCost);
         p->cxGridPreview->SetColumnAllowed(QStringLiteral("tmp_rkje"), RightShowCost);
         for (const char* f : {"tmp_cksl", "tmp_rksl", "tmp_currkc", "tmp_kc"})
             SetQtyColumnFormat(p->cxGridPreview, QString::fromLatin1(f));
-        for (const char* f : {"tmp_ckje", "tmp_rkje"}) SetAmountColumnFormat(p->cxGridPreview, QString::fromLatin1(f));
+        for (const char* f : {"tmp_ckje", "tmp_rkje"})
+            SetAmountColumnFormat(p->cxGridPreview, QString::fromLatin1(f));
     }
     for (QWidget* w : {static_cast<QWidget*>(pageCf->cbj), static_cast<QWidget*>(pageCf->zje),
                        static_cast<QWidget*>(pageKb->tcbjKb), static_cast<QWidget*>(pageKb->tzjeKb)})

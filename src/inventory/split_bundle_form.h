@@ -104,16 +104,16 @@ public:
     QToolButton* btnGoodsSele;
     QLabel* gname;
     QLabel* kcsl;
-    QLabel* cbj;          // split: the source cost
-    NumberEdit* tcbjKb;   // bundle: the bundle cost
-    QLabel* zje;          // split: the split total
-    NumberEdit* tzjeKb;   // bundle: the total
+    QLabel* cbj;         // split: the source cost
+    NumberEdit* tcbjKb;  // bundle: the bundle cost
+    QLabel* zje;         // split: the split total
+    NumberEdit* tzjeKb;  // bundle: the total
     QLabel* ggname;
     QLabel* dwname;
     QLabel* gsccs;
     QLabel* gbzq;
-    QLabel* scrq;         // split: the source batch's production date
-    QDateEdit* scrqKb;    // bundle: the bundle batch's production date
+    QLabel* scrq;       // split: the source batch's production date
+    QDateEdit* scrqKb;  // bundle: the bundle batch's production date
     NumberEdit* tsl;
     DataGrid* cxGridLines;
     QPushButton* btnAdd;

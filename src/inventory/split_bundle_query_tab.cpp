@@ -39,7 +39,8 @@ ConversionQueryTab::ConversionQueryTab(bool bundle, QWidget* parent) : QWidget(p
                    {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
                     {date, bundle ? QStringLiteral("捆绑日期") : QStringLiteral("拆分日期"), 85},
                     {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-                    {QStringLiteral("g_name"), bundle ? QStringLiteral("捆绑成的商品") : QStringLiteral("被拆分商品"), 140},
+                    {QStringLiteral("g_name"),
+                     bundle ? QStringLiteral("捆绑成的商品") : QStringLiteral("被拆分商品"), 140},
                     {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 90},
                     {p + QStringLiteral("cbj"), QStringLiteral("成本价"), 70, QueryColumnKind::Amount},
                     {p + QStringLiteral("sl"), QStringLiteral("数量"), 70, QueryColumnKind::Qty, true},
@@ -49,36 +50,43 @@ ConversionQueryTab::ConversionQueryTab(bool bundle, QWidget* parent) : QWidget(p
                     {p + QStringLiteral("chkrq"), QStringLiteral("审核日期"), 85}},
                    QStringLiteral("gl_djh")};
     docs.statement = [bundle, p, date](const QueryFilter& f) {
-        QString sql = QStringLiteral(
-                          "select a.*,a.%2cbj*a.%2sl as zje,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,c.ck_name,"
-                          "d.u_name from %1 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn join "
-                          "jxc_user d on a.u_sn=d.u_sn where a.%2status=1 and a.%3>=%4 and a.%3<=%5")
-                          .arg(bundle ? QStringLiteral("jxc_kbd") : QStringLiteral("jxc_cfd"), p, date,
-                               SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+        QString sql =
+            QStringLiteral(
+                "select a.*,a.%2cbj*a.%2sl as zje,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.color_name,c.ck_name,"
+                "d.u_name from %1 a join jxc_goods b on a.g_sn=b.g_sn join jxc_ckxx c on a.ck_sn=c.ck_sn "
+                "join "
+                "jxc_user d on a.u_sn=d.u_sn where a.%2status=1 and a.%3>=%4 and a.%3<=%5")
+                .arg(bundle ? QStringLiteral("jxc_kbd") : QStringLiteral("jxc_cfd"), p, date,
+                     SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
         if (KindWarehouseBound(SplitKind()))
             sql += QStringLiteral(" and c.ck_asn like %1").arg(SqlQuoteContains(CurOperatorSn));
         if (!f.key.isEmpty())
-            sql += QStringLiteral(" and (b.g_name like %1 or b.g_jm like %1 or b.g_sn like %1 or b.gg_name like %1)")
+            sql += QStringLiteral(
+                       " and (b.g_name like %1 or b.g_jm like %1 or b.g_sn like %1 or b.gg_name like %1)")
                        .arg(SqlQuoteContains(f.key));
-        if (!filterWarehouse.isEmpty()) sql += QStringLiteral(" and a.ck_sn=%1").arg(SqlQuote(filterWarehouse));
+        if (!filterWarehouse.isEmpty())
+            sql += QStringLiteral(" and a.ck_sn=%1").arg(SqlQuote(filterWarehouse));
         if (!filterHandler.isEmpty()) sql += QStringLiteral(" and a.u_sn=%1").arg(SqlQuote(filterHandler));
         return sql + QStringLiteral(" order by a.gl_djh desc");
     };
-    docs.detail = {bundle ? QStringLiteral("cxGrid34") : QStringLiteral("cxGrid32"),
-                   bundle ? QStringLiteral("Q_Kbcx1") : QStringLiteral("Q_Cfcx1"),
-                   {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-                    {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
-                    {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-                    {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-                    {p + QStringLiteral("dj"), QStringLiteral("单价"), 70, QueryColumnKind::Amount},
-                    {p + QStringLiteral("sl"), QStringLiteral("数量"), 70, QueryColumnKind::Qty, true},
-                    {p + QStringLiteral("zje"), QStringLiteral("总金额"), 90, QueryColumnKind::Amount, true},
-                    {QStringLiteral("ck_name"), bundle ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"), 90},
-                    {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85}},
-                   QStringLiteral("g_sn")};
+    docs.detail = {
+        bundle ? QStringLiteral("cxGrid34") : QStringLiteral("cxGrid32"),
+        bundle ? QStringLiteral("Q_Kbcx1") : QStringLiteral("Q_Cfcx1"),
+        {{QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+         {QStringLiteral("g_name"), QStringLiteral("商品名称"), 150},
+         {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+         {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+         {p + QStringLiteral("dj"), QStringLiteral("单价"), 70, QueryColumnKind::Amount},
+         {p + QStringLiteral("sl"), QStringLiteral("数量"), 70, QueryColumnKind::Qty, true},
+         {p + QStringLiteral("zje"), QStringLiteral("总金额"), 90, QueryColumnKind::Amount, true},
+         {QStringLiteral("ck_name"), bundle ? QStringLiteral("出库仓库") : QStringLiteral("入库仓库"), 90},
+         {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85}},
+        QStringLiteral("g_sn")};
     docs.detailStatement = [bundle](db::Query& doc) {
-        return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from %1 a join jxc_goods b "
-                              "on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.gl_djh=%2 order by a.id")
+        return QStringLiteral(
+                   "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,c.ck_name from %1 a join jxc_goods "
+                   "b "
+                   "on a.g_sn=b.g_sn left join jxc_ckxx c on a.ck_sn=c.ck_sn where a.gl_djh=%2 order by a.id")
             .arg(bundle ? QStringLiteral("jxc_kbsp") : QStringLiteral("jxc_cfsp"),
                  SqlQuote(doc.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
@@ -99,9 +107,12 @@ ConversionQueryTab::ConversionQueryTab(bool bundle, QWidget* parent) : QWidget(p
     views.push_back(std::move(docs));
     page_ = new QueryPage(o, std::move(views), this);
     lay->addWidget(page_);
-    btn_Cx = page_->AddCommand(QStringLiteral("btn_Cx"), QStringLiteral("高级查询"), [this] { btn_CxClick(); });
-    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
-    btn_ChaKan = page_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+    btn_Cx =
+        page_->AddCommand(QStringLiteral("btn_Cx"), QStringLiteral("高级查询"), [this] { btn_CxClick(); });
+    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
+                                  [this] { btn_UnChkClick(); });
+    btn_ChaKan = page_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
+                                   [this] { btn_ChaKanClick(); });
 }
 
 void ConversionQueryTab::Enter() {

@@ -2,8 +2,8 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
-#include "common/numbering.h"
 #include "common/login_state.h"
+#include "common/numbering.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -19,8 +19,8 @@
 #include "posting/conversion_posting.h"
 
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TF_Kcpd* F_Kcpd = nullptr;
@@ -29,7 +29,8 @@ namespace {
 
 QString stocktakePendingSql(const QString& key) {
     QString sql = QStringLiteral(
-        "select a.*,a.pd_sl-a.kc_sl as cysl,b.ck_name,c.u_name from jxc_kcpd a join jxc_ckxx b on a.ck_sn=b.ck_sn left "
+        "select a.*,a.pd_sl-a.kc_sl as cysl,b.ck_name,c.u_name from jxc_kcpd a join jxc_ckxx b on "
+        "a.ck_sn=b.ck_sn left "
         "join jxc_user c on a.u_sn=c.u_sn where a.pd_status=0");
     if (KindWarehouseBound(StocktakeKind()))
         sql += QStringLiteral(" and b.ck_asn like %1").arg(SqlQuoteContains(CurOperatorSn));
@@ -39,7 +40,8 @@ QString stocktakePendingSql(const QString& key) {
 
 QString stocktakeLinesSql(const QString& number) {
     return QStringLiteral(
-               "select a.*,a.pd_sl-a.kc_sl as cysl,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs from jxc_kcpdsp a "
+               "select a.*,a.pd_sl-a.kc_sl as cysl,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs from "
+               "jxc_kcpdsp a "
                "join jxc_goods b on a.g_sn=b.g_sn where a.gl_djh=%1 order by a.id desc")
         .arg(SqlQuote(number));
 }
@@ -74,12 +76,14 @@ DocWindowKind stocktakeKind() {
     k.askSaveChecked = QStringLiteral(
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存盘点查询”功能中取消审核！");
     k.askSavePending = QStringLiteral(
-        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及"
+        "单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”"
+        "面板中，进行修改及"
         "审核操作！");
-    k.askCheckAll =
-        QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
-    k.pendingHelp = QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的盘点单只有变成“已审核”状态后，"),
-                                QStringLiteral("才能使库存量发生变化。")};
+    k.askCheckAll = QStringLiteral(
+        "您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.pendingHelp =
+        QStringList{QStringLiteral("说明："), QStringLiteral("“待审核”的盘点单只有变成“已审核”状态后，"),
+                    QStringLiteral("才能使库存量发生变化。")};
     // The counted lines stand for batches: no stock is held against them.
     k.takesStock = true;
     k.holdsStock = false;
@@ -95,10 +99,12 @@ DocWindowKind stocktakeKind() {
     };
     k.pendingCheckGuard = &StocktakeCheckRefusal;
     k.pendingTotals = [](const QString& number) {
-        Db().exec(QStringLiteral("update jxc_kcpd set pd_sl=(select ifnull(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=?1),"
-                                 "kc_sl=(select ifnull(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?1) where gl_djh=?1 and "
-                                 "pd_status=0"),
-                  {number});
+        Db().exec(
+            QStringLiteral(
+                "update jxc_kcpd set pd_sl=(select ifnull(sum(pd_sl),0) from jxc_kcpdsp where gl_djh=?1),"
+                "kc_sl=(select ifnull(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?1) where gl_djh=?1 and "
+                "pd_status=0"),
+            {number});
     };
     k.editorClass = QStringLiteral("TF_Kcpd_Sele");
     k.editorCaption = QStringLiteral("盘点商品设置");
@@ -174,11 +180,12 @@ TF_Kcpd::TF_Kcpd() : DocumentForm(StocktakeKind()) {
 
 void TF_Kcpd::initTab() {
     // The lines of the number drawn now are a leftover of an earlier opening.
-    const QString number =
-        GetNewDjh(StocktakeKind().headerTable, StocktakeKind().key, StocktakeKind().prefix, DateText(Today()));
+    const QString number = GetNewDjh(StocktakeKind().headerTable, StocktakeKind().key, StocktakeKind().prefix,
+                                     DateText(Today()));
     {
         db::Transaction tx(Db());
-        Db().exec(QStringLiteral("delete from jxc_kcpdsp where gl_djh=?1 and a_name=?2"), {number, CurOperatorName});
+        Db().exec(QStringLiteral("delete from jxc_kcpdsp where gl_djh=?1 and a_name=?2"),
+                  {number, CurOperatorName});
         tx.commit();
     }
     DocumentForm::initTab();
@@ -195,7 +202,9 @@ void TF_Kcpd::updateBottomJe() {
     btnDel->setVisible(lines);
     btnPrin->setVisible(lines && !StrIsTrue(ParamBcqdy));
     comCk->setEnabled(!lines);
-    db::Statement st(Db(), QStringLiteral("select ifnull(sum(pd_sl),0),ifnull(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?1"));
+    db::Statement st(
+        Db(),
+        QStringLiteral("select ifnull(sum(pd_sl),0),ifnull(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?1"));
     st.bind(1, jsn->text());
     double counted = 0, book = 0;
     if (st.step()) {
@@ -207,7 +216,9 @@ void TF_Kcpd::updateBottomJe() {
 }
 
 void TF_Kcpd::AfterHeaderAppended(const QString& number, qint64 headerId) {
-    db::Statement st(Db(), QStringLiteral("select ifnull(sum(pd_sl),0),ifnull(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?1"));
+    db::Statement st(
+        Db(),
+        QStringLiteral("select ifnull(sum(pd_sl),0),ifnull(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=?1"));
     st.bind(1, number);
     double counted = 0, book = 0;
     if (st.step()) {

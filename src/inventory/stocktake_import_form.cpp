@@ -37,7 +37,8 @@ TwoStepImportText stocktakeImportText() {
 }  // namespace
 
 TF_Kcpd_Import::TF_Kcpd_Import()
-    : TwoStepImportForm(QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), stocktakeImportText()),
+    : TwoStepImportForm(QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"),
+                        stocktakeImportText()),
       Q_JhImport(&Db(), QStringLiteral("Q_JhImport")) {
     DataGrid* grid = RowsGrid();
     grid->AddColumn(QStringLiteral("mark"), QString(), 30);
@@ -83,11 +84,14 @@ bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
     db::Database& d = Db();
     db::Transaction tx(d);
     ClearTempLines();
-    db::Statement stage(d, QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dj,ts_zje,ts_je,ts_dzl,ghs_sn,ts_note,"
-                                          "a_name) values (?1,?2,?3,?4,?5,1,?6,?7,?8)"));
+    db::Statement stage(
+        d, QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dj,ts_zje,ts_je,ts_dzl,ghs_sn,ts_note,"
+                          "a_name) values (?1,?2,?3,?4,?5,1,?6,?7,?8)"));
     db::Statement goods(d, QStringLiteral("select 1 from jxc_goods where g_sn=?1"));
-    db::Statement stock(d, QStringLiteral("select kc_cbj,kc_sl,kc_zsl from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"));
-    db::Statement staged(d, QStringLiteral("select 1 from jxc_tempspxf where a_name=?1 and g_sn=?2 and ghs_sn='0' limit 1"));
+    db::Statement stock(
+        d, QStringLiteral("select kc_cbj,kc_sl,kc_zsl from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"));
+    db::Statement staged(
+        d, QStringLiteral("select 1 from jxc_tempspxf where a_name=?1 and g_sn=?2 and ghs_sn='0' limit 1"));
     db::Statement counted(d, QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?1 and g_sn=?2 limit 1"));
     int failed = 0;
     for (const std::vector<QVariant>& cells : sheet.rows) {
@@ -122,8 +126,8 @@ bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
         if (status == 0 && (staged.step() || counted.step())) fail("该商品已加入，不能重复加入！");
         if (status != 0) ++failed;
         // An empty quantity stays empty (null).
-        stage.execute({code, number_ ? QVariant(qty) : QVariant(), cost, book, bookAll, QString::number(status), note,
-                       CurOperatorName});
+        stage.execute({code, number_ ? QVariant(qty) : QVariant(), cost, book, bookAll,
+                       QString::number(status), note, CurOperatorName});
     }
     tx.commit();
     rowsRead_ = int(sheet.rows.size());
@@ -133,11 +137,13 @@ bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
 }
 
 void TF_Kcpd_Import::OpenRows() {
-    OpenQuery(Q_JhImport,
-              QStringLiteral("select a.*,case when a.ghs_sn='0' then '√' when a.ghs_sn='1' then '!' else '×' end as mark,"
-                             "b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
-                             "a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
-                  .arg(SqlQuote(CurOperatorName)));
+    OpenQuery(
+        Q_JhImport,
+        QStringLiteral(
+            "select a.*,case when a.ghs_sn='0' then '√' when a.ghs_sn='1' then '!' else '×' end as mark,"
+            "b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
+            "a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
+            .arg(SqlQuote(CurOperatorName)));
 }
 
 void TF_Kcpd_Import::btnImportClick() {
@@ -156,10 +162,12 @@ void TF_Kcpd_Import::btnImportClick() {
         if (number != shown)
             d.exec(QStringLiteral("update jxc_kcpdsp set gl_djh=?1 where gl_djh=?2 and a_name=?3"),
                    {number, shown, CurOperatorName});
-        d.exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_scrq) select "
-                              "?1,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,2),ts_je,'' from jxc_tempspxf "
-                              "where a_name=?2 and ghs_sn='0' order by id"),
-               {number, CurOperatorName});
+        d.exec(
+            QStringLiteral(
+                "insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_scrq) select "
+                "?1,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,2),ts_je,'' from jxc_tempspxf "
+                "where a_name=?2 and ghs_sn='0' order by id"),
+            {number, CurOperatorName});
         ClearTempLines();
         tx.commit();
     }
@@ -167,7 +175,10 @@ void TF_Kcpd_Import::btnImportClick() {
     rowsRead_ = 0;
     failed_ = 0;
     Q_JhImport.Close();
-    MsgInfo(QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条").arg(read).arg(read - failed).arg(failed));
+    MsgInfo(QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
+                .arg(read)
+                .arg(read - failed)
+                .arg(failed));
     host->OpenEntryLines(number);
     host->EntryLinesChanged();
     close();

@@ -39,7 +39,9 @@ QString stocktakeWarehouse() {
     if (!host) return {};
     if (onPendingStocktake()) {
         db::Query& pending = host->PendingHeaders();
-        return pending.Active() && !pending.IsEmpty() ? pending.FieldByName(QStringLiteral("ck_sn")).AsString() : QString();
+        return pending.Active() && !pending.IsEmpty()
+                   ? pending.FieldByName(QStringLiteral("ck_sn")).AsString()
+                   : QString();
     }
     return host->EntryWarehouse();
 }
@@ -48,7 +50,8 @@ QString pendingStocktakeNumber() {
     DocHost* host = ActiveDocHost();
     if (!host) return {};
     db::Query& pending = host->PendingHeaders();
-    return pending.Active() && !pending.IsEmpty() ? pending.FieldByName(QStringLiteral("gl_djh")).AsString() : QString();
+    return pending.Active() && !pending.IsEmpty() ? pending.FieldByName(QStringLiteral("gl_djh")).AsString()
+                                                  : QString();
 }
 
 // The value of a difference: rounded to ParamJews decimals when ParamZjews is on.
@@ -70,7 +73,8 @@ QLabel* stocktakeValueLabel(QWidget* parent, const QString& name) {
 // ------------------------------------------------------------------ picker
 
 TF_Kcpd_Add::TF_Kcpd_Add()
-    : FormBase(QStringLiteral("TF_Kcpd_Add"), QStringLiteral("盘点商品添加")), Q_GoodsJh(&Db(), QStringLiteral("Q_GoodsJh")),
+    : FormBase(QStringLiteral("TF_Kcpd_Add"), QStringLiteral("盘点商品添加")),
+      Q_GoodsJh(&Db(), QStringLiteral("Q_GoodsJh")),
       Q_Picked(&Db(), QStringLiteral("Q_Picked")) {
     auto* lay = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;
@@ -139,8 +143,10 @@ TF_Kcpd_Add::TF_Kcpd_Add()
     connect(btnDelAll, &QPushButton::clicked, this, &TF_Kcpd_Add::btnDelAllClick);
     connect(btnOK, &QPushButton::clicked, this, &TF_Kcpd_Add::btnOKClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::close);
-    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this, &TF_Kcpd_Add::btnSeleClick);
-    connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this, &TF_Kcpd_Add::btnDelClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_F8), this), &QShortcut::activated, this,
+            &TF_Kcpd_Add::btnSeleClick);
+    connect(new QShortcut(QKeySequence(Qt::Key_Delete), this), &QShortcut::activated, this,
+            &TF_Kcpd_Add::btnDelClick);
 }
 
 void TF_Kcpd_Add::FormActivate() {
@@ -163,17 +169,20 @@ void TF_Kcpd_Add::FormActivate() {
 }
 
 void TF_Kcpd_Add::LoadBatches() {
-    OpenQuery(Q_GoodsJh,
-              QStringLiteral("select a.id,a.g_sn,a.t_scrq,a.t_sl as kc_sl,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.g_sptm,"
-                             "b.color_name,b.gc_sn from jxc_tkc a join jxc_goods b on a.g_sn=b.g_sn where a.ck_sn=%1 and "
-                             "a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000' order by a.g_sn,a.t_scrq")
-                  .arg(SqlQuote(warehouse_)));
+    OpenQuery(
+        Q_GoodsJh,
+        QStringLiteral(
+            "select a.id,a.g_sn,a.t_scrq,a.t_sl as kc_sl,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.g_sptm,"
+            "b.color_name,b.gc_sn from jxc_tkc a join jxc_goods b on a.g_sn=b.g_sn where a.ck_sn=%1 and "
+            "a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000' order by a.g_sn,a.t_scrq")
+            .arg(SqlQuote(warehouse_)));
 }
 
 void TF_Kcpd_Add::OpenPicked() {
-    OpenQuery(Q_Picked, QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_tempspxf a join "
-                                       "jxc_goods b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id desc")
-                            .arg(SqlQuote(CurOperatorName)));
+    OpenQuery(Q_Picked,
+              QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_tempspxf a join "
+                             "jxc_goods b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id desc")
+                  .arg(SqlQuote(CurOperatorName)));
 }
 
 void TF_Kcpd_Add::tkeyChange() {
@@ -199,13 +208,15 @@ QString TF_Kcpd_Add::targetNumber(bool claim) const {
 
 bool TF_Kcpd_Add::alreadyTaken(const QString& goods, const QString& date) const {
     db::Database& d = Db();
-    if (!d.scalar(QStringLiteral("select 1 from jxc_tempspxf where a_name=?1 and g_sn=?2 and t_scrq=?3 limit 1"),
-                  {CurOperatorName, goods, date})
+    if (!d.scalar(
+              QStringLiteral("select 1 from jxc_tempspxf where a_name=?1 and g_sn=?2 and t_scrq=?3 limit 1"),
+              {CurOperatorName, goods, date})
              .isNull())
         return true;
     // A batch the document already counts would count twice.
-    return !d.scalar(QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?1 and g_sn=?2 and t_scrq=?3 limit 1"),
-                     {targetNumber(false), goods, date})
+    return !d.scalar(
+                 QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?1 and g_sn=?2 and t_scrq=?3 limit 1"),
+                 {targetNumber(false), goods, date})
                 .isNull();
 }
 
@@ -246,12 +257,14 @@ void TF_Kcpd_Add::AutoSelect() {
     }
     const double book = cxGridView->Cell(row, QStringLiteral("kc_sl")).toDouble();
     const double cost =
-        Db().scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"), {goods, warehouse_})
+        Db().scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"),
+                    {goods, warehouse_})
             .toDouble();
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_dzl,ts_zje,ts_je,a_name,t_scrq) values "
-                             "(?1,?2,?2,?3,0,0,?4,?5)"),
-              {goods, book, cost, CurOperatorName, date});
+    Db().exec(
+        QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_dzl,ts_zje,ts_je,a_name,t_scrq) values "
+                       "(?1,?2,?2,?3,0,0,?4,?5)"),
+        {goods, book, cost, CurOperatorName, date});
     tx.commit();
     OpenPicked();
 }
@@ -305,10 +318,12 @@ void TF_Kcpd_Add::btnOKClick() {
         if (!pending && number != shown)
             d.exec(QStringLiteral("update jxc_kcpdsp set gl_djh=?1 where gl_djh=?2 and a_name=?3"),
                    {number, shown, CurOperatorName});
-        d.exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh,pd_sl,kc_sl,g_sn,a_name,pd_dj,pd_zje,t_scrq,kc_zsl) select "
-                              "?1,ts_sl,ts_dj,g_sn,a_name,ts_dzl,ts_zje,t_scrq,ts_je from jxc_tempspxf where a_name=?2 "
-                              "order by id"),
-               {number, CurOperatorName});
+        d.exec(
+            QStringLiteral(
+                "insert into jxc_kcpdsp (gl_djh,pd_sl,kc_sl,g_sn,a_name,pd_dj,pd_zje,t_scrq,kc_zsl) select "
+                "?1,ts_sl,ts_dj,g_sn,a_name,ts_dzl,ts_zje,t_scrq,ts_je from jxc_tempspxf where a_name=?2 "
+                "order by id"),
+            {number, CurOperatorName});
         ClearTempLines();
         tx.commit();
         if (pending)
@@ -389,7 +404,8 @@ TF_Kcpd_Sele::TF_Kcpd_Sele() : FormBase(QStringLiteral("TF_Kcpd_Sele"), QStringL
 
 double TF_Kcpd_Sele::batchQty(const QString& date) const {
     return Db()
-        .scalar(QStringLiteral("select t_sl from jxc_tkc where g_sn=?1 and ck_sn=?2 and t_scrq=?3 order by id limit 1"),
+        .scalar(QStringLiteral(
+                    "select t_sl from jxc_tkc where g_sn=?1 and ck_sn=?2 and t_scrq=?3 order by id limit 1"),
                 {goods_, warehouse_, date})
         .toDouble();
 }
@@ -402,7 +418,9 @@ void TF_Kcpd_Sele::FormActivate() {
     recordCost_ = 0;
     undated_ = false;
     {
-        db::Statement st(Db(), QStringLiteral("select g_name,gg_name,dw_name,g_sccs,g_bz,g_bzq from jxc_goods where g_sn=?1"));
+        db::Statement st(
+            Db(),
+            QStringLiteral("select g_name,gg_name,dw_name,g_sccs,g_bz,g_bzq from jxc_goods where g_sn=?1"));
         st.bind(1, goods_);
         if (st.step()) {
             tspmc->setText(db::ValueToText(st.value(0)));
@@ -442,7 +460,8 @@ void TF_Kcpd_Sele::FormActivate() {
     tkcsl->setText(FormatQty(recordBook_));
     dateScrq->blockSignals(true);
     dateScrq->setEnabled(!undated_);
-    dateScrq->setDate(undated_ ? QDate::currentDate() : QDate::fromString(recordDate_, QStringLiteral("yyyy-MM-dd")));
+    dateScrq->setDate(undated_ ? QDate::currentDate()
+                               : QDate::fromString(recordDate_, QStringLiteral("yyyy-MM-dd")));
     dateScrq->blockSignals(false);
     dateScrqChange();
     SetQtyEditFormat(tsl);
@@ -473,20 +492,26 @@ void TF_Kcpd_Sele::btnOKClick() {
         db::Transaction tx(d);
         if (DialogMode == QLatin1String("kcpd_add")) {
             const double cost =
-                d.scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"), {goods_, warehouse_})
+                d.scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"),
+                         {goods_, warehouse_})
                     .toDouble();
-            d.exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_dzl,ts_zje,a_name,ts_je,t_scrq) values "
-                                  "(?1,?2,?3,?4,?5,?6,?2,?7)"),
-                   {goods_, book, counted, cost, stocktakeValue(cost, counted - book), CurOperatorName, date});
+            d.exec(
+                QStringLiteral(
+                    "insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_dzl,ts_zje,a_name,ts_je,t_scrq) values "
+                    "(?1,?2,?3,?4,?5,?6,?2,?7)"),
+                {goods_, book, counted, cost, stocktakeValue(cost, counted - book), CurOperatorName, date});
         } else if (DialogMode == QLatin1String("kcpd_modi")) {
-            d.exec(QStringLiteral("update jxc_tempspxf set ts_sl=?1,ts_dj=?2,ts_zje=?3,t_scrq=?4 where id=?5"),
-                   {counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
+            d.exec(
+                QStringLiteral("update jxc_tempspxf set ts_sl=?1,ts_dj=?2,ts_zje=?3,t_scrq=?4 where id=?5"),
+                {counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
         } else if (DialogMode == StocktakeKind().dialogMode) {
             d.exec(QStringLiteral("update jxc_kcpdsp set pd_sl=?1,kc_sl=?2,pd_zje=?3,t_scrq=?4 where id=?5"),
                    {counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
         } else if (DialogMode == StocktakeKind().pendingDialogMode()) {
-            d.exec(QStringLiteral("update jxc_kcpdsp set a_name=?1,pd_sl=?2,kc_sl=?3,pd_zje=?4,t_scrq=?5 where id=?6"),
-                   {CurOperatorName, counted, book, stocktakeValue(recordCost_, counted - book), date, recordId_});
+            d.exec(QStringLiteral(
+                       "update jxc_kcpdsp set a_name=?1,pd_sl=?2,kc_sl=?3,pd_zje=?4,t_scrq=?5 where id=?6"),
+                   {CurOperatorName, counted, book, stocktakeValue(recordCost_, counted - book), date,
+                    recordId_});
         }
         tx.commit();
     }

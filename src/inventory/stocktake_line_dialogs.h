@@ -33,12 +33,12 @@ public:
     void tkeyChange();
     void tkeyEnter();
     void goodsDblClick();
-    void btnSeleClick();   // 加入所选商品 (F8)
-    void AutoSelect();     // quick selection: counted = book
-    void btnModiClick();   // 修改 (F9)
-    void btnDelClick();    // 删除 (Del)
-    void btnDelAllClick(); // 删除全部
-    void btnOKClick();     // 确定 (F5)
+    void btnSeleClick();    // 加入所选商品 (F8)
+    void AutoSelect();      // quick selection: counted = book
+    void btnModiClick();    // 修改 (F9)
+    void btnDelClick();     // 删除 (Del)
+    void btnDelAllClick();  // 删除全部
+    void btnOKClick();      // 确定 (F5)
     void OpenPicked();
 
     QLabel* Label5;
@@ -75,16 +75,16 @@ public:
     void btnOKClick();
     void dateScrqChange();
 
-    QLabel* tspbh;   // 商品编号
-    QLabel* tspmc;   // 商品名称
-    QLabel* tggxh;   // 规格型号
-    QLabel* tdw;     // 单位
-    QLabel* tsccs;   // 生产厂商
-    QLabel* tkcsl;   // 当前库存
-    QLabel* tbz;     // 备注
-    QLabel* tbzq;    // 保质期
-    QLabel* tgqrq;   // 过期日期
-    NumberEdit* tsl; // 盘点数量
+    QLabel* tspbh;    // 商品编号
+    QLabel* tspmc;    // 商品名称
+    QLabel* tggxh;    // 规格型号
+    QLabel* tdw;      // 单位
+    QLabel* tsccs;    // 生产厂商
+    QLabel* tkcsl;    // 当前库存
+    QLabel* tbz;      // 备注
+    QLabel* tbzq;     // 保质期
+    QLabel* tgqrq;    // 过期日期
+    NumberEdit* tsl;  // 盘点数量
     QDateEdit* dateScrq;
     QPushButton* btnOK;
     QPushButton* btnCancel;

@@ -28,7 +28,8 @@ QString stocktakeBinding(const QString& alias) {
 }
 
 QString stocktakeRange(const QueryFilter& f) {
-    return QStringLiteral(" and h.pd_rq>=%1 and h.pd_rq<=%2").arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+    return QStringLiteral(" and h.pd_rq>=%1 and h.pd_rq<=%2")
+        .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
 }
 
 std::vector<QueryColumn> stocktakeLineColumns() {
@@ -73,16 +74,20 @@ StocktakeQueryTab::StocktakeQueryTab(QWidget* parent) : QWidget(parent) {
                    QStringLiteral("gl_djh")};
     docs.statement = [](const QueryFilter& f) {
         QString sql = QStringLiteral(
-                          "select h.*,h.pd_sl-h.kc_sl as cysl,b.ck_name from jxc_kcpd h join jxc_ckxx b on h.ck_sn=b.ck_sn "
+                          "select h.*,h.pd_sl-h.kc_sl as cysl,b.ck_name from jxc_kcpd h join jxc_ckxx b on "
+                          "h.ck_sn=b.ck_sn "
                           "where h.pd_status=1") +
                       stocktakeBinding(QStringLiteral("b")) + stocktakeRange(f);
         if (!f.key.isEmpty()) sql += QStringLiteral(" and h.gl_djh like %1").arg(SqlQuoteContains(f.key));
         return sql + QStringLiteral(" order by h.gl_djh desc");
     };
-    docs.detail = {QStringLiteral("cxGridDjbList"), QStringLiteral("Q_Kcpdcx1"), stocktakeLineColumns(), QStringLiteral("g_sn")};
+    docs.detail = {QStringLiteral("cxGridDjbList"), QStringLiteral("Q_Kcpdcx1"), stocktakeLineColumns(),
+                   QStringLiteral("g_sn")};
     docs.detailStatement = [](db::Query& doc) {
-        return QStringLiteral("select s.*,s.pd_sl-s.kc_sl as cysl,g.g_name,g.dw_name,g.gg_name,g.color_name from jxc_kcpdsp s "
-                              "join jxc_goods g on s.g_sn=g.g_sn where s.gl_djh=%1 order by s.id desc")
+        return QStringLiteral(
+                   "select s.*,s.pd_sl-s.kc_sl as cysl,g.g_name,g.dw_name,g.gg_name,g.color_name from "
+                   "jxc_kcpdsp s "
+                   "join jxc_goods g on s.g_sn=g.g_sn where s.gl_djh=%1 order by s.id desc")
             .arg(SqlQuote(doc.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
     docs.detailLabelName = QStringLiteral("ghsname");
@@ -108,15 +113,19 @@ StocktakeQueryTab::StocktakeQueryTab(QWidget* parent) : QWidget(parent) {
     columns.push_back({QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 90});
     columns.push_back({QStringLiteral("pd_chkrq"), QStringLiteral("审核日期"), 85});
     columns.push_back({QStringLiteral("pd_checker"), QStringLiteral("审核人"), 70});
-    detail.master = {QStringLiteral("cxGridMxb"), QStringLiteral("Q_Kcpdcx2"), columns, QStringLiteral("gl_djh")};
+    detail.master = {QStringLiteral("cxGridMxb"), QStringLiteral("Q_Kcpdcx2"), columns,
+                     QStringLiteral("gl_djh")};
     detail.statement = [](const QueryFilter& f) {
         QString sql = QStringLiteral(
-                          "select s.*,s.pd_sl-s.kc_sl as cysl,g.g_name,g.dw_name,g.gg_name,g.color_name,h.pd_rq,h.pd_checker,"
-                          "h.pd_chkrq,b.ck_name from jxc_kcpdsp s join jxc_kcpd h on s.gl_djh=h.gl_djh join jxc_ckxx b on "
+                          "select s.*,s.pd_sl-s.kc_sl as "
+                          "cysl,g.g_name,g.dw_name,g.gg_name,g.color_name,h.pd_rq,h.pd_checker,"
+                          "h.pd_chkrq,b.ck_name from jxc_kcpdsp s join jxc_kcpd h on s.gl_djh=h.gl_djh join "
+                          "jxc_ckxx b on "
                           "h.ck_sn=b.ck_sn join jxc_goods g on s.g_sn=g.g_sn where h.pd_status=1") +
                       stocktakeBinding(QStringLiteral("b")) + stocktakeRange(f);
         if (!f.key.isEmpty())
-            sql += QStringLiteral(" and (g.g_sn like %1 or g.g_jm like %1 or g.g_name like %1)").arg(SqlQuoteContains(f.key));
+            sql += QStringLiteral(" and (g.g_sn like %1 or g.g_jm like %1 or g.g_name like %1)")
+                       .arg(SqlQuoteContains(f.key));
         return sql + QStringLiteral(" order by s.gl_djh desc,s.id");
     };
     detail.masterDoubleClicked = [this] { btn_ChaKanClick(); };
@@ -135,8 +144,10 @@ StocktakeQueryTab::StocktakeQueryTab(QWidget* parent) : QWidget(parent) {
     views.push_back(std::move(detail));
     page_ = new QueryPage(o, std::move(views), this);
     lay->addWidget(page_);
-    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
-    btn_ChaKan = page_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
+                                  [this] { btn_UnChkClick(); });
+    btn_ChaKan = page_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
+                                   [this] { btn_ChaKanClick(); });
     btnUnChkAll = page_->AddCommand(QStringLiteral("btnUnChkAll"), QStringLiteral("取消盘点之后的全部单据"),
                                     [this] { btnUnChkAllClick(); });
 }
@@ -191,7 +202,8 @@ void StocktakeQueryTab::btnUnChkAllClick() {
     if (!list || list->RowCount() == 0) return;
     QString number, date;
     if (!LastCheckedStocktake(number, date)) return;
-    if (!MsgAsk(QStringLiteral("您的操作将取消审核最后一笔库存盘点单：\r\n\r\n单号：%1，开单日期：%2，\r\n\r\n之后的所有其他业务"
+    if (!MsgAsk(QStringLiteral("您的操作将取消审核最后一笔库存盘点单：\r\n\r\n单号：%1，开单日期：%"
+                               "2，\r\n\r\n之后的所有其他业务"
                                "单据，确认吗？")
                     .arg(number, date)))
         return;
@@ -199,10 +211,13 @@ void StocktakeQueryTab::btnUnChkAllClick() {
     // A long run shows how far it is and may be stopped between documents.
     std::unique_ptr<ProgressForm> progress;
     if (numbers.size() > 1)
-        progress = std::make_unique<ProgressForm>(QStringLiteral("取消盘点之后的全部单据"), int(numbers.size()), window());
+        progress = std::make_unique<ProgressForm>(QStringLiteral("取消盘点之后的全部单据"),
+                                                  int(numbers.size()), window());
     const CancelAfterStocktakeResult r = CancelAfterStocktake(date, [&progress](int, const QString& n) {
         return !progress || progress->Step(QStringLiteral("正在取消审核单据：") + n);
     });
     progress.reset();
-    MsgInfo(QStringLiteral("取消审核完成，共%1个单据，\r\n\r\n取消审核 %2 个单据。").arg(r.found).arg(r.cancelled));
+    MsgInfo(QStringLiteral("取消审核完成，共%1个单据，\r\n\r\n取消审核 %2 个单据。")
+                .arg(r.found)
+                .arg(r.cancelled));
 }

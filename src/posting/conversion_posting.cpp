@@ -16,23 +16,25 @@ namespace {
 // The ledger columns every counted or converted row writes the same way.
 const QList<QPair<QString, QString>>& countLedgerColumns() {
     static const QList<QPair<QString, QString>> m{
-        {"gl_lr", "0"},   {"gl_dzl", "1"},  {"ghs_sn", "''"},  {"gl_fdmc", "''"}, {"gl_dqkc", "0"},
-        {"gl_kc", "0"},   {"gl_kczje", "0"}, {"gl_sqsl", "0"}, {"gl_sqje", "0"},  {"gl_tax", "0"},
-        {"gl_taxje", "0"}, {"gl_lsj", "0"},  {"gl_bz", "''"},
+        {"gl_lr", "0"},    {"gl_dzl", "1"},   {"ghs_sn", "''"}, {"gl_fdmc", "''"}, {"gl_dqkc", "0"},
+        {"gl_kc", "0"},    {"gl_kczje", "0"}, {"gl_sqsl", "0"}, {"gl_sqje", "0"},  {"gl_tax", "0"},
+        {"gl_taxje", "0"}, {"gl_lsj", "0"},   {"gl_bz", "''"},
     };
     return m;
 }
 
 // One insert-select into the goods ledger: own holds the row's columns, from is the rest of
 // the select (its aliases: d the goods, f the warehouse).
-void insertCountLedger(const QList<QPair<QString, QString>>& own, const QString& from, const QVariantList& params) {
+void insertCountLedger(const QList<QPair<QString, QString>>& own, const QString& from,
+                       const QVariantList& params) {
     QStringList columns, values;
     for (const auto& list : {own, countLedgerColumns()})
         for (const auto& [column, value] : list) {
             columns << column;
             values << value;
         }
-    Db().exec(QStringLiteral("insert into jxc_goodslist (%1) select %2 %3").arg(columns.join(','), values.join(','), from),
+    Db().exec(QStringLiteral("insert into jxc_goodslist (%1) select %2 %3")
+                  .arg(columns.join(','), values.join(','), from),
               params);
 }
 
@@ -46,10 +48,11 @@ struct CountHeader {
 
 bool readCountHeader(const DocumentKind& k, const QString& number, CountHeader& h) {
     const bool count = k.direction == StockDirection::Count;
-    db::Statement st(Db(), QStringLiteral("select %1,u_sn,ck_sn,%2note,a_name,%3,%4 from %5 where gl_djh=?1 order by "
-                                          "%6 desc,id limit 1")
-                               .arg(k.dateColumn, k.headerPrefix, count ? QStringLiteral("''") : QStringLiteral("g_sn"),
-                                    count ? QStringLiteral("''") : QStringLiteral("t_scrq"), k.header, k.statusColumn));
+    db::Statement st(
+        Db(), QStringLiteral("select %1,u_sn,ck_sn,%2note,a_name,%3,%4 from %5 where gl_djh=?1 order by "
+                             "%6 desc,id limit 1")
+                  .arg(k.dateColumn, k.headerPrefix, count ? QStringLiteral("''") : QStringLiteral("g_sn"),
+                       count ? QStringLiteral("''") : QStringLiteral("t_scrq"), k.header, k.statusColumn));
     st.bind(1, number);
     if (!st.step()) return false;
     h.date = db::ValueToText(st.value(0));
@@ -65,8 +68,9 @@ bool readCountHeader(const DocumentKind& k, const QString& number, CountHeader& 
 const DocumentKind& countKindFor(const QString& number, const char* prefix) {
     const DocumentKind& k = DocumentKindOf(number);
     if (k.prefix != QLatin1String(prefix))
-        throw std::runtime_error(
-            QStringLiteral("单据%1不是%2").arg(number, DocumentKindOf(QLatin1String(prefix)).title).toStdString());
+        throw std::runtime_error(QStringLiteral("单据%1不是%2")
+                                     .arg(number, DocumentKindOf(QLatin1String(prefix)).title)
+                                     .toStdString());
     return k;
 }
 
@@ -88,21 +92,24 @@ QString countRefusal(const DocumentKind& k, const QString& number) {
     if (k.direction != StockDirection::Count && !RecordName("jxc_goods", "g_name", "g_sn", h.goods))
         return MissingRecordText(k.title, number, QStringLiteral("商品"), h.goods);
     db::Database& d = Db();
-    const QVariant goods = d.scalar(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=?1 and not exists (select 1 "
-                                                   "from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
-                                        .arg(k.lines),
-                                    {number});
+    const QVariant goods =
+        d.scalar(QStringLiteral("select b.g_sn from %1 b where b.gl_djh=?1 and not exists (select 1 "
+                                "from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
+                     .arg(k.lines),
+                 {number});
     if (!goods.isNull()) return MissingRecordText(k.title, number, QStringLiteral("商品"), goods.toString());
     if (k.direction != StockDirection::Count) {
         // Each line names the warehouse its goods enter or leave.
         const QVariant warehouse =
-            d.scalar(QStringLiteral("select b.ck_sn from %1 b where b.gl_djh=?1 and not exists (select 1 from jxc_ckxx "
-                                    "f where f.ck_sn=b.ck_sn) order by b.id limit 1")
+            d.scalar(QStringLiteral(
+                         "select b.ck_sn from %1 b where b.gl_djh=?1 and not exists (select 1 from jxc_ckxx "
+                         "f where f.ck_sn=b.ck_sn) order by b.id limit 1")
                          .arg(k.lines),
                      {number});
         if (!warehouse.isNull())
             return MissingRecordText(k.title, number, QStringLiteral("仓库"), db::ValueToText(warehouse));
-        if (d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 limit 1").arg(k.lines), {number}).isNull())
+        if (d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 limit 1").arg(k.lines), {number})
+                .isNull())
             return QStringLiteral("%1%2没有商品，不能审核！").arg(k.title, number);
     }
     return {};
@@ -132,35 +139,36 @@ void CheckKcpd(const QString& number) {
     readCountHeader(k, number, h);
     // Each line is linked to its ledger row.
     d.exec(QStringLiteral("update jxc_kcpdsp set id2=id where gl_djh=?1"), {number});
-    insertCountLedger({{"gl_flag", "'pd'"},
-                  {"gl_djh", "b.gl_djh"},
-                  {"gl_kdrq", "?2"},
-                  {"g_sn", "b.g_sn"},
-                  {"g_name", "d.g_name"},
-                  {"g_jm", "d.g_jm"},
-                  {"dw_name", "d.dw_name"},
-                  {"gg_name", "d.gg_name"},
-                  {"color_name", "d.color_name"},
-                  {"gl_dj", "b.pd_dj"},
-                  {"gl_taxdj", "b.pd_dj"},
-                  {"gl_pjjj", "b.pd_dj"},
-                  {"gl_sl", "b.pd_sl-b.kc_sl"},
-                  {"gl_zje", "b.pd_zje"},
-                  {"gl_je", "b.pd_zje"},
-                  {"gl_sysl", "b.pd_sl"},
-                  {"u_name", "?3"},
-                  {"a_name", "b.a_name"},
-                  {"ck_sn", "?4"},
-                  {"ck_name", "?5"},
-                  {"ghs_name", "?6"},
-                  {"t_scrq", "b.t_scrq"},
-                  {"gl_checker", "?7"},
-                  {"gl_chkrq", "?8"},
-                  {"gl_note", "?9"},
-                  {"id2", "b.id2"}},
-                 QStringLiteral("from jxc_kcpdsp b join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=?1 order by b.id"),
-                 {number, h.date, countHandlerName(h), h.warehouse, countWarehouseName(h.warehouse), QStringLiteral("库存盘点"),
-                  CurOperatorName, countDayText(), h.note});
+    insertCountLedger(
+        {{"gl_flag", "'pd'"},
+         {"gl_djh", "b.gl_djh"},
+         {"gl_kdrq", "?2"},
+         {"g_sn", "b.g_sn"},
+         {"g_name", "d.g_name"},
+         {"g_jm", "d.g_jm"},
+         {"dw_name", "d.dw_name"},
+         {"gg_name", "d.gg_name"},
+         {"color_name", "d.color_name"},
+         {"gl_dj", "b.pd_dj"},
+         {"gl_taxdj", "b.pd_dj"},
+         {"gl_pjjj", "b.pd_dj"},
+         {"gl_sl", "b.pd_sl-b.kc_sl"},
+         {"gl_zje", "b.pd_zje"},
+         {"gl_je", "b.pd_zje"},
+         {"gl_sysl", "b.pd_sl"},
+         {"u_name", "?3"},
+         {"a_name", "b.a_name"},
+         {"ck_sn", "?4"},
+         {"ck_name", "?5"},
+         {"ghs_name", "?6"},
+         {"t_scrq", "b.t_scrq"},
+         {"gl_checker", "?7"},
+         {"gl_chkrq", "?8"},
+         {"gl_note", "?9"},
+         {"id2", "b.id2"}},
+        QStringLiteral("from jxc_kcpdsp b join jxc_goods d on d.g_sn=b.g_sn where b.gl_djh=?1 order by b.id"),
+        {number, h.date, countHandlerName(h), h.warehouse, countWarehouseName(h.warehouse),
+         QStringLiteral("库存盘点"), CurOperatorName, countDayText(), h.note});
     StockPostingRules rules;
     rules.expenseHead = QStringLiteral("商品盘点单");
     rules.logText = QStringLiteral("库存盘点单通过%1审核，共%2个商品");
@@ -183,7 +191,12 @@ void postConversion(const DocumentKind& k, const QString& number) {
     const QString headerSign = split ? QStringLiteral("-") : QString();
     const QString lineSign = split ? QString() : QStringLiteral("-");
     const QString headerValue = QStringLiteral("%1(b.%2sl*b.%2cbj)").arg(headerSign, p);
-    const QVariantList headerParams{number, h.date, countHandlerName(h), CurOperatorName, countDayText(), h.note,
+    const QVariantList headerParams{number,
+                                    h.date,
+                                    countHandlerName(h),
+                                    CurOperatorName,
+                                    countDayText(),
+                                    h.note,
                                     split ? QStringLiteral("被拆分出库") : QStringLiteral("捆绑入库")};
     QVariantList lineParams = headerParams;
     lineParams[6] = split ? QStringLiteral("拆分入库") : QStringLiteral("被捆绑出库");
@@ -210,25 +223,30 @@ void postConversion(const DocumentKind& k, const QString& number) {
                                               {"gl_sysl", "b." + p + "sl"}};
     };
     auto headerRow = common();
-    headerRow << QPair<QString, QString>{"gl_dj", "b." + p + "cbj"} << QPair<QString, QString>{"gl_taxdj", "b." + p + "cbj"}
+    headerRow << QPair<QString, QString>{"gl_dj", "b." + p + "cbj"}
+              << QPair<QString, QString>{"gl_taxdj", "b." + p + "cbj"}
               << QPair<QString, QString>{"gl_sl", headerSign + "b." + p + "sl"}
-              << QPair<QString, QString>{"gl_zje", headerValue} << QPair<QString, QString>{"gl_je", headerValue};
+              << QPair<QString, QString>{"gl_zje", headerValue}
+              << QPair<QString, QString>{"gl_je", headerValue};
     // The checked header of the number (the sequence deleted its pending duplicates).
-    insertCountLedger(headerRow,
-                 QStringLiteral("from %1 b join jxc_goods d on d.g_sn=b.g_sn left join jxc_ckxx f on f.ck_sn=b.ck_sn "
-                                "where b.gl_djh=?1 and b.%2=1 order by b.id limit 1")
-                     .arg(k.header, k.statusColumn),
-                 headerParams);
+    insertCountLedger(
+        headerRow,
+        QStringLiteral("from %1 b join jxc_goods d on d.g_sn=b.g_sn left join jxc_ckxx f on f.ck_sn=b.ck_sn "
+                       "where b.gl_djh=?1 and b.%2=1 order by b.id limit 1")
+            .arg(k.header, k.statusColumn),
+        headerParams);
     auto lineRow = common();
-    lineRow << QPair<QString, QString>{"gl_dj", "b." + p + "dj"} << QPair<QString, QString>{"gl_taxdj", "b." + p + "dj"}
+    lineRow << QPair<QString, QString>{"gl_dj", "b." + p + "dj"}
+            << QPair<QString, QString>{"gl_taxdj", "b." + p + "dj"}
             << QPair<QString, QString>{"gl_sl", lineSign + "b." + p + "sl"}
             << QPair<QString, QString>{"gl_zje", lineSign + "b." + p + "zje"}
             << QPair<QString, QString>{"gl_je", lineSign + "b." + p + "zje"};
-    insertCountLedger(lineRow,
-                 QStringLiteral("from %1 b join jxc_goods d on d.g_sn=b.g_sn left join jxc_ckxx f on f.ck_sn=b.ck_sn "
-                                "where b.gl_djh=?1 order by b.id")
-                     .arg(k.lines),
-                 lineParams);
+    insertCountLedger(
+        lineRow,
+        QStringLiteral("from %1 b join jxc_goods d on d.g_sn=b.g_sn left join jxc_ckxx f on f.ck_sn=b.ck_sn "
+                       "where b.gl_djh=?1 order by b.id")
+            .arg(k.lines),
+        lineParams);
     StockPostingRules rules;
     rules.average = split ? StockPostingRules::Average::InboundRows : StockPostingRules::Average::AllRows;
     rules.expenseHead = split ? QStringLiteral("拆分单") : QStringLiteral("捆绑单");
@@ -253,8 +271,9 @@ QString StocktakeSaveRefusal(const QString& number, const QString& date) {
     db::Database& d = Db();
     if (!d.scalar(QStringLiteral("select 1 from jxc_kcpd where pd_rq>?1 limit 1"), {date}).isNull())
         return QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(date);
-    if (!d.scalar(QStringLiteral("select 1 from jxc_goodslist where gl_kdrq>?1 and g_sn in (select g_sn from jxc_kcpdsp "
-                                 "where gl_djh=?2) limit 1"),
+    if (!d.scalar(QStringLiteral(
+                      "select 1 from jxc_goodslist where gl_kdrq>?1 and g_sn in (select g_sn from jxc_kcpdsp "
+                      "where gl_djh=?2) limit 1"),
                   {date + QStringLiteral(" 23:59:59"), number})
              .isNull())
         return QStringLiteral("在【%1】日期之后盘点的商品已发生业务，不能盘点！").arg(date);
@@ -262,18 +281,22 @@ QString StocktakeSaveRefusal(const QString& number, const QString& date) {
 }
 
 QString StocktakeCheckRefusal(const QString& number, const QString& date) {
-    const QString later = db::ValueToText(
-        Db().scalar(QStringLiteral("select gl_djh from jxc_goodslist where gl_djh<>'' and gl_djh is not null and gl_kdrq>?1 "
-                                   "and g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?2) order by id limit 1"),
-                    {date + QStringLiteral(" 23:59:59"), number}));
+    const QString later = db::ValueToText(Db().scalar(
+        QStringLiteral(
+            "select gl_djh from jxc_goodslist where gl_djh<>'' and gl_djh is not null and gl_kdrq>?1 "
+            "and g_sn in (select g_sn from jxc_kcpdsp where gl_djh=?2) order by id limit 1"),
+        {date + QStringLiteral(" 23:59:59"), number}));
     if (later.isEmpty()) return {};
-    return QStringLiteral("在【%1】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【%2】，\r\n\r\n不能盘点，该盘点单 %3 已作废！")
+    return QStringLiteral(
+               "在【%1】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【%2】，\r\n\r\n不能盘点，该盘点单 "
+               "%3 已作废！")
         .arg(date, later, number);
 }
 
 bool LastCheckedStocktake(QString& number, QString& date) {
-    db::Statement st(Db(), QStringLiteral("select gl_djh,pd_rq from jxc_kcpd where pd_status=1 order by pd_rq desc,id "
-                                          "desc limit 1"));
+    db::Statement st(
+        Db(), QStringLiteral("select gl_djh,pd_rq from jxc_kcpd where pd_status=1 order by pd_rq desc,id "
+                             "desc limit 1"));
     if (!st.step()) return false;
     number = db::ValueToText(st.value(0));
     date = db::ValueToText(st.value(1)).left(10);
@@ -282,8 +305,10 @@ bool LastCheckedStocktake(QString& number, QString& date) {
 
 QStringList DocumentsAfter(const QString& date) {
     QStringList numbers;
-    db::Statement st(Db(), QStringLiteral("select distinct gl_djh from jxc_goodslist where gl_flag<>'pd' and gl_flag<>'qc' "
-                                          "and gl_kdrq>?1 order by gl_djh"));
+    db::Statement st(
+        Db(),
+        QStringLiteral("select distinct gl_djh from jxc_goodslist where gl_flag<>'pd' and gl_flag<>'qc' "
+                       "and gl_kdrq>?1 order by gl_djh"));
     st.bind(1, date);
     while (st.step()) numbers << db::ValueToText(st.value(0));
     // Text order whatever the engine's collation: "BS" before "CJ", "XS" and "XT" last.
@@ -291,8 +316,8 @@ QStringList DocumentsAfter(const QString& date) {
     return numbers;
 }
 
-CancelAfterStocktakeResult CancelAfterStocktake(const QString& date,
-                                                const std::function<bool(int index, const QString& number)>& step) {
+CancelAfterStocktakeResult CancelAfterStocktake(
+    const QString& date, const std::function<bool(int index, const QString& number)>& step) {
     static const QSet<QString> cancelled{"CJ", "CT", "XS", "XT", "DB", "CF", "KB", "BS", "BY", "JH", "HH"};
     const QStringList numbers = DocumentsAfter(date);
     CancelAfterStocktakeResult r;

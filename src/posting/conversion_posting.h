@@ -43,5 +43,5 @@ struct CancelAfterStocktakeResult {
     int found = 0;
     int cancelled = 0;
 };
-CancelAfterStocktakeResult CancelAfterStocktake(const QString& date,
-                                                const std::function<bool(int index, const QString& number)>& step = {});
+CancelAfterStocktakeResult CancelAfterStocktake(
+    const QString& date, const std::function<bool(int index, const QString& number)>& step = {});

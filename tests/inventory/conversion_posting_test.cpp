@@ -29,7 +29,9 @@ protected:
         return out;
     }
     static QString month(const QString& warehouse = "W1") {
-        return rows("select js_sl,round(js_zje,2) from jxc_kcjs where ck_sn=?1 and js_rq='2024-03'", {warehouse}).join(";");
+        return rows("select js_sl,round(js_zje,2) from jxc_kcjs where ck_sn=?1 and js_rq='2024-03'",
+                    {warehouse})
+            .join(";");
     }
 };
 
@@ -41,11 +43,14 @@ protected:
         ConversionPostingTest::SetUp();
         fx::addGoods("P01");
         fx::addGoods("P02");
-        fx::postPurchase("2024-03-01", {{"P01", 12, 4.50, "2024-01-10"}, {"P01", 8, 4.50, "2024-02-05"}, {"P02", 30, 1.25}},
+        fx::postPurchase("2024-03-01",
+                         {{"P01", 12, 4.50, "2024-01-10"}, {"P01", 8, 4.50, "2024-02-05"}, {"P02", 30, 1.25}},
                          {.warehouse = "W1"});
     }
     static QVector<fx::CountLine> counted() {
-        return {{"P01", "2024-01-10", 12, 10, 4.5}, {"P01", "2024-02-05", 8, 8, 4.5}, {"P02", "2024-03-01", 30, 33, 1.25}};
+        return {{"P01", "2024-01-10", 12, 10, 4.5},
+                {"P01", "2024-02-05", 8, 8, 4.5},
+                {"P02", "2024-03-01", 30, 33, 1.25}};
     }
 };
 
@@ -55,23 +60,30 @@ TEST_F(StocktakePostingTest, CountedMinusBookMovesStockBatchesMonthAndBooksTheNe
     EXPECT_EQ(StocktakeCheckRefusal(n, "2024-03-15"), "");
     EXPECT_TRUE(CheckDocument(n));
     EXPECT_EQ(rows("select pd_status,pd_checker,pd_chkrq from jxc_kcpd"), QStringList{"1/admin/2024-03-15"});
-    EXPECT_EQ(rows("select gl_flag,g_sn,gl_sl,round(gl_zje,2),gl_dj,gl_sysl,ghs_name,ck_name,t_scrq from jxc_goodslist "
+    EXPECT_EQ(rows("select gl_flag,g_sn,gl_sl,round(gl_zje,2),gl_dj,gl_sysl,ghs_name,ck_name,t_scrq from "
+                   "jxc_goodslist "
                    "where gl_djh=?1 order by id",
                    {n}),
-              (QStringList{"pd/P01/-2/-9/4.5/10/库存盘点/一号仓/2024-01-10", "pd/P01/0/0/4.5/8/库存盘点/一号仓/2024-02-05",
+              (QStringList{"pd/P01/-2/-9/4.5/10/库存盘点/一号仓/2024-01-10",
+                           "pd/P01/0/0/4.5/8/库存盘点/一号仓/2024-02-05",
                            "pd/P02/3/3.75/1.25/33/库存盘点/一号仓/2024-03-01"}));
     // Each line links to its ledger row.
-    EXPECT_EQ(fx::num("select count(*) from jxc_kcpdsp a join jxc_goodslist b on b.id2=a.id and b.gl_djh=a.gl_djh "
-                      "where a.id2=a.id"),
-              3);
-    EXPECT_EQ(rows("select g_sn,kc_sl,kc_zsl from jxc_kcsp where ck_sn='W1' and g_sn<>'00000000' order by g_sn"),
-              (QStringList{"P01/18/18", "P02/33/33"}));
-    EXPECT_EQ(rows("select g_kc from jxc_goods where g_sn in ('P01','P02') order by g_sn"), (QStringList{"18", "33"}));
-    EXPECT_EQ(rows("select t_sl from jxc_tkc where ck_sn='W1' order by g_sn,t_scrq"), (QStringList{"10", "8", "33"}));
+    EXPECT_EQ(
+        fx::num("select count(*) from jxc_kcpdsp a join jxc_goodslist b on b.id2=a.id and b.gl_djh=a.gl_djh "
+                "where a.id2=a.id"),
+        3);
+    EXPECT_EQ(
+        rows("select g_sn,kc_sl,kc_zsl from jxc_kcsp where ck_sn='W1' and g_sn<>'00000000' order by g_sn"),
+        (QStringList{"P01/18/18", "P02/33/33"}));
+    EXPECT_EQ(rows("select g_kc from jxc_goods where g_sn in ('P01','P02') order by g_sn"),
+              (QStringList{"18", "33"}));
+    EXPECT_EQ(rows("select t_sl from jxc_tkc where ck_sn='W1' order by g_sn,t_scrq"),
+              (QStringList{"10", "8", "33"}));
     EXPECT_EQ(month(), "51/122.25");
     EXPECT_EQ(rows("select fy_je,fy_lx,fy_sc,fy_flag,fy_note,fy_kmmc,de_sn,fy_chk from jxc_yyfy"),
               QStringList{"-5.25/费用/费用/1/商品盘点单PD24031510001成本差额/现金/100001/1"});
-    EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"), "库存盘点单通过PD24031510001审核，共3个商品");
+    EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"),
+              "库存盘点单通过PD24031510001审核，共3个商品");
     // A second check posts nothing.
     EXPECT_FALSE(CheckDocument(n));
     EXPECT_EQ(fx::num("select count(*) from jxc_goodslist where gl_djh=?1", {n}), 3);
@@ -87,20 +99,23 @@ TEST_F(StocktakePostingTest, TheNetValueBooksAnExpenseAnIncomeOrNothing) {
                           Case{11, 33.6, ""}}) {
         SCOPED_TRACE(c.booked.toStdString());
         Db().exec("delete from jxc_yyfy");
-        const QString n = fx::postStocktake("2024-03-15", {{"P01", "2024-01-10", 12, c.p01, 4.5}, {"P02", "2024-03-01", 30, c.p02, 1.25}},
-                                            {.warehouse = "W1"});
+        const QString n = fx::postStocktake(
+            "2024-03-15", {{"P01", "2024-01-10", 12, c.p01, 4.5}, {"P02", "2024-03-01", 30, c.p02, 1.25}},
+            {.warehouse = "W1"});
         EXPECT_EQ(rows("select fy_je,fy_lx,fy_flag from jxc_yyfy").join(";"), c.booked);
         RunMode = "kcpd";
         UncheckKcpd(n);
         RunMode.clear();
-        EXPECT_EQ(rows("select g_sn,kc_sl from jxc_kcsp where ck_sn='W1' and g_sn<>'00000000' order by g_sn"), (QStringList{"P01/20", "P02/30"}));
+        EXPECT_EQ(rows("select g_sn,kc_sl from jxc_kcsp where ck_sn='W1' and g_sn<>'00000000' order by g_sn"),
+                  (QStringList{"P01/20", "P02/30"}));
     }
 }
 
 // An imported line has no batch: its difference goes to the batch without a date.
 TEST_F(StocktakePostingTest, AnImportedLineCountsTheBatchWithoutADate) {
     fx::postStocktake("2024-03-15", {{"P02", "", 30, 28, 1.25}}, {.warehouse = "W1"});
-    EXPECT_EQ(rows("select t_scrq,t_sl from jxc_tkc where g_sn='P02' order by t_scrq"), (QStringList{"/-2", "2024-03-01/30"}));
+    EXPECT_EQ(rows("select t_scrq,t_sl from jxc_tkc where g_sn='P02' order by t_scrq"),
+              (QStringList{"/-2", "2024-03-01/30"}));
     EXPECT_EQ(fx::num("select kc_sl from jxc_kcsp where g_sn='P02' and ck_sn='W1'"), 28);
 }
 
@@ -115,7 +130,8 @@ TEST_F(StocktakePostingTest, SaveGuardsRefuseALaterStocktakeOrLaterBusiness) {
     fx::addGoodsRow("xs", "2024-03-15 18:00:00", "P02", 1, 1.25, "W2", "XS24031510001");
     EXPECT_EQ(StocktakeSaveRefusal(n, "2024-03-15"), "");
     fx::addGoodsRow("xs", "2024-03-16", "P02", 1, 1.25, "W2", "XS24031610001");
-    EXPECT_EQ(StocktakeSaveRefusal(n, "2024-03-15"), "在【2024-03-15】日期之后盘点的商品已发生业务，不能盘点！");
+    EXPECT_EQ(StocktakeSaveRefusal(n, "2024-03-15"),
+              "在【2024-03-15】日期之后盘点的商品已发生业务，不能盘点！");
 }
 
 // A sale after the stocktake's day, posted between its save and its check, voids the check.
@@ -125,9 +141,11 @@ TEST_F(StocktakePostingTest, LaterBusinessRefusesTheCheckAndTheStocktakeStaysPen
     ParamKc = "True";
     const QString sale = fx::postSale("2024-03-17", {{"P02", 1, 2.00}}, {.warehouse = "W2"});
     ASSERT_EQ(sale, "XS24031710001");
-    EXPECT_EQ(StocktakeCheckRefusal(n, "2024-03-15"),
-              "在【2024-03-15】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【XS24031710001】，\r\n\r\n不能盘点，该盘点单 "
-              "PD24031510001 已作废！");
+    EXPECT_EQ(
+        StocktakeCheckRefusal(n, "2024-03-15"),
+        "在【2024-03-"
+        "15】日期之后盘点的商品已发生业务，，\r\n\r\n单号为：【XS24031710001】，\r\n\r\n不能盘点，该盘点单 "
+        "PD24031510001 已作废！");
     EXPECT_EQ(rows("select pd_status from jxc_kcpd"), QStringList{"0"});
 }
 
@@ -172,18 +190,23 @@ TEST_F(SplitPostingTest, TheSourceLeavesFirstAndTheProductsTakeTheirCost) {
                                     {{"Q01", 8, 3.00}, {"Q02", 8, 3.50}}, {.warehouse = "W1"});
     ASSERT_EQ(n, "CF24031510001");
     EXPECT_EQ(rows("select cf_status from jxc_cfd"), QStringList{"1"});
-    EXPECT_EQ(rows("select gl_flag,g_sn,gl_sl,gl_zje,gl_dj,ghs_name,t_scrq from jxc_goodslist where gl_djh=?1 order by id", {n}),
+    EXPECT_EQ(rows("select gl_flag,g_sn,gl_sl,gl_zje,gl_dj,ghs_name,t_scrq from jxc_goodslist where "
+                   "gl_djh=?1 order by id",
+                   {n}),
               (QStringList{"cf/S01/-2/-24/12/被拆分出库/2024-03-01", "cf/Q01/8/24/3/拆分入库/2024-03-15",
                            "cf/Q02/8/28/3.5/拆分入库/2024-03-15"}));
-    EXPECT_EQ(rows("select fy_je,fy_lx,fy_flag,fy_note from jxc_yyfy"), QStringList{"28/费用/1/拆分单CF24031510001成本差额"});
-    EXPECT_EQ(rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp where ck_sn='W1' and g_sn<>'00000000' order by g_sn"),
-              (QStringList{"Q01/8/3", "Q02/8/3.5", "S01/8/12"}));
+    EXPECT_EQ(rows("select fy_je,fy_lx,fy_flag,fy_note from jxc_yyfy"),
+              QStringList{"28/费用/1/拆分单CF24031510001成本差额"});
+    EXPECT_EQ(
+        rows("select g_sn,kc_sl,kc_cbj from jxc_kcsp where ck_sn='W1' and g_sn<>'00000000' order by g_sn"),
+        (QStringList{"Q01/8/3", "Q02/8/3.5", "S01/8/12"}));
     EXPECT_EQ(rows("select g_sn,g_kc,g_pjjj from jxc_goods where g_sn in ('Q01','Q02','S01') order by g_sn"),
               (QStringList{"Q01/8/3", "Q02/8/3.5", "S01/8/12"}));
     EXPECT_EQ(rows("select g_sn,t_scrq,t_sl from jxc_tkc where ck_sn='W1' order by g_sn"),
               (QStringList{"Q01/2024-03-15/8", "Q02/2024-03-15/8", "S01/2024-03-01/8"}));
     EXPECT_EQ(month(), "24/148");
-    EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"), "增加已审核商品拆分单CF24031510001，共3种商品");
+    EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"),
+              "增加已审核商品拆分单CF24031510001，共3种商品");
 }
 
 // Products entering another warehouse move that warehouse; an exact value books nothing.
@@ -198,14 +221,15 @@ TEST_F(SplitPostingTest, ProductsMayEnterAnotherWarehouse) {
 
 // Cancelling takes every row back.
 TEST_F(SplitPostingTest, CancellingRestoresTheStock) {
-    const QString n = fx::saveSplit("2024-03-15", {"S01", 2, 12.00, "2024-03-01"}, {{"Q01", 8, 3.00}, {"Q02", 8, 3.50}},
-                                    {.warehouse = "W1"});
+    const QString n = fx::saveSplit("2024-03-15", {"S01", 2, 12.00, "2024-03-01"},
+                                    {{"Q01", 8, 3.00}, {"Q02", 8, 3.50}}, {.warehouse = "W1"});
     CheckDocument(n);
     RunMode = "kcpd";
     UncheckCf(n);
     RunMode.clear();
     EXPECT_EQ(rows("select cf_status,cf_checker from jxc_cfd"), QStringList{"0/"});
-    EXPECT_EQ(rows("select g_sn,kc_sl from jxc_kcsp where ck_sn='W1' and kc_sl<>0 order by g_sn"), QStringList{"S01/10"});
+    EXPECT_EQ(rows("select g_sn,kc_sl from jxc_kcsp where ck_sn='W1' and kc_sl<>0 order by g_sn"),
+              QStringList{"S01/10"});
     EXPECT_EQ(fx::num("select count(*) from jxc_yyfy"), 0);
     EXPECT_EQ(month(), "10/120");
 }
@@ -218,17 +242,22 @@ protected:
         ConversionPostingTest::SetUp();
         for (const char* g : {"C01", "C02", "K01"}) fx::addGoods(g);
         fx::postPurchase("2024-03-01",
-                         {{"C01", 3, 2.00, "2024-01-05"}, {"C01", 7, 2.00, "2024-02-20"}, {"C02", 20, 0.50}, {"K01", 1, 5.00}},
+                         {{"C01", 3, 2.00, "2024-01-05"},
+                          {"C01", 7, 2.00, "2024-02-20"},
+                          {"C02", 20, 0.50},
+                          {"K01", 1, 5.00}},
                          {.warehouse = "W1"});
     }
 };
 
 TEST_F(BundlePostingTest, TheBundleEntersFirstAndEveryGoodsTakesItsAverage) {
-    const QString n = fx::postBundle("2024-03-15", {"K01", 2, 6.00}, {{"C01", 4, 2.00, "2024-02-20"}, {"C02", 6, 0.50, "2024-03-01"}},
-                                     {.warehouse = "W1"});
+    const QString n =
+        fx::postBundle("2024-03-15", {"K01", 2, 6.00},
+                       {{"C01", 4, 2.00, "2024-02-20"}, {"C02", 6, 0.50, "2024-03-01"}}, {.warehouse = "W1"});
     ASSERT_EQ(n, "KB24031510001");
-    EXPECT_EQ(rows("select gl_flag,g_sn,gl_sl,gl_zje,ghs_name from jxc_goodslist where gl_djh=?1 order by id", {n}),
-              (QStringList{"kb/K01/2/12/捆绑入库", "kb/C01/-4/-8/被捆绑出库", "kb/C02/-6/-3/被捆绑出库"}));
+    EXPECT_EQ(
+        rows("select gl_flag,g_sn,gl_sl,gl_zje,ghs_name from jxc_goodslist where gl_djh=?1 order by id", {n}),
+        (QStringList{"kb/K01/2/12/捆绑入库", "kb/C01/-4/-8/被捆绑出库", "kb/C02/-6/-3/被捆绑出库"}));
     EXPECT_EQ(rows("select fy_je,fy_note from jxc_yyfy"), QStringList{"1/捆绑单KB24031510001成本差额"});
     EXPECT_EQ(rows("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where gl_djh=?1 and g_sn='K01'", {n}),
               QStringList{"3/5.67/17.01"});
@@ -251,12 +280,14 @@ TEST_F(BundlePostingTest, TheBundleEntersFirstAndEveryGoodsTakesItsAverage) {
 TEST_F(StocktakePostingTest, EveryDocumentAfterTheLastStocktakeIsCancelledInNumberOrder) {
     fx::addGoods("X01");
     fx::postPurchase("2024-03-01", {{"X01", 50, 1.00}}, {.warehouse = "W1"});
-    const QString pd = fx::postStocktake("2024-03-10", {{"P01", "2024-01-10", 12, 12, 4.5}}, {.warehouse = "W1"});
+    const QString pd =
+        fx::postStocktake("2024-03-10", {{"P01", "2024-01-10", 12, 12, 4.5}}, {.warehouse = "W1"});
     ASSERT_EQ(pd, "PD24031010001");
     fx::addGoodsRow("dh", "2024-03-14", "X01", 1, 1.00, "W1", "DH24031410001");
     const QString xs = fx::saveSale("2024-03-12", {{"X01", 2, 3.00}}, {.warehouse = "W1"});
     const QString cj = fx::savePurchase("2024-03-13", {{"X01", 5, 1.10}}, {.warehouse = "W1"});
-    const QString db = fx::saveTransfer("2024-03-13", {{"X01", 3, 1.00, "2024-03-01"}}, {.warehouse = "W1", .inWarehouse = "W2"});
+    const QString db = fx::saveTransfer("2024-03-13", {{"X01", 3, 1.00, "2024-03-01"}},
+                                        {.warehouse = "W1", .inWarehouse = "W2"});
     const QString bs = fx::saveLoss("2024-03-14", {{"X01", 1, 1.00, "2024-03-01"}}, {.warehouse = "W1"});
     const fx::Dump before = fx::dumpTables();
     for (const QString& n : {xs, cj, db, bs}) ASSERT_TRUE(CheckDocument(n)) << n.toStdString();
@@ -276,8 +307,9 @@ TEST_F(StocktakePostingTest, EveryDocumentAfterTheLastStocktakeIsCancelledInNumb
     QStringList left;
     for (const QString& d : fx::diffDumps(before, fx::dumpTables())) {
         const bool stock = d.startsWith("jxc_kcsp#") && (d.contains(" kc_sl:") || d.contains(" kc_zsl:"));
-        const bool kept = d.startsWith("jxc_kcjs#") || d.startsWith("jxc_yyfy") || d.startsWith("+jxc_yyfy") ||
-                          d.startsWith("+jxc_goodslist") || d.startsWith("-jxc_goodslist") || d.contains(" g_kc:") ||
+        const bool kept = d.startsWith("jxc_kcjs#") || d.startsWith("jxc_yyfy") ||
+                          d.startsWith("+jxc_yyfy") || d.startsWith("+jxc_goodslist") ||
+                          d.startsWith("-jxc_goodslist") || d.contains(" g_kc:") ||
                           (d.startsWith("jxc_tkc#") && d.contains(" t_sl:")) || stock;
         if (kept) left << d;
     }

@@ -32,7 +32,10 @@ protected:
         fx::postPurchase("2024-03-01", {{"S01", 10, 12.00}}, {.warehouse = "W1"});
         for (const char* g : {"C01", "C02", "K01"}) fx::addGoods(g, QStringLiteral("商品") + g);
         fx::postPurchase("2024-03-01",
-                         {{"C01", 3, 2.00, "2024-01-05"}, {"C01", 7, 2.00, "2024-02-20"}, {"C02", 20, 0.50}, {"K01", 1, 5.00}},
+                         {{"C01", 3, 2.00, "2024-01-05"},
+                          {"C01", 7, 2.00, "2024-02-20"},
+                          {"C02", 20, 0.50},
+                          {"K01", 1, 5.00}},
                          {.warehouse = "W1"});
     }
     TF_Cfkb* open() {
@@ -94,8 +97,10 @@ TEST_F(SplitBundleWindowTest, ASplitOfTwoProductsIsSavedAndPosted) {
     EXPECT_EQ(rows("select cf_sl,cf_zje from jxc_cfsp order by id"), (QStringList{"8/24", "8/28"}));
     p->btnNextClick();
     ASSERT_TRUE(p->StepThreeShown());
-    EXPECT_EQ(rows("select g_sn,tmp_cksl,tmp_ckje,tmp_rksl,tmp_rkje,tmp_currkc,tmp_kc from jxc_cfsptmp order by id"),
-              (QStringList{"S01/2/24/0/0/10/8", "Q01/0/0/8/24/0/8", "Q02/0/0/8/28/0/8"}));
+    EXPECT_EQ(
+        rows(
+            "select g_sn,tmp_cksl,tmp_ckje,tmp_rksl,tmp_rkje,tmp_currkc,tmp_kc from jxc_cfsptmp order by id"),
+        (QStringList{"S01/2/24/0/0/10/8", "Q01/0/0/8/24/0/8", "Q02/0/0/8/28/0/8"}));
     Screenshot(f, "split_step3");
     {
         ScriptedUi ui;
@@ -107,8 +112,10 @@ TEST_F(SplitBundleWindowTest, ASplitOfTwoProductsIsSavedAndPosted) {
     EXPECT_EQ(rows("select g_sn,gl_sl,gl_zje from jxc_goodslist where gl_djh='CF24031510001' order by id"),
               (QStringList{"S01/-2/-24", "Q01/8/24", "Q02/8/28"}));
     EXPECT_EQ(rows("select fy_je,fy_note from jxc_yyfy"), QStringList{"28/拆分单CF24031510001成本差额"});
-    EXPECT_EQ(rows("select g_sn,kc_sl from jxc_kcsp where g_sn in ('Q01','Q02') order by g_sn"), (QStringList{"Q01/8", "Q02/8"}));
-    EXPECT_EQ(rows("select g_pjjj from jxc_goods where g_sn in ('Q01','Q02') order by g_sn"), (QStringList{"3", "3.5"}));
+    EXPECT_EQ(rows("select g_sn,kc_sl from jxc_kcsp where g_sn in ('Q01','Q02') order by g_sn"),
+              (QStringList{"Q01/8", "Q02/8"}));
+    EXPECT_EQ(rows("select g_pjjj from jxc_goods where g_sn in ('Q01','Q02') order by g_sn"),
+              (QStringList{"3", "3.5"}));
     // The page starts again with the next number.
     EXPECT_FALSE(p->StepThreeShown());
     EXPECT_EQ(p->gldjh->text(), "CF24031510002");
@@ -141,8 +148,14 @@ TEST_F(SplitBundleWindowTest, LeavingUnsavedLinesAsks) {
     ConversionPage* p = f->pageCf;
     choose(p, "S01");
     p->tsl->SetValue(2);
-    InsertRow("jxc_cfsp", {{"gl_djh", p->gldjh->text()}, {"g_sn", "Q01"}, {"cf_dj", 3}, {"cf_sl", 8}, {"cf_zje", 24},
-                           {"ck_sn", "W1"}, {"a_name", CurOperatorName}, {"t_scrq", "2024-03-01"}});
+    InsertRow("jxc_cfsp", {{"gl_djh", p->gldjh->text()},
+                           {"g_sn", "Q01"},
+                           {"cf_dj", 3},
+                           {"cf_sl", 8},
+                           {"cf_zje", 24},
+                           {"ck_sn", "W1"},
+                           {"a_name", CurOperatorName},
+                           {"t_scrq", "2024-03-01"}});
     p->setButtons();
     {
         ScriptedUi ui;
@@ -264,8 +277,14 @@ TEST_F(SplitBundleWindowTest, TheSaveNeverMergesTwoOperatorsLines) {
     p->tsl->SetValue(1);
     const QString shown = p->gldjh->text();
     for (const char* op : {"admin", "other"})
-        InsertRow("jxc_cfsp", {{"gl_djh", shown}, {"g_sn", "Q01"}, {"cf_dj", 3}, {"cf_sl", 4}, {"cf_zje", 12},
-                               {"ck_sn", "W1"}, {"a_name", QString::fromLatin1(op)}, {"t_scrq", "2024-03-01"}});
+        InsertRow("jxc_cfsp", {{"gl_djh", shown},
+                               {"g_sn", "Q01"},
+                               {"cf_dj", 3},
+                               {"cf_sl", 4},
+                               {"cf_zje", 12},
+                               {"ck_sn", "W1"},
+                               {"a_name", QString::fromLatin1(op)},
+                               {"t_scrq", "2024-03-01"}});
     p->setButtons();
     p->btnNextClick();
     {
@@ -276,14 +295,16 @@ TEST_F(SplitBundleWindowTest, TheSaveNeverMergesTwoOperatorsLines) {
     EXPECT_EQ(rows("select gl_djh,a_name from jxc_cfd"), QStringList{"CF24031510002/admin"});
     EXPECT_EQ(rows("select gl_djh,a_name from jxc_cfsp order by a_name"),
               (QStringList{"CF24031510002/admin", "CF24031510001/other"}));
-    EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"), "增加未审核拆分单CF24031510002，共1种商品");
+    EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"),
+              "增加未审核拆分单CF24031510002，共1种商品");
 }
 
 // Saved pending, a bundle is checked from its pending page and cancelled from its query page.
 TEST_F(SplitBundleWindowTest, PendingAndQueryPages) {
     ParamShdj = "0";
-    const QString n = fx::saveBundle("2024-03-15", {"K01", 2, 5.5}, {{"C01", 4, 2.00, "2024-02-20"}, {"C02", 6, 0.50, "2024-03-01"}},
-                                     {.warehouse = "W1"});
+    const QString n =
+        fx::saveBundle("2024-03-15", {"K01", 2, 5.5},
+                       {{"C01", 4, 2.00, "2024-02-20"}, {"C02", 6, 0.50, "2024-03-01"}}, {.warehouse = "W1"});
     TF_Cfkb* f = open();
     f->cxPage->setCurrentIndex(3);
     auto* list = f->pendingKb->findChild<DataGrid*>("cxGrid2");

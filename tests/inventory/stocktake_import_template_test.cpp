@@ -18,8 +18,8 @@ TEST_F(StocktakeImportTemplateTest, WritesTheTemplateWhenAsked) {
 TEST_F(StocktakeImportTemplateTest, TheShippedTemplateIsTheWrittenOne) {
     WriteStocktakeImportTemplate(dir() + "模板文件");
     const QList<excel::Sheet> written = excel::ReadWorkbook(dir() + "模板文件/" + kStocktakeImportTemplate);
-    const QList<excel::Sheet> shipped =
-        excel::ReadWorkbook(QString::fromUtf8(SOURCE_DIR) + "/resources/模板文件/" + kStocktakeImportTemplate);
+    const QList<excel::Sheet> shipped = excel::ReadWorkbook(
+        QString::fromUtf8(SOURCE_DIR) + "/resources/模板文件/" + kStocktakeImportTemplate);
     ASSERT_EQ(shipped.size(), 1);
     EXPECT_EQ(shipped[0].rows, written[0].rows);
     ASSERT_GE(written[0].rows.size(), 1);

@@ -16,8 +16,8 @@ QString checkedConversion(const QString& number) {
     return number;
 }
 
-QString conversionNumberFor(const QString& prefix, const QString& header, const QString& lines, const QString& date,
-                  const DocOptions& o) {
+QString conversionNumberFor(const QString& prefix, const QString& header, const QString& lines,
+                            const QString& date, const DocOptions& o) {
     if (!o.number.isEmpty()) return o.number;
     QString n = GetNewDjh(header, QStringLiteral("gl_djh"), prefix, date.left(10));
     const QString byLines = GetNewDjh(lines, QStringLiteral("gl_djh"), prefix, date.left(10));
@@ -25,11 +25,12 @@ QString conversionNumberFor(const QString& prefix, const QString& header, const 
 }
 
 QString saveConversion(bool split, const QString& date, const Converted& c, const QVector<Line>& lines,
-                   const DocOptions& o) {
+                       const DocOptions& o) {
     const QString p = split ? QStringLiteral("cf_") : QStringLiteral("kb_");
     const QString header = split ? QStringLiteral("jxc_cfd") : QStringLiteral("jxc_kbd");
     const QString lineTable = split ? QStringLiteral("jxc_cfsp") : QStringLiteral("jxc_kbsp");
-    const QString number = conversionNumberFor(split ? QStringLiteral("CF") : QStringLiteral("KB"), header, lineTable, date, o);
+    const QString number =
+        conversionNumberFor(split ? QStringLiteral("CF") : QStringLiteral("KB"), header, lineTable, date, o);
     const QString op = o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
     const QString lineWarehouse = o.inWarehouse.isEmpty() ? o.warehouse : o.inWarehouse;
     for (const Line& l : lines)
@@ -60,7 +61,8 @@ QString saveConversion(bool split, const QString& date, const Converted& c, cons
 }  // namespace
 
 QString saveStocktake(const QString& date, const QVector<CountLine>& lines, const DocOptions& o) {
-    const QString number = conversionNumberFor(QStringLiteral("PD"), QStringLiteral("jxc_kcpd"), QStringLiteral("jxc_kcpdsp"), date, o);
+    const QString number = conversionNumberFor(QStringLiteral("PD"), QStringLiteral("jxc_kcpd"),
+                                               QStringLiteral("jxc_kcpdsp"), date, o);
     const QString op = o.operatorName.isEmpty() ? CurOperatorName : o.operatorName;
     double counted = 0, book = 0;
     for (const CountLine& l : lines) {
@@ -95,15 +97,18 @@ QString postStocktake(const QString& date, const QVector<CountLine>& lines, cons
     return checkedConversion(saveStocktake(date, lines, options));
 }
 
-QString saveSplit(const QString& date, const Converted& source, const QVector<Line>& products, const DocOptions& o) {
+QString saveSplit(const QString& date, const Converted& source, const QVector<Line>& products,
+                  const DocOptions& o) {
     return saveConversion(true, date, source, products, o);
 }
 
-QString postSplit(const QString& date, const Converted& source, const QVector<Line>& products, const DocOptions& o) {
+QString postSplit(const QString& date, const Converted& source, const QVector<Line>& products,
+                  const DocOptions& o) {
     return checkedConversion(saveSplit(date, source, products, o));
 }
 
-QString saveBundle(const QString& date, const Converted& bundle, const QVector<Line>& components, const DocOptions& o) {
+QString saveBundle(const QString& date, const Converted& bundle, const QVector<Line>& components,
+                   const DocOptions& o) {
     return saveConversion(false, date, bundle, components, o);
 }
 
