@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
+#include <QTabWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 TF_Kcpd_Add* F_Kcpd_Add = nullptr;
@@ -75,6 +78,7 @@ QLabel* stocktakeValueLabel(QWidget* parent, const QString& name) {
 TF_Kcpd_Add::TF_Kcpd_Add()
     : FormBase(QStringLiteral("TF_Kcpd_Add"), QStringLiteral("盘点商品添加")),
       Q_GoodsJh(&Db(), QStringLiteral("Q_GoodsJh")),
+      Q_Goods2(&Db(), QStringLiteral("Q_Goods2")),
       Q_Picked(&Db(), QStringLiteral("Q_Picked")) {
     auto* lay = new QVBoxLayout(this);
     auto* search = new QHBoxLayout;
@@ -87,17 +91,34 @@ TF_Kcpd_Add::TF_Kcpd_Add()
     lay->addLayout(search);
 
     auto* split = new QSplitter(this);
-    cxGridView = new DataGrid(split);
-    cxGridView->setObjectName(QStringLiteral("cxGridView"));
-    cxGridView->SetQuery(&Q_GoodsJh);
-    cxGridView->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
-    cxGridView->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 140);
-    cxGridView->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45);
-    cxGridView->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70);
-    cxGridView->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 45);
-    cxGridView->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 70);
-    cxGridView->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
-    cxGridView->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    cxPage = new QTabWidget(split);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    auto batchGrid = [](QWidget* parent, const QString& name, db::Query* q) {
+        auto* g = new DataGrid(parent);
+        g->setObjectName(name);
+        g->SetQuery(q);
+        g->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+        g->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 140);
+        g->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45);
+        g->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 70);
+        g->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 45);
+        g->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数量"), 70);
+        g->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
+        g->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+        return g;
+    };
+    cxGridView = batchGrid(cxPage, QStringLiteral("cxGridView"), &Q_GoodsJh);
+    cxPage->addTab(cxGridView, QStringLiteral("商品清单"));
+    auto* classes = new QSplitter(cxPage);
+    DBTreeView = new GoodsClassTree(classes);
+    DBTreeView->setObjectName(QStringLiteral("DBTreeView"));
+    DBTreeView->SetQuery(&F_DataModule->ADOQueryGoodsClass2);
+    cxGridGoods2View = batchGrid(classes, QStringLiteral("cxGridGoods2View"), &Q_Goods2);
+    classes->addWidget(DBTreeView);
+    classes->addWidget(cxGridGoods2View);
+    classes->setStretchFactor(1, 1);
+    classes->setSizes({150, 480});
+    cxPage->addTab(classes, QStringLiteral("商品列表"));
     auto* picked = new QWidget(split);
     auto* pl = new QVBoxLayout(picked);
     pl->setContentsMargins(0, 0, 0, 0);
@@ -117,7 +138,7 @@ TF_Kcpd_Add::TF_Kcpd_Add()
     btnDelAll = NewButton(picked, QStringLiteral("btnDelAll"), QStringLiteral("删除全部"));
     for (QPushButton* b : {btnSele, btnModi, btnDel, btnDelAll}) pb->addWidget(b);
     pl->addLayout(pb);
-    split->addWidget(cxGridView);
+    split->addWidget(cxPage);
     split->addWidget(picked);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 2);
@@ -136,6 +157,9 @@ TF_Kcpd_Add::TF_Kcpd_Add()
     connect(tkey, &QLineEdit::textChanged, this, &TF_Kcpd_Add::tkeyChange);
     connect(tkey, &QLineEdit::returnPressed, this, &TF_Kcpd_Add::tkeyEnter);
     connect(cxGridView, &DataGrid::RowDoubleClicked, this, [this](int) { goodsDblClick(); });
+    connect(cxGridGoods2View, &DataGrid::RowDoubleClicked, this, [this](int) { goodsDblClick(); });
+    connect(cxPage, &QTabWidget::currentChanged, this, &TF_Kcpd_Add::cxPageChange);
+    connect(DBTreeView, &GoodsClassTree::NodeClicked, this, &TF_Kcpd_Add::cxPageChange);
     connect(cxGrid1View, &DataGrid::RowDoubleClicked, this, [this](int) { btnModiClick(); });
     connect(btnSele, &QPushButton::clicked, this, &TF_Kcpd_Add::btnSeleClick);
     connect(btnModi, &QPushButton::clicked, this, &TF_Kcpd_Add::btnModiClick);
@@ -151,6 +175,7 @@ TF_Kcpd_Add::TF_Kcpd_Add()
 
 void TF_Kcpd_Add::FormActivate() {
     SetQtyColumnFormat(cxGridView, QStringLiteral("kc_sl"));
+    SetQtyColumnFormat(cxGridGoods2View, QStringLiteral("kc_sl"));
     SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_dj"));
     SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_sl"));
     tkey->clear();
@@ -159,6 +184,19 @@ void TF_Kcpd_Add::FormActivate() {
     Label5->setText(StrIsTrue(ParamHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
                                         : QStringLiteral("输入商品编号或名称查询商品："));
     warehouse_ = stocktakeWarehouse();
+    OpenQuery(F_DataModule->ADOQueryGoodsClass2,
+              QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));
+    DBTreeView->Rebuild();
+    // The first class without sub-classes is chosen.
+    for (QTreeWidgetItemIterator it(DBTreeView); *it; ++it) {
+        if ((*it)->childCount() == 0) {
+            DBTreeView->SelectKey(GoodsClassTree::KeyOf(*it));
+            break;
+        }
+    }
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
     LoadBatches();
     {
         db::Transaction tx(Db());
@@ -168,14 +206,33 @@ void TF_Kcpd_Add::FormActivate() {
     OpenPicked();
 }
 
-void TF_Kcpd_Add::LoadBatches() {
-    OpenQuery(
-        Q_GoodsJh,
+QString TF_Kcpd_Add::batchesSql(const QString& goodsClass) const {
+    QString sql =
         QStringLiteral(
             "select a.id,a.g_sn,a.t_scrq,a.t_sl as kc_sl,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.g_sptm,"
             "b.color_name,b.gc_sn from jxc_tkc a join jxc_goods b on a.g_sn=b.g_sn where a.ck_sn=%1 and "
-            "a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000' order by a.g_sn,a.t_scrq")
-            .arg(SqlQuote(warehouse_)));
+            "a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000'")
+            .arg(SqlQuote(warehouse_));
+    if (!goodsClass.isNull()) sql += QStringLiteral(" and b.gc_sn=%1").arg(SqlQuote(goodsClass));
+    return sql + QStringLiteral(" order by a.g_sn,a.t_scrq");
+}
+
+void TF_Kcpd_Add::LoadBatches() {
+    OpenQuery(Q_GoodsJh, batchesSql(QString()));
+}
+
+void TF_Kcpd_Add::cxPageChange() {
+    if (cxPage->currentIndex() == 0) {
+        LoadBatches();
+    } else {
+        const QTreeWidgetItem* node = DBTreeView->currentItem();
+        OpenQuery(Q_Goods2, batchesSql(node ? GoodsClassTree::CodeOf(node) : QStringLiteral("")));
+    }
+    tkeyEnter();
+}
+
+DataGrid* TF_Kcpd_Add::VisibleList() const {
+    return cxPage->currentIndex() == 0 ? cxGridView : cxGridGoods2View;
 }
 
 void TF_Kcpd_Add::OpenPicked() {
@@ -191,12 +248,13 @@ void TF_Kcpd_Add::tkeyChange() {
 
 void TF_Kcpd_Add::tkeyEnter() {
     const QString key = tkey->text().trimmed().toUpper();
+    DataGrid* list = VisibleList();
     if (key.isEmpty()) {
-        cxGridView->ClearFilter();
+        list->ClearFilter();
         return;
     }
-    cxGridView->SetQuickFilter(key, {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
-                                     QStringLiteral("g_sptm"), QStringLiteral("gg_name")});
+    list->SetQuickFilter(key, {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                               QStringLiteral("g_sptm"), QStringLiteral("gg_name")});
 }
 
 QString TF_Kcpd_Add::targetNumber(bool claim) const {
@@ -228,10 +286,11 @@ void TF_Kcpd_Add::goodsDblClick() {
 }
 
 void TF_Kcpd_Add::btnSeleClick() {
-    const int row = cxGridView->CurrentRow();
+    DataGrid* list = VisibleList();
+    const int row = list->CurrentRow();
     if (row < 0) return;
-    const QString goods = cxGridView->Text(row, QStringLiteral("g_sn"));
-    const QString date = cxGridView->Text(row, QStringLiteral("t_scrq"));
+    const QString goods = list->Text(row, QStringLiteral("g_sn"));
+    const QString date = list->Text(row, QStringLiteral("t_scrq"));
     if (alreadyTaken(goods, date)) {
         MsgInfo(QStringLiteral("该商品已加入，不能重复加入！"));
         return;
@@ -247,15 +306,16 @@ void TF_Kcpd_Add::btnSeleClick() {
 }
 
 void TF_Kcpd_Add::AutoSelect() {
-    const int row = cxGridView->CurrentRow();
+    DataGrid* list = VisibleList();
+    const int row = list->CurrentRow();
     if (row < 0) return;
-    const QString goods = cxGridView->Text(row, QStringLiteral("g_sn"));
-    const QString date = cxGridView->Text(row, QStringLiteral("t_scrq"));
+    const QString goods = list->Text(row, QStringLiteral("g_sn"));
+    const QString date = list->Text(row, QStringLiteral("t_scrq"));
     if (alreadyTaken(goods, date)) {
         MsgInfo(QStringLiteral("该商品已加入，不能重复加入！"));
         return;
     }
-    const double book = cxGridView->Cell(row, QStringLiteral("kc_sl")).toDouble();
+    const double book = list->Cell(row, QStringLiteral("kc_sl")).toDouble();
     const double cost =
         Db().scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"),
                     {goods, warehouse_})
@@ -357,6 +417,8 @@ bool TF_Kcpd_Add::FormCloseQuery() {
 
 void TF_Kcpd_Add::FormClose() {
     Q_GoodsJh.Close();
+    Q_Goods2.Close();
+    F_DataModule->ADOQueryGoodsClass2.Close();
     Q_Picked.Close();
 }
 

@@ -4,7 +4,9 @@
 #include "platform/db/query.h"
 
 class DataGrid;
+class GoodsClassTree;
 class NumberEdit;
+class QTabWidget;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -30,6 +32,10 @@ public:
     void KeyF9() override { btnModiClick(); }
 
     void LoadBatches();
+    // 商品清单 or 商品列表 shown, a class clicked: the list is read again.
+    void cxPageChange();
+    // The batch list on show.
+    DataGrid* VisibleList() const;
     void tkeyChange();
     void tkeyEnter();
     void goodsDblClick();
@@ -43,8 +49,11 @@ public:
 
     QLabel* Label5;
     QLineEdit* tkey;
-    DataGrid* cxGridView;   // batches in stock (Q_GoodsJh)
-    DataGrid* cxGrid1View;  // the picked batches
+    QTabWidget* cxPage;
+    DataGrid* cxGridView;        // batches in stock (Q_GoodsJh)
+    GoodsClassTree* DBTreeView;  // the classes of 商品列表
+    DataGrid* cxGridGoods2View;  // the batches of the class (Q_Goods2)
+    DataGrid* cxGrid1View;       // the picked batches
     QPushButton* btnSele;
     QPushButton* btnModi;
     QPushButton* btnDel;
@@ -53,11 +62,13 @@ public:
     QPushButton* btnCancel;
 
     db::Query Q_GoodsJh;
+    db::Query Q_Goods2;
     db::Query Q_Picked;
 
 private:
     // The goods and date are already picked or already a line of the document.
     bool alreadyTaken(const QString& goods, const QString& date) const;
+    QString batchesSql(const QString& goodsClass) const;
     // The number the picks go to: the entry's (claimed) or the selected pending document's.
     QString targetNumber(bool claim) const;
 

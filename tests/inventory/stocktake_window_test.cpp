@@ -5,6 +5,7 @@
 
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
 #include "documents/doc_window_kind.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
@@ -116,6 +117,33 @@ TEST_F(StocktakeWindowTest, PickedCountedSavedAndCheckedFromThePendingTab) {
     EXPECT_EQ(rows("select fy_je,fy_lx from jxc_yyfy"), QStringList{"-5.25/费用"});
     EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"),
               "库存盘点单通过PD24031510001审核，共3个商品");
+}
+
+// 商品列表 lists the batches of the class chosen in the tree; the search filters the list shown.
+TEST_F(StocktakeWindowTest, ThePickerListsBatchesByClass) {
+    InsertRow("jxc_goodsclass", {{"gc_sn", "C9"},
+                                 {"gc_name", "饮料"},
+                                 {"gc_jm", "YL"},
+                                 {"gc_key", 90},
+                                 {"gc_pid", 1},
+                                 {"gc_cid", 2}});
+    Db().exec("update jxc_goods set gc_sn='C9' where g_sn='P02'");
+    TF_Kcpd* f = open();
+    ScriptedUi ui;
+    ui.Drive("TF_Kcpd_Add", [](QDialog& d) {
+        auto& p = static_cast<TF_Kcpd_Add&>(d);
+        EXPECT_EQ(p.cxGridView->RowCount(), 4);
+        ASSERT_NE(p.DBTreeView->FindNodeByCode("C9"), nullptr);
+        p.DBTreeView->SelectKey(90);
+        p.cxPage->setCurrentIndex(1);
+        EXPECT_EQ(p.VisibleList(), p.cxGridGoods2View);
+        ASSERT_EQ(p.cxGridGoods2View->RowCount(), 1);
+        EXPECT_EQ(p.cxGridGoods2View->Text(0, "g_sn"), "P02");
+        p.cxPage->setCurrentIndex(0);
+        SetText(&d, "tkey", "p01");
+        EXPECT_EQ(p.cxGridView->RowCount(), 2);
+    });
+    f->btnAddOldClick();
 }
 
 TEST_F(StocktakeWindowTest, SaveRefusesALaterStocktakeAndMissingBoxes) {
