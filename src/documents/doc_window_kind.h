@@ -377,6 +377,9 @@ struct DocWindowKind {
     // The editor chooses the line's own warehouse (line.warehouse) in a box of this caption, a
     // new line's cost then following the goods' average cost there ("" the document's warehouse).
     QString lineWarehouseCaption;
+    // The picker chooses the warehouse the goods leave in a box of this caption (a bundle's
+    // components), its lists following it; the staged lines keep it ("" the document's).
+    QString pickerWarehouseBoxCaption;
 
     bool hasParty() const { return !party.table.isEmpty(); }
     const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }

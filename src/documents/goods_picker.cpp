@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/goods_class_tree.h"
@@ -102,6 +103,13 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     // Where the box shows only with negative stock allowed it starts ticked and keeps its state.
     chkCk->setChecked(kind_.pickerWarehouseBoxByKc);
     top->addWidget(chkCk);
+    if (!kind_.pickerWarehouseBoxCaption.isEmpty()) {
+        top->addWidget(new QLabel(kind_.pickerWarehouseBoxCaption, this));
+        comCk = new CodedCombo(this);
+        comCk->setObjectName(QStringLiteral("comCk"));
+        comCk->setMinimumWidth(130);
+        top->addWidget(comCk);
+    }
     root->addLayout(top);
 
     // ---- the goods lists and the staged lines
@@ -202,6 +210,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     connect(tkey, &QLineEdit::textChanged, this, &GoodsPicker::tkeyChange);
     connect(chkGhs, &QCheckBox::clicked, this, &GoodsPicker::chkGhsClick);
     connect(chkCk, &QCheckBox::clicked, this, &GoodsPicker::chkCkClick);
+    if (comCk) connect(comCk, &QComboBox::currentIndexChanged, this, &GoodsPicker::comCkPropertiesChange);
     connect(cxPage, &QTabWidget::currentChanged, this, &GoodsPicker::cxPageChange);
     connect(DBTreeView, &GoodsClassTree::NodeClicked, this, &GoodsPicker::DBTreeViewClick);
     for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
@@ -267,6 +276,15 @@ void GoodsPicker::FormActivate() {
     } else if (host_) {
         warehouse_ = host_->EntryWarehouse();
         party_ = host_->EntryParty();
+    }
+    if (comCk) {
+        // The kind's own box starts at the default warehouse.
+        comCk->blockSignals(true);
+        FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
+        const int at = comCk->findText(GetDefaultCkName());
+        comCk->setCurrentIndex(at >= 0 ? at : (comCk->count() > 0 ? 0 : -1));
+        comCk->blockSignals(false);
+        if (comCk->currentIndex() >= 0) warehouse_ = GetComboCode(comCk, comCk->currentIndex());
     }
 
     OpenQuery(F_DataModule->ADOQueryGoodsClass2,
@@ -452,6 +470,12 @@ void GoodsPicker::chkGhsClick() {
     LoadGoods();
 }
 
+void GoodsPicker::comCkPropertiesChange() {
+    if (!comCk || comCk->currentIndex() < 0) return;
+    warehouse_ = GetComboCode(comCk, comCk->currentIndex());
+    LoadGoods();
+}
+
 void GoodsPicker::chkCkClick() {
     LoadGoods();
 }
@@ -621,7 +645,8 @@ void GoodsPicker::AutoSelect() {
         QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
                        "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm,ghs_sn) values "
                        "(?,?,?,?,?,?,?,?,0,0,?,'',?,?,?,?)"),
-        {goods, price, price, qty, qty, sale, lineTotal, lineTotal, CurOperatorName, batchDate, unit, barcode, warehouse_});
+        {goods, price, price, qty, qty, sale, lineTotal, lineTotal, CurOperatorName, batchDate, unit, barcode,
+         warehouse_});
     tx.commit();
     openStaged();
     SelectedKey.clear();

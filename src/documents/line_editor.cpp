@@ -14,6 +14,7 @@
 #include "common/ui/number_edit.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
+#include "documents/goods_picker.h"
 #include "common/ui/window_registry.h"
 #include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
@@ -400,6 +401,17 @@ void LineEditor::FormActivate() {
             }
         }
 
+        if (!kind_.pickerWarehouseBoxCaption.isEmpty()) {
+            // The goods leave the warehouse the picker chose, or the one the line holds.
+            if (mode_ == Mode::Add) {
+                if (auto* picker = dynamic_cast<GoodsPicker*>(WindowInstance(kind_.pickerClass)))
+                    warehouse_ = picker->Warehouse();
+            } else if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty()) {
+                const QString column = mode_ == Mode::Staged ? QStringLiteral("ghs_sn") : kind_.line.warehouse;
+                const QString held = rows->FieldByName(column).AsString();
+                if (!held.isEmpty()) warehouse_ = held;
+            }
+        }
         FillGoodsUnits(comDw, goods_);
         applyFormats();
         loadGoods();
@@ -417,7 +429,8 @@ void LineEditor::FormActivate() {
             FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
             QString chosen = warehouse_;
             if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty())
-                chosen = rows->FieldByName(mode_ == Mode::Staged ? QStringLiteral("ghs_sn") : kind_.line.warehouse)
+                chosen = rows->FieldByName(mode_ == Mode::Staged ? QStringLiteral("ghs_sn")
+                                                                 : kind_.line.warehouse)
                              .AsString();
             int at = -1;
             for (int i = 0; i < comCk->count() && at < 0; ++i)

@@ -178,6 +178,7 @@ DocWindowKind conversionKind(bool bundle) {
         k.editorClass = QStringLiteral("TF_Cfkb_Sele2");
         k.editorCaption = QStringLiteral("商品信息(商品捆绑)");
         k.editorPriceLabel = QStringLiteral("捆绑成本：");
+        k.pickerWarehouseBoxCaption = QStringLiteral("出库仓库：");
         // The bundle's cost follows its components.
         k.pendingTotals = [](const QString& number) {
             Db().exec(

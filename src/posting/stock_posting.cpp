@@ -234,7 +234,9 @@ void PostStockRows(const QString& number, const StockPostingRules& rules) {
     if (!rules.logText.isEmpty())
         WriteLog(rules.logText.arg(number).arg(static_cast<int>(rows.size()) / per));
     else
-        WriteLog(QStringLiteral("%1%2，共%3种商品").arg(rules.logHead, number).arg(static_cast<int>(rows.size()) / per));
+        WriteLog(QStringLiteral("%1%2，共%3种商品")
+                     .arg(rules.logHead, number)
+                     .arg(static_cast<int>(rows.size()) / per));
     tx.commit();
 }
 

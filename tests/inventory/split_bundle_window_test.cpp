@@ -192,6 +192,8 @@ TEST_F(SplitBundleWindowTest, ABundleTakesItsCostFromTheComponentsAndIsPosted) {
         ScriptedUi ui;
         ui.Drive("TF_Cfkb_Add2", [&](QDialog& d) {
             auto& picker = static_cast<GoodsPicker&>(d);
+            ASSERT_NE(picker.comCk, nullptr);
+            picker.comCk->SelectCode("W1");
             EXPECT_FALSE(picker.cxGridView->Locate("g_sn", "K01"));
             ui.Drive("TF_Cfkb_Sele2", [&](QDialog& e) {
                 auto* batches = e.findChild<DataGrid*>("cxGridPc");
@@ -265,6 +267,38 @@ TEST_F(SplitBundleWindowTest, AProductMayEnterAnotherWarehouseAtItsCostThere) {
     });
     p->btnAddClick();
     EXPECT_EQ(rows("select g_sn,cf_sl,cf_dj,ck_sn from jxc_cfsp"), QStringList{"Q01/4/2.8/W2"});
+}
+
+// The components leave the warehouse chosen in the picker, each held against its batch there.
+TEST_F(SplitBundleWindowTest, ComponentsLeaveTheWarehouseChosenInThePicker) {
+    fx::postPurchase("2024-03-05", {{"C01", 5, 2.40, "2024-03-05"}}, {.warehouse = "W2"});
+    TF_Cfkb* f = open();
+    f->cxPage->setCurrentIndex(1);
+    ConversionPage* p = f->pageKb;
+    choose(p, "K01");
+    p->tsl->SetValue(1);
+    ScriptedUi ui;
+    ui.Drive("TF_Cfkb_Add2", [&ui](QDialog& d) {
+        auto& picker = static_cast<GoodsPicker&>(d);
+        picker.comCk->SelectCode("W2");
+        // Only goods with a stock row in the chosen warehouse.
+        EXPECT_FALSE(picker.cxGridView->Locate("g_sn", "C02"));
+        ASSERT_TRUE(picker.cxGridView->Locate("g_sn", "C01"));
+        ui.Drive("TF_Cfkb_Sele2", [](QDialog& e) {
+            auto* batches = e.findChild<DataGrid*>("cxGridPc");
+            ASSERT_EQ(batches->RowCount(), 1);
+            EXPECT_EQ(batches->Text(0, "t_scrq"), "2024-03-05");
+            static_cast<LineEditor&>(e).setSppc();
+            SetText(&e, "tsl", "2");
+            Click(&e, "btnOK");
+        });
+        picker.btnSeleClick();
+        picker.comCk->SelectCode("W1");
+        Click(&d, "btnOK");
+    });
+    p->btnAddClick();
+    EXPECT_EQ(rows("select g_sn,kb_sl,kb_dj,ck_sn,t_scrq from jxc_kbsp"),
+              QStringList{"C01/2/2.4/W2/2024-03-05"});
 }
 
 // Another operator's lines under the same number: the save moves the operator's own lines to a
