@@ -13,8 +13,12 @@
 #include "documents/query_page.h"
 #include "inventory/split_bundle_form.h"
 #include "inventory/split_bundle_query_tab.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/report.h"
 #include "support/conversion_fixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -365,6 +369,22 @@ TEST_F(SplitBundleWindowTest, PendingAndQueryPages) {
     f->cxPage->setCurrentIndex(5);
     DataGrid* checked = f->queryKb->Page()->MasterGrid(0);
     ASSERT_EQ(checked->RowCount(), 1);
+    // 查看单据 previews the checked bundle through kbd.fr3.
+    QDir().mkpath(dir() + "report");
+    QFile::copy(QString::fromUtf8(SOURCE_DIR) + "/resources/report/kbd.fr3", dir() + "report/kbd.fr3");
+    {
+        QString shown;
+        ScriptedUi ui;
+        ui.Drive("PreviewWindow", [&shown](QDialog& d) {
+            auto* w = qobject_cast<report::PreviewWindow*>(&d);
+            ASSERT_NE(w, nullptr);
+            for (const report::PreparedPage& page : w->preview()->report().pages) shown += page.text();
+        });
+        f->queryKb->btn_ChaKanClick();
+        EXPECT_TRUE(shown.contains(n)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains("商品K01"));
+        EXPECT_TRUE(shown.contains("商品C01"));
+    }
     {
         ScriptedUi ui;
         ui.Answer(true);

@@ -14,9 +14,13 @@
 #include "inventory/stocktake_line_dialogs.h"
 #include "inventory/stocktake_query_tab.h"
 #include "platform/excel/workbook_writer.h"
+#include "platform/report/preview_window.h"
+#include "platform/report/report.h"
 #include "support/conversion_fixtures.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -117,6 +121,25 @@ TEST_F(StocktakeWindowTest, PickedCountedSavedAndCheckedFromThePendingTab) {
     EXPECT_EQ(rows("select fy_je,fy_lx from jxc_yyfy"), QStringList{"-5.25/费用"});
     EXPECT_EQ(fx::text("select log_note from jxc_log order by id desc limit 1"),
               "库存盘点单通过PD24031510001审核，共3个商品");
+}
+
+// The entry's print previews the stocktake being entered through kcpdd.fr3.
+TEST_F(StocktakeWindowTest, TheEntryPreviewsTheCountedLines) {
+    QDir().mkpath(dir() + "report");
+    QFile::copy(QString::fromUtf8(SOURCE_DIR) + "/resources/report/kcpdd.fr3", dir() + "report/kcpdd.fr3");
+    TF_Kcpd* f = open();
+    pickDoneWhen(f);
+    QString shown;
+    ScriptedUi ui;
+    ui.Drive("PreviewWindow", [&shown](QDialog& d) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&d);
+        ASSERT_NE(w, nullptr);
+        for (const report::PreparedPage& p : w->preview()->report().pages) shown += p.text();
+    });
+    f->btnPrin->click();
+    EXPECT_TRUE(shown.contains("PD24031510001")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("商品P02"));
+    EXPECT_TRUE(shown.contains("2024-03-15"));
 }
 
 // 商品列表 lists the batches of the class chosen in the tree; the search filters the list shown.
