@@ -7,6 +7,7 @@
 #include "common/login_state.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/goods_class_tree.h"
@@ -122,6 +123,13 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     // Where the box shows only with negative stock allowed it starts ticked and keeps its state.
     chkCk->setChecked(kind_.pickerWarehouseBoxByKc);
     top->addWidget(chkCk);
+    if (!kind_.pickerWarehouseBoxCaption.isEmpty()) {
+        top->addWidget(new QLabel(kind_.pickerWarehouseBoxCaption, this));
+        comCk = new CodedCombo(this);
+        comCk->setObjectName(QStringLiteral("comCk"));
+        comCk->setMinimumWidth(130);
+        top->addWidget(comCk);
+    }
     root->addLayout(top);
     if (kind_.pickerPanel) root->addWidget(kind_.pickerPanel(*this));
 
@@ -244,6 +252,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     connect(tkey, &QLineEdit::textChanged, this, &GoodsPicker::tkeyChange);
     connect(chkGhs, &QCheckBox::clicked, this, &GoodsPicker::chkGhsClick);
     connect(chkCk, &QCheckBox::clicked, this, &GoodsPicker::chkCkClick);
+    if (comCk) connect(comCk, &QComboBox::currentIndexChanged, this, &GoodsPicker::comCkPropertiesChange);
     connect(cxPage, &QTabWidget::currentChanged, this, &GoodsPicker::cxPageChange);
     connect(DBTreeView, &GoodsClassTree::NodeClicked, this, &GoodsPicker::DBTreeViewClick);
     for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
@@ -310,6 +319,15 @@ void GoodsPicker::FormActivate() {
     } else if (host_) {
         warehouse_ = host_->EntryWarehouse();
         party_ = host_->EntryParty();
+    }
+    if (comCk) {
+        // The kind's own box starts at the default warehouse.
+        comCk->blockSignals(true);
+        FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
+        const int at = comCk->findText(GetDefaultCkName());
+        comCk->setCurrentIndex(at >= 0 ? at : (comCk->count() > 0 ? 0 : -1));
+        comCk->blockSignals(false);
+        if (comCk->currentIndex() >= 0) warehouse_ = GetComboCode(comCk, comCk->currentIndex());
     }
 
     OpenQuery(F_DataModule->ADOQueryGoodsClass2,
@@ -521,6 +539,12 @@ void GoodsPicker::chkGhsClick() {
     LoadGoods();
 }
 
+void GoodsPicker::comCkPropertiesChange() {
+    if (!comCk || comCk->currentIndex() < 0) return;
+    warehouse_ = GetComboCode(comCk, comCk->currentIndex());
+    LoadGoods();
+}
+
 void GoodsPicker::chkCkClick() {
     LoadGoods();
 }
@@ -711,12 +735,16 @@ void GoodsPicker::AutoSelect() {
     const double total = kind_.fixedTotalDecimals >= 0 ? RoundHalfUp(price, kind_.fixedTotalDecimals)
                                                        : RoundTotal(bySale ? sale : price);
 
+    // A kind whose quantity follows from the document (a split's products) stages that.
+    const double qty = kind_.proposeQty ? kind_.proposeQty() : 1;
+    const double lineTotal = qty == 1 ? total : RoundTotal(qty * (bySale ? sale : price));
     db::Transaction tx(Db());
     Db().exec(
         QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
-                       "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
-                       "(?,?,?,1,1,?,?,?,0,0,?,'',?,?,?)"),
-        {goods, price, price, sale, total, total, CurOperatorName, batchDate, unit, barcode});
+                       "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm,ghs_sn) values "
+                       "(?,?,?,?,?,?,?,?,0,0,?,'',?,?,?,?)"),
+        {goods, price, price, qty, qty, sale, lineTotal, lineTotal, CurOperatorName, batchDate, unit, barcode,
+         warehouse_});
     if (kind_.giftLines) {
         // A gift carries the warehouse's cost at the document's date and its mark.
         QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -862,6 +890,8 @@ bool GoodsPicker::copyStaged() {
     cols << l.baseQty << l.unit << l.barcode << l.discount << l.remark << l.salePrice;
     from << QStringLiteral("ts_zsl") << QStringLiteral("dw_name") << QStringLiteral("g_sptm")
          << QStringLiteral("ts_dzl") << QStringLiteral("ts_note") << QStringLiteral("ts_dzl");
+    cols << l.warehouse;
+    from << QStringLiteral("ghs_sn");
     // Sale lines: retail, costs, unit factor, discounted total and the gift marker.
     const std::pair<QString, const char*> sale[] = {{l.retail, "ts_lsj"},         {l.cost, "ts_cbj"},
                                                     {l.costTotal, "ts_zcb"},      {l.baseCost, "ts_cbj2"},

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class CodedCombo;
 class DataGrid;
 class DocHost;
 class GoodsClassTree;
@@ -71,6 +72,11 @@ public:
 
     // The goods list on show (the flat list or the class list).
     DataGrid* VisibleList() const;
+    // The warehouse the lists and the staged lines are for.
+    QString Warehouse() const { return warehouse_; }
+    // The kind's own warehouse box (null where the document's warehouse serves).
+    CodedCombo* comCk = nullptr;
+    void comCkPropertiesChange();
     // The list's own query (the flat list).
     db::Query Q_GoodsJh;
 

@@ -5,6 +5,7 @@
 #include "common/goods_units.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
@@ -14,6 +15,7 @@
 #include "common/ui/window_registry.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
+#include "documents/goods_picker.h"
 #include "documents/tied_lines.h"
 #include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
@@ -254,6 +256,13 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     e->addWidget(tscrq, 3, 1);
     e->addWidget(caption(this, QStringLiteral("过期日期：")), 3, 2);
     e->addWidget(lgqrq, 3, 3);
+    if (!kind_.lineWarehouseCaption.isEmpty()) {
+        comCk = new CodedCombo(this);
+        comCk->setObjectName(QStringLiteral("comCk"));
+        e->addWidget(caption(this, kind_.lineWarehouseCaption), 3, 4);
+        e->addWidget(comCk, 3, 5);
+        connect(comCk, &QComboBox::currentIndexChanged, this, &LineEditor::comCkPropertiesChange);
+    }
     e->addWidget(caption(this, QStringLiteral("备注：")), 4, 0);
     e->addWidget(tnote, 4, 1, 1, 5);
     // Selling kinds.
@@ -469,6 +478,17 @@ void LineEditor::FormActivate() {
             }
         }
 
+        if (!kind_.pickerWarehouseBoxCaption.isEmpty()) {
+            // The goods leave the warehouse the picker chose, or the one the line holds.
+            if (mode_ == Mode::Add) {
+                if (auto* picker = dynamic_cast<GoodsPicker*>(WindowInstance(kind_.pickerClass)))
+                    warehouse_ = picker->Warehouse();
+            } else if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty()) {
+                const QString column = mode_ == Mode::Staged ? QStringLiteral("ghs_sn") : kind_.line.warehouse;
+                const QString held = rows->FieldByName(column).AsString();
+                if (!held.isEmpty()) warehouse_ = held;
+            }
+        }
         FillGoodsUnits(comDw, goods_);
         applyFormats();
         loadGoods();
@@ -481,6 +501,19 @@ void LineEditor::FormActivate() {
         cxPage->setCurrentIndex(kind_.historySql ? 0 : 2);
         loadLine(host);
         showExpiry();
+        if (comCk) {
+            // The line's own warehouse; a new line's is the document's.
+            FillWarehouseCombo(comCk, KindWarehouseBound(kind_), QString());
+            QString chosen = warehouse_;
+            if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty())
+                chosen = rows->FieldByName(mode_ == Mode::Staged ? QStringLiteral("ghs_sn")
+                                                                 : kind_.line.warehouse)
+                             .AsString();
+            int at = -1;
+            for (int i = 0; i < comCk->count() && at < 0; ++i)
+                if (GetComboCode(comCk, i) == chosen) at = i;
+            comCk->setCurrentIndex(at >= 0 ? at : (comCk->count() > 0 ? 0 : -1));
+        }
 
         if (kind_.historySql) Q_JhLs.Open(kind_.historySql(goods_, party_));
         if (kind_.quoteSql) Q_Zjbj.Open(kind_.quoteSql(goods_, party_));
@@ -494,6 +527,8 @@ void LineEditor::FormActivate() {
         showValues(true);
         showDiscounted();
         applyVisibility();
+        tsl->setEnabled(!kind_.proposeQty);
+        tscrq->setEnabled(!kind_.proposeBatchDate);
     }
     tsl->setFocus();
 }
@@ -580,7 +615,7 @@ bool LineEditor::stockAllows() {
     }
     if (!kind_.holdsStock) return true;
     if (calc_.Values().qty * unitChoice().factor <= stock_ + 1e-9) return true;
-    if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
+    if (kind_.stockAlwaysRefuses || ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
         MsgInfo(kind_.stockRefusal);
         return false;
     }
@@ -758,6 +793,8 @@ void LineEditor::loadLine(DocHost* host) {
             const QString suggested = GetSalePrice(party_, goods_);
             if (!suggested.isEmpty()) v.price = suggested.toDouble();
         }
+        if (kind_.proposeQty) v.qty = kind_.proposeQty();
+        if (kind_.proposeBatchDate) dateCandidate = kind_.proposeBatchDate();
     }
     loadExtras(rows, mode_ == Mode::Staged);
     calc_.Load(v);
@@ -845,6 +882,17 @@ void LineEditor::btnSpsjClick() {
 
 void LineEditor::tslPropertiesChange() {
     boxChanged(tsl, &LineArithmetic::QuantityChanged, &calc_.Values().qty);
+}
+
+QString LineEditor::lineWarehouse() const {
+    if (comCk && comCk->currentIndex() >= 0) return GetComboCode(comCk, comCk->currentIndex());
+    return warehouse_;
+}
+
+void LineEditor::comCkPropertiesChange() {
+    if (filling_ || !comCk || comCk->currentIndex() < 0) return;
+    // The goods' average cost in the warehouse it enters, at the document's date.
+    tgpjjj->SetValue(GetAvgCost(goods_, lineWarehouse(), documentDate(ActiveDocHost())));
 }
 
 void LineEditor::tgpjjjPropertiesChange() {
@@ -1104,6 +1152,8 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
         else
             v.add(staged ? x.staged : x.column, static_cast<NumberEdit*>(extras_[i])->Value());
     }
+    if (!kind_.line.warehouse.isEmpty())
+        v.add(staged ? QStringLiteral("ghs_sn") : target->line.warehouse, lineWarehouse());
     if (kind_.salePricing) {
         const DocLineMap& l = kind_.line;
         const double baseCost = tcbj->Value();

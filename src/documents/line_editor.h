@@ -8,6 +8,7 @@
 #include <QString>
 #include <vector>
 
+class CodedCombo;
 class DataGrid;
 class DocHost;
 class NumberEdit;
@@ -98,6 +99,9 @@ public:
     NumberEdit* tzje;
     QDateEdit* tscrq;
     QLabel* lgqrq;
+    // The line's own warehouse, for kinds that choose it (null otherwise).
+    CodedCombo* comCk = nullptr;
+    void comCkPropertiesChange();
     QLineEdit* tnote;
     // Selling kinds: the price picker, the discounted price, the retail price and the cost
     // per main unit.
@@ -198,6 +202,8 @@ private:
     qint64 tiedLink_ = 0;
     QString tiedNumber_, tiedUnit_, tiedBarcode_, tiedBatch_;
     double tiedOpen_ = 0;
+    // The warehouse written with the line: the box's, or the document's.
+    QString lineWarehouse() const;
 };
 
 // The line editor that opened the price picker, while it is open.

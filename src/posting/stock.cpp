@@ -10,17 +10,17 @@ QString GetStockQty(const QString& warehouse, const QString& goods) {
     return v.isEmpty() ? QStringLiteral("0") : v;
 }
 
+// One statement writes, inside the posting's transaction: a savepoint of its own would cost
+// more than the write in a document of many lines.
 static void changeBatch(const QString& goods, const QString& warehouse, double delta,
                         const QString& productionDate) {
     db::Database& d = Db();
-    db::Transaction tx(d);
     d.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl+(?1) where g_sn=?2 and ck_sn=?3 and t_scrq=?4"),
            {delta, goods, warehouse, productionDate});
     if (d.changes() == 0)
         d.exec(QStringLiteral(
                    "insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?2,?3,?4)"),
                {goods, productionDate, delta, warehouse});
-    tx.commit();
 }
 
 void IncBatchStock(const QString& goods, const QString& warehouse, double qty,
@@ -96,8 +96,8 @@ void IncUserXspl(const QString& handler) {
 
 void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double physical, double book,
                           double sold, double newRowCost) {
+    // One statement writes, inside the caller's transaction (as changeBatch).
     db::Database& d = Db();
-    db::Transaction tx(d);
     d.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?2),kc_xssl=kc_xssl+(?3) "
                           "where ck_sn=?4 and g_sn=?5"),
            {physical, book, sold, warehouse, goods});
@@ -105,7 +105,6 @@ void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double
         d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) "
                               "values (?1,?2,?3,?4,?5,?6)"),
                {physical, newRowCost, sold, goods, warehouse, book});
-    tx.commit();
 }
 
 QString GetOverallAvgCost(const QString& goods) {
