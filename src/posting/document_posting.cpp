@@ -247,11 +247,18 @@ void postGoods(const char* prefix, const QString& number) {
     const QString type = partyType(g);
     LedgerRecalc recalc;
 
+    // The stored value of a till sale came in as cash when the card was topped up: the
+    // cash row takes in only the rest.
+    const double cardPaid =
+        g.sales && !g.isReturn
+            ? d.scalar(QStringLiteral("select ifnull(pos_czk,0) from %1 where id=?1").arg(k.header), {h.id})
+                  .toDouble()
+            : 0;
     // The payment: a purchase pays out, a sale takes in; returns carry negative amounts.
     qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
                                                        {"gl_djh", number},
                                                        {"xj_dlx", QString::fromUtf8(g.cashText)},
-                                                       {"xj_je", (g.sales ? 1 : -1) * h.paid},
+                                                       {"xj_je", (g.sales ? 1 : -1) * (h.paid - cardPaid)},
                                                        {"u_name", h.handlerName},
                                                        {"ghs_name", h.partyName},
                                                        {"ghs_sn", h.party},

@@ -1,26 +1,15 @@
-#include "common/app_errors.h"
-#include "common/data_module.h"
-#include "common/schema.h"
-#include "common/ui/application.h"
-#include "platform/db/database.h"
-
-#include <QLabel>
-#include <QMainWindow>
+#include "apps/till/till_windows.h"
+#include "pos/till_main_form.h"
+#include "shell/program_entry.h"
+#include "shell/skin_form.h"
 
 int main(int argc, char** argv) {
-    Application app(argc, argv);
-    InstallSchema();
-    TF_DataModule dataModule;
-    try {
-        dataModule.DataModuleCreate();
-    } catch (const db::DbError& e) {
-        ApplicationEvents1Exception(e.message());
-        return 1;
-    }
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral("前台收银"));
-    w.setCentralWidget(new QLabel(QStringLiteral("前台收银"), &w));
-    w.resize(1024, 700);
-    w.show();
-    return app.exec();
+    RegisterTillProgramWindows();
+    TF_PosMainForm::SetProgramEnd(EndProgram);
+    return RunProgram(argc, argv,
+                      {QStringLiteral("qotirul"), [] { Form(F_PosMainForm); },
+                       [] {
+                           ApplyStartSkin();
+                           F_PosMainForm->Start();
+                       }});
 }

@@ -61,7 +61,12 @@ double TenderPanel::Alipay() const {
 }
 
 double TenderPanel::Change() const {
-    return RoundHalfUp(Cash() + Card() + Wechat() + Alipay() - due_, 2);
+    return RoundHalfUp(Cash() + Card() + Wechat() + Alipay() + other_ - due_, 2);
+}
+
+void TenderPanel::SetOtherTenders(double amount) {
+    other_ = amount;
+    recompute();
 }
 
 void TenderPanel::FocusCash() {

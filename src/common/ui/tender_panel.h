@@ -20,8 +20,11 @@ public:
     double Card() const;
     double Wechat() const;
     double Alipay() const;
-    // cash + card + WeChat + Alipay - due, rounded to two decimals.
+    // cash + card + WeChat + Alipay (+ the other tenders) - due, rounded to two decimals.
     double Change() const;
+    // Tenders a form keeps in fields of its own (the till's rounding-off, stored value and
+    // voucher), counted in the change; the change is shown again.
+    void SetOtherTenders(double amount);
     void FocusCash();
 
     QLabel* lblDue;
@@ -34,5 +37,6 @@ public:
 private:
     void recompute();
     double due_ = 0;
+    double other_ = 0;
     bool filling_ = false;
 };

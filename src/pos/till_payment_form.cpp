@@ -1,0 +1,290 @@
+#include "pos/till_payment_form.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/messages.h"
+#include "common/ui/number_edit.h"
+#include "common/ui/tender_panel.h"
+#include "posting/document_posting.h"
+#include "pos/till_main_form.h"
+#include "pos/till_sale.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Posxs_Fk* F_Posxs_Fk = nullptr;
+
+namespace {
+
+const QString kBalanceQuestion = QStringLiteral(
+    "该会员卡余额不足，请收取现金，\r\n\r\n或使用联合结账完成结算。\r\n\r\n确认结账吗？");
+
+void renameField(QFormLayout* form, QWidget* field, const QString& name, const QString& caption) {
+    field->setObjectName(name);
+    if (auto* l = qobject_cast<QLabel*>(form->labelForField(field))) l->setText(caption);
+}
+
+// Two decimals decide: a floating-point residue never refuses an exact payment.
+double cents(double v) {
+    return RoundHalfUp(v, 2);
+}
+
+}  // namespace
+
+TF_Posxs_Fk::TF_Posxs_Fk() : FormBase(QStringLiteral("TF_Posxs_Fk"), QStringLiteral("付款")) {
+    auto* root = new QVBoxLayout(this);
+    panel = new TenderPanel(this);
+    auto* form = qobject_cast<QFormLayout*>(panel->layout());
+    yfje = panel->lblDue;
+    tfkje = panel->tXj;
+    tyhk = panel->tXyk;
+    twxje = panel->tWx;
+    tzfbje = panel->tZfb;
+    zlje = panel->lblZl;
+    renameField(form, yfje, QStringLiteral("yfje"), QStringLiteral("应付金额："));
+    renameField(form, tfkje, QStringLiteral("tfkje"), QStringLiteral("现金金额："));
+    renameField(form, tyhk, QStringLiteral("tyhk"), QStringLiteral("银行卡："));
+    renameField(form, twxje, QStringLiteral("twxje"), QStringLiteral("微信："));
+    renameField(form, tzfbje, QStringLiteral("tzfbje"), QStringLiteral("支付宝："));
+    renameField(form, zlje, QStringLiteral("zlje"), QStringLiteral("找零金额："));
+    auto edit = [this](const QString& name) {
+        auto* e = new NumberEdit(this);
+        e->setObjectName(name);
+        e->SetDecimals(2);
+        connect(e, &QLineEdit::textChanged, this, &TF_Posxs_Fk::recompute);
+        return e;
+    };
+    tmlje = edit(QStringLiteral("tmlje"));
+    tczk = edit(QStringLiteral("tczk"));
+    tdjq = edit(QStringLiteral("tdjq"));
+    tmlje->installEventFilter(this);
+    for (NumberEdit* e : {tfkje, tyhk, twxje, tzfbje})
+        connect(e, &QLineEdit::textChanged, this, &TF_Posxs_Fk::recompute);
+    // The tender order of the form: cash, rounding-off, stored value, bank card, voucher, WeChat, Alipay.
+    form->insertRow(2, QStringLiteral("抹零金额："), tmlje);
+    form->insertRow(3, QStringLiteral("储值卡："), tczk);
+    form->insertRow(5, QStringLiteral("代金券："), tdjq);
+    zhje = new QLabel(QStringLiteral("0"), this);
+    zhje->setObjectName(QStringLiteral("zhje"));
+    form->insertRow(1, QStringLiteral("账户余额："), zhje);
+    tnote = new QLineEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(100);
+    form->addRow(QStringLiteral("单据备注："), tnote);
+    root->addWidget(panel);
+
+    auto* printRow = new QHBoxLayout;
+    chkXp = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
+    chkXp->setObjectName(QStringLiteral("chkXp"));
+    txp = new QLineEdit(this);
+    txp->setObjectName(QStringLiteral("txp"));
+    txp->setMaximumWidth(60);
+    tmlje2 = new QLabel(this);
+    tmlje2->setObjectName(QStringLiteral("tmlje2"));
+    tmlje2->hide();
+    printRow->addWidget(chkXp);
+    printRow->addWidget(txp);
+    printRow->addWidget(new QLabel(QStringLiteral("份"), this));
+    printRow->addStretch(1);
+    root->addLayout(printRow);
+
+    auto* buttons = new QHBoxLayout;
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    root->addLayout(buttons);
+    connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Fk::btnSaveClick);
+    connect(btnExit, &QPushButton::clicked, this, &TF_Posxs_Fk::btnExitClick);
+    BindKey(Qt::Key_F5, btnSave);
+    SetEnterMovesFocus(true);
+    setMinimumWidth(380);
+}
+
+double TF_Posxs_Fk::payable() const {
+    return panel->Due();
+}
+
+double TF_Posxs_Fk::balance() const {
+    return zhje->text().toDouble();
+}
+
+bool TF_Posxs_Fk::PrintWanted() const {
+    return chkXp->isEnabled() && chkXp->isChecked();
+}
+
+int TF_Posxs_Fk::Copies() const {
+    return static_cast<int>(txp->text().toDouble());
+}
+
+void TF_Posxs_Fk::FormActivate() {
+    busy_ = true;
+    saved_.clear();
+    btnSave->setEnabled(true);
+    // The total cut, not rounded, after the checkout decimals.
+    const QString total = till_ ? till_->hjje->text() : QStringLiteral("0");
+    const QString n = ParamPosfkws.isEmpty() ? QStringLiteral("2") : ParamPosfkws;
+    QString cut;
+    if (n != QLatin1String("0")) {
+        const int point = total.indexOf(QLatin1Char('.'));
+        cut = total.left((point < 0 ? total.size() : point + 1) + n.toInt());
+        if (cut.endsWith(QLatin1Char('.'))) cut.chop(1);
+    } else {
+        const int point = total.indexOf(QLatin1Char('.'));
+        cut = point < 0 ? total : total.left(point);
+    }
+    const double due = cut.toDouble();
+    panel->Start(due);
+    yfje->setText(FormatFloat(QStringLiteral("0.00"), due));
+    tmlje->SetValue(0);
+    tczk->SetValue(0);
+    tdjq->SetValue(0);
+    tnote->clear();
+    if (DocKind.isEmpty()) DocKind = QStringLiteral("0");
+    zhje->setText(DocKind);
+    tczk->setEnabled(DocKind != QLatin1String("0"));
+    const double bal = balance();
+    if (bal >= due) {
+        tfkje->SetValue(0);
+        tczk->SetValue(due);
+    } else if (bal > 0) {
+        tczk->SetValue(bal);
+        tfkje->SetValue(cents(due - bal));
+    }
+    tmlje2->setText(GetSqlValue(QStringLiteral("select a_zreoje from jxc_admin where a_name=%1")
+                                    .arg(db::SqlQuote(CurOperatorName))));
+    {
+        db::Statement st(Db(), QStringLiteral("select pp_zjdy,pp_fs from jxc_posprint order by id limit 1"));
+        if (st.step()) {
+            chkXp->setChecked(StrIsTrue(db::ValueToText(st.value(0), true)));
+            txp->setText(db::ValueToText(st.value(1)));
+        } else {
+            chkXp->setChecked(false);
+            txp->setText(QStringLiteral("1"));
+        }
+    }
+    busy_ = false;
+    recompute();
+    tfkje->setFocus();
+    tfkje->selectAll();
+}
+
+void TF_Posxs_Fk::recompute() {
+    if (busy_) return;
+    if (tczk->Value() > balance()) {
+        busy_ = true;
+        tczk->SetValue(balance());
+        busy_ = false;
+    }
+    panel->SetOtherTenders(tmlje->Value() + tczk->Value() + tdjq->Value());
+}
+
+void TF_Posxs_Fk::tmljeKeyUp() {
+    busy_ = true;
+    const double limit = tmlje2->text().toDouble();
+    if (tmlje->Value() > limit) tmlje->SetValue(limit);
+    NumberEdit* tenders[] = {tfkje, tczk, tyhk, tdjq, twxje, tzfbje};
+    for (NumberEdit* t : tenders) {
+        if (!(t->Value() > 0)) continue;
+        double others = 0;
+        for (NumberEdit* o : tenders)
+            if (o != t) others += o->Value();
+        t->SetValue(cents(payable() - tmlje->Value() - others));
+        break;
+    }
+    busy_ = false;
+    recompute();
+}
+
+bool TF_Posxs_Fk::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == tmlje && e->type() == QEvent::KeyRelease) tmljeKeyUp();
+    return FormBase::eventFilter(watched, e);
+}
+
+void TF_Posxs_Fk::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F4) {
+        chkXp->setChecked(!chkXp->isChecked());
+        txp->setFocus();
+        e->accept();
+        return;
+    }
+    FormBase::keyPressEvent(e);
+}
+
+void TF_Posxs_Fk::btnExitClick() {
+    reject();
+}
+
+void TF_Posxs_Fk::btnSaveClick() {
+    if (FormParam6 != QLatin1String("1") || !btnSave->isEnabled() || !till_) return;
+    recompute();
+    const double cash = tfkje->Value(), card = tyhk->Value(), voucher = tdjq->Value(), stored = tczk->Value(),
+                 wechat = twxje->Value(), alipay = tzfbje->Value(), rounding = tmlje->Value();
+    if (cash < 0 || card < 0 || voucher < 0 || stored < 0 || wechat < 0 || alipay < 0) {
+        MsgInfo(QStringLiteral("付款金额不能为负数，不能保存！"));
+        return;
+    }
+    const double change = panel->Change();
+    if (change < 0) {
+        MsgInfo(QStringLiteral("付款金额不足，不能保存！"));
+        return;
+    }
+    if (cents(rounding) > cents(tmlje2->text().toDouble())) {
+        MsgInfo(QStringLiteral("您的最大抹零金额为：") + tmlje2->text() + QStringLiteral("元，不能超过这一数值！"));
+        return;
+    }
+    if (cents(cash) > cents(payable()) && cents(cash) > 99999) {
+        MsgInfo(QStringLiteral("付款金额太高，不能保存！"));
+        return;
+    }
+    QString note = tnote->text().trimmed();
+    if (tczk->isEnabled() && !till_->hy_bh->text().trimmed().isEmpty() && cents(balance()) < cents(payable())) {
+        if (!MsgAsk(kBalanceQuestion)) return;
+        note = kBalanceQuestion + QStringLiteral(" ") + note;
+    }
+    btnSave->setEnabled(false);
+    QApplication::processEvents();
+    FormParam6.clear();
+    TillPayment p;
+    p.payable = payable();
+    p.rounding = rounding;
+    p.cash = cash;
+    p.storedValue = stored;
+    p.bankCard = card;
+    p.voucher = voucher;
+    p.wechat = wechat;
+    p.alipay = alipay;
+    p.change = change;
+    p.note = note;
+    const QString salesman = till_->comUser->CurrentCode();
+    p.salesman = salesman == QLatin1String("-1") ? QString() : salesman;
+    TillSale& sale = till_->Sale();
+    sale.warehouse = till_->comCk->CurrentCode();
+    sale.memberCard = till_->hy_bh->text();
+    try {
+        saved_ = WriteTillDocument(TillSaleKind(), sale, p);
+    } catch (const PostingRefused& e) {
+        MsgInfo(e.message());
+    } catch (const db::DbError& e) {
+        MsgError(e.message());
+    } catch (const std::exception& e) {
+        MsgError(QString::fromUtf8(e.what()));
+    }
+    if (saved_.isEmpty()) {
+        // Nothing was written: the cashier may correct the tenders and confirm again.
+        FormParam6 = QStringLiteral("1");
+        btnSave->setEnabled(true);
+        return;
+    }
+    accept();
+}
