@@ -10,6 +10,7 @@ PACKAGES=(
   postgresql-15 postgresql-contrib libpq-dev postgresql-client-15
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-wqy-microhei qt6-translations-l10n
+  python3-pyftpdlib
 )
 
 missing=()

@@ -14,11 +14,12 @@ void LinkContract(const QString& contract, const QString& supplier, const QStrin
 
 void DeleteContract(const QString& contract) {
     if (contract.isEmpty()) return;
-    db::Statement files(Db(), QStringLiteral("select ht_path,ht_fjname from jxc_htgl where ht_sn=?1"));
+    db::Statement files(Db(), QStringLiteral("select ht_path,ht_fujian from jxc_htgl where ht_sn=?1"));
     files.bind(1, contract);
     QStringList paths;
     while (files.step()) {
         const QString path = db::ValueToText(files.value(0));
+        // The local copy is kept under its stored name, not the name the operator chose.
         const QString name = db::ValueToText(files.value(1));
         if (path != kRemote && !name.isEmpty()) paths << path + name;
     }

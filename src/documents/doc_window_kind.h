@@ -139,6 +139,16 @@ struct DocListColumn {
     int width = 80;
 };
 
+// A line field of the kind's own beside quantity and price (a loan's rent, deposit and
+// account): the line's column, the staged line's column, the editor's caption and box name.
+struct DocLineExtra {
+    QString column;
+    QString staged;
+    QString caption;
+    QString boxName;
+    bool account = false;  // the name of a cash or bank account (jxc_yhzh), else an amount
+};
+
 struct EntryPrintValues;
 class QPrinter;
 class QWidget;
@@ -410,6 +420,11 @@ struct DocWindowKind {
     std::function<bool(const QString& number, const QString& mode, const EntryPrintValues* entry,
                        QPrinter* printer, QWidget* parent)>
         ownPrint;
+
+    // ---- fields of the kind's own on its lines (none: the editor and picker as before)
+    std::vector<DocLineExtra> lineExtras;
+    // Values every line the picker copies is written with: (column, SQL expression).
+    std::vector<std::pair<QString, QString>> lineConstants;
 
     // ---- helpers
     QString newDialogMode() const { return dialogMode + QStringLiteral("_new"); }

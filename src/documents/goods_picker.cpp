@@ -768,6 +768,14 @@ bool GoodsPicker::copyStaged() {
         cols << QStringLiteral("t_zp");
         from << QStringLiteral("coalesce(t_zp,'')");
     }
+    for (const DocLineExtra& e : kind_.lineExtras) {
+        cols << e.column;
+        from << e.staged;
+    }
+    for (const auto& [col, value] : kind_.lineConstants) {
+        cols << col;
+        from << value;
+    }
     // Columns the kind does not keep are not copied.
     for (qsizetype i = cols.size() - 1; i >= 0; --i)
         if (cols[i].isEmpty()) {

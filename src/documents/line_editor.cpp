@@ -254,6 +254,23 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     e->addWidget(tcbj, 5, 3);
     for (QWidget* w : std::initializer_list<QWidget*>{btnSpsj, lzhj, tlsj, tcbj, lblLsj_, lblCbj_, lblZhj_})
         w->setVisible(kind_.salePricing);
+    // The kind's own line fields, two a row under the others.
+    for (size_t i = 0; i < kind_.lineExtras.size(); ++i) {
+        const DocLineExtra& x = kind_.lineExtras[i];
+        QWidget* box = nullptr;
+        if (x.account) {
+            auto* combo = new QComboBox(this);
+            combo->setObjectName(x.boxName);
+            box = combo;
+        } else {
+            box = number(x.boxName);
+        }
+        extras_.push_back(box);
+        const int row = 6 + int(i) / 2;
+        const int col = (int(i) % 2) * 2;
+        e->addWidget(caption(this, x.caption), row, col);
+        e->addWidget(box, row, col + 1);
+    }
     for (int c : {1, 3, 5}) e->setColumnStretch(c, 1);
     lay->addLayout(e);
 
@@ -676,9 +693,30 @@ void LineEditor::loadLine(DocHost* host) {
             if (!suggested.isEmpty()) v.price = suggested.toDouble();
         }
     }
+    loadExtras(rows, mode_ == Mode::Staged);
     calc_.Load(v);
     const QDate d = QDate::fromString(dateCandidate.trimmed(), QStringLiteral("yyyy-M-d"));
     tscrq->setDate(d.isValid() ? d : Today());
+}
+
+void LineEditor::loadExtras(db::Query* rows, bool staged) {
+    for (size_t i = 0; i < extras_.size(); ++i) {
+        const DocLineExtra& x = kind_.lineExtras[i];
+        const QString col = staged ? x.staged : x.column;
+        const bool stored = rows && rows->HasField(col);
+        if (auto* combo = qobject_cast<QComboBox*>(extras_[i])) {
+            combo->clear();
+            db::Query q(&Db());
+            q.Open(QStringLiteral("select yh_name from jxc_yhzh order by id"));
+            for (int r = 0; r < q.RecordCount(); ++r) combo->addItem(q.CellText(r, 0));
+            const int at = stored ? combo->findText(rows->FieldByName(col).AsString()) : 0;
+            combo->setCurrentIndex(at >= 0 ? at : 0);
+        } else {
+            auto* box = static_cast<NumberEdit*>(extras_[i]);
+            SetAmountEditFormat(box);
+            box->SetValue(stored ? rows->FieldByName(col).AsFloat() : 0.0);
+        }
+    }
 }
 
 void LineEditor::showExpiry() {
@@ -983,6 +1021,13 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
     v.add(c.remark, note);
     if (carriesSale) v.add(staged ? QStringLiteral("ts_dzl") : target->line.salePrice, salePrice_);
     if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
+    for (size_t i = 0; i < extras_.size(); ++i) {
+        const DocLineExtra& x = kind_.lineExtras[i];
+        if (auto* combo = qobject_cast<QComboBox*>(extras_[i]))
+            v.add(staged ? x.staged : x.column, combo->currentText());
+        else
+            v.add(staged ? x.staged : x.column, static_cast<NumberEdit*>(extras_[i])->Value());
+    }
     if (kind_.salePricing) {
         const DocLineMap& l = kind_.line;
         const double baseCost = tcbj->Value();

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <vector>
 
 class DataGrid;
 class DocHost;
@@ -176,6 +177,9 @@ private:
     QLabel* lblCbj_;
     QLabel* lblZhj_;
     QString retailText_;  // the goods' retail price in the main unit
+    // The boxes of the kind's own line fields, in the order of kind.lineExtras.
+    std::vector<QWidget*> extras_;
+    void loadExtras(db::Query* rows, bool staged);
 };
 
 // The line editor that opened the price picker, while it is open.

@@ -7,6 +7,7 @@
 #include "posting/doc_kinds.h"
 #include "posting/guards.h"
 #include "posting/ledger_recalc.h"
+#include "posting/loan_posting.h"
 #include "posting/member_effects.h"
 #include "posting/posting_rows.h"
 #include "posting/stock.h"
@@ -61,6 +62,9 @@ struct CancelKind {
     const char* tillMode = nullptr;
     bool loanLinks = false;        // a loan return lowers the returned or sold quantity of the loan lines
     bool deletesDocument = false;  // a loan return is deleted, not reset
+    // Documents made from this one that block its cancel ("" when none).
+    QString (*dependents)(const QString& number) = nullptr;
+    const char* dependentsHead = nullptr;
 };
 
 const CancelKind kReceipt{
@@ -163,7 +167,12 @@ const CancelKind kLoss{
     .prefix = "BS", .logText = "取消审核商品报损单", .monthRows = true, .deleteExpenses = true};
 const CancelKind kOverflow{
     .prefix = "BY", .logText = "取消审核商品报溢单", .monthRows = true, .deleteExpenses = true};
-const CancelKind kLoan{.prefix = "JH", .logText = "取消审核客户借货单", .monthRows = true};
+// A loan whose goods came back or were sold keeps its returns: they point to its lines.
+const CancelKind kLoan{.prefix = "JH",
+                       .logText = "取消审核客户借货单",
+                       .monthRows = true,
+                       .dependents = &LoanReturnNumbers,
+                       .dependentsHead = "该借货单已有还货单据："};
 const CancelKind kLoanReturn{.prefix = "HH",
                              .logText = "取消审核客户还货单",
                              .monthRows = true,
@@ -208,6 +217,13 @@ bool mayCancel(const CancelKind& c, const DocumentKind& k, const QString& number
     if (!HasRight(k.cancelRight.module, k.cancelRight.position)) {
         MsgInfo(QStringLiteral("您没有取消审核%1的权限！").arg(k.title));
         return false;
+    }
+    if (c.dependents) {
+        const QString made = c.dependents(number);
+        if (!made.isEmpty()) {
+            MsgInfo(QString::fromUtf8(c.dependentsHead) + made + QStringLiteral("，不能取消审核！"));
+            return false;
+        }
     }
     if (c.blockTable && !Db().scalar(QStringLiteral("select 1 from %1 where %2=?1 limit 1")
                                          .arg(QLatin1String(c.blockTable), QLatin1String(c.blockColumn)),

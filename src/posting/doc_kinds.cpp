@@ -4,6 +4,7 @@
 #include "posting/cancel_posting.h"
 #include "posting/cash_posting.h"
 #include "posting/document_posting.h"
+#include "posting/loan_posting.h"
 #include "posting/payment_posting.h"
 #include "posting/stock_posting.h"
 
@@ -183,6 +184,8 @@ std::vector<DocumentKind> buildCatalogue() {
             {R("rcgl", 4), R("rcgl", 4), R("rcgl", 4)}, "ck_sn", "khjh");
     k->kindFilter = QStringLiteral("jh_flag='jh'");
     batch(k, "jh_sl", "出库");
+    k->post = &CheckLoan;
+    k->refusal = &LoanPostingRefusal;
     k->cancel = &UncheckLoanDoc;
     k = add(kind("HH", "LoanReturn", "客户还货单", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_", "jh_", "hh",
                  D::In, loan),

@@ -48,6 +48,7 @@ const std::vector<TF_Xtwh::HubButton>& TF_Xtwh::Buttons() {
         {"btnSkin", "更换皮肤", B::None, 0, {}, "TF_Skin", true},
         {"btnNzjs", "数据结算", B::AdminOnly, 0, {}, "TF_Nzjs", true},
         {"btnServer", "数据库服务器", B::AdminOnly, 0, {}, "TF_ServerSet", true},
+        {"btnZpgl", "赠品管理", B::None, 0, {}, "TF_Zpgl2", true},
         {"btnZtgl", "帐套管理", B::Right, 19, "帐套管理！", "TF_Ztgl", false},
     };
     return list;
@@ -55,7 +56,7 @@ const std::vector<TF_Xtwh::HubButton>& TF_Xtwh::Buttons() {
 
 TF_Xtwh::TF_Xtwh(QWidget* parent) : FormBase(QStringLiteral("TF_Xtwh"), QStringLiteral("系统维护"), parent) {
     auto* grid = new QGridLayout(this);
-    // Three rows of four, four and three buttons.
+    // Three rows of four buttons.
     int shown = 0;
     for (const HubButton& b : Buttons()) {
         QPushButton* button = NewButton(this, b.name, b.caption);

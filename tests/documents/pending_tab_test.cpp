@@ -268,7 +268,8 @@ TEST_F(PendingTabTest, DeletingADocumentTakesItsLinesLogAndContract) {
     QFile f(attachment);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    Db().exec("insert into jxc_htgl (ht_sn,ht_path,ht_fjname) values ('100007',?1,'ht.txt')", {dir()});
+    Db().exec("insert into jxc_htgl (ht_sn,ht_path,ht_fjname,ht_fujian) values ('100007',?1,'合同.txt','ht.txt')",
+              {dir()});
     Db().exec("update jxc_jhd set ht_sn='100007' where a_name='admin'");
     tab->btnSearch2Click();
     ASSERT_TRUE(tab->cxGrid2->Locate("id", idOf(a)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customer/register_customer_windows.h"
 #include "finance/register_finance_windows.h"
 #include "finance/register_cash_windows.h"
 #include "inventory/register_inventory_windows.h"
@@ -28,4 +29,5 @@ inline void RegisterBackOfficeWindows() {
     RegisterFinanceWindows();
     RegisterCashWindows();
     RegisterMembersWindows();
+    RegisterCustomerWindows();
 }

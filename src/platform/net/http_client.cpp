@@ -1,5 +1,9 @@
 #include "platform/net/http_client.h"
 
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -126,6 +130,19 @@ private:
         return what + QStringLiteral(" (") + detail + QLatin1Char(')');
     }
 
+public:
+    // An upload's bytes, read by curl.
+    QByteArray upload;
+    qsizetype uploaded = 0;
+    static size_t onRead(char* buffer, size_t size, size_t count, void* self) {
+        auto* t = static_cast<Transfer*>(self);
+        const qsizetype n = qMin<qsizetype>(qsizetype(size * count), t->upload.size() - t->uploaded);
+        memcpy(buffer, t->upload.constData() + t->uploaded, size_t(n));
+        t->uploaded += n;
+        return size_t(n);
+    }
+
+private:
     Options options_;
     CURL* curl_ = nullptr;
     QByteArray url_, caFile_, user_, password_;
@@ -146,7 +163,52 @@ Reply NotHttp(const QString& url) {
     return r;
 }
 
+// ftp://host:port/folder/name, each part percent-encoded (names may be Chinese).
+QString ftpUrl(const FtpTarget& target, const QString& remoteName) {
+    QString url = QStringLiteral("ftp://%1:%2/").arg(target.host).arg(target.port);
+    for (const QString& part : target.folder.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+        url += QString::fromLatin1(QUrl::toPercentEncoding(part)) + QLatin1Char('/');
+    return url + QString::fromLatin1(QUrl::toPercentEncoding(remoteName));
+}
+
+void ftpSettings(Transfer& t) {
+    curl_easy_setopt(t.handle(), CURLOPT_PROTOCOLS_STR, "ftp");
+    curl_easy_setopt(t.handle(), CURLOPT_TRANSFERTEXT, 0L);  // binary
+    curl_easy_setopt(t.handle(), CURLOPT_FTPPORT, nullptr);  // passive
+    curl_easy_setopt(t.handle(), CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+}
+
 }  // namespace
+
+Reply FtpPut(const FtpTarget& target, const QString& remoteName, const QString& localFile, const Options& options) {
+    Reply failed;
+    QFile in(localFile);
+    if (!in.open(QIODevice::ReadOnly)) {
+        failed.error = QStringLiteral("文件无法读取: ") + localFile;
+        return failed;
+    }
+    Transfer t(ftpUrl(target, remoteName), options);
+    if (t.handle()) {
+        t.upload = in.readAll();
+        ftpSettings(t);
+        curl_easy_setopt(t.handle(), CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(t.handle(), CURLOPT_READFUNCTION, &Transfer::onRead);
+        curl_easy_setopt(t.handle(), CURLOPT_READDATA, &t);
+        curl_easy_setopt(t.handle(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(t.upload.size()));
+    }
+    return t.run();
+}
+
+Reply FtpGet(const FtpTarget& target, const QString& remoteName, const QString& localFile, const Options& options) {
+    Transfer t(ftpUrl(target, remoteName), options);
+    if (t.handle()) ftpSettings(t);
+    Reply r = t.run();
+    if (!r.ok()) return r;
+    QSaveFile out(localFile);
+    if (!out.open(QIODevice::WriteOnly) || out.write(r.body) != r.body.size() || !out.commit())
+        r.error = QStringLiteral("文件无法写入: ") + localFile;
+    return r;
+}
 
 Reply HttpPost(const QString& url, const QByteArray& body, const QString& contentType,
                const Options& options) {

@@ -43,4 +43,21 @@ Reply HttpPost(const QString& url, const QByteArray& body, const QString& conten
 // GETs an http:// or https:// address.
 Reply HttpGet(const QString& url, const Options& options = {});
 
+// A file server reached by FTP: address, port and the remote folder ("" the login folder).
+struct FtpTarget {
+    QString host;
+    int port = 21;
+    QString folder;
+};
+
+// Uploads a local file into the folder under the remote name, replacing a file of that
+// name; binary, passive mode, the login in options.
+Reply FtpPut(const FtpTarget& target, const QString& remoteName, const QString& localFile,
+             const Options& options = {});
+
+// Downloads the remote file of the folder into the local file, which is written (replaced)
+// only when the whole transfer succeeded.
+Reply FtpGet(const FtpTarget& target, const QString& remoteName, const QString& localFile,
+             const Options& options = {});
+
 }  // namespace net

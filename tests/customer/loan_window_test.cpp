@@ -1,0 +1,228 @@
+// The loan window end to end: a loan entered, saved pending and checked; a partial return;
+// the rest sold to the customer; the cancels.
+#include "common/ui/data_grid.h"
+#include "common/ui/number_edit.h"
+#include "customer/loan_form.h"
+#include "customer/loan_kind.h"
+#include "customer/loan_query_tab.h"
+#include "customer/loan_return_form.h"
+#include "customer/loan_sale_form.h"
+#include "customer_fixture.h"
+#include "documents/doc_window_kind.h"
+#include "documents/pending_tab.h"
+#include "documents/query_page.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+class LoanWindowTest : public CustomerWindowTest {
+protected:
+    TF_Khjhgl* open() {
+        TF_Khjhgl* f = Form(F_Khjhgl);
+        f->FormActivate();
+        return f;
+    }
+    static void takeCustomer(TF_Khjhgl* f, const QString& name) {
+        f->tghs->setText(name);
+        f->tghsKeyUp();
+        ASSERT_EQ(f->ghsGrid->RowCount(), 1);
+        f->ghsGrid->SetCurrentRow(f->ghsGrid->Rows().front());
+        f->btnGhsOKClick();
+    }
+    // F2, G with quantity, rent and deposit through the editor, then OK.
+    static void pickG(TF_Khjhgl* f, const QString& qty, const QString& rent, const QString& deposit) {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Khjhgl_Add"), [&](QDialog& d) {
+            auto& p = static_cast<TF_Khjhgl_Add&>(d);
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G")));
+            p.btnSeleClick();
+            p.btnOKClick();
+        });
+        ui.Drive(QStringLiteral("TF_Khjhgl_Sele"), [&](QDialog& d) {
+            SetText(&d, QStringLiteral("tsl"), qty);
+            SetText(&d, QStringLiteral("tzj"), rent);
+            SetText(&d, QStringLiteral("tyj"), deposit);
+            SetText(&d, QStringLiteral("comZh"), QStringLiteral("现金"));
+            Screenshot(&d, QStringLiteral("loan_line_editor"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        f->btnAddOldClick();
+    }
+    // A saved loan of 6 G at 0.5 a day with a deposit of 30, checked on 2026-05-04.
+    QString lendSix(TF_Khjhgl* f) {
+        takeCustomer(f, QStringLiteral("乙公司"));
+        pickG(f, QStringLiteral("6"), QStringLiteral("0.5"), QStringLiteral("30"));
+        {
+            ScriptedUi ui;
+            ui.Answer(LoanKind().askSavePending, true);
+            f->btnOKClick();
+        }
+        const QString number = Str(QStringLiteral("select gl_djh from jxc_khjh"));
+        auto* tab = static_cast<PendingTab*>(f->cxTab2);
+        f->cxPage->setCurrentWidget(f->cxTab2);
+        tab->btnSearch2Click();
+        ScriptedUi ui;
+        ui.Answer(true);
+        tab->btnRChkClick();
+        return number;
+    }
+    static LoanQueryTab* queryTab(TF_Khjhgl* f) {
+        f->cxPage->setCurrentWidget(f->cxTab3);
+        auto* q = static_cast<LoanQueryTab*>(f->cxTab3);
+        q->Page()->FromEdit()->setDate(QDate(2026, 5, 1));
+        q->Page()->ToEdit()->setDate(QDate(2026, 5, 31));
+        return q;
+    }
+};
+
+TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
+    TF_Khjhgl* f = open();
+    f->show();
+    EXPECT_EQ(f->jsn->text(), QStringLiteral("JH26050410001"));
+    takeCustomer(f, QStringLiteral("乙公司"));
+    pickG(f, QStringLiteral("6"), QStringLiteral("0.5"), QStringLiteral("30"));
+    EXPECT_EQ(RowsText(QStringLiteral("select jh_dj,jh_zje,jh_sl,jh_sl2,jh_zj,jh_yj,jh_kmmc,t_scrq,jh_flag,jh_hhsl,"
+                                      "jh_xssl,jh_yj2 from jxc_khjhsp")),
+              QStringLiteral("12.5/75/6/6/0.5/30/现金/2026-01-15/借货/0/0/0"));
+    Screenshot(f, QStringLiteral("loan_entry"));
+    {
+        ScriptedUi ui;
+        ui.Answer(LoanKind().askSavePending, true);
+        f->btnOKClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,kh_sn,jh_flag,jh_status from jxc_khjh")),
+              QStringLiteral("JH26050410001/100002/jh/0"));
+    EXPECT_EQ(Str(QStringLiteral("select log_note from jxc_log order by id desc limit 1")),
+              QStringLiteral("增加未审核借货单JH26050410001，共1种商品"));
+
+    auto* tab = static_cast<PendingTab*>(f->cxTab2);
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    tab->btnSearch2Click();
+    Screenshot(f, QStringLiteral("loan_pending"));
+    {
+        ScriptedUi ui;
+        ui.Answer(true);
+        tab->btnRChkClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_flag,gl_fdmc,gl_sl,gl_kc,gl_kczje,ghs_name from jxc_goodslist where "
+                                      "gl_djh='JH26050410001'")),
+              QStringLiteral("jh/jh/6/14/175/乙公司"));
+    EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 14);
+    EXPECT_EQ(Num(QStringLiteral("select g_kc from jxc_goods where g_sn='G'")), 14);
+    EXPECT_EQ(Num(QStringLiteral("select t_sl from jxc_tkc where g_sn='G' and t_scrq='2026-01-15'")), 14);
+    EXPECT_EQ(RowsText(QStringLiteral("select js_sl,js_zje from jxc_kcjs where js_rq='2026-05' and ck_sn='100001'")),
+              QStringLiteral("14/175"));
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khjhsp where id2=id")), 1);
+
+    // The whole loan comes back on the 7th at 9:00: 4 days; 4 of the 6 are returned.
+    SetFixedNow(QDateTime(QDate(2026, 5, 7), QTime(9, 0)));
+    LoanQueryTab* q = queryTab(f);
+    q->btnSearchClick();
+    ASSERT_EQ(q->Page()->MasterGrid(0)->RowCount(), 1);
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Khjhgl_Hh"), [&](QDialog& d) {
+            auto& h = static_cast<TF_Khjhgl_Hh&>(d);
+            EXPECT_EQ(RowsText(QStringLiteral("select jh_ts,jh_hhsl,jh_zzj,jh_thyj,jh_yj from jxc_khjhsptmp")),
+                      QStringLiteral("4/6/12/18/30"));
+            Screenshot(&d, QStringLiteral("loan_return"));
+            h.cxGrid->SetCurrentRow(0);
+            ScriptedUi inner;
+            inner.Drive(QStringLiteral("TF_Khjhgl_Hh_Sele"), [&](QDialog& s) {
+                Screenshot(&s, QStringLiteral("loan_return_line"));
+                SetText(&s, QStringLiteral("tsl"), QStringLiteral("7"));
+                Click(&s, QStringLiteral("btnOK"));
+                SetText(&s, QStringLiteral("tsl"), QStringLiteral("4"));
+                EXPECT_EQ(static_cast<TF_Khjhgl_Hh_Sele&>(s).tzzj->Value(), 8);
+                EXPECT_EQ(static_cast<TF_Khjhgl_Hh_Sele&>(s).tthyj->Value(), 22);
+                Click(&s, QStringLiteral("btnOK"));
+            });
+            h.btnModiClick();
+            EXPECT_EQ(inner.Texts(), QStringList{QStringLiteral("还货数量不能超过：6")});
+            inner.Answer(QStringLiteral("数据保存后不能再修改，是否确认保存！"), true);
+            h.btnOKClick();
+        });
+        q->btnHhClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,jh_status,jh_flag,jh_rq from jxc_khjh where gl_djh like 'HH%'")),
+              QStringLiteral("HH26050710001/1/hh/2026-05-07"));
+    EXPECT_EQ(RowsText(QStringLiteral("select jh_hhsl,jh_yj2 from jxc_khjhsp where gl_djh='JH26050410001'")),
+              QStringLiteral("4/8"));
+    EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 18);
+    EXPECT_EQ(RowsText(QStringLiteral("select fy_je,fy_flag,fy_kmmc,fy_note from jxc_yyfy where gl_djh='HH26050710001'")),
+              QStringLiteral("8/2/现金/还货单HH26050710001产生的借货收入"));
+
+    // The customer keeps the other 2 on the 9th: 6 days of rent, sold at 20, 35 paid.
+    SetFixedNow(QDateTime(QDate(2026, 5, 9), QTime(9, 0)));
+    const double cashBefore = Num(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by id desc limit 1"));
+    q->Page()->SetCurrentView(1);
+    q->btnSearchClick();
+    ASSERT_EQ(q->Page()->MasterGrid(1)->RowCount(), 1);
+    q->Page()->MasterGrid(1)->SetCurrentRow(0);
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Khjhgl_Xs"), [&](QDialog& d) {
+            auto& x = static_cast<TF_Khjhgl_Xs&>(d);
+            EXPECT_EQ(x.tsl->Value(), 2);
+            EXPECT_EQ(x.tts->Value(), 6);
+            EXPECT_EQ(x.tkcyj->Value(), 0);
+            Click(&d, QStringLiteral("chkMszj"));
+            EXPECT_EQ(x.tkcyj->Value(), 6);
+            SetText(&d, QStringLiteral("tsj"), QStringLiteral("20"));
+            EXPECT_EQ(x.tyfje->Value(), 40);
+            SetText(&d, QStringLiteral("tsfje"), QStringLiteral("35"));
+            x.comJsfs->setCurrentIndex(0);
+            Screenshot(&d, QStringLiteral("loan_to_sale"));
+            ScriptedUi inner;
+            inner.Answer(QStringLiteral("数据保存后不能再修改，是否确认保存！"), true);
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        q->btnXsClick();
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select jh_xssl,jh_yj,jh_zzj,jh_flag,gl_djh2 from jxc_khjhsp where "
+                                      "gl_djh='HH26050910001'")),
+              QStringLiteral("2/22/6/销售/JH26050410001"));
+    EXPECT_EQ(Num(QStringLiteral("select fy_je from jxc_yyfy where gl_djh='HH26050910001'")), 6);
+    EXPECT_EQ(RowsText(QStringLiteral("select jh_hhsl,jh_xssl,jh_yj2 from jxc_khjhsp where gl_djh='JH26050410001'")),
+              QStringLiteral("4/2/14"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_sl,ls_dj,ls_cbj from jxc_lsxssp where gl_djh='XS26050910001' and "
+                                      "g_sn='G'")),
+              QStringLiteral("2/20/12.5"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ls_yfje,ls_sfje,ls_note,ls_status from jxc_lsxsd where "
+                                      "gl_djh='XS26050910001'")),
+              QStringLiteral("35/35/销售：借货转销售/1"));
+    EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 18);
+    EXPECT_EQ(Num(QStringLiteral("select xj_ljje from jxc_xjyh where xj_kmmc='现金' order by id desc limit 1")),
+              cashBefore + 35);
+
+    // The loan cannot be cancelled while its returns stand; the conversion's return can.
+    q->Page()->SetCurrentView(0);
+    q->btnSearchClick();
+    {
+        ScriptedUi ui;
+        q->btnUnChkClick();
+        EXPECT_EQ(ui.LastText(),
+                  QStringLiteral("该借货单已有还货单据：HH26050710001、HH26050910001，不能取消审核！"));
+    }
+    q->comDjlx->setCurrentIndex(1);
+    DataGrid* returns = q->Page()->MasterGrid(0);
+    ASSERT_EQ(returns->RowCount(), 2);
+    ASSERT_TRUE(returns->Locate(QStringLiteral("gl_djh"), QStringLiteral("HH26050910001")));
+    {
+        ScriptedUi ui;
+        ui.Answer(QStringLiteral("您的操作将取消当前选中的已审核单据：HH26050910001，确认吗？"), true);
+        q->btnUnChkClick();
+    }
+    EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), 16);
+    EXPECT_EQ(RowsText(QStringLiteral("select jh_sl-jh_hhsl-jh_xssl from jxc_khjhsp where gl_djh='JH26050410001'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_yyfy where gl_djh='HH26050910001'")), 0);
+    EXPECT_EQ(Num(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS26050910001'")), 1);
+    f->close();
+}
+
+}  // namespace
