@@ -1,6 +1,8 @@
 #include "documents/doc_print.h"
 
+#include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/text_format.h"
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
 #include "common/ui/print_style_form.h"
@@ -27,7 +29,21 @@ void setPrinPara(report::Report& report, const DocWindowKind& kind, const QStrin
         ShowModalForm(Form(F_PrinSele));
         PrintStyleDocKind.clear();
     }
+    EntryPrintValues positive;
+    if (entry && kind.entryPrintPositive) {
+        positive = *entry;
+        // The entry's amounts come as stored.
+        positive.due = kind.amountSign() * entry->due;
+        positive.paid = kind.amountSign() * entry->paid;
+        entry = &positive;
+    }
     PrepareDocumentPrint(report, number, kind.printKind, mode, entry);
+    if (kind.entryPrintOwnLines && mode == QLatin1String("1")) {
+        // Another operator may hold lines under the provisional number: they are not his.
+        db::Query& lines = F_DataModule->Q_GoodsPrin;
+        OpenQuery(lines, QStringLiteral("select * from (%1) p where p.a_name=%2 order by p.id")
+                             .arg(lines.Sql(), SqlQuote(CurOperatorName)));
+    }
 }
 
 void PreviewDocument(const DocWindowKind& kind, const QString& number, const QString& mode,

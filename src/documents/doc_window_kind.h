@@ -130,6 +130,8 @@ struct DocLineMap {
     QString checkLink;
     // The unit's preset sale price carried on the line (a transfer's db_sj); "" none.
     QString salePrice;
+    // The gift marker a staged sale line carries into the document ("" where the lines keep none).
+    QString gift = QStringLiteral("t_zp");
 };
 
 // A column of a list the kind decides (the pending tab of the partner-less stock kinds).
@@ -398,6 +400,29 @@ struct DocWindowKind {
     bool dateChecksGoods = false;
     // A checked document can be printed by number with this template ("" the kind's).
     std::function<QString()> templateName;
+
+    // ---- goods a customer brings back: sale prices without the selling rules
+    // The line editor refuses a discount rate of 0 or less with this ("" none).
+    QString discountRefusal;
+    // The editor's batch list also offers batches at zero or below.
+    bool editorOffersAllBatches = false;
+    // A new line in the editor starts at a quantity of 1, not at the previous line's.
+    bool editorNewLineOfOne = false;
+    // The editor has no total box: the line total is quantity × the rounded tax price ×
+    // discount, the amounts being rounded like the totals.
+    bool totalByRoundedTaxPrice = false;
+    // The picker's quick pick (ParamTmzdsc) in place of the family's: stages one row for the
+    // goods, the picker's warehouse and partner and the document date ("yyyy-MM-dd").
+    std::function<void(const QString& goods, const QString& warehouse, const QString& party, const QString& date)>
+        quickPick;
+    // The entry print lists only the operator's own lines of the number.
+    bool entryPrintOwnLines = false;
+    // The entry print shows the amounts of a kind stored negated as positive, as its saved
+    // print does.
+    bool entryPrintPositive = false;
+    // Deleting a pending document first gives a number shared with another operator's
+    // document a fresh number for one of them (ResolveDjhConflict), then deletes this one.
+    bool deleteSeparatesNumber = false;
 
     bool hasParty() const { return !party.table.isEmpty(); }
     const DocWindowKind& kindOf(const QString& number) const { return kindOfNumber ? kindOfNumber(number) : *this; }

@@ -573,6 +573,19 @@ void GoodsPicker::AutoSelect() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
+    if (kind_.quickPick) {
+        QString date = host_ ? host_->EntryDate().toString(QStringLiteral("yyyy-MM-dd")) : QString();
+        if (host_ && onPendingTab()) {
+            db::Query& pending = host_->PendingHeaders();
+            if (pending.Active() && !pending.IsEmpty())
+                date = pending.FieldByName(kind_.header.date).AsString().left(10);
+        }
+        SelectedKey = goods;
+        kind_.quickPick(goods, warehouse_, party_, date);
+        openStaged();
+        SelectedKey.clear();
+        return;
+    }
     if (kind_.salePricing) {
         saleAutoSelect(goods, list->Cell(list->CurrentRow(), QStringLiteral("kc_sl")).toDouble());
         return;
@@ -764,8 +777,8 @@ bool GoodsPicker::copyStaged() {
         cols << col;
         from << QString::fromLatin1(stagedCol);
     }
-    if (kind_.salePricing || kind_.giftLines) {
-        cols << QStringLiteral("t_zp");
+    if ((kind_.salePricing || kind_.giftLines) && !l.gift.isEmpty()) {
+        cols << l.gift;
         from << QStringLiteral("coalesce(t_zp,'')");
     }
     for (const DocLineExtra& e : kind_.lineExtras) {

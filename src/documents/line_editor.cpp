@@ -446,10 +446,11 @@ void LineEditor::FormClose() {
 
 void LineEditor::openBatches() {
     Q_Pc.Open(
-        QStringLiteral("select a.*,b.g_name from jxc_tkc a,jxc_goods b where a.g_sn=b.g_sn and a.t_sl>0 and "
+        QStringLiteral("select a.*,b.g_name from jxc_tkc a,jxc_goods b where a.g_sn=b.g_sn and %4"
                        "a.g_sn=%1 and a.ck_sn=%2 order by %3")
             .arg(SqlQuote(goods_), SqlQuote(warehouse_),
-                 kind_.salePricing ? QStringLiteral("a.t_scrq,a.id") : QStringLiteral("a.id")));
+                 kind_.salePricing ? QStringLiteral("a.t_scrq,a.id") : QStringLiteral("a.id"),
+                 kind_.editorOffersAllBatches ? QString() : QStringLiteral("a.t_sl>0 and ")));
     cxPage->setCurrentWidget(cxTab3);
     stock_ = gkc->text().toDouble();
     if (Q_Pc.IsEmpty()) return;
@@ -553,6 +554,10 @@ void LineEditor::applyPriceVisibility() {
     for (QWidget* w :
          std::initializer_list<QWidget*>{lblGscjj_, gscjj, lblPrice_, tgpjjj, cxPage, lblZje_, tzje})
         w->setVisible(cost);
+    if (kind_.totalByRoundedTaxPrice) {
+        lblZje_->setVisible(false);
+        tzje->setVisible(false);
+    }
     cxGridView->SetColumnAllowed(kind_.line.price, cost);
     cxGridView->SetColumnAllowed(kind_.line.total, cost);
     for (const char* f : {"gb_bj", "g_jj", "g_sj"})
@@ -679,6 +684,7 @@ void LineEditor::loadLine(DocHost* host) {
         // A new line: main unit, no discount, the default tax rate; the quantity stays as
         // the previous use left it.
         selectFirstUnit();
+        if (kind_.editorNewLineOfOne) v.qty = 1;
         v.discount = 1;
         v.taxRate = ParamTax.toDouble();
         tnote->clear();
@@ -951,9 +957,14 @@ bool LineEditor::saleRulesAllow() {
 void LineEditor::btnOKClick() {
     if (kind_.giftLines) {
         if (!stockAllows()) return;
-    } else if (kind_.salePricing) {
+    } else if (kind_.salePricing && kind_.holdsStock) {
         if (!saleRulesAllow()) return;
     } else if (kind_.takesStock && !stockAllows()) {
+        return;
+    }
+    if (!kind_.discountRefusal.isEmpty() && calc_.Values().discount <= 0) {
+        MsgInfo(kind_.discountRefusal);
+        tdzl->setFocus();
         return;
     }
     if (calc_.QuantityMissing()) {
@@ -961,7 +972,11 @@ void LineEditor::btnOKClick() {
         tsl->setFocus();
         return;
     }
-    const LineAmounts a = calc_.Confirm();
+    LineAmounts a = calc_.Confirm();
+    if (kind_.totalByRoundedTaxPrice) {
+        const double total = a.qty * a.taxPrice * a.discount;
+        a.total = LineArithmetic::Shown(StrIsTrue(ParamZjews) ? RoundHalfUp(total, ParamJews.toInt()) : total);
+    }
     showValues();
     if (mode_ != Mode::Other) writeLine(ActiveDocHost(), a);
     accept();

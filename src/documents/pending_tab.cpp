@@ -701,11 +701,18 @@ void PendingTab::btn_DeleClick() {
     if (MsgAsk(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
         const DocWindowKind& kind = rowKind();
         const qint64 id = currentHeaderId();
-        const QString number = currentText(kind.key);
+        QString number = currentText(kind.key);
         const QString contract = currentText(kind.header.contract);
         const QString op = currentText(kind.header.operatorName);
         db::Database& d = Db();
         db::Transaction tx(d);
+        if (kind.deleteSeparatesNumber && stillPending(kind, id)) {
+            // Another operator's document under the number keeps it or gets its own: only this
+            // document goes, and what it holds is released by the number it has then.
+            ResolveDjhConflict(number, kind.prefix);
+            number = db::ValueToText(
+                d.scalar(QStringLiteral("select %1 from %2 where id=?1").arg(kind.key, kind.headerTable), {id}));
+        }
         // Checked by someone meanwhile: a posted document is never deleted from here.
         if (stillPending(kind, id)) {
             d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.headerTable), {id});

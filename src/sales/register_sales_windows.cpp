@@ -15,6 +15,10 @@
 #include "sales/sales_order_form.h"
 #include "sales/sales_order_goods_picker.h"
 #include "sales/sales_order_line_editor.h"
+#include "sales/sales_return_form.h"
+#include "sales/sales_return_line_editor.h"
+#include "sales/sales_return_picker.h"
+#include "sales/sales_return_search.h"
 
 void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spxs"), [] { return Form(F_Spxs); });
@@ -34,4 +38,9 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spdd_Import"), [] { return Form(F_Spdd_Import); });
     RegisterWindow(QStringLiteral("TF_Spxs_Sele2"), [] { return Form(F_Spxs_Sele2); });
     RegisterWindow(QStringLiteral("TF_Spxs_Add2"), [] { return Form(F_Spxs_Add2); });
+    RegisterWindow(QStringLiteral("TF_Xsth"), [] { return Form(F_Xsth); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Sele"), [] { return Form(F_Xsth_Sele); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Add"), [] { return Form(F_Xsth_Add); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Search"), [] { return Form(F_Xsth_Search); });
+    RegisterWindow(QStringLiteral("TF_Xsth_Search_KhSele"), [] { return Form(F_Xsth_Search_KhSele); });
 }

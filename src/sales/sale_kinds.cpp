@@ -192,43 +192,6 @@ DocWindowKind saleKind() {
     return k;
 }
 
-DocWindowKind returnKind() {
-    DocWindowKind k;
-    k.doc = FindDocumentKind(QStringLiteral("XT"));
-    k.prefix = QStringLiteral("XT");
-    k.className = QStringLiteral("TF_Xsth");
-    k.caption = QStringLiteral("顾客退货");
-    k.headerTable = QStringLiteral("jxc_xsthd");
-    k.lineTable = QStringLiteral("jxc_xsthsp");
-    k.key = QStringLiteral("gl_djh");
-    k.status = QStringLiteral("th_status");
-    k.checker = QStringLiteral("th_checker");
-    k.checkDate = QStringLiteral("th_chkrq");
-    DocHeaderMap& h = k.header;
-    h.date = QStringLiteral("th_xsrq");
-    h.party = QStringLiteral("kh_sn");
-    h.warehouse = QStringLiteral("ck_sn");
-    h.handler = QStringLiteral("u_sn");
-    h.due = QStringLiteral("th_yfje");
-    h.paid = QStringLiteral("th_sfje");
-    h.settleMode = QStringLiteral("th_jsfs");
-    h.account = QStringLiteral("th_kmmc");
-    h.note = QStringLiteral("th_note");
-    h.operatorName = QStringLiteral("a_name");
-    h.negated = true;
-    k.party = CustomerParty();
-    k.dueLabel = QStringLiteral("应付金额：");
-    k.paidLabel = QStringLiteral("实付金额：");
-    k.accountCaption = QStringLiteral("付款账户：");
-    k.fixedSettleMode = 1;
-    k.fixedSettleText = QStringLiteral("余款记入应收帐款");
-    k.priceRight = &RightShowSalePrice;
-    k.priceScope = QStringLiteral("xs");
-    k.settleSide = QStringLiteral("xs");
-    k.checkBooksDiscount = false;
-    return k;
-}
-
 }  // namespace
 
 DocParty CustomerParty() {
@@ -259,11 +222,6 @@ DocParty CustomerParty() {
 
 const DocWindowKind& SaleKind() {
     static const DocWindowKind k = saleKind();
-    return k;
-}
-
-const DocWindowKind& CustomerReturnKind() {
-    static const DocWindowKind k = returnKind();
     return k;
 }
 

@@ -4,7 +4,7 @@
 
 // The sales documents as kinds of the document-window family.
 const DocWindowKind& SaleKind();            // XS: TF_Spxs
-// The customer return as far as its check confirmation needs it (XT: TF_Xsth_Check).
+// XT: TF_Xsth, goods a customer brings back; its check confirmation TF_Xsth_Check.
 const DocWindowKind& CustomerReturnKind();
 
 // The selling rules the sales kinds share.
@@ -19,3 +19,12 @@ bool SalePrepaymentAllows(qint64 headerId, double received);
 ScanOutcome ScanSaleLine(DocHost& host, const QString& barcode, bool refuseDuplicate);
 // The sales goods picker's list by its warehouse and customer boxes.
 QString SalePickerGoodsSql(const QString& warehouse, const QString& customer, bool byWarehouse, bool byCustomer);
+
+// The return picker's goods: with ParamXt on, the goods the customer bought from the
+// warehouse on checked sales that have a stock row there (kc_sl that row's stock), else every
+// goods item in use (kc_sl its total stock).
+QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer);
+// The return picker's quick pick: one main unit at the customer's price, tax 0, the oldest
+// batch with stock (none: today), the average cost of the document date.
+void StageReturnQuickPick(const QString& goods, const QString& warehouse, const QString& customer,
+                          const QString& date);
