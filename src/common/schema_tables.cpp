@@ -575,7 +575,8 @@ std::vector<TableDef> buildDefs() {
             .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"},
                         {"gl_djh"},
                         {"gl_flag", "gl_kdrq"},
-                        {"gl_flag", "gl_chkrq"}},
+                        {"gl_flag", "gl_chkrq"},
+                        {"ghs_sn", "gl_kdrq"}},
         },
         {
             .name = "jxc_djbz",
@@ -998,7 +999,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_yhje", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"th_xsrq"}},
         },
         {
             .name = "jxc_khbj",
@@ -1292,7 +1293,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"db_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"db_dbrq"}},
         },
         {
             .name = "jxc_dbsp",
@@ -1328,7 +1329,7 @@ std::vector<TableDef> buildDefs() {
                         {"cf_note", "nvarchar (200)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"cf_cfrq"}},
         },
         {
             .name = "jxc_cfsp",
@@ -1361,7 +1362,7 @@ std::vector<TableDef> buildDefs() {
                         {"kb_note", "nvarchar (200)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"kb_kbrq"}},
         },
         {
             .name = "jxc_kbsp",
@@ -1422,7 +1423,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"bs_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"bs_bsrq"}},
         },
         {
             .name = "jxc_bssp",
@@ -1450,7 +1451,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"by_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"by_byrq"}},
         },
         {
             .name = "jxc_bysp",
@@ -1518,7 +1519,7 @@ std::vector<TableDef> buildDefs() {
                         {"js_xslr", "numeric(28,6)"},
                         {"js_xscb", "numeric(28,6)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"ck_sn", "js_rq"}},
+            .indexes = {{"ck_sn", "js_rq"}, {"js_rq"}},
         },
         {
             .name = "jxc_htgl",
@@ -2082,7 +2083,7 @@ std::vector<TableDef> buildDefs() {
                         {"dh_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"dh_dhrq"}},
         },
         {
             .name = "jxc_dhzp",
@@ -2225,7 +2226,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"a_name", "nvarchar (32)"},
                         {"k_ghskh", "varchar (8)"}},
-            .indexes = {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}},
+            .indexes = {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}, {"k_type", "k_rq"}},
         },
         {
             .name = "jxc_jxchz",

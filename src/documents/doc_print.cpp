@@ -58,6 +58,39 @@ void PreviewDocument(const DocWindowKind& kind, const QString& number, const QSt
     r.Preview(parent, kind.title);
 }
 
+bool PreviewDocument(const QString& number, QWidget* parent) {
+    static const struct {
+        const char* prefix;
+        const char* kind;
+    } kinds[] = {{"XS", "spxs"}, {"XT", "xsth"}, {"CJ", "cgjh"}, {"CT", "cgth"}, {"DB", "kcdb"},
+                 {"BS", "spbs"}, {"BY", "spby"}, {"CF", "spcf"}, {"KB", "spkb"}};
+    const QString prefix = number.left(2).toUpper();
+    QString kind;
+    for (const auto& k : kinds)
+        if (prefix == QLatin1String(k.prefix)) kind = QLatin1String(k.kind);
+    if (kind.isEmpty()) return false;
+    if (prefix == QLatin1String("XS") || prefix == QLatin1String("XT")) {
+        if (!GetSqlValue(QStringLiteral("select id from jxc_posxsd where gl_djh=") + SqlQuote(number)).isEmpty()) {
+            report::Report r;
+            PrintPosReceipt(r, number, parent);
+            return true;
+        }
+    }
+    const QString* styleParam = prefix == QLatin1String("XS")   ? &ParamCs010
+                                : prefix == QLatin1String("CJ") ? &ParamCs011
+                                                                : nullptr;
+    if (styleParam && StrIsTrue(*styleParam)) {
+        PrintStyleDocKind = kind;
+        ShowModalForm(Form(F_PrinSele));
+        PrintStyleDocKind.clear();
+    }
+    ClosePrintLinesAfter close;
+    report::Report r;
+    PrepareDocumentPrint(r, number, kind, QStringLiteral("2"));
+    r.Preview(parent);
+    return true;
+}
+
 bool PrintDocument(const DocWindowKind& kind, const QString& number, const QString& mode,
                    const EntryPrintValues* entry, QPrinter* printer) {
     if (kind.ownPrint) {

@@ -26,6 +26,13 @@ void setPrinPara(report::Report& report, const DocWindowKind& kind, const QStrin
 void PreviewDocument(const DocWindowKind& kind, const QString& number, const QString& mode,
                      const EntryPrintValues* entry = nullptr, QWidget* parent = nullptr);
 
+// A saved document previewed again from its number alone, as the statistics and query lists
+// do: the kind follows the prefix (XS, XT, CJ, CT, DB, BS, BY, CF, KB) and prints on the
+// logged-in operator's template; a sale or return made at the till prints as its till
+// receipt; sales (ParamCs010) and purchase receipts (ParamCs011) let the operator choose the
+// print style first. Any other prefix previews nothing; false then.
+bool PreviewDocument(const QString& number, QWidget* parent = nullptr);
+
 // setPrinPara and the print without a further dialog: on the printer the caller has set up
 // (after its own printer dialog, with its copies), else on the default printer; the print
 // lines are closed again. False when printing failed.

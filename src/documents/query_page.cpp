@@ -198,6 +198,8 @@ QWidget* QueryPage::buildPanel(ViewState& v, int index) {
     v.masterGrid = newGrid(panel, v.def.master, v.master.get());
     if (v.def.detail.gridName.isEmpty()) {
         lay->addWidget(v.masterGrid, 1);
+        if (v.def.extraWidget) lay->addWidget(v.def.extraWidget(panel), 1);
+        v.masterGrid->setVisible(!v.def.listHidden);
     } else {
         auto* split = new QSplitter(Qt::Vertical, panel);
         split->addWidget(v.masterGrid);
@@ -230,7 +232,7 @@ QWidget* QueryPage::buildPanel(ViewState& v, int index) {
 void QueryPage::applyFormats(const QueryGrid& def, DataGrid* grid) {
     if (!grid) return;
     grid->ClearFooter();
-    if (!def.countField.isEmpty()) grid->SetFooterCount(def.countField, QStringLiteral("记录数："));
+    if (!def.countField.isEmpty()) grid->SetFooterCount(def.countField, def.countPrefix);
     for (const QueryColumn& c : def.columns) {
         switch (c.kind) {
             case QueryColumnKind::Amount:
@@ -294,8 +296,9 @@ void QueryPage::Search() {
     ViewState& v = views_[CurrentView()];
     OpenQuery(*v.master, v.def.statement(Filter()));
     LoadDetail();
-    v.masterGrid->setFocus();
+    if (!v.def.listHidden) v.masterGrid->setFocus();
     updateCommands();
+    if (v.def.afterSearch) v.def.afterSearch();
     emit Searched();
 }
 
@@ -377,7 +380,7 @@ QPushButton* QueryPage::AddCommand(const QString& name, const QString& caption, 
 }
 
 void QueryPage::btnExportClick() {
-    if (views_.empty()) return;
+    if (views_.empty() || views_[CurrentView()].def.noExport) return;
     // With lines to offer as well the button carries the menu instead.
     if (!btnExport_->menu()) views_[CurrentView()].masterGrid->ExportToExcel();
 }

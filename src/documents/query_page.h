@@ -65,6 +65,7 @@ struct QueryGrid {
     QString queryName;  // the query's name: "Q_Cgd3"
     std::vector<QueryColumn> columns;
     QString countField;  // the footer "记录数：" + count under this column; "" none
+    QString countPrefix = QStringLiteral("记录数：");  // the label before that count
 };
 
 struct QueryView {
@@ -91,6 +92,15 @@ struct QueryView {
 
     std::function<void()> masterDoubleClicked;
     std::function<void()> detailDoubleClicked;
+
+    // A widget of the view's own under its list (a chart), made with the panel; the list
+    // itself is left out when listHidden (a chart page over the list's rows).
+    std::function<QWidget*(QWidget* panel)> extraWidget;
+    bool listHidden = false;
+    // "导出" does nothing on this view.
+    bool noExport = false;
+    // After each search of this view, once its list and lines are loaded.
+    std::function<void()> afterSearch;
 };
 
 struct QueryPageOptions {

@@ -13,6 +13,7 @@
 #include "shell/register_admin_windows.h"
 #include "shell/register_operator_windows.h"
 #include "shell/shell_windows.h"
+#include "statistics/register_statistics_windows.h"
 
 // Each folder registers the windows the main window's buttons open; a button whose
 // window is not registered stays disabled. The tests register the same set.
@@ -30,4 +31,5 @@ inline void RegisterBackOfficeWindows() {
     RegisterCashWindows();
     RegisterMembersWindows();
     RegisterCustomerWindows();
+    RegisterStatisticsWindows();
 }

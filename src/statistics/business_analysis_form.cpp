@@ -1,0 +1,502 @@
+#include "statistics/business_analysis_form.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/messages.h"
+#include "common/ui/period_menu.h"
+#include "common/ui/stat_chart.h"
+#include "common/ui/window_registry.h"
+#include "statistics/stat_columns.h"
+#include "statistics/stat_page.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_Yyfx* F_Yyfx = nullptr;
+
+using namespace statcol;
+
+namespace {
+
+// The shortest decimal text of a value, as the labels show their figures.
+QString yyfxNumber(double v) {
+    return QString::number(v, 'g', 15);
+}
+
+QString yyfxAmount(double v) {
+    return QString::number(v, 'f', 2);
+}
+
+struct YyfxSection {
+    const char* title;
+    std::vector<std::pair<const char*, const char*>> figures;  // field, caption
+};
+
+const std::vector<YyfxSection>& yyfxSections() {
+    static const std::vector<YyfxSection> s = {
+        {"采购情况",
+         {{"cgds", "采购单数："}, {"cgthds", "退货单数："}, {"cgsl", "采购数量："}, {"cgje", "采购金额："},
+          {"cgthsl", "退货数量："}, {"cgthje", "退货金额："}, {"cgzsl", "总数量："}, {"cgzje", "总金额："}}},
+        {"销售情况",
+         {{"xsds", "销售单数："}, {"xsthds", "退货单数："}, {"xssl", "销售数量："}, {"xsje", "销售金额："},
+          {"xsthsl", "退货数量："}, {"xsthje", "退货金额："}, {"xszsl", "总数量："}, {"xszje", "总金额："}}},
+        {"库存调拨情况", {{"djzs", "单据总数："}, {"dczl", "调出总量："}, {"drzl", "调入总量："}}},
+        {"报损报溢情况",
+         {{"bsds", "报损单数："}, {"byds", "报溢单数："}, {"bssl", "报损数量："}, {"bsje", "报损金额："},
+          {"bysl", "报溢数量："}, {"byje", "报溢金额："}}},
+        {"库存状况", {{"kczl", "库存总量："}, {"kczj", "库存总价："}}},
+        {"付款收款情况",
+         {{"ghsds", "向供货商付款单数："}, {"yfghs", "应付供货商："}, {"sfghs", "实付供货商："},
+          {"khds", "向客户收款单数："}, {"yskh", "应收客户："}, {"sskh", "实收客户："}}},
+        {"财务分析", {{"xscb", "销售成本："}, {"xslr", "销售毛利："}, {"xsmll", "销售毛利率："}}},
+    };
+    return s;
+}
+
+// The link of each section: the window it opens.
+const char* const kYyfxLinks[][2] = {{"采购情况", "TF_Spcgtj"}, {"销售情况", "TF_Spxstj"},
+                                     {"库存调拨情况", "TF_Kcdb"}, {"报损报溢情况", "TF_Bsby"},
+                                     {"库存状况", "TF_Kccx"},     {"付款收款情况", "TF_Cwbb"},
+                                     {"财务分析", "TF_Spxsph"}};
+
+}  // namespace
+
+TF_Yyfx::TF_Yyfx()
+    : FormBase(QStringLiteral("TF_Yyfx"), QStringLiteral("营业分析")), Q_Yyfx2(&Db(), QStringLiteral("Q_Yyfx2")) {
+    auto* lay = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs_, 1);
+
+    // ---- overview
+    auto* ov = new QWidget(tabs_);
+    auto* ol = new QVBoxLayout(ov);
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("统计日期："), ov));
+    tdate1 = new QDateEdit(ov);
+    tdate1->setObjectName(QStringLiteral("tdate1"));
+    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate2 = new QDateEdit(ov);
+    tdate2->setObjectName(QStringLiteral("tdate2"));
+    tdate2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    filters->addWidget(tdate1);
+    filters->addWidget(new QLabel(QStringLiteral("至"), ov));
+    filters->addWidget(tdate2);
+    auto* period = new QToolButton(ov);
+    period->setObjectName(QStringLiteral("btnPeriod"));
+    period->setArrowType(Qt::DownArrow);
+    AttachPeriodMenu(period, tdate1, tdate2, [this] { btnSearch1Click(); });
+    filters->addWidget(period);
+    filters->addWidget(new QLabel(QStringLiteral("仓库："), ov));
+    comCk = new CodedCombo(ov);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    comCk->setMinimumWidth(110);
+    filters->addWidget(comCk);
+    connect(comCk, &QComboBox::currentIndexChanged, this, [this] {
+        if (!activating_) btnSearch1Click();
+    });
+    btnSearch1 = NewButton(ov, QStringLiteral("btnSearch1"), QStringLiteral("统计(F2)"));
+    btnToday = NewButton(ov, QStringLiteral("btnToday"), QStringLiteral("今日统计(F3)"));
+    connect(btnSearch1, &QPushButton::clicked, this, &TF_Yyfx::btnSearch1Click);
+    connect(btnToday, &QPushButton::clicked, this, &TF_Yyfx::btnTodayClick);
+    filters->addWidget(btnSearch1);
+    filters->addWidget(btnToday);
+    filters->addStretch(1);
+    ol->addLayout(filters);
+    auto* times = new QHBoxLayout;
+    lblPeriod = new QLabel(ov);
+    lblPeriod->setObjectName(QStringLiteral("lblPeriod"));
+    lblNow = new QLabel(ov);
+    lblNow->setObjectName(QStringLiteral("lblNow"));
+    times->addWidget(lblPeriod);
+    times->addStretch(1);
+    times->addWidget(lblNow);
+    ol->addLayout(times);
+    auto* grid = new QGridLayout;
+    int cell = 0;
+    for (const YyfxSection& s : yyfxSections()) {
+        auto* box = new QGroupBox(QString::fromUtf8(s.title), ov);
+        auto* bl = new QGridLayout(box);
+        int row = 0;
+        for (const auto& [field, caption] : s.figures) {
+            bl->addWidget(new QLabel(QString::fromUtf8(caption), box), row / 2, (row % 2) * 2);
+            auto* value = new QLabel(QStringLiteral("0"), box);
+            value->setObjectName(QLatin1String(field));
+            value->setMinimumWidth(90);
+            bl->addWidget(value, row / 2, (row % 2) * 2 + 1);
+            figures_[QLatin1String(field)] = value;
+            ++row;
+        }
+        for (const auto& link : kYyfxLinks) {
+            if (QString::fromUtf8(link[0]) != QString::fromUtf8(s.title)) continue;
+            const QString cls = QLatin1String(link[1]);
+            QPushButton* b = NewButton(box, QStringLiteral("lnk_") + cls, QString::fromUtf8(s.title));
+            b->setFlat(true);
+            connect(b, &QPushButton::clicked, this, [this, cls] { OpenLink(cls); });
+            bl->addWidget(b, (row + 1) / 2, 0, 1, 4, Qt::AlignRight);
+            links_[cls] = b;
+        }
+        grid->addWidget(box, cell / 2, cell % 2);
+        ++cell;
+    }
+    ol->addLayout(grid, 1);
+    tabs_->addTab(ov, QStringLiteral("综合分析"));
+
+    // ---- per day
+    StatPageOptions d;
+    d.query.fromName = QStringLiteral("tdate3");
+    d.query.toName = QStringLiteral("tdate4");
+    d.query.keyName = QStringLiteral("tKeyDay");
+    std::vector<StatView> dv(1);
+    dv[0].name = QStringLiteral("rbDay");
+    dv[0].caption = QStringLiteral("表格显示");
+    dv[0].master = {QStringLiteral("Q_Yyfx1"),
+                    QStringLiteral("Q_Yyfx1"),
+                    {text("gl_kdrq", "日期", 100), qty("cgsl", "采购数量"), amount("cgje", "采购金额", kStatCost | kStatTax),
+                     amount("cgtaxje", "采购税额", kStatCost | kStatTax), amount("cgzje", "采购总金额", kStatCost),
+                     qty("xssl", "销售数量"), amount("xsje", "销售金额", kStatTax), amount("xstaxje", "销售税额", kStatTax),
+                     amount("xszje", "销售总金额"), amount("xscb", "销售成本", kStatCost),
+                     amount("xslr", "销售毛利", kStatCost), rate("lrl", "毛利率(%)", kStatCost)},
+                    QStringLiteral("gl_kdrq")};
+    dv[0].statement = [](const StatFilter& f) {
+        const QString p = f.period(QStringLiteral("gl_kdrq"));
+        return QStringLiteral(
+                   "select gl_kdrq,sum(cgsl2) as cgsl,sum(cgzje2) as cgzje,sum(xssl2) as xssl,sum(xszje2) as xszje,"
+                   "sum(xslr2) as xslr,sum(cgje2) as cgje,sum(cgtaxje2) as cgtaxje,sum(xsje2) as xsje,"
+                   "sum(xstaxje2) as xstaxje,sum(xsje2)-sum(xslr2) as xscb,iif(sum(xsje2)<>0,"
+                   "round(sum(xslr2)/sum(xsje2)*100.00,2),0) as lrl from (select gl_kdrq,sum(gl_sl) as cgsl2,"
+                   "sum(gl_zje) as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,sum(gl_je) as cgje2,sum(gl_taxje) as "
+                   "cgtaxje2,0 as xsje2,0 as xstaxje2 from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%1 "
+                   "group by gl_kdrq union all select gl_kdrq,0 as cgsl2,0 as cgzje2,sum(gl_sl) as xssl2,"
+                   "sum(gl_zje) as xszje2,sum(gl_lr) as xslr2,0 as cgje2,0 as cgtaxje2,sum(gl_je) as xsje2,"
+                   "sum(gl_taxje) as xstaxje2 from jxc_goodslist where (gl_flag='xs' or gl_flag='xt')%1 group by "
+                   "gl_kdrq) days group by gl_kdrq order by gl_kdrq")
+            .arg(p);
+    };
+    dv[0].design = {.title = QStringLiteral("营业(每日)分析"),
+                    .columns = {{QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 24},
+                                {QStringLiteral("采购数量"), QStringLiteral("cgsl"), 20, 2},
+                                {QStringLiteral("采购金额"), QStringLiteral("cgzje"), 22, 2},
+                                {QStringLiteral("销售数量"), QStringLiteral("xssl"), 20, 2},
+                                {QStringLiteral("销售金额"), QStringLiteral("xszje"), 22, 2},
+                                {QStringLiteral("销售成本"), QStringLiteral("xscb"), 22, 2},
+                                {QStringLiteral("销售毛利"), QStringLiteral("xslr"), 22, 2},
+                                {QStringLiteral("毛利率(%)"), QStringLiteral("lrl"), 18}},
+                    .printTime = true};
+    dv[0].printEmpty = true;
+    dv[0].chart.labelField = QStringLiteral("gl_kdrq");
+    dv[0].chart.contents = {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")};
+    dv[0].chart.contentFields = {QStringLiteral("xszje"), QStringLiteral("xssl"), QStringLiteral("xslr")};
+    dv[0].chart.kinds = {StatChartKind::Bar};
+    dv[0].chart.title = [](const StatFilter&) { return QStringLiteral("按日分析"); };
+    day_ = new StatPage(d, std::move(dv), tabs_);
+    day_->setObjectName(QStringLiteral("pageDay"));
+    tabs_->addTab(day_, QStringLiteral("按日分析"));
+
+    // ---- per month
+    auto* mp = new QWidget(tabs_);
+    auto* ml = new QVBoxLayout(mp);
+    auto* mrow = new QHBoxLayout;
+    mrow->addWidget(new QLabel(QStringLiteral("统计月份："), mp));
+    auto year = [mp](const char* name) {
+        auto* s = new QSpinBox(mp);
+        s->setObjectName(QLatin1String(name));
+        s->setRange(2000, 9999);
+        return s;
+    };
+    nian1 = year("nian1");
+    nian2 = year("nian2");
+    yue1 = new QLineEdit(mp);
+    yue1->setObjectName(QStringLiteral("yue1"));
+    yue2 = new QLineEdit(mp);
+    yue2->setObjectName(QStringLiteral("yue2"));
+    for (QLineEdit* e : {yue1, yue2}) {
+        e->setMaxLength(2);
+        e->setMaximumWidth(40);
+    }
+    mrow->addWidget(nian1);
+    mrow->addWidget(yue1);
+    mrow->addWidget(new QLabel(QStringLiteral("至"), mp));
+    mrow->addWidget(nian2);
+    mrow->addWidget(yue2);
+    QPushButton* ms = NewButton(mp, QStringLiteral("btnSearch3"), QStringLiteral("统计(F2)"));
+    connect(ms, &QPushButton::clicked, this, &TF_Yyfx::btnSearch3Click);
+    mrow->addWidget(ms);
+    mrow->addWidget(new QLabel(QStringLiteral("统计内容："), mp));
+    comMonthContent = new QComboBox(mp);
+    comMonthContent->setObjectName(QStringLiteral("comMonthContent"));
+    comMonthContent->addItems({QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
+    mrow->addWidget(comMonthContent);
+    connect(comMonthContent, &QComboBox::currentIndexChanged, this, [this] { drawMonthChart(); });
+    QPushButton* exportMonth = NewButton(mp, QStringLiteral("btnExportMonth"), QStringLiteral("导出"));
+    connect(exportMonth, &QPushButton::clicked, this, [this] { gridMonth->ExportToExcel(); });
+    mrow->addWidget(exportMonth);
+    mrow->addStretch(1);
+    ml->addLayout(mrow);
+    gridMonth = new DataGrid(mp);
+    gridMonth->setObjectName(QStringLiteral("Q_Yyfx2"));
+    const std::vector<std::pair<const char*, const char*>> monthCols = {
+        {"js_rq", "统计月份"},   {"sl", "库存数量"},     {"zje", "库存总金额"},  {"cgsl", "采购数量"},
+        {"cgje3", "采购金额"},   {"cgtaxje3", "采购税额"}, {"cgje", "采购总金额"}, {"xssl", "销售数量"},
+        {"xsje3", "销售金额"},   {"xstaxje3", "销售税额"}, {"xsje", "销售总金额"}, {"xscb", "销售成本"},
+        {"xslr", "销售毛利"},    {"lrl", "毛利率(%)"}};
+    for (const auto& [f, c] : monthCols) gridMonth->AddColumn(QLatin1String(f), QString::fromUtf8(c), 80);
+    gridMonth->SetQuery(&Q_Yyfx2);
+    ml->addWidget(gridMonth, 2);
+    chartMonth = new StatChart(mp);
+    chartMonth->setObjectName(QStringLiteral("chartMonth"));
+    ml->addWidget(chartMonth, 1);
+    tabs_->addTab(mp, QStringLiteral("按月分析"));
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (activating_) return;
+        if (tab == DayTab) {
+            day_->Reset();
+            day_->ApplyRights();
+            day_->Search();
+        } else if (tab == MonthTab) {
+            const int y = Today().year();
+            nian1->setValue(y);
+            nian2->setValue(y);
+            yue1->setText(QStringLiteral("01"));
+            yue2->setText(QStringLiteral("12"));
+            btnSearch3Click();
+        }
+    });
+    resize(900, 640);
+}
+
+void TF_Yyfx::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F3 && tabs_->currentIndex() == OverviewTab) {
+        btnTodayClick();
+        return;
+    }
+    if (e->key() == Qt::Key_F2) {
+        if (tabs_->currentIndex() == OverviewTab) btnSearch1Click();
+        else if (tabs_->currentIndex() == DayTab) day_->Search();
+        else btnSearch3Click();
+        return;
+    }
+    FormBase::keyPressEvent(e);
+}
+
+void TF_Yyfx::FormActivate() {
+    activating_ = true;
+    tdate1->setDate(Today());
+    tdate2->setDate(Today());
+    FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
+    tabs_->setCurrentIndex(OverviewTab);
+    for (auto it = links_.begin(); it != links_.end(); ++it) it.value()->setEnabled(IsWindowRegistered(it.key()));
+    btnSearch1Click();
+    activating_ = false;
+    // Per month: cost, then the tax flag.
+    const bool tax = StrIsTrue(ParamHs);
+    for (const char* f : {"xscb", "xslr", "lrl", "zje", "cgje", "cgje3"})
+        gridMonth->SetColumnAllowed(QLatin1String(f), RightShowCost);
+    gridMonth->SetColumnAllowed(QStringLiteral("cgje3"), tax && RightShowCost);
+    for (const char* f : {"cgtaxje3", "xsje3", "xstaxje3"}) gridMonth->SetColumnAllowed(QLatin1String(f), tax);
+    day_->ApplyRights();
+}
+
+void TF_Yyfx::FormClose() {
+    day_->CloseQueries();
+    Q_Yyfx2.Close();
+}
+
+void TF_Yyfx::setFigure(const QString& name, const QString& text) {
+    if (QLabel* l = figures_.value(name)) l->setText(text);
+}
+
+QString TF_Yyfx::Figure(const QString& name) const {
+    QLabel* l = figures_.value(name);
+    return l ? l->text() : QString();
+}
+
+void TF_Yyfx::btnTodayClick() {
+    tdate1->setDate(Today());
+    tdate2->setDate(Today());
+    btnSearch1Click();
+}
+
+void TF_Yyfx::btnSearch1Click() {
+    const QString start = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString end = tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    const QString w = comCk->CurrentCode();
+    const bool all = w.isEmpty() || w == QLatin1String("-1");
+    lblPeriod->setText(QStringLiteral("统计时间：") + start + QStringLiteral(" 至 ") + end.left(10));
+    lblNow->setText(QStringLiteral("当前时间：") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
+                    QLatin1Char(' ') + GetWeekdayName());
+    db::Database& d = Db();
+    auto one = [&d](const QString& sql) {
+        db::Query q(&d);
+        q.Open(sql);
+        return std::vector<double>{q.Fields(0).AsFloat(), q.FieldCount() > 1 ? q.Fields(1).AsFloat() : 0.0,
+                                   q.FieldCount() > 2 ? q.Fields(2).AsFloat() : 0.0};
+    };
+    struct Kind {
+        const char* head;
+        const char* lines;
+        const char* qty;
+        const char* amount;
+        const char* key;
+        const char* status;
+        const char* date;
+        const char* warehouse;
+    };
+    const Kind kinds[] = {{"jxc_jhd", "jxc_jhsp", "jh_sl", "jh_zje", "j_sn", "j_status", "j_jhrq", "ck_sn"},
+                          {"jxc_thd", "jxc_thsp", "th_sl", "th_zje", "gl_djh", "th_status", "th_thrq", "ck_sn"},
+                          {"jxc_lsxsd", "jxc_lsxssp", "ls_sl", "ls_zje", "gl_djh", "ls_status", "ls_xsrq", "ck_sn"},
+                          {"jxc_xsthd", "jxc_xsthsp", "th_sl", "th_zje", "gl_djh", "th_status", "th_xsrq", "ck_sn"},
+                          {"jxc_kcdbd", "jxc_dbsp", "db_sl", nullptr, "gl_djh", "db_status", "db_dbrq", "ck_out"},
+                          {"jxc_bsd", "jxc_bssp", "bs_sl", "bs_zje", "gl_djh", "bs_status", "bs_bsrq", "ck_sn"},
+                          {"jxc_byd", "jxc_bysp", "by_sl", "by_zje", "gl_djh", "by_status", "by_byrq", "ck_sn"}};
+    double count[7], qty[7], amount[7];
+    for (int i = 0; i < 7; ++i) {
+        const Kind& k = kinds[i];
+        QString where = QStringLiteral(" where b.%1=1 and b.%2>=%3 and b.%2<=%4")
+                            .arg(QLatin1String(k.status), QLatin1String(k.date), SqlQuote(start), SqlQuote(end));
+        if (!all) where += QStringLiteral(" and b.%1=%2").arg(QLatin1String(k.warehouse), SqlQuote(w));
+        count[i] = one(QStringLiteral("select count(*) from %1 b").arg(QLatin1String(k.head)) + where)[0];
+        const auto sums = one(QStringLiteral("select coalesce(sum(a.%1),0),%2 from %3 a join %4 b on a.%5=b.%5")
+                                  .arg(QLatin1String(k.qty),
+                                       k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount))
+                                                : QStringLiteral("0"),
+                                       QLatin1String(k.lines), QLatin1String(k.head), QLatin1String(k.key)) +
+                              where);
+        qty[i] = sums[0];
+        amount[i] = sums[1];
+    }
+    const QString yuan = QStringLiteral("元");
+    setFigure(QStringLiteral("cgds"), yyfxNumber(count[0]));
+    setFigure(QStringLiteral("cgthds"), yyfxNumber(count[1]));
+    setFigure(QStringLiteral("cgsl"), yyfxNumber(qty[0]));
+    setFigure(QStringLiteral("cgje"), yyfxNumber(amount[0]) + yuan);
+    setFigure(QStringLiteral("cgthsl"), yyfxNumber(qty[1]));
+    setFigure(QStringLiteral("cgthje"), yyfxNumber(amount[1]) + yuan);
+    setFigure(QStringLiteral("cgzsl"), yyfxNumber(qty[0] - qty[1]));
+    setFigure(QStringLiteral("cgzje"), yyfxAmount(amount[0] - amount[1]));
+    setFigure(QStringLiteral("xsds"), yyfxNumber(count[2]));
+    setFigure(QStringLiteral("xsthds"), yyfxNumber(count[3]));
+    setFigure(QStringLiteral("xssl"), yyfxNumber(qty[2]));
+    setFigure(QStringLiteral("xsje"), yyfxNumber(amount[2]) + yuan);
+    setFigure(QStringLiteral("xsthsl"), yyfxNumber(qty[3]));
+    setFigure(QStringLiteral("xsthje"), yyfxNumber(amount[3]) + yuan);
+    setFigure(QStringLiteral("xszsl"), yyfxNumber(qty[2] - qty[3]));
+    setFigure(QStringLiteral("xszje"), yyfxAmount(amount[2] - amount[3]));
+    setFigure(QStringLiteral("djzs"), yyfxNumber(count[4]));
+    setFigure(QStringLiteral("dczl"), yyfxNumber(qty[4]));
+    setFigure(QStringLiteral("drzl"), yyfxNumber(qty[4]));
+    setFigure(QStringLiteral("bsds"), yyfxNumber(count[5]));
+    setFigure(QStringLiteral("byds"), yyfxNumber(count[6]));
+    setFigure(QStringLiteral("bssl"), yyfxNumber(qty[5]));
+    setFigure(QStringLiteral("bsje"), yyfxNumber(amount[5]) + yuan);
+    setFigure(QStringLiteral("bysl"), yyfxNumber(qty[6]));
+    setFigure(QStringLiteral("byje"), yyfxNumber(amount[6]) + yuan);
+
+    QString stock = QStringLiteral(
+        "select coalesce(sum(a.kc_sl),0),coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) from jxc_kcsp a,jxc_goods b "
+        "where a.g_sn=b.g_sn and b.g_jy=0 and b.g_sn<>'00000000'");
+    if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
+    const auto st = one(stock);
+    setFigure(QStringLiteral("kczl"), yyfxNumber(st[0]));
+    setFigure(QStringLiteral("kczj"), yyfxNumber(st[1]) + yuan);
+
+    const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
+    const auto payCount = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn "
+                                             "and a.k_djlx='FK' and b.ghs_forbid=0") +
+                              period);
+    const auto pay = one(QStringLiteral("select coalesce(sum(a.k_yfje),0),coalesce(sum(a.k_sfje),0) from jxc_ysyfk a,"
+                                        "jxc_ghsxx b where a.k_ghskh=b.ghs_sn and a.k_type='ghs' and b.ghs_forbid=0") +
+                         period);
+    const auto recCount = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_khxx b where a.k_ghskh=b.kh_sn "
+                                             "and a.k_djlx='SK' and b.kh_forbid=0") +
+                              period);
+    const auto rec = one(QStringLiteral("select coalesce(sum(a.k_yfje),0),coalesce(sum(a.k_sfje),0) from jxc_ysyfk a,"
+                                        "jxc_khxx b where a.k_ghskh=b.kh_sn and a.k_type='kh' and b.kh_forbid=0") +
+                         period);
+    setFigure(QStringLiteral("ghsds"), yyfxNumber(payCount[0]));
+    setFigure(QStringLiteral("yfghs"), yyfxAmount(pay[0]) + yuan);
+    setFigure(QStringLiteral("sfghs"), yyfxAmount(pay[1]) + yuan);
+    setFigure(QStringLiteral("khds"), yyfxNumber(recCount[0]));
+    setFigure(QStringLiteral("yskh"), yyfxAmount(rec[0]) + yuan);
+    setFigure(QStringLiteral("sskh"), yyfxAmount(rec[1]) + yuan);
+
+    QString margin = QStringLiteral(
+                         "select coalesce(sum(gl_lr),0),coalesce(sum(gl_zcb),0),iif(coalesce(sum(gl_zje),0)<>0,"
+                         "round(sum(gl_lr)*100/sum(gl_zje),2),0) from jxc_goodslist where (gl_flag='xs' or "
+                         "gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
+                         .arg(SqlQuote(start), SqlQuote(end));
+    if (!all) margin += QStringLiteral(" and ck_sn=") + SqlQuote(w);
+    const auto m = one(margin);
+    setFigure(QStringLiteral("xscb"), yyfxNumber(m[1]) + yuan);
+    setFigure(QStringLiteral("xslr"), yyfxNumber(m[0]) + yuan);
+    setFigure(QStringLiteral("xsmll"), yyfxNumber(m[2]) + QLatin1Char('%'));
+}
+
+void TF_Yyfx::btnSearch3Click() {
+    auto month = [](const QLineEdit* e) {
+        const QString t = e->text().trimmed();
+        return t.size() < 2 ? QStringLiteral("0") + t : t;
+    };
+    const QString from = QString::number(nian1->value()) + QLatin1Char('-') + month(yue1);
+    const QString to = QString::number(nian2->value()) + QLatin1Char('-') + month(yue2);
+    // Month keys as ranges of the ledger's date texts, so the date index serves them.
+    const QString ledgerFrom = SqlQuote(from);
+    const QString ledgerTo = SqlQuote(to + QStringLiteral("-31 23:59:59"));
+    const QString binding =
+        OperatorWarehouseRuleApplies()
+            ? QStringLiteral(" and y.ck_asn like ") + SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'))
+            : QString();
+    const QString sql =
+        QStringLiteral(
+            "select a.*,c.cgsl,c.cgje2 as cgje,d.xssl,d.xscb,d.xsje2 as xsje,d.xslr2 as xslr,c.cgje3,c.cgtaxje3,"
+            "d.xsje3,d.xstaxje3,iif(d.xsje3>0,round(d.xslr2*100/d.xsje3,2),0) as lrl from ((select js_rq,"
+            "sum(js_sl) as sl,round(sum(js_zje),2) as zje from jxc_kcjs x inner join jxc_ckxx y on x.ck_sn=y.ck_sn "
+            "where js_rq>=%1 and js_rq<=%2%3 group by js_rq) a left outer join (select substr(x.gl_kdrq,1,7) as "
+            "tjrq,sum(x.gl_sl) as cgsl,sum(x.gl_zje) as cgje2,sum(x.gl_je) as cgje3,sum(x.gl_taxje) as cgtaxje3 "
+            "from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and (x.gl_flag='cj' or x.gl_flag='ct')%3 and "
+            "x.gl_kdrq>=%4 and x.gl_kdrq<=%5 group by substr(x.gl_kdrq,1,7)) c on a.js_rq=c.tjrq) left outer join "
+            "(select substr(x.gl_kdrq,1,7) as tjrq,sum(x.gl_sl) as xssl,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as "
+            "xslr2,sum(x.gl_je-x.gl_lr) as xscb,sum(x.gl_je) as xsje3,sum(x.gl_taxje) as xstaxje3 from "
+            "jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn%3 and (x.gl_flag='xs' or x.gl_flag='xt') and "
+            "x.gl_kdrq>=%4 and x.gl_kdrq<=%5 group by substr(x.gl_kdrq,1,7)) d on a.js_rq=d.tjrq order by js_rq desc")
+            .arg(SqlQuote(from), SqlQuote(to), binding, ledgerFrom, ledgerTo);
+    OpenQuery(Q_Yyfx2, sql);
+    for (const char* f : {"zje", "cgje", "cgje3", "cgtaxje3", "xsje", "xsje3", "xstaxje3", "xscb", "xslr"})
+        SetAmountColumnFormat(gridMonth, QLatin1String(f));
+    drawMonthChart();
+}
+
+void TF_Yyfx::drawMonthChart() {
+    static const char* const fields[] = {"xsje", "xssl", "xslr"};
+    const int i = std::max(0, comMonthContent->currentIndex());
+    chartMonth->Draw(StatChartKind::Bar, StatChart::FromQuery(Q_Yyfx2, QStringLiteral("js_rq"), QLatin1String(fields[i])),
+                     QStringLiteral("按月分析"), comMonthContent->currentText());
+}
+
+void TF_Yyfx::OpenLink(const QString& className) {
+    FormBase* w = WindowInstance(className);
+    if (!w) return;
+    if (className == QLatin1String("TF_Kcdb") || className == QLatin1String("TF_Bsby"))
+        CallerTag = QStringLiteral("yyfx");
+    if (className == QLatin1String("TF_Kccx")) w->setWindowTitle(QStringLiteral("库存商品变动查询"));
+    ShowModalForm(w);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/ui/form_base.h"
+#include "platform/db/query.h"
+
+class DataGrid;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class StatChart;
+
+// "单品分析": one goods item's sales of this year, month and day against all goods and its
+// class (BuildGoodsAnalysis), and its sold quantity per day or per month as a line chart.
+// The opener sets SelectedKey and the label spmc first.
+class TF_Spxstj_Fx : public FormBase {
+    Q_OBJECT
+public:
+    TF_Spxstj_Fx();
+
+    void FormActivate() override;
+    void FormClose() override;
+
+    // "按日分析" and its "查询"; "按月分析" and its "查询".
+    void rbDayClick();
+    void btnDaySearchClick();
+    void rbMonthClick();
+    void btnMonthSearchClick();
+
+    QLabel* spmc;
+    QTabWidget* pages;
+    DataGrid* gridTjfx;
+    QRadioButton* rbDay;
+    QRadioButton* rbMonth;
+    QDateEdit* tdate1;
+    QDateEdit* tdate2;
+    QSpinBox* nian1;
+    QLineEdit* yue1;
+    QSpinBox* nian2;
+    QLineEdit* yue2;
+    StatChart* chart;
+    QPushButton* btnExit;
+
+    db::Query Q_Tjfx;
+    db::Query Q_ChartDpfx1;
+    db::Query Q_ChartDpfx2;
+
+private:
+    QWidget* dayPanel_;
+    QWidget* monthPanel_;
+};
+
+extern TF_Spxstj_Fx* F_Spxstj_Fx;

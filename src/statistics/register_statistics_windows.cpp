@@ -1,0 +1,31 @@
+#include "statistics/register_statistics_windows.h"
+
+#include "common/ui/window_registry.h"
+#include "statistics/business_analysis_form.h"
+#include "statistics/document_query_form.h"
+#include "statistics/goods_analysis_form.h"
+#include "statistics/inout_report_form.h"
+#include "statistics/purchase_stat_form.h"
+#include "statistics/sales_ranking_form.h"
+#include "statistics/sales_stat_form.h"
+#include "statistics/salesman_stat_form.h"
+#include "statistics/stat_dialogs.h"
+#include "statistics/till_ranking_form.h"
+
+void RegisterStatisticsWindows() {
+    RegisterWindow(QStringLiteral("TF_Spxstj"), [] { return Form(F_Spxstj); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Fx"), [] { return Form(F_Spxstj_Fx); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Cx"), [] { return Form(F_Spxstj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Ghs"), [] { return Form(F_Spxstj_Ghs); });
+    RegisterWindow(QStringLiteral("TF_Spxstj_Kh"), [] { return Form(F_Spxstj_Kh); });
+    RegisterWindow(QStringLiteral("TF_Spcgtj"), [] { return Form(F_Spcgtj); });
+    RegisterWindow(QStringLiteral("TF_Spcgtj_Cx"), [] { return Form(F_Spcgtj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Djcx"), [] { return Form(F_Djcx); });
+    RegisterWindow(QStringLiteral("TF_Yyfx"), [] { return Form(F_Yyfx); });
+    RegisterWindow(QStringLiteral("TF_Spxsph"), [] { return Form(F_Spxsph); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Ph"), [] { return Form(F_Posxs_Ph); });
+    RegisterWindow(QStringLiteral("TF_Rkrbyb"), [] { return Form(F_Rkrbyb); });
+    RegisterWindow(QStringLiteral("TF_Ckrbyb"), [] { return Form(F_Ckrbyb); });
+    RegisterWindow(QStringLiteral("TF_Ywyxstj"), [] { return Form(F_Ywyxstj); });
+    RegisterWindow(QStringLiteral("TF_Ywyxstj_Cx"), [] { return Form(F_Ywyxstj_Cx); });
+}

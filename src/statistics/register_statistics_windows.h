@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the statistics windows by class name.
+void RegisterStatisticsWindows();

@@ -1,0 +1,295 @@
+#include "statistics/sales_ranking_form.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/stat_chart.h"
+#include "statistics/stat_columns.h"
+#include "statistics/stat_page.h"
+
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TF_Spxsph* F_Spxsph = nullptr;
+
+using namespace statcol;
+
+namespace {
+
+const char* const kRankFlags = "(gl_flag='xs' or gl_flag='xt')";
+
+QString rankGoodsText(const StatFilter& f, const QString& alias) {
+    return f.keyAny({alias + QStringLiteral("g_sn"), alias + QStringLiteral("g_jm"), alias + QStringLiteral("g_name"),
+                     alias + QStringLiteral("gg_name")});
+}
+
+// The one goods of the detail page: its code or name exactly, or a specification containing it.
+QString rankExactGoods(const StatFilter& f) {
+    const QString k = SqlQuote(f.base.key);
+    return QStringLiteral(" and (a.g_sn=%1 or a.g_name=%1 or a.gg_name like %2)").arg(k, f.base.likeKey());
+}
+
+StatChartSpec rankChart(const QString& label, bool pieOnly) {
+    StatChartSpec c;
+    c.labelField = label;
+    c.contents = {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")};
+    c.contentFields = {QStringLiteral("xsje"), QStringLiteral("xssl"), QStringLiteral("xslr")};
+    c.kinds = pieOnly ? std::vector<StatChartKind>{StatChartKind::Pie}
+                      : std::vector<StatChartKind>{StatChartKind::Bar, StatChartKind::Pie};
+    return c;
+}
+
+}  // namespace
+
+TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("商品销售排行")) {
+    auto* lay = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs_, 1);
+    auto options = [](int n, bool warehouse) {
+        StatPageOptions o;
+        o.query.fromName = QStringLiteral("tdate%1").arg(2 * n + 1);
+        o.query.toName = QStringLiteral("tdate%1").arg(2 * n + 2);
+        o.query.keyName = QStringLiteral("tGoods%1").arg(n + 1);
+        o.query.keyCaption = QStringLiteral("商品名称：");
+        if (warehouse) {
+            o.query.warehouseName = QStringLiteral("comCk%1").arg(n + 1);
+            o.query.searchOnComboChange = true;
+        }
+        o.printRights = kStatProfit;
+        return o;
+    };
+    const std::vector<StatColumn> rankColumns = {
+        text("g_sn", "商品编号"), text("g_name", "商品名称", 120), qty("g_kc", "当前库存量"), qty("xssl", "销售数量"),
+        amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
+        amount("xsje", "总销售额", kStatSale), amount("xslr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)};
+    const QString rankInner = QStringLiteral(
+        "(select g_sn,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_je) as je,sum(gl_taxje) as "
+        "taxje from jxc_goodslist where ");
+
+    // ---- 1: all goods
+    std::vector<StatView> v1(2);
+    v1[0].name = QStringLiteral("rbTable1");
+    v1[0].caption = QStringLiteral("表格显示");
+    v1[0].master = {QStringLiteral("Q_Xsph1"), QStringLiteral("Q_Xsph1"), rankColumns, QStringLiteral("g_sn"),
+                    QStringLiteral("品种合计：")};
+    v1[0].statement = [rankInner](const StatFilter& f) {
+        return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
+                              "0) as lrl,b.je,b.taxje from jxc_goods a,") +
+               rankInner + QLatin1String(kRankFlags) + f.period(QStringLiteral("gl_kdrq")) +
+               f.warehouseByCode(QStringLiteral("ck_sn")) +
+               QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
+               rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn");
+    };
+    v1[0].design = {.title = QStringLiteral("商品销售排行统计"),
+                    .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
+                                {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
+                                {QStringLiteral("销售数量"), QStringLiteral("xssl"), 24, 2},
+                                {QStringLiteral("总销售金额"), QStringLiteral("xsje"), 28, 2},
+                                {QStringLiteral("毛利"), QStringLiteral("xslr"), 26, 2},
+                                {QStringLiteral("总毛利率(%)"), QStringLiteral("lrl"), 24}}};
+    v1[0].printEmpty = true;
+    v1[1] = v1[0];
+    v1[1].name = QStringLiteral("rbChart1");
+    v1[1].caption = QStringLiteral("图表显示");
+    v1[1].master.gridName = QStringLiteral("Q_Xsph1Chart");
+    v1[1].chartOnly = true;
+    v1[1].chart = rankChart(QStringLiteral("g_name"), false);
+    pages_[GoodsTab] = new StatPage(options(0, true), std::move(v1), tabs_);
+    tabs_->addTab(pages_[GoodsTab], QStringLiteral("商品基本排行"));
+
+    // ---- 2: one class
+    StatPageOptions o2 = options(1, true);
+    o2.classField = true;
+    o2.classFieldName = QStringLiteral("tClass2");
+    std::vector<StatView> v2(1);
+    v2[0].name = QStringLiteral("rbTable2");
+    v2[0].caption = QStringLiteral("表格显示");
+    std::vector<StatColumn> classColumns = rankColumns;
+    classColumns.insert(classColumns.begin() + 2, text("gc_name", "商品分类"));
+    v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_sn"),
+                    QStringLiteral("品种合计：")};
+    v2[0].statement = [rankInner](const StatFilter& f) {
+        return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
+                              "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
+               rankInner + QLatin1String(kRankFlags) + f.period(QStringLiteral("gl_kdrq")) +
+               f.warehouseByCode(QStringLiteral("ck_sn")) +
+               QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
+                              "a.g_jy=0 and a.g_sn<>'00000000'") +
+               f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")) +
+               QStringLiteral(" order by b.xssl desc,a.g_sn");
+    };
+    v2[0].design = {.title = QStringLiteral("商品销售统计排行"),
+                    .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
+                                {QStringLiteral("商品名称"), QStringLiteral("g_name"), 44},
+                                {QStringLiteral("商品分类"), QStringLiteral("gc_name"), 24},
+                                {QStringLiteral("销售数量"), QStringLiteral("xssl"), 22, 2},
+                                {QStringLiteral("总销售金额"), QStringLiteral("xsje"), 26, 2},
+                                {QStringLiteral("毛利"), QStringLiteral("xslr"), 24, 2}}};
+    v2[0].printEmpty = true;
+    pages_[ClassTab] = new StatPage(o2, std::move(v2), tabs_);
+    tabs_->addTab(pages_[ClassTab], QStringLiteral("商品分类排行"));
+
+    // ---- 3: one goods by customer type, region, name
+    std::vector<StatView> v3(3);
+    const std::vector<StatColumn> byKind = {text("kt_name", "客户类型", 120), qty("xssl", "销售数量"),
+                                            amount("je", "金额", kStatSale | kStatTax),
+                                            amount("taxje", "税额", kStatSale | kStatTax),
+                                            amount("xsje", "销售金额", kStatSale)};
+    auto byCustomer = [](const char* column) {
+        return [column](const StatFilter& f) {
+            if (f.base.key.isEmpty())
+                return QStringLiteral("select '' as kt_name,0 as xssl,0 as xsje,0 as je,0 as taxje where 1=0");
+            return QStringLiteral("select b.%1 as kt_name,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_je) as "
+                                  "je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where "
+                                  "a.ghs_sn=b.kh_sn and a.ck_sn=c.ck_sn and (a.gl_flag='xs' or a.gl_flag='xt')")
+                       .arg(QLatin1String(column)) +
+                   f.binding(QStringLiteral("c")) + f.period(QStringLiteral("a.gl_kdrq")) + rankExactGoods(f) +
+                   QStringLiteral(" group by b.%1 order by sum(a.gl_sl) desc").arg(QLatin1String(column));
+        };
+    };
+    v3[ByTypeView].name = QStringLiteral("rbKhlx");
+    v3[ByTypeView].caption = QStringLiteral("该商品按客户类型排行");
+    v3[ByTypeView].master = {QStringLiteral("Q_Xsph3"), QStringLiteral("Q_Xsph3"), byKind, QStringLiteral("kt_name"),
+                             QStringLiteral("合计：")};
+    v3[ByTypeView].statement = byCustomer("kt_name");
+    v3[ByRegionView] = v3[ByTypeView];
+    v3[ByRegionView].name = QStringLiteral("rbKhdq");
+    v3[ByRegionView].caption = QStringLiteral("该商品按客户地区排行");
+    v3[ByRegionView].master.gridName = QStringLiteral("Q_Xsph4");
+    v3[ByRegionView].master.queryName = QStringLiteral("Q_Xsph4");
+    v3[ByRegionView].master.columns[0].caption = QStringLiteral("地区名称");
+    v3[ByRegionView].statement = byCustomer("z_name");
+    v3[ByNameView].name = QStringLiteral("rbKhmc");
+    v3[ByNameView].caption = QStringLiteral("该商品按客户名称排行");
+    v3[ByNameView].master = {QStringLiteral("Q_Xsph5"),
+                             QStringLiteral("Q_Xsph5"),
+                             {text("khname", "客户名称", 140), qty("xssl", "销售数量"),
+                              amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
+                              amount("xsje", "销售金额", kStatSale), amount("xslr", "毛利", kStatProfit),
+                              rate("lrl", "毛利率(%)", kStatProfit)},
+                             QStringLiteral("khname"),
+                             QStringLiteral("合计：")};
+    v3[ByNameView].statement = [](const StatFilter& f) {
+        if (f.base.key.isEmpty())
+            return QStringLiteral("select '' as khname,0 as xssl,0 as xsje,0 as xslr,0 as lrl,0 as je,0 as taxje "
+                                  "where 1=0");
+        return QStringLiteral("select a.ghs_name as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as "
+                              "xslr,iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl,sum(a.gl_je) "
+                              "as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn "
+                              "and (a.gl_flag='xs' or a.gl_flag='xt')") +
+               f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) + rankExactGoods(f) +
+               QStringLiteral(" group by a.ghs_name order by sum(a.gl_sl) desc");
+    };
+    StatPageOptions o3 = options(2, false);
+    o3.query.keyCaption = QStringLiteral("商品名称或编号：");
+    pages_[OneGoodsTab] = new StatPage(o3, std::move(v3), tabs_);
+    tabs_->addTab(pages_[OneGoodsTab], QStringLiteral("商品明细排行"));
+
+    // ---- 4: goods per customer
+    std::vector<StatView> v4(2);
+    v4[0].name = QStringLiteral("rbTable4");
+    v4[0].caption = QStringLiteral("表格显示");
+    v4[0].master = {QStringLiteral("Q_Xsph6"),
+                    QStringLiteral("Q_Xsph6"),
+                    {text("gsn", "商品编号"), text("gname", "商品名称", 120), text("khname", "客户名称", 120),
+                     qty("xssl", "销售数量"), amount("je", "金额", kStatSale | kStatTax),
+                     amount("taxje", "税额", kStatSale | kStatTax), amount("xsje", "销售金额", kStatSale),
+                     amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
+                    QStringLiteral("gsn"),
+                    QStringLiteral("品种合计：")};
+    v4[0].statement = [](const StatFilter& f) {
+        return QStringLiteral("select max(a.g_sn) as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
+                              "sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,"
+                              "round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl,sum(a.gl_je) as je,sum(a.gl_taxje) as "
+                              "taxje from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or "
+                              "a.gl_flag='xt')") +
+               f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
+               rankGoodsText(f, QStringLiteral("a.")) +
+               QStringLiteral(" group by a.g_sn,a.ghs_sn order by sum(a.gl_sl) desc,max(a.g_sn)");
+    };
+    v4[0].design = {.title = QStringLiteral("商品销售客户排行统计"),
+                    .columns = {{QStringLiteral("商品编号"), QStringLiteral("gsn"), 24},
+                                {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
+                                {QStringLiteral("客户名称"), QStringLiteral("khname"), 40},
+                                {QStringLiteral("销售数量"), QStringLiteral("xssl"), 22, 2},
+                                {QStringLiteral("销售金额"), QStringLiteral("xsje"), 26, 2},
+                                {QStringLiteral("销售毛利"), QStringLiteral("xslr"), 24, 2}}};
+    v4[0].printEmpty = true;
+    v4[1] = v4[0];
+    v4[1].name = QStringLiteral("rbChart4");
+    v4[1].caption = QStringLiteral("图表显示");
+    v4[1].master.gridName = QStringLiteral("Q_Xsph6Chart");
+    v4[1].chartOnly = true;
+    v4[1].chart = rankChart(QStringLiteral("gname"), true);
+    pages_[CustomerTab] = new StatPage(options(3, false), std::move(v4), tabs_);
+    tabs_->addTab(pages_[CustomerTab], QStringLiteral("商品销售客户排行"));
+
+    // ---- 5: slow movers
+    std::vector<StatView> v5(1);
+    v5[0].name = QStringLiteral("rbTable5");
+    v5[0].caption = QStringLiteral("表格显示");
+    v5[0].master = {QStringLiteral("Q_Xsph7"),
+                    QStringLiteral("Q_Xsph7"),
+                    {text("g_sn", "商品编号"), text("g_name", "商品名称", 120), qty("cgsl", "采购数量"),
+                     qty("xssl", "销售数量"), qty("g_kc", "当前库存量"), rate("zzbl", "周转比率")},
+                    QStringLiteral("g_sn"),
+                    QStringLiteral("品种合计：")};
+    v5[0].statement = [](const StatFilter& f) {
+        const QString scope = f.period(QStringLiteral("gl_kdrq")) + rankGoodsText(f, QString()) +
+                              f.warehouseByCode(QStringLiteral("ck_sn"));
+        const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
+        return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select g_sn,"
+                              "sum(gl_sl) as cgsl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%2 group by "
+                              "g_sn) b,(select g_sn,sum(gl_sl) as xssl from jxc_goodslist where (gl_flag='xs' or "
+                              "gl_flag='xt')%2 group by g_sn) c where a.g_sn=b.g_sn and a.g_jy=0 and "
+                              "a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
+            .arg(ratio, scope);
+    };
+    v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
+                    .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
+                                {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
+                                {QStringLiteral("当前库存"), QStringLiteral("g_kc"), 24, 2},
+                                {QStringLiteral("销售数量"), QStringLiteral("xssl"), 24, 2},
+                                {QStringLiteral("采购数量"), QStringLiteral("cgsl"), 24, 2},
+                                {QStringLiteral("周转比率(%)"), QStringLiteral("zzbl"), 24}}};
+    v5[0].printEmpty = true;
+    StatPageOptions o5 = options(4, true);
+    o5.printRights = 0;
+    pages_[SlowTab] = new StatPage(o5, std::move(v5), tabs_);
+    tabs_->addTab(pages_[SlowTab], QStringLiteral("滞销商品排行"));
+
+    for (StatPage* p : pages_) p->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!activating_) pageEntered(tab);
+    });
+    resize(1000, 640);
+}
+
+void TF_Spxsph::FormActivate() {
+    activating_ = true;
+    for (StatPage* p : pages_) p->Reset();
+    tabs_->setCurrentIndex(GoodsTab);
+    pages_[GoodsTab]->Search();
+    activating_ = false;
+    for (StatPage* p : pages_) p->ApplyRights();
+}
+
+void TF_Spxsph::pageEntered(int tab) {
+    if (tab == GoodsTab) return;
+    StatPage* p = pages_[tab];
+    p->Reset();
+    if (tab == CustomerTab && !FormParam6.isEmpty()) p->KeyEdit()->setText(FormParam6);
+    p->ApplyRights();
+    p->Search();
+}
+
+void TF_Spxsph::FormClose() {
+    for (StatPage* p : pages_) p->CloseQueries();
+}
+
+void TF_Spxsph::Search() {
+    pages_[tabs_->currentIndex()]->Search();
+}

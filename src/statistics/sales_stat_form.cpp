@@ -1,0 +1,505 @@
+#include "statistics/sales_stat_form.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/messages.h"
+#include "common/ui/stat_chart.h"
+#include "documents/doc_print.h"
+#include "statistics/goods_analysis_form.h"
+#include "statistics/stat_columns.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TF_Spxstj* F_Spxstj = nullptr;
+
+using namespace statcol;
+
+namespace {
+
+const char* const kSalesFlags = " and (a.gl_flag='xs' or a.gl_flag='xt')";
+const char* const kLineMargin = "iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl";
+const char* const kSumMargin = "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl";
+
+// The ledger row columns of the sales and supplier lines.
+std::vector<StatColumn> salesLineColumns(bool customerFirst) {
+    std::vector<StatColumn> c = {text("gl_djh", "单据号", 110), text("gl_kdrq", "销售日期", 90)};
+    if (customerFirst) c.push_back(text("ghs_name", "客户名称", 110));
+    for (StatColumn x : std::vector<StatColumn>{
+             text("g_sn", "商品编号"), text("g_name", "商品名称", 110), text("dw_name", "单位", 40),
+             price("gl_cbj", "成本价", kStatCost), price("gl_dj", "销售单价", kStatSale), qty("gl_sl", "销售数量"),
+             amount("gl_zcb", "总成本", kStatCost), amount("gl_je", "金额", kStatSale | kStatTax),
+             rate("gl_tax", "税率", kStatSale | kStatTax), price("gl_taxdj", "含税单价", kStatSale | kStatTax),
+             amount("gl_taxje", "税额", kStatSale | kStatTax), amount("gl_zje", "总金额", kStatSale),
+             amount("gl_lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit), text("u_name", "经办人"),
+             text("ck_name", "仓库名称"), text("gg_name", "规格型号"), text("color_name", "颜色", 50)})
+        c.push_back(x);
+    if (!customerFirst) c.push_back(text("ghs_name", "客户名称", 110));
+    return c;
+}
+
+QString spxsChartTitle(const StatFilter& f, const QString& warehouse) {
+    return QStringLiteral("分类销售额(") + f.base.fromText + QStringLiteral("至") + f.base.toText +
+           QStringLiteral(") 统计仓库：") + warehouse;
+}
+
+}  // namespace
+
+TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("商品销售统计")) {
+    auto* lay = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs_, 1);
+
+    // ---- goods
+    StatPageOptions go;
+    go.query.keyCaption = QStringLiteral("商品名称或编号：");
+    go.query.warehouseName = QStringLiteral("comCk");
+    go.query.searchOnComboChange = true;
+    go.classField = true;
+    go.classFieldName = QStringLiteral("tClass1");
+    go.printRights = kStatProfit;
+    auto goodsStatement = [this](const char* head, const char* tail, bool classSummary) {
+        return [this, head, tail, classSummary](const StatFilter& f) {
+            return QString::fromUtf8(head) + goodsCondition(f, classSummary) + QString::fromUtf8(tail);
+        };
+    };
+    std::vector<StatView> gv(4);
+    gv[DetailView].name = QStringLiteral("rbMx");
+    gv[DetailView].caption = QStringLiteral("销售商品明细表");
+    gv[DetailView].master = {QStringLiteral("Q_Sptj1"), QStringLiteral("Q_Sptj1"), salesLineColumns(true),
+                             QStringLiteral("gl_djh"), QStringLiteral("合计：")};
+    gv[DetailView].statement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_tax,a.gl_taxdj,"
+                   "a.gl_je,a.gl_taxje,a.gl_lr,a.gg_name,a.color_name,a.ghs_name,a.u_name,a.ck_name,a.g_jm,a.gl_cbj,"
+                   "a.gl_zcb,%1 from jxc_goodslist a,jxc_goods b where a.g_sn=b.g_sn%2")
+                   .arg(QString::fromLatin1(kLineMargin), QString::fromLatin1(kSalesFlags)) +
+               goodsCondition(f, false) + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
+    };
+    gv[DetailView].templateName = QStringLiteral("spxstjmxb.fr3");
+    gv[DetailView].dataSet = QStringLiteral("spxstjmxb");
+    gv[DetailView].warehouseVariable = true;
+    gv[DetailView].doubleClicked = [this] { btnFxClick(); };
+
+    gv[SummaryView].name = QStringLiteral("rbHz");
+    gv[SummaryView].caption = QStringLiteral("销售商品汇总表");
+    gv[SummaryView].master = {QStringLiteral("Q_Sptj2"),
+                              QStringLiteral("Q_Sptj2"),
+                              {text("g_sn", "商品编号"), text("gname", "商品名称", 120),
+                               text("ghsname", "最近供货商名称", 110), qty("sl", "销售数量"),
+                               amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
+                               amount("zcb", "总成本", kStatCost), amount("zje", "总销售额", kStatSale),
+                               amount("lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
+                              QStringLiteral("g_sn"),
+                              QStringLiteral("品种合计：")};
+    gv[SummaryView].statement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.g_sn,max(a.g_name) as gname,max(a.ghs_name) as ghsname,sum(a.gl_sl) as sl,"
+                   "sum(a.gl_zcb) as zcb,sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,sum(a.gl_je) as je,"
+                   "sum(a.gl_taxje) as taxje,%1 from jxc_goodslist a,jxc_goods b where a.g_sn=b.g_sn%2")
+                   .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags)) +
+               goodsCondition(f, false) + QStringLiteral(" group by a.g_sn order by a.g_sn");
+    };
+    gv[SummaryView].templateName = QStringLiteral("spxstjhzb.fr3");
+    gv[SummaryView].dataSet = QStringLiteral("spxstjhzb");
+    gv[SummaryView].warehouseVariable = true;
+    gv[SummaryView].doubleClicked = [this] { btnFxClick(); };
+
+    auto classStatement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select b.gc_sn,max(c.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,"
+                   "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,sum(a.gl_lr) as lr,sum(a.gl_zcb) as zcb,%1 "
+                   "from jxc_goodslist a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn%2")
+                   .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags)) +
+               goodsCondition(f, true) + QStringLiteral(" group by b.gc_sn order by b.gc_sn");
+    };
+    const std::vector<StatColumn> classColumns = {
+        text("gcname", "类别名称", 120),       qty("sl", "销售数量"),
+        amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
+        amount("zcb", "总成本", kStatCost),    amount("zje", "总销售额", kStatSale),
+        amount("lr", "毛利", kStatProfit),     rate("lrl", "毛利率(%)", kStatProfit)};
+    gv[ClassView].name = QStringLiteral("rbFl");
+    gv[ClassView].caption = QStringLiteral("销售商品分类统计表");
+    gv[ClassView].master = {QStringLiteral("Q_Sptj3"), QStringLiteral("Q_Sptj3"), classColumns,
+                            QStringLiteral("gcname"), QStringLiteral("品种合计：")};
+    gv[ClassView].statement = classStatement;
+    gv[ClassView].templateName = QStringLiteral("spxstjflb.fr3");
+    gv[ClassView].dataSet = QStringLiteral("spxstjflb");
+    gv[ClassView].warehouseVariable = true;
+
+    gv[ChartView].name = QStringLiteral("rbTb");
+    gv[ChartView].caption = QStringLiteral("分类销售额图表显示");
+    gv[ChartView].master = {QStringLiteral("Q_Sptj3Chart"), QStringLiteral("Q_Sptj3"), classColumns, {}, {}};
+    gv[ChartView].statement = classStatement;
+    gv[ChartView].chartOnly = true;
+    gv[ChartView].chart.labelField = QStringLiteral("gcname");
+    gv[ChartView].chart.contentFields = {QStringLiteral("zje")};
+    gv[ChartView].chart.kinds = {StatChartKind::Bar, StatChartKind::Pie};
+    gv[ChartView].chart.axisTitle = QStringLiteral("销售额(元)");
+    gv[ChartView].chart.pieLegend = false;
+    gv[ChartView].chart.title = [this](const StatFilter& f) {
+        return spxsChartTitle(f, goods_->WarehouseBox()->currentText());
+    };
+    (void)goodsStatement;
+    goods_ = new StatPage(go, std::move(gv), tabs_);
+    goods_->setObjectName(QStringLiteral("pageGoods"));
+    btnFilter = goods_->AddCommand(QStringLiteral("btnFilter"), QStringLiteral("过滤"), [this] { btnFilterClick(); });
+    btnFx = goods_->AddCommand(QStringLiteral("btnFx"), QStringLiteral("单品分析"), [this] { btnFxClick(); });
+    btnView1 = goods_->AddCommand(QStringLiteral("btnView1"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
+    tabs_->addTab(goods_, QStringLiteral("商品销售统计表"));
+
+    // ---- suppliers
+    StatPageOptions so;
+    so.query.fromName = QStringLiteral("tdate3");
+    so.query.toName = QStringLiteral("tdate4");
+    so.query.keyName = QStringLiteral("tKey2");
+    so.classField = true;
+    so.classFieldName = QStringLiteral("tClass2");
+    so.partner = StatPartner::Supplier;
+    so.partnerFieldName = QStringLiteral("tGhs");
+    std::vector<StatView> sv(1);
+    sv[0].name = QStringLiteral("rbGhs");
+    sv[0].caption = QStringLiteral("按供货商统计");
+    sv[0].master = {QStringLiteral("Q_Sptj5"),
+                    QStringLiteral("Q_Sptj5"),
+                    {text("ghs_name", "供货商名称", 140), qty("jhsl", "进货数量"), amount("jhje", "进货金额", kStatCost),
+                     qty("xssl", "销售数量"), amount("xsje", "销售金额", kStatSale),
+                     rate("xswcl", "销售完成率(%)"), amount("xslr", "销售毛利", kStatProfit),
+                     rate("lrl", "毛利率(%)", kStatProfit)},
+                    QStringLiteral("ghs_name"),
+                    QStringLiteral("供货商数：")};
+    sv[0].statement = [this](const StatFilter& f) {
+        const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.period(QStringLiteral("x.gl_kdrq")) +
+                                 f.binding(QStringLiteral("w"));
+        QString sql = QStringLiteral(
+                          "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
+                          "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
+                          "iif(coalesce(b.jhsl2,0)<>0,round(coalesce(c.xssl2,0)*100/b.jhsl2,2),0) as xswcl,"
+                          "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
+                          "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.gl_sl) as jhsl2,"
+                          "sum(x.gl_zje) as jhje2 from jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where "
+                          "x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='cj' or "
+                          "x.gl_flag='ct')%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
+                          "y.ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 from "
+                          "jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and "
+                          "y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='xs' or x.gl_flag='xt')%1 group by "
+                          "y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
+                          .arg(movement);
+        sql += f.partner(QStringLiteral("a.ghs_sn"),
+                         {QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn")});
+        if (!region_.isEmpty()) sql += QStringLiteral(" and a.z_name=") + SqlQuote(region_);
+        if (!type_.isEmpty()) sql += QStringLiteral(" and a.gt_name=") + SqlQuote(type_);
+        return sql + QStringLiteral(" order by a.ghs_sn");
+    };
+    sv[0].detail = {QStringLiteral("Q_Sptj6"), QStringLiteral("Q_Sptj6"), salesLineColumns(false),
+                    QStringLiteral("gl_djh")};
+    sv[0].detailLabelName = QStringLiteral("lblGhs");
+    sv[0].detailCaption = [](db::Query& m) {
+        return QStringLiteral("供货商商品销售明细：") + m.FieldByName(QStringLiteral("ghs_name")).AsString();
+    };
+    sv[0].detailStatement = [](db::Query& m, const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.*,%1 from jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and "
+                   "a.ck_sn=c.ck_sn and a.gl_flag in ('xs','xt','cj','ct') and b.ghs_sn=%2")
+                   .arg(QString::fromLatin1(kLineMargin), SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
+               f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
+               f.period(QStringLiteral("a.gl_kdrq")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    };
+    sv[0].templateName = QStringLiteral("spxstjghs.fr3");
+    sv[0].dataSet = QStringLiteral("spxstjghs");
+    sv[0].detailDoubleClicked = [this] { btnViewClick(); };
+    suppliers_ = new StatPage(so, std::move(sv), tabs_);
+    suppliers_->setObjectName(QStringLiteral("pageSuppliers"));
+    connect(suppliers_->Partner(), &PartnerField::Picked, this, [this] { btnSearch2Click(); });
+    btnAdvGhs =
+        suppliers_->AddCommand(QStringLiteral("btnAdvGhs"), QStringLiteral("高级查询"), [this] { btnAdvGhsClick(); });
+    btnView2 = suppliers_->AddCommand(QStringLiteral("btnView2"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
+    suppliers_->layout()->addWidget(
+        new QLabel(QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"),
+                   suppliers_));
+    tabs_->addTab(suppliers_, QStringLiteral("按供货商统计"));
+
+    // ---- customers
+    StatPageOptions co;
+    co.query.fromName = QStringLiteral("tdate5");
+    co.query.toName = QStringLiteral("tdate6");
+    co.query.keyName = QStringLiteral("tKey3");
+    co.classField = true;
+    co.classFieldName = QStringLiteral("tClass3");
+    co.partner = StatPartner::Customer;
+    co.partnerFieldName = QStringLiteral("tKh");
+    auto customerTail = [](const StatFilter& f, const TF_Spxstj* self) {
+        QString s = f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                    f.binding(QStringLiteral("d")) +
+                    f.partner(QStringLiteral("a.ghs_sn"),
+                              {QStringLiteral("c.kh_name"), QStringLiteral("c.kh_jm"), QStringLiteral("c.kh_sn")});
+        if (!self->region_.isEmpty()) s += QStringLiteral(" and c.z_name=") + SqlQuote(self->region_);
+        if (!self->type_.isEmpty()) s += QStringLiteral(" and c.kt_sn=") + SqlQuote(self->type_);
+        return s;
+    };
+    const std::vector<StatColumn> customerColumns = {
+        text("khname", "客户名称", 140),  qty("xssl", "销售数量"),
+        amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
+        amount("zcb", "总成本", kStatCost), amount("xsje", "销售总额", kStatSale),
+        amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)};
+    auto customerStatement = [this, customerTail](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.ghs_sn,max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,"
+                   "sum(a.gl_lr) as xslr,%1,sum(a.gl_zcb) as zcb,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje "
+                   "from jxc_goodslist a,jxc_goods b,jxc_khxx c,jxc_ckxx d where a.g_sn=b.g_sn and "
+                   "a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn%2")
+                   .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags)) +
+               customerTail(f, this) + QStringLiteral(" group by a.ghs_sn order by a.ghs_sn");
+    };
+    auto customerCaption = [](db::Query& m) {
+        return QStringLiteral("客户销售商品：") + m.FieldByName(QStringLiteral("khname")).AsString();
+    };
+    std::vector<StatView> cv(3);
+    cv[CustomerLinesView].name = QStringLiteral("rbKhMx");
+    cv[CustomerLinesView].caption = QStringLiteral("按客户统计(明细表)");
+    cv[CustomerLinesView].master = {QStringLiteral("Q_Sptj4"), QStringLiteral("Q_Sptj4"), customerColumns,
+                                    QStringLiteral("khname"), QStringLiteral("客户数：")};
+    cv[CustomerLinesView].statement = customerStatement;
+    cv[CustomerLinesView].detail = {QStringLiteral("Q_Sptj7"), QStringLiteral("Q_Sptj7"), salesLineColumns(false),
+                                    QStringLiteral("gl_djh")};
+    cv[CustomerLinesView].detailLabelName = QStringLiteral("lblKh");
+    cv[CustomerLinesView].detailCaption = customerCaption;
+    cv[CustomerLinesView].detailStatement = [](db::Query& m, const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.*,%1 from jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and "
+                   "a.ck_sn=c.ck_sn%2 and a.ghs_sn=%3")
+                   .arg(QString::fromLatin1(kLineMargin), QString::fromLatin1(kSalesFlags),
+                        SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
+               f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+               f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    };
+    cv[CustomerLinesView].templateName = QStringLiteral("spxstjkh.fr3");
+    cv[CustomerLinesView].dataSet = QStringLiteral("spxstjkh");
+    cv[CustomerLinesView].detailDoubleClicked = [this] { btnFxClick(); };
+
+    cv[CustomerGoodsView] = cv[CustomerLinesView];
+    cv[CustomerGoodsView].name = QStringLiteral("rbKhHz");
+    cv[CustomerGoodsView].caption = QStringLiteral("按客户统计(汇总表)");
+    cv[CustomerGoodsView].master.gridName = QStringLiteral("Q_Sptj4Hz");
+    cv[CustomerGoodsView].detail = {QStringLiteral("Q_Sptj8"),
+                                    QStringLiteral("Q_Sptj8"),
+                                    {text("g_sn", "商品编号"), text("gname", "商品名称", 120),
+                                     text("ghsname", "供货商名称", 110), qty("xssl", "销售数量"),
+                                     amount("je", "金额", kStatSale | kStatTax),
+                                     amount("taxje", "税额", kStatSale | kStatTax), amount("xsje", "销售总额", kStatSale),
+                                     amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
+                                    QStringLiteral("g_sn"),
+                                    QStringLiteral("品种合计：")};
+    cv[CustomerGoodsView].detailLabelName = QStringLiteral("lblKhHz");
+    cv[CustomerGoodsView].detailStatement = [](db::Query& m, const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.g_sn,max(a.g_name) as gname,max(c.ghs_name) as ghsname,sum(a.gl_sl) as xssl,"
+                   "sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,%1 "
+                   "from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_khxx d,jxc_ckxx e where a.g_sn=b.g_sn and "
+                   "b.ghs_sn=c.ghs_sn and a.ck_sn=e.ck_sn%2 and a.ghs_sn=d.kh_sn and a.ghs_sn=%3")
+                   .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags),
+                        SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
+               f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+               f.binding(QStringLiteral("e")) + QStringLiteral(" group by a.g_sn order by a.g_sn");
+    };
+
+    cv[CustomerClassView].name = QStringLiteral("rbKhFl");
+    cv[CustomerClassView].caption = QStringLiteral("按商品分类统计");
+    std::vector<StatColumn> perClass = customerColumns;
+    perClass.insert(perClass.begin() + 1, text("gcname", "商品类别", 100));
+    cv[CustomerClassView].master = {QStringLiteral("Q_GoodsPrice"), QStringLiteral("Q_GoodsPrice"), perClass,
+                                    QStringLiteral("khname")};
+    cv[CustomerClassView].statement = [this, customerTail](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.ghs_sn,max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,"
+                   "sum(a.gl_lr) as xslr,%1,sum(a.gl_zcb) as zcb,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,"
+                   "b.gc_sn,max(e.gc_name) as gcname from jxc_goodslist a,jxc_goods b,jxc_khxx c,jxc_ckxx d,"
+                   "jxc_goodsclass e where b.gc_sn=e.gc_sn and a.g_sn=b.g_sn and a.ghs_sn=c.kh_sn and "
+                   "a.ck_sn=d.ck_sn%2")
+                   .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags)) +
+               customerTail(f, this) + QStringLiteral(" group by a.ghs_sn,b.gc_sn order by a.ghs_sn,b.gc_sn");
+    };
+    cv[CustomerClassView].templateName = QStringLiteral("spxstjsplb.fr3");
+    cv[CustomerClassView].dataSet = QStringLiteral("spxstjsplb");
+    customers_ = new StatPage(co, std::move(cv), tabs_);
+    customers_->setObjectName(QStringLiteral("pageCustomers"));
+    connect(customers_->Partner(), &PartnerField::Picked, this, [this] { btnSearch3Click(); });
+    btnAdvKh =
+        customers_->AddCommand(QStringLiteral("btnAdvKh"), QStringLiteral("高级查询"), [this] { btnAdvKhClick(); });
+    btnFx3 = customers_->AddCommand(QStringLiteral("btnFx3"), QStringLiteral("单品分析"), [this] { btnFxClick(); });
+    btnView3 = customers_->AddCommand(QStringLiteral("btnView3"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
+    tabs_->addTab(customers_, QStringLiteral("按客户统计"));
+
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    row->addWidget(btnExit);
+    lay->addLayout(row);
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!activating_) tabEntered(tab);
+    });
+    connect(customers_, &QueryPage::Searched, this, [this] {
+        CurKhSn = customers_->Partner()->PickedCode();
+    });
+    resize(1000, 640);
+}
+
+QString TF_Spxstj::goodsCondition(const StatFilter& f, bool classSummary) const {
+    // The class summary matches class codes by prefix like the other lists.
+    (void)classSummary;
+    QString s = f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                          QStringLiteral("a.gg_name")}) +
+                f.warehouseByName(QStringLiteral("a.ck_name"));
+    if (!CurKhSn.isEmpty()) {
+        s += QStringLiteral(" and a.ghs_sn=") + SqlQuote(CurKhSn);
+    } else if (!filter_.partnerText.isEmpty()) {
+        const QString like = SqlQuote(QLatin1Char('%') + filter_.partnerText + QLatin1Char('%'));
+        s += QStringLiteral(
+                 " and (a.ghs_name like %1 or a.ghs_sn like %1 or a.ghs_sn in (select kh_sn from jxc_khxx where "
+                 "kh_jm like %1))")
+                 .arg(like);
+    }
+    if (!filter_.warehouseName.isEmpty()) s += QStringLiteral(" and a.ck_name=") + SqlQuote(filter_.warehouseName);
+    if (!filter_.handler.isEmpty()) s += QStringLiteral(" and a.u_name=") + SqlQuote(filter_.handler);
+    if (filter_.docKind == QStringLiteral("销售单")) s += QStringLiteral(" and a.gl_flag='xs'");
+    if (filter_.docKind == QStringLiteral("退货单")) s += QStringLiteral(" and a.gl_flag='xt'");
+    return s;
+}
+
+void TF_Spxstj::FormActivate() {
+    activating_ = true;
+    CurKhSn.clear();
+    goods_->Reset();
+    goods_->SetCurrentView(DetailView);
+    tabs_->setCurrentIndex(GoodsTab);
+    goods_->Search();
+    customers_->SetCurrentView(CustomerLinesView);
+    activating_ = false;
+    goods_->ApplyRights();
+    suppliers_->ApplyRights();
+    customers_->ApplyRights();
+}
+
+void TF_Spxstj::FormClose() {
+    // The search dialog's restrictions end with the window.
+    filter_ = {};
+    region_.clear();
+    type_.clear();
+    CurKhSn.clear();
+    CurGhsSn.clear();
+    goods_->CloseQueries();
+    suppliers_->CloseQueries();
+    customers_->CloseQueries();
+}
+
+void TF_Spxstj::SetTab(int tab) {
+    tabs_->setCurrentIndex(tab);
+}
+
+void TF_Spxstj::tabEntered(int tab) {
+    region_.clear();
+    type_.clear();
+    if (tab == SupplierTab) {
+        CurGhsSn.clear();
+        suppliers_->Reset();
+        suppliers_->Partner()->Reset(QStringLiteral("全部供货商"));
+        suppliers_->ApplyRights();
+        btnSearch2Click();
+    } else if (tab == CustomerTab) {
+        CurKhSn.clear();
+        customers_->Reset();
+        customers_->Partner()->Reset(QStringLiteral("全部客户"));
+        customers_->ApplyRights();
+        btnSearch3Click();
+    }
+}
+
+void TF_Spxstj::btnSearch1Click() {
+    goods_->Search();
+}
+
+void TF_Spxstj::btnSearch2Click() {
+    CurGhsSn = suppliers_->Partner()->PickedCode();
+    suppliers_->Search();
+}
+
+void TF_Spxstj::btnSearch3Click() {
+    customers_->Search();
+}
+
+void TF_Spxstj::btnFilterClick() {
+    LoginMode.clear();
+    ShowModalForm(Form(F_Spxstj_Cx));
+    if (LoginMode == QLatin1String("1")) {
+        filter_ = F_Spxstj_Cx->Choice();
+        CurKhSn = filter_.partnerCode;
+        goods_->WarehouseBox()->setCurrentIndex(filter_.warehouseIndex);
+        goods_->Search();
+    }
+    LoginMode.clear();
+}
+
+void TF_Spxstj::btnFxClick() {
+    QString code, name;
+    if (tabs_->currentIndex() == GoodsTab) {
+        const int v = goods_->CurrentView();
+        if (v != DetailView && v != SummaryView) return;
+        DataGrid* g = goods_->MasterGrid(v);
+        if (g->CurrentRow() < 0) return;
+        code = g->CurrentText(QStringLiteral("g_sn"));
+        name = g->CurrentText(v == DetailView ? QStringLiteral("g_name") : QStringLiteral("gname"));
+    } else if (tabs_->currentIndex() == CustomerTab) {
+        const int v = customers_->CurrentView();
+        if (v == CustomerClassView) return;
+        DataGrid* g = customers_->DetailGrid(v);
+        if (!g || g->CurrentRow() < 0) return;
+        code = g->CurrentText(QStringLiteral("g_sn"));
+        name = g->CurrentText(v == CustomerLinesView ? QStringLiteral("g_name") : QStringLiteral("gname"));
+    } else {
+        return;
+    }
+    if (code.isEmpty()) return;
+    SelectedKey = code;
+    Form(F_Spxstj_Fx)->spmc->setText(name);
+    if (code != QLatin1String("00000000")) ShowModalForm(F_Spxstj_Fx);
+}
+
+void TF_Spxstj::btnViewClick() {
+    DataGrid* g = nullptr;
+    if (tabs_->currentIndex() == GoodsTab) {
+        if (goods_->CurrentView() != DetailView) return;
+        g = goods_->MasterGrid(DetailView);
+    } else if (tabs_->currentIndex() == SupplierTab) {
+        g = suppliers_->DetailGrid(0);
+    } else {
+        if (customers_->CurrentView() != CustomerLinesView) return;
+        g = customers_->DetailGrid(CustomerLinesView);
+    }
+    if (!g || g->CurrentRow() < 0) return;
+    const QString number = g->CurrentText(QStringLiteral("gl_djh"));
+    // Only sales and returns have a sales print here.
+    if (number.startsWith(QLatin1String("XS")) || number.startsWith(QLatin1String("XT"))) PreviewDocument(number, this);
+}
+
+void TF_Spxstj::btnAdvGhsClick() {
+    ShowModalForm(Form(F_Spxstj_Ghs));
+    region_ = F_Spxstj_Ghs->Region();
+    type_ = F_Spxstj_Ghs->Type();
+    btnSearch2Click();
+}
+
+void TF_Spxstj::btnAdvKhClick() {
+    ShowModalForm(Form(F_Spxstj_Kh));
+    region_ = F_Spxstj_Kh->Region();
+    type_ = F_Spxstj_Kh->Type();
+    btnSearch3Click();
+}

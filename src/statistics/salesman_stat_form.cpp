@@ -1,0 +1,396 @@
+#include "statistics/salesman_stat_form.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/messages.h"
+#include "documents/doc_print.h"
+#include "statistics/commission.h"
+#include "statistics/stat_columns.h"
+#include "statistics/stat_page.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TF_Ywyxstj* F_Ywyxstj = nullptr;
+
+using namespace statcol;
+
+namespace {
+
+const QString kAllStaff = QStringLiteral("所有员工");
+
+std::vector<StatColumn> salesmanLineColumns(bool withDocument) {
+    std::vector<StatColumn> c;
+    if (withDocument) c = {text("gl_djh", "单据号", 110), text("gl_kdrq", "开单日期", 90)};
+    else c = {text("g_sn", "商品编号"), text("g_name", "商品名称", 110)};
+    for (StatColumn x : std::vector<StatColumn>{
+             text("dw_name", "单位", 40), price("cbj", "成本价", kStatCost), price("dj", "单价", kStatSale),
+             qty("sl", "数量"), amount("zcb", "总成本", kStatCost), amount("je", "金额", kStatSale | kStatTax),
+             rate("tax", "税率", kStatSale | kStatTax), price("taxdj", "含税单价", kStatSale | kStatTax),
+             amount("taxje", "税额", kStatSale | kStatTax), amount("zje", "总金额", kStatSale),
+             text("gg_name", "规格型号")})
+        c.push_back(x);
+    return c;
+}
+
+}  // namespace
+
+TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral("业务员销售统计")) {
+    auto* lay = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs_, 1);
+
+    // ---- sales
+    StatPageOptions o;
+    o.query.periodCaption = QStringLiteral("查询日期：");
+    o.query.keyCaption = QStringLiteral("商品相关信息：");
+    o.printRights = kStatProfit;
+    std::vector<StatView> v(3);
+    v[DocumentView].name = QStringLiteral("rbDj");
+    v[DocumentView].caption = QStringLiteral("销售单据表");
+    v[DocumentView].master = {QStringLiteral("Q_Xstj"),
+                              QStringLiteral("Q_Xstj"),
+                              {text("djh", "单据号", 110), text("rq", "开单日期", 90), text("uname", "业务员"),
+                               text("ckname", "仓库名称"), text("fktype", "单据说明"),
+                               amount("yfje", "应付金额", kStatSale), amount("sfje", "实付金额", kStatSale),
+                               amount("lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit),
+                               text("aname", "操作员"), text("khname", "客户名称", 110), text("dnote", "备注", 120)},
+                              QStringLiteral("djh")};
+    v[DocumentView].statement = [this](const StatFilter& f) {
+        const QString binding = f.binding(QStringLiteral("c"));
+        QString sql =
+            QStringLiteral(
+                "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
+                "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
+                "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                "from jxc_goodslist a,jxc_lsxsd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
+                "a.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr) as lr,"
+                "iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,'退货支出' as fktype,"
+                "max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                "from jxc_goodslist a,jxc_xsthd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
+                "a.gl_djh) docs where 1=1")
+                .arg(binding) +
+            f.period(QStringLiteral("rq")) + staffCondition(QStringLiteral("uname"));
+        if (!choice_.partnerCode.isEmpty()) {
+            sql += QStringLiteral(" and khsn=") + SqlQuote(choice_.partnerCode);
+        } else if (!choice_.partnerText.isEmpty()) {
+            sql += QStringLiteral(" and khsn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like %1 or "
+                                  "kh_sn like %1)")
+                       .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
+        }
+        if (!choice_.warehouseName.isEmpty()) sql += QStringLiteral(" and ckname=") + SqlQuote(choice_.warehouseName);
+        if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and djh like 'XS%'");
+        if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and djh like 'XT%'");
+        if (choice_.docKind == QStringLiteral("付款单")) sql += QStringLiteral(" and djh like 'KF%'");
+        return sql + QStringLiteral(" order by rq desc,djh desc");
+    };
+    v[DocumentView].detail = {QStringLiteral("Q_Xstj1"), QStringLiteral("Q_Xstj1"), salesmanLineColumns(false),
+                              QStringLiteral("g_sn")};
+    v[DocumentView].detailLabelName = QStringLiteral("lblDoc");
+    v[DocumentView].detailCaption = [](db::Query& m) {
+        return m.FieldByName(QStringLiteral("djh")).AsString() + QStringLiteral("  ") +
+               m.FieldByName(QStringLiteral("uname")).AsString() + QStringLiteral("  ") +
+               m.FieldByName(QStringLiteral("khname")).AsString();
+    };
+    v[DocumentView].detailStatement = [](db::Query& m, const StatFilter&) {
+        return QStringLiteral(
+                   "select a.g_sn,a.gl_sl as sl,a.gl_dj as dj,a.gl_zje as zje,a.gl_tax as tax,a.gl_je as je,"
+                   "a.gl_taxdj as taxdj,a.gl_taxje as taxje,a.g_name,a.dw_name,b.gg_name,a.gl_cbj as cbj,"
+                   "a.gl_zcb as zcb from jxc_goodslist a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
+            .arg(SqlQuote(m.FieldByName(QStringLiteral("djh")).AsString()));
+    };
+    v[DocumentView].design = {.title = QStringLiteral("销售明细单据表"),
+                              .columns = {{QStringLiteral("单据号"), QStringLiteral("djh"), 28},
+                                          {QStringLiteral("开单日期"), QStringLiteral("rq"), 22},
+                                          {QStringLiteral("仓库名称"), QStringLiteral("ckname"), 20},
+                                          {QStringLiteral("单据说明"), QStringLiteral("fktype"), 18},
+                                          {QStringLiteral("应付金额"), QStringLiteral("yfje"), 20, 2},
+                                          {QStringLiteral("实付金额"), QStringLiteral("sfje"), 20, 2},
+                                          {QStringLiteral("毛利"), QStringLiteral("lr"), 18},
+                                          {QStringLiteral("客户名称"), QStringLiteral("khname"), 30},
+                                          {QStringLiteral("备注"), QStringLiteral("dnote"), 24}}};
+    v[DocumentView].doubleClicked = [this] { btnViewClick(); };
+
+    v[GoodsView].name = QStringLiteral("rbHz");
+    v[GoodsView].caption = QStringLiteral("销售商品汇总");
+    v[GoodsView].master = {QStringLiteral("Q_Xstj2"),
+                           QStringLiteral("Q_Xstj2"),
+                           {text("g_sn", "商品编号"), text("g_name", "商品名称", 120), text("dw_name", "单位", 40),
+                            qty("sl", "销售数量"), amount("je", "金额", kStatSale | kStatTax),
+                            amount("taxje", "税额", kStatSale | kStatTax), amount("zje", "销售总金额", kStatSale),
+                            amount("lr", "毛利", kStatProfit), qty("g_kc", "库存数量"), text("gg_name", "规格型号"),
+                            text("color_name", "颜色", 50), text("g_bz", "备注")},
+                           QStringLiteral("g_name")};
+    v[GoodsView].statement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.lr,"
+                   "b.je,b.taxje from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,"
+                   "sum(x.gl_lr) as lr,sum(x.gl_je) as je,sum(x.gl_taxje) as taxje from jxc_goodslist x,jxc_ckxx y "
+                   "where x.ck_sn=y.ck_sn and (x.gl_flag='xs' or x.gl_flag='xt')") +
+               f.period(QStringLiteral("x.gl_kdrq")) + f.binding(QStringLiteral("y")) +
+               staffCondition(QStringLiteral("x.u_name")) +
+               QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn");
+    };
+    v[GoodsView].detail = {QStringLiteral("Q_Xstj3"), QStringLiteral("Q_Xstj3"), salesmanLineColumns(true),
+                           QStringLiteral("gl_djh")};
+    v[GoodsView].detailLabelName = QStringLiteral("spxsmx");
+    v[GoodsView].detailCaption = [](db::Query& m) {
+        return QStringLiteral("商品销售明细：") + m.FieldByName(QStringLiteral("g_name")).AsString();
+    };
+    v[GoodsView].detailStatement = [this](db::Query& m, const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj as dj,a.gl_sl as sl,a.gl_zje as zje,a.gl_lr,"
+                   "a.gl_tax as tax,a.gl_taxdj as taxdj,a.gl_je as je,a.gl_taxje as taxje,a.gg_name,a.color_name,"
+                   "a.ghs_name,a.gl_cbj as cbj,a.gl_zcb as zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn "
+                   "and (a.gl_flag='xs' or a.gl_flag='xt')") +
+               f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("b")) +
+               staffCondition(QStringLiteral("a.u_name")) + QStringLiteral(" and a.g_sn=") +
+               SqlQuote(m.FieldByName(QStringLiteral("g_sn")).AsString()) + QStringLiteral(" order by a.gl_djh");
+    };
+    v[GoodsView].design = {.title = QStringLiteral("商品销售汇总表"),
+                           .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
+                                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 40},
+                                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
+                                       {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2},
+                                       {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2},
+                                       {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 18},
+                                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 20},
+                                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 14}},
+                           .countRows = true};
+
+    v[LinesView].name = QStringLiteral("rbMx");
+    v[LinesView].caption = QStringLiteral("销售商品明细");
+    v[LinesView].master = {QStringLiteral("Q_Xstj4"),
+                           QStringLiteral("Q_Xstj4"),
+                           {text("gl_djh", "单据号", 110), text("gl_kdrq", "销售日期", 90), text("g_sn", "商品编号"),
+                            text("g_name", "商品名称", 110), text("dw_name", "单位", 40),
+                            price("gl_cbj", "成本价", kStatCost), price("gl_dj", "单价", kStatSale), qty("gl_sl", "数量"),
+                            amount("gl_zcb", "总成本", kStatCost), amount("gl_je", "金额", kStatSale | kStatTax),
+                            rate("gl_tax", "税率", kStatSale | kStatTax),
+                            price("gl_taxdj", "含税单价", kStatSale | kStatTax),
+                            amount("gl_taxje", "税额", kStatSale | kStatTax), amount("gl_zje", "总金额", kStatSale),
+                            amount("gl_lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit),
+                            text("gg_name", "规格型号"), text("ghs_name", "客户名称", 110)},
+                           QStringLiteral("gl_djh")};
+    v[LinesView].statement = [this](const StatFilter& f) {
+        QString sql = QStringLiteral(
+                          "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,"
+                          "a.gg_name,a.color_name,a.ghs_name,a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,iif(a.gl_je<>0,"
+                          "round(a.gl_lr*100/a.gl_je,2),0) as lrl,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b "
+                          "where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
+                      f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                      staffCondition(QStringLiteral("a.u_name"));
+        if (!choice_.partnerCode.isEmpty()) {
+            sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(choice_.partnerCode);
+        } else if (!choice_.partnerText.isEmpty()) {
+            sql += QStringLiteral(" and a.ghs_sn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like "
+                                  "%1 or kh_sn like %1)")
+                       .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
+        }
+        if (!choice_.warehouseName.isEmpty()) sql += QStringLiteral(" and a.ck_name=") + SqlQuote(choice_.warehouseName);
+        if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and a.gl_flag='xs'");
+        if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and a.gl_flag='xt'");
+        sql += f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")});
+        return sql + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");
+    };
+    v[LinesView].design = {.title = QStringLiteral("商品销售明细表"),
+                           .columns = {{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 22},
+                                       {QStringLiteral("销售单号"), QStringLiteral("gl_djh"), 28},
+                                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 36},
+                                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
+                                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
+                                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
+                                       {QStringLiteral("单价"), QStringLiteral("gl_dj"), 18},
+                                       {QStringLiteral("数量"), QStringLiteral("gl_sl"), 18, 2},
+                                       {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 22, 2}},
+                           .countRows = true};
+    v[LinesView].doubleClicked = [this] { btnViewClick(); };
+    sales_ = new StatPage(o, std::move(v), tabs_);
+    sales_->setObjectName(QStringLiteral("pageSales"));
+    sales_->AddFilter(new QLabel(QStringLiteral("业务员名称："), sales_));
+    comYwy = new CodedCombo(sales_);
+    comYwy->setObjectName(QStringLiteral("comYwy"));
+    sales_->AddFilter(comYwy);
+    btnQuery = sales_->AddCommand(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); });
+    btnView = sales_->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
+    tabs_->addTab(sales_, QStringLiteral("业务员销售明细"));
+
+    // ---- commission
+    StatPageOptions co;
+    co.query.periodCaption = QStringLiteral("查询日期：");
+    co.query.fromName = QStringLiteral("tdate3");
+    co.query.toName = QStringLiteral("tdate4");
+    co.query.keyName = QStringLiteral("tKey2");
+    std::vector<StatView> cv(2);
+    cv[SummaryView].name = QStringLiteral("rbTcHz");
+    cv[SummaryView].caption = QStringLiteral("汇总表");
+    cv[SummaryView].master = {QStringLiteral("Q_Xstj5"),
+                              QStringLiteral("Q_Xstj5"),
+                              {text("g_sn", "业务员编号"), text("hz_txt1", "业务员姓名"), text("hz_txt2", "统计类别", 140),
+                               amount("hz_kc", "销售金额"), amount("hz_kczje", "可提成金额"),
+                               amount("hz_rksl", "销售毛利"), amount("hz_rkzje", "可提成毛利"),
+                               qty("hz_cksl", "提成数量"), rate("hz_glkczje", "提成比例"),
+                               amount("hz_glkc", "最低提成毛利", 0, false), amount("hz_ckzje", "提成金额")},
+                              QStringLiteral("g_sn"),
+                              QStringLiteral("记录数:")};
+    // The summary is built into the operator's scratch rows, then listed.
+    cv[SummaryView].statement = [this](const StatFilter& f) {
+        BuildCommissionSummary(f.base.from, f.base.to, comYwy2->CurrentCode(), std::max(0, comLb->currentIndex()));
+        return CommissionSummaryStatement();
+    };
+    cv[SummaryView].design = {.title = QStringLiteral("业务员提成汇总表"),
+                              .columns = {{QStringLiteral("业务员名称"), QStringLiteral("hz_txt1"), 24},
+                                          {QStringLiteral("销售金额"), QStringLiteral("hz_kc"), 20, 2},
+                                          {QStringLiteral("可提成金额"), QStringLiteral("hz_kczje"), 20, 2},
+                                          {QStringLiteral("销售毛利"), QStringLiteral("hz_rksl"), 20, 2},
+                                          {QStringLiteral("可提成毛利"), QStringLiteral("hz_rkzje"), 20, 2},
+                                          {QStringLiteral("提成数量"), QStringLiteral("hz_cksl"), 18, 2},
+                                          {QStringLiteral("提成比例"), QStringLiteral("hz_glkczje"), 16},
+                                          {QStringLiteral("最低提成毛利"), QStringLiteral("hz_glkc"), 20},
+                                          {QStringLiteral("提成金额"), QStringLiteral("hz_ckzje"), 20, 2}}};
+    cv[CommissionLinesView].name = QStringLiteral("rbTcMx");
+    cv[CommissionLinesView].caption = QStringLiteral("明细表");
+    cv[CommissionLinesView].master = {
+        QStringLiteral("Q_Ckjth1"),
+        QStringLiteral("Q_Ckjth1"),
+        {text("u_sn", "业务员编号"), text("u_name", "业务员姓名"), text("tcfs", "提成方式", 150),
+         text("gl_kdrq", "开单日期", 90), text("gl_djh", "单据号", 110), qty("gl_sl", "销售数量"),
+         amount("gl_zje", "销售金额"), amount("gl_lr", "提成毛利", kStatCost), rate("u_tc", "提成比例"),
+         amount("u_zdlr", "最低提成毛利", 0, false), amount("tcje", "提成金额"), text("g_sn", "商品编号"),
+         text("g_name", "商品名称", 110), text("dw_name", "单位", 40), text("gg_name", "规格型号"),
+         text("ghs_name", "客户名称", 110)},
+        QStringLiteral("u_sn")};
+    cv[CommissionLinesView].statement = [this](const StatFilter& f) {
+        return CommissionLinesStatement(f.base.from, f.base.to, comYwy2->CurrentCode(),
+                                        std::max(0, comLb->currentIndex()));
+    };
+    cv[CommissionLinesView].design = {.title = QStringLiteral("业务员提成明细表"),
+                                      .columns = {{QStringLiteral("业务员名称"), QStringLiteral("u_name"), 22},
+                                                  {QStringLiteral("提成方式"), QStringLiteral("tcfs"), 36},
+                                                  {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 22},
+                                                  {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 28},
+                                                  {QStringLiteral("销售数量"), QStringLiteral("gl_sl"), 18, 2},
+                                                  {QStringLiteral("销售金额"), QStringLiteral("gl_zje"), 20, 2},
+                                                  {QStringLiteral("提成毛利"), QStringLiteral("gl_lr"), 20, 2},
+                                                  {QStringLiteral("提成比例"), QStringLiteral("u_tc"), 16},
+                                                  {QStringLiteral("最低提成毛利"), QStringLiteral("u_zdlr"), 20},
+                                                  {QStringLiteral("提成金额"), QStringLiteral("tcje"), 20, 2},
+                                                  {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 20},
+                                                  {QStringLiteral("商品名称"), QStringLiteral("g_name"), 30}},
+                                      .landscape = true};
+    commission_ = new StatPage(co, std::move(cv), tabs_);
+    commission_->setObjectName(QStringLiteral("pageCommission"));
+    commission_->KeyEdit()->hide();
+    commission_->AddFilter(new QLabel(QStringLiteral("业务员名称："), commission_));
+    comYwy2 = new CodedCombo(commission_);
+    comYwy2->setObjectName(QStringLiteral("comYwy2"));
+    commission_->AddFilter(comYwy2);
+    comLb = new QComboBox(commission_);
+    comLb->setObjectName(QStringLiteral("comLb"));
+    comLb->addItems({QStringLiteral("全部类别"), QStringLiteral("业务员按销售额提成"), QStringLiteral("业务员按毛利提成"),
+                     QStringLiteral("商品按件数提成"), QStringLiteral("商品按销售额提成"),
+                     QStringLiteral("商品按毛利提成")});
+    commission_->AddFilter(comLb);
+    btnView2 = commission_->AddCommand(QStringLiteral("btnView2"), QStringLiteral("查看单据"), [this] {
+        tabs_->setCurrentIndex(SalesTab);
+        sales_->SetCurrentView(DocumentView);
+    });
+    tabs_->addTab(commission_, QStringLiteral("业务员业绩统计"));
+
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!activating_ && tab == CommissionTab) commissionEntered();
+    });
+    resize(1000, 640);
+}
+
+QString TF_Ywyxstj::staffCondition(const QString& column) const {
+    if (comYwy->currentIndex() < 0 || comYwy->currentText() == kAllStaff) return {};
+    return QStringLiteral(" and %1=%2").arg(column, SqlQuote(comYwy->currentText()));
+}
+
+void TF_Ywyxstj::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F2) {
+        btnSearch1Click();
+        return;
+    }
+    FormBase::keyPressEvent(e);
+}
+
+void TF_Ywyxstj::FormActivate() {
+    activating_ = true;
+    CurKhSn.clear();
+    sales_->Reset();
+    FillUserCombo(comYwy, QStringLiteral("u_xs"), kAllStaff);
+    const int wanted = FormParam6.isEmpty() ? -1 : comYwy->findText(FormParam6);
+    comYwy->setCurrentIndex(wanted >= 0 ? wanted : 0);
+    tabs_->setCurrentIndex(SalesTab);
+    sales_->SetCurrentView(DocumentView);
+    sales_->Search();
+    activating_ = false;
+    FormParam6.clear();
+    sales_->ApplyRights();
+    commission_->ApplyRights();
+}
+
+void TF_Ywyxstj::FormClose() {
+    // The query dialog's restrictions end with the window.
+    choice_ = {};
+    CurKhSn.clear();
+    sales_->CloseQueries();
+    commission_->CloseQueries();
+}
+
+void TF_Ywyxstj::commissionEntered() {
+    commission_->Reset();
+    FillUserCombo(comYwy2, QStringLiteral("u_xs"), kAllStaff);
+    comYwy2->setCurrentIndex(0);
+    commission_->SetCurrentView(SummaryView);
+    commission_->ApplyRights();
+    commission_->Search();
+}
+
+void TF_Ywyxstj::btnSearch1Click() {
+    sales_->Search();
+}
+
+void TF_Ywyxstj::btnSearch2Click() {
+    commission_->Search();
+}
+
+void TF_Ywyxstj::btnQueryClick() {
+    if (sales_->CurrentView() == GoodsView) return;
+    LoginMode.clear();
+    ShowModalForm(Form(F_Ywyxstj_Cx));
+    if (!LoginMode.isEmpty()) {
+        choice_ = F_Ywyxstj_Cx->Choice();
+        CurKhSn = choice_.partnerCode;
+        sales_->Search();
+    }
+    LoginMode.clear();
+}
+
+void TF_Ywyxstj::btnViewClick() {
+    QString number;
+    const int v = sales_->CurrentView();
+    if (v == DocumentView) {
+        DataGrid* g = sales_->MasterGrid(v);
+        if (g->CurrentRow() >= 0) number = g->CurrentText(QStringLiteral("djh"));
+    } else if (v == GoodsView) {
+        DataGrid* g = sales_->DetailGrid(v);
+        if (g && g->CurrentRow() >= 0) number = g->CurrentText(QStringLiteral("gl_djh"));
+    } else {
+        DataGrid* g = sales_->MasterGrid(v);
+        if (g->CurrentRow() >= 0) number = g->CurrentText(QStringLiteral("gl_djh"));
+    }
+    if (number.startsWith(QLatin1String("XS")) || number.startsWith(QLatin1String("XT"))) PreviewDocument(number, this);
+}

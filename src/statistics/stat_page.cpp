@@ -1,0 +1,612 @@
+#include "statistics/stat_page.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/form_base.h"
+#include "common/ui/goods_class_tree.h"
+#include "common/ui/list_report.h"
+#include "common/ui/stat_chart.h"
+#include "platform/report/report.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QEvent>
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kAllClasses = QStringLiteral("所有类别");
+
+QString statKindCaption(StatChartKind k) {
+    switch (k) {
+        case StatChartKind::Bar: return QStringLiteral("柱状显示");
+        case StatChartKind::Pie: return QStringLiteral("饼状显示");
+        case StatChartKind::Line: return QStringLiteral("曲线显示");
+    }
+    return {};
+}
+
+QueryGrid toQueryGrid(const StatGrid& g) {
+    QueryGrid q;
+    q.gridName = g.gridName;
+    q.queryName = g.queryName;
+    q.countField = g.countField;
+    q.countPrefix = g.countPrefix;
+    for (const StatColumn& c : g.columns) q.columns.push_back({c.field, c.caption, c.width, c.kind, c.sum});
+    return q;
+}
+
+}  // namespace
+
+// ---- StatFilter
+
+QString StatFilter::start() const {
+    return SqlQuote(base.fromText);
+}
+
+QString StatFilter::end(bool wholeDay) const {
+    return SqlQuote(wholeDay ? base.toText + QStringLiteral(" 23:59:59") : base.toText);
+}
+
+QString StatFilter::period(const QString& column, bool wholeDay) const {
+    return QStringLiteral(" and %1>=%2 and %1<=%3").arg(column, start(), end(wholeDay));
+}
+
+QString StatFilter::classPrefix(const QString& column) const {
+    if (classCode.isEmpty()) return {};
+    return QStringLiteral(" and %1 like %2").arg(column, SqlQuote(classCode + QLatin1Char('%')));
+}
+
+QString StatFilter::keyAny(const QStringList& columns) const {
+    if (base.key.isEmpty() || columns.isEmpty()) return {};
+    QStringList parts;
+    for (const QString& c : columns) parts << c + QStringLiteral(" like ") + base.likeKey();
+    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString StatFilter::binding(const QString& alias) const {
+    if (!bound) return {};
+    return QStringLiteral(" and %1.ck_asn like %2")
+        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
+}
+
+QString StatFilter::partner(const QString& codeColumn, const QStringList& textColumns) const {
+    if (!partnerCode.isEmpty()) return QStringLiteral(" and %1=%2").arg(codeColumn, SqlQuote(partnerCode));
+    if (partnerText.isEmpty()) return {};
+    QStringList parts;
+    const QString like = SqlQuote(QLatin1Char('%') + partnerText + QLatin1Char('%'));
+    for (const QString& c : textColumns) parts << c + QStringLiteral(" like ") + like;
+    return QStringLiteral(" and (") + parts.join(QStringLiteral(" or ")) + QLatin1Char(')');
+}
+
+QString StatFilter::warehouseByCode(const QString& column) const {
+    if (warehouseCode.isEmpty() || warehouseCode == QLatin1String("-1")) return {};
+    return QStringLiteral(" and %1=%2").arg(column, SqlQuote(warehouseCode));
+}
+
+QString StatFilter::monthRange(const QString& column) const {
+    return QStringLiteral(" and %1>=%2 and %1<=%3")
+        .arg(column, SqlQuote(monthFrom), SqlQuote(monthTo + QStringLiteral("-31 23:59:59")));
+}
+
+QString StatFilter::warehouseByName(const QString& column) const {
+    if (warehouseName.isEmpty()) return {};
+    return QStringLiteral(" and %1=%2").arg(column, SqlQuote(warehouseName));
+}
+
+// ---- StatPage
+
+std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>& views) {
+    std::vector<QueryView> out;
+    for (size_t i = 0; i < views.size(); ++i) {
+        StatView& s = views[i];
+        const int index = int(i);
+        QueryView q;
+        q.name = s.name;
+        q.caption = s.caption;
+        q.master = toQueryGrid(s.master);
+        q.statement = [self, index](const QueryFilter&) {
+            return self->stat_[index].def.statement(self->CurrentFilter());
+        };
+        if (!s.detail.gridName.isEmpty()) {
+            q.detail = toQueryGrid(s.detail);
+            q.detailStatement = [self, index](db::Query& m) {
+                return self->stat_[index].def.detailStatement(m, self->CurrentFilter());
+            };
+            q.detailLabelName = s.detailLabelName;
+            q.detailCaption = s.detailCaption;
+        }
+        if (!s.templateName.isEmpty() || !s.design.title.isEmpty() || s.ownPrint)
+            q.customPrint = [self] { self->Print(); };
+        q.masterDoubleClicked = s.doubleClicked;
+        q.detailDoubleClicked = s.detailDoubleClicked;
+        q.listHidden = s.chartOnly;
+        q.noExport = s.chartOnly || !s.exportable;
+        if (!s.chart.labelField.isEmpty()) {
+            // The chart is made once the page's own state exists: a host for it now.
+            q.extraWidget = [](QWidget* panel) {
+                auto* host = new QWidget(panel);
+                host->setObjectName(QStringLiteral("statChartHost"));
+                auto* lay = new QVBoxLayout(host);
+                lay->setContentsMargins(0, 0, 0, 0);
+                return host;
+            };
+            q.afterSearch = [self, index] { self->DrawChart(index); };
+        }
+        out.push_back(std::move(q));
+    }
+    return out;
+}
+
+StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, QWidget* parent)
+    : QueryPage(options.query, makeViews(this, views), parent), statOptions_(options) {
+    for (StatView& v : views) stat_.push_back({std::move(v)});
+    for (int i = 0; i < int(stat_.size()); ++i) {
+        if (stat_[i].def.chart.labelField.isEmpty()) continue;
+        auto* host = MasterGrid(i)->parentWidget()->findChild<QWidget*>(QStringLiteral("statChartHost"));
+        host->layout()->addWidget(makeChartPanel(i, host));
+    }
+    if (options.classField) {
+        auto* label = new QLabel(QStringLiteral("商品类别："), this);
+        AddFilter(label);
+        classField_ = new QLineEdit(kAllClasses, this);
+        classField_->setObjectName(options.classFieldName);
+        classField_->setReadOnly(true);
+        classField_->setMinimumWidth(110);
+        classField_->installEventFilter(this);
+        AddFilter(classField_);
+        classButton_ = new QToolButton(this);
+        classButton_->setObjectName(options.classFieldName + QStringLiteral("Button"));
+        classButton_->setText(QStringLiteral("…"));
+        connect(classButton_, &QToolButton::clicked, this, &StatPage::ShowClassPanel);
+        AddFilter(classButton_);
+        classPanel_ = new QFrame(this);
+        classPanel_->setObjectName(options.classFieldName + QStringLiteral("Panel"));
+        classPanel_->setFrameShape(QFrame::Box);
+        classPanel_->setAutoFillBackground(true);
+        auto* pl = new QVBoxLayout(classPanel_);
+        classQuery_ = std::make_unique<db::Query>(&Db(), QStringLiteral("Q_GClass5"));
+        classQuery_->SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+        classTree_ = new GoodsClassTree(classPanel_);
+        classTree_->setObjectName(QStringLiteral("GoodsClassTree"));
+        classTree_->SetQuery(classQuery_.get());
+        pl->addWidget(classTree_, 1);
+        auto* row = new QHBoxLayout;
+        QPushButton* ok = NewButton(classPanel_, QStringLiteral("btnClassOK"), QStringLiteral("确定"));
+        QPushButton* exit = NewButton(classPanel_, QStringLiteral("btnClassExit"), QStringLiteral("退出"));
+        row->addStretch(1);
+        row->addWidget(ok);
+        row->addWidget(exit);
+        pl->addLayout(row);
+        connect(ok, &QPushButton::clicked, this, &StatPage::ClassChosen);
+        connect(exit, &QPushButton::clicked, classPanel_, &QWidget::hide);
+        connect(classTree_, &GoodsClassTree::NodeConfirmed, this, [this] { ClassChosen(); });
+        classPanel_->setGeometry(200, 30, 260, 320);
+        classPanel_->hide();
+    }
+    if (options.monthBounds) {
+        // The dates give way to the year and month fields.
+        FromEdit()->hide();
+        ToEdit()->hide();
+        for (QObject* c : children()) {
+            auto* w = qobject_cast<QWidget*>(c);
+            if (!w) continue;
+            if (auto* l = qobject_cast<QLabel*>(w); l && (l->text() == QStringLiteral("至") ||
+                                                           l->text() == options.query.periodCaption))
+                l->hide();
+            if (w->objectName() == QLatin1String("btnPeriod")) w->hide();
+        }
+        auto year = [this](const QString& name) {
+            auto* s = new QSpinBox(this);
+            s->setObjectName(name);
+            s->setRange(2000, 9999);
+            return s;
+        };
+        auto month = [this](const QString& name) {
+            auto* e = new QLineEdit(this);
+            e->setObjectName(name);
+            e->setMaxLength(2);
+            e->setMaximumWidth(36);
+            e->setValidator(new QIntValidator(1, 12, e));
+            return e;
+        };
+        const QString p = options.monthPrefix;
+        AddFilter(new QLabel(QStringLiteral("统计月份："), this));
+        nian1_ = year(p + QStringLiteral("nian1"));
+        yue1_ = month(p + QStringLiteral("yue1"));
+        nian2_ = year(p + QStringLiteral("nian2"));
+        yue2_ = month(p + QStringLiteral("yue2"));
+        AddFilter(nian1_);
+        AddFilter(yue1_);
+        AddFilter(new QLabel(QStringLiteral("至"), this));
+        AddFilter(nian2_);
+        AddFilter(yue2_);
+    }
+    if (options.partner != StatPartner::None) {
+        AddFilter(new QLabel(options.partner == StatPartner::Supplier ? QStringLiteral("供货商名称：")
+                                                                      : QStringLiteral("客户名称："),
+                             this));
+        partner_ = new PartnerField(options.partner, options.partnerFieldName, this, this);
+        AddFilter(partner_);
+    }
+}
+
+bool StatPage::eventFilter(QObject* o, QEvent* e) {
+    if (o == classField_ && e->type() == QEvent::MouseButtonPress) ShowClassPanel();
+    return QueryPage::eventFilter(o, e);
+}
+
+StatPage::~StatPage() = default;
+
+QWidget* StatPage::makeChartPanel(int view, QWidget* parent) {
+    StatState& st = stat_[view];
+    const StatChartSpec& spec = st.def.chart;
+    auto* box = new QWidget(parent);
+    box->setObjectName(st.def.name + QStringLiteral("Chart"));
+    auto* lay = new QVBoxLayout(box);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* row = new QHBoxLayout;
+    if (!spec.contents.isEmpty()) {
+        row->addWidget(new QLabel(QStringLiteral("显示内容："), box));
+        st.content = new QComboBox(box);
+        st.content->setObjectName(st.def.name + QStringLiteral("Content"));
+        st.content->addItems(spec.contents);
+        row->addWidget(st.content);
+        connect(st.content, &QComboBox::currentIndexChanged, this, [this, view] {
+            if (!activating_) DrawChart(view);
+        });
+    }
+    if (spec.kinds.size() > 1) {
+        st.kinds = new QButtonGroup(box);
+        for (size_t k = 0; k < spec.kinds.size(); ++k) {
+            auto* r = new QRadioButton(statKindCaption(spec.kinds[k]), box);
+            r->setObjectName(st.def.name + QStringLiteral("Kind%1").arg(k));
+            st.kinds->addButton(r, int(k));
+            row->addWidget(r);
+        }
+        st.kinds->button(0)->setChecked(true);
+        connect(st.kinds, &QButtonGroup::idClicked, this, [this, view] { DrawChart(view); });
+    }
+    row->addStretch(1);
+    lay->addLayout(row);
+    st.chart = new StatChart(box);
+    lay->addWidget(st.chart, 1);
+    return box;
+}
+
+void StatPage::Reset() {
+    activating_ = true;
+    QueryPage::Reset();
+    if (classField_) {
+        classField_->setText(kAllClasses);
+        classPanel_->hide();
+        classTree_->Reload();
+        classTree_->SelectRoot();
+    }
+    if (partner_) partner_->Reset();
+    if (nian1_) {
+        const QDate today = Today();
+        nian1_->setValue(today.year());
+        nian2_->setValue(today.year());
+        yue1_->setText(today.toString(QStringLiteral("MM")));
+        yue2_->setText(today.toString(QStringLiteral("MM")));
+    }
+    for (int i = 0; i < int(stat_.size()); ++i) {
+        auto twoDecimals = [](const StatGrid& g, DataGrid* grid) {
+            if (!grid) return;
+            for (const StatColumn& c : g.columns)
+                if (c.twoDecimals) grid->SetColumnFormat(c.field, QtyDisplayFormat(2));
+        };
+        twoDecimals(stat_[i].def.master, MasterGrid(i));
+        twoDecimals(stat_[i].def.detail, DetailGrid(i));
+    }
+    for (StatState& st : stat_) {
+        if (st.content) st.content->setCurrentIndex(0);
+        if (st.kinds) st.kinds->button(0)->setChecked(true);
+        if (st.chart) st.chart->Clear();
+    }
+    activating_ = false;
+}
+
+StatFilter StatPage::CurrentFilter() const {
+    StatFilter f;
+    f.base = Filter();
+    f.classCode = ClassCode();
+    if (partner_) {
+        f.partnerCode = partner_->PickedCode();
+        f.partnerText = partner_->TypedText();
+    }
+    f.warehouseCode = f.base.warehouse;
+    if (WarehouseBox() && WarehouseBox()->currentIndex() >= 0 && f.warehouseCode != QLatin1String("-1"))
+        f.warehouseName = WarehouseBox()->currentText();
+    f.bound = OperatorWarehouseRuleApplies();
+    if (nian1_) {
+        // A month typed as "3" is read as "03".
+        auto month = [](const QLineEdit* e) {
+            const QString t = e->text().trimmed();
+            return t.size() < 2 ? QStringLiteral("0") + (t.isEmpty() ? QStringLiteral("1") : t) : t;
+        };
+        f.monthFrom = QString::number(nian1_->value()) + QLatin1Char('-') + month(yue1_);
+        f.monthTo = QString::number(nian2_->value()) + QLatin1Char('-') + month(yue2_);
+    }
+    return f;
+}
+
+QString StatPage::ClassCode() const {
+    if (!classField_ || classField_->text() == kAllClasses) return {};
+    QTreeWidgetItem* node = classTree_->currentItem();
+    return node ? GoodsClassTree::CodeOf(node) : QString();
+}
+
+void StatPage::ShowClassPanel() {
+    if (!classPanel_) return;
+    classPanel_->raise();
+    classPanel_->show();
+    classTree_->setFocus();
+}
+
+void StatPage::ClassChosen() {
+    if (!classPanel_) return;
+    QTreeWidgetItem* node = classTree_->currentItem();
+    if (node) classField_->setText(GoodsClassTree::NameOf(node));
+    classPanel_->hide();
+    Search();
+}
+
+void StatPage::ApplyRights() {
+    const bool tax = statOptions_.taxShown ? statOptions_.taxShown() : StrIsTrue(ParamHs);
+    auto allowed = [tax](unsigned r) {
+        bool ok = true;
+        if (r & kStatCost) ok = ok && RightShowCost;
+        if (r & kStatSale) ok = ok && RightShowSalePrice;
+        if (r & kStatProfit) ok = ok && RightShowCost && RightShowSalePrice;
+        // The tax flag, applied last, wins over the price rules for the tax columns.
+        if (r & kStatTax) ok = tax;
+        return ok;
+    };
+    for (size_t i = 0; i < stat_.size(); ++i) {
+        const StatState& st = stat_[i];
+        auto apply = [&](const StatGrid& g, DataGrid* grid) {
+            if (!grid) return;
+            for (const StatColumn& c : g.columns)
+                if (c.rights) grid->SetColumnAllowed(c.field, allowed(c.rights));
+        };
+        apply(st.def.master, MasterGrid(int(i)));
+        apply(st.def.detail, DetailGrid(int(i)));
+    }
+    const unsigned p = statOptions_.printRights;
+    bool print = true;
+    if (p & kStatCost) print = print && RightShowCost;
+    if (p & kStatSale) print = print && RightShowSalePrice;
+    if (p & kStatProfit) print = print && RightShowCost && RightShowSalePrice;
+    PrintButton()->setEnabled(print);
+}
+
+StatChart* StatPage::Chart(int view) const {
+    return stat_.at(view).chart;
+}
+
+void StatPage::DrawChart(int view) {
+    StatState& st = stat_.at(view);
+    if (!st.chart) return;
+    const StatChartSpec& spec = st.def.chart;
+    const int content = st.content ? std::max(0, st.content->currentIndex()) : 0;
+    const QString field = spec.contentFields.value(content);
+    const int kindIndex = st.kinds ? std::max(0, st.kinds->checkedId()) : 0;
+    const StatChartKind kind = spec.kinds.empty() ? StatChartKind::Bar : spec.kinds.at(kindIndex);
+    const QString axis = spec.axisTitle.isEmpty() && st.content ? st.content->currentText() : spec.axisTitle;
+    const QString title = spec.title ? spec.title(CurrentFilter()) : QString();
+    const bool legend = kind == StatChartKind::Pie ? spec.pieLegend : spec.barLegend;
+    st.chart->Draw(kind, StatChart::FromQuery(MasterQuery(view), spec.labelField, field), title, axis, legend,
+                   spec.piePercent);
+}
+
+void StatPage::SetChartKind(int view, int kindIndex) {
+    StatState& st = stat_.at(view);
+    if (!st.kinds || !st.kinds->button(kindIndex)) return;
+    st.kinds->button(kindIndex)->setChecked(true);
+    DrawChart(view);
+}
+
+void StatPage::SetChartContent(int view, int contentIndex) {
+    StatState& st = stat_.at(view);
+    if (st.content) st.content->setCurrentIndex(contentIndex);
+}
+
+void StatPage::Print() {
+    const int view = CurrentView();
+    const StatView& v = stat_.at(view).def;
+    if (v.ownPrint) {
+        v.ownPrint();
+        return;
+    }
+    if (v.chartOnly) return;
+    db::Query& q = MasterQuery(view);
+    if (!v.printEmpty && (!q.Active() || q.RecordCount() == 0)) return;
+    const QueryFilter f = Filter();
+    if (!v.templateName.isEmpty()) {
+        report::Report r;
+        r.Load(report::TemplatePath(v.templateName));
+        r.SetVariable(QStringLiteral("date1"), QLatin1Char('\'') + f.fromText + QLatin1Char('\''));
+        r.SetVariable(QStringLiteral("date2"), QLatin1Char('\'') + f.toText + QLatin1Char('\''));
+        if (v.warehouseVariable && WarehouseBox())
+            r.SetVariable(QStringLiteral("ckName"),
+                          QLatin1Char('\'') + WarehouseBox()->currentText().trimmed() + QLatin1Char('\''));
+        r.AddDataSet(v.dataSet, &q);
+        r.Preview(window());
+        return;
+    }
+    if (v.design.title.isEmpty()) return;
+    ListReport list = v.design;
+    list.from = f.from;
+    list.to = f.to;
+    PreviewGridList(MasterGrid(view), list, window());
+}
+
+// ---- PartnerField
+
+PartnerField::PartnerField(StatPartner kind, const QString& fieldName, QWidget* parent, QWidget* panelParent)
+    : QWidget(parent), kind_(kind) {
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    edit_ = new QLineEdit(this);
+    edit_->setObjectName(fieldName);
+    edit_->setMinimumWidth(140);
+    SetNameFieldFilter(edit_);
+    lay->addWidget(edit_, 1);
+    button_ = new QToolButton(this);
+    button_->setObjectName(fieldName + QStringLiteral("Button"));
+    button_->setText(QStringLiteral("…"));
+    lay->addWidget(button_);
+
+    const bool supplier = kind == StatPartner::Supplier;
+    panel_ = new QFrame(panelParent ? panelParent : parent);
+    panel_->setObjectName(fieldName + QStringLiteral("Panel"));
+    panel_->setFrameShape(QFrame::Box);
+    panel_->setAutoFillBackground(true);
+    auto* pl = new QVBoxLayout(panel_);
+    list_ = std::make_unique<db::Query>(&Db(), supplier ? QStringLiteral("Q_Ghsxx") : QStringLiteral("Q_Khxx"));
+    grid_ = new DataGrid(panel_);
+    grid_->setObjectName(supplier ? QStringLiteral("Q_Ghsxx") : QStringLiteral("Q_Khxx"));
+    const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+    grid_->AddColumn(p + QStringLiteral("sn"), QStringLiteral("编号"), 70);
+    grid_->AddColumn(p + QStringLiteral("name"), supplier ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"),
+                     160);
+    grid_->AddColumn(p + QStringLiteral("lxr"), QStringLiteral("联系人"), 70);
+    grid_->AddColumn(p + QStringLiteral("tele"), QStringLiteral("联系电话"), 90);
+    grid_->AddColumn(p + QStringLiteral("address"), QStringLiteral("联系地址"), 140);
+    grid_->SetQuery(list_.get());
+    pl->addWidget(grid_, 1);
+    auto* buttons = new QHBoxLayout;
+    QPushButton* ok = NewButton(panel_, fieldName + QStringLiteral("OK"), QStringLiteral("确定(F5)"));
+    QPushButton* exit = NewButton(panel_, fieldName + QStringLiteral("Exit"), QStringLiteral("退出(Esc)"));
+    allButton_ = NewButton(panel_, fieldName + QStringLiteral("All"), QString());
+    allButton_->hide();
+    buttons->addWidget(allButton_);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(exit);
+    pl->addLayout(buttons);
+    panel_->resize(560, 260);
+    connect(allButton_, &QPushButton::clicked, this, &PartnerField::PickAll);
+    panel_->hide();
+
+    connect(ok, &QPushButton::clicked, this, [this] { Pick(); });
+    connect(exit, &QPushButton::clicked, this, &PartnerField::HidePanel);
+    connect(grid_, &DataGrid::RowDoubleClicked, this, [this] { Pick(); });
+    connect(button_, &QToolButton::clicked, this, [this] {
+        grid_->ClearFilter();
+        ShowPanel();
+    });
+    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (setting_) return;
+        filterList(text.trimmed());
+        ShowPanel();
+    });
+}
+
+PartnerField::~PartnerField() {
+    delete panel_;
+}
+
+void PartnerField::Reset(const QString& allText) {
+    allText_ = allText;
+    allButton_->setText(QStringLiteral("查询") + allText);
+    allButton_->setVisible(!allText.isEmpty());
+    pickedCode_.clear();
+    pickedName_.clear();
+    setting_ = true;
+    edit_->setText(allText);
+    setting_ = false;
+    if (kind_ == StatPartner::Supplier) {
+        OpenGhsListByCk();
+        OpenQuery(*list_, F_DataModule->Q_Ghsxx.Sql());
+    } else {
+        OpenKhListByCk();
+        OpenQuery(*list_, F_DataModule->Q_Khxx.Sql());
+    }
+    grid_->ClearFilter();
+    panel_->hide();
+}
+
+void PartnerField::filterList(const QString& text) {
+    const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+    grid_->SetQuickFilter(text, {p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn")});
+}
+
+void PartnerField::ShowPanel() {
+    QWidget* host = panel_->parentWidget();
+    if (host) {
+        const QPoint at = edit_->mapTo(host, QPoint(0, edit_->height()));
+        panel_->move(at);
+    }
+    panel_->raise();
+    panel_->show();
+}
+
+void PartnerField::HidePanel() {
+    panel_->hide();
+}
+
+bool PartnerField::PanelShown() const {
+    return panel_->isVisibleTo(panel_->parentWidget());
+}
+
+bool PartnerField::Pick() {
+    const int row = grid_->CurrentRow();
+    if (row < 0) return false;
+    const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+    pickedCode_ = grid_->Text(row, p + QStringLiteral("sn"));
+    pickedName_ = grid_->Text(row, p + QStringLiteral("name"));
+    setting_ = true;
+    edit_->setText(pickedName_);
+    setting_ = false;
+    panel_->hide();
+    emit Picked();
+    return true;
+}
+
+bool PartnerField::PickCode(const QString& code) {
+    const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
+    grid_->ClearFilter();
+    if (!grid_->Locate(p + QStringLiteral("sn"), code)) return false;
+    return Pick();
+}
+
+void PartnerField::PickAll() {
+    pickedCode_.clear();
+    pickedName_.clear();
+    setting_ = true;
+    edit_->setText(allText_);
+    setting_ = false;
+    panel_->hide();
+    emit Picked();
+}
+
+QString PartnerField::PickedCode() const {
+    return !pickedCode_.isEmpty() && edit_->text() == pickedName_ ? pickedCode_ : QString();
+}
+
+QString PartnerField::TypedText() const {
+    const QString t = edit_->text().trimmed();
+    if (t.isEmpty() || !PickedCode().isEmpty() || t.startsWith(QStringLiteral("全部"))) return {};
+    return SafeSqlText(t);
+}
+
+QString PartnerField::Text() const {
+    return edit_->text();
+}

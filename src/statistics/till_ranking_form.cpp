@@ -1,0 +1,169 @@
+#include "statistics/till_ranking_form.h"
+
+#include "common/data_module.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/stat_chart.h"
+#include "statistics/stat_columns.h"
+#include "statistics/stat_page.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TF_Posxs_Ph* F_Posxs_Ph = nullptr;
+
+using namespace statcol;
+
+namespace {
+
+const QString kAllCashiers = QStringLiteral("所有收银员");
+
+// The margin of the till lists divides by the total with tax.
+const char* const kTillMargin = "iif(sum(a.gl_zje)<>0,round(sum(a.gl_lr)*100/sum(a.gl_zje),2),0) as lrl";
+
+std::vector<StatView> tillViews(const QString& n, const QString& queryName, std::vector<StatColumn> columns,
+                                const QString& countField, const QString& label,
+                                std::function<QString(const StatFilter&)> statement, const QString& templateName,
+                                const QString& dataSet) {
+    std::vector<StatView> v(2);
+    v[0].name = QStringLiteral("rbTable") + n;
+    v[0].caption = QStringLiteral("表格显示");
+    v[0].master = {queryName, queryName, std::move(columns), countField};
+    v[0].statement = std::move(statement);
+    v[0].templateName = templateName;
+    v[0].dataSet = dataSet;
+    v[1] = v[0];
+    v[1].name = QStringLiteral("rbChart") + n;
+    v[1].caption = QStringLiteral("图形显示");
+    v[1].master.gridName = queryName + QStringLiteral("Chart");
+    v[1].chartOnly = true;
+    v[1].chart.labelField = label;
+    v[1].chart.contents = {QStringLiteral("总销售额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利"),
+                           QStringLiteral("销售毛利率")};
+    v[1].chart.contentFields = {QStringLiteral("zje"), QStringLiteral("sl"), QStringLiteral("lr"), QStringLiteral("lrl")};
+    v[1].chart.kinds = {StatChartKind::Bar, StatChartKind::Pie};
+    v[1].chart.piePercent = false;
+    return v;
+}
+
+}  // namespace
+
+TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLiteral("POS 销售排行")) {
+    auto* lay = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs_, 1);
+    auto options = [](int n) {
+        StatPageOptions o;
+        o.query.fromName = QStringLiteral("tdate%1").arg(2 * n + 1);
+        o.query.toName = QStringLiteral("tdate%1").arg(2 * n + 2);
+        o.query.keyName = n == 0 ? QStringLiteral("tKey") : QStringLiteral("tKey%1").arg(n + 1);
+        o.printRights = kStatProfit;
+        return o;
+    };
+    const std::vector<StatColumn> figures = {qty("sl", "销售数量"), amount("zje", "总销售额", kStatSale),
+                                             amount("lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)};
+    auto with = [&figures](std::vector<StatColumn> head) {
+        head.insert(head.end(), figures.begin(), figures.end());
+        return head;
+    };
+    const QString till = QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and a.gl_fdmc='99'");
+
+    StatPageOptions o1 = options(0);
+    o1.query.keyCaption = QStringLiteral("商品名称：");
+    pages_[GoodsTab] = new StatPage(
+        o1,
+        tillViews(QStringLiteral("1"), QStringLiteral("Q_Posxsph1"),
+                  with({text("g_sn", "商品编号"), text("gname", "商品名称", 140)}), QStringLiteral("g_sn"),
+                  QStringLiteral("gname"),
+                  [till](const StatFilter& f) {
+                      return QStringLiteral("select a.g_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,sum(a.gl_zje) as "
+                                            "zje,sum(a.gl_lr) as lr,%1 from jxc_goodslist a,jxc_ckxx b where "
+                                            "a.ck_sn=b.ck_sn")
+                                 .arg(QLatin1String(kTillMargin)) +
+                             till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("b")) +
+                             f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}) +
+                             QStringLiteral(" group by a.g_sn order by a.g_sn");
+                  },
+                  QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1")),
+        tabs_);
+    tabs_->addTab(pages_[GoodsTab], QStringLiteral("商品销售排行"));
+
+    StatPageOptions o2 = options(1);
+    pages_[CashierTab] = new StatPage(
+        o2,
+        tillViews(QStringLiteral("2"), QStringLiteral("Q_Posxsph2"),
+                  with({text("a_sn", "操作员编号"), text("a_name", "操作员姓名", 120)}), QStringLiteral("a_sn"),
+                  QStringLiteral("a_name"),
+                  [this, till](const StatFilter& f) {
+                      QString sql = QStringLiteral("select x.*,b.a_sn from (select a.a_name,sum(a.gl_sl) as sl,"
+                                                   "sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,%1 from jxc_goodslist a,"
+                                                   "jxc_ckxx y where a.ck_sn=y.ck_sn")
+                                        .arg(QLatin1String(kTillMargin)) +
+                                    till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("y"));
+                      // The chosen cashier exactly, not every name containing it.
+                      if (comSyy->currentIndex() >= 0 && comSyy->currentText() != kAllCashiers)
+                          sql += QStringLiteral(" and a.a_name=") + SqlQuote(comSyy->currentText());
+                      return sql + QStringLiteral(" group by a.a_name) x,jxc_admin b where x.a_name=b.a_name order "
+                                                  "by x.lrl desc,b.a_sn");
+                  },
+                  QStringLiteral("possxph2.fr3"), QStringLiteral("frxDBDataset2")),
+        tabs_);
+    pages_[CashierTab]->KeyEdit()->hide();
+    pages_[CashierTab]->AddFilter(new QLabel(QStringLiteral("收银员名称："), pages_[CashierTab]));
+    comSyy = new CodedCombo(pages_[CashierTab]);
+    comSyy->setObjectName(QStringLiteral("comSyy"));
+    pages_[CashierTab]->AddFilter(comSyy);
+    tabs_->addTab(pages_[CashierTab], QStringLiteral("收银员销售排行"));
+
+    StatPageOptions o3 = options(2);
+    o3.classField = true;
+    o3.classFieldName = QStringLiteral("tClass");
+    pages_[ClassTab] = new StatPage(
+        o3,
+        tillViews(QStringLiteral("3"), QStringLiteral("Q_Posxsph3"),
+                  with({text("gc_sn", "类别编号"), text("gcname", "类别名称", 120)}), QStringLiteral("gc_sn"),
+                  QStringLiteral("gcname"),
+                  [till](const StatFilter& f) {
+                      return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_zje) "
+                                            "as zje,sum(a.gl_lr) as lr,%1 from jxc_goodslist a,jxc_goodsclass b,"
+                                            "jxc_goods c,jxc_ckxx d where a.ck_sn=d.ck_sn and a.g_sn=c.g_sn and "
+                                            "c.gc_sn=b.gc_sn")
+                                 .arg(QLatin1String(kTillMargin)) +
+                             till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("d")) +
+                             f.classPrefix(QStringLiteral("b.gc_sn")) +
+                             QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn");
+                  },
+                  QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),
+        tabs_);
+    pages_[ClassTab]->KeyEdit()->hide();
+    tabs_->addTab(pages_[ClassTab], QStringLiteral("商品类别销售排行"));
+
+    for (StatPage* p : pages_) {
+        p->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    }
+    lay->addWidget(new QLabel(QStringLiteral("说明：查询显示的总金额不包括优惠金额"), this));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (activating_ || tab == GoodsTab) return;
+        pages_[tab]->Reset();
+        pages_[tab]->ApplyRights();
+        pages_[tab]->Search();
+    });
+    resize(900, 600);
+}
+
+void TF_Posxs_Ph::FormActivate() {
+    activating_ = true;
+    for (StatPage* p : pages_) p->Reset();
+    FillAdminCombo(comSyy, kAllCashiers);
+    comSyy->setCurrentIndex(0);
+    tabs_->setCurrentIndex(GoodsTab);
+    pages_[GoodsTab]->Search();
+    activating_ = false;
+    for (StatPage* p : pages_) p->ApplyRights();
+}
+
+void TF_Posxs_Ph::FormClose() {
+    for (StatPage* p : pages_) p->CloseQueries();
+}

@@ -1,0 +1,180 @@
+// Goods purchase statistics with its one-query search dialog, the document query over the ten
+// kinds with their lines, and the business analysis overview.
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/stat_chart.h"
+#include "common/ui/window_registry.h"
+#include "statistics/business_analysis_form.h"
+#include "statistics/document_query_form.h"
+#include "statistics/inout_report_form.h"
+#include "statistics/purchase_stat_form.h"
+#include "statistics/stat_page.h"
+#include "stat_fixture.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace {
+
+class PurchaseStatTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        ParamHs = QStringLiteral("True");
+        docs = PostStatFixture();
+    }
+    static void period(StatPage* p, const char* from, const char* to) {
+        p->FromEdit()->setDate(QDate::fromString(QLatin1String(from), Qt::ISODate));
+        p->ToEdit()->setDate(QDate::fromString(QLatin1String(to), Qt::ISODate));
+    }
+    StatDocs docs;
+};
+
+TEST_F(PurchaseStatTest, PerGoodsCountsTheEndDayWholeAndTheDialogRestrictsOneQuery) {
+    TF_Spcgtj* form = Form(F_Spcgtj);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    p->SetCurrentView(TF_Spcgtj::SummaryView);
+    p->Search();
+    const QStringList f = {"g_sn", "sl", "zje"};
+    DataGrid* g = p->MasterGrid(TF_Spcgtj::SummaryView);
+    EXPECT_EQ(StatRows(g, f), "A 90.00 180.00|B 50.00 200.00|C 20.00 30.00");
+
+    // A return on the end day with a time is counted.
+    fx::DocOptions s1;
+    s1.party = "S1";
+    fx::postPurchaseReturn("2024-03-15 16:30:00", {{"A", 3, 2}}, s1);
+    p->Search();
+    EXPECT_EQ(StatRows(g, f), "A 87.00 174.00|B 50.00 200.00|C 20.00 30.00");
+
+    // The dialog: a typed supplier text restricts by name, short code or code; one query only.
+    fx::addSupplier("S2", "远方贸易");
+    fx::postPurchase("2024-03-03", {{"C", 1, 1}}, [] {
+        fx::DocOptions o;
+        o.party = "S2";
+        return o;
+    }());
+    ScriptedUi ui;
+    ui.Drive("TF_Spcgtj_Cx", [](QDialog& d) {
+        auto* dlg = static_cast<StatFilterDialog*>(&d);
+        dlg->Partner()->Edit()->setText("远方");
+        Click(&d, "btnOK");
+    });
+    form->btnFindClick();
+    EXPECT_EQ(StatRows(g, f), "C 1.00 1.00");
+    p->Search();
+    EXPECT_EQ(StatRows(g, f), "A 87.00 174.00|B 50.00 200.00|C 21.00 31.00");
+
+    // The class page lists each class of its own, the chart draws them.
+    p->SetCurrentView(TF_Spcgtj::ChartView);
+    p->Search();
+    EXPECT_EQ(p->Chart(TF_Spcgtj::ChartView)->Data().labels, QStringList({"饼干", "糖果", "果汁"}));
+    EXPECT_EQ(p->Chart(TF_Spcgtj::ChartView)->Title(), "分类采购额(2024-03-01至2024-03-15)");
+}
+
+TEST_F(PurchaseStatTest, DocumentQueryListsEachKindWithItsLines) {
+    // A pending sale is not listed.
+    fx::saveSale("2024-03-13", {{"A", 1, 3}});
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    p->Search();
+    DataGrid* g = p->MasterGrid(0);
+    EXPECT_EQ(StatRows(g, {"djh", "zflx"}), docs.cj + " 采购进货单|" + docs.ct + " 采购退货单|" + docs.xs1 +
+                                                " 商品销售单|" + docs.xs2 + " 商品销售单|" + docs.xt + " 顾客退货单");
+    EXPECT_EQ(g->FooterText("djh"), "单据合计：5");
+    g->SetCurrentRow(0);
+    p->LoadDetail();
+    EXPECT_EQ(StatRows(p->DetailGrid(0), {"g_sn", "sl"}), "A 100.00|B 50.00|C 20.00");
+    // The key matches the number.
+    p->KeyEdit()->setText(docs.xt);
+    p->Search();
+    EXPECT_EQ(g->RowCount(), 1);
+}
+
+TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
+    TF_Yyfx* form = Form(F_Yyfx);
+    form->FormActivate();
+    // Activation shows today.
+    EXPECT_EQ(form->tdate1->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(form->Figure("xsds"), "0");
+    form->tdate1->setDate(QDate(2024, 3, 1));
+    form->btnSearch1Click();
+    const std::vector<std::pair<const char*, const char*>> expected = {
+        {"cgds", "1"},       {"cgthds", "1"},       {"cgzsl", "160"},      {"cgzje", "410.00"},
+        {"xsds", "2"},       {"xsthds", "1"},       {"xszsl", "44"},       {"xszje", "175.00"},
+        {"xscb", "116元"},   {"xslr", "59元"},      {"xsmll", "33.71%"}};
+    for (const auto& [field, value] : expected) EXPECT_EQ(form->Figure(field), QString::fromUtf8(value)) << field;
+
+    // A link whose window is not registered does nothing.
+    ClearWindowRegistry();
+    form->OpenLink("TF_Kcdb");
+
+    // Per day: one row a ledger date.
+    form->Tabs()->setCurrentIndex(TF_Yyfx::DayTab);
+    period(form->DayPage(), "2024-03-01", "2024-03-15");
+    form->DayPage()->Search();
+    EXPECT_EQ(StatRows(form->DayPage()->MasterGrid(0), {"gl_kdrq", "cgsl", "xssl", "xslr"}),
+              "2024-03-02 170.00 0.00 0.00|2024-03-05 -10.00 0.00 0.00|2024-03-10 0.00 40.00 50.00|"
+              "2024-03-12 0.00 -5.00 -5.00|2024-03-14 0.00 9.00 14.00");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PurchaseStatTest, OutboundDailyAndMonthlyReportsRestrictByThePartnerShown) {
+    TF_Ckrbyb* form = Form(F_Ckrbyb);
+    form->FormActivate();
+    StatPage* d = form->DailyPage();
+    period(d, "2024-03-01", "2024-03-15");
+    form->btnSearch1Click();
+    DataGrid* g = d->MasterGrid(0);
+    EXPECT_EQ(g->RowCount(), 5);
+    // K1's name typed without picking: its rows.
+    d->Partner()->Edit()->setText("东方超市");
+    form->btnSearch1Click();
+    EXPECT_EQ(StatRows(g, {"ghs_sn", "gl_kdrq", "g_sn", "sl", "zje", "lr"}),
+              "K1 2024-03-12 A -5.00 -15.00 -5.00|K1 2024-03-10 A 30.00 90.00 30.00|"
+              "K1 2024-03-10 B 10.00 60.00 20.00");
+    EXPECT_DOUBLE_EQ(g->FooterSum("sl"), 35);
+    EXPECT_DOUBLE_EQ(g->FooterSum("zje"), 135);
+    EXPECT_EQ(d->DetailGrid(0)->RowCount(), 1);
+    // Emptied: no restriction.
+    d->Partner()->Edit()->clear();
+    form->btnSearch1Click();
+    EXPECT_EQ(g->RowCount(), 5);
+
+    // Monthly: the months 2024-1 to 2024-3, a month typed "3" read "03".
+    form->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
+    StatPage* m = form->MonthlyPage();
+    m->YearFrom()->setValue(2024);
+    m->MonthFrom()->setText("1");
+    m->YearTo()->setValue(2024);
+    m->MonthTo()->setText("3");
+    form->btnSearch2Click();
+    EXPECT_EQ(StatRows(m->MasterGrid(0), {"ghs_sn", "tjrq", "g_sn", "sl"}),
+              "K1 2024-03 A 25.00|K1 2024-03 B 10.00|K2 2024-03 B 5.00|K2 2024-03 C 4.00");
+    EXPECT_EQ(m->DetailGrid(0)->RowCount(), 2);
+    m->MonthFrom()->setText("4");
+    m->MonthTo()->setText("4");
+    form->btnSearch2Click();
+    EXPECT_EQ(m->MasterGrid(0)->RowCount(), 0);
+}
+
+TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
+    TF_Rkrbyb* form = Form(F_Rkrbyb);
+    form->FormActivate();
+    StatPage* d = form->DailyPage();
+    period(d, "2024-03-01", "2024-03-15");
+    form->btnSearch1Click();
+    EXPECT_EQ(StatRows(d->MasterGrid(0), {"gl_kdrq", "g_sn", "sl", "zje"}),
+              "2024-03-05 A -10.00 -20.00|2024-03-02 A 100.00 200.00|2024-03-02 B 50.00 200.00|"
+              "2024-03-02 C 20.00 30.00");
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// Goods sales statistics: the goods page's lines, goods and class summaries under the filter
+// dialog and the class field, the supplier and customer pages with their partner fields and
+// the advanced query, the single-goods analysis and the document view.
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
+#include "common/ui/stat_chart.h"
+#include "statistics/goods_analysis.h"
+#include "statistics/goods_analysis_form.h"
+#include "statistics/sales_stat_form.h"
+#include "statistics/stat_dialogs.h"
+#include "statistics/stat_page.h"
+#include "stat_fixture.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+class SalesStatTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        ParamHs = QStringLiteral("True");
+        docs = PostStatFixture();
+        form = Form(F_Spxstj);
+        form->FormActivate();
+    }
+    StatPage* goods() { return form->GoodsPage(); }
+    void period(StatPage* p, const QString& from, const QString& to) {
+        p->FromEdit()->setDate(QDate::fromString(from, Qt::ISODate));
+        p->ToEdit()->setDate(QDate::fromString(to, Qt::ISODate));
+    }
+    StatDocs docs;
+    TF_Spxstj* form = nullptr;
+};
+
+TEST_F(SalesStatTest, GoodsSummaryDetailAndFilterGiveTheNetFigures) {
+    period(goods(), "2024-03-01", "2024-03-15");
+    goods()->SetCurrentView(TF_Spxstj::SummaryView);
+    goods()->Search();
+    DataGrid* g = goods()->MasterGrid(TF_Spxstj::SummaryView);
+    const QStringList f = {"g_sn", "sl", "zje", "zcb", "lr", "lrl"};
+    EXPECT_EQ(StatRows(g, f), "A 25.00 75.00 50.00 25.00 33.33|B 15.00 90.00 60.00 30.00 33.33|"
+                              "C 4.00 10.00 6.00 4.00 40.00");
+    EXPECT_EQ(g->FooterText("g_sn"), "品种合计：3");
+    EXPECT_DOUBLE_EQ(g->FooterSum("sl"), 44);
+    EXPECT_DOUBLE_EQ(g->FooterSum("zje"), 175);
+    EXPECT_DOUBLE_EQ(g->FooterSum("lr"), 59);
+
+    // "过滤" to the returns only.
+    ScriptedUi ui;
+    ui.Drive("TF_Spxstj_Cx", [](QDialog& d) {
+        Child<QComboBox>(&d, "comDj")->setCurrentIndex(2);
+        Click(&d, "btnOK");
+    });
+    form->btnFilterClick();
+    EXPECT_EQ(StatRows(g, f), "A -5.00 -15.00 -10.00 -5.00 33.33") ;
+    EXPECT_EQ(form->FilterChoice().docKind, "退货单");
+
+    // The dialog's restriction ends when the window closes.
+    form->FormClose();
+    form->FormActivate();
+    period(goods(), "2024-03-01", "2024-03-15");
+    goods()->SetCurrentView(TF_Spxstj::SummaryView);
+    goods()->Search();
+    EXPECT_EQ(g->RowCount(), 3);
+}
+
+TEST_F(SalesStatTest, TheClassSummaryMatchesClassCodesByPrefix) {
+    period(goods(), "2024-03-01", "2024-03-15");
+    goods()->ClassTree()->setCurrentItem(goods()->ClassTree()->FindNodeByCode("1001"));
+    goods()->ClassChosen();
+    EXPECT_EQ(goods()->ClassField()->text(), "食品");
+    goods()->SetCurrentView(TF_Spxstj::ClassView);
+    goods()->Search();
+    EXPECT_EQ(StatRows(goods()->MasterGrid(TF_Spxstj::ClassView), {"gc_sn", "sl", "zje"}),
+              "1001100 25.00 75.00|1001101 15.00 90.00");
+    // The detail list too: no row of class 1100100.
+    goods()->SetCurrentView(TF_Spxstj::DetailView);
+    goods()->Search();
+    EXPECT_EQ(goods()->MasterGrid(TF_Spxstj::DetailView)->RowCount(), 4);
+
+    // The chart page draws the class amounts.
+    goods()->SetCurrentView(TF_Spxstj::ChartView);
+    goods()->Search();
+    StatChart* chart = goods()->Chart(TF_Spxstj::ChartView);
+    EXPECT_EQ(chart->Data().labels, QStringList({"饼干", "糖果"}));
+    EXPECT_EQ(chart->Title(), "分类销售额(2024-03-01至2024-03-15) 统计仓库：所有仓库");
+    goods()->SetChartKind(TF_Spxstj::ChartView, 1);
+    EXPECT_EQ(chart->Kind(), StatChartKind::Pie);
+}
+
+TEST_F(SalesStatTest, SupplierPageComparesBoughtWithSold) {
+    form->SetTab(TF_Spxstj::SupplierTab);
+    StatPage* p = form->SupplierPage();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch2Click();
+    DataGrid* g = p->MasterGrid(0);
+    ASSERT_TRUE(g->Locate("ghs_sn", "S1"));
+    const int r = g->CurrentRow();
+    EXPECT_EQ(g->DisplayText(r, "jhsl"), "160.00");
+    EXPECT_EQ(g->DisplayText(r, "jhje"), "￥410.00");
+    EXPECT_EQ(g->DisplayText(r, "xssl"), "44.00");
+    EXPECT_EQ(g->DisplayText(r, "xsje"), "￥175.00");
+    EXPECT_EQ(g->DisplayText(r, "xswcl"), "27.50");
+    EXPECT_EQ(g->DisplayText(r, "lrl"), "33.71");
+    // Its goods' purchase and sale rows under it: three receipt lines, a return, five sales lines.
+    EXPECT_EQ(p->DetailGrid(0)->RowCount(), 9);
+}
+
+TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
+    form->SetTab(TF_Spxstj::CustomerTab);
+    StatPage* p = form->CustomerPage();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch3Click();
+    const QStringList f = {"ghs_sn", "xssl", "xsje", "xslr", "lrl"};
+    EXPECT_EQ(StatRows(p->MasterGrid(0), f), "K1 35.00 135.00 45.00 33.33|K2 9.00 40.00 14.00 35.00");
+    // Typed, not picked: names, short codes or codes containing the text.
+    p->Partner()->Edit()->setText("西城");
+    emit p->Partner()->Edit()->textEdited("西城");
+    EXPECT_TRUE(p->Partner()->PanelShown());
+    p->Partner()->HidePanel();
+    form->btnSearch3Click();
+    EXPECT_EQ(StatRows(p->MasterGrid(0), f), "K2 9.00 40.00 14.00 35.00");
+    // Picked: its code.
+    p->Partner()->PickCode("K1");
+    EXPECT_EQ(StatRows(p->MasterGrid(0), f), "K1 35.00 135.00 45.00 33.33");
+    EXPECT_EQ(p->DetailGrid(0)->RowCount(), 3);
+    // "全部客户": no restriction.
+    p->Partner()->PickAll();
+    EXPECT_EQ(p->MasterGrid(0)->RowCount(), 2);
+    // The customer type of the advanced query compares codes.
+    ScriptedUi ui;
+    ui.Drive("TF_Spxstj_Kh", [](QDialog& d) {
+        Child<CodedCombo>(&d, "comLx")->SelectCode("1003");
+        Click(&d, "btnOK");
+    });
+    form->btnAdvKhClick();
+    EXPECT_EQ(p->MasterGrid(0)->RowCount(), 0);
+}
+
+TEST_F(SalesStatTest, SingleGoodsAnalysisOfTheOperator) {
+    BuildGoodsAnalysis("A");
+    auto row = [](int item) {
+        QStringList v;
+        for (const char* c : {"ts_dj", "ts_sl", "ts_zje"})
+            v << QString::number(fx::num(QStringLiteral("select %1 from jxc_tempspxf where ts_dzl=? and a_name=?")
+                                             .arg(QLatin1String(c)),
+                                         {item, CurOperatorName}));
+        return v.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(row(5), "25 25 0");
+    EXPECT_EQ(row(6), "75 75 0");
+    EXPECT_EQ(row(1), "44 44 0");
+    EXPECT_EQ(row(2), "175 175 0");
+    EXPECT_EQ(row(7), "56.82 56.82 0");
+    EXPECT_EQ(row(8), "42.86 42.86 0");
+    EXPECT_EQ(row(9), "100 100 0");
+    EXPECT_EQ(row(13), "50 50 0");
+    EXPECT_EQ(row(11), "25 25 0");
+    EXPECT_EQ(row(12), "33.33 33.33 0");
+    // Another operator's rows stay.
+    InsertRow("jxc_tempspxf", {{"ts_dzl", 5}, {"a_name", "别人"}, {"ts_dj", 9}});
+    BuildGoodsAnalysis("A");
+    EXPECT_EQ(fx::num("select count(*) from jxc_tempspxf where a_name='别人'"), 1);
+    EXPECT_EQ(fx::num("select count(*) from jxc_tempspxf where a_name=?", {CurOperatorName}), 13);
+
+    // A goods never stocked costs its preset price.
+    statGoods("D", "新品", "1000", 0, 0);
+    Db().exec("update jxc_goods set g_cbj=1 where g_sn='D'");
+    InsertRow("jxc_lsxsd", {{"gl_djh", "XS2403150001"}, {"ls_xsrq", "2024-03-15"}});
+    InsertRow("jxc_lsxssp", {{"gl_djh", "XS2403150001"}, {"g_sn", "D"}, {"ls_sl", 2}, {"ls_zje", 5}});
+    BuildGoodsAnalysis("D");
+    EXPECT_EQ(row(13), "2 2 2");
+    EXPECT_EQ(row(11), "3 3 3");
+
+    // From the goods summary: the window shows the goods' rows, its close removes them.
+    period(goods(), "2024-03-01", "2024-03-15");
+    goods()->SetCurrentView(TF_Spxstj::SummaryView);
+    goods()->Search();
+    goods()->MasterGrid(TF_Spxstj::SummaryView)->Locate("g_sn", "B");
+    ScriptedUi ui;
+    ui.Drive("TF_Spxstj_Fx", [](QDialog& d) {
+        auto& fx = static_cast<TF_Spxstj_Fx&>(d);
+        EXPECT_EQ(fx.spmc->text(), "水果糖");
+        EXPECT_EQ(fx.gridTjfx->RowCount(), 9);
+        fx.rbMonthClick();
+        SetText(&d, "yue1", "3");
+        SetText(&d, "yue2", "3");
+        fx.btnMonthSearchClick();
+        EXPECT_EQ(fx.chart->Data().labels, QStringList({"2024-03"}));
+        EXPECT_EQ(fx.chart->Data().values, QVector<double>({15}));
+    });
+    form->btnFxClick();
+    EXPECT_EQ(fx::num("select count(*) from jxc_tempspxf where a_name=?", {CurOperatorName}), 0);
+}
+
+}  // namespace
