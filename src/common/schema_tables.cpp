@@ -574,6 +574,7 @@ std::vector<TableDef> buildDefs() {
                         {"t_scrq", "varchar (16)"}},
             .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"},
                         {"gl_djh"},
+                        {"gl_kdrq"},
                         {"gl_flag", "gl_kdrq"},
                         {"gl_flag", "gl_chkrq"},
                         {"ghs_sn", "gl_kdrq"}},

@@ -58,7 +58,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     lay->setContentsMargins(0, 0, 0, 0);
 
     filterRow_ = new QHBoxLayout;
-    filterRow_->addWidget(new QLabel(options_.periodCaption, this));
+    auto* periodLabel = new QLabel(options_.periodCaption, this);
+    filterRow_->addWidget(periodLabel);
     from_ = newDateEdit(this, options_.fromName);
     to_ = newDateEdit(this, options_.toName);
     filterRow_->addWidget(from_);
@@ -78,6 +79,10 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
                 Search();
             });
         }
+    }
+    if (!options_.period) {
+        for (QWidget* w : std::initializer_list<QWidget*>{periodLabel, from_, to_, btnPeriod_}) w->hide();
+        filterRow_->itemAt(filterRow_->indexOf(to_) - 1)->widget()->hide();  // "至"
     }
     if (!options_.dateBases.isEmpty()) {
         dateBasis_ = new QComboBox(this);

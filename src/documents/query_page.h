@@ -110,6 +110,8 @@ struct QueryPageOptions {
     PeriodPreset initialPeriod = PeriodPreset::ThisMonth;
     // "所有时间" from this day to today (null: 2000-01-01 to 9999-12-31).
     QDate allTimeFrom;
+    // Lists of the stock as it stands have no period: its boxes are left out.
+    bool period = true;
     // The date-basis choice ("开单日期", "审核日期"); none when empty.
     QStringList dateBases;
     QString dateBasisName = QStringLiteral("comDateKind");

@@ -2,9 +2,14 @@
 
 #include "common/ui/modi_date_form.h"
 #include "common/ui/window_registry.h"
+#include "inventory/jxc_statistics_form.h"
 #include "inventory/loss_overflow_form.h"
+#include "inventory/opening_stock_form.h"
+#include "inventory/stock_alarm_forms.h"
 #include "inventory/stock_line_dialogs.h"
 #include "inventory/stock_query_filter.h"
+#include "inventory/stock_query_form.h"
+#include "inventory/stock_repair_forms.h"
 #include "inventory/transfer_form.h"
 #include "inventory/transfer_import_form.h"
 
@@ -19,4 +24,11 @@ void RegisterInventoryWindows() {
     RegisterWindow(QStringLiteral("TF_Bsby_Sele"), [] { return Form(F_Bsby_Sele); });
     RegisterWindow(QStringLiteral("TF_Bsby_Cx"), [] { return Form(F_Bsby_Cx); });
     RegisterWindow(QStringLiteral("TF_ModiDate"), [] { return Form(F_ModiDate); });
+    RegisterWindow(QStringLiteral("TF_Kccx"), [] { return Form(F_Kccx); });
+    RegisterWindow(QStringLiteral("TF_Kcbj"), [] { return Form(F_Kcbj); });
+    RegisterWindow(QStringLiteral("TF_Bzqcx"), [] { return Form(F_Bzqcx); });
+    RegisterWindow(QStringLiteral("TF_Kccb"), [] { return Form(F_Kccb); });
+    RegisterWindow(QStringLiteral("TF_Jxctj"), [] { return Form(F_Jxctj); });
+    RegisterWindow(QStringLiteral("TF_Spjjxg"), [] { return Form(F_Spjjxg); });
+    RegisterWindow(QStringLiteral("TF_Qcjz"), [] { return Form(F_Qcjz); });
 }

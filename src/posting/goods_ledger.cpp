@@ -75,7 +75,7 @@ bool sameValue(const QVariant& stored, double value) {
 }
 
 void walkGoods(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
-               qint64 excludeId, bool setWarehouseCost) {
+               qint64 excludeId, bool setWarehouseCost, bool zeroStart = false) {
     db::Database& d = Db();
     db::Transaction tx(d);
     const GoodsWalkDecimals decimals = GoodsWalkDecimals::current();
@@ -109,7 +109,7 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
     // posted, kept by every walk since. The goods' g_pjjj of today would revalue stock sold
     // ahead of any purchase whenever a purchase elsewhere moves it, and a walk from the first
     // row would then disagree with the walks that went before.
-    if (!found) {
+    if (!found && !zeroStart) {
         const QVariant first = rows.empty() ? QVariant() : rows.front().stored[2];
         b.avg =
             first.isValid() && !first.isNull()
@@ -184,8 +184,8 @@ void RecalcGoodsLedger(qint64 rowId, bool exclude) {
 }
 
 void RecalcGoodsLedgerFrom(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
-                           bool setWarehouseCost) {
-    walkGoods(goods, warehouse, date, id, 0, setWarehouseCost);
+                           bool setWarehouseCost, bool zeroStart) {
+    walkGoods(goods, warehouse, date, id, 0, setWarehouseCost, zeroStart);
 }
 
 double GetAvgCost(const QString& goods, const QString& warehouse, const QString& date) {

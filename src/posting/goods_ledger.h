@@ -39,9 +39,11 @@ void RecalcGoodsLedger(qint64 rowId, bool exclude = false);
 // Recomputes the ledger of a goods item and warehouse from the position (date, id) on,
 // starting from the last row before it; id 0 means the start of the date. Rows before the
 // position keep their values. setWarehouseCost writes the final average into kc_cbj, as
-// does a walk that passed a priced row (unless ParamCs009).
+// does a walk that passed a priced row (unless ParamCs009). zeroStart opens a ledger that
+// has no row before the position at no stock and average 0 (the repair's walk), instead
+// of the average its first row holds.
 void RecalcGoodsLedgerFrom(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
-                           bool setWarehouseCost);
+                           bool setWarehouseCost, bool zeroStart = false);
 
 // The cost of the goods in the warehouse at a date, rounded to AmountDecimals: the average
 // of the ledger's last row on or before the date (else of the first row after it), else

@@ -1,0 +1,559 @@
+#include "inventory/stock_query_form.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/rights_log.h"
+#include "common/text_format.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/messages.h"
+#include "documents/query_page.h"
+#include "inventory/jxc_statistics_form.h"
+#include "inventory/stock_lists.h"
+#include "inventory/stock_repair.h"
+#include "inventory/stock_repair_forms.h"
+#include "platform/db/query.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+TF_Kccx* F_Kccx = nullptr;
+TF_Kccx_Cx* F_Kccx_Cx = nullptr;
+TF_Kccx_Pc* F_Kccx_Pc = nullptr;
+
+namespace {
+
+CodedCombo* stockClassBox(QWidget* parent, const QString& name) {
+    auto* c = new CodedCombo(parent);
+    c->setObjectName(name);
+    c->setMinimumWidth(110);
+    return c;
+}
+
+// The classes by their tree keys; the root "所有类别" carries the empty code, which matches every class.
+void fillStockClassBox(CodedCombo* c) {
+    FillCodedCombo(c, QStringLiteral("jxc_goodsclass"), QStringLiteral("gc_name"), QString(), QStringLiteral("gc_key"),
+                   QStringLiteral("gc_sn"));
+    c->setCurrentIndex(0);
+}
+
+QString stockClassCode(const CodedCombo* c) {
+    return c->currentIndex() < 0 ? QString() : c->CurrentCode();
+}
+
+QMap<QString, std::function<QPair<QString, QString>()>>& batchViewSources() {
+    static QMap<QString, std::function<QPair<QString, QString>()>> sources;
+    return sources;
+}
+
+// The filter dialog's choice, applied once by page 1's next query.
+struct StockFindChoice {
+    QString supplier;
+    QString op;
+    double value = 0;
+};
+StockFindChoice& stockFindChoice() {
+    static StockFindChoice c;
+    return c;
+}
+
+}  // namespace
+
+void SetBatchViewWarehouseSource(const QString& callerTag, std::function<QPair<QString, QString>()> source) {
+    batchViewSources()[callerTag] = std::move(source);
+}
+
+TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前库存查询")) {
+    resize(1100, 640);
+    auto* lay = new QVBoxLayout(this);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    lay->addWidget(cxPage);
+
+    // ---- page 1
+    QueryPageOptions o1;
+    o1.period = false;
+    o1.fromName = QStringLiteral("tdateP1");
+    o1.toName = QStringLiteral("tdateP2");
+    o1.warehouseName = QStringLiteral("comCk");
+    o1.warehouseCaption = QStringLiteral("当前仓库：");
+    o1.keyName = QStringLiteral("tkey");
+    o1.keyCaption = QStringLiteral("商品信息：");
+    o1.searchOnComboChange = true;
+    QueryView v1;
+    v1.name = QStringLiteral("pnlKccx1");
+    v1.master = {QStringLiteral("cxGrid1"),
+                 QStringLiteral("Q_Kccx1"),
+                 {{"g_sn", "商品编号", 90},
+                  {"g_name", "商品名称", 150},
+                  {"gc_name", "商品类别", 80},
+                  {"dw_name", "单位", 45},
+                  {"gg_name", "规格型号", 80},
+                  {"color_name", "颜色", 50},
+                  {"kcsl", "当前库存", 75, QueryColumnKind::Qty, true},
+                  {"xssl", "销售总数", 75, QueryColumnKind::Qty, true},
+                  {"kczsl", "帐面库存", 75, QueryColumnKind::Qty, true},
+                  {"g_scjj", "上次进价", 75, QueryColumnKind::Amount},
+                  {"cbjj", "成本均价", 75, QueryColumnKind::Amount},
+                  {"kczje", "库存总值", 90, QueryColumnKind::Amount, true},
+                  {"g_sj", "预设售价", 75, QueryColumnKind::Amount},
+                  {"xszje", "售价总值", 90, QueryColumnKind::Amount, true}},
+                 QStringLiteral("g_sn")};
+    v1.statement = [this](const QueryFilter& f) {
+        StockListFilter s;
+        s.warehouse = f.warehouse;
+        s.classCode = stockClassCode(tsplb);
+        s.key = f.key;
+        s.hideZero = chk0->isChecked();
+        s.showDisabled = chkJy->isChecked();
+        if (FormParam6 == QLatin1String("1")) {
+            s.supplier = stockFindChoice().supplier;
+            // A supplier typed but not chosen has no code: nothing matches it.
+            if (s.supplier.isEmpty() && !CurGhsSn.isEmpty()) s.supplier = CurGhsSn;
+            s.stockOperator = stockFindChoice().op;
+            s.stockValue = stockFindChoice().value;
+            FormParam6.clear();
+        }
+        return CurrentStockSql(s);
+    };
+    v1.masterDoubleClicked = [this] { btnMxClick(); };
+    v1.exportCaption = QStringLiteral("导出");
+    v1.print.title = QStringLiteral("库存商品列表");
+    v1.print.columns = {{"商品编号", "g_sn", 25}, {"商品名称", "g_name", 45},   {"单位", "dw_name", 12},
+                        {"规格型号", "gg_name", 25}, {"当前库存", "kcsl", 22, 2}, {"成本均价", "cbjj", 22},
+                        {"库存总值", "kczje", 25, 2}};
+    v1.print.countRows = true;
+    std::vector<QueryView> views1;
+    views1.push_back(std::move(v1));
+    pages_[0] = new QueryPage(o1, std::move(views1), this);
+    tsplb = stockClassBox(this, QStringLiteral("tsplb"));
+    pages_[0]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
+    pages_[0]->AddFilter(tsplb);
+    chk0 = new QCheckBox(QStringLiteral("不显示库存为零的商品"), this);
+    chk0->setObjectName(QStringLiteral("chk0"));
+    chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), this);
+    chkJy->setObjectName(QStringLiteral("chkJy"));
+    pages_[0]->AddFilter(chk0);
+    pages_[0]->AddFilter(chkJy);
+    connect(chk0, &QCheckBox::clicked, this, [this] { btnSearch1Click(); });
+    connect(chkJy, &QCheckBox::clicked, this, [this] { btnSearch1Click(); });
+    connect(tsplb, &QComboBox::activated, this, [this] { btnSearch1Click(); });
+    pages_[0]->AddCommand(QStringLiteral("btnAll"), QStringLiteral("全部"), [this] { btnAllClick(); });
+    pages_[0]->AddCommand(QStringLiteral("btnFind"), QStringLiteral("查找"), [this] { btnFindClick(); });
+    btnMx = pages_[0]->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
+    pages_[0]->AddCommand(QStringLiteral("btnPc"), QStringLiteral("库存批次"), [this] { btnPcClick(); });
+    btnHd = pages_[0]->AddCommand(QStringLiteral("btnHd"), QStringLiteral("库存核对"), [this] { btnHdClick(); });
+    btnJj = pages_[0]->AddCommand(QStringLiteral("btnJj"), QStringLiteral("修改均价"), [this] { btnJjClick(); });
+    pages_[0]->AddCommand(QStringLiteral("btnExit1"), QStringLiteral("退出"), [this] { close(); });
+    cxPage->addTab(pages_[0], QStringLiteral("库存变动情况"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    N_Jj = PopupMenu1->addAction(QStringLiteral("修改成本均价(&W)"), this, [this] { btnJjClick(); });
+    PopupMenu1->addAction(QStringLiteral("查看该商品变动情况(&X)"), this, [this] { btnMxClick(); });
+    PopupMenu1->addAction(QStringLiteral("复制商品名称(&Y)"), this,
+                          [this] { QApplication::clipboard()->setText(Grid(0)->CurrentText(QStringLiteral("g_name"))); });
+    PopupMenu1->addAction(QStringLiteral("复制商品编号(&Z)"), this,
+                          [this] { QApplication::clipboard()->setText(Grid(0)->CurrentText(QStringLiteral("g_sn"))); });
+    PopupMenu1->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] {
+        if (Grid(0)->RowCount() > 0) Grid(0)->ExportToExcel();
+    });
+    Grid(0)->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Grid(0), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(Grid(0)->mapToGlobal(p)); });
+    Grid(0)->SetRedRows([this](int row) {
+        return Grid(0)->Text(row, QStringLiteral("kcsl")).toDouble() < Grid(0)->Text(row, QStringLiteral("g_zdkc")).toDouble();
+    });
+
+    // ---- page 2
+    QueryPageOptions o2;
+    o2.period = false;
+    o2.fromName = QStringLiteral("tdateP3");
+    o2.toName = QStringLiteral("tdateP4");
+    o2.warehouseName = QStringLiteral("comCk2");
+    o2.warehouseCaption = QStringLiteral("当前仓库：");
+    o2.keyName = QStringLiteral("tName");
+    o2.keyCaption = QStringLiteral("商品信息：");
+    o2.searchOnComboChange = true;
+    QueryView v2;
+    v2.name = QStringLiteral("pnlKccx2");
+    v2.master = {QStringLiteral("cxGrid2"),
+                 QStringLiteral("Q_Tkc"),
+                 {{"g_sn", "商品编号", 90},
+                  {"g_name", "商品名称", 150},
+                  {"gc_name", "商品类别", 80},
+                  {"dw_name", "单位", 45},
+                  {"gg_name", "商品规格", 80},
+                  {"g_sccs", "生产厂商", 100},
+                  {"t_scrq", "生产日期", 85},
+                  {"t_sl", "库存数量", 75, QueryColumnKind::Qty, true},
+                  {"kc_cbj", "单价", 75, QueryColumnKind::Amount},
+                  {"zje", "总值", 90, QueryColumnKind::Amount, true},
+                  {"ck_name", "所在仓库", 90},
+                  {"g_bz", "备注", 120}},
+                 QStringLiteral("g_sn")};
+    v2.statement = [this](const QueryFilter& f) {
+        StockListFilter s;
+        s.warehouse = f.warehouse;
+        s.classCode = stockClassCode(tsplb2);
+        s.key = f.key;
+        return StockBatchSql(s);
+    };
+    v2.print.title = QStringLiteral("库存商品明细表");
+    v2.print.columns = {{"商品编号", "g_sn", 22}, {"商品名称", "g_name", 40}, {"库存数量", "t_sl", 20, 2},
+                        {"商品类别", "gc_name", 20}, {"保质期", "g_bzq", 14},  {"生产日期", "t_scrq", 22},
+                        {"单位", "dw_name", 12},     {"商品规格", "gg_name", 20}, {"生产厂商", "g_sccs", 25},
+                        {"所在仓库", "ck_name", 22}};
+    v2.print.landscape = true;
+    std::vector<QueryView> views2;
+    views2.push_back(std::move(v2));
+    pages_[1] = new QueryPage(o2, std::move(views2), this);
+    tsplb2 = stockClassBox(this, QStringLiteral("tsplb2"));
+    pages_[1]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
+    pages_[1]->AddFilter(tsplb2);
+    connect(tsplb2, &QComboBox::activated, this, [this] { btnSearch2Click(); });
+    pages_[1]->AddCommand(QStringLiteral("btnDelZero"), QStringLiteral("删除库存为0 的数据"), [this] { btnDelZeroClick(); });
+    btnDphd = pages_[1]->AddCommand(QStringLiteral("btnDphd"), QStringLiteral("单品核对"), [this] { btnDphdClick(); });
+    pages_[1]->AddCommand(QStringLiteral("btnExit2"), QStringLiteral("退出"), [this] { close(); });
+    cxPage->addTab(pages_[1], QStringLiteral("商品变动情况"));
+
+    // ---- page 3
+    QueryPageOptions o3;
+    o3.period = false;
+    o3.fromName = QStringLiteral("tdateP5");
+    o3.toName = QStringLiteral("tdateP6");
+    o3.keyName = QStringLiteral("tName3");
+    o3.keyCaption = QStringLiteral("商品信息：");
+    QueryView v3;
+    v3.name = QStringLiteral("pnlKccx3");
+    v3.master = {QStringLiteral("cxGrid3"),
+                 QStringLiteral("Q_Kccx2"),
+                 {{"g_sn", "商品编号", 90},
+                  {"g_name", "商品名称", 150},
+                  {"gc_name", "商品类别", 80},
+                  {"dw_name", "单位", 45},
+                  {"gg_name", "规格型号", 80},
+                  {"color_name", "颜色", 50},
+                  {"gl_pjjj", "商品均价", 80, QueryColumnKind::Amount},
+                  {"gl_kc", "库存数量", 80, QueryColumnKind::Qty, true},
+                  {"gl_kczje", "库存总值", 90, QueryColumnKind::Amount, true}},
+                 QStringLiteral("g_sn")};
+    v3.statement = [this](const QueryFilter& f) {
+        StockListFilter s;
+        s.warehouse = comCk3->currentIndex() < 0 ? QStringLiteral("-1") : comCk3->CurrentCode();
+        s.classCode = stockClassCode(tsplb3);
+        s.key = f.key;
+        return StockAtDateSql(s, tdate1->date());
+    };
+    std::vector<QueryView> views3;
+    views3.push_back(std::move(v3));
+    pages_[2] = new QueryPage(o3, std::move(views3), this);
+    tdate1 = new QDateEdit(this);
+    tdate1->setObjectName(QStringLiteral("tdate1"));
+    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate1->setCalendarPopup(true);
+    comCk3 = new CodedCombo(this);
+    comCk3->setObjectName(QStringLiteral("comCk3"));
+    comCk3->setMinimumWidth(110);
+    tsplb3 = stockClassBox(this, QStringLiteral("tsplb3"));
+    pages_[2]->AddFilter(new QLabel(QStringLiteral("截止时间："), this));
+    pages_[2]->AddFilter(tdate1);
+    pages_[2]->AddFilter(new QLabel(QStringLiteral("当前仓库："), this));
+    pages_[2]->AddFilter(comCk3);
+    pages_[2]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
+    pages_[2]->AddFilter(tsplb3);
+    connect(comCk3, &QComboBox::currentIndexChanged, this, [this] {
+        if (!activating_) btnSearch3Click();
+    });
+    connect(tsplb3, &QComboBox::activated, this, [this] { btnSearch3Click(); });
+    pages_[2]->PrintButton()->hide();
+    pages_[2]->AddCommand(QStringLiteral("btnExit3"), QStringLiteral("退出"), [this] { close(); });
+    cxPage->addTab(pages_[2], QStringLiteral("历史库存查询"));
+    connect(cxPage, &QTabWidget::currentChanged, this, &TF_Kccx::pageChanged);
+}
+
+db::Query& TF_Kccx::List(int page) {
+    return pages_[page]->MasterQuery(0);
+}
+
+DataGrid* TF_Kccx::Grid(int page) const {
+    return pages_[page]->MasterGrid(0);
+}
+
+void TF_Kccx::FormActivate() {
+    activating_ = true;
+    FormParam6.clear();
+    cxPage->setCurrentIndex(0);
+    for (QueryPage* p : pages_) p->Reset();
+    for (CodedCombo* c : {tsplb, tsplb2, tsplb3}) fillStockClassBox(c);
+    // Page 3 always names one warehouse.
+    if (OperatorWarehouseRuleApplies())
+        FillWarehouseCombo(comCk3, true);
+    else
+        FillCodedCombo(comCk3, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
+                       QStringLiteral("ck_sn"));
+    comCk3->setCurrentIndex(0);
+    btnHd->setEnabled(HasRight(QStringLiteral("kcgl"), 17));
+    btnJj->setEnabled(HasRight(QStringLiteral("kcgl"), 18));
+    N_Jj->setEnabled(btnJj->isEnabled());
+    btnDphd->setEnabled(CurRoleSn == QLatin1String("100001"));
+    btnMx->setEnabled(HasRight(QStringLiteral("tjgl"), 13));
+    tdate1->setDate(Today());
+    DataGrid* g1 = Grid(0);
+    for (const char* f : {"g_scjj", "cbjj", "kczje"}) g1->SetColumnVisible(QLatin1String(f), RightShowCost);
+    for (const char* f : {"g_sj", "xszje"}) g1->SetColumnVisible(QLatin1String(f), RightShowSalePrice);
+    g1->SetColumnVisible(QStringLiteral("kczsl"), BookStockInUse());
+    for (const char* f : {"gl_pjjj", "gl_kczje"}) Grid(2)->SetColumnVisible(QLatin1String(f), RightShowCost);
+    for (const char* f : {"kc_cbj", "zje"}) Grid(1)->SetColumnVisible(QLatin1String(f), RightShowCost);
+    FormFlag2 = RightShowCost && RightShowSalePrice;
+    pages_[0]->PrintButton()->setEnabled(RightShowCost && RightShowSalePrice);
+    pages_[1]->PrintButton()->setEnabled(RightShowCost);
+    btnSearch1Click();
+    activating_ = false;
+}
+
+void TF_Kccx::FormClose() {
+    pages_[0]->CloseQueries();
+    pages_[2]->CloseQueries();
+}
+
+void TF_Kccx::btnSearch1Click() {
+    pages_[0]->Search();
+}
+
+void TF_Kccx::btnSearch2Click() {
+    pages_[1]->Search();
+}
+
+void TF_Kccx::btnSearch3Click() {
+    pages_[2]->Search();
+}
+
+void TF_Kccx::pageChanged(int page) {
+    if (activating_) return;
+    if (page == 1) {
+        pages_[1]->KeyEdit()->clear();
+        btnSearch2Click();
+    } else if (page == 2) {
+        pages_[2]->KeyEdit()->clear();
+        btnSearch3Click();
+    }
+}
+
+void TF_Kccx::btnAllClick() {
+    activating_ = true;
+    for (QueryPage* p : {pages_[0], pages_[1]}) {
+        const QSignalBlocker block(p->WarehouseBox());
+        p->WarehouseBox()->setCurrentIndex(0);
+        p->KeyEdit()->clear();
+    }
+    tsplb->setCurrentIndex(0);
+    btnHd->setEnabled(HasRight(QStringLiteral("kcgl"), 17));
+    btnSearch1Click();
+    activating_ = false;
+}
+
+void TF_Kccx::btnFindClick() {
+    FormParam6.clear();
+    TF_Kccx_Cx* f = Form(F_Kccx_Cx);
+    ShowModalForm(f);
+    if (FormParam6 != QLatin1String("1")) return;
+    {
+        const QSignalBlocker block(pages_[0]->WarehouseBox());
+        pages_[0]->WarehouseBox()->setCurrentIndex(f->comCk->currentIndex());
+    }
+    btnSearch1Click();
+}
+
+void TF_Kccx::btnMxClick() {
+    if (!btnMx->isEnabled() || Grid(0)->RowCount() == 0 || Grid(0)->CurrentRow() < 0) return;
+    FormParam3 = Grid(0)->CurrentText(QStringLiteral("g_sn"));
+    TF_Jxctj* f = Form(F_Jxctj);
+    f->setWindowTitle(QStringLiteral("商品库存明细表(") + Grid(0)->CurrentText(QStringLiteral("g_name")) +
+                      QLatin1Char(')'));
+    ShowModalForm(f);
+    FormParam3.clear();
+}
+
+void TF_Kccx::btnPcClick() {
+    SelectedKey.clear();
+    CallerTag = QStringLiteral("kccx");
+    if (Grid(0)->RowCount() > 0 && Grid(0)->CurrentRow() >= 0) {
+        SelectedKey = Grid(0)->CurrentText(QStringLiteral("g_sn"));
+        ShowModalForm(Form(F_Kccx_Pc));
+    }
+    SelectedKey.clear();
+    CallerTag.clear();
+}
+
+void TF_Kccx::btnHdClick() {
+    ShowModalForm(Form(F_kccx_Hd));
+}
+
+void TF_Kccx::btnJjClick() {
+    if (!btnJj->isEnabled() || Grid(0)->RowCount() == 0 || Grid(0)->CurrentRow() < 0) return;
+    const QString goods = Grid(0)->CurrentText(QStringLiteral("g_sn"));
+    TF_Kccx_Jj* f = Form(F_Kccx_Jj);
+    CodedCombo* wh = pages_[0]->WarehouseBox();
+    f->Fill(goods, Grid(0)->CurrentText(QStringLiteral("g_name")), wh->currentText(),
+            wh->currentIndex() < 0 ? QStringLiteral("-1") : wh->CurrentCode(),
+            Grid(0)->Text(Grid(0)->CurrentRow(), QStringLiteral("cbjj")).toDouble());
+    ShowModalForm(f);
+    btnSearch1Click();
+    Grid(0)->Locate(QStringLiteral("g_sn"), goods);
+}
+
+void TF_Kccx::btnDelZeroClick() {
+    if (Grid(1)->RowCount() == 0) return;
+    if (!MsgAsk(QStringLiteral("您的操作将删除库存数量等于零的信息，\r\n\r\n并且不可恢复。是否继续？"))) return;
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("delete from jxc_tkc where t_sl=0"));
+    tx.commit();
+    btnSearch2Click();
+}
+
+void TF_Kccx::btnDphdClick() {
+    if (!btnDphd->isEnabled() || Grid(1)->RowCount() == 0 || Grid(1)->CurrentRow() < 0) return;
+    ShowModalForm(Form(F_Kccx_Dphd));
+}
+
+// ---- the filter dialog
+
+TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral("查找")) {
+    auto* lay = new QGridLayout(this);
+    tGhs = new CodedCombo(this);
+    tGhs->setObjectName(QStringLiteral("tGhs"));
+    tGhs->setMinimumWidth(200);
+    comCk = new CodedCombo(this);
+    comCk->setObjectName(QStringLiteral("comCk"));
+    comKc = new QComboBox(this);
+    comKc->setObjectName(QStringLiteral("comKc"));
+    comKc->addItems({QString(), "=", ">=", "<=", "<>", ">", "<"});
+    tkc = new QLineEdit(this);
+    tkc->setObjectName(QStringLiteral("tkc"));
+    tkc->setValidator(new QIntValidator(tkc));
+    lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0);
+    lay->addWidget(tGhs, 0, 1, 1, 2);
+    lay->addWidget(new QLabel(QStringLiteral("仓库："), this), 1, 0);
+    lay->addWidget(comCk, 1, 1, 1, 2);
+    lay->addWidget(new QLabel(QStringLiteral("库存数量："), this), 2, 0);
+    lay->addWidget(comKc, 2, 1);
+    lay->addWidget(tkc, 2, 2);
+    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(btnOK);
+    row->addWidget(btnExit);
+    lay->addLayout(row, 3, 0, 1, 3);
+    BindKey(Qt::Key_F5, btnOK);
+    connect(btnOK, &QPushButton::clicked, this, &TF_Kccx_Cx::btnOKClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Kccx_Cx::FormActivate() {
+    CurGhsSn.clear();
+    FillCodedComboWhere2(tGhs, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QString(),
+                         QStringLiteral("where ghs_forbid=0"), QStringLiteral("id"), QStringLiteral("ghs_sn"));
+    tGhs->setCurrentIndex(0);
+    FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
+    comKc->setCurrentIndex(0);
+    tkc->clear();
+}
+
+void TF_Kccx_Cx::btnOKClick() {
+    StockFindChoice& c = stockFindChoice();
+    c.supplier = tGhs->currentIndex() > 0 ? tGhs->CurrentCode() : QString();
+    CurGhsSn = c.supplier;
+    c.op = tkc->text().trimmed().isEmpty() ? QString() : comKc->currentText();
+    c.value = tkc->text().trimmed().toDouble();
+    FormParam6 = QStringLiteral("1");
+    accept();
+}
+
+// ---- the batch view
+
+TF_Kccx_Pc::TF_Kccx_Pc() : FormBase(QStringLiteral("TF_Kccx_Pc"), QStringLiteral("商品批次信息")) {
+    resize(640, 420);
+    auto* lay = new QVBoxLayout(this);
+    auto* facts = new QGridLayout;
+    auto label = [this](const QString& name) {
+        auto* l = new QLabel(this);
+        l->setObjectName(name);
+        return l;
+    };
+    gsn = label(QStringLiteral("gsn"));
+    gname = label(QStringLiteral("gname"));
+    gdw = label(QStringLiteral("gdw"));
+    ggg = label(QStringLiteral("ggg"));
+    ckname = label(QStringLiteral("ckname"));
+    const std::pair<const char*, QLabel*> rows[] = {
+        {"商品编号：", gsn}, {"商品名称：", gname}, {"单位：", gdw}, {"商品规格：", ggg}, {"所在仓库：", ckname}};
+    int i = 0;
+    for (const auto& [caption, l] : rows) {
+        facts->addWidget(new QLabel(QString::fromUtf8(caption), this), i / 3, (i % 3) * 2);
+        facts->addWidget(l, i / 3, (i % 3) * 2 + 1);
+        ++i;
+    }
+    lay->addLayout(facts);
+    Q_Tkcpc = new db::Query(&Db(), QStringLiteral("Q_Tkcpc"));
+    cxGrid1 = new DataGrid(this);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    cxGrid1->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 150);
+    cxGrid1->AddColumn(QStringLiteral("t_jhrq"), QStringLiteral("进货日期"), 90);
+    cxGrid1->AddColumn(QStringLiteral("t_sl"), QStringLiteral("库存数量"), 80);
+    cxGrid1->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90);
+    cxGrid1->SetQuery(Q_Tkcpc);
+    lay->addWidget(cxGrid1, 1);
+    auto* exit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(exit);
+    lay->addLayout(row);
+}
+
+void TF_Kccx_Pc::FormActivate() {
+    db::Statement st(Db(), QStringLiteral("select g_sn,g_name,dw_name,gg_name from jxc_goods where g_sn=?1"));
+    st.bind(1, SelectedKey);
+    if (st.step()) {
+        gsn->setText(db::ValueToText(st.value(0)));
+        gname->setText(db::ValueToText(st.value(1)));
+        gdw->setText(db::ValueToText(st.value(2)));
+        ggg->setText(db::ValueToText(st.value(3)));
+    }
+    QPair<QString, QString> wh{QStringLiteral("所有仓库"), QStringLiteral("-1")};
+    if (CallerTag == QLatin1String("kccx") && F_Kccx) {
+        CodedCombo* c = F_Kccx->Page(0)->WarehouseBox();
+        wh = {c->currentText(), c->currentIndex() < 0 ? QStringLiteral("-1") : c->CurrentCode()};
+    } else if (batchViewSources().contains(CallerTag)) {
+        wh = batchViewSources()[CallerTag]();
+    }
+    ckname->setText(wh.first);
+    OpenQuery(*Q_Tkcpc, GoodsBatchesSql(SelectedKey, wh.second));
+    cxGrid1->ClearFooter();
+    cxGrid1->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    SetQtyColumnFormat(cxGrid1, QStringLiteral("t_sl"));
+    SetQtySummaryFormat(cxGrid1, QStringLiteral("t_sl"));
+}
+
+void TF_Kccx_Pc::FormClose() {
+    Q_Tkcpc->Close();
+}

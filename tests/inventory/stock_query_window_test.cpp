@@ -1,0 +1,297 @@
+// The stock query windows: current stock on three pages, the stock check with its repairs,
+// the statistics in both views, the alarm, the monthly cost, the shelf life, the opening
+// stock and the average cost list, each on a fresh database.
+#include "stock_window_fixture.h"
+
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "documents/query_page.h"
+#include "inventory/jxc_statistics_form.h"
+#include "inventory/opening_stock_form.h"
+#include "inventory/stock_alarm_forms.h"
+#include "inventory/stock_query_form.h"
+#include "inventory/stock_repair_forms.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateEdit>
+#include <QLabel>
+#include <QTabWidget>
+
+namespace {
+
+class StockQueryWindowTest : public StockWindowTest {
+protected:
+    void SetUp() override {
+        StockWindowTest::SetUp();
+        RightShowSalePrice = true;
+        Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000',g_sj=5"));
+    }
+    static QStringList gridRows(DataGrid* g, const QStringList& fields) {
+        QStringList out;
+        for (int r : g->Rows()) {
+            QStringList cells;
+            for (const QString& f : fields) cells << g->Text(r, f);
+            out << cells.join(QLatin1Char('/'));
+        }
+        return out;
+    }
+};
+
+TEST_F(StockQueryWindowTest, CurrentStockOnItsThreePagesWithBatchesAndAverageEdit) {
+    TF_Kccx* f = Form(F_Kccx);
+    f->show();
+    EXPECT_EQ(gridRows(f->Grid(0), {"g_sn", "kcsl", "cbjj", "kczje", "xszje"}), QStringList{"T01/60/3.33/199.8/300"});
+    SelectCode(f, "comCk", "W2");
+    EXPECT_EQ(gridRows(f->Grid(0), {"kcsl", "cbjj", "kczje"}), QStringList{"10/4/40"});
+    Screenshot(f, "kccx_page1");
+
+    // The batches of the goods in the chosen warehouse.
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kccx_Pc", [](QDialog& d) {
+            auto& p = static_cast<TF_Kccx_Pc&>(d);
+            EXPECT_EQ(p.ckname->text(), "二号仓");
+            EXPECT_EQ(p.cxGrid1->RowCount(), 1);
+        });
+        f->btnPcClick();
+    }
+    EXPECT_TRUE(CallerTag.isEmpty());
+
+    // A negative average is refused; a good one is written and the row shows it.
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kccx_Jj", [](QDialog& d) {
+            EXPECT_EQ(Text(&d, "RSN"), "W2");
+            SetText(&d, "txjj", "-1");
+            Click(&d, "btnOK");
+            EXPECT_TRUE(d.isVisible());
+            SetText(&d, "txjj", "4.5");
+            Click(&d, "btnOK");
+        });
+        f->btnJjClick();
+        EXPECT_EQ(ui.Texts(), QStringList{"商品均价不能为负数！"});
+    }
+    EXPECT_EQ(fx::num("select kc_cbj from jxc_kcsp where g_sn='T01' and ck_sn='W2'"), 4.5);
+    EXPECT_EQ(f->Grid(0)->CurrentText("cbjj"), "4.5");
+
+    f->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(f->Grid(1)->RowCount(), 2);
+    SelectCode(f, "comCk2", "W1");
+    EXPECT_EQ(gridRows(f->Grid(1), {"t_scrq", "t_sl"}), QStringList{"2024-02-10/50"});
+    Screenshot(f, "kccx_page2");
+    Db().exec(QStringLiteral("update jxc_tkc set t_sl=0 where ck_sn='W2'"));
+    {
+        ScriptedUi ui;
+        ui.Answer("您的操作将删除库存数量等于零的信息，\r\n\r\n并且不可恢复。是否继续？", true);
+        f->btnDelZeroClick();
+    }
+    EXPECT_EQ(fx::num("select count(*) from jxc_tkc"), 1);
+
+    f->cxPage->setCurrentIndex(2);
+    SelectCode(f, "comCk3", "W1");
+    f->tdate1->setDate(QDate(2024, 3, 1));
+    f->btnSearch3Click();
+    EXPECT_EQ(gridRows(f->Grid(2), {"g_sn", "gl_kc", "gl_pjjj", "gl_kczje"}), QStringList{"T01/50/3.2/160"});
+    f->tdate1->setDate(QDate(2024, 2, 29));
+    f->btnSearch3Click();
+    EXPECT_EQ(f->Grid(2)->RowCount(), 0);
+    f->tdate1->setDate(QDate(2024, 3, 15));
+    f->btnSearch3Click();
+    Screenshot(f, "kccx_page3");
+}
+
+TEST_F(StockQueryWindowTest, DetailOpensTheStatisticsOfTheGoodsUnderItsCaption) {
+    TF_Kccx* f = Form(F_Kccx);
+    f->show();
+    ScriptedUi ui;
+    ui.Drive("TF_Jxctj", [](QDialog& d) {
+        auto& s = static_cast<TF_Jxctj&>(d);
+        EXPECT_EQ(s.windowTitle(), "商品库存明细表(商品T01)");
+        EXPECT_EQ(Text(&d, "tkey"), "T01");
+        EXPECT_EQ(Text(&d, "chkJq"), "1");
+        EXPECT_EQ(gridRows(s.Grid(TF_Jxctj::DetailView), {"dnote", "rksl"}),
+                  (QStringList{"采购入库单/50", "采购入库单/10"}));
+    });
+    f->btnMxClick();
+    EXPECT_TRUE(FormParam3.isEmpty());
+}
+
+TEST_F(StockQueryWindowTest, StockCheckRecomputesAndSynchronisesWhatItLists) {
+    Db().exec(QStringLiteral("update jxc_kcsp set kc_sl=55 where g_sn='T01' and ck_sn='W1'"));
+    TF_kccx_Hd* f = Form(F_kccx_Hd);
+    f->show();
+    EXPECT_EQ(gridRows(f->Grid(), {"g_sn", "ck_sn", "kc_sl", "gl_kc"}), QStringList{"T01/W1/55/50"});
+    Screenshot(f, "kccx_hd");
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kccx_Js", [&ui](QDialog& d) {
+            EXPECT_EQ(Text(&d, "tdate1"), "2024-02-01");
+            ui.Answer("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？", true);
+            Click(&d, "btnOK");
+        });
+        f->btnJsClick();
+        EXPECT_EQ(ui.LastText(), "重新计算完成！");
+    }
+    // The ledger was sound: the stock still differs.
+    EXPECT_EQ(f->Grid()->RowCount(), 1);
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kccx_Tb", [&ui](QDialog& d) {
+            EXPECT_EQ(Text(&d, "comKctb"), "用结存数量替换当前库存数量");
+            ui.Answer("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？", true);
+            Click(&d, "btnOK");
+        });
+        f->btnTbClick();
+        EXPECT_EQ(ui.LastText(), "同步完成！");
+    }
+    EXPECT_EQ(fx::num("select kc_sl from jxc_kcsp where g_sn='T01' and ck_sn='W1'"), 50);
+    EXPECT_EQ(fx::num("select g_kc from jxc_goods where g_sn='T01'"), 60);
+    EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+TEST_F(StockQueryWindowTest, StatisticsInBothViewsCancelAndPriceCheck) {
+    TF_Jxctj* f = Form(F_Jxctj);
+    f->show();
+    EXPECT_EQ(f->windowTitle(), "进销存统计");
+    DataGrid* detail = f->Grid(TF_Jxctj::DetailView);
+    EXPECT_EQ(gridRows(detail, {"dnote", "rksl", "rkje", "gl_kc"}),
+              (QStringList{"采购入库单/50/160/50", "采购入库单/10/40/10"}));
+    EXPECT_FALSE(f->chkBq->isVisible());
+    Screenshot(f, "jxctj_detail");
+
+    Click(f, "rHzb");
+    EXPECT_TRUE(f->chkBq->isVisible());
+    EXPECT_EQ(gridRows(f->Grid(TF_Jxctj::SummaryView), {"g_sn", "gl_kc", "rksl", "rkzje", "glkc", "glkczje"}),
+              QStringList{"T01/0/60/200/60/200"});
+    Screenshot(f, "jxctj_summary");
+    {
+        ScriptedUi ui;
+        f->btn_UnChkClick();
+        f->btn_JgtbClick();
+        EXPECT_EQ(ui.Texts(), (QStringList{"取消审核操作只能在“明细表”进行。", "价格同步作只能在“明细表”进行。"}));
+    }
+
+    Click(f, "rMxb");
+    ASSERT_TRUE(detail->Locate("ck_name", "二号仓"));
+    {
+        ScriptedUi ui;
+        ui.Answer(true);
+        f->btn_UnChkClick();
+    }
+    EXPECT_EQ(detail->RowCount(), 1);
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Jxctj_Tb", [&ui](QDialog& d) {
+            ui.Answer("价格同步会修改数据，\r\n\r\n并且不可恢复。现在是否同步？", true);
+            Click(&d, "btnOK");
+        });
+        f->btn_JgtbClick();
+        EXPECT_EQ(ui.LastText(), "单价同步完成！");
+    }
+}
+
+TEST_F(StockQueryWindowTest, AlarmListsGoodsBelowTheirMinimumWithTheirMovements) {
+    Db().exec(QStringLiteral("update jxc_goods set g_zdkc=100 where g_sn='T01'"));
+    TF_Kcbj* f = Form(F_Kcbj);
+    f->show();
+    EXPECT_EQ(gridRows(f->Grid(), {"g_sn", "kc", "g_zdkc"}), QStringList{"T01/60/100"});
+    EXPECT_EQ(gridRows(f->Movements(), {"dnote", "rksl", "ck_name"}),
+              (QStringList{"进货入库/50/一号仓", "进货入库/10/二号仓"}));
+    EXPECT_EQ(Text(f, "khmsg"), "商品T01");
+    Screenshot(f, "kcbj");
+    ASSERT_EQ(Text(f, "comCk"), "所有仓库");
+    ASSERT_GE(f->Grid()->CurrentRow(), 0);
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kcbj_Modi", [](QDialog& d) {
+            EXPECT_EQ(Text(&d, "tsl"), "1");
+            SetText(&d, "tsl", "60");
+            Click(&d, "btnOK");
+        });
+        f->btnModi1Click();
+    }
+    EXPECT_EQ(fx::num("select g_zdkc from jxc_goods where g_sn='T01'"), 60);
+    EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+TEST_F(StockQueryWindowTest, MonthlyCostAsListAndChart) {
+    TF_Kccb* f = Form(F_Kccb);
+    f->show();
+    EXPECT_EQ(gridRows(f->Grid(), {"js_rq", "ckname", "cgsl", "cgje"}), QStringList{"2024-03/所有仓库/60/200"});
+    f->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(f->DBChart_Kccbtj->chart()->series().size(), 1);
+    EXPECT_EQ(f->DBChart_Kccbtj->chart()->axes(Qt::Vertical).size(), 1);
+    Screenshot(f, "kccb_chart");
+    f->cxPage->setCurrentIndex(0);
+    Screenshot(f, "kccb_list");
+}
+
+TEST_F(StockQueryWindowTest, ShelfLifeListsBatchesExpiringWithinTheDays) {
+    Db().exec(QStringLiteral("update jxc_goods set g_bzq=30 where g_sn='T01'"));
+    TF_Bzqcx* f = Form(F_Bzqcx);
+    f->show();
+    EXPECT_EQ(Text(f, "tts"), "60");
+    EXPECT_EQ(gridRows(f->Grid(), {"t_scrq", "gqrq", "ck_name"}),
+              (QStringList{"2024-02-10/2024-03-11/一号仓", "2024-03-02/2024-04-01/二号仓"}));
+    Screenshot(f, "bzqcx");
+    SetText(f, "tts", "0");
+    f->btnSearch1Click();
+    EXPECT_EQ(gridRows(f->Grid(), {"t_scrq"}), QStringList{"2024-02-10"});
+}
+
+TEST_F(StockQueryWindowTest, OpeningStockAddsAnEntryAndRefusesToChangeAUsedOne) {
+    fx::addGoods("T02", "商品T02");
+    Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000',g_jj=3 where g_sn='T02'"));
+    TF_Qcjz* f = Form(F_Qcjz);
+    f->show();
+    SelectCode(f, "comCkxx", "W1");
+    ASSERT_TRUE(f->cxGrid1->Locate("g_sn", "T02"));
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Qcjz_Add", [](QDialog& d) {
+            EXPECT_EQ(Text(&d, "lblCk"), "一号仓");
+            SetText(&d, "tsl", "24");
+            SetText(&d, "tcbj", "3.5");
+            SetText(&d, "tdate1", "2024-03-01");
+            EXPECT_EQ(Text(&d, "lblGqrq"), "2024-03-01");
+            Screenshot(&d, "qcjz_add");
+            Click(&d, "btnOK");
+        });
+        f->btnAddClick();
+    }
+    EXPECT_EQ(fx::num("select kc_sl from jxc_kcsp where g_sn='T02' and ck_sn='W1'"), 24);
+    EXPECT_EQ(gridRows(f->cxGrid2, {"g_sn", "kc_sl", "kc_cbj"}), (QStringList{"T01/50/3.2", "T02/24/3.5"}));
+    Screenshot(f, "qcjz");
+    {
+        ScriptedUi ui;
+        f->btnAddClick();
+        ASSERT_TRUE(f->cxGrid2->Locate("g_sn", "T01"));
+        f->btnModiClick();
+        EXPECT_EQ(ui.Texts(), (QStringList{"当前仓库中已存在该商品，不能重复建账！", "该商品发生过业务，不能修改建账信息！"}));
+    }
+}
+
+TEST_F(StockQueryWindowTest, AverageCostListEditsTheChosenStockRow) {
+    TF_Spjjxg* f = Form(F_Spjjxg);
+    f->show();
+    EXPECT_EQ(gridRows(f->Grid(), {"ck_name", "kc_cbj", "kc_sl"}), (QStringList{"一号仓/3.2/50", "二号仓/4/10"}));
+    Screenshot(f, "spjjxg");
+    ASSERT_TRUE(f->Grid()->Locate("ck_sn", "W2"));
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Spjjxg_Modi", [](QDialog& d) {
+            EXPECT_EQ(Text(&d, "gkc"), "二号仓");
+            SetText(&d, "txdj", "5");
+            Click(&d, "btnOK");
+        });
+        f->btnModiClick();
+    }
+    EXPECT_EQ(fx::num("select kc_cbj from jxc_kcsp where g_sn='T01' and ck_sn='W2'"), 5);
+    EXPECT_EQ(f->Grid()->CurrentText("kc_cbj"), "5");
+    SetText(f, "chkZero", "1");
+    f->Page()->Search();
+    EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+}  // namespace
