@@ -58,5 +58,11 @@ bool checkDj(const DocWindowKind& kind, qint64 headerId) {
 
 bool KindStocktakeAllows(const DocWindowKind& kind, const QString& number, const QString& date) {
     if (kind.doc && kind.doc->direction == StockDirection::None) return true;
+    if (kind.doc && kind.doc->checkGuard) {
+        const QString refusal = kind.doc->checkGuard(number, date);
+        if (refusal.isEmpty()) return true;
+        MsgInfo(refusal);
+        return false;
+    }
     return StocktakeLockAllows(number, date);
 }

@@ -132,6 +132,9 @@ struct DocLineMap {
     QString salePrice;
     // The gift marker a staged sale line carries into the document ("" where the lines keep none).
     QString gift = QStringLiteral("t_zp");
+    // The warehouse of the line itself (a split's products, a bundle's components), staged in
+    // ghs_sn; "" the header's.
+    QString warehouse;
 };
 
 // A column of a list the kind decides (the pending tab of the partner-less stock kinds).
@@ -400,6 +403,19 @@ struct DocWindowKind {
     bool dateChecksGoods = false;
     // A checked document can be printed by number with this template ("" the kind's).
     std::function<QString()> templateName;
+    // The pending tab's guard before a check, in place of the stocktake guard: "" or the
+    // refusal; "审核全部" collects the refusals and shows them once after the loop.
+    std::function<QString(const QString& number, const QString& date)> pendingCheckGuard;
+    // The header's totals after the lines of a pending document changed (instead of amounts).
+    std::function<void(const QString& number)> pendingTotals;
+    // Deleting an entry line deletes every line of its goods under the number (all batches).
+    bool deleteTakesGoodsLines = false;
+    // A new line's quantity and production date follow from the document (a split's
+    // products): the editor shows them without letting them be changed. Null: the operator's.
+    std::function<double()> proposeQty;
+    std::function<QString()> proposeBatchDate;
+    // The editor refuses a quantity above the batch's stock even where negative stock is allowed.
+    bool stockAlwaysRefuses = false;
 
     // ---- goods a customer brings back: sale prices without the selling rules
     // The line editor refuses a discount rate of 0 or less with this ("" none).

@@ -944,8 +944,12 @@ void DocumentForm::btnDelClick() {
     if (const int row = cxGrid->CurrentRow(); row >= 0) Q_Lines.SetRecNo(row + 1);
     if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
     const qint64 id = Q_Lines.FieldByName(QStringLiteral("id")).AsLargeInt();
+    const QString goods = Q_Lines.FieldByName(QStringLiteral("g_sn")).AsString();
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("delete from %1 where id=?1").arg(kind_->lineTable), {id});
+    if (kind_->deleteTakesGoodsLines)
+        Db().exec(QStringLiteral("delete from %1 where %2=?1 and g_sn=?2").arg(kind_->lineTable, kind_->key),
+                  {jsn->text(), goods});
     tx.commit();
     openGridViewData(jsn->text());
     if (Q_Lines.IsEmpty()) {

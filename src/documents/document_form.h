@@ -63,7 +63,8 @@ public:
     virtual void initTab();
     void openGridViewData(const QString& number);
     void dateCgChange();
-    void updateBottomJe();
+    // Virtual: a kind that totals other figures than the amount shows its own.
+    virtual void updateBottomJe();
     // Supplier (customer) box and panel.
     void tghsKeyUp();
     void ghsFilter(const QString& text);

@@ -626,12 +626,15 @@ void GoodsPicker::AutoSelect() {
     const double total = kind_.fixedTotalDecimals >= 0 ? RoundHalfUp(price, kind_.fixedTotalDecimals)
                                                        : RoundTotal(bySale ? sale : price);
 
+    // A kind whose quantity follows from the document (a split's products) stages that.
+    const double qty = kind_.proposeQty ? kind_.proposeQty() : 1;
+    const double lineTotal = qty == 1 ? total : RoundTotal(qty * (bySale ? sale : price));
     db::Transaction tx(Db());
     Db().exec(
         QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_taxdj,ts_sl,ts_zsl,ts_dzl,ts_zje,ts_je,"
-                       "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm) values "
-                       "(?,?,?,1,1,?,?,?,0,0,?,'',?,?,?)"),
-        {goods, price, price, sale, total, total, CurOperatorName, batchDate, unit, barcode});
+                       "ts_tax,ts_taxje,a_name,t_ph,t_scrq,dw_name,g_sptm,ghs_sn) values "
+                       "(?,?,?,?,?,?,?,?,0,0,?,'',?,?,?,?)"),
+        {goods, price, price, qty, qty, sale, lineTotal, lineTotal, CurOperatorName, batchDate, unit, barcode, warehouse_});
     if (kind_.giftLines) {
         // A gift carries the warehouse's cost at the document's date and its mark.
         QString day = date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -768,6 +771,8 @@ bool GoodsPicker::copyStaged() {
     cols << l.baseQty << l.unit << l.barcode << l.discount << l.remark << l.salePrice;
     from << QStringLiteral("ts_zsl") << QStringLiteral("dw_name") << QStringLiteral("g_sptm")
          << QStringLiteral("ts_dzl") << QStringLiteral("ts_note") << QStringLiteral("ts_dzl");
+    cols << l.warehouse;
+    from << QStringLiteral("ghs_sn");
     // Sale lines: retail, costs, unit factor, discounted total and the gift marker.
     const std::pair<QString, const char*> sale[] = {{l.retail, "ts_lsj"},         {l.cost, "ts_cbj"},
                                                     {l.costTotal, "ts_zcb"},      {l.baseCost, "ts_cbj2"},

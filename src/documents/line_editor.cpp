@@ -434,6 +434,8 @@ void LineEditor::FormActivate() {
         showValues(true);
         showDiscounted();
         applyVisibility();
+        tsl->setEnabled(!kind_.proposeQty);
+        tscrq->setEnabled(!kind_.proposeBatchDate);
     }
     tsl->setFocus();
 }
@@ -520,7 +522,7 @@ bool LineEditor::stockAllows() {
     }
     if (!kind_.holdsStock) return true;
     if (calc_.Values().qty * unitChoice().factor <= stock_ + 1e-9) return true;
-    if (ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
+    if (kind_.stockAlwaysRefuses || ParamKc == QLatin1String("0") || ParamKc == QLatin1String("False")) {
         MsgInfo(kind_.stockRefusal);
         return false;
     }
@@ -698,6 +700,8 @@ void LineEditor::loadLine(DocHost* host) {
             const QString suggested = GetSalePrice(party_, goods_);
             if (!suggested.isEmpty()) v.price = suggested.toDouble();
         }
+        if (kind_.proposeQty) v.qty = kind_.proposeQty();
+        if (kind_.proposeBatchDate) dateCandidate = kind_.proposeBatchDate();
     }
     loadExtras(rows, mode_ == Mode::Staged);
     calc_.Load(v);
@@ -1043,6 +1047,7 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
         else
             v.add(staged ? x.staged : x.column, static_cast<NumberEdit*>(extras_[i])->Value());
     }
+    if (!kind_.line.warehouse.isEmpty()) v.add(staged ? QStringLiteral("ghs_sn") : target->line.warehouse, warehouse_);
     if (kind_.salePricing) {
         const DocLineMap& l = kind_.line;
         const double baseCost = tcbj->Value();

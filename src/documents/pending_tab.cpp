@@ -43,6 +43,10 @@ const QString kDiscountGoods = QStringLiteral("00000000");
 // The amounts of one pending header from its lines (the caller's transaction).
 void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QString& number,
                          const QString& settleMode) {
+    if (kind.pendingTotals) {
+        kind.pendingTotals(number);
+        return;
+    }
     if (kind.header.due.isEmpty()) return;  // stock documents keep no amounts in the header
     const DocLineMap& l = kind.line;
     db::Database& d = Db();
@@ -796,12 +800,22 @@ void PendingTab::btn_CheckClick() {
     // A long list shows how far the check is and can be stopped between documents.
     std::unique_ptr<ProgressForm> progress;
     if (listed.size() > 1) progress = std::make_unique<ProgressForm>(QStringLiteral("审核全部"), int(listed.size()), window());
+    QStringList refusals;
     for (const Listed& doc : listed) {
         if (progress && !progress->Step(QStringLiteral("正在审核单据：") + doc.number)) break;
         const DocWindowKind& kind = kind_.kindOf(doc.number);
-        if (KindStocktakeAllows(kind, doc.number, doc.date)) checkDj(kind, doc.id);
+        if (kind.pendingCheckGuard) {
+            const QString refusal = kind.pendingCheckGuard(doc.number, doc.date);
+            if (refusal.isEmpty())
+                checkDj(kind, doc.id);
+            else
+                refusals << refusal;
+        } else if (KindStocktakeAllows(kind, doc.number, doc.date)) {
+            checkDj(kind, doc.id);
+        }
     }
     progress.reset();
+    if (!refusals.isEmpty()) MsgInfo(refusals.join(QStringLiteral("\r\n\r\n")));
     reopenHeaders(0);
     setShspList();
 }
@@ -814,8 +828,16 @@ void PendingTab::btnRChkClick() {
                                                        : QStringLiteral("您确定要审核当前选中的单据吗！")))
             return;
         const DocWindowKind& kind = rowKind();
-        if (KindStocktakeAllows(kind, currentText(kind_.key), currentText(kind_.header.date).left(10)))
+        const QString number = currentText(kind_.key), date = currentText(kind_.header.date).left(10);
+        if (kind.pendingCheckGuard) {
+            const QString refusal = kind.pendingCheckGuard(number, date);
+            if (refusal.isEmpty())
+                checkDj(kind, currentHeaderId());
+            else
+                MsgInfo(refusal);
+        } else if (KindStocktakeAllows(kind, number, date)) {
             checkDj(kind, currentHeaderId());
+        }
         reopenHeaders(0);
         setShspList();
         return;

@@ -272,6 +272,10 @@ DocWindowKind lossOverflowKind(bool overflow) {
 
 }  // namespace
 
+DocWindowKind StockDocumentKind(const QString& prefix) {
+    return stockKind(prefix);
+}
+
 const DocWindowKind& TransferKind() {
     static const DocWindowKind k = transferKind();
     return k;

@@ -11,6 +11,8 @@ struct DocWindowKind;
 const DocWindowKind& TransferKind();
 const DocWindowKind& LossKind();
 const DocWindowKind& OverflowKind();
+// What every stock document kind shares, for the kinds described beside these.
+DocWindowKind StockDocumentKind(const QString& prefix);
 
 // The unit price a transfer line is proposed with: the unit's preset purchase price when
 // ParamDbdj is "2", else the out warehouse's cost at the date times the unit's factor.

@@ -67,7 +67,15 @@ bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& h
     }
     // Orders move no stock and pass no guard.
     if (k.direction == StockDirection::None) return true;
-    if (!StocktakeLockAllows(number, header.date)) return false;
+    if (k.checkGuard) {
+        const QString refusal = k.checkGuard(number, header.date);
+        if (!refusal.isEmpty()) {
+            MsgInfo(refusal);
+            return false;
+        }
+    } else if (!StocktakeLockAllows(number, header.date)) {
+        return false;
+    }
     return !k.batchGuardOnCheck() || BatchStockAllows(number, header.warehouse, k.prefix);
 }
 

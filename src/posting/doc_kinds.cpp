@@ -3,6 +3,7 @@
 #include "common/login_state.h"
 #include "posting/cancel_posting.h"
 #include "posting/cash_posting.h"
+#include "posting/conversion_posting.h"
 #include "posting/document_posting.h"
 #include "posting/loan_posting.h"
 #include "posting/payment_posting.h"
@@ -25,6 +26,11 @@ void cancelCashEntry(const QString& number) {
 void cancelExpenseItem(const QString& number) {
     UncheckExpenseItem(number);
     UncheckResult = QStringLiteral("ok");
+}
+
+// A stocktake's own check consults no stocktake lock: the window asks its own guard first.
+QString noStocktakeLock(const QString&, const QString&) {
+    return {};
 }
 
 RightRef R(const char* module, int position) {
@@ -154,11 +160,15 @@ std::vector<DocumentKind> buildCatalogue() {
                  D::Split, {"cf_status", "cf_checker", "cf_chkrq", "cf_cfrq"}),
             {R("kcgl", 5), R("kcgl", 11), R("kcgl", 15)}, "ck_sn", "spcf");
     k->extraGoodsSql = QStringLiteral("select distinct g_sn from jxc_cfd where gl_djh=%1");
+    k->post = &CheckCf;
+    k->refusal = &ConversionPostingRefusal;
     k->cancel = &UncheckCf;
     k = add(kind("KB", "GoodsBundle", "商品捆绑单", "jxc_kbd", "jxc_kbsp", "gl_djh", "kb_", "kb_", "kb",
                  D::Split, {"kb_status", "kb_checker", "kb_chkrq", "kb_kbrq"}),
             {R("kcgl", 5), R("kcgl", 11), R("kcgl", 15)}, "ck_sn", "spkb");
     k->extraGoodsSql = QStringLiteral("select distinct g_sn from jxc_kbd where gl_djh=%1");
+    k->post = &CheckKb;
+    k->refusal = &ConversionPostingRefusal;
     k->cancel = &UncheckKb;
     k = add(kind("BS", "StockLoss", "商品报损单", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_", "bs_", "bs", D::Out,
                  {"bs_status", "bs_checker", "bs_chkrq", "bs_bsrq"}),
@@ -178,6 +188,9 @@ std::vector<DocumentKind> buildCatalogue() {
     k = add(kind("PD", "Stocktake", "库存盘点单", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_", "pd_", "pd",
                  D::Count, {"pd_status", "pd_checker", "pd_chkrq", "pd_rq"}),
             {R("kcgl", 2), R("kcgl", 9), R("kcgl", 13)}, "ck_sn", "kcpd");
+    k->post = &CheckKcpd;
+    k->refusal = &StocktakePostingRefusal;
+    k->checkGuard = &noStocktakeLock;
     k->cancel = &UncheckKcpd;
     k = add(kind("JH", "CustomerLoan", "客户借货单", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_", "jh_", "jh",
                  D::Out, loan),

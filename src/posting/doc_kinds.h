@@ -65,6 +65,9 @@ struct DocumentKind {
     // The kind's cancel of a check: asks its own questions and sets UncheckResult to "ok"
     // when it cancelled; null when the kind's window cancels itself.
     void (*cancel)(const QString& number) = nullptr;
+    // The guard asked before a check in place of the stocktake lock ("" passes, else the
+    // refusal shown); null: the lock. A stocktake would be locked by its own pending row.
+    QString (*checkGuard)(const QString& number, const QString& date) = nullptr;
 
     bool hasStatus() const { return !statusColumn.isEmpty(); }
     bool takesStockOut() const {

@@ -231,7 +231,10 @@ void PostStockRows(const QString& number, const StockPostingRules& rules) {
                                                {"fy_chk", "1"}});
     }
     const int per = rules.rowsPerLine > 0 ? rules.rowsPerLine : 1;
-    WriteLog(QStringLiteral("%1%2，共%3种商品").arg(rules.logHead, number).arg(static_cast<int>(rows.size()) / per));
+    if (!rules.logText.isEmpty())
+        WriteLog(rules.logText.arg(number).arg(static_cast<int>(rows.size()) / per));
+    else
+        WriteLog(QStringLiteral("%1%2，共%3种商品").arg(rules.logHead, number).arg(static_cast<int>(rows.size()) / per));
     tx.commit();
 }
 

@@ -27,6 +27,8 @@ struct StockPostingRules {
     // The log row: head + number + "，共" + n + "种商品", n the rows over rowsPerLine.
     QString logHead;
     int rowsPerLine = 1;
+    // The log row in its own words instead: %1 the number, %2 the count of rows.
+    QString logText;
 };
 
 // Walks the ledger rows of a number in id order: warehouse stock (a new stock row costed at

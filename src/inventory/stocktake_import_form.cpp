@@ -1,0 +1,184 @@
+#include "inventory/stocktake_import_form.h"
+
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/import_sheet.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/messages.h"
+#include "documents/doc_host.h"
+#include "platform/excel/workbook_writer.h"
+
+#include <QDir>
+
+TF_Kcpd_Import* F_Kcpd_Import = nullptr;
+
+namespace {
+
+QString stocktakeCell(const std::vector<QVariant>& cells, int column) {
+    if (column < 0 || column >= int(cells.size())) return {};
+    return db::ValueToText(cells[column]).trimmed();
+}
+
+TwoStepImportText stocktakeImportText() {
+    TwoStepImportText t;
+    t.firstHeading = QStringLiteral("第一步：准备导入数据");
+    t.directions = QStringLiteral(
+        "1、请按软件提供的Excel模板整理要导入的数据，Excel表格的第一行为标题信息，从第二行开始为数据；\n"
+        "2、各列依次为：盘点数量、商品编号；\n"
+        "3、只能导入当前仓库中存在的商品；\n"
+        "注：只能导入商品编号准确的信息");
+    t.templateFile = kStocktakeImportTemplate;
+    t.secondHeading = QStringLiteral("选择要导入的 商品");
+    return t;
+}
+
+}  // namespace
+
+TF_Kcpd_Import::TF_Kcpd_Import()
+    : TwoStepImportForm(QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"), stocktakeImportText()),
+      Q_JhImport(&Db(), QStringLiteral("Q_JhImport")) {
+    DataGrid* grid = RowsGrid();
+    grid->AddColumn(QStringLiteral("mark"), QString(), 30);
+    grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 150);
+    grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
+    grid->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
+    grid->AddColumn(QStringLiteral("ts_dj"), QStringLiteral("单价"), 70);
+    grid->AddColumn(QStringLiteral("ts_dzl"), QStringLiteral("折扣"), 50);
+    grid->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 70);
+    grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 200);
+    grid->SetRowNumbers(true);
+    grid->SetQuery(&Q_JhImport);
+    resize(960, 480);
+}
+
+void TF_Kcpd_Import::FormClose() {
+    Q_JhImport.Close();
+}
+
+void TF_Kcpd_Import::btnPriorClick() {
+    rowsRead_ = 0;
+    failed_ = 0;
+    Q_JhImport.Close();
+    TwoStepImportForm::btnPriorClick();
+}
+
+void TF_Kcpd_Import::btnOpenClick() {
+    const QString path = AskImportWorkbook();
+    if (path.isEmpty()) return;
+    ReadWorkbook(path);
+}
+
+bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
+    ImportSheet sheet;
+    if (!ReadImportSheet(path, true, &sheet)) {
+        MsgInfo(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+        return false;
+    }
+    DocHost* host = ActiveDocHost();
+    const QString warehouse = host ? host->EntryWarehouse() : QString();
+    const QString number = host ? host->EntryNumber() : QString();
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    ClearTempLines();
+    db::Statement stage(d, QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dj,ts_zje,ts_je,ts_dzl,ghs_sn,ts_note,"
+                                          "a_name) values (?1,?2,?3,?4,?5,1,?6,?7,?8)"));
+    db::Statement goods(d, QStringLiteral("select 1 from jxc_goods where g_sn=?1"));
+    db::Statement stock(d, QStringLiteral("select kc_cbj,kc_sl,kc_zsl from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"));
+    db::Statement staged(d, QStringLiteral("select 1 from jxc_tempspxf where a_name=?1 and g_sn=?2 and ghs_sn='0' limit 1"));
+    db::Statement counted(d, QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?1 and g_sn=?2 limit 1"));
+    int failed = 0;
+    for (const std::vector<QVariant>& cells : sheet.rows) {
+        const QString qtyText = stocktakeCell(cells, 0);
+        const QString code = stocktakeCell(cells, 1);
+        // A quantity that is no number reads as an empty cell.
+        bool number_ = false;
+        const double qty = qtyText.toDouble(&number_);
+        int status = 0;
+        QString note = QStringLiteral("可顺利导入");
+        auto fail = [&status, &note](const char* text) {
+            status = 2;
+            note = QString::fromUtf8(text);
+        };
+        if (!number_) fail("数量不能为空");
+        if (number_ && qty < 0) fail("数量不能为负数");
+        goods.reset();
+        goods.bindAll({code});
+        if (!goods.step()) fail("商品编号不正确");
+        stock.reset();
+        stock.bindAll({code, warehouse});
+        const bool inStock = stock.step();
+        const double cost = inStock ? stock.value(0).toDouble() : 0;
+        const double book = inStock ? stock.value(1).toDouble() : 0;
+        const double bookAll = inStock ? stock.value(2).toDouble() : 0;
+        if (!inStock) fail("当前仓库中不存在该商品");
+        // The same goods twice would count its book quantity twice.
+        staged.reset();
+        staged.bindAll({CurOperatorName, code});
+        counted.reset();
+        counted.bindAll({number, code});
+        if (status == 0 && (staged.step() || counted.step())) fail("该商品已加入，不能重复加入！");
+        if (status != 0) ++failed;
+        // An empty quantity stays empty (null).
+        stage.execute({code, number_ ? QVariant(qty) : QVariant(), cost, book, bookAll, QString::number(status), note,
+                       CurOperatorName});
+    }
+    tx.commit();
+    rowsRead_ = int(sheet.rows.size());
+    failed_ = failed;
+    WorkbookRead();
+    return true;
+}
+
+void TF_Kcpd_Import::OpenRows() {
+    OpenQuery(Q_JhImport,
+              QStringLiteral("select a.*,case when a.ghs_sn='0' then '√' when a.ghs_sn='1' then '!' else '×' end as mark,"
+                             "b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
+                             "a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
+                  .arg(SqlQuote(CurOperatorName)));
+}
+
+void TF_Kcpd_Import::btnImportClick() {
+    if (rowsRead_ == 0) {
+        MsgInfo(QStringLiteral("模板中没有数据，不能进行导入操作！"));
+        return;
+    }
+    DocHost* host = ActiveDocHost();
+    if (!host) return;
+    QString number;
+    {
+        db::Database& d = Db();
+        db::Transaction tx(d);
+        const QString shown = host->EntryNumber();
+        number = host->ClaimEntryNumber();
+        if (number != shown)
+            d.exec(QStringLiteral("update jxc_kcpdsp set gl_djh=?1 where gl_djh=?2 and a_name=?3"),
+                   {number, shown, CurOperatorName});
+        d.exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_scrq) select "
+                              "?1,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,2),ts_je,'' from jxc_tempspxf "
+                              "where a_name=?2 and ghs_sn='0' order by id"),
+               {number, CurOperatorName});
+        ClearTempLines();
+        tx.commit();
+    }
+    const int read = rowsRead_, failed = failed_;
+    rowsRead_ = 0;
+    failed_ = 0;
+    Q_JhImport.Close();
+    MsgInfo(QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条").arg(read).arg(read - failed).arg(failed));
+    host->OpenEntryLines(number);
+    host->EntryLinesChanged();
+    close();
+}
+
+void WriteStocktakeImportTemplate(const QString& folder) {
+    QDir().mkpath(folder);
+    excel::SheetData sheet;
+    sheet.name = QStringLiteral("Sheet1");
+    sheet.captions = {QStringLiteral("盘点数量"), QStringLiteral("商品编号")};
+    sheet.columnWidths = {14, 14};
+    sheet.redCaptions = {true, true};
+    excel::WriteWorkbook(QDir(folder).filePath(kStocktakeImportTemplate), {sheet});
+}
