@@ -154,6 +154,48 @@ struct DocLineExtra {
     bool account = false;  // the name of a cash or bank account (jxc_yhzh), else an amount
 };
 
+// Lines tied to the open lines of another document kind (goods received against purchase
+// lines, goods issued against sale lines): each line carries the source line's id2 and the
+// source document's number, and no prices. A source line is open while ordered > done +
+// cancelled; its open rest bounds what a line may take. The picker lists the open lines of
+// the checked source documents of the document's partner and warehouse and stages them in
+// jxc_tempspxf2 (ghs_sn = the source line's id2, t_zp = the source number, t_jhrq = the
+// delivery date); the editor shows the source line and takes the quantity (and delivery
+// date) only.
+struct TiedLineSource {
+    QString headerTable;  // "jxc_jhd"
+    QString lineTable;    // "jxc_jhsp"
+    QString key;          // number column of source header and lines: "j_sn"
+    QString status;       // "j_status": 1 checked
+    QString party;        // "ghs_sn" of the source header
+    QString warehouse;    // "ck_sn" of the source header
+    QString ordered;      // "jh_sl"
+    QString done;         // "jh_rksl"
+    QString cancelled;    // "jh_qxsl"
+    QString baseQty;      // "jh_zsl": ordered in the main unit (the unit factor is baseQty / ordered)
+    // The kind's line columns of the source number and of the delivery date ("" none).
+    QString numberColumn;  // "j_sn"
+    QString deliveryColumn = QStringLiteral("t_jhrq");
+    // Words.
+    QString orderedCaption;  // "进货数量"
+    QString doneCaption;     // "入库数量": the list column
+    QString doneLabel;       // "已入库数："
+    QString numberCaption;   // "进货单号"
+    QString qtyLabel;        // "入库数量："
+    QString overRefusal;     // "入库数量不能大于进货数量！"
+    QString zeroRefusal = QStringLiteral("数量不能为0！");
+    QString wholeCaption;  // "整单入库"
+    // The quantity is held against the warehouse's stock (kc_sl) in the editor and the quick
+    // pick: refused with negative stock off, asked with it on.
+    bool holdsStock = false;
+    QString stockRefusal;       // the editor's and the quick pick's refusal
+    QString stockQuestion;      // the editor's question
+    QString autoStockQuestion;  // the quick pick's question
+    // Asked before the whole-document command copies a source document's open lines into the
+    // document (the stock test); false stops.
+    std::function<bool(const QString& source, const QString& warehouse)> wholeGuard;
+};
+
 struct EntryPrintValues;
 class QPrinter;
 class QWidget;
@@ -448,6 +490,9 @@ struct DocWindowKind {
     // it whatever the cost right.
     // The lines belong to the partner and warehouse chosen: both stay fixed while lines exist.
     bool linesFixPartyAndWarehouse = false;
+    // The lines are tied to a source kind's open lines (tied.lineTable "" for none).
+    TiedLineSource tied;
+    bool tiedLines() const { return !tied.lineTable.isEmpty(); }
     // Line columns of the kind's own, shown after the goods' columns: (field, caption).
     std::vector<std::pair<QString, QString>> extraLineColumns;
     // The line column the line editor is opened with (SelectedKey).

@@ -1,7 +1,9 @@
 #include "documents/goods_picker.h"
 
+#include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/goods_units.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
@@ -13,8 +15,10 @@
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
 #include "documents/line_arithmetic.h"
+#include "documents/tied_lines.h"
 #include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
+#include "posting/stock.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -74,6 +78,22 @@ void setupGoodsGrid(DataGrid* grid, const DocWindowKind& kind, const QString& si
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
 }
 
+// A list of a tied kind's source lines: what was ordered, what is done and the source number.
+void setupTiedGrid(DataGrid* grid, const DocWindowKind& kind, const QString& totalCaption) {
+    const TiedLineSource& t = kind.tied;
+    grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
+    grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
+    grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
+    grid->AddColumn(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
+    grid->AddColumn(t.ordered, t.orderedCaption, 70);
+    grid->AddColumn(t.done, t.doneCaption, 70);
+    grid->AddColumn(t.key, QStringLiteral("单据号"), 120);
+    grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
+    grid->SetFooterText(QStringLiteral("g_sn"), totalCaption);
+    grid->SetQueryOrder(true);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+}
+
 }  // namespace
 
 GoodsPicker::GoodsPicker(const DocWindowKind& kind)
@@ -115,7 +135,10 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGridView = new DataGrid(cxTab1);
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
     cxGridView->SetQuery(&Q_GoodsJh);
-    setupGoodsGrid(cxGridView, kind_, QStringLiteral("规格"), QStringLiteral("合计："));
+    if (kind_.tiedLines())
+        setupTiedGrid(cxGridView, kind_, QStringLiteral("合计："));
+    else
+        setupGoodsGrid(cxGridView, kind_, QStringLiteral("规格"), QStringLiteral("合计："));
     l1->addWidget(cxGridView);
     cxPage->addTab(cxTab1, QStringLiteral("商品清单"));
 
@@ -130,7 +153,10 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGridGoods2View = new DataGrid(split);
     cxGridGoods2View->setObjectName(QStringLiteral("cxGridGoods2View"));
     cxGridGoods2View->SetQuery(&F_DataModule->Q_Goods2);
-    setupGoodsGrid(cxGridGoods2View, kind_, QStringLiteral("规格型号"), QStringLiteral("合计数量"));
+    if (kind_.tiedLines())
+        setupTiedGrid(cxGridGoods2View, kind_, QStringLiteral("合计数量"));
+    else
+        setupGoodsGrid(cxGridGoods2View, kind_, QStringLiteral("规格型号"), QStringLiteral("合计数量"));
     split->addWidget(DBTreeView);
     split->addWidget(cxGridGoods2View);
     split->setStretchFactor(1, 1);
@@ -146,19 +172,31 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     cxGrid1View = new DataGrid(pnlSele);
     cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
     cxGrid1View->SetQuery(&staged());
-    cxGrid1View->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110);
-    cxGrid1View->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
-    cxGrid1View->AddColumn(QStringLiteral("ts_dj"), kind_.salePricing || kind_.giftLines ? QStringLiteral("单价") : QStringLiteral("进价"), 60);
-    cxGrid1View->AddColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
-    cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 60);
-    if (kind_.pickerShowsTaxRate) cxGrid1View->AddColumn(QStringLiteral("ts_tax"), QStringLiteral("税率"), 45);
-    cxGrid1View->AddColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 65);
-    cxGrid1View->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 55);
-    cxGrid1View->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
-    cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
+    if (kind_.tiedLines()) {
+        // Tied lines carry no prices: the source line's goods, the quantity and the source.
+        cxGrid1View->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80);
+        cxGrid1View->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110);
+        cxGrid1View->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
+        cxGrid1View->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 55);
+        cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
+        cxGrid1View->AddColumn(QStringLiteral("t_zp"), kind_.tied.numberCaption, 110);
+    } else {
+        cxGrid1View->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 110);
+        cxGrid1View->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 40);
+        cxGrid1View->AddColumn(QStringLiteral("ts_dj"),
+                               kind_.salePricing || kind_.giftLines ? QStringLiteral("单价") : QStringLiteral("进价"), 60);
+        cxGrid1View->AddColumn(QStringLiteral("ts_dzl"), QStringLiteral("打折率"), 50);
+        cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 60);
+        if (kind_.pickerShowsTaxRate)
+            cxGrid1View->AddColumn(QStringLiteral("ts_tax"), QStringLiteral("税率"), 45);
+        cxGrid1View->AddColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 65);
+        cxGrid1View->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 55);
+        cxGrid1View->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
+        cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
+    }
     cxGrid1View->SetFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
     cxGrid1View->SetFooterSum(QStringLiteral("ts_sl"));
-    cxGrid1View->SetFooterSum(QStringLiteral("ts_zje"));
+    if (!kind_.tiedLines()) cxGrid1View->SetFooterSum(QStringLiteral("ts_zje"));
     cxGrid1View->setContextMenuPolicy(Qt::CustomContextMenu);
     // The panel's width is set by the window's: the columns share it, amounts stay in view.
     cxGrid1View->SetAutoColumnWidth(true);
@@ -169,12 +207,15 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     // ---- commands
     auto* bar = new QHBoxLayout;
     btnSele = NewButton(this, QStringLiteral("btnSele"), QStringLiteral("加入所选商品"));
+    btnZdrk = NewButton(this, QStringLiteral("btnZdrk"), kind_.tied.wholeCaption);
+    btnZdrk->setVisible(kind_.tiedLines());
     btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("添加新商品"));
     btnModi = NewButton(this, QStringLiteral("btnModi"), QStringLiteral("修改(F9)"));
     btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(Del)"));
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
     bar->addWidget(btnSele);
+    bar->addWidget(btnZdrk);
     bar->addWidget(btnAdd);
     bar->addStretch();
     bar->addWidget(btnModi);
@@ -219,6 +260,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
             [this](const QPoint& at) { PopupSele->popup(cxGrid1View->viewport()->mapToGlobal(at)); });
     tkey->installEventFilter(this);
     connect(btnSele, &QPushButton::clicked, this, &GoodsPicker::btnSeleClick);
+    connect(btnZdrk, &QPushButton::clicked, this, &GoodsPicker::btnZdrkClick);
     connect(btnAdd, &QPushButton::clicked, this, &GoodsPicker::btnAddClick);
     connect(btnModi, &QPushButton::clicked, this, &GoodsPicker::btnModiClick);
     connect(btnDel, &QPushButton::clicked, this, &GoodsPicker::btnDelClick);
@@ -289,8 +331,20 @@ void GoodsPicker::FormActivate() {
 
     btnAdd->setVisible(kind_.newGoodsEntry && HasRight(QStringLiteral("qtcz"), 1));
     // A kind that decides its own list offers no filter boxes.
-    chkGhs->setVisible(!kind_.pickerGoodsSql);
-    chkCk->setVisible(!kind_.pickerGoodsSql && (!kind_.pickerWarehouseBoxByKc || StrIsTrue(ParamKc)));
+    const bool ownList = kind_.pickerGoodsSql || kind_.tiedLines();
+    chkGhs->setVisible(!ownList);
+    chkCk->setVisible(!ownList && (!kind_.pickerWarehouseBoxByKc || StrIsTrue(ParamKc)));
+    if (kind_.tiedLines()) {
+        for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
+            SetQtyColumnFormat(list, kind_.tied.ordered);
+            SetQtyColumnFormat(list, kind_.tied.done);
+        }
+        SetQtyColumnFormat(cxGrid1View, QStringLiteral("ts_sl"));
+        SetQtySummaryFormat(cxGrid1View, QStringLiteral("ts_sl"));
+        setZdrk();
+        tkey->setFocus();
+        return;
+    }
     for (DataGrid* list : {cxGridView, cxGridGoods2View}) {
         list->SetColumnAllowed(kind_.pickerPriceColumn, kind_.PricesShown());
         SetAmountColumnFormat(list, kind_.pickerPriceColumn);
@@ -374,6 +428,19 @@ QString GoodsPicker::listMode() const {
 }
 
 QString GoodsPicker::goodsSql(DataGrid* list) const {
+    if (kind_.tiedLines()) {
+        // The class list narrows to the class chosen.
+        const bool byClass = list == cxGridGoods2View;
+        const QString sql = QStringLiteral("select * from (%1) g")
+                                .arg(TiedOpenLinesSql(
+                                    kind_, warehouse_, party_, byClass,
+                                    byClass ? GoodsClassTree::CodeOf(DBTreeView->currentItem()) : QString()));
+        QString order = QStringLiteral("g.%1,g.g_sn").arg(kind_.tied.key);
+        if (const QString field = list->SortField(); !field.isEmpty())
+            order = QStringLiteral("g.") + field +
+                    (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+        return sql + QStringLiteral(" order by ") + order;
+    }
     if (kind_.pickerGoodsSql || kind_.pickerListSql) {
         QString sql = QStringLiteral("select * from (%1) g")
                           .arg(kind_.pickerListSql ? kind_.pickerListSql(warehouse_, party_, chkCk->isChecked(),
@@ -518,6 +585,13 @@ bool GoodsPicker::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- staged lines
 
 void GoodsPicker::openStaged() {
+    if (kind_.tiedLines()) {
+        OpenQuery(staged(), QStringLiteral(
+                                "select b.g_name,b.gg_name,b.color_name,a.* from jxc_tempspxf2 a,jxc_goods b "
+                                "where a.g_sn=b.g_sn and a.a_name=%1 order by a.id")
+                                .arg(SqlQuote(CurOperatorName)));
+        return;
+    }
     OpenQuery(staged(),
               QStringLiteral("select b.g_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from "
                              "jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=%1 "
@@ -558,6 +632,14 @@ void GoodsPicker::openEditor(const QString& mode, const QString& goods) {
 void GoodsPicker::btnSeleClick() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
+    if (kind_.tiedLines()) {
+        if (tiedRefused(list, list->CurrentRow())) return;
+        RunMode.clear();
+        openEditor(kind_.addDialogMode(), list->CurrentText(QStringLiteral("id2")));
+        RunMode.clear();
+        setZdrk();
+        return;
+    }
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
     if ((!kind_.takesStock || kind_.stockPickAsksDuplicate) && !confirmDuplicate(goods)) return;
     if (!kind_.zeroStockRefusal.isEmpty() && off(ParamKc) &&
@@ -572,6 +654,7 @@ void GoodsPicker::btnSeleClick() {
 void GoodsPicker::AutoSelect() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
+    if (kind_.tiedLines()) return tiedAutoSelect();
     const QString goods = list->CurrentText(QStringLiteral("g_sn"));
     if (kind_.quickPick) {
         QString date = host_ ? host_->EntryDate().toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -706,7 +789,9 @@ void GoodsPicker::saleAutoSelect(const QString& goods, double stock) {
 void GoodsPicker::btnModiClick() {
     if (!hasStaged()) return;
     const QVariant id = staged().FieldByName(QStringLiteral("id")).Value();
-    openEditor(kind_.modiDialogMode(), staged().FieldByName(QStringLiteral("g_sn")).AsString());
+    // A tied line's editor is keyed by its source line.
+    const QString key = kind_.tiedLines() ? QStringLiteral("ghs_sn") : QStringLiteral("g_sn");
+    openEditor(kind_.modiDialogMode(), staged().FieldByName(key).AsString());
     cxGrid1View->Locate(QStringLiteral("id"), id);
 }
 
@@ -718,6 +803,7 @@ void GoodsPicker::btnDelClick() {
               {staged().FieldByName(QStringLiteral("id")).Value(), CurOperatorName});
     tx.commit();
     openStaged();
+    setZdrk();
 }
 
 void GoodsPicker::btnRDelAllClick() {
@@ -725,6 +811,7 @@ void GoodsPicker::btnRDelAllClick() {
     if (!MsgAsk(QStringLiteral("您确定要删除当前全部商品吗！"))) return;
     ClearTempLines();
     openStaged();
+    setZdrk();
 }
 
 void GoodsPicker::btnAddClick() {
@@ -794,6 +881,11 @@ bool GoodsPicker::copyStaged() {
         cols << col;
         from << value;
     }
+    // Tied lines copy the source line's link, number and delivery date, and no prices.
+    if (kind_.tiedLines()) {
+        cols = TiedStagedColumns(target).split(QLatin1Char(','));
+        from = TiedStagedValues(target).split(QLatin1Char(','));
+    }
     // Columns the kind does not keep are not copied.
     for (qsizetype i = cols.size() - 1; i >= 0; --i)
         if (cols[i].isEmpty()) {
@@ -837,4 +929,60 @@ bool GoodsPicker::copyStaged() {
 
 void GoodsPicker::btnOKClick() {
     if (copyStaged()) accept();
+}
+
+// ---------------------------------------------------------------- tied lines
+
+bool GoodsPicker::tiedRefused(DataGrid* list, int row) {
+    const qint64 link = list->Cell(row, QStringLiteral("id2")).toLongLong();
+    if (!TiedLineTaken(kind_, link, list->Text(row, kind_.tied.key), targetNumber())) return false;
+    MsgInfo(kTiedDuplicate);
+    return true;
+}
+
+// The whole open rest of the current source line, staged without the editor.
+void GoodsPicker::tiedAutoSelect() {
+    DataGrid* list = VisibleList();
+    const int row = list->CurrentRow();
+    if (tiedRefused(list, row)) return;
+    const TiedSourceLine line =
+        ReadTiedSourceLine(kind_, list->Cell(row, QStringLiteral("id2")).toLongLong());
+    if (!line.found) return;
+    const double qty = line.open();
+    if (kind_.tied.holdsStock &&
+        qty * GetUnitFactor(line.goods, line.unit) > GetStockQty(warehouse_, line.goods).toDouble() + 1e-9) {
+        if (off(ParamKc)) {
+            MsgInfo(kind_.tied.stockRefusal);
+            return;
+        }
+        if (!MsgAsk(kind_.tied.autoStockQuestion)) return;
+    }
+    db::Transaction tx(Db());
+    StageTiedLine(line, qty, TodayText());
+    tx.commit();
+    openStaged();
+    SelectedKey.clear();
+    setZdrk();
+}
+
+void GoodsPicker::setZdrk() {
+    const bool empty = kind_.tiedLines() && !onPendingTab() && host_ &&
+                       (!host_->EntryLines().Active() || host_->EntryLines().IsEmpty()) && !hasStaged();
+    btnZdrk->setVisible(empty);
+}
+
+void GoodsPicker::btnZdrkClick() {
+    if (!kind_.tiedLines() || !host_ || onPendingTab() || btnZdrk->isHidden()) return;
+    DataGrid* list = VisibleList();
+    if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
+    const QString source = list->CurrentText(kind_.tied.key);
+    if (kind_.tied.wholeGuard && !kind_.tied.wholeGuard(source, warehouse_)) return;
+    {
+        db::Transaction tx(Db());
+        CopyOpenSourceLines(kind_, source, host_->ClaimEntryNumber());
+        tx.commit();
+    }
+    host_->OpenEntryLines(host_->EntryNumber());
+    host_->EntryLinesChanged();
+    accept();
 }

@@ -24,7 +24,8 @@ struct DocWindowKind;
 // all at once into the document's line table, under the entry tab's provisional number or
 // the pending document selected on the pending tab (DocKind == kind.pendingDocKind).
 // The goods come as a flat list or by class, narrowed by a search over the loaded rows and
-// by the partner and warehouse filters, which read the list again.
+// by the partner and warehouse filters, which read the list again. Kinds with tied lines list
+// the open lines of their source kind instead (DocWindowKind::tied), one row per source line.
 class GoodsPicker : public FormBase {
     Q_OBJECT
 public:
@@ -62,6 +63,11 @@ public:
     void btnRDelAllClick();
     void btnAddClick();
     void btnOKClick();
+    // Kinds with tied lines: every open line of the current row's source document into the
+    // entry's document ("整单入库", "整单出库"), offered by setZdrk only for an empty entry
+    // with nothing staged.
+    void btnZdrkClick();
+    void setZdrk();
 
     // The goods list on show (the flat list or the class list).
     DataGrid* VisibleList() const;
@@ -82,6 +88,7 @@ public:
     QWidget* pnlSele;
     DataGrid* cxGrid1View;
     QPushButton* btnSele;
+    QPushButton* btnZdrk;  // the whole-document command of kinds with tied lines
     QPushButton* btnAdd;
     QPushButton* btnModi;
     QPushButton* btnDel;
@@ -118,6 +125,10 @@ private:
     bool copyStaged();
     void placeStagedPanel();
     void saleAutoSelect(const QString& goods, double stock);
+    // Kinds with tied lines: the current list row's source line taken into the editor, or
+    // staged at once with its open rest; false (after the refusal) when it is taken already.
+    bool tiedRefused(DataGrid* list, int row);
+    void tiedAutoSelect();
 
     const DocWindowKind& kind_;
     DocHost* host_ = nullptr;

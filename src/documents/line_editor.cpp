@@ -11,9 +11,10 @@
 #include "common/ui/goods_unit_combo.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
+#include "common/ui/window_registry.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
-#include "common/ui/window_registry.h"
+#include "documents/tied_lines.h"
 #include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
 #include "posting/stock.h"
@@ -150,10 +151,12 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     g->addWidget(dwname, 1, 3);
     g->addWidget(caption(info, QStringLiteral("生产厂商：")), 2, 0);
     g->addWidget(gsccs, 2, 1);
-    g->addWidget(caption(info, QStringLiteral("保  质  期：")), 2, 2);
+    QLabel* shelfCaption = caption(info, QStringLiteral("保  质  期："));
+    g->addWidget(shelfCaption, 2, 2);
     auto* shelf = new QHBoxLayout;
     shelf->addWidget(gbzq);
-    shelf->addWidget(new QLabel(QStringLiteral("天"), info));
+    QLabel* days = new QLabel(QStringLiteral("天"), info);
+    shelf->addWidget(days);
     shelf->addStretch();
     gbzq->setMinimumWidth(0);
     g->addLayout(shelf, 2, 3);
@@ -164,6 +167,16 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     g->addWidget(gscjj, 3, 3);
     g->addWidget(caption(info, QStringLiteral("备        注：")), 4, 0);
     g->addWidget(gbz, 4, 1, 1, 3);
+    // Tied lines show the colour in place of the shelf life and the last purchase price.
+    gcolor = detail(info, QStringLiteral("gcolor"));
+    QLabel* colourCaption = caption(info, QStringLiteral("颜        色："));
+    g->addWidget(colourCaption, 5, 0);
+    g->addWidget(gcolor, 5, 1);
+    const bool tied = kind_.tiedLines();
+    for (QWidget* w : std::initializer_list<QWidget*>{shelfCaption, gbzq, days, lblGscjj_, gscjj})
+        w->setVisible(!tied);
+    colourCaption->setVisible(tied);
+    gcolor->setVisible(tied);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     lay->addWidget(info);
@@ -175,7 +188,10 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
         e->setMinimumWidth(110);
         return e;
     };
-    auto* e = new QGridLayout;
+    // The priced line's boxes sit on their own panel, which tied lines do without.
+    auto* linePanel = new QWidget(this);
+    auto* e = new QGridLayout(linePanel);
+    e->setContentsMargins(0, 0, 0, 0);
     tgpjjj = number(kind_.editorPriceName);
     tsl = number(QStringLiteral("tsl"));
     comDw = new QComboBox(this);
@@ -216,8 +232,10 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     price->addWidget(tgpjjj, 1);
     price->addWidget(btnSpsj);
     e->addLayout(price, 0, 1);
-    e->addWidget(caption(this, QStringLiteral("数量：")), 0, 2);
-    e->addWidget(tsl, 0, 3);
+    if (!tied) {
+        e->addWidget(caption(this, QStringLiteral("数量：")), 0, 2);
+        e->addWidget(tsl, 0, 3);
+    }
     e->addWidget(lblDw_, 0, 4);
     e->addWidget(comDw, 0, 5);
     e->addWidget(lblTax_, 1, 0);
@@ -272,7 +290,43 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
         e->addWidget(box, row, col + 1);
     }
     for (int c : {1, 3, 5}) e->setColumnStretch(c, 1);
-    lay->addLayout(e);
+    lay->addWidget(linePanel);
+    linePanel->setVisible(!tied);
+
+    // ---- a tied line: the quantity beside the source line's
+    auto* tiedPanel = new QFrame(this);
+    tiedPanel->setFrameShape(QFrame::StyledPanel);
+    auto* t = new QGridLayout(tiedPanel);
+    tjhsl = number(QStringLiteral("tjhsl"));
+    tjhsl->setReadOnly(true);
+    trksl = number(QStringLiteral("trksl"));
+    trksl->setReadOnly(true);
+    tjsn = detail(tiedPanel, QStringLiteral("tjsn"));
+    lscrq = detail(tiedPanel, QStringLiteral("lscrq"));
+    tjhrq = new QDateEdit(tiedPanel);
+    tjhrq->setObjectName(QStringLiteral("tjhrq"));
+    tjhrq->setDisplayFormat(kDateFormat);
+    tjhrq->setCalendarPopup(true);
+    const TiedLineSource& src = kind_.tied;
+    t->addWidget(caption(tiedPanel, src.qtyLabel), 0, 0);
+    if (tied) t->addWidget(tsl, 0, 1);
+    t->addWidget(caption(tiedPanel, src.orderedCaption + QStringLiteral("：")), 0, 2);
+    t->addWidget(tjhsl, 0, 3);
+    t->addWidget(caption(tiedPanel, src.doneLabel), 1, 0);
+    t->addWidget(trksl, 1, 1);
+    t->addWidget(caption(tiedPanel, QStringLiteral("生产日期：")), 1, 2);
+    t->addWidget(lscrq, 1, 3);
+    t->addWidget(caption(tiedPanel, src.numberCaption + QStringLiteral("：")), 2, 0);
+    t->addWidget(tjsn, 2, 1);
+    QLabel* deliveryCaption = caption(tiedPanel, QStringLiteral("交货日期："));
+    t->addWidget(deliveryCaption, 2, 2);
+    t->addWidget(tjhrq, 2, 3);
+    deliveryCaption->setVisible(!src.deliveryColumn.isEmpty());
+    tjhrq->setVisible(!src.deliveryColumn.isEmpty());
+    t->setColumnStretch(1, 1);
+    t->setColumnStretch(3, 1);
+    lay->addWidget(tiedPanel);
+    tiedPanel->setVisible(tied);
 
     // ---- history and quotes
     cxPage = new QTabWidget(this);
@@ -322,6 +376,8 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     cxPage->setTabVisible(2, kind_.takesStock);
     cxPage->setMinimumHeight(190);
     lay->addWidget(cxPage, 1);
+    // A tied line has no prices, history or batches to show.
+    cxPage->setVisible(!tied);
 
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
@@ -354,7 +410,10 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     connect(cxGrid1View, &DataGrid::RowDoubleClicked, this, &LineEditor::cxGrid1ViewCellDblClick);
     tsl->installEventFilter(this);
     tdzl->installEventFilter(this);
-    resize(720, 560);
+    if (tied)
+        resize(620, 300);
+    else
+        resize(720, 560);
 }
 
 LineEditor::Mode LineEditor::modeOf(const QString& dialogMode) const {
@@ -381,6 +440,7 @@ db::Query* LineEditor::editedRows(DocHost* host) const {
 
 void LineEditor::FormActivate() {
     DocHost* host = ActiveDocHost();
+    if (kind_.tiedLines()) return activateTied(host);
     {
         QScopedValueRollback<bool> guard(filling_, true);
         calc_.ClearSkip();
@@ -959,6 +1019,7 @@ bool LineEditor::saleRulesAllow() {
 }
 
 void LineEditor::btnOKClick() {
+    if (kind_.tiedLines()) return confirmTied();
     if (kind_.giftLines) {
         if (!stockAllows()) return;
     } else if (kind_.salePricing && kind_.holdsStock) {
@@ -1121,4 +1182,137 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
         case Mode::Other:
             break;
     }
+}
+
+// ---------------------------------------------------------------- tied lines
+
+void LineEditor::activateTied(DocHost* host) {
+    QScopedValueRollback<bool> guard(filling_, true);
+    mode_ = modeOf(DialogMode);
+    if (!host && (mode_ == Mode::New || mode_ == Mode::Entry || mode_ == Mode::Pending)) mode_ = Mode::Other;
+    tiedLink_ = SelectedKey.toLongLong();
+    warehouse_.clear();
+    if (host && DocKind == kind_.pendingDocKind) {
+        db::Query& doc = host->PendingHeaders();
+        if (doc.Active() && !doc.IsEmpty()) warehouse_ = doc.FieldByName(kind_.header.warehouse).AsString();
+    } else if (host) {
+        warehouse_ = host->EntryWarehouse();
+    }
+    const TiedSourceLine line = ReadTiedSourceLine(kind_, tiedLink_);
+    goods_ = line.goods;
+    tiedNumber_ = line.number;
+    tiedUnit_ = line.unit;
+    tiedBarcode_ = line.barcode;
+    tiedBatch_ = line.batchDate;
+    tiedOpen_ = line.open();
+    gsn->setText(line.goods);
+    gname->setText(line.name);
+    ggname->setText(line.size);
+    dwname->setText(line.unit);
+    gcolor->setText(line.colour);
+    gsccs->setText(line.maker);
+    gbz->setText(line.remark);
+    tjhsl->SetValue(line.ordered);
+    trksl->SetValue(line.done);
+    tjsn->setText(line.number);
+    lscrq->setText(line.batchDate);
+    stock_ = GetStockQty(warehouse_, line.goods).toDouble();
+    gkc->setText(FormatQty(stock_));
+
+    double qty = 0;
+    QString delivery = TodayText();
+    rowId_ = 0;
+    if (mode_ == Mode::Add) {
+        qty = tiedOpen_;
+    } else if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty()) {
+        const bool staged = mode_ == Mode::Staged;
+        rowId_ = rows->FieldByName(QStringLiteral("id")).AsLargeInt();
+        qty = rows->FieldByName(staged ? QStringLiteral("ts_sl") : kind_.line.qty).AsFloat();
+        const QString column = staged ? QStringLiteral("t_jhrq") : kind_.tied.deliveryColumn;
+        if (!column.isEmpty()) delivery = rows->FieldByName(column).AsString();
+    } else if (mode_ != Mode::Add) {
+        mode_ = Mode::Other;  // nothing to edit: the fields can be looked at only
+    }
+    for (NumberEdit* box : {tsl, tjhsl, trksl}) SetQtyEditFormat(box);
+    tsl->SetValue(qty);
+    const QDate d = QDate::fromString(delivery.left(10), kDateFormat);
+    tjhrq->setDate(d.isValid() ? d : Today());
+    tsl->setFocus();
+    tsl->selectAll();
+}
+
+void LineEditor::confirmTied() {
+    const TiedLineSource& t = kind_.tied;
+    const double qty = tsl->Value();
+    // What this document holds is not yet in the source line's done quantity: the bound is
+    // the open rest.
+    if (qty > tiedOpen_ + 1e-9) {
+        MsgInfo(t.overRefusal);
+        return;
+    }
+    if (qty <= 0) {
+        MsgInfo(t.zeroRefusal);
+        tsl->setFocus();
+        return;
+    }
+    const double factor = GetUnitFactor(goods_, tiedUnit_);
+    if (t.holdsStock && qty * factor > stock_ + 1e-9) {
+        // Short of stock the editor closes without writing.
+        if (off(ParamKc)) {
+            MsgInfo(t.stockRefusal);
+            reject();
+            return;
+        }
+        if (!MsgAsk(t.stockQuestion)) {
+            reject();
+            return;
+        }
+    }
+    const QString delivery = tjhrq->date().toString(kDateFormat);
+    DocHost* host = ActiveDocHost();
+    const DocLineMap& l = kind_.line;
+    Values v;
+    switch (mode_) {
+        case Mode::Add: {
+            TiedSourceLine line;
+            line.link = tiedLink_;
+            line.number = tiedNumber_;
+            line.goods = goods_;
+            line.unit = tiedUnit_;
+            line.barcode = tiedBarcode_;
+            line.batchDate = tiedBatch_;
+            db::Transaction tx(Db());
+            StageTiedLine(line, qty, delivery);
+            tx.commit();
+            reopen(F_DataModule->Q_Tempspxf, 0);
+            break;
+        }
+        case Mode::Staged: {
+            db::Transaction tx(Db());
+            Db().exec(QStringLiteral("update jxc_tempspxf2 set ts_sl=?1,ts_zsl=?2,t_jhrq=?3 where id=?4"),
+                      {qty, qty * factor, delivery, rowId_});
+            tx.commit();
+            reopen(F_DataModule->Q_Tempspxf, rowId_);
+            break;
+        }
+        case Mode::Entry:
+        case Mode::Pending: {
+            if (mode_ == Mode::Pending) v.add(QStringLiteral("a_name"), CurOperatorName);
+            v.add(l.qty, qty);
+            v.add(l.baseQty, qty * factor);
+            v.add(t.deliveryColumn, delivery);
+            db::Transaction tx(Db());
+            Db().exec(v.update(kind_.lineTable), v.vals + QVariantList{rowId_});
+            if (mode_ == Mode::Pending) {
+                reopen(host->PendingLines(), rowId_);
+                host->UpdatePendingAmounts();
+            }
+            tx.commit();
+            if (mode_ == Mode::Entry) reopen(host->EntryLines(), rowId_);
+            break;
+        }
+        default:
+            break;
+    }
+    accept();
 }

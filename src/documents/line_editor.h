@@ -26,6 +26,10 @@ struct DocWindowKind;
 // unit, prices, tax, discount, total, production date and note, beside the goods' details,
 // its stock in the document's warehouse, its last checked lines and the partner's quotes.
 //
+// Kinds with tied lines (DocWindowKind::tied) edit a line tied to a source line instead:
+// SelectedKey is the source line's id2, the editor shows what was ordered and what is done
+// and takes the quantity, bounded by the open rest, and the delivery date only.
+//
 // The opener says what is edited through DialogMode (the kind's dialogMode plus "_new",
 // "", "_add", "_modi" or "_modish"), DocKind and SelectedKey (the goods code), and the
 // document through ActiveDocHost(). OK writes the line in one transaction and refreshes
@@ -76,6 +80,14 @@ public:
     QLabel* gbz;
     QLabel* gkc;
     QLabel* gscjj;
+    QLabel* gcolor;  // tied lines
+    // Tied lines: the source line's ordered and done quantities, its document and production
+    // date, and the delivery date.
+    NumberEdit* tjhsl;
+    NumberEdit* trksl;
+    QLabel* tjsn;
+    QLabel* lscrq;
+    QDateEdit* tjhrq;
     // The line.
     NumberEdit* tgpjjj;
     NumberEdit* tsl;
@@ -145,6 +157,8 @@ private:
     double salePrice(int unitIndex, const QString& unit) const;
     QString documentDate(DocHost* host) const;
     void showDiscounted();
+    void activateTied(DocHost* host);
+    void confirmTied();
 
     const DocWindowKind& kind_;
     LineArithmetic calc_;
@@ -180,6 +194,10 @@ private:
     // The boxes of the kind's own line fields, in the order of kind.lineExtras.
     std::vector<QWidget*> extras_;
     void loadExtras(db::Query* rows, bool staged);
+    // Tied lines: the source line edited.
+    qint64 tiedLink_ = 0;
+    QString tiedNumber_, tiedUnit_, tiedBarcode_, tiedBatch_;
+    double tiedOpen_ = 0;
 };
 
 // The line editor that opened the price picker, while it is open.

@@ -7,12 +7,14 @@
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
+#include "documents/tied_lines.h"
 #include "posting/check_sequence.h"
 #include "posting/doc_kinds.h"
 #include "posting/document_posting.h"
 #include "posting/ledger_recalc.h"
 #include "posting/posting_rows.h"
 #include "posting/stock.h"
+#include "purchasing/purchase_kinds.h"
 
 #include <vector>
 
@@ -449,23 +451,5 @@ QString CancelReceiptRest(const QString& receipt) {
 }
 
 int CopyOpenReceiptLines(const QString& receipt, const QString& number) {
-    const std::vector<OpenLine> lines = openLines(receipt);
-    db::Database& d = Db();
-    db::Transaction tx(d);
-    d.exec(QStringLiteral("delete from jxc_rksp where gl_djh=?1 and a_name=?2"), {number, CurOperatorName});
-    const QString day = TodayText();
-    for (const OpenLine& l : lines)
-        InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", number},
-                                               {"rk_sl", l.qty},
-                                               {"g_sn", l.goods},
-                                               {"a_name", CurOperatorName},
-                                               {"j_sn", receipt},
-                                               {"id2", l.link},
-                                               {"t_scrq", l.batchDate},
-                                               {"rk_zsl", l.qty * l.factor},
-                                               {"dw_name", l.unit},
-                                               {"g_sptm", l.barcode},
-                                               {"t_jhrq", day}});
-    tx.commit();
-    return int(lines.size());
+    return CopyOpenSourceLines(GoodsReceiptKind(), receipt, number);
 }

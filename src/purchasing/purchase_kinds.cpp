@@ -397,6 +397,25 @@ DocWindowKind goodsReceiptKind() {
                           {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
     k.editorKeyColumn = QStringLiteral("id2");
     k.linesFixPartyAndWarehouse = true;
+    TiedLineSource& t = k.tied;
+    t.headerTable = QStringLiteral("jxc_jhd");
+    t.lineTable = QStringLiteral("jxc_jhsp");
+    t.key = QStringLiteral("j_sn");
+    t.status = QStringLiteral("j_status");
+    t.party = QStringLiteral("ghs_sn");
+    t.warehouse = QStringLiteral("ck_sn");
+    t.ordered = QStringLiteral("jh_sl");
+    t.done = QStringLiteral("jh_rksl");
+    t.cancelled = QStringLiteral("jh_qxsl");
+    t.baseQty = QStringLiteral("jh_zsl");
+    t.numberColumn = QStringLiteral("j_sn");
+    t.orderedCaption = QStringLiteral("进货数量");
+    t.doneCaption = QStringLiteral("入库数量");
+    t.doneLabel = QStringLiteral("已入库数：");
+    t.numberCaption = QStringLiteral("进货单号");
+    t.qtyLabel = QStringLiteral("入库数量：");
+    t.overRefusal = QStringLiteral("入库数量不能大于进货数量！");
+    t.wholeCaption = QStringLiteral("整单入库");
     k.party = supplierParty();
     k.party.addWindow.clear();
 
