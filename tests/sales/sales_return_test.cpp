@@ -209,8 +209,8 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
     pending->btnSearch2Click();
     ASSERT_EQ(f->Q_Shdj.RecordCount(), 1);
     EXPECT_TRUE(pending->btn_Check->isEnabled());
-    // The date dialog of the sales documents is not there: its button does nothing.
-    EXPECT_FALSE(pending->btn_Date->isEnabled());
+    // The sales documents' date dialog serves the return too.
+    EXPECT_TRUE(pending->btn_Date->isEnabled());
     ASSERT_TRUE(f->Q_Shsp.Locate(QStringLiteral("g_sn"), QStringLiteral("C")));
     {
         ScriptedUi ui;
