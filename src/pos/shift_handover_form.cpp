@@ -119,6 +119,7 @@ TF_Posxs_Hb::TF_Posxs_Hb()
     }
     cl->addWidget(salesBox);
     cl->addWidget(topBox);
+    cl->addStretch(1);
     auto* pay = new QGridLayout;
     auto* yjje = new QLabel(QStringLiteral("0"), current);
     yjje->setObjectName(QStringLiteral("jb_yjje"));
@@ -215,7 +216,7 @@ TF_Posxs_Hb::TF_Posxs_Hb()
     connect(f4, &QShortcut::activated, chkPrint, [this] { chkPrint->setChecked(!chkPrint->isChecked()); });
     SetEnterMovesFocus(true);
     const QSize hint = sizeHint();
-    resize(std::max(760, hint.width()), std::max(600, hint.height()));
+    resize(std::max(760, hint.width()), hint.height());
 }
 
 QString TF_Posxs_Hb::startText() const {

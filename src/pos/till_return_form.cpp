@@ -151,6 +151,8 @@ void TF_Posxs_Th::KeyF2() {
 }
 
 void TF_Posxs_Th::FormActivate() {
+    for (const char* field : {"th_dj", "th_zje"}) SetAmountColumnFormat(cxGrid, QString::fromLatin1(field));
+    for (const char* field : {"th_zhje", "th_sl"}) SetQtyColumnFormat(cxGrid, QString::fromLatin1(field));
     startOver();
 }
 

@@ -131,7 +131,10 @@ TEST_F(CounterTest, AMemberIsFoundByCardOrMobileWithThePasswordAsTypedAndRefused
         {"9001", "a-1", "", 0, "会员不存在或密码错误，请重新输入！"},
         {"9001", "a-1", "2024-03-14", 1, "该会员已到期，不能使用！"},
         {"9001", "a-1", "2024-03-15", 1, nullptr},
+        // A card number with a dash is matched as stored, not as the sanitiser would turn it.
+        {"K-7", "a-1", "", 1, nullptr},
     };
+    Db().exec(QStringLiteral("update jxc_hyxx set hy_tele='K-7'"));
     TF_PosMainForm* till = tillWithLines();
     for (const Case& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4").arg(c.key, c.password, c.expiry).arg(c.status).toStdString());
