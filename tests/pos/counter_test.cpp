@@ -5,6 +5,7 @@
 #include "common/operator_password.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/window_registry.h"
+#include "members/register_members_windows.h"
 #include "pos/held_sales_form.h"
 #include "pos/member_select_form.h"
 #include "pos/receipt_reprint_form.h"
@@ -190,6 +191,38 @@ TEST_F(CounterTest, TheMemberPanelHidesOnlyWithoutLinesAndTopUpNeedsAMember) {
     EXPECT_TRUE(till->RzPanel_Bottom->isHidden());
     till->btnRhyxfClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("请先选中会员，然后才能充值！"));
+}
+
+TEST_F(CounterTest, TheChosenMemberIsToppedUpAndANewMemberAddedFromTheMenu) {
+    RegisterMembersWindows();
+    Db().exec(QStringLiteral("update jxc_hyxx set hh_sn='100001'"));
+    TF_PosMainForm* till = openTill();
+    ScriptedUi ui;
+    chooseMember(ui, QStringLiteral("9001"), QStringLiteral("a-1"));
+    till->posHy();
+    ui.Drive(QStringLiteral("TF_Hyxf"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tJe"), QStringLiteral("100"));
+        Click(&d, QStringLiteral("btnSave"));
+    });
+    ui.Drive(QStringLiteral("TF_Hygl_Sf"), [](QDialog& d) { Click(&d, QStringLiteral("btnOK")); });
+    menu(till, "N_Hyxf");
+    EXPECT_EQ(ui.LastText(), QStringLiteral("会员充值成功！"));
+    const QString balance = text("select hy_zhje from jxc_hyxx where hy_sn='100002'");
+    EXPECT_GT(balance.toDouble(), 60);
+    EXPECT_EQ(DocKind, balance);
+    EXPECT_EQ(till->hy_zhye->text(), balance);
+    EXPECT_TRUE(CallerTag.isEmpty());
+    ui.Drive(QStringLiteral("TF_Hygl_Add"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tHybh"), QStringLiteral("9002"));
+        SetText(&d, QStringLiteral("tHyname"), QStringLiteral("李四"));
+        SelectCode(&d, QStringLiteral("cbHyyh"), QStringLiteral("100001"));
+        Click(&d, QStringLiteral("btnSave"));
+    });
+    menu(till, "N_Hyadd");
+    EXPECT_EQ(ui.LastText(), QStringLiteral("会员添加成功！"));
+    EXPECT_EQ(num("select count(*) from jxc_hyxx where hy_bh='9002'"), 1);
+    // The new member is not chosen for the sale.
+    EXPECT_EQ(till->hy_bh->text(), QStringLiteral("9001"));
 }
 
 // ---- held sales
@@ -476,6 +509,35 @@ TEST_F(TillReturnTest, UnknownHeldAndWalkInSalesLoadAsTheyShould) {
     EXPECT_EQ(num("select count(*) from jxc_xsthsp"), 0);
 }
 
+TEST_F(TillReturnTest, ASaleTakenBackElsewhereMeanwhileIsRefusedAtSavingAndNothingIsWritten) {
+    ScriptedUi ui;
+    TF_Posxs_Th* th = Form(F_Posxs_Th);
+    th->FormActivate();
+    SetText(th, QStringLiteral("tdjh"), sale);
+    th->loadSale();
+    ASSERT_EQ(th->cxGrid->RowCount(), 1);
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_th=1,ls_fdmc='XT24031500009' where gl_djh=?1"), {sale});
+    ui.Drive(QStringLiteral("TF_Posxs_Thje"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("chkPrint"), QStringLiteral("1"));
+        Click(&d, QStringLiteral("btnSave"));
+    });
+    th->btnSaveClick();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("该销售单已经退货，不能重复退货！"));
+    for (const char* table : {"jxc_xsthd", "jxc_xjyh where gl_djh like 'XT%'", "jxc_goodslist where gl_djh like 'XT%'"})
+        EXPECT_EQ(num(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))), 0) << table;
+    EXPECT_EQ(num("select count(*) from jxc_posxsd where gl_djh like 'XT%'"), 0);
+    EXPECT_EQ(num("select hy_zhje from jxc_hyxx where hy_sn='100002'"), 40);
+    EXPECT_EQ(th->cxGrid->RowCount(), 1);
+    EXPECT_TRUE(printed.isEmpty());
+    // Once the mark is gone the same lines are refunded and the receipt printed as a return.
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_th=0,ls_fdmc='' where gl_djh=?1"), {sale});
+    ui.Drive(QStringLiteral("TF_Posxs_Thje"), [](QDialog& d) { Click(&d, QStringLiteral("btnSave")); });
+    th->btnSaveClick();
+    EXPECT_EQ(num("select pos_yfje from jxc_posxsd where gl_djh like 'XT%'"), -45);
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_TRUE(printed[0].contains(QStringLiteral("商品A")));
+}
+
 TEST_F(TillReturnTest, TheSalePickerListsTheMonthAndHandsTheSaleOver) {
     TF_Posxs_Th* th = Form(F_Posxs_Th);
     th->FormActivate();
@@ -571,6 +633,26 @@ TEST_F(CounterTest, TheHandoverCountsWhatChangedHandsAndRecordsTheShift) {
     hb->btnViewClick();
     EXPECT_EQ(printed.size(), 2);
     hb->hide();
+}
+
+TEST_F(CounterTest, ConfirmingStoresTheFiguresOfTheTimesShownAndTheAmountTyped) {
+    fx::addTillSale(QStringLiteral("2024-03-15 09:00:00"), {{QStringLiteral("B"), 1, 100}});
+    fx::addTillSale(QStringLiteral("2024-03-15 09:30:00"), {{QStringLiteral("B"), 1, 50}});
+    ScriptedUi ui;
+    TF_Posxs_Hb* hb = Form(F_Posxs_Hb);
+    hb->FormActivate();
+    hb->tdate1->setDate(QDate(2024, 3, 15));
+    hb->ttime1->setTime(QTime(8, 0));
+    hb->btnCountClick();
+    EXPECT_EQ(hb->figures.value(QStringLiteral("jb_yjje"))->text(), QStringLiteral("150"));
+    hb->tsjje->SetValue(120);
+    // The end moved back without recounting: the record holds the figures of the times it names.
+    hb->ttime2->setTime(QTime(9, 10));
+    ui.Answer(QStringLiteral("您确认要换班吗？"), true);
+    hb->btnSaveClick();
+    EXPECT_EQ(RowsText(QStringLiteral("select jb_endtime,jb_xsje,jb_yjje,jb_sjje from jxc_poshb")),
+              QStringLiteral("2024-03-15 09:10:00/100/100/120"));
+    RunMode.clear();
 }
 
 TEST_F(CounterTest, AnEmptyShiftHandsInNothing) {
