@@ -146,6 +146,10 @@ void TF_Posxs_Th::KeyEsc() {
     FormBase::KeyEsc();
 }
 
+void TF_Posxs_Th::KeyF5() {
+    if (RzPanel_Sl->isHidden()) FormBase::KeyF5();
+}
+
 void TF_Posxs_Th::KeyF2() {
     if (RzPanel_Sl->isHidden()) tfilter->setFocus();
 }

@@ -54,6 +54,8 @@ public:
 protected:
     void KeyEsc() override;
     void KeyF2() override;
+    // While the quantity panel is up only its own keys act.
+    void KeyF5() override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

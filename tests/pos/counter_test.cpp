@@ -11,6 +11,7 @@
 #include "pos/receipt_reprint_form.h"
 #include "pos/register_till_windows.h"
 #include "pos/sale_gift_form.h"
+#include "platform/report/report.h"
 #include "pos/shift_handover_form.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_document_list.h"
@@ -18,6 +19,7 @@
 #include "pos/till_return_form.h"
 
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimeEdit>
@@ -366,6 +368,7 @@ TEST_F(CounterTest, CashInAndOutNeedAnAuthoriserWithTheRightAndRecordHim) {
         authorise(ui, QStringLiteral("店长"), QStringLiteral("m1"));
         ui.Drive([amount](QDialog& d) {
             EXPECT_EQ(Text(&d, QStringLiteral("lblSyy")), CurOperatorName);
+            Screenshot(&d, d.objectName());
             SetText(&d, QStringLiteral("tje"), QString::number(amount));
             Click(&d, QStringLiteral("btnSave"));
         });
@@ -406,8 +409,10 @@ TEST_F(TillReturnTest, AMemberSaleIsTakenBackInPartWithTheCardRefundedAndPostedO
     TF_PosMainForm* till = openTill();
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Posxs_Login"), [](QDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("退货-柜长授权"));
         SetText(&d, QStringLiteral("comUser"), QStringLiteral("店长"));
         SetText(&d, QStringLiteral("tpwd"), QStringLiteral("m1"));
+        Screenshot(&d, QStringLiteral("TF_Posxs_Login"));
         Click(&d, QStringLiteral("btnSave"));
     });
     ui.Drive(QStringLiteral("TF_Posxs_Th"), [&](QDialog& d) {
@@ -443,6 +448,7 @@ TEST_F(TillReturnTest, AMemberSaleIsTakenBackInPartWithTheCardRefundedAndPostedO
     });
     ui.Drive(QStringLiteral("TF_Posxs_Thje"), [](QDialog& d) {
         auto& je = static_cast<TF_Posxs_Thje&>(d);
+        Screenshot(&d, QStringLiteral("TF_Posxs_Thje"));
         EXPECT_EQ(je.tenders->Due(), 33.8);
         EXPECT_TRUE(je.tczk->isEnabled());
         // The card refunds at most the total.
@@ -544,6 +550,7 @@ TEST_F(TillReturnTest, TheSalePickerListsTheMonthAndHandsTheSaleOver) {
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Posxs_ThImport"), [&](QDialog& d) {
         auto& pick = static_cast<TF_Posxs_ThImport&>(d);
+        Screenshot(&d, QStringLiteral("TF_Posxs_ThImport"));
         EXPECT_EQ(pick.page->MasterGrid(0)->RowCount(), 1);
         SetText(&d, QStringLiteral("tkey"), QStringLiteral("王"));
         pick.page->Search();
@@ -655,6 +662,28 @@ TEST_F(CounterTest, ConfirmingStoresTheFiguresOfTheTimesShownAndTheAmountTyped) 
     RunMode.clear();
 }
 
+TEST_F(CounterTest, TheHandoverReceiptFollowsThePaperWidthAndThePreviewSetting) {
+    const qint64 id = SaveShiftHandover(QStringLiteral("admin"), QStringLiteral("2024-03-15 08:00:00"),
+                                        QStringLiteral("2024-03-15 10:00:00"), ShiftFigures{}, 0, QString());
+    struct {
+        const char* kd;
+        int preview;
+        const char* tpl;
+    } cases[] = {{"0", 0, "jbxp58.fr3"}, {"1", 0, "jbxp.fr3"}, {"1", 1, "jbxp.fr3"}};
+    for (const auto& c : cases) {
+        Db().exec(QStringLiteral("update jxc_posprint set pp_kd=?1,pp_bzxx=?2"), {QString::fromLatin1(c.kd), c.preview});
+        QString file;
+        bool previewed = false;
+        SetTillReceiptOutput([&](report::Report& r, int, bool preview) {
+            file = QFileInfo(r.FileName()).fileName();
+            previewed = preview;
+        });
+        TF_Posxs_Hb::PrintHandover(id);
+        EXPECT_EQ(file, QString::fromLatin1(c.tpl)) << c.kd;
+        EXPECT_EQ(previewed, c.preview == 1) << c.kd;
+    }
+}
+
 TEST_F(CounterTest, AnEmptyShiftHandsInNothing) {
     TF_Posxs_Hb* hb = Form(F_Posxs_Hb);
     hb->FormActivate();
@@ -670,7 +699,9 @@ TEST_F(CounterTest, TheCashiersGoodsListSumsSalesAndReturnsOfThePeriod) {
     fx::addTillSale(QStringLiteral("2024-03-14 09:00:00"), {{QStringLiteral("B"), 5, 18.5}});
     fx::addHeldSale(QStringLiteral("2024-03-15"), {{QStringLiteral("B"), 1, 18.5}});
     TF_Posxs_Syymx* f = Form(F_Posxs_Syymx);
-    f->FormActivate();
+    f->show();
+    ProcessEvents();
+    Screenshot(f, QStringLiteral("TF_Posxs_Syymx"));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("打印当前收银员“admin”明细"));
     ASSERT_EQ(f->cxGrid->RowCount(), 1);
     EXPECT_EQ(f->cxGrid->Text(0, QStringLiteral("sl")), QStringLiteral("2"));
@@ -688,13 +719,16 @@ TEST_F(CounterTest, TheReprintListsTodaysPaidDocumentsNewestFirst) {
                                            {.cashier = QStringLiteral("乙")});
     fx::addHeldSale(QStringLiteral("2024-03-15"), {{QStringLiteral("B"), 1, 18.5}});
     TF_Posxs_Dyxp* f = Form(F_Posxs_Dyxp);
-    f->FormActivate();
+    f->show();
+    ProcessEvents();
+    Screenshot(f, QStringLiteral("TF_Posxs_Dyxp"));
     ASSERT_EQ(f->page->MasterGrid(0)->RowCount(), 2);
     EXPECT_EQ(f->page->CurrentNumber(), second);
     EXPECT_EQ(f->page->DetailGrid(0)->RowCount(), 1);
     f->page->MasterGrid(0)->SetCurrentRow(1);
     EXPECT_EQ(f->page->CurrentNumber(), first);
     f->btnPrintClick();
+    f->hide();
     ASSERT_EQ(printed.size(), 1);
     EXPECT_TRUE(printed[0].contains(QStringLiteral("商品B")));
 }
@@ -707,7 +741,8 @@ TEST_F(CounterTest, GiftsGoWithAPaidSaleOnceAndLowerTheGiftStock) {
     const QString held = fx::addHeldSale(QStringLiteral("2024-03-15"), {{QStringLiteral("B"), 1, 18.5}});
     ScriptedUi ui;
     TF_Zszp* f = Form(F_Zszp);
-    f->FormActivate();
+    f->show();
+    ProcessEvents();
     for (const QString& number : {held, QStringLiteral("XS9")}) {
         SetText(f, QStringLiteral("txsdh"), number);
         f->checkSale();
@@ -727,6 +762,7 @@ TEST_F(CounterTest, GiftsGoWithAPaidSaleOnceAndLowerTheGiftStock) {
     f->btnSlClick();
     f->txsl->SetValue(3);
     f->btnSaveSlClick();
+    Screenshot(f, QStringLiteral("TF_Zszp"));
     const QString number = f->Number();
     f->btnSaveClick();
     EXPECT_EQ(ui.LastText(), QStringLiteral("赠品赠送完成！"));
@@ -739,6 +775,7 @@ TEST_F(CounterTest, GiftsGoWithAPaidSaleOnceAndLowerTheGiftStock) {
     f->checkSale();
     EXPECT_EQ(ui.LastText(), QStringLiteral("该销售单据已赠送过赠品，不能重复赠送！"));
     EXPECT_EQ(f->txsdh->text(), sale);
+    f->hide();
 }
 
 TEST_F(CounterTest, SavingGiftsChecksTheSaleAgainAndClosingDropsTheLines) {
