@@ -692,6 +692,13 @@ TEST_F(CounterTest, AnEmptyShiftHandsInNothing) {
     // The administrator sees every operator's handovers.
     EXPECT_EQ(Text(hb, QStringLiteral("comUser")), QStringLiteral("admin"));
     EXPECT_EQ(Child<QComboBox>(hb, QStringLiteral("comUser"))->itemText(0), QStringLiteral("所有操作员"));
+    // Any other role sees only his own.
+    const QString role = CurRoleSn;
+    CurRoleSn = QStringLiteral("200001");
+    hb->FormActivate();
+    CurRoleSn = role;
+    EXPECT_EQ(Child<QComboBox>(hb, QStringLiteral("comUser"))->count(), 1);
+    EXPECT_EQ(Text(hb, QStringLiteral("comUser")), CurOperatorName);
 }
 
 TEST_F(CounterTest, TheCashiersGoodsListSumsSalesAndReturnsOfThePeriod) {
