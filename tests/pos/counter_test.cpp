@@ -545,13 +545,17 @@ TEST_F(TillReturnTest, ASaleTakenBackElsewhereMeanwhileIsRefusedAtSavingAndNothi
 }
 
 TEST_F(TillReturnTest, TheSalePickerListsTheMonthAndHandsTheSaleOver) {
+    // Last month's sale is outside the period; a sale whose salesman record is gone is not.
+    fx::addTillSale(QStringLiteral("2024-02-28 09:40:00"), {{QStringLiteral("B"), 1, 18.5}});
+    const QString gone = fx::addTillSale(QStringLiteral("2024-03-15 09:40:00"), {{QStringLiteral("B"), 1, 18.5}});
+    Db().exec(QStringLiteral("update jxc_posxsd set u_sn='GONE' where gl_djh=?1"), {gone});
     TF_Posxs_Th* th = Form(F_Posxs_Th);
     th->FormActivate();
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Posxs_ThImport"), [&](QDialog& d) {
         auto& pick = static_cast<TF_Posxs_ThImport&>(d);
         Screenshot(&d, QStringLiteral("TF_Posxs_ThImport"));
-        EXPECT_EQ(pick.page->MasterGrid(0)->RowCount(), 1);
+        EXPECT_EQ(pick.page->MasterGrid(0)->RowCount(), 2);
         SetText(&d, QStringLiteral("tkey"), QStringLiteral("王"));
         pick.page->Search();
         EXPECT_EQ(pick.page->MasterGrid(0)->RowCount(), 1);
