@@ -1153,7 +1153,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_rjid", "varchar (50)"},   {"pos_bcjf", "numeric(28,6)"},
                         {"pos_jfye", "numeric(28,6)"},  {"pos_zlje", "numeric(28,6)"},
                         {"pos_zjf", "numeric(28,6)"}},
-            .indexes = {{"gl_djh"}, {"pos_xsrq"}},
+            .indexes = {{"gl_djh"}, {"pos_xsrq"}, {"a_name", "pos_xsrq"}},
         },
         {
             .name = "jxc_posxssp",

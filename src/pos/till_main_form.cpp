@@ -15,6 +15,7 @@
 #include "platform/report/report.h"
 #include "platform/sys/program_dir.h"
 #include "pos/display_port_form.h"
+#include "pos/till_auth_form.h"
 #include "pos/till_keys.h"
 #include "pos/till_payment_form.h"
 #include "pos/till_receipt.h"
@@ -54,6 +55,8 @@ struct TillMenuItem {
     const char* window;  // opened by registered class name; nullptr: the till's own action
     const char* needs;   // a further window the entry cannot work without (nullptr: none)
     const char* authCaption = nullptr;  // the supervisor's authorisation asked first
+    const char* authColumn = nullptr;   // the right the authoriser holds (jxc_role column, position)
+    int authPosition = 0;
 };
 
 const TillMenuItem kMenu[] = {
@@ -68,9 +71,9 @@ const TillMenuItem kMenu[] = {
     // Adding and topping up a member belong with the member selection of the sale.
     {"N_Hyadd", "增加会员(&T)", "TF_Hygl_Add", "TF_Posxs_SeleHy"},
     {"N_Hyxf", "会员充值(&U)", "TF_Hyxf", "TF_Posxs_SeleHy"},
-    {"N_Rk", "入款(&V)", "TF_Posxs_Rk", "TF_Posxs_Login", "入款-柜长授权"},
-    {"N_Ck", "出款(&W)", "TF_Posxs_Ck", "TF_Posxs_Login", "出款-柜长授权"},
-    {"N_Th", "顾客退货(&X)", "TF_Posxs_Th", "TF_Posxs_Login", "退货-柜长授权"},
+    {"N_Rk", "入款(&V)", "TF_Posxs_Rk", "TF_Posxs_Login", "入款-柜长授权", "tjgl", 19},
+    {"N_Ck", "出款(&W)", "TF_Posxs_Ck", "TF_Posxs_Login", "出款-柜长授权", "tjgl", 19},
+    {"N_Th", "顾客退货(&X)", "TF_Posxs_Th", "TF_Posxs_Login", "退货-柜长授权", "xsgl", 2},
     {"N_Hb", "换班(&Y)", "TF_Posxs_Hb", nullptr},
     {"N_Exit", "退出(&Z)", nullptr, nullptr},
 };
@@ -211,6 +214,11 @@ TF_PosMainForm::TF_PosMainForm()
         kl->addWidget(l, i / 5, i % 5);
         ++i;
     }
+    btnClose = NewButton(RzPanel_Bottom1, QStringLiteral("btnClose"), QStringLiteral("×"));
+    btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
+    btnClose->setMaximumWidth(32);
+    ml->addWidget(btnClose, 0, 6);
+    connect(btnClose, &QPushButton::clicked, this, &TF_PosMainForm::btnCloseClick);
     bl->addWidget(RzPanel_Bottom1, 1);
     bl->addWidget(RzPanel_Bottom2, 1);
     btnHelp1 = NewButton(RzPanel_Bottom, QStringLiteral("btnHelp1"), QStringLiteral("隐藏"));
@@ -310,19 +318,30 @@ void TF_PosMainForm::buildMenu() {
         a->setObjectName(QString::fromLatin1(m.name));
         const QString window = m.window ? QString::fromLatin1(m.window) : QString();
         const QString auth = m.authCaption ? QString::fromUtf8(m.authCaption) : QString();
-        connect(a, &QAction::triggered, this, [this, name = QString::fromLatin1(m.name), window, auth] {
+        const QString authColumn = m.authColumn ? QString::fromLatin1(m.authColumn) : QString();
+        const int authPosition = m.authPosition;
+        connect(a, &QAction::triggered, this,
+                [this, name = QString::fromLatin1(m.name), window, auth, authColumn, authPosition] {
             if (name == QLatin1String("N_Font")) return setFontSize();
             if (name == QLatin1String("N_Exit")) return void(close());
             if (name == QLatin1String("N_Gzcx")) return posJG();
             if (name == QLatin1String("N_Hb")) return shiftHandover();
+            if (name == QLatin1String("N_Hyadd")) return btnRhyaddClick();
+            if (name == QLatin1String("N_Hyxf")) return btnRhyxfClick();
             if (name == QLatin1String("N_Dhzp")) DocKind.clear();
             if (name == QLatin1String("N_Print")) CallerTag = QStringLiteral("posxs");
             if (!auth.isEmpty()) {
                 // The action's window opens only after a supervisor authorised it.
                 FormBase* login = WindowInstance(QStringLiteral("TF_Posxs_Login"));
                 if (!login) return;
+                AuthOperatorName.clear();
                 login->setWindowTitle(auth);
-                if (ShowModalForm(login) != QDialog::Accepted) return;
+                if (auto* gate = qobject_cast<TF_Posxs_Login*>(login)) gate->SetGuard(authColumn, authPosition);
+                ShowModalForm(login);
+                if (AuthOperatorName.isEmpty()) return;
+                openByName(window);
+                AuthOperatorName.clear();
+                return;
             }
             openByName(window);
             if (name == QLatin1String("N_Print")) CallerTag.clear();
@@ -877,12 +896,66 @@ void TF_PosMainForm::ShowMemberPanel(bool member) {
 }
 
 void TF_PosMainForm::posHy() {
-    if (!IsWindowRegistered(QStringLiteral("TF_Posxs_SeleHy"))) return;
+    FormBase* f = WindowInstance(QStringLiteral("TF_Posxs_SeleHy"));
+    if (!f) return;
+    // Leaving the dialog changes nothing: the member, the balance and the panel stay.
+    const QString before = DocKind;
     DocKind.clear();
-    openByName(QStringLiteral("TF_Posxs_SeleHy"));
+    if (ShowModalForm(f) != QDialog::Accepted) {
+        DocKind = before;
+        return;
+    }
     ShowMemberPanel(!DocKind.isEmpty());
     openGridViewData(sale_.number);
     updateBottomHjje();
+}
+
+void TF_PosMainForm::btnCloseClick() {
+    if (hasLines()) {
+        MsgInfo(QStringLiteral("正在销售商品，不能隐藏会员信息！"));
+        return;
+    }
+    RzPanel_Bottom->hide();
+    RzPanel_Bottom1->hide();
+    RzPanel_Bottom2->show();
+    DocKind.clear();
+    for (QLabel* l : {hy_bh, hy_name, hy_jf, hl_name, hl_zk, hy_zhye}) l->clear();
+    sale_.memberCard.clear();
+    sale_.levelDiscount.clear();
+    btnHelp2->show();
+}
+
+void TF_PosMainForm::btnRhyaddClick() {
+    FormBase* f = WindowInstance(QStringLiteral("TF_Hygl_Add"));
+    if (!f) return;
+    CallerTag.clear();
+    ShowModalForm(f);
+    if (CallerTag == QLatin1String("ok")) MsgInfo(QStringLiteral("会员添加成功！"));
+    CallerTag.clear();
+}
+
+void TF_PosMainForm::btnRhyxfClick() {
+    if (hy_bh->text().isEmpty()) {
+        MsgInfo(QStringLiteral("请先选中会员，然后才能充值！"));
+        return;
+    }
+    FormBase* f = WindowInstance(QStringLiteral("TF_Hyxf"));
+    if (!f) return;
+    const QString member = MemberOfCard(hy_bh->text());
+    DialogMode = member;  // the top-up window takes the member's code
+    CallerTag.clear();
+    ShowModalForm(f);
+    DialogMode.clear();
+    if (CallerTag == QLatin1String("ok")) {
+        DocKind = GetSqlValue(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=") + SqlQuote(member));
+        hy_zhye->setText(DocKind);
+        MsgInfo(QStringLiteral("会员充值成功！"));
+    }
+    CallerTag.clear();
+}
+
+void TF_PosMainForm::N12Click() {
+    openByName(QStringLiteral("TF_Zszp"));
 }
 
 void TF_PosMainForm::posGD() {

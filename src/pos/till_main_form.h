@@ -54,6 +54,10 @@ public:
     void setMoneyValue(const QString& amount);
     void showPicture();
     void posHy();
+    void btnCloseClick();   // the member panel's hide button
+    void btnRhyaddClick();  // adds a member with the member desk's window
+    void btnRhyxfClick();   // tops up the chosen member's stored value
+    void N12Click();        // the gifts given with a sale
     void posGD();
     void posJG();
     void shiftHandover();
@@ -94,6 +98,7 @@ public:
     QLabel* hl_zk;
     QLabel* hy_jf;
     QLabel* hy_zhye;
+    QPushButton* btnClose;
     QHash<QString, QLabel*> keyLabels;  // function name -> legend label
     QPushButton* btnHelp1;
     QPushButton* btnHelp2;

@@ -113,6 +113,12 @@ void PrintTillReceipt(report::Report& r, const QString& number, int copies) {
     lines.Close();
     lines.Open(sql.arg(db::SqlQuote(number)));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &lines);
+    OutputTillReport(r, copies, preview);
+    r.RemoveDataSet(QStringLiteral("frxDBDataset1"));
+    lines.Close();
+}
+
+void OutputTillReport(report::Report& r, int copies, bool preview) {
     if (receiptOutput()) {
         receiptOutput()(r, copies, preview);
     } else if (preview) {
@@ -120,6 +126,4 @@ void PrintTillReceipt(report::Report& r, const QString& number, int copies) {
     } else if (copies > 0) {
         r.Print({}, copies, false);
     }
-    r.RemoveDataSet(QStringLiteral("frxDBDataset1"));
-    lines.Close();
 }

@@ -20,3 +20,6 @@ QString TillPaymentText(double cash, double storedValue, double bankCard, double
 // Where a filled receipt goes; by default the preview or the printer. Tests send it to a file.
 using TillReceiptOutput = std::function<void(report::Report& r, int copies, bool preview)>;
 void SetTillReceiptOutput(TillReceiptOutput output);
+
+// Sends another till print (a handover receipt, a list) where the receipts go.
+void OutputTillReport(report::Report& r, int copies, bool preview);

@@ -6,6 +6,8 @@
 #include "common/goods_units.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/operator_password.h"
+#include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
 #include "posting/document_posting.h"
@@ -193,7 +195,7 @@ ScaleValues ScaleLineValues(const QString& key, const TillSettings& s, double pr
     return v;
 }
 
-TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePrice) {
+TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePrice, bool repricing) {
     TillPrice p{basePrice, 1};
     const bool member = memberChosen(sale);
     if (MemberDayToday == QLatin1String("1")) {
@@ -201,10 +203,11 @@ TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePri
         if (p.discount <= 0) p.discount = 1;
         return p;
     }
-    db::Statement st(Db(), QStringLiteral("select g_tjsp,g_tjqx,g_ks,g_js,g_tj,g_hyj,g_dzll from jxc_goods "
+    db::Statement st(Db(), QStringLiteral("select g_tjsp,g_tjqx,g_ks,g_js,g_tj,g_hyj,g_dzll,g_dxdz from jxc_goods "
                                           "where g_sn=?1 order by id limit 1"));
     st.bind(1, goods);
     double special = 0, memberSpecial = 0, own = 1;
+    bool perLevel = true;
     if (st.step()) {
         const QString now = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
         const bool on = st.value(0).toInt() != 0;
@@ -215,6 +218,7 @@ TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePri
             memberSpecial = dbl(st.value(5));
         }
         own = st.value(6).isNull() ? 1 : st.value(6).toDouble();
+        if (repricing) perLevel = st.value(7).toInt() != 0;
     }
     const double level = sale.levelDiscount.toDouble();
     if (member && !sale.levelDiscount.isEmpty() && level != 1)
@@ -222,7 +226,8 @@ TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePri
     else if (own != 1)
         p.discount = own;
     const QVariant perGoods =
-        member ? Db().scalar(QStringLiteral("select a.hl_dxzk from jxc_dxdz a,jxc_hyxx b where a.hl_sn=b.hl_sn and "
+        !perLevel ? QVariant()
+        : member ? Db().scalar(QStringLiteral("select a.hl_dxzk from jxc_dxdz a,jxc_hyxx b where a.hl_sn=b.hl_sn and "
                                             "b.hy_bh=?1 and a.g_sn=?2 order by a.id limit 1"),
                              {sale.memberCard.trimmed(), goods})
                : Db().scalar(QStringLiteral("select hl_dxzk from jxc_dxdz where hl_sn='' and g_sn=?1 "
@@ -593,11 +598,141 @@ const TillDocumentKind& TillSaleKind() {
     return k;
 }
 
+const TillDocumentKind& TillReturnKind() {
+    static const TillDocumentKind k{"XT",         "jxc_posxsd", "jxc_posxssp", "jxc_xsthd", "jxc_xsthsp",
+                                    "XT",         &CheckXsth,   true};
+    return k;
+}
+
+QString TillSaleReturnedText() {
+    return QStringLiteral("该销售单已经退货，不能重复退货！");
+}
+
+namespace {
+
+// The return's number is drawn when its window opens: another till may have saved one
+// under it since, and then this return moves to a fresh number.
+bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind) {
+    db::Database& d = Db();
+    const QString n = sale.number;
+    const bool taken =
+        !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 limit 1").arg(QLatin1String(kind.docHeader)), {n})
+             .isNull() ||
+        !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 limit 1").arg(QLatin1String(kind.tillHeader)), {n})
+             .isNull() ||
+        !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name<>?2 limit 1")
+                      .arg(QLatin1String(kind.docLines)),
+                  {n, sale.cashier})
+             .isNull();
+    if (!taken) return false;
+    const QString fresh = GetTodayDjh(QLatin1String(kind.docHeader), QStringLiteral("gl_djh"),
+                                      QLatin1String(kind.prefix));
+    d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3").arg(QLatin1String(kind.docLines)),
+           {fresh, n, sale.cashier});
+    sale.number = fresh;
+    return true;
+}
+
+QString writeTillReturn(const TillDocumentKind& kind, TillSale& sale, const TillPayment& p) {
+    db::Database& d = Db();
+    const QString th = QString::fromLatin1(kind.tillHeader);
+    const QString tl = QString::fromLatin1(kind.tillLines);
+    const QString dh = QString::fromLatin1(kind.docHeader);
+    const QString dl = QString::fromLatin1(kind.docLines);
+    KeptNumber kept(sale);
+    db::Transaction tx(d);
+    if (!p.returnedSale.isEmpty() &&
+        !d.scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?1 and ls_th<>0 limit 1"), {p.returnedSale})
+             .isNull())
+        throw PostingRefused(TillSaleReturnedText());
+    keepReturnNumberFree(sale, kind);
+    const QString number = sale.number;
+    const QVariantList mine{number, sale.cashier};
+    d.exec(QStringLiteral("insert into %1 (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_scrq,pos_cbj,"
+                          "pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs,t_zp) select gl_djh,g_sn,th_dj,-th_sl,"
+                          "-th_zje,th_dzl,-th_zje,a_name,t_scrq,th_cbj,-th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs,'' "
+                          "from %2 where gl_djh=?1 and a_name=?2 order by id")
+               .arg(tl, dl),
+           mine);
+    const double discount = -dbl(d.scalar(
+        QStringLiteral("select sum(th_dj*th_sl-th_zje) from %1 where gl_djh=?1 and a_name=?2").arg(dl), mine));
+    const double total = -p.payable;
+    InsertRow(th, {{"gl_djh", number},
+                   {"hy_sn", p.member},
+                   {"kh_sn", p.customer},
+                   {"ck_sn", sale.warehouse},
+                   {"u_sn", p.salesman},
+                   {"pos_xsrq", Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                   {"pos_yfje", total},
+                   {"pos_sfje", total},
+                   {"pos_mlje", 0},
+                   {"pos_yhje", 0},
+                   {"pos_yhzkje", RoundHalfUp(discount, 6)},
+                   {"a_name", sale.cashier},
+                   {"pos_note", p.note},
+                   {"pos_zffs", 1},
+                   {"pos_xj", -p.cash},
+                   {"pos_czk", -p.storedValue},
+                   {"pos_yhk", -p.bankCard},
+                   {"pos_djq", -p.voucher},
+                   {"pos_wxje", -p.wechat},
+                   {"pos_zfbje", -p.alipay},
+                   {"pos_zlje", p.change},
+                   {"pos_rjid", ""},
+                   {"pos_zjf", 0},
+                   {"pos_bcjf", 0},
+                   {"pos_jfye", 0}});
+    // The card part is on the return as on the till header, so its posting leaves it off the cash row.
+    InsertRow(dh, {{"gl_djh", number},
+                   {"hy_sn", p.member},
+                   {"kh_sn", p.customer},
+                   {"ck_sn", sale.warehouse},
+                   {"u_sn", p.salesman},
+                   {"th_xsrq", TodayText()},
+                   {"th_yfje", total},
+                   {"th_sfje", total},
+                   {"th_fpje", total},
+                   {"th_note", ""},
+                   {"th_fpno", ""},
+                   {"a_name", sale.cashier},
+                   {"th_status", 1},
+                   {"th_checker", sale.cashier},
+                   {"th_chkrq", TodayText()},
+                   {"th_jsfs", 1},
+                   {"th_hkje", 0},
+                   {"th_kmmc", QStringLiteral("现金")},
+                   {"th_qk", 1},
+                   {"pos_zffs", 1},
+                   {"pos_xj", -p.cash},
+                   {"pos_czk", -p.storedValue},
+                   {"pos_yhk", -p.bankCard},
+                   {"pos_djq", -p.voucher}});
+    if (!p.member.isEmpty()) {
+        ApplyPosMember(number, p.member, QString::fromLatin1(kind.memberMode));
+        if (p.storedValue != 0)
+            d.exec(QStringLiteral("update jxc_hyxx set hy_zhje=ifnull(hy_zhje,0)+?1 where hy_sn=?2"),
+                   {p.storedValue, p.member});
+    }
+    kind.post(number);
+    d.exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?1"), {number});
+    // Marked as the back office marks a returned sale, so that it is not taken back twice.
+    if (!p.returnedSale.isEmpty())
+        d.exec(QStringLiteral("update jxc_lsxsd set ls_th=1,ls_fdmc=?1 where gl_djh=?2"), {number, p.returnedSale});
+    if (!p.authoriser.isEmpty())
+        WriteLog(QStringLiteral("柜长") + p.authoriser + QStringLiteral("授权退货") + number);
+    tx.commit();
+    kept.committed();
+    return number;
+}
+
+}  // namespace
+
 QString StoredValueShortText() {
     return QStringLiteral("该会员卡余额不足，不能保存！");
 }
 
 QString WriteTillDocument(const TillDocumentKind& kind, TillSale& sale, const TillPayment& p) {
+    if (kind.refund) return writeTillReturn(kind, sale, p);
     db::Database& d = Db();
     const QString th = QString::fromLatin1(kind.tillHeader);
     const QString tl = QString::fromLatin1(kind.tillLines);
@@ -692,4 +827,131 @@ void HoldTillSale(const TillSale& sale, double total, const QString& salesman) {
            {sale.number, MemberOfCard(sale.memberCard), TodayText(), total, sale.cashier, salesman, sale.warehouse});
     d.exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=?1 and a_name=?2"), mine);
     tx.commit();
+}
+
+// ---- members at the counter
+
+namespace {
+
+const char* const kMemberColumns =
+    "select a.hy_sn,a.hy_bh,a.hy_name,a.hy_jf,a.hl_sn,b.hl_name,b.hl_zk,a.hy_zhje,a.hy_dqrq,a.hy_mm from jxc_hyxx a,"
+    "jxc_hyfl b where a.hl_sn=b.hl_sn";
+
+void readMemberRow(db::Statement& st, TillMember& m) {
+    m.sn = txt(st.value(0));
+    m.card = txt(st.value(1));
+    m.name = txt(st.value(2));
+    m.points = txt(st.value(3));
+    m.level = txt(st.value(4));
+    m.levelName = txt(st.value(5));
+    m.levelDiscount = txt(st.value(6));
+    m.balance = txt(st.value(7));
+}
+
+}  // namespace
+
+QString FindTillMember(const QString& key, const QString& password, TillMember& member) {
+    const QString typed = key.trimmed();
+    const QString stored = SafeNoteText(typed);
+    db::Statement st(Db(), QString::fromLatin1(kMemberColumns) +
+                               QStringLiteral(" and a.hy_status<>0 and (a.hy_bh in (?1,?2) or a.hy_tele in (?1,?2) "
+                                              "or a.hy_mobile in (?1,?2)) order by a.id"));
+    st.bind(1, typed);
+    st.bind(2, stored);
+    bool found = false;
+    QString expiry;
+    while (st.step()) {
+        if (!PasswordMatches(txt(st.value(9)), password)) continue;
+        readMemberRow(st, member);
+        expiry = txt(st.value(8));
+        found = true;
+        break;
+    }
+    if (!found) return QStringLiteral("会员不存在或密码错误，请重新输入！");
+    if (!expiry.isEmpty() && TodayText() > expiry) return QStringLiteral("该会员已到期，不能使用！");
+    return {};
+}
+
+bool ReadTillMember(const QString& card, TillMember& member) {
+    db::Statement st(Db(), QString::fromLatin1(kMemberColumns) + QStringLiteral(" and a.hy_bh=?1 order by a.id"));
+    st.bind(1, card);
+    if (!st.step()) return false;
+    readMemberRow(st, member);
+    return true;
+}
+
+void RepriceTillLines(const TillSale& sale) {
+    db::Database& d = Db();
+    const QVariantList mine{sale.number, sale.cashier};
+    const bool memberDay = MemberDayToday == QLatin1String("1");
+    db::Transaction tx(d);
+    if (memberChosen(sale)) {
+        const double rate = memberDay ? PointsHyrzk.toDouble() : sale.levelDiscount.toDouble();
+        d.exec(QStringLiteral("update jxc_lsxssp set ls_dzl=?3,ls_dhdj=ls_dj*?3,ls_zje=ls_sl*ls_dj*?3,"
+                              "ls_zhje=ls_sl*ls_dj*?3 where gl_djh=?1 and a_name=?2"),
+               {sale.number, sale.cashier, rate});
+    } else {
+        d.exec(QStringLiteral("update jxc_lsxssp set ls_dzl=1,ls_zje=ls_sl*ls_dj,ls_zhje=ls_sl*ls_dj,ls_dhdj=ls_dj "
+                              "where (t_zp='' or t_zp is null) and gl_djh=?1 and a_name=?2"),
+               mine);
+    }
+    if (!memberDay) {
+        db::Statement goods(d, QStringLiteral("select distinct a.g_sn,b.g_sj from jxc_lsxssp a,jxc_goods b where "
+                                              "a.g_sn=b.g_sn and (a.t_zp='' or a.t_zp is null) and a.gl_djh=?1 "
+                                              "and a.a_name=?2"));
+        goods.bind(1, sale.number);
+        goods.bind(2, sale.cashier);
+        std::vector<std::pair<QString, double>> items;
+        while (goods.step()) items.emplace_back(txt(goods.value(0)), dbl(goods.value(1)));
+        for (const auto& [g, base] : items) {
+            const TillPrice p = MomentPrice(sale, g, base, true);
+            d.exec(QStringLiteral("update jxc_lsxssp set ls_dj=?4,ls_dzl=?5,ls_dhdj=?6,ls_zje=ls_sl*?6,ls_zhje=ls_sl*?6 "
+                                  "where g_zhxs=1 and (t_zp='' or t_zp is null) and g_sn=?3 and gl_djh=?1 and "
+                                  "a_name=?2"),
+                   {sale.number, sale.cashier, g, p.price, p.discount, p.price * p.discount});
+            d.exec(QStringLiteral("update jxc_lsxssp set ls_dzl=?4,ls_dhdj=ls_dj*?4,ls_zje=ls_sl*ls_dj*?4,"
+                                  "ls_zhje=ls_sl*ls_dj*?4 where g_zhxs>1 and (t_zp='' or t_zp is null) and g_sn=?3 "
+                                  "and gl_djh=?1 and a_name=?2"),
+                   {sale.number, sale.cashier, g, p.discount});
+        }
+    }
+    tx.commit();
+}
+
+// ---- held sales
+
+QString HeldSaleGoneText() {
+    return QStringLiteral("该挂单已不存在，可能已在其他收银台解挂！");
+}
+
+QString RecallHeldSale(const QString& number, const QString& cashier, QString& member) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    const QVariant held =
+        d.scalar(QStringLiteral("select hy_sn from jxc_posxsd where gl_djh=?1 and pos_note='gd' order by id limit 1"),
+                 {number});
+    if (held.isNull()) return HeldSaleGoneText();
+    member = txt(held);
+    d.exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,"
+                          "ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_cbj,ls_zcb,ls_dhdj,t_scrq,ls_zsl,dw_name,g_sptm,"
+                          "g_zhxs) select gl_djh,pos_dj,pos_sl,pos_zje,g_sn,?2,pos_dzl,pos_zje,t_zp,pos_zje,0,pos_dj,0,"
+                          "pos_lsj,pos_sl,pos_cbj,pos_zcb,pos_dj*pos_dzl,t_scrq,pos_zsl,dw_name,g_sptm,g_zhxs from "
+                          "jxc_posxssp where gl_djh=?1 order by id"),
+           {number, cashier});
+    d.exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?1"), {number});
+    d.exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?1"), {number});
+    tx.commit();
+    return {};
+}
+
+QString DeleteHeldSale(const QString& number) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    if (d.scalar(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?1 and pos_note='gd' limit 1"), {number})
+            .isNull())
+        return HeldSaleGoneText();
+    d.exec(QStringLiteral("delete from jxc_posxsd where gl_djh=?1"), {number});
+    d.exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?1"), {number});
+    tx.commit();
+    return {};
 }

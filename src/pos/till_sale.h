@@ -57,7 +57,9 @@ struct TillPrice {
 // The moment's price of a goods item at the given base price: the member day's discount,
 // else the special price in force, the member's level discount, the goods' own rate and
 // the per-goods discount of the level.
-TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePrice);
+// Repricing the lines already entered when a member is chosen or removed differs only in
+// that the per-goods discount of the level counts when the goods has one (g_dxdz on).
+TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePrice, bool repricing = false);
 
 // The values of a new line; the amounts in the line's unit, the cost per main unit.
 struct TillLineValues {
@@ -112,8 +114,11 @@ struct TillDocumentKind {
     const char* docLines;     // jxc_lsxssp
     const char* memberMode;   // ApplyPosMember's mode
     void (*post)(const QString& number);
+    bool refund = false;      // a return: the lines of docLines go out negative, money goes back
 };
 const TillDocumentKind& TillSaleKind();
+// The return (XT): the lines prepared in jxc_xsthsp, the customer return document posted.
+const TillDocumentKind& TillReturnKind();
 
 struct TillPayment {
     double payable = 0;   // the total cut to the checkout decimals
@@ -122,6 +127,8 @@ struct TillPayment {
     double change = 0;
     QString note;      // as stored (the balance question's text first when it was confirmed)
     QString salesman;  // u_sn, "" for none
+    // A return: the sale taken back, its customer and member codes, who authorised it.
+    QString returnedSale, customer, member, authoriser;
 };
 
 // The payment's writes in one transaction: the number checked again, the till copy, the
@@ -129,6 +136,9 @@ struct TillPayment {
 // the till mark on the ledger rows. Throws (PostingRefused, DbError or a refusal) and
 // writes nothing when any step fails. Returns the number the sale was stored under.
 QString WriteTillDocument(const TillDocumentKind& kind, TillSale& sale, const TillPayment& p);
+// A return writes the till copy with negative lines and amounts, the checked customer return,
+// the member effects, the stored-value refund, the posting, the till mark and the mark on the
+// sale taken back (refused when that sale was taken back meanwhile).
 // The refusal raised when the stored value exceeds the balance read in the transaction.
 QString StoredValueShortText();
 
@@ -137,3 +147,30 @@ void HoldTillSale(const TillSale& sale, double total, const QString& salesman);
 
 // The member code of a card number; "" when none.
 QString MemberOfCard(const QString& card);
+
+// ---- members at the counter
+
+struct TillMember {
+    QString sn, card, name, points, level, levelName, levelDiscount, balance;
+};
+// The active member whose card, telephone or mobile number is the key as typed (or in its
+// stored form) and whose password matches. "" and the member filled, else the refusal.
+QString FindTillMember(const QString& key, const QString& password, TillMember& member);
+// The member's values by card number; false when the card is unknown.
+bool ReadTillMember(const QString& card, TillMember& member);
+// Reprices the sale's lines for the member chosen (sale.memberCard, sale.levelDiscount) or
+// for a walk-in customer, in one transaction.
+void RepriceTillLines(const TillSale& sale);
+
+// ---- held sales
+
+// The refusal when a held sale was recalled or deleted elsewhere meanwhile.
+QString HeldSaleGoneText();
+// Moves a held sale's lines back under the recalling cashier and removes the held copy, in
+// one transaction; "" and the held member's code, else the refusal.
+QString RecallHeldSale(const QString& number, const QString& cashier, QString& member);
+// Deletes a held sale in one transaction; "" or the refusal.
+QString DeleteHeldSale(const QString& number);
+
+// The refusal for a sale that was already taken back.
+QString TillSaleReturnedText();

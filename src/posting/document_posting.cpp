@@ -248,9 +248,9 @@ void postGoods(const char* prefix, const QString& number) {
     LedgerRecalc recalc;
 
     // The stored value of a till sale came in as cash when the card was topped up: the
-    // cash row takes in only the rest.
+    // cash row takes in only the rest, and a till return's card refund pays out no cash.
     const double cardPaid =
-        g.sales && !g.isReturn
+        g.sales
             ? d.scalar(QStringLiteral("select ifnull(pos_czk,0) from %1 where id=?1").arg(k.header), {h.id})
                   .toDouble()
             : 0;
@@ -258,7 +258,7 @@ void postGoods(const char* prefix, const QString& number) {
     qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
                                                        {"gl_djh", number},
                                                        {"xj_dlx", QString::fromUtf8(g.cashText)},
-                                                       {"xj_je", (g.sales ? 1 : -1) * (h.paid - cardPaid)},
+                                                       {"xj_je", (g.sales ? 1 : -1) * RoundHalfUp(h.paid - cardPaid, 6)},
                                                        {"u_name", h.handlerName},
                                                        {"ghs_name", h.partyName},
                                                        {"ghs_sn", h.party},

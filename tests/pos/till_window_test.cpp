@@ -101,7 +101,7 @@ TEST_F(TillTest, KeysFollowTheKeyMapAndF5AlwaysPays) {
     EXPECT_TRUE(till->RzPanel_Bottom->isHidden());
     till->FormKeyDown(112);
     EXPECT_FALSE(till->RzPanel_Bottom->isHidden());
-    // The next issue's entries stay disabled until their windows are there.
+    // Entries stay disabled until their windows are registered.
     for (const char* name : {"N_Gzcx", "N_Rk", "N_Ck", "N_Th", "N_Hb", "N_Dyxp", "N_Syymx", "N_Hyadd", "N_Hyxf"}) {
         QAction* a = till->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_TRUE(a) << name;
@@ -111,10 +111,7 @@ TEST_F(TillTest, KeysFollowTheKeyMapAndF5AlwaysPays) {
     // The till program's windows: the shell's and the member desk's it opens, and its own.
     RegisterTillProgramWindows();
     till->updateMenu();
-    for (const char* name : {"N_Key", "N_Print", "N_Pwd", "N_Dhzp"})
-        EXPECT_TRUE(till->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char* name : {"N_Hyadd", "N_Hyxf", "N_Rk", "N_Gzcx"})
-        EXPECT_FALSE(till->PopupMenu1->findChild<QAction*>(QString::fromLatin1(name))->isEnabled()) << name;
+    for (QAction* a : till->PopupMenu1->actions()) EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
     ClearWindowRegistry();
     // Hold and recall wait for the held-sales window too.
     EXPECT_FALSE(till->FormKeyDown(119) && num("select count(*) from jxc_posxsd") > 0);

@@ -1,0 +1,457 @@
+#include "pos/till_return_form.h"
+
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/numbering.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/messages.h"
+#include "common/ui/number_edit.h"
+#include "common/ui/tender_panel.h"
+#include "common/ui/window_registry.h"
+#include "platform/report/report.h"
+#include "posting/document_posting.h"
+#include "pos/till_auth_form.h"
+#include "pos/till_document_list.h"
+#include "pos/till_receipt.h"
+#include "pos/till_sale.h"
+
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+TF_Posxs_Th* F_Posxs_Th = nullptr;
+TF_Posxs_ThImport* F_Posxs_ThImport = nullptr;
+TF_Posxs_Thje* F_Posxs_Thje = nullptr;
+
+TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLiteral("退货")), Q_Th(&Db()) {
+    auto* root = new QVBoxLayout(this);
+    auto* head = new QGridLayout;
+    lblThdh = new QLabel(this);
+    lblThdh->setObjectName(QStringLiteral("lblThdh"));
+    tdjh = new QLineEdit(this);
+    tdjh->setObjectName(QStringLiteral("tdjh"));
+    tdjh->setMaxLength(32);
+    SetNameFieldFilter(tdjh);
+    btnFind = NewButton(this, QStringLiteral("btnFind"), QStringLiteral("查找(F8)"));
+    lblXsrq = new QLabel(this);
+    lblXsrq->setObjectName(QStringLiteral("lblXsrq"));
+    lblHybh = new QLabel(this);
+    lblHybh->setObjectName(QStringLiteral("lblHybh"));
+    tfilter = new QLineEdit(this);
+    tfilter->setObjectName(QStringLiteral("tfilter"));
+    head->addWidget(new QLabel(QStringLiteral("退货单号："), this), 0, 0);
+    head->addWidget(lblThdh, 0, 1);
+    head->addWidget(new QLabel(QStringLiteral("销售单号："), this), 0, 2);
+    head->addWidget(tdjh, 0, 3);
+    head->addWidget(new QLabel(QStringLiteral("回车键确认"), this), 0, 4);
+    head->addWidget(btnFind, 0, 5);
+    head->addWidget(new QLabel(QStringLiteral("销售日期："), this), 1, 0);
+    head->addWidget(lblXsrq, 1, 1);
+    head->addWidget(new QLabel(QStringLiteral("会员编号："), this), 1, 2);
+    head->addWidget(lblHybh, 1, 3);
+    head->addWidget(new QLabel(QStringLiteral("商品编号/名称/简码(F2)："), this), 2, 0, 1, 2);
+    head->addWidget(tfilter, 2, 2, 1, 4);
+    root->addLayout(head);
+    cxGrid = new DataGrid(this);
+    cxGrid->setObjectName(QStringLiteral("cxGrid"));
+    cxGrid->SetQuery(&Q_Th);
+    const std::pair<const char*, const char*> columns[] = {
+        {"g_sn", "商品编号"},   {"g_name", "商品名称"}, {"dw_name", "单位"},      {"gg_name", "规格型号"},
+        {"th_dj", "单价"},      {"th_zhje", "销售数量"}, {"th_sl", "退货数量"},    {"th_zje", "总金额"},
+        {"t_scrq", "生产日期"}};
+    for (const auto& [field, caption] : columns)
+        cxGrid->AddColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 90);
+    cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    root->addWidget(cxGrid, 1);
+    auto* buttons = new QHBoxLayout;
+    btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(F3)"));
+    btnSl = NewButton(this, QStringLiteral("btnSl"), QStringLiteral("数量(F4)"));
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    buttons->addStretch(1);
+    for (QPushButton* b : {btnDel, btnSl, btnSave, btnExit}) buttons->addWidget(b);
+    root->addLayout(buttons);
+
+    RzPanel_Sl = new QFrame(this);
+    RzPanel_Sl->setObjectName(QStringLiteral("RzPanel_Sl"));
+    RzPanel_Sl->setFrameShape(QFrame::Box);
+    RzPanel_Sl->setAutoFillBackground(true);
+    auto* pl = new QGridLayout(RzPanel_Sl);
+    lblSpmc = new QLabel(RzPanel_Sl);
+    lblSpmc->setObjectName(QStringLiteral("lblSpmc"));
+    lblYsl = new QLabel(RzPanel_Sl);
+    lblYsl->setObjectName(QStringLiteral("lblYsl"));
+    txsl = new NumberEdit(RzPanel_Sl);
+    txsl->setObjectName(QStringLiteral("txsl"));
+    txsl->SetDecimals(0);
+    btnSaveSl = NewButton(RzPanel_Sl, QStringLiteral("btnSaveSl"), QStringLiteral("确定(F7)"));
+    btnExitSl = NewButton(RzPanel_Sl, QStringLiteral("btnExitSl"), QStringLiteral("退出(Esc)"));
+    pl->addWidget(new QLabel(QStringLiteral("商品名称："), RzPanel_Sl), 0, 0);
+    pl->addWidget(lblSpmc, 0, 1, 1, 2);
+    pl->addWidget(new QLabel(QStringLiteral("原  数  量："), RzPanel_Sl), 1, 0);
+    pl->addWidget(lblYsl, 1, 1, 1, 2);
+    pl->addWidget(new QLabel(QStringLiteral("新  数  量："), RzPanel_Sl), 2, 0);
+    pl->addWidget(txsl, 2, 1, 1, 2);
+    pl->addWidget(btnSaveSl, 3, 1);
+    pl->addWidget(btnExitSl, 3, 2);
+    RzPanel_Sl->hide();
+
+    connect(tdjh, &QLineEdit::returnPressed, this, &TF_Posxs_Th::loadSale);
+    connect(btnFind, &QPushButton::clicked, this, &TF_Posxs_Th::btnFindClick);
+    connect(tfilter, &QLineEdit::textChanged, this, [this] {
+        const QString text = tfilter->text().trimmed().toUpper();
+        cxGrid->SetQuickFilter(text, {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"),
+                                      QStringLiteral("gg_name")});
+    });
+    connect(btnDel, &QPushButton::clicked, this, &TF_Posxs_Th::btnDelClick);
+    connect(btnSl, &QPushButton::clicked, this, &TF_Posxs_Th::btnSlClick);
+    connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Th::btnSaveClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSaveSl, &QPushButton::clicked, this, &TF_Posxs_Th::btnSaveSlClick);
+    connect(btnExitSl, &QPushButton::clicked, RzPanel_Sl, &QWidget::hide);
+    connect(txsl, &QLineEdit::returnPressed, this, &TF_Posxs_Th::btnSaveSlClick);
+    BindKey(Qt::Key_F5, btnSave);
+    resize(860, 560);
+}
+
+void TF_Posxs_Th::keyPressEvent(QKeyEvent* e) {
+    const bool panel = !RzPanel_Sl->isHidden();
+    if (panel) {
+        if (e->key() == Qt::Key_F7) return btnSaveSlClick();
+        if (e->key() == Qt::Key_Escape) return RzPanel_Sl->hide();
+        return FormBase::keyPressEvent(e);
+    }
+    switch (e->key()) {
+        case Qt::Key_F3: return btnDelClick();
+        case Qt::Key_F4: return btnSlClick();
+        case Qt::Key_F8: return btnFindClick();
+        default: return FormBase::keyPressEvent(e);
+    }
+}
+
+void TF_Posxs_Th::KeyEsc() {
+    if (!RzPanel_Sl->isHidden()) {
+        RzPanel_Sl->hide();
+        return;
+    }
+    FormBase::KeyEsc();
+}
+
+void TF_Posxs_Th::KeyF5() {
+    if (RzPanel_Sl->isHidden()) FormBase::KeyF5();
+}
+
+void TF_Posxs_Th::KeyF2() {
+    if (RzPanel_Sl->isHidden()) tfilter->setFocus();
+}
+
+void TF_Posxs_Th::FormActivate() {
+    for (const char* field : {"th_dj", "th_zje"}) SetAmountColumnFormat(cxGrid, QString::fromLatin1(field));
+    for (const char* field : {"th_zhje", "th_sl"}) SetQtyColumnFormat(cxGrid, QString::fromLatin1(field));
+    startOver();
+}
+
+void TF_Posxs_Th::startOver() {
+    sale_ = {};
+    number_ = GetTodayDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+    lblThdh->setText(number_);
+    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1"), {number_});
+    tdjh->clear();
+    tfilter->clear();
+    lblXsrq->clear();
+    lblHybh->clear();
+    RzPanel_Sl->hide();
+    openLines();
+    tdjh->setFocus();
+}
+
+void TF_Posxs_Th::openLines() {
+    OpenQuery(Q_Th, QStringLiteral("select a.*,b.g_name,b.gg_name,b.g_jm,b.color_name from jxc_xsthsp a,jxc_goods b "
+                                   "where a.g_sn=b.g_sn and a.gl_djh=%1 and a.a_name=%2 order by a.id")
+                        .arg(db::SqlQuote(number_), db::SqlQuote(CurOperatorName)));
+}
+
+bool TF_Posxs_Th::hasLines() const {
+    return Q_Th.Active() && Q_Th.RecordCount() > 0;
+}
+
+void TF_Posxs_Th::loadSale() {
+    TillReturnSale s;
+    const QString refusal = LoadTillSaleForReturn(tdjh->text(), CurOperatorName, number_, s);
+    if (!refusal.isEmpty()) {
+        MsgInfo(refusal);
+        tdjh->clear();
+        lblXsrq->clear();
+        lblHybh->clear();
+        tdjh->setFocus();
+        return;
+    }
+    sale_ = s;
+    lblThdh->setText(number_);
+    lblXsrq->setText(s.date);
+    lblHybh->setText(s.memberCard);
+    openLines();
+}
+
+void TF_Posxs_Th::btnFindClick() {
+    if (FormBase* f = WindowInstance(QStringLiteral("TF_Posxs_ThImport"))) ShowModalForm(f);
+}
+
+void TF_Posxs_Th::btnDelClick() {
+    if (!hasLines() || cxGrid->CurrentRow() < 0) return;
+    if (!MsgAsk(QStringLiteral("您确定要删除该商品信息吗！"))) return;
+    Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1"), {cxGrid->CurrentText(QStringLiteral("id"))});
+    openLines();
+}
+
+void TF_Posxs_Th::btnSlClick() {
+    if (!hasLines() || cxGrid->CurrentRow() < 0) return;
+    panelLine_ = cxGrid->CurrentText(QStringLiteral("id")).toLongLong();
+    lblSpmc->setText(cxGrid->CurrentText(QStringLiteral("g_name")));
+    lblYsl->setText(cxGrid->CurrentText(QStringLiteral("th_sl")));
+    txsl->SetValue(cxGrid->CurrentText(QStringLiteral("th_sl")).toDouble());
+    RzPanel_Sl->move((width() - RzPanel_Sl->sizeHint().width()) / 2, height() / 3);
+    RzPanel_Sl->resize(RzPanel_Sl->sizeHint());
+    RzPanel_Sl->show();
+    RzPanel_Sl->raise();
+    txsl->setFocus();
+    txsl->selectAll();
+}
+
+void TF_Posxs_Th::btnSaveSlClick() {
+    if (RzPanel_Sl->isHidden() || panelLine_ == 0) return;
+    const QString refusal = SetTillReturnQty(panelLine_, txsl->Value());
+    if (!refusal.isEmpty()) {
+        MsgInfo(refusal);
+        return;
+    }
+    openLines();
+    cxGrid->Locate(QStringLiteral("id"), panelLine_);
+    RzPanel_Sl->hide();
+}
+
+void TF_Posxs_Th::btnSaveClick() {
+    if (!hasLines()) return;
+    DocKind.clear();
+    const double sum = Db().scalar(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?1 and a_name=?2"),
+                                   {number_, CurOperatorName})
+                           .toDouble();
+    const double total = TillRefundTotal(sum, ParamPosfkws).toDouble();
+    TF_Posxs_Thje* amounts = Form(F_Posxs_Thje);
+    amounts->Start(total, !sale_.member.isEmpty());
+    ShowModalForm(amounts);
+    if (DocKind != QLatin1String("1")) return;
+    DocKind.clear();
+    TillSale sale;
+    sale.number = number_;
+    sale.cashier = CurOperatorName;
+    sale.warehouse = sale_.warehouse;
+    TillPayment p;
+    p.payable = total;
+    p.cash = amounts->tenders->Cash();
+    p.storedValue = amounts->tczk->Value();
+    p.bankCard = amounts->tenders->Card();
+    p.voucher = amounts->tdjq->Value();
+    p.wechat = amounts->tenders->Wechat();
+    p.alipay = amounts->tenders->Alipay();
+    p.change = amounts->tenders->Change();
+    p.note = amounts->tnote->text().trimmed();
+    p.salesman = sale_.salesman;
+    p.returnedSale = sale_.number;
+    p.customer = sale_.customer;
+    p.member = sale_.member;
+    p.authoriser = AuthOperatorName;
+    QString number;
+    try {
+        number = WriteTillDocument(TillReturnKind(), sale, p);
+    } catch (const PostingRefused& e) {
+        number_ = sale.number;
+        MsgInfo(e.message());
+        return;
+    }
+    if (amounts->chkPrint->isChecked()) {
+        report::Report r;
+        PrintTillReceipt(r, number, 1);
+    }
+    startOver();
+}
+
+bool TF_Posxs_Th::FormCloseQuery() {
+    if (!hasLines()) return true;
+    const AskResult a = MsgAskCancel(QStringLiteral("列表中有退货商品，是否退货？"));
+    if (a == AskResult::Cancel) return false;
+    if (a == AskResult::Yes) {
+        btnSaveClick();
+        return true;
+    }
+    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1 and a_name=?2"), {number_, CurOperatorName});
+    return true;
+}
+
+void TF_Posxs_Th::FormClose() {
+    DocKind.clear();
+    Q_Th.Close();
+}
+
+TF_Posxs_ThImport::TF_Posxs_ThImport()
+    : FormBase(QStringLiteral("TF_Posxs_ThImport"), QStringLiteral("POS销售信息")) {
+    auto* root = new QVBoxLayout(this);
+    TillDocumentListDef def;
+    def.options.periodCaption = QStringLiteral("查询时间：");
+    def.options.initialPeriod = PeriodPreset::ThisMonth;
+    def.options.keyName = QStringLiteral("tkey");
+    def.options.keyCaption = QStringLiteral("请输入单据号/会员编号或姓名查询：");
+    def.queryName = QStringLiteral("Q_PosXs");
+    def.documents = {{"pos_xsrq", "销售日期", 140},
+                     {"gl_djh", "单据号", 130},
+                     {"pos_sfje", "总金额", 80, QueryColumnKind::Amount},
+                     {"pos_xj", "现金", 70, QueryColumnKind::Amount},
+                     {"pos_czk", "储值卡", 70, QueryColumnKind::Amount},
+                     {"pos_yhk", "银行卡", 70, QueryColumnKind::Amount},
+                     {"pos_wxje", "微信", 70, QueryColumnKind::Amount},
+                     {"pos_zfbje", "支付宝", 70, QueryColumnKind::Amount},
+                     {"hy_bh", "会员卡号", 90},
+                     {"hy_name", "会员名称", 90}};
+    // Left joins: a walk-in sale without a salesman is a sale all the same.
+    def.statement = [](const QueryFilter& f) {
+        QString sql = QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a "
+                                     "left outer join jxc_user b on a.u_sn=b.u_sn left outer join jxc_ckxx c on "
+                                     "a.ck_sn=c.ck_sn where a.pos_xsrq>=%1 and a.pos_xsrq<=%2 ")
+                          .arg(db::SqlQuote(f.fromText), db::SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
+        if (ParamCgyh == QLatin1String("1") && CurRoleSn != QLatin1String("100001"))
+            sql += QStringLiteral(" and c.ck_asn like ") + db::SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
+        sql += QStringLiteral(") e left outer join (select hy_sn,hy_bh,hy_name from jxc_hyxx) f on e.hy_sn=f.hy_sn ");
+        if (!f.key.isEmpty())
+            sql += QStringLiteral(" where (e.gl_djh like %1 or f.hy_name like %1 or f.hy_bh like %1 or f.hy_sn like %1) ")
+                       .arg(f.likeKey());
+        return sql + QStringLiteral(" order by e.gl_djh desc");
+    };
+    def.linesQueryName = QStringLiteral("Q_PosXs2");
+    def.lines = {{"gl_djh", "单据号", 130},
+                 {"g_sn", "商品编号", 100},
+                 {"g_name", "商品名称", 160},
+                 {"pos_dj", "单价", 70, QueryColumnKind::Amount},
+                 {"pos_sl", "数量", 70, QueryColumnKind::Qty},
+                 {"pos_zje", "总金额", 80, QueryColumnKind::Amount},
+                 {"dw_name", "单位", 60},
+                 {"gg_name", "规格型号", 90}};
+    def.documentDoubleClicked = [this] { btnSaveClick(); };
+    def.exportable = true;
+    page = new TillDocumentList(std::move(def), this);
+    page->PrintButton()->hide();
+    root->addWidget(page, 1);
+    auto* buttons = new QHBoxLayout;
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    root->addLayout(buttons);
+    connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_ThImport::btnSaveClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    BindKey(Qt::Key_F5, btnSave);
+    resize(900, 600);
+}
+
+void TF_Posxs_ThImport::KeyF2() {
+    page->Search();
+}
+
+void TF_Posxs_ThImport::FormActivate() {
+    page->Reset();
+    page->Search();
+    for (const char* field : {"pos_dj", "pos_zje"})
+        page->DetailGrid(0)->SetColumnVisible(QString::fromLatin1(field), RightShowSalePrice);
+}
+
+void TF_Posxs_ThImport::FormClose() {
+    page->CloseQueries();
+}
+
+void TF_Posxs_ThImport::btnSaveClick() {
+    const QString number = page->CurrentNumber();
+    if (number.isEmpty()) return;
+    TF_Posxs_Th* th = Form(F_Posxs_Th);
+    th->tdjh->setText(number);
+    accept();
+    th->loadSale();
+}
+
+TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStringLiteral("退货金额")) {
+    auto* root = new QVBoxLayout(this);
+    tenders = new TenderPanel(this);
+    tenders->setObjectName(QStringLiteral("tenders"));
+    root->addWidget(tenders);
+    auto* form = new QFormLayout;
+    tczk = new NumberEdit(this);
+    tczk->setObjectName(QStringLiteral("tczk"));
+    tczk->SetDecimals(2);
+    tczk->setMaxLength(10);
+    tdjq = new NumberEdit(this);
+    tdjq->setObjectName(QStringLiteral("tdjq"));
+    tdjq->SetDecimals(2);
+    tdjq->setMaxLength(10);
+    tnote = new QLineEdit(this);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(32);
+    form->addRow(QStringLiteral("储值卡："), tczk);
+    form->addRow(QStringLiteral("代金券："), tdjq);
+    form->addRow(QStringLiteral("单据备注："), tnote);
+    root->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    chkPrint = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
+    chkPrint->setObjectName(QStringLiteral("chkPrint"));
+    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
+    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
+    buttons->addWidget(chkPrint);
+    buttons->addStretch(1);
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnExit);
+    root->addLayout(buttons);
+    auto others = [this] {
+        // The stored value refunds at most the total.
+        if (tczk->Value() > total_) tczk->SetValue(total_);
+        tenders->SetOtherTenders(tczk->Value() + tdjq->Value());
+    };
+    connect(tczk, &QLineEdit::textChanged, this, others);
+    connect(tdjq, &QLineEdit::textChanged, this, others);
+    connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Thje::btnSaveClick);
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    BindKey(Qt::Key_F5, btnSave);
+    auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
+    connect(f4, &QShortcut::activated, chkPrint, [this] { chkPrint->setChecked(!chkPrint->isChecked()); });
+    SetEnterMovesFocus(true);
+}
+
+void TF_Posxs_Thje::Start(double total, bool member) {
+    total_ = total;
+    member_ = member;
+}
+
+void TF_Posxs_Thje::FormActivate() {
+    tczk->SetValue(0);
+    tdjq->SetValue(0);
+    tnote->clear();
+    tenders->Start(total_);
+    tczk->setEnabled(member_);
+    DocKind.clear();
+    tenders->FocusCash();
+}
+
+void TF_Posxs_Thje::btnSaveClick() {
+    if (tenders->Change() < 0) {
+        MsgInfo(QStringLiteral("付款金额不足，不能保存！"));
+        return;
+    }
+    DocKind = QStringLiteral("1");
+    accept();
+}
