@@ -1,5 +1,6 @@
 #include "statistics/scan_pay_query_form.h"
 
+#include "common/clock.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
@@ -95,10 +96,11 @@ void TF_Wxcx::PrintList() {
     report::Template t = ListReportTemplate(list);
     for (report::Band& b : t.bands)
         for (report::ReportObject& obj : b.objects)
-            if (obj.text == QLatin1String("合计")) obj.text = QStringLiteral("金额合计：");
+            if (obj.text == QStringLiteral("合计")) obj.text = QStringLiteral("金额合计：");
     report::Report r;
     r.SetDefinition(t);
     const QueryFilter f = page_->Filter();
+    r.SetTextVariable(QStringLiteral("PrintDate"), Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     r.SetVariable(QStringLiteral("date1"), QLatin1Char('\'') + f.fromText + QLatin1Char('\''));
     r.SetVariable(QStringLiteral("date2"), QLatin1Char('\'') + f.toText + QLatin1Char('\''));
     r.AddDataSet(QStringLiteral("List"), &q);
