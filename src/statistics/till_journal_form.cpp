@@ -125,7 +125,8 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     lines.statement = [](const StatFilter& f) {
         return QStringLiteral("select e.*,c.hy_bh,c.hy_name from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,"
                               "a.a_name,a.pos_dzl,a.pos_zhje,%1 as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,"
-                              "d.hy_sn from jxc_posxssp a,jxc_goods b,jxc_posxsd d,jxc_ckxx k where a.g_sn=b.g_sn and "
+                              "d.hy_sn from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join "
+                              "jxc_ckxx k where a.g_sn=b.g_sn and "
                               "a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn")
                    .arg(giftName(QStringLiteral("b"), QStringLiteral("a"))) +
                f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
@@ -307,9 +308,9 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
                 QStringLiteral("pos_xsrq")};
     l.statement = [this](const StatFilter& f) {
         return QStringLiteral("select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
-                              "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxssp m join jxc_posxsd n "
-                              "on m.gl_djh=n.gl_djh join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on "
-                              "n.ck_sn=r.ck_sn left outer join jxc_user q on n.u_sn=q.u_sn where n.pos_xsrq>=") +
+                              "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
+                              "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
+                              "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
                SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") + SqlQuote(bound(false)) +
                notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
                CashierExactly(comSyy, QStringLiteral("m.a_name")) +
@@ -429,11 +430,12 @@ TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLite
                 {text("g_sn", "商品编号"), text("gname", "商品名称", 160), qty("sl", "数量"),
                  amount("zje", "金额", kStatSale)},
                 QStringLiteral("g_sn")};
-    // The headers of the period by their indexed date, their lines by number.
+    // The headers of the period by their indexed date, their lines by number: the cross joins
+    // keep that order where the goods index would offer the grouping without a sort.
     v.statement = [](const StatFilter& f) {
         return QStringLiteral("select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
-                              "jxc_posxsd b,jxc_posxssp a,jxc_goods c,jxc_ckxx k where a.gl_djh=b.gl_djh and "
-                              "a.g_sn=c.g_sn and b.ck_sn=k.ck_sn") +
+                              "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
+                              "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn") +
                notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) + f.binding(QStringLiteral("k")) +
                f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
                QStringLiteral(" group by a.g_sn order by a.g_sn");
