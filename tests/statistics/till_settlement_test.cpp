@@ -41,6 +41,9 @@ TEST_F(TillSettlementTest, SettlingGathersEveryPaidTillLineOncePerDayAndGoods) {
     EXPECT_EQ(fx::text("select coalesce(pos_rjid,'') from jxc_posxsd where gl_djh=?1", {docs.held}), "");
     EXPECT_EQ(TillRows(rj->Page()->MasterGrid(0), {"gl_djh", "rj_sl", "rj_je"}), "RJ24031510001 9.00 39.00");
     EXPECT_EQ(rj->Page()->MasterGrid(0)->FooterText("gl_djh"), "单据数：1");
+    const QString printed = PreviewedText([rj] { rj->Page()->Print(); });
+    EXPECT_TRUE(printed.contains("RJ24031510001")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("2024-03-15 至 2024-03-15")) << printed.toStdString();
 
     // Nothing new: refused, no number used.
     EXPECT_FALSE(HasUnsettledTillSales());

@@ -272,9 +272,38 @@ TEST_F(TillViewsTest, CashierTakingsToTheSecondLeaveHeldSalesOutAndTheDocumentsA
     Screenshot(s, "TF_Posxs_Sytj");
 }
 
+// Under the warehouse binding a cashier's documents are those of the summary row.
+TEST_F(TillViewsTest, UnderTheWarehouseBindingTheCashiersDocumentsAddUpToHisRow) {
+    fx::addWarehouse("W2", "二号仓");
+    Db().exec("update jxc_ckxx set ck_asn='8001' where ck_sn='100001'");
+    fx::TillSaleOptions other;
+    other.cashier = QStringLiteral("张三");
+    other.warehouse = QStringLiteral("W2");
+    fx::addTillSale("2024-03-15 09:50:00", {{"B", 1, 5}}, other);
+    ParamCgyh = QStringLiteral("1");
+    CurRoleSn = QStringLiteral("100002");
+    CurOperatorSn = QStringLiteral("8001");
+    CurOperatorName = QStringLiteral("张三");
+    TF_Posxs_Sytj* s = Form(F_Posxs_Sytj);
+    s->show();
+    ProcessEvents();
+    StatPage* p = s->Page();
+    period(p, "2024-03-14", "2024-03-15");
+    choose(s->comSyy, QStringLiteral("张三"));
+    p->SetCurrentView(TF_Posxs_Sytj::SummaryView);
+    p->Search();
+    EXPECT_EQ(TillRows(p->MasterGrid(1), {"a_name", "sfje"}), "张三 28.50");
+    EXPECT_DOUBLE_EQ(p->DetailGrid(1)->FooterSum("pos_sfje"), 28.5);
+    EXPECT_EQ(p->DetailGrid(1)->RowCount(), 3);
+    ParamCgyh = QStringLiteral("0");
+}
+
 // ---- goods sold
 
 TEST_F(TillViewsTest, GoodsSoldAreNetOfReturnsWithoutHeldSalesAndTheDetailKeepsThePeriod) {
+    fx::TillSaleOptions zsf;
+    zsf.cashier = QStringLiteral("张三丰");
+    fx::addTillSale("2024-03-16 08:00:00", {{"A", 1, 3.5}}, zsf);  // after the period
     TF_Posxs_Tj* tj = Form(F_Posxs_Tj);
     tj->show();
     ProcessEvents();
@@ -297,6 +326,9 @@ TEST_F(TillViewsTest, GoodsSoldAreNetOfReturnsWithoutHeldSalesAndTheDetailKeepsT
         EXPECT_EQ(mx->lblGoods->text(), "商品名称：苏打饼干");
         DataGrid* g = mx->Page()->MasterGrid(0);
         EXPECT_EQ(g->RowCount(), 3);
+        period(mx->Page(), "2024-03-14", "2024-03-16");
+        mx->Page()->Search();
+        EXPECT_EQ(g->RowCount(), 4);
         choose(mx->comSyy, QStringLiteral("张三"));
         mx->Page()->Search();
         EXPECT_EQ(TillRows(g, {"gl_djh", "pos_sl"}), docs.xt + " -1.00|" + docs.xs1 + " 2.00");
