@@ -63,6 +63,27 @@ TEST_F(TillSettlementTest, SettlingGathersEveryPaidTillLineOncePerDayAndGoods) {
               "RJ24031510001/9/39 RJ24031510002/1/3.5");
 }
 
+// A sale paid while the settlement is being written.
+void payASaleMeanwhile() {
+    fx::TillSaleOptions zs;
+    zs.cashier = QStringLiteral("张三");
+    fx::addTillSale("2024-03-15 09:58:00", {{"B", 1, 5}}, zs);
+}
+
+TEST_F(TillSettlementTest, ASalePaidMeanwhileWaitsForTheNextSettlement) {
+    SetSettlementStepHook(&payASaleMeanwhile);
+    const QString first = SettleTillSales("RJ24031510001");
+    SetSettlementStepHook(nullptr);
+    EXPECT_EQ(RowsText("select rj_sl,rj_je from jxc_rjd where gl_djh='RJ24031510001'"), "9/39");
+    EXPECT_EQ(RowsText("select count(*) from jxc_posxsd where pos_rjid='RJ24031510001'"), "4");
+    EXPECT_TRUE(HasUnsettledTillSales());
+    EXPECT_EQ(SettleTillSales("RJ24031510002"), "RJ24031510002");
+    EXPECT_EQ(RowsText("select rj_xsrq,g_sn,rj_sl,rj_je from jxc_rjsp where gl_djh='RJ24031510002'"),
+              "2024-03-15/B/1/5");
+    EXPECT_EQ(RowsText("select count(*) from jxc_lsxsd where pos_rjid='RJ24031510002'"), "1");
+    EXPECT_EQ(first, "RJ24031510001");
+}
+
 TEST_F(TillSettlementTest, AFailureBeforeTheHeaderLeavesNothingAndATakenNumberIsRedrawn) {
     const fx::Dump before = fx::dumpTables();
     fx::injectFailure("no_header", "jxc_rjd", "insert");
