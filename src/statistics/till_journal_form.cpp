@@ -15,8 +15,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TF_Posxs_Lsz* F_Posxs_Lsz = nullptr;
@@ -276,6 +279,25 @@ void TF_Posxs_Hy::FormActivate() {
 
 void TF_Posxs_Hy::FormClose() {
     page_->CloseQueries();
+}
+
+int TF_Posxs_Hy::LinesPanelHeight(int windowHeight) {
+    return windowHeight <= 650 ? 205 : (windowHeight - 260) / 2 - 30;
+}
+
+void TF_Posxs_Hy::resizeEvent(QResizeEvent* e) {
+    FormBase::resizeEvent(e);
+    // Once the layout has given the splitter its new height.
+    QTimer::singleShot(0, this, [this] {
+        DataGrid* lines = page_->DetailGrid(DocView);
+        auto* split = lines && lines->parentWidget()
+                          ? qobject_cast<QSplitter*>(lines->parentWidget()->parentWidget())
+                          : nullptr;
+        if (!split) return;
+        const int lower = LinesPanelHeight(height());
+        const int room = split->height() - split->handleWidth();
+        if (room > lower) split->setSizes({room - lower, lower});
+    });
 }
 
 void TF_Posxs_Hy::SetKindFilter(const QString& prefix) {

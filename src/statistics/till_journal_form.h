@@ -50,9 +50,15 @@ public:
     // "所有单据(&X)" "", "商品销售单(&Y)" "XS", "销售退货单(&Z)" "XT".
     void SetKindFilter(const QString& prefix);
     void btnViewClick();
+    // The height of the lines' panel: 205 up to a window of 650, else half of what the window
+    // has beyond 260, less 30.
+    static int LinesPanelHeight(int windowHeight);
 
     StatPage* Page() const { return page_; }
     CodedCombo* comLevel;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     StatPage* page_;

@@ -141,4 +141,32 @@ TEST_F(TillSettlementTest, TheDetailListsTheDocumentsOfALineAndShowsATillReturnW
     Screenshot(rj, "TF_Posxs_Rj");
 }
 
+// The till return tables, which nothing in the system writes, take part with their amount
+// negated and preview on their own template.
+TEST_F(TillSettlementTest, AReturnOnlyInTheTillReturnTablesIsSettledNegatedAndPreviewedOnItsTemplate) {
+    InsertRow("jxc_posthd", {{"gl_djh", "XT24031510009"}, {"pos_xsrq", "2024-03-15 09:30:00"}, {"ck_sn", "100001"},
+                             {"pos_yfje", 5}, {"pos_sfje", 5}, {"a_name", "张三"}, {"u_sn", "100001"},
+                             {"pos_note", ""}});
+    InsertRow("jxc_posthsp", {{"gl_djh", "XT24031510009"}, {"g_sn", "B"}, {"pos_dj", 5}, {"pos_sl", 1},
+                              {"pos_zje", 5}, {"pos_dzl", 1}, {"a_name", "张三"}});
+    EXPECT_EQ(SettleTillSales("RJ24031510001"), "RJ24031510001");
+    EXPECT_EQ(RowsText("select rj_sl,rj_je from jxc_rjsp where rj_xsrq='2024-03-15' and g_sn='B'"), "5/15");
+    EXPECT_EQ(RowsText("select pos_rjid from jxc_posthd"), "RJ24031510001");
+
+    DocKind = "RJ24031510001";
+    TF_Posxs_Rjmx* mx = Form(F_Posxs_Rjmx);
+    mx->FormActivate();
+    StatPage* p = mx->Page();
+    p->MasterGrid(0)->SetCurrentRow(3);
+    p->LoadDetail();
+    EXPECT_EQ(TillRows(p->DetailGrid(0), {"gl_djh", "pos_sl", "pos_zje"}),
+              docs.xs3 + " 2.00 10.00|" + docs.xs3 + " 2.00 10.00|XT24031510009 -1.00 -5.00");
+    p->DetailGrid(0)->SetCurrentRow(2);
+    const QString text = PreviewedText([mx] { mx->btnViewClick(); });
+    EXPECT_TRUE(text.contains("POS退货单")) << text.toStdString();
+    EXPECT_TRUE(text.contains("水果糖")) << text.toStdString();
+    EXPECT_TRUE(text.contains("2024-03-15 09:30:00")) << text.toStdString();
+    DocKind.clear();
+}
+
 }  // namespace

@@ -216,6 +216,11 @@ TEST_F(TillViewsTest, MemberSpendingListsTheMembersPaidDocumentsWithTheirLinesAn
     EXPECT_EQ(TillRows(p->DetailGrid(0), {"g_sn", "pos_sl", "pos_zje"}), "A 3.00 10.50");
     EXPECT_EQ(Child<QLabel>(hy, "lblDoc")->text(), "单据的详细信息：" + docs.xs2 + "  商品销售单");
     Screenshot(hy, "TF_Posxs_Hy");
+    for (int h : {640, 900}) {
+        hy->resize(1000, h);
+        ProcessEvents();
+        EXPECT_EQ(p->DetailGrid(0)->parentWidget()->height(), h <= 650 ? 205 : 290) << h;
+    }
 
     struct Case {
         const char* key;
