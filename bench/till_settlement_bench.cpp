@@ -2,8 +2,6 @@
 // (200,000 sales, 600,000 lines, 548 a day): settling the last 2,000 sales after 198,000
 // settled ones against the same 2,000 on an empty history, and one day of the goods
 // statistics on the year against the same day alone. Each pair should cost the same.
-#include "support/bench_folder.h"
-#include "support/bench_main.h"
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -12,10 +10,12 @@
 #include "statistics/stat_page.h"
 #include "statistics/till_journal_form.h"
 #include "statistics/till_settlement.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
-#include <QDateEdit>
 #include <QApplication>
+#include <QDateEdit>
 #include <QDateTime>
 
 #include <map>
@@ -56,23 +56,30 @@ struct SettlementDatabase {
         db::Statement g(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn) values "
                                           "(?1,?2,?1,'个','1000')"));
         for (int i = 0; i < kGoods; ++i)
-            g.execute({QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i)});
-        db::Statement head(d, QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,"
-                                             "pos_sfje,a_name,u_sn,pos_xj,pos_zffs,pos_note,pos_rjid) values "
-                                             "(?1,'',?2,'100001','100001',24,24,'admin','100001',24,5,'',?3)"));
-        db::Statement doc(d, QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,"
-                                            "a_name,ls_status,pos_rjid) values (?1,'100001','100001',?2,24,24,"
-                                            "'100001','admin',1,?3)"));
-        db::Statement line(d, QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name,t_scrq) "
-                                             "values (?1,?2,8,1,8,'admin','2024-01-01'),(?1,?3,8,1,8,'admin',"
-                                             "'2024-01-01'),(?1,?4,8,1,8,'admin','2024-01-01')"));
+            g.execute(
+                {QStringLiteral("G%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i)});
+        db::Statement head(
+            d, QStringLiteral("insert into jxc_posxsd (gl_djh,hy_sn,pos_xsrq,kh_sn,ck_sn,pos_yfje,"
+                              "pos_sfje,a_name,u_sn,pos_xj,pos_zffs,pos_note,pos_rjid) values "
+                              "(?1,'',?2,'100001','100001',24,24,'admin','100001',24,5,'',?3)"));
+        db::Statement doc(
+            d, QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,"
+                              "a_name,ls_status,pos_rjid) values (?1,'100001','100001',?2,24,24,"
+                              "'100001','admin',1,?3)"));
+        db::Statement line(
+            d, QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name,t_scrq) "
+                              "values (?1,?2,8,1,8,'admin','2024-01-01'),(?1,?3,8,1,8,'admin',"
+                              "'2024-01-01'),(?1,?4,8,1,8,'admin','2024-01-01')"));
         for (int n = first; n < kSales; ++n) {
             const QDateTime at = saleMoment(n);
-            const QString number = QStringLiteral("XS%1%2").arg(at.toString(QStringLiteral("yyMMdd"))).arg(10001 + n % 90000);
+            const QString number =
+                QStringLiteral("XS%1%2").arg(at.toString(QStringLiteral("yyMMdd"))).arg(10001 + n % 90000);
             const QString settled = n < kSales - kUnsettled ? QStringLiteral("RJ00000000000") : QString();
-            head.execute({number + QString::number(n), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), settled});
+            head.execute(
+                {number + QString::number(n), at.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), settled});
             doc.execute({number + QString::number(n), at.toString(QStringLiteral("yyyy-MM-dd")), settled});
-            line.execute({number + QString::number(n), QStringLiteral("G%1").arg(n % kGoods, 5, 10, QLatin1Char('0')),
+            line.execute({number + QString::number(n),
+                          QStringLiteral("G%1").arg(n % kGoods, 5, 10, QLatin1Char('0')),
                           QStringLiteral("G%1").arg((n * 7 + 1) % kGoods, 5, 10, QLatin1Char('0')),
                           QStringLiteral("G%1").arg((n * 13 + 2) % kGoods, 5, 10, QLatin1Char('0'))});
         }

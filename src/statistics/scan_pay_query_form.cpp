@@ -28,14 +28,15 @@ TF_Wxcx::TF_Wxcx() : FormBase(QStringLiteral("TF_Wxcx"), QStringLiteral("微信�
                 QStringLiteral("Q_Wxfk"),
                 {text("gl_djh", "单据号", 120), text("auth_code", "授权码", 130), amount("xsje", "交易额"),
                  text("trade_type", "交易类型", 110), text("wx_flag", "业务类型", 60),
-                 text("mch_create_ip", "操作员IP", 100), text("wx_time", "时间", 140), text("a_name", "操作员"),
-                 text("err_msg", "提示信息", 100), text("transaction_id", "机器订单号", 140),
-                 text("out_transaction_id", "第三方订单号", 140)},
+                 text("mch_create_ip", "操作员IP", 100), text("wx_time", "时间", 140),
+                 text("a_name", "操作员"), text("err_msg", "提示信息", 100),
+                 text("transaction_id", "机器订单号", 140), text("out_transaction_id", "第三方订单号", 140)},
                 QStringLiteral("gl_djh")};
     // Amounts are kept in fen; an empty trade type is a WeChat payment.
     v.statement = [this](const StatFilter& f) {
-        QString sql = QStringLiteral("select *,total_fee/100.0 as xsje,refund_fee/100.0 as thje from jxc_wxfk where "
-                                     "gl_djh is not null") +
+        QString sql = QStringLiteral(
+                          "select *,total_fee/100.0 as xsje,refund_fee/100.0 as thje from jxc_wxfk where "
+                          "gl_djh is not null") +
                       f.period(QStringLiteral("wx_time")) +
                       f.keyAny({QStringLiteral("gl_djh"), QStringLiteral("a_name")});
         if (comKind->currentIndex() == 1)

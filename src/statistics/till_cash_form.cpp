@@ -38,12 +38,15 @@ TF_Posxs_Crk::TF_Posxs_Crk() : FormBase(QStringLiteral("TF_Posxs_Crk"), QStringL
                 QStringLiteral("gl_djh")};
     // Each direction reads its own range of the indexed date; the chosen cashier exactly.
     v.statement = [this](const StatFilter& f) {
-        const QString where = f.period(QStringLiteral("crk_rq")) + CashierExactly(comSyy, QStringLiteral("a_name"));
-        return QStringLiteral("select id,gl_djh,crk_rq,crk_je as rkje,0 as ckje,'POS 入款' as dnote,a_name,a_name2 "
-                              "from jxc_crk where crk_flag='r'") +
+        const QString where =
+            f.period(QStringLiteral("crk_rq")) + CashierExactly(comSyy, QStringLiteral("a_name"));
+        return QStringLiteral(
+                   "select id,gl_djh,crk_rq,crk_je as rkje,0 as ckje,'POS 入款' as dnote,a_name,a_name2 "
+                   "from jxc_crk where crk_flag='r'") +
                where +
-               QStringLiteral(" union all select id,gl_djh,crk_rq,0 as rkje,crk_je as ckje,'POS 出款' as dnote,a_name,"
-                              "a_name2 from jxc_crk where crk_flag='c'") +
+               QStringLiteral(
+                   " union all select id,gl_djh,crk_rq,0 as rkje,crk_je as ckje,'POS 出款' as dnote,a_name,"
+                   "a_name2 from jxc_crk where crk_flag='c'") +
                where + QStringLiteral(" order by id desc");
     };
     v.templateName = QStringLiteral("poscrk.fr3");
@@ -54,8 +57,10 @@ TF_Posxs_Crk::TF_Posxs_Crk() : FormBase(QStringLiteral("TF_Posxs_Crk"), QStringL
     comSyy = new CodedCombo(page_);
     comSyy->setObjectName(QStringLiteral("comSyy"));
     page_->AddFilter(comSyy);
-    page_->AddCommand(QStringLiteral("btnRk"), QStringLiteral("入款"), [this] { AddMovement(QStringLiteral("r")); });
-    page_->AddCommand(QStringLiteral("btnCk"), QStringLiteral("出款"), [this] { AddMovement(QStringLiteral("c")); });
+    page_->AddCommand(QStringLiteral("btnRk"), QStringLiteral("入款"),
+                      [this] { AddMovement(QStringLiteral("r")); });
+    page_->AddCommand(QStringLiteral("btnCk"), QStringLiteral("出款"),
+                      [this] { AddMovement(QStringLiteral("c")); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     lay->addWidget(page_, 1);
     resize(860, 520);

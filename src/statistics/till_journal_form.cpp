@@ -45,8 +45,8 @@ QString giftName(const QString& goods, const QString& line) {
 }
 
 std::vector<StatColumn> tenderColumns() {
-    return {amount("pos_xj", "现金"),        amount("pos_czk", "储值卡"), amount("pos_yhk", "银行卡"),
-            amount("pos_djq", "代金券"),     amount("pos_wxje", "微信"),  amount("pos_zfbje", "支付宝"),
+    return {amount("pos_xj", "现金"),      amount("pos_czk", "储值卡"), amount("pos_yhk", "银行卡"),
+            amount("pos_djq", "代金券"),   amount("pos_wxje", "微信"),  amount("pos_zfbje", "支付宝"),
             amount("pos_zlje", "找零金额")};
 }
 
@@ -69,7 +69,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     StatView docs;
     docs.name = QStringLiteral("lsz");
     std::vector<StatColumn> dc = {text("pos_xsrq", "销售日期", 140), text("gl_djh", "单据号", 120),
-                                  text("hy_bh", "会员卡号"),          text("hy_name", "会员名称"),
+                                  text("hy_bh", "会员卡号"), text("hy_name", "会员名称"),
                                   amount("pos_sfje", "总金额")};
     for (StatColumn c : tenderColumns()) {
         if (c.field == QLatin1String("pos_djq")) c.caption = QStringLiteral("兑金券");
@@ -85,15 +85,18 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     docs.master = {QStringLiteral("Q_Poslsz"), QStringLiteral("Q_Poslsz"), dc, QStringLiteral("pos_xsrq")};
     // A sale without a salesman is listed too: its staff column stays empty.
     docs.statement = [this](const StatFilter& f) {
-        QString sql = QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a "
-                                     "join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on a.u_sn=b.u_sn "
-                                     "where a.gl_djh<>''") +
-                      f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c"));
+        QString sql =
+            QStringLiteral(
+                "select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a "
+                "join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on a.u_sn=b.u_sn "
+                "where a.gl_djh<>''") +
+            f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c"));
         if (comJbr->currentIndex() >= 0 && comJbr->CurrentCode() != QLatin1String("-1"))
             sql += QStringLiteral(" and a.u_sn=") + SqlQuote(comJbr->CurrentCode());
         sql += CashierExactly(comSyy, QStringLiteral("a.a_name"));
-        return sql + QStringLiteral(") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,"
-                                    "e.gl_djh desc");
+        return sql + QStringLiteral(
+                         ") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,"
+                         "e.gl_djh desc");
     };
     docs.templateName = QStringLiteral("poslsz.fr3");
     docs.dataSet = QStringLiteral("frxDBDataset3");
@@ -118,23 +121,26 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     o2.printRights = kStatSale;
     StatView lines;
     lines.name = QStringLiteral("mxb");
-    lines.master = {QStringLiteral("Q_Posmxb"),
-                    QStringLiteral("Q_Posmxb"),
-                    {text("pos_xsrq", "销售时间", 140), text("gl_djh", "单据号", 120), text("hy_bh", "会员编号"),
-                     text("hy_name", "会员名称"), text("g_sn", "商品编号"), text("g_name", "商品名称", 150),
-                     price("pos_dj", "单价", kStatSale), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
-                     amount("pos_zje", "总金额", kStatSale), text("dw_name", "单位", 50), text("gg_name", "规格型号")},
-                    QStringLiteral("pos_xsrq")};
+    lines.master = {
+        QStringLiteral("Q_Posmxb"),
+        QStringLiteral("Q_Posmxb"),
+        {text("pos_xsrq", "销售时间", 140), text("gl_djh", "单据号", 120), text("hy_bh", "会员编号"),
+         text("hy_name", "会员名称"), text("g_sn", "商品编号"), text("g_name", "商品名称", 150),
+         price("pos_dj", "单价", kStatSale), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
+         amount("pos_zje", "总金额", kStatSale), text("dw_name", "单位", 50), text("gg_name", "规格型号")},
+        QStringLiteral("pos_xsrq")};
     lines.statement = [](const StatFilter& f) {
-        return QStringLiteral("select e.*,c.hy_bh,c.hy_name from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,"
-                              "a.a_name,a.pos_dzl,a.pos_zhje,%1 as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,"
-                              "d.hy_sn from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join "
-                              "jxc_ckxx k where a.g_sn=b.g_sn and "
-                              "a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn")
+        return QStringLiteral(
+                   "select e.*,c.hy_bh,c.hy_name from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,"
+                   "a.a_name,a.pos_dzl,a.pos_zhje,%1 as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,"
+                   "d.hy_sn from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join "
+                   "jxc_ckxx k where a.g_sn=b.g_sn and "
+                   "a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn")
                    .arg(giftName(QStringLiteral("b"), QStringLiteral("a"))) +
                f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
                QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
-               f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
+               f.keyAny(
+                   {QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
                QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc");
     };
     lines.templateName = QStringLiteral("posmxb.fr3");
@@ -144,7 +150,9 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
 
     for (int t = 0; t < 2; ++t) {
         StatPage* p = pages_[t];
-        viewButton(p, [p, this] { ShowTillDocument(p->MasterGrid(0)->CurrentText(QStringLiteral("gl_djh")), this); });
+        viewButton(p, [p, this] {
+            ShowTillDocument(p->MasterGrid(0)->CurrentText(QStringLiteral("gl_djh")), this);
+        });
         p->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     }
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -192,29 +200,33 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
     d.master = {QStringLiteral("Q_Poshy"), QStringLiteral("Q_Poshy"), dc, QStringLiteral("gl_djh"),
                 QStringLiteral("单据数：")};
     d.statement = [this](const StatFilter& f) {
-        QString sql = QStringLiteral("select a.*,b.hy_bh,b.hy_name,b.hy_zhje,c.hl_name,b.hy_mobile,case when "
-                                     "substr(a.gl_djh,1,2)='XT' then '销售退货单' else '商品销售单' end as dlx from "
-                                     "jxc_posxsd a,jxc_hyxx b,jxc_hyfl c,jxc_ckxx k where a.hy_sn=b.hy_sn and "
-                                     "b.hl_sn=c.hl_sn and a.ck_sn=k.ck_sn") +
+        QString sql = QStringLiteral(
+                          "select a.*,b.hy_bh,b.hy_name,b.hy_zhje,c.hl_name,b.hy_mobile,case when "
+                          "substr(a.gl_djh,1,2)='XT' then '销售退货单' else '商品销售单' end as dlx from "
+                          "jxc_posxsd a,jxc_hyxx b,jxc_hyfl c,jxc_ckxx k where a.hy_sn=b.hy_sn and "
+                          "b.hl_sn=c.hl_sn and a.ck_sn=k.ck_sn") +
                       notHeld(QStringLiteral("a.")) + f.period(QStringLiteral("a.pos_xsrq")) +
                       f.binding(QStringLiteral("k"));
-        if (comLevel->currentIndex() > 0) sql += QStringLiteral(" and b.hl_sn=") + SqlQuote(comLevel->CurrentCode());
+        if (comLevel->currentIndex() > 0)
+            sql += QStringLiteral(" and b.hl_sn=") + SqlQuote(comLevel->CurrentCode());
         if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
         return sql +
                f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
                          QStringLiteral("b.hy_mobile")}) +
                QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
     };
-    d.detail = {QStringLiteral("Q_Poshysp"),
-                QStringLiteral("Q_Poshysp"),
-                {text("g_sn", "商品编号"), text("g_name", "商品名称", 150), text("gg_name", "规格型号"),
-                 text("dw_name", "单位", 50), price("pos_dj", "单价", kStatSale), rate("pos_dzl", "打折率", kStatSale),
-                 qty("pos_sl", "数量"), amount("pos_zje", "总金额", kStatSale)},
-                QStringLiteral("g_name"),
-                QStringLiteral("商品数：")};
+    d.detail = {
+        QStringLiteral("Q_Poshysp"),
+        QStringLiteral("Q_Poshysp"),
+        {text("g_sn", "商品编号"), text("g_name", "商品名称", 150), text("gg_name", "规格型号"),
+         text("dw_name", "单位", 50), price("pos_dj", "单价", kStatSale),
+         rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"), amount("pos_zje", "总金额", kStatSale)},
+        QStringLiteral("g_name"),
+        QStringLiteral("商品数：")};
     d.detailStatement = [](db::Query& m, const StatFilter&) {
-        return QStringLiteral("select a.*,%1 as g_name,b.gg_name,b.color_name from jxc_posxssp a,jxc_goods b where "
-                              "a.g_sn=b.g_sn and a.gl_djh=%2 order by a.id")
+        return QStringLiteral(
+                   "select a.*,%1 as g_name,b.gg_name,b.color_name from jxc_posxssp a,jxc_goods b where "
+                   "a.g_sn=b.g_sn and a.gl_djh=%2 order by a.id")
             .arg(giftName(QStringLiteral("b"), QStringLiteral("a")),
                  SqlQuote(m.FieldByName(QStringLiteral("gl_djh")).AsString()));
     };
@@ -226,24 +238,28 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
     StatView& g = views[GoodsView];
     g.name = QStringLiteral("rbGoods");
     g.caption = QStringLiteral("销售商品汇总");
-    g.master = {QStringLiteral("Q_Poshymx"),
-                QStringLiteral("Q_Poshymx"),
-                {text("gl_djh", "单据号", 120), text("gl_kdrq", "开单日期", 90), text("g_sn", "商品编号"),
-                 text("g_name", "商品名称", 150), text("gg_name", "规格型号"), text("dw_name", "单位", 50),
-                 price("gl_dj", "销售单价", kStatSale), qty("gl_sl", "销售数量"), amount("gl_zje", "总金额", kStatSale),
-                 amount("gl_lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit), text("hy_bh", "会员编号"),
-                 text("hy_name", "会员名称"), text("hl_name", "会员类别"), text("u_name", "经办人"),
-                 text("ck_name", "仓库名称")},
-                QStringLiteral("gl_djh")};
+    g.master = {
+        QStringLiteral("Q_Poshymx"),
+        QStringLiteral("Q_Poshymx"),
+        {text("gl_djh", "单据号", 120), text("gl_kdrq", "开单日期", 90), text("g_sn", "商品编号"),
+         text("g_name", "商品名称", 150), text("gg_name", "规格型号"), text("dw_name", "单位", 50),
+         price("gl_dj", "销售单价", kStatSale), qty("gl_sl", "销售数量"),
+         amount("gl_zje", "总金额", kStatSale), amount("gl_lr", "毛利", kStatProfit),
+         rate("lrl", "毛利率(%)", kStatProfit), text("hy_bh", "会员编号"), text("hy_name", "会员名称"),
+         text("hl_name", "会员类别"), text("u_name", "经办人"), text("ck_name", "仓库名称")},
+        QStringLiteral("gl_djh")};
     g.statement = [this](const StatFilter& f) {
-        QString sql = QStringLiteral("select a.*,case when a.gl_zje<>0 then round(a.gl_lr*100/a.gl_zje,2) else 0 end "
-                                     "as lrl,b.hy_bh,b.hy_name,c.hl_name,b.hy_mobile,k.ck_name,(select u.u_name from "
-                                     "jxc_user u where u.u_sn=d.u_sn) as u_name,gd.gg_name from jxc_goodslist a,"
-                                     "jxc_posxsd d,jxc_hyxx b,jxc_hyfl c,jxc_ckxx k,jxc_goods gd where a.gl_djh=d.gl_djh "
-                                     "and d.hy_sn=b.hy_sn and b.hl_sn=c.hl_sn and d.ck_sn=k.ck_sn and a.g_sn=gd.g_sn") +
-                      notHeld(QStringLiteral("d.")) + f.period(QStringLiteral("d.pos_xsrq")) +
-                      f.binding(QStringLiteral("k"));
-        if (comLevel->currentIndex() > 0) sql += QStringLiteral(" and c.hl_sn=") + SqlQuote(comLevel->CurrentCode());
+        QString sql =
+            QStringLiteral(
+                "select a.*,case when a.gl_zje<>0 then round(a.gl_lr*100/a.gl_zje,2) else 0 end "
+                "as lrl,b.hy_bh,b.hy_name,c.hl_name,b.hy_mobile,k.ck_name,(select u.u_name from "
+                "jxc_user u where u.u_sn=d.u_sn) as u_name,gd.gg_name from jxc_goodslist a,"
+                "jxc_posxsd d,jxc_hyxx b,jxc_hyfl c,jxc_ckxx k,jxc_goods gd where a.gl_djh=d.gl_djh "
+                "and d.hy_sn=b.hy_sn and b.hl_sn=c.hl_sn and d.ck_sn=k.ck_sn and a.g_sn=gd.g_sn") +
+            notHeld(QStringLiteral("d.")) + f.period(QStringLiteral("d.pos_xsrq")) +
+            f.binding(QStringLiteral("k"));
+        if (comLevel->currentIndex() > 0)
+            sql += QStringLiteral(" and c.hl_sn=") + SqlQuote(comLevel->CurrentCode());
         if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
         return sql +
                f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
@@ -269,12 +285,13 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
 
 void TF_Posxs_Hy::FormActivate() {
     page_->Reset();
-    FillCodedCombo(comLevel, QStringLiteral("jxc_hyfl"), QStringLiteral("hl_name"), QStringLiteral("所有级别"),
-                   QStringLiteral("id"), QStringLiteral("hl_sn"));
+    FillCodedCombo(comLevel, QStringLiteral("jxc_hyfl"), QStringLiteral("hl_name"),
+                   QStringLiteral("所有级别"), QStringLiteral("id"), QStringLiteral("hl_sn"));
     comLevel->setCurrentIndex(0);
     page_->Search();
     page_->ApplyRights();
-    if (auto* b = page_->findChild<QPushButton*>(QStringLiteral("btnView"))) b->setEnabled(RightShowSalePrice);
+    if (auto* b = page_->findChild<QPushButton*>(QStringLiteral("btnView")))
+        b->setEnabled(RightShowSalePrice);
 }
 
 void TF_Posxs_Hy::FormClose() {
@@ -329,14 +346,16 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
                  amount("lr", "毛利", kStatCost), text("a_name", "收银员"), text("u_name", "导购")},
                 QStringLiteral("pos_xsrq")};
     l.statement = [this](const StatFilter& f) {
-        return QStringLiteral("select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
-                              "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
-                              "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
-                              "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
+        return QStringLiteral(
+                   "select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
+                   "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
+                   "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
+                   "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
                SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") + SqlQuote(bound(false)) +
                notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
                CashierExactly(comSyy, QStringLiteral("m.a_name")) +
-               QStringLiteral(") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id");
+               QStringLiteral(
+                   ") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id");
     };
     l.templateName = QStringLiteral("possytj2.fr3");
     l.dataSet = QStringLiteral("frxDBDataset3");
@@ -350,29 +369,32 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
                  amount("sfje", "实收金额")},
                 QStringLiteral("sn")};
     s.statement = [this](const StatFilter& f) {
-        return QStringLiteral("select a.a_name,max(b.a_sn) as sn,sum(a.pos_yfje) as yfje,sum(a.pos_sfje) as sfje from "
-                              "jxc_posxsd a,jxc_admin b,jxc_ckxx c where a.a_name=b.a_name and a.ck_sn=c.ck_sn and "
-                              "a.pos_xsrq>=") +
+        return QStringLiteral(
+                   "select a.a_name,max(b.a_sn) as sn,sum(a.pos_yfje) as yfje,sum(a.pos_sfje) as sfje from "
+                   "jxc_posxsd a,jxc_admin b,jxc_ckxx c where a.a_name=b.a_name and a.ck_sn=c.ck_sn and "
+                   "a.pos_xsrq>=") +
                SqlQuote(bound(true)) + QStringLiteral(" and a.pos_xsrq<=") + SqlQuote(bound(false)) +
                notHeld(QStringLiteral("a.")) + CashierExactly(comSyy, QStringLiteral("a.a_name")) +
                f.binding(QStringLiteral("c")) + QStringLiteral(" group by a.a_name order by sn");
     };
-    s.detail = {QStringLiteral("Q_Possytjdj"),
-                QStringLiteral("Q_Possytjdj"),
-                {text("gl_djh", "单据号", 120), text("pos_xsrq", "开单日期", 140), amount("pos_yfje", "应收金额"),
-                 amount("pos_sfje", "实收金额"), amount("pos_mlje", "抹零金额"), amount("pos_xj", "现金"),
-                 amount("pos_czk", "储值卡"), amount("pos_yhk", "银行卡"), amount("pos_djq", "代金券"),
-                 amount("pos_wxje", "微信"), amount("pos_zfbje", "支付宝"), amount("pos_zlje", "找零金额"),
-                 text("pos_note", "备注", 100), text("hy_bh", "会员卡号"), text("hy_name", "会员名称")},
-                QStringLiteral("gl_djh")};
+    s.detail = {
+        QStringLiteral("Q_Possytjdj"),
+        QStringLiteral("Q_Possytjdj"),
+        {text("gl_djh", "单据号", 120), text("pos_xsrq", "开单日期", 140), amount("pos_yfje", "应收金额"),
+         amount("pos_sfje", "实收金额"), amount("pos_mlje", "抹零金额"), amount("pos_xj", "现金"),
+         amount("pos_czk", "储值卡"), amount("pos_yhk", "银行卡"), amount("pos_djq", "代金券"),
+         amount("pos_wxje", "微信"), amount("pos_zfbje", "支付宝"), amount("pos_zlje", "找零金额"),
+         text("pos_note", "备注", 100), text("hy_bh", "会员卡号"), text("hy_name", "会员名称")},
+        QStringLiteral("gl_djh")};
     // The cashier's documents under the same rules as the summary row, so they add up to it.
     s.detailStatement = [this](db::Query& m, const StatFilter& f) {
-        return QStringLiteral("select a.*,b.hy_bh,b.hy_name from jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left "
-                              "outer join jxc_hyxx b on a.hy_sn=b.hy_sn where a.pos_xsrq>=") +
+        return QStringLiteral(
+                   "select a.*,b.hy_bh,b.hy_name from jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left "
+                   "outer join jxc_hyxx b on a.hy_sn=b.hy_sn where a.pos_xsrq>=") +
                SqlQuote(bound(true)) + QStringLiteral(" and a.pos_xsrq<=") + SqlQuote(bound(false)) +
-               QStringLiteral(" and a.a_name=") + SqlQuote(m.FieldByName(QStringLiteral("a_name")).AsString()) +
-               notHeld(QStringLiteral("a.")) + f.binding(QStringLiteral("c")) +
-               QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
+               QStringLiteral(" and a.a_name=") +
+               SqlQuote(m.FieldByName(QStringLiteral("a_name")).AsString()) + notHeld(QStringLiteral("a.")) +
+               f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
     };
     s.detailLabelName = QStringLiteral("lblSyy");
     s.detailCaption = [](db::Query& m) {
@@ -406,7 +428,8 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
 QString TF_Posxs_Sytj::bound(bool start) const {
     const QDate d = start ? page_->FromEdit()->date() : page_->ToEdit()->date();
     const QTime t = start ? tTime1->time() : tTime2->time();
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss"));
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           t.toString(QStringLiteral("HH:mm:ss"));
 }
 
 void TF_Posxs_Sytj::FormActivate() {
@@ -433,7 +456,8 @@ void TF_Posxs_Sytj::FormClose() {
 }
 
 void TF_Posxs_Sytj::btnViewClick() {
-    DataGrid* g = page_->CurrentView() == LineView ? page_->MasterGrid(LineView) : page_->DetailGrid(SummaryView);
+    DataGrid* g =
+        page_->CurrentView() == LineView ? page_->MasterGrid(LineView) : page_->DetailGrid(SummaryView);
     ShowTillDocument(g->CurrentText(QStringLiteral("gl_djh")), this);
 }
 
@@ -455,10 +479,12 @@ TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLite
     // The headers of the period by their indexed date, their lines by number: the cross joins
     // keep that order where the goods index would offer the grouping without a sort.
     v.statement = [](const StatFilter& f) {
-        return QStringLiteral("select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
-                              "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
-                              "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn") +
-               notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+        return QStringLiteral(
+                   "select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
+                   "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
+                   "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn") +
+               notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
+               f.binding(QStringLiteral("k")) +
                f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
                QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
@@ -508,16 +534,18 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx() : FormBase(QStringLiteral("TF_Posxs_Tjmx"), QStri
     o.query.periodCaption = QStringLiteral("查询时间：");
     StatView v;
     v.name = QStringLiteral("tjmx");
-    v.master = {QStringLiteral("Q_Postjmx"),
-                QStringLiteral("Q_Postjmx"),
-                {text("pos_xsrq", "开单日期", 140), text("gl_djh", "单据号", 120), price("pos_dj", "单价", kStatSale),
-                 text("dw_name", "单位", 50), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
-                 amount("pos_zje", "总金额", kStatSale), text("a_name", "收银员"), text("t_scrq", "生产日期", 90)},
-                QStringLiteral("pos_xsrq"),
-                QStringLiteral("单据数：")};
+    v.master = {
+        QStringLiteral("Q_Postjmx"),
+        QStringLiteral("Q_Postjmx"),
+        {text("pos_xsrq", "开单日期", 140), text("gl_djh", "单据号", 120), price("pos_dj", "单价", kStatSale),
+         text("dw_name", "单位", 50), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
+         amount("pos_zje", "总金额", kStatSale), text("a_name", "收银员"), text("t_scrq", "生产日期", 90)},
+        QStringLiteral("pos_xsrq"),
+        QStringLiteral("单据数：")};
     v.statement = [this](const StatFilter& f) {
-        return QStringLiteral("select a.*,b.pos_xsrq from jxc_posxsd b,jxc_posxssp a,jxc_ckxx c where "
-                              "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn and a.g_sn=") +
+        return QStringLiteral(
+                   "select a.*,b.pos_xsrq from jxc_posxsd b,jxc_posxssp a,jxc_ckxx c where "
+                   "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn and a.g_sn=") +
                SqlQuote(goods_) + notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
                CashierExactly(comSyy, QStringLiteral("a.a_name")) + f.binding(QStringLiteral("c")) +
                QStringLiteral(" order by b.pos_xsrq desc,a.gl_djh desc");

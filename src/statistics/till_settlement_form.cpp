@@ -76,7 +76,8 @@ void TF_Posxs_Rj::btnRjClick() {
     }
     const QString number =
         GetTodayDjh(QStringLiteral("jxc_rjd"), QStringLiteral("gl_djh"), QStringLiteral("RJ"));
-    if (!MsgAsk(QStringLiteral("即将生成日结单：\r\n\r\n") + number + QStringLiteral("\r\n\r\n确定日结吗？"))) return;
+    if (!MsgAsk(QStringLiteral("即将生成日结单：\r\n\r\n") + number + QStringLiteral("\r\n\r\n确定日结吗？")))
+        return;
     const QString used = SettleTillSales(number);
     if (used.isEmpty()) {
         MsgInfo(QStringLiteral("系统中没有新的POS销售，不能进行日结！"));
@@ -105,11 +106,12 @@ TF_Posxs_Rjmx::TF_Posxs_Rjmx() : FormBase(QStringLiteral("TF_Posxs_Rjmx"), QStri
     v.master = {QStringLiteral("Q_Posrjsp"),
                 QStringLiteral("Q_Posrjsp"),
                 {text("gl_djh", "日结单号", 130), text("rj_xsrq", "日结日期", 90), text("g_sn", "商品编号"),
-                 text("g_name", "商品名称", 150), qty("rj_sl", "数量", 0, false), amount("rj_je", "金额", 0, false),
-                 text("a_name", "操作员")},
+                 text("g_name", "商品名称", 150), qty("rj_sl", "数量", 0, false),
+                 amount("rj_je", "金额", 0, false), text("a_name", "操作员")},
                 QStringLiteral("gl_djh")};
     v.statement = [this](const StatFilter&) {
-        return QStringLiteral("select a.*,b.g_name from jxc_rjsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=") +
+        return QStringLiteral(
+                   "select a.*,b.g_name from jxc_rjsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=") +
                SqlQuote(settlement_) + QStringLiteral(" order by a.id");
     };
     v.detail = {QStringLiteral("Q_Posrjdj"),
@@ -129,10 +131,11 @@ TF_Posxs_Rjmx::TF_Posxs_Rjmx() : FormBase(QStringLiteral("TF_Posxs_Rjmx"), QStri
         const QString to = SqlQuote(day + QStringLiteral(" 23:59:59"));
         const QString s = SqlQuote(settlement_);
         auto part = [&](const char* head, const char* lines, const char* sign) {
-            return QStringLiteral("select a.gl_djh,a.pos_xsrq,a.a_name,b.u_name,c.g_sn,d.g_name,%3c.pos_sl as pos_sl,"
-                                  "c.pos_dj,c.pos_dzl,%3c.pos_zje as pos_zje from %1 a left outer join jxc_user b on "
-                                  "a.u_sn=b.u_sn,%2 c,jxc_goods d where a.gl_djh=c.gl_djh and c.g_sn=d.g_sn and "
-                                  "a.pos_rjid=%4 and c.g_sn=%5 and a.pos_xsrq>=%6 and a.pos_xsrq<=%7")
+            return QStringLiteral(
+                       "select a.gl_djh,a.pos_xsrq,a.a_name,b.u_name,c.g_sn,d.g_name,%3c.pos_sl as pos_sl,"
+                       "c.pos_dj,c.pos_dzl,%3c.pos_zje as pos_zje from %1 a left outer join jxc_user b on "
+                       "a.u_sn=b.u_sn,%2 c,jxc_goods d where a.gl_djh=c.gl_djh and c.g_sn=d.g_sn and "
+                       "a.pos_rjid=%4 and c.g_sn=%5 and a.pos_xsrq>=%6 and a.pos_xsrq<=%7")
                 .arg(QLatin1String(head), QLatin1String(lines), QLatin1String(sign), s, goods, from, to);
         };
         return QStringLiteral("select * from (") + part("jxc_posxsd", "jxc_posxssp", "") +
@@ -185,7 +188,8 @@ void TF_Posxs_Rjmx::PrintLines() {
     if (!q.Active() || q.RecordCount() == 0) return;
     report::Report r;
     r.Load(report::TemplatePath(QStringLiteral("posrjmx1.fr3")));
-    r.SetTextVariable(QStringLiteral("title"), QStringLiteral("日结单“") + settlement_ + QStringLiteral("”明细表"));
+    r.SetTextVariable(QStringLiteral("title"),
+                      QStringLiteral("日结单“") + settlement_ + QStringLiteral("”明细表"));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &q);
     r.Preview(this);
 }
@@ -196,9 +200,10 @@ void TF_Posxs_Rjmx::PrintDocuments() {
     if (!q.Active() || q.RecordCount() == 0) return;
     report::Report r;
     r.Load(report::TemplatePath(QStringLiteral("posrjmx2.fr3")));
-    r.SetTextVariable(QStringLiteral("title"), QStringLiteral("商品“") + m.FieldByName(QStringLiteral("g_name")).AsString() +
-                                                   QLatin1Char(' ') + m.FieldByName(QStringLiteral("rj_xsrq")).AsString() +
-                                                   QStringLiteral("”销售单据明细表"));
+    r.SetTextVariable(QStringLiteral("title"),
+                      QStringLiteral("商品“") + m.FieldByName(QStringLiteral("g_name")).AsString() +
+                          QLatin1Char(' ') + m.FieldByName(QStringLiteral("rj_xsrq")).AsString() +
+                          QStringLiteral("”销售单据明细表"));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &q);
     r.Preview(this);
 }

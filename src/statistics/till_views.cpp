@@ -27,17 +27,21 @@ void ShowTillDocument(const QString& number, QWidget* parent) {
     }
     if (prefix != QLatin1String("XT")) return;
     db::Query head(&Db());
-    head.Open(QStringLiteral("select pos_xsrq,pos_yfje,pos_sfje from jxc_posthd where gl_djh=%1").arg(SqlQuote(number)));
+    head.Open(QStringLiteral("select pos_xsrq,pos_yfje,pos_sfje from jxc_posthd where gl_djh=%1")
+                  .arg(SqlQuote(number)));
     if (head.RecordCount() == 0) return;
     db::Query lines(&Db());
-    lines.Open(QStringLiteral("select a.*,b.g_name from jxc_posthsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 "
-                              "order by a.id")
+    lines.Open(QStringLiteral(
+                   "select a.*,b.g_name from jxc_posthsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=%1 "
+                   "order by a.id")
                    .arg(SqlQuote(number)));
     report::Report r;
     r.Load(report::TemplatePath(QStringLiteral("posthd.fr3")));
     r.SetTextVariable(QStringLiteral("kdrq"), head.FieldByName(QStringLiteral("pos_xsrq")).AsString());
-    r.SetTextVariable(QStringLiteral("yf"), MoneyToCapital(head.FieldByName(QStringLiteral("pos_yfje")).AsString()));
-    r.SetTextVariable(QStringLiteral("sf"), MoneyToCapital(head.FieldByName(QStringLiteral("pos_sfje")).AsString()));
+    r.SetTextVariable(QStringLiteral("yf"),
+                      MoneyToCapital(head.FieldByName(QStringLiteral("pos_yfje")).AsString()));
+    r.SetTextVariable(QStringLiteral("sf"),
+                      MoneyToCapital(head.FieldByName(QStringLiteral("pos_sfje")).AsString()));
     r.AddDataSet(kPrintDataSet, &lines);
     r.Preview(parent);
 }

@@ -35,7 +35,8 @@ struct TillDocs {
 };
 
 inline void tillCashier(const QString& code, const QString& name) {
-    InsertRow(QStringLiteral("jxc_admin"), {{"a_sn", code}, {"a_name", name}, {"r_sn", "100001"}, {"a_pwd", ""}});
+    InsertRow(QStringLiteral("jxc_admin"),
+              {{"a_sn", code}, {"a_name", name}, {"r_sn", "100001"}, {"a_pwd", ""}});
 }
 
 inline TillDocs PostTillFixture() {
@@ -46,9 +47,10 @@ inline TillDocs PostTillFixture() {
     tillCashier(QStringLiteral("8001"), QStringLiteral("张三"));
     tillCashier(QStringLiteral("8002"), QStringLiteral("李四"));
     tillCashier(QStringLiteral("8003"), QStringLiteral("张三丰"));
-    Db().exec(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_mobile,hy_zhje,hy_jf,hy_zjf,hy_status,hl_sn,"
-                             "hy_zje,hy_cs,hy_sr,hy_jm) values ('100002','9001','王芳','13900001111',0,0,0,1,'100001',0,"
-                             "0,'1990-05-01','WF')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_mobile,hy_zhje,hy_jf,hy_zjf,hy_status,hl_sn,"
+        "hy_zje,hy_cs,hy_sr,hy_jm) values ('100002','9001','王芳','13900001111',0,0,0,1,'100001',0,"
+        "0,'1990-05-01','WF')"));
     const QString a = QStringLiteral("A"), b = QStringLiteral("B");
     fx::TillSaleOptions zs;
     zs.cashier = QStringLiteral("张三");

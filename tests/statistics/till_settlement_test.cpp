@@ -1,8 +1,8 @@
 // The till's daily settlement: what it gathers and stamps, its refusals, its atomicity, and the
 // detail window with the documents behind a line.
+#include "statistics/till_settlement.h"
 #include "common/ui/messages.h"
 #include "statistics/stat_page.h"
-#include "statistics/till_settlement.h"
 #include "statistics/till_settlement_form.h"
 #include "till_fixture.h"
 
@@ -29,7 +29,7 @@ TEST_F(TillSettlementTest, SettlingGathersEveryPaidTillLineOncePerDayAndGoods) {
     }
     // Two identical lines of one sale both count; the return lowers its day; the held sale waits.
     EXPECT_EQ(RowsText("select rj_xsrq,g_sn,rj_sl,rj_je,a_name from jxc_rjsp where gl_djh='RJ24031510001' "
-                           "order by rj_xsrq,g_sn"),
+                       "order by rj_xsrq,g_sn"),
               "2024-03-14/A/5/17.5/" + CurOperatorName + " 2024-03-14/B/1/5/" + CurOperatorName +
                   " 2024-03-15/A/-1/-3.5/" + CurOperatorName + " 2024-03-15/B/4/20/" + CurOperatorName);
     EXPECT_EQ(RowsText("select gl_djh,rj_rq,rj_sl,rj_je from jxc_rjd"), "RJ24031510001/2024-03-15/9/39");
@@ -92,7 +92,10 @@ TEST_F(TillSettlementTest, AFailureBeforeTheHeaderLeavesNothingAndATakenNumberIs
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList());
 
     // Another operator's settlement took the number meanwhile.
-    InsertRow("jxc_rjd", {{"gl_djh", "RJ24031510001"}, {"rj_rq", "2024-03-15"}, {"rj_sl", 0}, {"rj_je", 0},
+    InsertRow("jxc_rjd", {{"gl_djh", "RJ24031510001"},
+                          {"rj_rq", "2024-03-15"},
+                          {"rj_sl", 0},
+                          {"rj_je", 0},
                           {"a_name", "李四"}});
     EXPECT_EQ(SettleTillSales("RJ24031510001"), "RJ24031510002");
     EXPECT_EQ(fx::num("select count(*) from jxc_rjsp where gl_djh='RJ24031510001'"), 0);
@@ -136,7 +139,8 @@ TEST_F(TillSettlementTest, TheDetailListsTheDocumentsOfALineAndShowsATillReturnW
 
     // The lines' report and the documents' report.
     EXPECT_TRUE(PreviewedText([mx] { mx->PrintLines(); }).contains("日结单“RJ24031510001”明细表"));
-    EXPECT_TRUE(PreviewedText([mx] { mx->PrintDocuments(); }).contains("商品“苏打饼干 2024-03-15”销售单据明细表"));
+    EXPECT_TRUE(
+        PreviewedText([mx] { mx->PrintDocuments(); }).contains("商品“苏打饼干 2024-03-15”销售单据明细表"));
     rj->show();
     Screenshot(rj, "TF_Posxs_Rj");
 }
@@ -144,11 +148,21 @@ TEST_F(TillSettlementTest, TheDetailListsTheDocumentsOfALineAndShowsATillReturnW
 // The till return tables, which nothing in the system writes, take part with their amount
 // negated and preview on their own template.
 TEST_F(TillSettlementTest, AReturnOnlyInTheTillReturnTablesIsSettledNegatedAndPreviewedOnItsTemplate) {
-    InsertRow("jxc_posthd", {{"gl_djh", "XT24031510009"}, {"pos_xsrq", "2024-03-15 09:30:00"}, {"ck_sn", "100001"},
-                             {"pos_yfje", 5}, {"pos_sfje", 5}, {"a_name", "张三"}, {"u_sn", "100001"},
+    InsertRow("jxc_posthd", {{"gl_djh", "XT24031510009"},
+                             {"pos_xsrq", "2024-03-15 09:30:00"},
+                             {"ck_sn", "100001"},
+                             {"pos_yfje", 5},
+                             {"pos_sfje", 5},
+                             {"a_name", "张三"},
+                             {"u_sn", "100001"},
                              {"pos_note", ""}});
-    InsertRow("jxc_posthsp", {{"gl_djh", "XT24031510009"}, {"g_sn", "B"}, {"pos_dj", 5}, {"pos_sl", 1},
-                              {"pos_zje", 5}, {"pos_dzl", 1}, {"a_name", "张三"}});
+    InsertRow("jxc_posthsp", {{"gl_djh", "XT24031510009"},
+                              {"g_sn", "B"},
+                              {"pos_dj", 5},
+                              {"pos_sl", 1},
+                              {"pos_zje", 5},
+                              {"pos_dzl", 1},
+                              {"a_name", "张三"}});
     EXPECT_EQ(SettleTillSales("RJ24031510001"), "RJ24031510001");
     EXPECT_EQ(RowsText("select rj_sl,rj_je from jxc_rjsp where rj_xsrq='2024-03-15' and g_sn='B'"), "5/15");
     EXPECT_EQ(RowsText("select pos_rjid from jxc_posthd"), "RJ24031510001");

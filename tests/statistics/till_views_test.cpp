@@ -52,8 +52,12 @@ TEST_F(TillViewsTest, CashMovementsAreStampedWithTheMomentAndListedForTheChosenC
             EXPECT_EQ(ui.LastText(), "金额不能为0，请重新输入！");
             EXPECT_TRUE(add->isVisible());
             if (takenMeanwhile)
-                InsertRow("jxc_crk", {{"gl_djh", add->tDjh->text()}, {"crk_rq", "2024-03-15 09:59:00"},
-                                      {"crk_flag", "r"}, {"crk_je", 5}, {"crk_note", ""}, {"a_name", "张三丰"}});
+                InsertRow("jxc_crk", {{"gl_djh", add->tDjh->text()},
+                                      {"crk_rq", "2024-03-15 09:59:00"},
+                                      {"crk_flag", "r"},
+                                      {"crk_je", 5},
+                                      {"crk_note", ""},
+                                      {"a_name", "张三丰"}});
             add->tJe->SetValue(amount);
             ui.Answer(question, true);
             add->btnOKClick();
@@ -75,7 +79,8 @@ TEST_F(TillViewsTest, CashMovementsAreStampedWithTheMomentAndListedForTheChosenC
     crk->Page()->Search();
     DataGrid* g = crk->Page()->MasterGrid(0);
     EXPECT_EQ(TillRows(g, {"gl_djh", "rkje", "ckje", "dnote"}),
-              "RK24031510003 20.00 0.00 POS 入款|CK24031510001 0.00 30.00 POS 出款|RK24031510001 50.00 0.00 POS 入款");
+              "RK24031510003 20.00 0.00 POS 入款|CK24031510001 0.00 30.00 POS 出款|RK24031510001 50.00 0.00 "
+              "POS 入款");
     EXPECT_DOUBLE_EQ(g->FooterSum("rkje"), 70);
     EXPECT_DOUBLE_EQ(g->FooterSum("ckje"), 30);
     EXPECT_TRUE(PreviewedText([crk] { crk->Page()->Print(); }).contains("RK24031510003"));
@@ -89,9 +94,15 @@ TEST_F(TillViewsTest, CashMovementsAreStampedWithTheMomentAndListedForTheChosenC
 
 TEST_F(TillViewsTest, ScanPaymentsInYuanByKindAndOneRowDeleted) {
     auto pay = [](const char* number, int fee, const char* type, const char* time = "2024-03-10 11:00:00") {
-        InsertRow("jxc_wxfk", {{"gl_djh", number}, {"auth_code", "134567890123456789"}, {"total_fee", fee},
-                               {"refund_fee", 0}, {"trade_type", type}, {"wx_flag", "spxs"},
-                               {"wx_time", time}, {"a_name", "admin"}, {"err_msg", ""}});
+        InsertRow("jxc_wxfk", {{"gl_djh", number},
+                               {"auth_code", "134567890123456789"},
+                               {"total_fee", fee},
+                               {"refund_fee", 0},
+                               {"trade_type", type},
+                               {"wx_flag", "spxs"},
+                               {"wx_time", time},
+                               {"a_name", "admin"},
+                               {"err_msg", ""}});
     };
     pay("XS24031010001", 1234, "pay.weixin.micropay");
     pay("XS24031010002", 500, "");
@@ -106,9 +117,9 @@ TEST_F(TillViewsTest, ScanPaymentsInYuanByKindAndOneRowDeleted) {
         const char* rows;
         double sum;
     };
-    for (const Case& c : {Case{0, "XS24031010003 20.00|XS24031010002 5.00|XS24031010001 12.34", 37.34},
-                          Case{1, "XS24031010002 5.00|XS24031010001 12.34", 17.34},
-                          Case{2, "XS24031010003 20.00", 20.00}}) {
+    for (const Case& c :
+         {Case{0, "XS24031010003 20.00|XS24031010002 5.00|XS24031010001 12.34", 37.34},
+          Case{1, "XS24031010002 5.00|XS24031010001 12.34", 17.34}, Case{2, "XS24031010003 20.00", 20.00}}) {
         w->comKind->setCurrentIndex(c.kind);
         w->Page()->Search();
         EXPECT_EQ(TillRows(g, {"gl_djh", "xsje"}), c.rows) << c.kind;
@@ -134,7 +145,8 @@ TEST_F(TillViewsTest, ScanPaymentsInYuanByKindAndOneRowDeleted) {
         ui.Answer("您确定要删除该信息吗！", true);
         w->btnDelClick();
     }
-    EXPECT_EQ(RowsText("select gl_djh from jxc_wxfk order by id"), "XS24031010001 XS24031010003 XS24022810001");
+    EXPECT_EQ(RowsText("select gl_djh from jxc_wxfk order by id"),
+              "XS24031010001 XS24031010003 XS24022810001");
     EXPECT_EQ(TillRows(g, {"gl_djh"}), "XS24031010003|XS24031010001");
 }
 
@@ -146,9 +158,9 @@ TEST_F(TillViewsTest, TheJournalListsEveryTillDocumentHeldOnesIncludedToTheLastS
     ProcessEvents();
     StatPage* docsPage = lsz->Page(TF_Posxs_Lsz::DocTab);
     DataGrid* g = docsPage->MasterGrid(0);
-    EXPECT_EQ(TillRows(g, {"gl_djh", "pos_sfje", "hy_bh"}),
-              docs.xs3 + " 20.00 |" + docs.xt + " -3.50 |" + docs.held + " 0.00 |" + docs.xs2 + " 10.50 9001|" +
-                  docs.xs1 + " 12.00 ");
+    EXPECT_EQ(TillRows(g, {"gl_djh", "pos_sfje", "hy_bh"}), docs.xs3 + " 20.00 |" + docs.xt + " -3.50 |" +
+                                                                docs.held + " 0.00 |" + docs.xs2 +
+                                                                " 10.50 9001|" + docs.xs1 + " 12.00 ");
     EXPECT_EQ(g->FooterText("pos_xsrq"), "记录数：5");
     EXPECT_DOUBLE_EQ(g->FooterSum("pos_sfje"), 39);
     choose(lsz->comSyy, QStringLiteral("李四"));
@@ -172,14 +184,16 @@ TEST_F(TillViewsTest, TheJournalListsEveryTillDocumentHeldOnesIncludedToTheLastS
     period(lines, "2024-03-14", "2024-03-14");
     lines->KeyEdit()->setText("9001");
     lines->Search();
-    EXPECT_EQ(TillRows(lines->MasterGrid(0), {"gl_djh", "g_name", "pos_sl", "pos_zje"}), docs.xs2 + " 苏打饼干 3.00 10.50");
+    EXPECT_EQ(TillRows(lines->MasterGrid(0), {"gl_djh", "g_name", "pos_sl", "pos_zje"}),
+              docs.xs2 + " 苏打饼干 3.00 10.50");
     EXPECT_EQ(docsPage->FromEdit()->date(), QDate(2024, 3, 1));
     Screenshot(lsz, "TF_Posxs_Lsz_lines");
 
     // Without the sale-price right the goods page hides prices and amounts and cannot print.
     RightShowSalePrice = false;
     lsz->FormActivate();
-    for (const char* f : {"pos_dj", "pos_dzl", "pos_zje"}) EXPECT_FALSE(lines->MasterGrid(0)->ColumnVisible(f)) << f;
+    for (const char* f : {"pos_dj", "pos_dzl", "pos_zje"})
+        EXPECT_FALSE(lines->MasterGrid(0)->ColumnVisible(f)) << f;
     EXPECT_FALSE(lines->PrintButton()->isEnabled());
     EXPECT_TRUE(g->ColumnVisible("pos_sfje"));
     RightShowSalePrice = true;
@@ -251,7 +265,8 @@ TEST_F(TillViewsTest, CashierTakingsToTheSecondLeaveHeldSalesOutAndTheDocumentsA
     period(p, "2024-03-14", "2024-03-15");
     p->SetCurrentView(TF_Posxs_Sytj::SummaryView);
     p->Search();
-    EXPECT_EQ(TillRows(p->MasterGrid(1), {"sn", "a_name", "yfje", "sfje"}), "8001 张三 28.50 28.50|8002 李四 10.50 10.50");
+    EXPECT_EQ(TillRows(p->MasterGrid(1), {"sn", "a_name", "yfje", "sfje"}),
+              "8001 张三 28.50 28.50|8002 李四 10.50 10.50");
     EXPECT_EQ(Child<QLabel>(s, "lblSyy")->text(), "收银员收银明细：张三");
     DataGrid* d = p->DetailGrid(1);
     EXPECT_EQ(TillRows(d, {"gl_djh"}), docs.xs3 + "|" + docs.xt + "|" + docs.xs1);
@@ -315,7 +330,8 @@ TEST_F(TillViewsTest, GoodsSoldAreNetOfReturnsWithoutHeldSalesAndTheDetailKeepsT
     StatPage* p = tj->Page();
     period(p, "2024-03-14", "2024-03-15");
     p->Search();
-    EXPECT_EQ(TillRows(p->MasterGrid(0), {"g_sn", "gname", "sl", "zje"}), "A 苏打饼干 4.00 14.00|B 水果糖 5.00 25.00");
+    EXPECT_EQ(TillRows(p->MasterGrid(0), {"g_sn", "gname", "sl", "zje"}),
+              "A 苏打饼干 4.00 14.00|B 水果糖 5.00 25.00");
     p->KeyEdit()->setText("sdbg");
     p->Search();
     EXPECT_EQ(TillRows(p->MasterGrid(0), {"g_sn"}), "A");
