@@ -4,10 +4,10 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
-#include "platform/db/database.h"
-#include "pos/till_sale.h"
 #include "posting/goods_ledger.h"
+#include "platform/db/database.h"
 #include "posting/posting_rows.h"
+#include "pos/till_sale.h"
 
 namespace fx {
 
@@ -31,9 +31,9 @@ TillSale tillSaleOf(const TillSaleOptions& o) {
     sale.cashier = o.cashier.isEmpty() ? CurOperatorName : o.cashier;
     sale.warehouse = o.warehouse;
     sale.memberCard = o.memberCard;
-    sale.number = o.number.isEmpty() ? GetTodayDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"),
-                                                   QStringLiteral("XS"))
-                                     : o.number;
+    sale.number = o.number.isEmpty()
+                      ? GetTodayDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"))
+                      : o.number;
     return sale;
 }
 
@@ -42,9 +42,8 @@ double writeLines(TillSale& sale, const QVector<TillLine>& lines) {
     for (const TillLine& l : lines) {
         TillLineValues v;
         v.goods = l.goods;
-        v.unit = l.unit.isEmpty()
-                     ? text(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {l.goods})
-                     : l.unit;
+        v.unit = l.unit.isEmpty() ? text(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {l.goods})
+                                  : l.unit;
         v.barcode = text(QStringLiteral("select g_sptm from jxc_goods where g_sn=?1"), {l.goods});
         v.batch = l.batchDate.isEmpty() ? TodayText() : l.batchDate;
         v.factor = l.factor;
@@ -77,10 +76,10 @@ QString addTillSale(const QString& time, const QVector<TillLine>& lines, const T
     p.voucher = o.voucher;
     p.wechat = o.wechat;
     p.alipay = o.alipay;
-    p.cash = o.cash >= 0
-                 ? o.cash
-                 : RoundHalfUp(
-                       total - o.rounding - o.storedValue - o.bankCard - o.voucher - o.wechat - o.alipay, 2);
+    p.cash = o.cash >= 0 ? o.cash
+                         : RoundHalfUp(total - o.rounding - o.storedValue - o.bankCard - o.voucher - o.wechat -
+                                           o.alipay,
+                                       2);
     p.change = o.change;
     p.note = o.note;
     p.salesman = o.salesman;
