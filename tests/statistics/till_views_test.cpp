@@ -174,9 +174,17 @@ TEST_F(TillViewsTest, TheJournalListsEveryTillDocumentHeldOnesIncludedToTheLastS
     zs.cashier = QStringLiteral("张三");
     const QString late = fx::addTillSale("2024-03-13 23:59:58", {{"A", 1, 3.5}}, zs);
     fx::addTillSale("2024-03-14 00:00:00", {{"A", 1, 3.5}}, zs);
+    // A sale whose salesman has left the staff list is listed too.
+    fx::addHandler("H9", "临时工");
+    fx::TillSaleOptions alone = zs;
+    alone.salesman = QStringLiteral("H9");
+    const QString noSalesman = fx::addTillSale("2024-03-13 12:00:00", {{"A", 1, 3.5}}, alone);
+    Db().exec("delete from jxc_user where u_sn='H9'");
     period(docsPage, "2024-03-01", "2024-03-13");
     docsPage->Search();
-    EXPECT_EQ(TillRows(g, {"gl_djh"}), late);
+    EXPECT_EQ(
+        TillRows(g, {"gl_djh", "u_name"}),
+        late + " " + fx::text("select u_name from jxc_user where u_sn='100001'") + "|" + noSalesman + " ");
 
     // The goods page searches alone, with its own period; the lines carry the gift marker.
     lsz->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);

@@ -112,9 +112,9 @@ QString addTillReturn(const QString& time, const QVector<TillLine>& lines, const
     d.handler = o.salesman;
     d.operatorName = cashier;
     d.number = o.number;
-    const QString number = postSalesReturn(TodayText(), docLines, d);
     db::Database& db = Db();
     db::Transaction tx(db);
+    const QString number = postSalesReturn(TodayText(), docLines, d);
     const QString member = MemberOfCard(o.memberCard);
     db.exec(QStringLiteral(
                 "insert into jxc_posxssp (gl_djh,g_sn,a_name,t_scrq,dw_name,g_sptm,g_zhxs,pos_dj,pos_sl,"
