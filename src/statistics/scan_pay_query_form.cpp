@@ -52,6 +52,7 @@ TF_Wxcx::TF_Wxcx() : FormBase(QStringLiteral("TF_Wxcx"), QStringLiteral("微信�
     comKind->setObjectName(QStringLiteral("comKind"));
     comKind->addItems({QStringLiteral("全部"), QStringLiteral("微信支付"), QStringLiteral("支付宝支付")});
     page_->AddFilter(comKind);
+    BindKey(Qt::Key_F2, page_->SearchButton());
     page_->AddCommand(QStringLiteral("btnDel"), QStringLiteral("删除"), [this] { btnDelClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     lay->addWidget(page_, 1);

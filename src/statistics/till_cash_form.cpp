@@ -57,6 +57,7 @@ TF_Posxs_Crk::TF_Posxs_Crk() : FormBase(QStringLiteral("TF_Posxs_Crk"), QStringL
     comSyy = new CodedCombo(page_);
     comSyy->setObjectName(QStringLiteral("comSyy"));
     page_->AddFilter(comSyy);
+    BindKey(Qt::Key_F2, page_->SearchButton());
     page_->AddCommand(QStringLiteral("btnRk"), QStringLiteral("入款"),
                       [this] { AddMovement(QStringLiteral("r")); });
     page_->AddCommand(QStringLiteral("btnCk"), QStringLiteral("出款"),

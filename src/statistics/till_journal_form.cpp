@@ -174,6 +174,10 @@ void TF_Posxs_Lsz::FormActivate() {
     activating_ = false;
 }
 
+void TF_Posxs_Lsz::KeyF2() {
+    pages_[tabs_->currentIndex()]->Search();
+}
+
 void TF_Posxs_Lsz::FormClose() {
     for (StatPage* p : pages_) p->CloseQueries();
 }
@@ -279,6 +283,7 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
     filter->setMenu(menu);
     viewButton(page_, [this] { btnViewClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
     lay->addWidget(page_, 1);
     resize(1000, 640);
 }
@@ -421,6 +426,7 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
     page_->AddFilter(comSyy);
     viewButton(page_, [this] { btnViewClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
     lay->addWidget(page_, 1);
     resize(1100, 640);
 }
@@ -494,6 +500,7 @@ TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLite
     page_ = new StatPage(o, {v}, this);
     page_->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
     lay->addWidget(page_, 1);
     resize(760, 540);
 }
@@ -559,6 +566,7 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx() : FormBase(QStringLiteral("TF_Posxs_Tjmx"), QStri
     page_->AddFilter(comSyy);
     viewButton(page_, [this] { btnViewClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
     lay->addWidget(page_, 1);
     resize(860, 520);
 }

@@ -24,6 +24,8 @@ public:
 
     void FormActivate() override;
     void FormClose() override;
+    // F2 searches the page shown.
+    void KeyF2() override;
 
     StatPage* Page(int tab) const { return pages_[tab]; }
     QTabWidget* Tabs() const { return tabs_; }

@@ -47,6 +47,7 @@ TF_Posxs_Rj::TF_Posxs_Rj() : FormBase(QStringLiteral("TF_Posxs_Rj"), QStringLite
     v.doubleClicked = [this] { btnMxClick(); };
     page_ = new StatPage(o, {v}, this);
     lay->addWidget(page_, 1);
+    BindKey(Qt::Key_F2, page_->SearchButton());
     page_->AddCommand(QStringLiteral("btnRj"), QStringLiteral("日结"), [this] { btnRjClick(); });
     page_->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });

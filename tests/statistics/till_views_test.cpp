@@ -191,7 +191,7 @@ TEST_F(TillViewsTest, TheJournalListsEveryTillDocumentHeldOnesIncludedToTheLastS
     StatPage* lines = lsz->Page(TF_Posxs_Lsz::LineTab);
     period(lines, "2024-03-14", "2024-03-14");
     lines->KeyEdit()->setText("9001");
-    lines->Search();
+    PressKey(lsz, Qt::Key_F2);
     EXPECT_EQ(TillRows(lines->MasterGrid(0), {"gl_djh", "g_name", "pos_sl", "pos_zje"}),
               docs.xs2 + " 苏打饼干 3.00 10.50");
     EXPECT_EQ(docsPage->FromEdit()->date(), QDate(2024, 3, 1));
@@ -279,6 +279,8 @@ TEST_F(TillViewsTest, CashierTakingsToTheSecondLeaveHeldSalesOutAndTheDocumentsA
     DataGrid* d = p->DetailGrid(1);
     EXPECT_EQ(TillRows(d, {"gl_djh"}), docs.xs3 + "|" + docs.xt + "|" + docs.xs1);
     EXPECT_DOUBLE_EQ(d->FooterSum("pos_sfje"), 28.5);
+    const QString printed = PreviewedText([p] { p->Print(); });
+    EXPECT_TRUE(printed.contains("收银员收银汇总表") && printed.contains("28.50")) << printed.toStdString();
     Screenshot(s, "TF_Posxs_Sytj_summary");
 
     // 张三丰 contains 张三: choosing 张三 still gives 张三 alone.
@@ -341,7 +343,7 @@ TEST_F(TillViewsTest, GoodsSoldAreNetOfReturnsWithoutHeldSalesAndTheDetailKeepsT
     EXPECT_EQ(TillRows(p->MasterGrid(0), {"g_sn", "gname", "sl", "zje"}),
               "A 苏打饼干 4.00 14.00|B 水果糖 5.00 25.00");
     p->KeyEdit()->setText("sdbg");
-    p->Search();
+    PressKey(tj, Qt::Key_F2);
     EXPECT_EQ(TillRows(p->MasterGrid(0), {"g_sn"}), "A");
     const QString printed = PreviewedText([p] { p->Print(); });
     EXPECT_TRUE(printed.contains("2024-03-14")) << printed.toStdString();
