@@ -302,6 +302,31 @@ TEST_F(TillViewsTest, CashierTakingsToTheSecondLeaveHeldSalesOutAndTheDocumentsA
     Screenshot(s, "TF_Posxs_Sytj");
 }
 
+// The lines' columns by the cost and sale-price rights and the discount parameter.
+TEST_F(TillViewsTest, CashierLineColumnsFollowTheRightsAndTheDiscountParameter) {
+    struct Case {
+        bool cost, sale;
+        const char* discount;
+        const char* shown;
+    };
+    const QStringList fields = {"pos_dj", "pos_cbj", "pos_dzl", "pos_zcb", "pos_zje", "lr"};
+    for (const Case& c : {Case{true, true, "True", "pos_dj pos_cbj pos_dzl pos_zcb pos_zje lr"},
+                          Case{true, true, "False", "pos_dj pos_cbj pos_zcb pos_zje lr"},
+                          Case{false, true, "True", "pos_dj pos_dzl pos_zje"},
+                          Case{true, false, "False", "pos_cbj pos_zcb lr"}}) {
+        RightShowCost = c.cost;
+        RightShowSalePrice = c.sale;
+        ParamJhzk = QString::fromLatin1(c.discount);
+        TF_Posxs_Sytj* s = Form(F_Posxs_Sytj);
+        s->FormActivate();
+        QStringList shown;
+        for (const QString& f : fields)
+            if (s->Page()->MasterGrid(TF_Posxs_Sytj::LineView)->ColumnVisible(f)) shown << f;
+        EXPECT_EQ(shown.join(' '), c.shown) << c.cost << c.sale << c.discount;
+    }
+    RightShowCost = RightShowSalePrice = true;
+}
+
 // Under the warehouse binding a cashier's documents are those of the summary row.
 TEST_F(TillViewsTest, UnderTheWarehouseBindingTheCashiersDocumentsAddUpToHisRow) {
     fx::addWarehouse("W2", "二号仓");
