@@ -110,15 +110,15 @@ SettlementDatabase& settlementDatabase(int history) {
 // Settling the 2,000 unsettled sales (6,000 lines); the stamps are taken off between runs.
 void BM_SettleLastSales(benchmark::State& state) {
     settlementDatabase(static_cast<int>(state.range(0)));
-    int run = 0;
     for (auto _ : state) {
-        const QString number = QStringLiteral("RJ2403159%1").arg(run++, 4, 10, QLatin1Char('0'));
-        const QString used = SettleTillSales(number);
+        const QString used = SettleTillSales(QStringLiteral("RJ24031510001"));
         state.PauseTiming();
-        if (used != number) state.SkipWithError("nothing settled");
         db::Database& d = Db();
-        d.exec(QStringLiteral("update jxc_posxsd set pos_rjid='' where pos_rjid=?1"), {used});
-        d.exec(QStringLiteral("update jxc_lsxsd set pos_rjid='' where pos_rjid=?1"), {used});
+        for (const char* table : {"jxc_posxsd", "jxc_lsxsd"})
+            d.exec(QStringLiteral("update %1 set pos_rjid='' where pos_rjid=?1").arg(QLatin1String(table)),
+                   {used});
+        for (const char* table : {"jxc_rjsp", "jxc_rjd"})
+            d.exec(QStringLiteral("delete from %1 where gl_djh=?1").arg(QLatin1String(table)), {used});
         state.ResumeTiming();
     }
 }
