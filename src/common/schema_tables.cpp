@@ -693,7 +693,7 @@ std::vector<TableDef> buildDefs() {
                         {"wx_flag", "varchar (4)"},
                         {"wx_time", "varchar (32)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"wx_time"}},
         },
         {
             .name = "jxc_tempyyfx",
@@ -1153,7 +1153,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_rjid", "varchar (50)"},   {"pos_bcjf", "numeric(28,6)"},
                         {"pos_jfye", "numeric(28,6)"},  {"pos_zlje", "numeric(28,6)"},
                         {"pos_zjf", "numeric(28,6)"}},
-            .indexes = {{"gl_djh"}, {"pos_xsrq"}, {"a_name", "pos_xsrq"}},
+            .indexes = {{"gl_djh"}, {"pos_xsrq"}, {"a_name", "pos_xsrq"}, {"pos_rjid"}},
         },
         {
             .name = "jxc_posxssp",
@@ -1176,7 +1176,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_zhje", "numeric(28,6)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh", "a_name"}},
+            .indexes = {{"gl_djh", "a_name"}, {"g_sn"}},
         },
         {
             .name = "jxc_jfsz",
@@ -2107,7 +2107,7 @@ std::vector<TableDef> buildDefs() {
                         {"crk_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"},
                         {"a_name2", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}},
+            .indexes = {{"gl_djh"}, {"crk_rq"}},
         },
         {
             .name = "jxc_rjd",

@@ -13,6 +13,10 @@
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_dialogs.h"
 #include "statistics/till_ranking_form.h"
+#include "statistics/till_settlement_form.h"
+#include "statistics/till_cash_form.h"
+#include "statistics/till_journal_form.h"
+#include "statistics/scan_pay_query_form.h"
 
 void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Spxstj"), [] { return Form(F_Spxstj); });
@@ -33,4 +37,14 @@ void RegisterStatisticsWindows() {
     RegisterWindow(QStringLiteral("TF_Ckrbyb"), [] { return Form(F_Ckrbyb); });
     RegisterWindow(QStringLiteral("TF_Ywyxstj"), [] { return Form(F_Ywyxstj); });
     RegisterWindow(QStringLiteral("TF_Ywyxstj_Cx"), [] { return Form(F_Ywyxstj_Cx); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Rj"), [] { return Form(F_Posxs_Rj); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Rjmx"), [] { return Form(F_Posxs_Rjmx); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Crk"), [] { return Form(F_Posxs_Crk); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Crk_Add"), [] { return Form(F_Posxs_Crk_Add); });
+    RegisterWindow(QStringLiteral("TF_Wxcx"), [] { return Form(F_Wxcx); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Lsz"), [] { return Form(F_Posxs_Lsz); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Hy"), [] { return Form(F_Posxs_Hy); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Sytj"), [] { return Form(F_Posxs_Sytj); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Tj"), [] { return Form(F_Posxs_Tj); });
+    RegisterWindow(QStringLiteral("TF_Posxs_Tjmx"), [] { return Form(F_Posxs_Tjmx); });
 }

@@ -162,6 +162,8 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
         q.detailDoubleClicked = s.detailDoubleClicked;
         q.listHidden = s.chartOnly;
         q.noExport = s.chartOnly || !s.exportable;
+        q.exportCaption = s.exportCaption;
+        q.detailExportCaption = s.detailExportCaption;
         if (!s.chart.labelField.isEmpty()) {
             // The chart is made once the page's own state exists: a host for it now.
             q.extraWidget = [](QWidget* panel) {

@@ -152,6 +152,9 @@ struct StatView {
     bool printEmpty = false;
     std::function<void()> ownPrint;
     bool exportable = true;
+    // Export offering the list and its lines in a menu (the query page's captions).
+    QString exportCaption;
+    QString detailExportCaption;
 
     std::function<void()> doubleClicked;
     std::function<void()> detailDoubleClicked;

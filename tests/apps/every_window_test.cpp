@@ -268,8 +268,10 @@ TEST_F(EveryWindowTest, EveryNavigationEntryIsEnabledExactlyWhenItsWindowIsThere
             if (e.action == NavEntry::Action::TillViewsMenu) available = anyTillView;
             if (QToolButton* button = m->Button(b))
                 expectAvailable(b, button->isEnabled(), available);
-            else if (auto* a = m->PopupMenu_Pos->findChild<QAction*>(b))
-                expectAvailable(b, a->isEnabled(), available);
+            else if (auto* a = m->PopupMenu_Pos->findChild<QAction*>(b)) {
+                // A hidden item (the settlement's) is offered nowhere, so never enabled.
+                if (a->isVisible()) expectAvailable(b, a->isEnabled(), available);
+            }
             else
                 wrong << b + QStringLiteral(" is nowhere");
         }

@@ -5,6 +5,8 @@
 #include "common/numbering.h"
 #include "common/text_format.h"
 #include "posting/goods_ledger.h"
+#include "platform/db/database.h"
+#include "posting/posting_rows.h"
 #include "pos/till_sale.h"
 
 namespace fx {
@@ -98,6 +100,61 @@ QString addHeldSale(const QString& date, const QVector<TillLine>& lines, const T
     const double total = RoundHalfUp(writeLines(sale, lines), 2);
     HoldTillSale(sale, total, o.salesman);
     return sale.number;
+}
+
+QString addTillReturn(const QString& time, const QVector<TillLine>& lines, const TillSaleOptions& o) {
+    ClockAt clock(time);
+    const QString cashier = o.cashier.isEmpty() ? CurOperatorName : o.cashier;
+    QVector<Line> docLines;
+    for (const TillLine& l : lines) docLines.push_back({l.goods, l.qty, l.price, l.batchDate});
+    DocOptions d;
+    d.warehouse = o.warehouse;
+    d.handler = o.salesman;
+    d.operatorName = cashier;
+    d.number = o.number;
+    db::Database& db = Db();
+    db::Transaction tx(db);
+    const QString number = postSalesReturn(TodayText(), docLines, d);
+    const QString member = MemberOfCard(o.memberCard);
+    db.exec(QStringLiteral(
+                "insert into jxc_posxssp (gl_djh,g_sn,a_name,t_scrq,dw_name,g_sptm,g_zhxs,pos_dj,pos_sl,"
+                "pos_zje,pos_dzl,pos_zhje,pos_cbj,pos_zcb,pos_lsj,pos_zsl,t_zp) select gl_djh,g_sn,?2,t_scrq,"
+                "dw_name,g_sptm,g_zhxs,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,th_cbj,-th_zcb,th_lsj,-th_zsl,'' "
+                "from jxc_xsthsp where gl_djh=?1 order by id"),
+            {number, cashier});
+    const double total = num(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?1"), {number});
+    InsertRow(QStringLiteral("jxc_posxsd"),
+              {{"gl_djh", number},
+               {"hy_sn", member},
+               {"pos_xsrq", Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+               {"kh_sn", kCustomer},
+               {"ck_sn", o.warehouse},
+               {"pos_yfje", -total},
+               {"pos_sfje", -total},
+               {"pos_mlje", 0},
+               {"pos_yhje", 0},
+               {"pos_yhzkje", 0},
+               {"a_name", cashier},
+               {"u_sn", o.salesman},
+               {"pos_note", o.note},
+               {"pos_zffs", 1},
+               {"pos_xj", -total},
+               {"pos_czk", 0},
+               {"pos_yhk", 0},
+               {"pos_djq", 0},
+               {"pos_wxje", 0},
+               {"pos_zfbje", 0},
+               {"pos_zlje", 0},
+               {"pos_rjid", ""},
+               {"pos_bcjf", 0},
+               {"pos_zjf", 0},
+               {"pos_jfye", 0}});
+    db.exec(
+        QStringLiteral("update jxc_xsthd set hy_sn=?2,a_name=?3,th_checker=?3,pos_rjid='' where gl_djh=?1"),
+        {number, member, cashier});
+    db.exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?1"), {number});
+    tx.commit();
+    return number;
 }
 
 }  // namespace fx

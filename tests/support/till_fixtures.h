@@ -41,5 +41,10 @@ struct TillSaleOptions {
 QString addTillSale(const QString& time, const QVector<TillLine>& lines, const TillSaleOptions& options = {});
 // A held sale of the day: its lines in the till tables marked "gd". Returns the number.
 QString addHeldSale(const QString& date, const QVector<TillLine>& lines, const TillSaleOptions& options = {});
+// A till return at the moment, refunded in cash: the posted customer return "XT" (checked,
+// its ledger rows marked "99") and the till copy with negative lines, as the till's return
+// writes them. Lines give the returned quantities (positive) and prices. Returns the number.
+QString addTillReturn(const QString& time, const QVector<TillLine>& lines,
+                      const TillSaleOptions& options = {});
 
 }  // namespace fx

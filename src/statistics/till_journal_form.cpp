@@ -1,0 +1,599 @@
+#include "statistics/till_journal_form.h"
+
+#include "common/login_state.h"
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/form_base.h"
+#include "common/ui/messages.h"
+#include "platform/db/database.h"
+#include "statistics/stat_columns.h"
+#include "statistics/stat_page.h"
+#include "statistics/till_views.h"
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TF_Posxs_Lsz* F_Posxs_Lsz = nullptr;
+TF_Posxs_Hy* F_Posxs_Hy = nullptr;
+TF_Posxs_Sytj* F_Posxs_Sytj = nullptr;
+TF_Posxs_Tj* F_Posxs_Tj = nullptr;
+TF_Posxs_Tjmx* F_Posxs_Tjmx = nullptr;
+
+using namespace statcol;
+
+namespace {
+
+// Held sales are no takings.
+const QString kNotHeld = QStringLiteral(" and (%1pos_note<>'gd' or %1pos_note is null)");
+
+QString notHeld(const QString& alias) {
+    return kNotHeld.arg(alias);
+}
+
+// The goods name with the line's gift marker.
+QString giftName(const QString& goods, const QString& line) {
+    return QStringLiteral("%1.g_name||ifnull(%2.t_zp,'')").arg(goods, line);
+}
+
+std::vector<StatColumn> tenderColumns() {
+    return {amount("pos_xj", "现金"),      amount("pos_czk", "储值卡"), amount("pos_yhk", "银行卡"),
+            amount("pos_djq", "代金券"),   amount("pos_wxje", "微信"),  amount("pos_zfbje", "支付宝"),
+            amount("pos_zlje", "找零金额")};
+}
+
+QPushButton* viewButton(StatPage* page, std::function<void()> fn) {
+    return page->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), std::move(fn));
+}
+
+}  // namespace
+
+// ---- the journal
+
+TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringLiteral("POS销售流水账")) {
+    auto* lay = new QVBoxLayout(this);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("PageControl1"));
+    lay->addWidget(tabs_, 1);
+
+    StatPageOptions o1;
+    o1.query.periodCaption = QStringLiteral("查询时间：");
+    StatView docs;
+    docs.name = QStringLiteral("lsz");
+    std::vector<StatColumn> dc = {text("pos_xsrq", "销售日期", 140), text("gl_djh", "单据号", 120),
+                                  text("hy_bh", "会员卡号"), text("hy_name", "会员名称"),
+                                  amount("pos_sfje", "总金额")};
+    for (StatColumn c : tenderColumns()) {
+        if (c.field == QLatin1String("pos_djq")) c.caption = QStringLiteral("兑金券");
+        if (c.field == QLatin1String("pos_zlje")) continue;
+        dc.push_back(c);
+    }
+    dc.push_back(amount("pos_mlje", "抹零金额"));
+    dc.push_back(amount("pos_yhzkje", "优惠金额"));
+    dc.push_back(amount("pos_zlje", "找零金额"));
+    dc.push_back(text("a_name", "收银员"));
+    dc.push_back(text("u_name", "经办人"));
+    dc.push_back(text("pos_note", "备注", 100));
+    docs.master = {QStringLiteral("Q_Poslsz"), QStringLiteral("Q_Poslsz"), dc, QStringLiteral("pos_xsrq")};
+    // A sale without a salesman is listed too: its staff column stays empty.
+    docs.statement = [this](const StatFilter& f) {
+        QString sql =
+            QStringLiteral(
+                "select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a "
+                "join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on a.u_sn=b.u_sn "
+                "where a.gl_djh<>''") +
+            f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c"));
+        if (comJbr->currentIndex() >= 0 && comJbr->CurrentCode() != QLatin1String("-1"))
+            sql += QStringLiteral(" and a.u_sn=") + SqlQuote(comJbr->CurrentCode());
+        sql += CashierExactly(comSyy, QStringLiteral("a.a_name"));
+        return sql + QStringLiteral(
+                         ") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,"
+                         "e.gl_djh desc");
+    };
+    docs.templateName = QStringLiteral("poslsz.fr3");
+    docs.dataSet = QStringLiteral("frxDBDataset3");
+    pages_[DocTab] = new StatPage(o1, {docs}, tabs_);
+    pages_[DocTab]->KeyEdit()->hide();
+    pages_[DocTab]->AddFilter(new QLabel(QStringLiteral("收银员："), pages_[DocTab]));
+    comSyy = new CodedCombo(pages_[DocTab]);
+    comSyy->setObjectName(QStringLiteral("comSyy"));
+    pages_[DocTab]->AddFilter(comSyy);
+    pages_[DocTab]->AddFilter(new QLabel(QStringLiteral("经办人："), pages_[DocTab]));
+    comJbr = new CodedCombo(pages_[DocTab]);
+    comJbr->setObjectName(QStringLiteral("comJbr"));
+    pages_[DocTab]->AddFilter(comJbr);
+    tabs_->addTab(pages_[DocTab], QStringLiteral("单据流水表"));
+
+    StatPageOptions o2;
+    o2.query.periodCaption = QStringLiteral("查询时间：");
+    o2.query.fromName = QStringLiteral("tdate3");
+    o2.query.toName = QStringLiteral("tdate4");
+    o2.query.keyName = QStringLiteral("tKey2");
+    o2.query.keyCaption = QStringLiteral("请输入单据号/会员编号或姓名查询：");
+    o2.printRights = kStatSale;
+    StatView lines;
+    lines.name = QStringLiteral("mxb");
+    lines.master = {
+        QStringLiteral("Q_Posmxb"),
+        QStringLiteral("Q_Posmxb"),
+        {text("pos_xsrq", "销售时间", 140), text("gl_djh", "单据号", 120), text("hy_bh", "会员编号"),
+         text("hy_name", "会员名称"), text("g_sn", "商品编号"), text("g_name", "商品名称", 150),
+         price("pos_dj", "单价", kStatSale), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
+         amount("pos_zje", "总金额", kStatSale), text("dw_name", "单位", 50), text("gg_name", "规格型号")},
+        QStringLiteral("pos_xsrq")};
+    lines.statement = [](const StatFilter& f) {
+        return QStringLiteral(
+                   "select e.*,c.hy_bh,c.hy_name from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,"
+                   "a.a_name,a.pos_dzl,a.pos_zhje,%1 as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,"
+                   "d.hy_sn from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join "
+                   "jxc_ckxx k where a.g_sn=b.g_sn and "
+                   "a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn")
+                   .arg(giftName(QStringLiteral("b"), QStringLiteral("a"))) +
+               f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+               QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
+               f.keyAny(
+                   {QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
+               QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc");
+    };
+    lines.templateName = QStringLiteral("posmxb.fr3");
+    lines.dataSet = QStringLiteral("frxDBDataset4");
+    pages_[LineTab] = new StatPage(o2, {lines}, tabs_);
+    tabs_->addTab(pages_[LineTab], QStringLiteral("商品明细表"));
+
+    for (int t = 0; t < 2; ++t) {
+        StatPage* p = pages_[t];
+        viewButton(p, [p, this] {
+            ShowTillDocument(p->MasterGrid(0)->CurrentText(QStringLiteral("gl_djh")), this);
+        });
+        p->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    }
+    connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
+        if (!activating_) pages_[tab]->Search();
+    });
+    resize(1000, 600);
+}
+
+void TF_Posxs_Lsz::FormActivate() {
+    activating_ = true;
+    for (StatPage* p : pages_) p->Reset();
+    FillAdminCombo(comSyy, AllCashiersText());
+    comSyy->setCurrentIndex(0);
+    FillUserCombo(comJbr, QStringLiteral("u_xs"), QStringLiteral("所有经办人"));
+    comJbr->setCurrentIndex(0);
+    tabs_->setCurrentIndex(DocTab);
+    pages_[DocTab]->Search();
+    for (StatPage* p : pages_) p->ApplyRights();
+    activating_ = false;
+}
+
+void TF_Posxs_Lsz::KeyF2() {
+    pages_[tabs_->currentIndex()]->Search();
+}
+
+void TF_Posxs_Lsz::FormClose() {
+    for (StatPage* p : pages_) p->CloseQueries();
+}
+
+// ---- member spending
+
+TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLiteral("会员消费统计")) {
+    auto* lay = new QVBoxLayout(this);
+    StatPageOptions o;
+    o.query.periodCaption = QStringLiteral("查询日期：");
+    o.query.keyCaption = QStringLiteral("会员编号/名称/手机：");
+    std::vector<StatView> views(2);
+    StatView& d = views[DocView];
+    d.name = QStringLiteral("rbDocs");
+    d.caption = QStringLiteral("销售单据表");
+    std::vector<StatColumn> dc = {text("gl_djh", "单据号", 120),  text("pos_xsrq", "单据日期", 140),
+                                  text("dlx", "单据类型"),        text("hy_bh", "会员编号"),
+                                  text("hy_name", "会员名称"),    text("hy_mobile", "手机", 100),
+                                  text("hl_name", "会员级别"),    amount("pos_yfje", "应付金额"),
+                                  amount("pos_sfje", "实付金额"), amount("pos_mlje", "抹零金额")};
+    for (const StatColumn& c : tenderColumns()) dc.push_back(c);
+    dc.push_back(qty("pos_bcjf", "本次积分"));
+    dc.push_back(text("a_name", "操作员"));
+    d.master = {QStringLiteral("Q_Poshy"), QStringLiteral("Q_Poshy"), dc, QStringLiteral("gl_djh"),
+                QStringLiteral("单据数：")};
+    d.statement = [this](const StatFilter& f) {
+        QString sql = QStringLiteral(
+                          "select a.*,b.hy_bh,b.hy_name,b.hy_zhje,c.hl_name,b.hy_mobile,case when "
+                          "substr(a.gl_djh,1,2)='XT' then '销售退货单' else '商品销售单' end as dlx from "
+                          "jxc_posxsd a,jxc_hyxx b,jxc_hyfl c,jxc_ckxx k where a.hy_sn=b.hy_sn and "
+                          "b.hl_sn=c.hl_sn and a.ck_sn=k.ck_sn") +
+                      notHeld(QStringLiteral("a.")) + f.period(QStringLiteral("a.pos_xsrq")) +
+                      f.binding(QStringLiteral("k"));
+        if (comLevel->currentIndex() > 0)
+            sql += QStringLiteral(" and b.hl_sn=") + SqlQuote(comLevel->CurrentCode());
+        if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
+        return sql +
+               f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
+                         QStringLiteral("b.hy_mobile")}) +
+               QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
+    };
+    d.detail = {
+        QStringLiteral("Q_Poshysp"),
+        QStringLiteral("Q_Poshysp"),
+        {text("g_sn", "商品编号"), text("g_name", "商品名称", 150), text("gg_name", "规格型号"),
+         text("dw_name", "单位", 50), price("pos_dj", "单价", kStatSale),
+         rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"), amount("pos_zje", "总金额", kStatSale)},
+        QStringLiteral("g_name"),
+        QStringLiteral("商品数：")};
+    d.detailStatement = [](db::Query& m, const StatFilter&) {
+        return QStringLiteral(
+                   "select a.*,%1 as g_name,b.gg_name,b.color_name from jxc_posxssp a,jxc_goods b where "
+                   "a.g_sn=b.g_sn and a.gl_djh=%2 order by a.id")
+            .arg(giftName(QStringLiteral("b"), QStringLiteral("a")),
+                 SqlQuote(m.FieldByName(QStringLiteral("gl_djh")).AsString()));
+    };
+    d.detailLabelName = QStringLiteral("lblDoc");
+    d.detailCaption = [](db::Query& m) {
+        return QStringLiteral("单据的详细信息：") + m.FieldByName(QStringLiteral("gl_djh")).AsString() +
+               QStringLiteral("  ") + m.FieldByName(QStringLiteral("dlx")).AsString();
+    };
+    StatView& g = views[GoodsView];
+    g.name = QStringLiteral("rbGoods");
+    g.caption = QStringLiteral("销售商品汇总");
+    g.master = {
+        QStringLiteral("Q_Poshymx"),
+        QStringLiteral("Q_Poshymx"),
+        {text("gl_djh", "单据号", 120), text("gl_kdrq", "开单日期", 90), text("g_sn", "商品编号"),
+         text("g_name", "商品名称", 150), text("gg_name", "规格型号"), text("dw_name", "单位", 50),
+         price("gl_dj", "销售单价", kStatSale), qty("gl_sl", "销售数量"),
+         amount("gl_zje", "总金额", kStatSale), amount("gl_lr", "毛利", kStatProfit),
+         rate("lrl", "毛利率(%)", kStatProfit), text("hy_bh", "会员编号"), text("hy_name", "会员名称"),
+         text("hl_name", "会员类别"), text("u_name", "经办人"), text("ck_name", "仓库名称")},
+        QStringLiteral("gl_djh")};
+    g.statement = [this](const StatFilter& f) {
+        QString sql =
+            QStringLiteral(
+                "select a.*,case when a.gl_zje<>0 then round(a.gl_lr*100/a.gl_zje,2) else 0 end "
+                "as lrl,b.hy_bh,b.hy_name,c.hl_name,b.hy_mobile,k.ck_name,(select u.u_name from "
+                "jxc_user u where u.u_sn=d.u_sn) as u_name,gd.gg_name from jxc_goodslist a,"
+                "jxc_posxsd d,jxc_hyxx b,jxc_hyfl c,jxc_ckxx k,jxc_goods gd where a.gl_djh=d.gl_djh "
+                "and d.hy_sn=b.hy_sn and b.hl_sn=c.hl_sn and d.ck_sn=k.ck_sn and a.g_sn=gd.g_sn") +
+            notHeld(QStringLiteral("d.")) + f.period(QStringLiteral("d.pos_xsrq")) +
+            f.binding(QStringLiteral("k"));
+        if (comLevel->currentIndex() > 0)
+            sql += QStringLiteral(" and c.hl_sn=") + SqlQuote(comLevel->CurrentCode());
+        if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
+        return sql +
+               f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
+                         QStringLiteral("b.hy_mobile")}) +
+               QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    };
+    page_ = new StatPage(o, views, this);
+    page_->AddFilter(new QLabel(QStringLiteral("会员级别："), page_));
+    comLevel = new CodedCombo(page_);
+    comLevel->setObjectName(QStringLiteral("comLevel"));
+    page_->AddFilter(comLevel);
+    auto* filter = page_->AddCommand(QStringLiteral("btnFilter"), QStringLiteral("数据过滤"), [] {});
+    auto* menu = new QMenu(filter);
+    menu->addAction(QStringLiteral("所有单据(&X)"), this, [this] { SetKindFilter({}); });
+    menu->addAction(QStringLiteral("商品销售单(&Y)"), this, [this] { SetKindFilter(QStringLiteral("XS")); });
+    menu->addAction(QStringLiteral("销售退货单(&Z)"), this, [this] { SetKindFilter(QStringLiteral("XT")); });
+    filter->setMenu(menu);
+    viewButton(page_, [this] { btnViewClick(); });
+    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
+    lay->addWidget(page_, 1);
+    resize(1000, 640);
+}
+
+void TF_Posxs_Hy::FormActivate() {
+    page_->Reset();
+    FillCodedCombo(comLevel, QStringLiteral("jxc_hyfl"), QStringLiteral("hl_name"),
+                   QStringLiteral("所有级别"), QStringLiteral("id"), QStringLiteral("hl_sn"));
+    comLevel->setCurrentIndex(0);
+    page_->Search();
+    page_->ApplyRights();
+    if (auto* b = page_->findChild<QPushButton*>(QStringLiteral("btnView")))
+        b->setEnabled(RightShowSalePrice);
+}
+
+void TF_Posxs_Hy::FormClose() {
+    page_->CloseQueries();
+}
+
+int TF_Posxs_Hy::LinesPanelHeight(int windowHeight) {
+    return windowHeight <= 650 ? 205 : (windowHeight - 260) / 2 - 30;
+}
+
+void TF_Posxs_Hy::resizeEvent(QResizeEvent* e) {
+    FormBase::resizeEvent(e);
+    // Once the layout has given the splitter its new height.
+    QTimer::singleShot(0, this, [this] {
+        DataGrid* lines = page_->DetailGrid(DocView);
+        auto* split = lines && lines->parentWidget()
+                          ? qobject_cast<QSplitter*>(lines->parentWidget()->parentWidget())
+                          : nullptr;
+        if (!split) return;
+        const int lower = LinesPanelHeight(height());
+        const int room = split->height() - split->handleWidth();
+        if (room > lower) split->setSizes({room - lower, lower});
+    });
+}
+
+void TF_Posxs_Hy::SetKindFilter(const QString& prefix) {
+    kind_ = prefix;
+    page_->Search();
+}
+
+void TF_Posxs_Hy::btnViewClick() {
+    ShowTillDocument(page_->MasterGrid(page_->CurrentView())->CurrentText(QStringLiteral("gl_djh")), this);
+}
+
+// ---- cashier takings
+
+TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStringLiteral("收银员收银统计")) {
+    auto* lay = new QVBoxLayout(this);
+    StatPageOptions o;
+    o.query.periodCaption = QStringLiteral("查询时间：");
+    std::vector<StatView> views(2);
+    StatView& l = views[LineView];
+    l.name = QStringLiteral("rbMx");
+    l.caption = QStringLiteral("明细表");
+    l.master = {QStringLiteral("Q_Possytj2"),
+                QStringLiteral("Q_Possytj2"),
+                {text("pos_xsrq", "销售时间", 140), text("gl_djh", "单据号", 120), text("hy_bh", "会员卡号"),
+                 text("hy_name", "会员姓名"), text("g_sn", "商品编号"), text("g_name", "商品名称", 150),
+                 text("dw_name", "单位", 50), text("gg_name", "规格型号"), price("pos_dj", "单价", kStatSale),
+                 price("pos_cbj", "成本价", kStatCost), rate("pos_dzl", "打折率"), qty("pos_sl", "数量"),
+                 amount("pos_zcb", "总成本", kStatCost), amount("pos_zje", "总金额", kStatSale),
+                 amount("lr", "毛利", kStatCost), text("a_name", "收银员"), text("u_name", "导购")},
+                QStringLiteral("pos_xsrq")};
+    l.statement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
+                   "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
+                   "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
+                   "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
+               SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") + SqlQuote(bound(false)) +
+               notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
+               CashierExactly(comSyy, QStringLiteral("m.a_name")) +
+               QStringLiteral(
+                   ") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id");
+    };
+    l.templateName = QStringLiteral("possytj2.fr3");
+    l.dataSet = QStringLiteral("frxDBDataset3");
+    l.doubleClicked = [this] { btnViewClick(); };
+    StatView& s = views[SummaryView];
+    s.name = QStringLiteral("rbHz");
+    s.caption = QStringLiteral("汇总表");
+    s.master = {QStringLiteral("Q_Possytj1"),
+                QStringLiteral("Q_Possytj1"),
+                {text("sn", "收银员编号"), text("a_name", "收银员名称", 120), amount("yfje", "应收金额"),
+                 amount("sfje", "实收金额")},
+                QStringLiteral("sn")};
+    s.statement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.a_name,max(b.a_sn) as sn,sum(a.pos_yfje) as yfje,sum(a.pos_sfje) as sfje from "
+                   "jxc_posxsd a,jxc_admin b,jxc_ckxx c where a.a_name=b.a_name and a.ck_sn=c.ck_sn and "
+                   "a.pos_xsrq>=") +
+               SqlQuote(bound(true)) + QStringLiteral(" and a.pos_xsrq<=") + SqlQuote(bound(false)) +
+               notHeld(QStringLiteral("a.")) + CashierExactly(comSyy, QStringLiteral("a.a_name")) +
+               f.binding(QStringLiteral("c")) + QStringLiteral(" group by a.a_name order by sn");
+    };
+    s.detail = {
+        QStringLiteral("Q_Possytjdj"),
+        QStringLiteral("Q_Possytjdj"),
+        {text("gl_djh", "单据号", 120), text("pos_xsrq", "开单日期", 140), amount("pos_yfje", "应收金额"),
+         amount("pos_sfje", "实收金额"), amount("pos_mlje", "抹零金额"), amount("pos_xj", "现金"),
+         amount("pos_czk", "储值卡"), amount("pos_yhk", "银行卡"), amount("pos_djq", "代金券"),
+         amount("pos_wxje", "微信"), amount("pos_zfbje", "支付宝"), amount("pos_zlje", "找零金额"),
+         text("pos_note", "备注", 100), text("hy_bh", "会员卡号"), text("hy_name", "会员名称")},
+        QStringLiteral("gl_djh")};
+    // The cashier's documents under the same rules as the summary row, so they add up to it.
+    s.detailStatement = [this](db::Query& m, const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.*,b.hy_bh,b.hy_name from jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left "
+                   "outer join jxc_hyxx b on a.hy_sn=b.hy_sn where a.pos_xsrq>=") +
+               SqlQuote(bound(true)) + QStringLiteral(" and a.pos_xsrq<=") + SqlQuote(bound(false)) +
+               QStringLiteral(" and a.a_name=") +
+               SqlQuote(m.FieldByName(QStringLiteral("a_name")).AsString()) + notHeld(QStringLiteral("a.")) +
+               f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
+    };
+    s.detailLabelName = QStringLiteral("lblSyy");
+    s.detailCaption = [](db::Query& m) {
+        return QStringLiteral("收银员收银明细：") + m.FieldByName(QStringLiteral("a_name")).AsString();
+    };
+    s.detailDoubleClicked = [this] { btnViewClick(); };
+    s.templateName = QStringLiteral("possytj1.fr3");
+    s.dataSet = QStringLiteral("frxDBDataset2");
+    page_ = new StatPage(o, views, this);
+    page_->KeyEdit()->hide();
+    tTime1 = new QTimeEdit(page_);
+    tTime1->setObjectName(QStringLiteral("tTime1"));
+    tTime1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    tTime2 = new QTimeEdit(page_);
+    tTime2->setObjectName(QStringLiteral("tTime2"));
+    tTime2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    page_->AddFilter(new QLabel(QStringLiteral("起始时间："), page_));
+    page_->AddFilter(tTime1);
+    page_->AddFilter(new QLabel(QStringLiteral("截止时间："), page_));
+    page_->AddFilter(tTime2);
+    page_->AddFilter(new QLabel(QStringLiteral("收银员："), page_));
+    comSyy = new CodedCombo(page_);
+    comSyy->setObjectName(QStringLiteral("comSyy"));
+    page_->AddFilter(comSyy);
+    viewButton(page_, [this] { btnViewClick(); });
+    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
+    lay->addWidget(page_, 1);
+    resize(1100, 640);
+}
+
+QString TF_Posxs_Sytj::bound(bool start) const {
+    const QDate d = start ? page_->FromEdit()->date() : page_->ToEdit()->date();
+    const QTime t = start ? tTime1->time() : tTime2->time();
+    return d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+void TF_Posxs_Sytj::FormActivate() {
+    // The period last used stays; the first opening shows this month.
+    const QDate from = page_->FromEdit()->date(), to = page_->ToEdit()->date();
+    page_->Reset();
+    if (opened_) {
+        page_->FromEdit()->setDate(from);
+        page_->ToEdit()->setDate(to);
+    }
+    opened_ = true;
+    tTime1->setTime(QTime(0, 0, 0));
+    tTime2->setTime(QTime(23, 59, 59));
+    FillAdminCombo(comSyy, AllCashiersText());
+    comSyy->setCurrentIndex(0);
+    page_->SetCurrentView(LineView);
+    page_->ApplyRights();
+    page_->MasterGrid(LineView)->SetColumnAllowed(QStringLiteral("pos_dzl"), StrIsTrue(ParamJhzk));
+    page_->Search();
+}
+
+void TF_Posxs_Sytj::FormClose() {
+    page_->CloseQueries();
+}
+
+void TF_Posxs_Sytj::btnViewClick() {
+    DataGrid* g =
+        page_->CurrentView() == LineView ? page_->MasterGrid(LineView) : page_->DetailGrid(SummaryView);
+    ShowTillDocument(g->CurrentText(QStringLiteral("gl_djh")), this);
+}
+
+// ---- goods sold at the till
+
+TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLiteral("POS 商品销售统计")) {
+    auto* lay = new QVBoxLayout(this);
+    StatPageOptions o;
+    o.query.periodCaption = QStringLiteral("销售日期：");
+    o.query.keyCaption = QStringLiteral("商品信息：");
+    o.printRights = kStatSale;
+    StatView v;
+    v.name = QStringLiteral("tj");
+    v.master = {QStringLiteral("Q_Postj"),
+                QStringLiteral("Q_Postj"),
+                {text("g_sn", "商品编号"), text("gname", "商品名称", 160), qty("sl", "数量"),
+                 amount("zje", "金额", kStatSale)},
+                QStringLiteral("g_sn")};
+    // The headers of the period by their indexed date, their lines by number: the cross joins
+    // keep that order where the goods index would offer the grouping without a sort.
+    v.statement = [](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
+                   "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
+                   "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn") +
+               notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
+               f.binding(QStringLiteral("k")) +
+               f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
+               QStringLiteral(" group by a.g_sn order by a.g_sn");
+    };
+    v.templateName = QStringLiteral("postj.fr3");
+    v.dataSet = QStringLiteral("frxDBDataset1");
+    v.doubleClicked = [this] { btnMxClick(); };
+    page_ = new StatPage(o, {v}, this);
+    page_->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
+    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
+    lay->addWidget(page_, 1);
+    resize(760, 540);
+}
+
+void TF_Posxs_Tj::FormActivate() {
+    const QDate from = page_->FromEdit()->date(), to = page_->ToEdit()->date();
+    page_->Reset();
+    if (opened_) {
+        page_->FromEdit()->setDate(from);
+        page_->ToEdit()->setDate(to);
+    }
+    opened_ = true;
+    page_->ApplyRights();
+    page_->Search();
+}
+
+void TF_Posxs_Tj::FormClose() {
+    page_->CloseQueries();
+}
+
+void TF_Posxs_Tj::btnMxClick() {
+    DataGrid* g = page_->MasterGrid(0);
+    const QString goods = g->CurrentText(QStringLiteral("g_sn"));
+    if (goods.isEmpty()) return;
+    SelectedKey = goods;
+    TF_Posxs_Tjmx* mx = Form(F_Posxs_Tjmx);
+    mx->HandOver(page_->FromEdit()->date(), page_->ToEdit()->date(), g->CurrentText(QStringLiteral("gname")));
+    ShowModalForm(mx);
+    SelectedKey.clear();
+}
+
+TF_Posxs_Tjmx::TF_Posxs_Tjmx() : FormBase(QStringLiteral("TF_Posxs_Tjmx"), QStringLiteral("商品销售明细")) {
+    auto* lay = new QVBoxLayout(this);
+    lblGoods = new QLabel(this);
+    lblGoods->setObjectName(QStringLiteral("lblGoods"));
+    lay->addWidget(lblGoods);
+    StatPageOptions o;
+    o.query.periodCaption = QStringLiteral("查询时间：");
+    StatView v;
+    v.name = QStringLiteral("tjmx");
+    v.master = {
+        QStringLiteral("Q_Postjmx"),
+        QStringLiteral("Q_Postjmx"),
+        {text("pos_xsrq", "开单日期", 140), text("gl_djh", "单据号", 120), price("pos_dj", "单价", kStatSale),
+         text("dw_name", "单位", 50), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
+         amount("pos_zje", "总金额", kStatSale), text("a_name", "收银员"), text("t_scrq", "生产日期", 90)},
+        QStringLiteral("pos_xsrq"),
+        QStringLiteral("单据数：")};
+    v.statement = [this](const StatFilter& f) {
+        return QStringLiteral(
+                   "select a.*,b.pos_xsrq from jxc_posxsd b,jxc_posxssp a,jxc_ckxx c where "
+                   "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn and a.g_sn=") +
+               SqlQuote(goods_) + notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
+               CashierExactly(comSyy, QStringLiteral("a.a_name")) + f.binding(QStringLiteral("c")) +
+               QStringLiteral(" order by b.pos_xsrq desc,a.gl_djh desc");
+    };
+    v.doubleClicked = [this] { btnViewClick(); };
+    page_ = new StatPage(o, {v}, this);
+    page_->KeyEdit()->hide();
+    page_->AddFilter(new QLabel(QStringLiteral("收银员："), page_));
+    comSyy = new CodedCombo(page_);
+    comSyy->setObjectName(QStringLiteral("comSyy"));
+    page_->AddFilter(comSyy);
+    viewButton(page_, [this] { btnViewClick(); });
+    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
+    BindKey(Qt::Key_F2, page_->SearchButton());
+    lay->addWidget(page_, 1);
+    resize(860, 520);
+}
+
+void TF_Posxs_Tjmx::HandOver(const QDate& from, const QDate& to, const QString& goodsName) {
+    from_ = from;
+    to_ = to;
+    lblGoods->setText(QStringLiteral("商品名称：") + goodsName);
+}
+
+void TF_Posxs_Tjmx::FormActivate() {
+    goods_ = SelectedKey;
+    page_->Reset();
+    if (from_.isValid()) {
+        page_->FromEdit()->setDate(from_);
+        page_->ToEdit()->setDate(to_);
+    }
+    FillAdminCombo(comSyy, AllCashiersText());
+    comSyy->setCurrentIndex(0);
+    page_->ApplyRights();
+    page_->Search();
+}
+
+void TF_Posxs_Tjmx::FormClose() {
+    page_->CloseQueries();
+}
+
+void TF_Posxs_Tjmx::btnViewClick() {
+    ShowTillDocument(page_->MasterGrid(0)->CurrentText(QStringLiteral("gl_djh")), this);
+}
