@@ -438,7 +438,7 @@ void TF_Kccx::btnDphdClick() {
 TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral("查找")) {
     auto* lay = new QGridLayout(this);
     tGhs = new PartyBox(true, QStringLiteral("tGhs"), this);
-    tGhs->setMinimumWidth(260);
+    tGhs->setMinimumWidth(340);
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     comKc = new QComboBox(this);
