@@ -11,11 +11,10 @@
 
 namespace {
 
-// Transfers of attachments may be large; a server that does not answer is given up soon.
 net::Options contractOptions(const ContractFtp& ftp) {
     net::Options o;
-    o.connectTimeoutMs = 10000;
-    o.totalTimeoutMs = 300000;
+    o.connectTimeoutMs = ContractTimeouts().connectMs;
+    o.totalTimeoutMs = ContractTimeouts().totalMs;
     o.userName = ftp.user;
     o.password = ftp.password;
     o.maxReplyBytes = qint64(1) << 31;
@@ -31,6 +30,11 @@ bool contractTarget(const ContractFtp& ftp, net::FtpTarget& t) {
 }
 
 }  // namespace
+
+ContractFtpTimeouts& ContractTimeouts() {
+    static ContractFtpTimeouts t;
+    return t;
+}
 
 ContractFtp ReadContractFtp() {
     ContractFtp f;

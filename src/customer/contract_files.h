@@ -17,6 +17,13 @@ ContractFtp ReadContractFtp();
 // when missing; ends in "/".
 QString ContractFolder(const QString& type);
 
+// The time-outs of the transfers: a server that does not answer is given up after them.
+struct ContractFtpTimeouts {
+    int connectMs = 10000;
+    int totalMs = 300000;  // attachments may be large
+};
+ContractFtpTimeouts& ContractTimeouts();
+
 // Uploads the file under the remote name / downloads the remote name into the local file;
 // false (after "FTP连接失败！") on any failure, a port that is not a number included.
 bool UploadContractFile(const ContractFtp& ftp, const QString& localFile, const QString& remoteName);

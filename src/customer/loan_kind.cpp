@@ -208,6 +208,7 @@ DocWindowKind loanKind() {
     k.pendingSql = &loanPendingSql;
     k.pendingLinesSql = &loanLinesSql;
     k.queryTab = [](QWidget* parent) -> QWidget* { return new LoanQueryTab(parent); };
+    k.queryTabKey = [](QWidget* tab, int key) { return static_cast<LoanQueryTab*>(tab)->HandleKey(key); };
     return k;
 }
 

@@ -6,10 +6,10 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
+#include "common/ui/party_box.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_return_form.h"
 #include "customer/loan_sale_form.h"
-#include "customer/party_box.h"
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
 #include "documents/query_page.h"
@@ -170,6 +170,19 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     btnUnChk = page_->AddCommand(QStringLiteral("btnUnChk"), QStringLiteral("取消审核"),
                                  [this] { btnUnChkClick(); });
     connect(page_, &QueryPage::Searched, this, [this] { updateButtons(); });
+}
+
+bool LoanQueryTab::HandleKey(int key) {
+    if (!tKhName1->PanelShown()) return false;
+    if (key == Qt::Key_F5) {
+        tKhName1->TakeCurrent();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        tKhName1->HidePanel();
+        return true;
+    }
+    return false;
 }
 
 bool LoanQueryTab::Returns() const {

@@ -28,6 +28,9 @@ public:
     void btnUnChkClick();
 
     void chkAllClick();
+    // The window's F5 and Esc while the customer panel is open: take the customer, hide the
+    // panel; true when the key was taken.
+    bool HandleKey(int key);
 
     QComboBox* comDjlx;
     PartyBox* tKhName1;

@@ -11,10 +11,10 @@
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
+#include "common/ui/party_box.h"
 #include "common/ui/period_menu.h"
 #include "common/ui/window_registry.h"
 #include "customer/loan_kind.h"
-#include "customer/party_box.h"
 #include "documents/doc_window_kind.h"
 
 #include <QCheckBox>

@@ -451,6 +451,9 @@ struct DocWindowKind {
     // The window's third tab, the checked documents' query, made by the kind; null: none.
     std::function<QWidget*(QWidget* parent)> queryTab;
     QString queryTabCaption;
+    // The window's keys (F5, Esc …) offered to the query tab while it is shown, before the
+    // window's own use of them; true: the tab took the key. Null: the tab takes none.
+    std::function<bool(QWidget* tab, int key)> queryTabKey;
     // The pending tab's lists when the kind decides them: the columns, the statement of the
     // pending headers for a search key (SafeSqlText applied) and of one document's lines.
     std::vector<DocListColumn> pendingColumns;

@@ -1465,6 +1465,8 @@ void DocumentForm::AddEntryCommand(QPushButton* button) {
 template <class Panel, class Entry>
 void DocumentForm::routeKey(int key, Panel onPanel, Entry onEntry) {
     if (cxPage->currentWidget() == cxTab2 && pendingTab_->handleKey(key)) return;
+    if (cxTab3 && kind_->queryTabKey && cxPage->currentWidget() == cxTab3 && kind_->queryTabKey(cxTab3, key))
+        return;
     if (RzPanelGhs->isVisible())
         onPanel();
     else

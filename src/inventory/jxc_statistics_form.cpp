@@ -101,6 +101,9 @@ TF_Jxctj::TF_Jxctj() : FormBase(QStringLiteral("TF_Jxctj"), QStringLiteral("进�
                             {"结存金额", "gl_kczje", 20}};
     detail.print.landscape = true;
     detail.print.printTime = true;
+    const ListReportVariable warehouseVariable{QStringLiteral("ckName"), QStringLiteral("仓库："),
+                                               [this] { return page_->WarehouseBox()->currentText(); }};
+    detail.print.variables = {warehouseVariable};
 
     QueryView summary;
     summary.name = QStringLiteral("rHzb");
@@ -130,6 +133,7 @@ TF_Jxctj::TF_Jxctj() : FormBase(QStringLiteral("TF_Jxctj"), QStringLiteral("进�
                              {"期末数量", "glkc", 18, 2},  {"期末金额", "glkczje", 22, 2}};
     summary.print.landscape = true;
     summary.print.printTime = true;
+    summary.print.variables = {warehouseVariable};
 
     std::vector<QueryView> views;
     views.push_back(std::move(detail));

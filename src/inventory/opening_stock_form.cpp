@@ -30,6 +30,16 @@ namespace {
 
 const QStringList kOpeningGoodsFilterFields{"g_name", "g_jm", "g_sn", "g_sptm", "gg_name"};
 
+// The order of a list: the column the operator sorted by (its own name, qualified by the
+// prefix), the usual order after it; the usual order alone when he sorted by none.
+QString openingListOrder(const DataGrid* grid, const QString& prefix, const QString& usual) {
+    const QString field = grid->SortField();
+    if (field.isEmpty()) return usual;
+    return prefix + field +
+           (grid->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc,") : QStringLiteral(",")) +
+           usual;
+}
+
 }  // namespace
 
 TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存商品期初建帐")) {
@@ -56,6 +66,7 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     cxGrid1->AddColumn(QStringLiteral("gg_name"), QStringLiteral("产品规格"), 80);
     cxGrid1->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
     cxGrid1->SetQuery(Q_Goods);
+    cxGrid1->SetQueryOrder(true);
     cxGrid1->SetRedRows([this](int row) { return !cxGrid1->Text(row, QStringLiteral("gsn")).isEmpty(); });
     leftLay->addWidget(cxGrid1, 1);
     lay->addWidget(left, 1);
@@ -95,6 +106,7 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     cxGrid2->AddColumn(QStringLiteral("kc_cbj"), QStringLiteral("成本价"), 75);
     cxGrid2->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
     cxGrid2->SetQuery(Q_Stock);
+    cxGrid2->SetQueryOrder(true);
     cxGrid2->SetCellColor([this](int row, const QString&) {
         return cxGrid2->Text(row, QStringLiteral("ggsn")).isEmpty() ? QColor() : QColor(Qt::darkGreen);
     });
@@ -118,6 +130,9 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(cxGrid1, &DataGrid::RowDoubleClicked, this, [this] { btnAddClick(); });
     connect(cxGrid2, &DataGrid::RowDoubleClicked, this, [this] { btnModiClick(); });
+    // A header click reads the list again in that order.
+    connect(cxGrid1, &DataGrid::SortChanged, this, [this] { LoadGoods(); });
+    connect(cxGrid2, &DataGrid::SortChanged, this, [this] { LoadStock(); });
     connect(tKey, &QLineEdit::textChanged, this, [this](const QString& t) {
         if (t.trimmed().isEmpty())
             cxGrid1->ClearFilter();
@@ -164,10 +179,12 @@ void TF_Qcjz::FormClose() {
 }
 
 void TF_Qcjz::LoadGoods() {
-    OpenQuery(*Q_Goods, QStringLiteral("select a.*,b.g_sn as gsn from jxc_goods a left join (select distinct g_sn from "
-                                       "jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn where a.g_jy=0 and "
-                                       "a.g_sn<>'00000000' order by a.g_sn")
-                            .arg(SqlQuote(warehouse())));
+    OpenQuery(*Q_Goods,
+              QStringLiteral("select a.*,b.g_sn as gsn from jxc_goods a left join (select distinct g_sn from "
+                             "jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn where a.g_jy=0 and "
+                             "a.g_sn<>'00000000' order by %2")
+                  .arg(SqlQuote(warehouse()),
+                       openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn"))));
     cxGrid1->ClearFooter();
     cxGrid1->SetFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     cxGrid1->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Goods->RecordCount()));
@@ -178,14 +195,15 @@ void TF_Qcjz::LoadGoods() {
 void TF_Qcjz::LoadStock() {
     const QString w = SqlQuote(warehouse());
     OpenQuery(*Q_Stock,
-              QStringLiteral("select distinct m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,m.color_name,"
-                             "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
-                             "q.t_scrq,m.g_sptm,r.g_sn as ggsn from jxc_goods m inner join jxc_goodsclass n on "
-                             "m.gc_sn=n.gc_sn inner join jxc_kcsp p on p.g_sn=m.g_sn and p.ck_sn=%1 inner join jxc_tkc "
-                             "q on q.g_sn=p.g_sn and q.ck_sn=p.ck_sn left join (select distinct g_sn from "
-                             "jxc_goodslist where ck_sn=%1 and gl_djh<>'') r on r.g_sn=m.g_sn where m.g_jy=0 and "
-                             "m.g_sn<>'00000000' order by n.gc_sn,m.id,q.id")
-                  .arg(w));
+              QStringLiteral(
+                  "select distinct m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,m.color_name,"
+                  "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
+                  "q.t_scrq,m.g_sptm,r.g_sn as ggsn from jxc_goods m inner join jxc_goodsclass n on "
+                  "m.gc_sn=n.gc_sn inner join jxc_kcsp p on p.g_sn=m.g_sn and p.ck_sn=%1 inner join jxc_tkc "
+                  "q on q.g_sn=p.g_sn and q.ck_sn=p.ck_sn left join (select distinct g_sn from "
+                  "jxc_goodslist where ck_sn=%1 and gl_djh<>'') r on r.g_sn=m.g_sn where m.g_jy=0 and "
+                  "m.g_sn<>'00000000' order by %2")
+                  .arg(w, openingListOrder(cxGrid2, QString(), QStringLiteral("n.gc_sn,m.id,q.id"))));
     SetAmountColumnFormat(cxGrid2, QStringLiteral("kc_cbj"));
     SetQtyColumnFormat(cxGrid2, QStringLiteral("kc_sl"));
     cxGrid2->ClearFooter();

@@ -38,6 +38,11 @@ TF_Bzqcx* F_Bzqcx = nullptr;
 
 namespace {
 
+// A month of the cost statistics as its print names it: "2024年 03月".
+QString costMonthText(const QSpinBox* year, const QSpinBox* month) {
+    return QStringLiteral("%1年 %2月").arg(year->value()).arg(month->value(), 2, 10, QLatin1Char('0'));
+}
+
 QString alarmWarehouse(const QueryPage* p) {
     return p->Filter().warehouse;
 }
@@ -91,6 +96,8 @@ TF_Kcbj::TF_Kcbj() : FormBase(QStringLiteral("TF_Kcbj"), QStringLiteral("库存�
     v.print.columns = {{"商品编号", "g_sn", 25},   {"商品名称", "g_name", 45}, {"单位", "dw_name", 12},
                        {"商品规格", "gg_name", 25}, {"生产厂商", "g_sccs", 30}, {"最低库存", "g_zdkc", 20},
                        {"当前库存", "kc", 20}};
+    v.print.variables = {{QStringLiteral("ckName"), QStringLiteral("仓库："),
+                          [this] { return page_->WarehouseBox()->currentText(); }}};
     v.exportCaption = QStringLiteral("导出");
     std::vector<QueryView> views;
     views.push_back(std::move(v));
@@ -199,6 +206,7 @@ TF_Kccb::TF_Kccb() : FormBase(QStringLiteral("TF_Kccb"), QStringLiteral("库存�
     o.fromName = QStringLiteral("tdateP1");
     o.toName = QStringLiteral("tdateP2");
     o.warehouseName = QStringLiteral("comCk");
+    o.warehouseCaption.clear();  // the box moves above the tabs with its own caption
     QueryView v;
     v.name = QStringLiteral("cxTab1");
     v.master = {QStringLiteral("cxGrid1"),
@@ -228,6 +236,10 @@ TF_Kccb::TF_Kccb() : FormBase(QStringLiteral("TF_Kccb"), QStringLiteral("库存�
                        {"销售数量", "xssl", 18, 2},  {"销售总金额", "xsje", 22, 2}, {"销售毛利", "xslr", 20, 2}};
     v.print.printTime = true;
     v.print.landscape = true;
+    // The months stand for the period in the print's date line.
+    v.print.variables = {
+        {QStringLiteral("date1"), QString(), [this] { return costMonthText(nian1, yue1); }, false},
+        {QStringLiteral("date2"), QString(), [this] { return costMonthText(nian2, yue2); }, false}};
     std::vector<QueryView> views;
     views.push_back(std::move(v));
     page_ = new QueryPage(o, std::move(views), this);
@@ -242,15 +254,22 @@ TF_Kccb::TF_Kccb() : FormBase(QStringLiteral("TF_Kccb"), QStringLiteral("库存�
     yue1 = spin(QStringLiteral("yue1"), 1, 12);
     nian2 = spin(QStringLiteral("nian2"), 1900, 2100);
     yue2 = spin(QStringLiteral("yue2"), 1, 12);
-    page_->AddFilter(new QLabel(QStringLiteral("结算月份："), this));
+    // The months, the warehouse and the search serve both the list and the chart: they sit
+    // above the two tabs (the page's own warehouse box and search button moved up here).
+    auto* filters = new QHBoxLayout;
+    filters->addWidget(new QLabel(QStringLiteral("结算月份："), this));
     for (QWidget* w : std::initializer_list<QWidget*>{nian1, new QLabel(QStringLiteral("年"), this), yue1,
                                                       new QLabel(QStringLiteral("月 至"), this), nian2,
                                                       new QLabel(QStringLiteral("年"), this), yue2,
                                                       new QLabel(QStringLiteral("月"), this)})
-        page_->AddFilter(w);
-    auto* gap = new QWidget(this);
-    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    page_->AddFilter(gap);
+        filters->addWidget(w);
+    filters->addSpacing(8);
+    filters->addWidget(new QLabel(QStringLiteral("仓库："), this));
+    filters->addWidget(page_->WarehouseBox());
+    filters->addStretch(1);
+    filters->addWidget(page_->SearchButton());
+    lay->addLayout(filters);
+    BindKey(Qt::Key_F2, page_->SearchButton());
     page_->AddCommand(QStringLiteral("btnExit1"), QStringLiteral("退出"), [this] { close(); });
     connect(page_, &QueryPage::Searched, this, [this] {
         if (cxPage->currentIndex() == 1) setChartValue();
@@ -370,6 +389,10 @@ TF_Bzqcx::TF_Bzqcx() : FormBase(QStringLiteral("TF_Bzqcx"), QStringLiteral("保�
                        {"库存量", "t_sl", 16},      {"进货日期", "t_jhrq", 20}, {"生产日期", "t_scrq", 20},
                        {"保质期", "g_bzq", 12},     {"过期日期", "gqrq", 20}};
     v.print.landscape = true;
+    v.print.variables = {{QStringLiteral("title"), QString(), [this] {
+                              return QStringLiteral("查询还有") + tts->text().trimmed() +
+                                     QStringLiteral("天过期的商品");
+                          }}};
     v.print.printTime = true;
     std::vector<QueryView> views;
     views.push_back(std::move(v));

@@ -46,7 +46,7 @@ QString CurrentStockSql(const StockListFilter& f) {
                    .arg(containsKey(f.key));
     if (f.hideZero) sql += QStringLiteral(" and b.kcsl<>0");
     if (!f.showDisabled) sql += QStringLiteral(" and a.g_jy=0");
-    if (!f.supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
+    if (f.bySupplier || !f.supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
     static const QStringList operators{QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
                                        QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral("<")};
     if (operators.contains(f.stockOperator))

@@ -13,6 +13,9 @@ struct StockListFilter {
     bool hideZero = false;     // 不显示库存为零的商品
     bool showDisabled = false; // 显示禁用商品
     QString supplier;          // the filter dialog's supplier ("" none)
+    // The dialog's supplier box was filled: only goods of `supplier`, none when it is "" (a
+    // typed name that was not chosen from the panel).
+    bool bySupplier = false;
     QString stockOperator;     // the filter dialog's comparison ("" none)
     double stockValue = 0;
 };

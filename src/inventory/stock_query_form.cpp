@@ -11,6 +11,7 @@
 #include "common/ui/display_formats.h"
 #include "common/ui/grid_layout.h"
 #include "common/ui/messages.h"
+#include "common/ui/party_box.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
 #include "inventory/stock_class_box.h"
@@ -50,6 +51,7 @@ QMap<QString, std::function<QPair<QString, QString>()>>& batchViewSources() {
 // The filter dialog's choice, applied once by page 1's next query.
 struct StockFindChoice {
     QString supplier;
+    bool bySupplier = false;
     QString op;
     double value = 0;
 };
@@ -109,6 +111,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
         s.showDisabled = chkJy->isChecked();
         if (FormParam6 == QLatin1String("1")) {
             s.supplier = stockFindChoice().supplier;
+            s.bySupplier = stockFindChoice().bySupplier;
             s.stockOperator = stockFindChoice().op;
             s.stockValue = stockFindChoice().value;
             FormParam6.clear();
@@ -201,6 +204,13 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
                         {"单位", "dw_name", 12},     {"商品规格", "gg_name", 20}, {"生产厂商", "g_sccs", 25},
                         {"所在仓库", "ck_name", 22}};
     v2.print.landscape = true;
+    v2.print.variables = {{QStringLiteral("gcname"), QStringLiteral("商品类别："),
+                           [this] {
+                               const QString c = tsplb2->text().trimmed();
+                               return c.isEmpty() ? QStringLiteral("所有类别") : c;
+                           }},
+                          {QStringLiteral("ckName"), QStringLiteral("仓库："),
+                           [this] { return pages_[1]->WarehouseBox()->currentText(); }}};
     std::vector<QueryView> views2;
     views2.push_back(std::move(v2));
     pages_[1] = new QueryPage(o2, std::move(views2), this);
@@ -427,9 +437,8 @@ void TF_Kccx::btnDphdClick() {
 
 TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral("查找")) {
     auto* lay = new QGridLayout(this);
-    tGhs = new CodedCombo(this);
-    tGhs->setObjectName(QStringLiteral("tGhs"));
-    tGhs->setMinimumWidth(200);
+    tGhs = new PartyBox(true, QStringLiteral("tGhs"), this);
+    tGhs->setMinimumWidth(340);
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     comKc = new QComboBox(this);
@@ -438,7 +447,7 @@ TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral
     tkc = new QLineEdit(this);
     tkc->setObjectName(QStringLiteral("tkc"));
     tkc->setValidator(new QIntValidator(tkc));
-    lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0);
+    lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 0, 0, Qt::AlignTop);
     lay->addWidget(tGhs, 0, 1, 1, 2);
     lay->addWidget(new QLabel(QStringLiteral("仓库："), this), 1, 0);
     lay->addWidget(comCk, 1, 1, 1, 2);
@@ -459,9 +468,8 @@ TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral
 
 void TF_Kccx_Cx::FormActivate() {
     CurGhsSn.clear();
-    FillCodedComboWhere2(tGhs, QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QString(),
-                         QStringLiteral("where ghs_forbid=0"), QStringLiteral("id"), QStringLiteral("ghs_sn"));
-    tGhs->setCurrentIndex(0);
+    tGhs->Reset();
+    tGhs->edit->setFocus();
     FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
     comKc->setCurrentIndex(0);
     tkc->clear();
@@ -469,7 +477,10 @@ void TF_Kccx_Cx::FormActivate() {
 
 void TF_Kccx_Cx::btnOKClick() {
     StockFindChoice& c = stockFindChoice();
-    c.supplier = tGhs->currentIndex() > 0 ? tGhs->CurrentCode() : QString();
+    // A name typed without choosing it from the panel names no supplier.
+    const QString typed = tGhs->Text().trimmed();
+    c.bySupplier = !typed.isEmpty();
+    c.supplier = c.bySupplier && typed == tGhs->PickedName() ? tGhs->Code() : QString();
     CurGhsSn = c.supplier;
     c.op = tkc->text().trimmed().isEmpty() ? QString() : comKc->currentText();
     c.value = tkc->text().trimmed().toDouble();

@@ -8,6 +8,7 @@
 class CodedCombo;
 class StockClassBox;
 class DataGrid;
+class PartyBox;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -92,7 +93,7 @@ public:
     void FormActivate() override;
     void btnOKClick();
 
-    CodedCombo* tGhs;
+    PartyBox* tGhs;
     CodedCombo* comCk;
     QComboBox* comKc;
     QLineEdit* tkc;

@@ -404,6 +404,8 @@ TF_Spjjxg::TF_Spjjxg() : FormBase(QStringLiteral("TF_Spjjxg"), QStringLiteral("�
                        {"单位", "dw_name", 12},  {"仓库名称", "ck_name", 25}, {"库存数量", "kc_sl", 20, 2},
                        {"成本均价", "kc_cbj", 20}};
     v.print.printTime = true;
+    v.print.variables = {
+        {QStringLiteral("aName"), QStringLiteral("操作员："), [] { return CurOperatorName; }}};
     std::vector<QueryView> views;
     views.push_back(std::move(v));
     page_ = new QueryPage(o, std::move(views), this);

@@ -83,7 +83,7 @@ void TF_Posxs_Login::btnSaveClick() {
     accept();
 }
 
-TF_Posxs_Crk::TF_Posxs_Crk(const QString& className, bool in)
+TillCashMoveForm::TillCashMoveForm(const QString& className, bool in)
     : FormBase(className, in ? QStringLiteral("入款") : QStringLiteral("出款")), in_(in) {
     auto* root = new QVBoxLayout(this);
     auto* form = new QFormLayout;
@@ -107,18 +107,18 @@ TF_Posxs_Crk::TF_Posxs_Crk(const QString& className, bool in)
     buttons->addWidget(btnSave);
     buttons->addWidget(btnExit);
     root->addLayout(buttons);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Crk::btnSaveClick);
+    connect(btnSave, &QPushButton::clicked, this, &TillCashMoveForm::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(tje, &QLineEdit::returnPressed, this, &TF_Posxs_Crk::btnSaveClick);
+    connect(tje, &QLineEdit::returnPressed, this, &TillCashMoveForm::btnSaveClick);
     BindKey(Qt::Key_F5, btnSave);
     setMinimumWidth(320);
 }
 
-QString TF_Posxs_Crk::prefix() const {
+QString TillCashMoveForm::prefix() const {
     return in_ ? QStringLiteral("RK") : QStringLiteral("CK");
 }
 
-void TF_Posxs_Crk::FormActivate() {
+void TillCashMoveForm::FormActivate() {
     lblSyy->setText(CurOperatorName);
     lblDjh->setText(GetTodayDjh(QStringLiteral("jxc_crk"), QStringLiteral("gl_djh"), prefix()));
     tje->SetValue(0);
@@ -126,7 +126,7 @@ void TF_Posxs_Crk::FormActivate() {
     tje->selectAll();
 }
 
-void TF_Posxs_Crk::btnSaveClick() {
+void TillCashMoveForm::btnSaveClick() {
     const double amount = tje->Value();
     db::Transaction tx(Db());
     // Another till may have taken the number shown.

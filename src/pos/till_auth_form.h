@@ -37,11 +37,11 @@ private:
 
 // "入款" and "出款": one cash movement of the till drawer (jxc_crk), recorded with the
 // cashier and the supervisor who authorised it.
-class TF_Posxs_Crk : public FormBase {
+class TillCashMoveForm : public FormBase {
     Q_OBJECT
 public:
     // in: cash in ("RK", 'r'), else cash out ("CK", 'c').
-    TF_Posxs_Crk(const QString& className, bool in);
+    TillCashMoveForm(const QString& className, bool in);
     void FormActivate() override;
     void btnSaveClick();
 
@@ -56,16 +56,16 @@ private:
     bool in_;
 };
 
-class TF_Posxs_Rk : public TF_Posxs_Crk {
+class TF_Posxs_Rk : public TillCashMoveForm {
     Q_OBJECT
 public:
-    TF_Posxs_Rk() : TF_Posxs_Crk(QStringLiteral("TF_Posxs_Rk"), true) {}
+    TF_Posxs_Rk() : TillCashMoveForm(QStringLiteral("TF_Posxs_Rk"), true) {}
 };
 
-class TF_Posxs_Ck : public TF_Posxs_Crk {
+class TF_Posxs_Ck : public TillCashMoveForm {
     Q_OBJECT
 public:
-    TF_Posxs_Ck() : TF_Posxs_Crk(QStringLiteral("TF_Posxs_Ck"), false) {}
+    TF_Posxs_Ck() : TillCashMoveForm(QStringLiteral("TF_Posxs_Ck"), false) {}
 };
 
 extern TF_Posxs_Login* F_Posxs_Login;

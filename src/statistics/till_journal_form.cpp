@@ -1,5 +1,6 @@
 #include "statistics/till_journal_form.h"
 
+#include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,6 +130,33 @@ TEST_F(ContractTest, ServerFailuresAreReportedAndKeepTheContract) {
     view(QStringLiteral("100001"), ui);
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("FTP连接失败！")});
     EXPECT_TRUE(opened.paths.isEmpty());
+}
+
+// A server that takes the connection and never answers is given up after the time-outs,
+// as a failure: the contract stays, the viewer opens nothing.
+TEST_F(ContractTest, SilentServerTimesOutAsAFailure) {
+    SilentTestServer silent;
+    ASSERT_TRUE(silent.ok());
+    const ContractFtpTimeouts usual = ContractTimeouts();
+    ContractTimeouts() = {300, 1500};
+    struct Restore {
+        ContractFtpTimeouts t;
+        ~Restore() { ContractTimeouts() = t; }
+    } restore{usual};
+    Db().exec(QStringLiteral("insert into jxc_ftpcs (ftp_ip,ftp_user,ftp_pwd,ftp_port,ftp_folder) values "
+                             "('127.0.0.1','shop','pw',?1,'ht')"),
+              {QString::number(silent.port())});
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(addContract(QStringLiteral("年度供货合同"), source),
+              QStringList{QStringLiteral("FTP连接失败！")});
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_htgl")), 1);
+    ScriptedUi ui;
+    view(QStringLiteral("100001"), ui);
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("FTP连接失败！")});
+    EXPECT_TRUE(opened.paths.isEmpty());
+    // Both transfers ended by the lowered time-outs, not by the usual ones.
+    EXPECT_LT(clock.elapsed(), 8000);
 }
 
 TEST_F(ContractTest, WithoutServerTheLocalFolderIsRecordedAndOpened) {

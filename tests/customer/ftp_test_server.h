@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 // A local FTP server (python3-pyftpdlib) on a free port of 127.0.0.1, serving a temporary
@@ -25,4 +26,15 @@ private:
     QProcess process_;
     int port_ = 0;
     QString error_;
+};
+
+// A server on a free port of 127.0.0.1 that takes connections and never says a word.
+class SilentTestServer {
+public:
+    SilentTestServer() { server_.listen(QHostAddress::LocalHost, 0); }
+    bool ok() const { return server_.isListening(); }
+    int port() const { return server_.serverPort(); }
+
+private:
+    QTcpServer server_;
 };

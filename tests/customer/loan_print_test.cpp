@@ -8,6 +8,7 @@
 #include "customer/loan_query_tab.h"
 #include "customer_fixture.h"
 #include "documents/doc_print.h"
+#include "documents/document_form.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 #include "inventory/register_inventory_windows.h"
@@ -17,6 +18,7 @@
 #include "posting/posting_rows.h"
 #include "posting/print_lines.h"
 #include "posting/print_variables.h"
+#include "purchasing/register_purchasing_windows.h"
 #include "sales/register_sales_windows.h"
 
 #include <QComboBox>
@@ -199,6 +201,42 @@ TEST_F(LoanPrintTest, TheSaleWindowMakesACustomerContract) {
     EXPECT_EQ(v->lName->text(), QStringLiteral("供货协议"));
     EXPECT_FALSE(v->lFjname->isVisibleTo(v));
     EXPECT_EQ(Str(QStringLiteral("select gl_djh from jxc_htgl")), QStringLiteral("XS26050410001"));
+}
+
+// The receipt window opens the same dialog for a supplier contract: the receipt's supplier
+// and handler come along, the contract is the supplier's and its code comes back to the receipt.
+TEST_F(LoanPrintTest, TheReceiptWindowMakesASupplierContract) {
+    ParamHt = QStringLiteral("1");
+    RegisterPurchasingWindows();
+    auto* receipt = dynamic_cast<DocumentForm*>(WindowInstance(QStringLiteral("TF_Cgjh")));
+    ASSERT_NE(receipt, nullptr);
+    receipt->FormActivate();
+    ASSERT_TRUE(receipt->btnHt->isEnabled());
+    const QString supplier =
+        Str(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?1"), {fx::kSupplier});
+    Child<QLineEdit>(receipt, QStringLiteral("tghs"))->setText(supplier);
+    CurGhsSn = fx::kSupplier;
+    auto* handler = Child<QComboBox>(receipt, QStringLiteral("comUser"));
+    if (handler->currentIndex() < 0) handler->setCurrentIndex(0);
+    ASSERT_FALSE(handler->currentText().isEmpty());
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Htgl_Sele"), [&](QDialog& d) {
+            auto& s = static_cast<TF_Htgl_Sele&>(d);
+            EXPECT_EQ(s.tParty->text(), supplier);
+            EXPECT_FALSE(s.tParty->isEnabled());
+            EXPECT_EQ(s.comUser->currentText(), handler->currentText());
+            s.tName->setText(QStringLiteral("年度供货合同"));
+            s.btnOkClick();
+        });
+        receipt->btnHtClick();
+        EXPECT_TRUE(ui.Texts().isEmpty()) << ui.Texts().join(QLatin1Char('|')).toStdString();
+    }
+    EXPECT_EQ(receipt->LHtMsg->text(), QStringLiteral("合同编号：100001"));
+    EXPECT_EQ(RowsText(QStringLiteral("select ht_type,ghs_sn,ht_jm,gl_djh from jxc_htgl")),
+              QStringLiteral("ghs/100001/NDGHHT/"));
+    EXPECT_TRUE(DialogMode.isEmpty());
+    EXPECT_TRUE(FormParam6.isEmpty());
 }
 
 }  // namespace

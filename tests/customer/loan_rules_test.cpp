@@ -2,10 +2,10 @@
 // out, rent is booked per account, a closed line is not sold; and the loan window's refusals.
 #include "common/numbering.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/party_box.h"
 #include "customer/loan_form.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_query_tab.h"
-#include "customer/party_box.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"
 #include "documents/pending_tab.h"
@@ -333,6 +333,36 @@ TEST_F(LoanWindowRulesTest, QueryByCustomerOrAll) {
     EXPECT_EQ(q->tKhName1->Text(), QStringLiteral("全部客户"));
     EXPECT_EQ(q->Page()->MasterGrid(0)->RowCount(), 2);
     f->close();
+}
+
+// F5 and Esc of the window serve the query's customer panel while it is open, wherever the
+// focus is; with the panel closed Esc closes the window as before.
+TEST_F(LoanWindowRulesTest, WindowKeysServeTheQueryCustomerPanel) {
+    fx::addCustomer(QStringLiteral("100003"), QStringLiteral("丙商行"));
+    TF_Khjhgl* f = open();
+    f->show();
+    f->cxPage->setCurrentWidget(f->cxTab3);
+    auto* q = static_cast<LoanQueryTab*>(f->cxTab3);
+    for (QWidget* focus :
+         {static_cast<QWidget*>(q->Page()->KeyEdit()), static_cast<QWidget*>(q->tKhName1->grid)}) {
+        q->tKhName1->ShowPanel();
+        focus->setFocus();
+        PressKey(focus, Qt::Key_Escape);
+        EXPECT_FALSE(q->tKhName1->PanelShown()) << focus->objectName().toStdString();
+        ASSERT_TRUE(f->isVisible());
+        q->tKhName1->ShowPanel();
+        ASSERT_TRUE(q->tKhName1->grid->Locate(QStringLiteral("kh_sn"), QStringLiteral("100003")));
+        focus->setFocus();
+        PressKey(focus, Qt::Key_F5);
+        EXPECT_FALSE(q->tKhName1->PanelShown()) << focus->objectName().toStdString();
+        EXPECT_EQ(q->tKhName1->Code(), QStringLiteral("100003"));
+        EXPECT_EQ(q->tKhName1->Text(), QStringLiteral("丙商行"));
+        q->chkAll->setChecked(true);
+        q->chkAllClick();
+    }
+    q->Page()->KeyEdit()->setFocus();
+    PressKey(q->Page()->KeyEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
 }
 
 // The query tab's guards: the cancel only in the document list, no sale of a closed line.

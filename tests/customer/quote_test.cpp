@@ -2,7 +2,7 @@
 // newest quote is the sale price suggestion; the lists change and delete quotes.
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
-#include "customer/party_box.h"
+#include "common/ui/party_box.h"
 #include "customer/quote_forms.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"

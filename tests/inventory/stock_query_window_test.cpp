@@ -5,23 +5,31 @@
 
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/party_box.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
 #include "inventory/opening_stock_form.h"
-#include "inventory/stock_class_box.h"
 #include "inventory/stock_alarm_forms.h"
+#include "inventory/stock_class_box.h"
 #include "inventory/stock_query_form.h"
 #include "inventory/stock_repair_forms.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/report.h"
 
+#include <QAbstractBarSeries>
+#include <QApplication>
 #include <QChart>
-#include <QDir>
-#include <QFile>
 #include <QChartView>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -31,6 +39,18 @@ protected:
         StockWindowTest::SetUp();
         RightShowSalePrice = true;
         Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000',g_sj=5"));
+    }
+    // The text of the preview a print opens.
+    static QString previewText(const std::function<void()>& print) {
+        ScriptedUi ui;
+        QString shown;
+        ui.Drive("PreviewWindow", [&](QDialog& d) {
+            auto* w = qobject_cast<report::PreviewWindow*>(&d);
+            ASSERT_NE(w, nullptr);
+            for (const report::PreparedPage& p : w->preview()->report().pages) shown += p.text();
+        });
+        print();
+        return shown;
     }
     static QStringList gridRows(DataGrid* g, const QStringList& fields) {
         QStringList out;
@@ -120,6 +140,131 @@ TEST_F(StockQueryWindowTest, CurrentStockOnItsThreePagesWithBatchesAndAverageEdi
     f->tdate1->setDate(QDate(2024, 3, 15));
     f->btnSearch3Click();
     Screenshot(f, "kccx_page3");
+}
+
+// The find dialog's supplier is typed to filter its panel and taken from it; a name typed
+// and not taken lists nothing.
+TEST_F(StockQueryWindowTest, FindBySupplierTakenFromThePanel) {
+    fx::addSupplier("100009", "丁商行");
+    fx::addGoods("T02", "商品T02");
+    Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000',ghs_sn=?1"), {fx::kSupplier});
+    Db().exec(QStringLiteral("update jxc_goods set ghs_sn='100009' where g_sn='T02'"));
+    InsertRow(QStringLiteral("jxc_kcsp"),
+              {{"g_sn", "T02"}, {"ck_sn", "W1"}, {"kc_sl", 5}, {"kc_zsl", 5}, {"kc_cbj", 1}});
+    TF_Kccx* f = Form(F_Kccx);
+    f->show();
+    ASSERT_EQ(f->Grid(0)->RowCount(), 2);
+    // How the box is filled: typed keys, then maybe the panel's current row taken.
+    struct Case {
+        const char* typed;
+        bool take;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"100009", true, {"T02"}},
+        {"丁商", true, {"T02"}},
+        {"丁商行", false, {}},
+        {"", false, {"T01", "T02"}},
+    };
+    for (const Case& c : cases) {
+        ScriptedUi ui;
+        ui.Drive("TF_Kccx_Cx", [&](QDialog& d) {
+            auto& x = static_cast<TF_Kccx_Cx&>(d);
+            EXPECT_TRUE(x.tGhs->Text().isEmpty());
+            EXPECT_FALSE(x.tGhs->PanelShown());
+            // Typed as keys, as the operator types (Chinese too).
+            for (const QChar ch : QString::fromUtf8(c.typed)) {
+                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(x.tGhs->edit, &key);
+            }
+            if (c.take) {
+                EXPECT_TRUE(x.tGhs->PanelShown());
+                EXPECT_EQ(x.tGhs->grid->RowCount(), 1) << c.typed;
+                EXPECT_TRUE(x.tGhs->TakeCurrent());
+                EXPECT_EQ(x.tGhs->Text(), "丁商行");
+                EXPECT_FALSE(x.tGhs->PanelShown());
+            }
+            Click(&d, "btnOK");
+        });
+        f->btnFindClick();
+        EXPECT_EQ(gridRows(f->Grid(0), {"g_sn"}), c.listed) << c.typed;
+        if (c.take) {
+            EXPECT_EQ(CurGhsSn, "100009");
+        }
+        // The next query has no supplier again.
+        f->btnSearch1Click();
+        EXPECT_EQ(f->Grid(0)->RowCount(), 2);
+    }
+    // Taken, then edited: the edited text names no supplier.
+    {
+        ScriptedUi ui;
+        ui.Drive("TF_Kccx_Cx", [&](QDialog& d) {
+            auto& x = static_cast<TF_Kccx_Cx&>(d);
+            x.tGhs->button->click();
+            EXPECT_EQ(x.tGhs->grid->RowCount(), 2);
+            ASSERT_TRUE(x.tGhs->grid->Locate("ghs_sn", "100009"));
+            x.tGhs->btnOK->click();
+            QTest::keyClick(x.tGhs->edit, Qt::Key_Backspace);
+            Screenshot(&d, "kccx_cx");
+            Click(&d, "btnOK");
+        });
+        f->btnFindClick();
+        EXPECT_EQ(f->Grid(0)->RowCount(), 0);
+    }
+}
+
+// The lists' prints carry their header variables: warehouse, class, days, operator, months.
+TEST_F(StockQueryWindowTest, ListPrintsCarryTheirHeaderVariables) {
+    CurOperatorName = QStringLiteral("张三");
+    TF_Kccx* kccx = Form(F_Kccx);
+    kccx->show();
+    kccx->cxPage->setCurrentIndex(1);
+    SelectCode(kccx, "comCk2", "W1");
+    const QString batches = previewText([&] { kccx->Page(1)->PrintButton()->click(); });
+    EXPECT_TRUE(batches.contains("商品类别：所有类别")) << batches.toStdString();
+    EXPECT_TRUE(batches.contains("仓库：一号仓")) << batches.toStdString();
+    kccx->close();
+
+    TF_Jxctj* jxc = Form(F_Jxctj);
+    jxc->show();
+    SelectCode(jxc, "comCk", "W2");
+    for (const char* view : {"rMxb", "rHzb"}) {
+        Click(jxc, view);
+        const QString text = previewText([&] { jxc->Page()->PrintButton()->click(); });
+        EXPECT_TRUE(text.contains("仓库：二号仓")) << view << text.toStdString();
+        EXPECT_TRUE(text.contains("2024-03-01")) << view;
+    }
+    jxc->close();
+
+    Db().exec(QStringLiteral("update jxc_goods set g_zdkc=100,g_bzq=30"));
+    TF_Kcbj* kcbj = Form(F_Kcbj);
+    kcbj->show();
+    const QString alarm = previewText([&] { kcbj->Page()->PrintButton()->click(); });
+    EXPECT_TRUE(alarm.contains("仓库：所有仓库")) << alarm.toStdString();
+    kcbj->close();
+
+    TF_Bzqcx* bzq = Form(F_Bzqcx);
+    bzq->show();
+    SetText(bzq, "tts", " 45 ");
+    bzq->btnSearch1Click();
+    const QString shelf = previewText([&] { bzq->Page()->PrintButton()->click(); });
+    EXPECT_TRUE(shelf.contains("查询还有45天过期的商品")) << shelf.toStdString();
+    bzq->close();
+
+    TF_Spjjxg* spjj = Form(F_Spjjxg);
+    spjj->show();
+    const QString costs = previewText([&] { spjj->Page()->PrintButton()->click(); });
+    EXPECT_TRUE(costs.contains("操作员：张三")) << costs.toStdString();
+    spjj->close();
+
+    TF_Kccb* kccb = Form(F_Kccb);
+    kccb->show();
+    ASSERT_TRUE(kccb->Page()->PrintButton()->isVisible());
+    kccb->yue1->setValue(3);
+    kccb->btnSearch1Click();
+    const QString months = previewText([&] { kccb->Page()->PrintButton()->click(); });
+    EXPECT_TRUE(months.contains("2024年 03月")) << months.toStdString();
+    EXPECT_TRUE(months.contains("2024年 12月")) << months.toStdString();
 }
 
 TEST_F(StockQueryWindowTest, DetailOpensTheStatisticsOfTheGoodsUnderItsCaption) {
@@ -279,6 +424,36 @@ TEST_F(StockQueryWindowTest, MonthlyCostAsListAndChart) {
     Screenshot(f, "kccb_list");
 }
 
+// The months, the warehouse and the search sit above both tabs and serve the chart too.
+TEST_F(StockQueryWindowTest, MonthlyCostFiltersServeTheChart) {
+    TF_Kccb* f = Form(F_Kccb);
+    f->show();
+    f->cxPage->setCurrentIndex(1);
+    for (const char* name : {"nian1", "yue1", "nian2", "yue2", "comCk", "btnSearch"}) {
+        auto* w = f->findChild<QWidget*>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_FALSE(f->cxPage->isAncestorOf(w)) << name;
+    }
+    auto bars = [f] {
+        int n = 0;
+        for (QAbstractSeries* s : f->DBChart_Kccbtj->chart()->series())
+            n += static_cast<QAbstractBarSeries*>(s)->count();
+        return n;
+    };
+    EXPECT_EQ(bars(), 1);
+    f->yue2->setValue(2);
+    Click(f, "btnSearch");
+    EXPECT_EQ(f->cxPage->currentIndex(), 1);
+    EXPECT_EQ(bars(), 0);
+    f->yue2->setValue(12);
+    SelectCode(f, "comCk", "W2");
+    Click(f, "btnSearch");
+    EXPECT_EQ(bars(), 1);
+    EXPECT_EQ(f->DBChart_Kccbtj->chart()->axes(Qt::Vertical).at(0)->titleText(), "二号仓库存成本");
+    Screenshot(f, "kccb_chart_filters");
+}
+
 TEST_F(StockQueryWindowTest, ShelfLifeListsBatchesExpiringWithinTheDays) {
     Db().exec(QStringLiteral("update jxc_goods set g_bzq=30 where g_sn='T01'"));
     TF_Bzqcx* f = Form(F_Bzqcx);
@@ -322,6 +497,48 @@ TEST_F(StockQueryWindowTest, OpeningStockAddsAnEntryAndRefusesToChangeAUsedOne) 
         f->btnModiClick();
         EXPECT_EQ(ui.Texts(), (QStringList{"当前仓库中已存在该商品，不能重复建账！", "该商品发生过业务，不能修改建账信息！"}));
     }
+}
+
+// A header click reads either list again ordered by that column; clearing the sort brings
+// back the usual order.
+TEST_F(StockQueryWindowTest, OpeningListsReloadInTheClickedColumnsOrder) {
+    fx::addGoods("T02", "商品T02");
+    Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000'"));
+    InsertRow(QStringLiteral("jxc_kcsp"),
+              {{"g_sn", "T02"}, {"ck_sn", "W1"}, {"kc_sl", 24}, {"kc_zsl", 24}, {"kc_cbj", 3.5}});
+    InsertRow(QStringLiteral("jxc_tkc"),
+              {{"g_sn", "T02"}, {"ck_sn", "W1"}, {"t_sl", 24}, {"t_scrq", "2024-03-01"}});
+    TF_Qcjz* f = Form(F_Qcjz);
+    f->show();
+    SelectCode(f, "comCkxx", "W1");
+    struct Case {
+        DataGrid* grid;
+        const char* field;
+        Qt::SortOrder order;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {f->cxGrid1, "g_sn", Qt::DescendingOrder, {"T02", "T01"}},
+        {f->cxGrid1, "g_name", Qt::AscendingOrder, {"T01", "T02"}},
+        {f->cxGrid1, "", Qt::AscendingOrder, {"T01", "T02"}},
+        {f->cxGrid2, "kc_cbj", Qt::DescendingOrder, {"T02", "T01"}},
+        {f->cxGrid2, "kc_sl", Qt::AscendingOrder, {"T02", "T01"}},
+        {f->cxGrid2, "t_scrq", Qt::DescendingOrder, {"T02", "T01"}},
+        {f->cxGrid2, "", Qt::AscendingOrder, {"T01", "T02"}},
+    };
+    for (const Case& c : cases) {
+        if (*c.field)
+            c.grid->SortBy(c.field, c.order);
+        else
+            c.grid->ClearSort();
+        EXPECT_EQ(gridRows(c.grid, {"g_sn"}), c.shown)
+            << c.grid->objectName().toStdString() << " " << c.field;
+    }
+    // A reload by the warehouse keeps the order chosen.
+    f->cxGrid2->SortBy("kc_sl", Qt::AscendingOrder);
+    SelectCode(f, "comCkxx", "W2");
+    SelectCode(f, "comCkxx", "W1");
+    EXPECT_EQ(gridRows(f->cxGrid2, {"g_sn"}), (QStringList{"T02", "T01"}));
 }
 
 TEST_F(StockQueryWindowTest, AverageCostListEditsTheChosenStockRow) {

@@ -75,6 +75,15 @@ report::Template ListReportTemplate(const ListReport& list) {
         head.height = 27;
     }
     head.objects.push_back(date);
+    QStringList shownVariables;
+    for (const ListReportVariable& v : list.variables)
+        if (v.shown) shownVariables << v.caption + QStringLiteral("[%1]").arg(v.name);
+    if (!shownVariables.isEmpty()) {
+        report::ReportObject vars = textObject(shownVariables.join(QStringLiteral("    ")), 0, width, 6);
+        vars.top = date.top + 6;
+        head.objects.push_back(vars);
+        head.height = vars.top + 8;
+    }
     t.bands.push_back(head);
 
     report::Band header = band(report::BandKind::ColumnHeader, 7);
@@ -145,6 +154,11 @@ report::Template ListReportTemplate(const ListReport& list) {
         t.variables.push_back({QStringLiteral("date1"), QStringLiteral("''")});
         t.variables.push_back({QStringLiteral("date2"), QStringLiteral("''")});
     }
+    for (const ListReportVariable& v : list.variables) {
+        const bool declared =
+            list.hasPeriod() && (v.name == QLatin1String("date1") || v.name == QLatin1String("date2"));
+        if (!declared) t.variables.push_back({v.name, QStringLiteral("''")});
+    }
     return t;
 }
 
@@ -199,6 +213,8 @@ void PreviewGridList(DataGrid* grid, const ListReport& list, QWidget* parent) {
         r.SetVariable(QStringLiteral("date1"), SqlQuote(list.from.toString(QStringLiteral("yyyy-MM-dd"))));
         r.SetVariable(QStringLiteral("date2"), SqlQuote(list.to.toString(QStringLiteral("yyyy-MM-dd"))));
     }
+    for (const ListReportVariable& v : list.variables)
+        r.SetVariable(v.name, SqlQuote(v.value ? v.value() : QString()));
     r.AddDataSet(kDataSet, &rows);
     r.Preview(parent, list.title);
 }

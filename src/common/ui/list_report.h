@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class DataGrid;
@@ -14,7 +15,8 @@ struct Template;
 // The plain printed list of the list and query windows: a title, the date line (with the
 // period queried when there is one), one line per row the grid shows (its filter and its
 // order), the sums of chosen columns and the row count under them, the page number at the
-// foot. The template's variables: PrintDate, and date1 and date2 (the period, quoted).
+// foot. The template's variables: PrintDate, date1 and date2 (the period, quoted) and the
+// list's own header variables.
 struct ListReportColumn {
     QString caption;
     QString field;
@@ -23,6 +25,16 @@ struct ListReportColumn {
     int sumDecimals = -1;
     // The rows too are shown with the sum's decimals.
     bool rowsAsSum = false;
+};
+
+// A variable of the list's header (the warehouse, the class …): read when printing and set
+// quoted; shown under the title as its caption followed by the value unless `shown` is off.
+// Named date1 or date2 it stands for the period's text.
+struct ListReportVariable {
+    QString name;
+    QString caption;
+    std::function<QString()> value;
+    bool shown = true;
 };
 
 struct ListReport {
@@ -44,6 +56,7 @@ struct ListReport {
     // rows are printed in the grid's order, so the caller sorts by the field first.
     QString groupField = {};
     QString groupCaption = {};
+    std::vector<ListReportVariable> variables;
 
     bool hasPeriod() const { return from.isValid() && to.isValid(); }
     bool hasFooter() const;

@@ -1,4 +1,4 @@
-#include "customer/party_box.h"
+#include "common/ui/party_box.h"
 
 #include "common/coded_lists.h"
 #include "common/data_module.h"
@@ -7,9 +7,9 @@
 #include "common/ui/form_base.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -61,13 +61,27 @@ PartyBox::PartyBox(bool suppliers, const QString& editName, QWidget* parent)
     connect(grid, &DataGrid::doubleClicked, this, [this] { TakeCurrent(); });
     connect(btnOK, &QPushButton::clicked, this, [this] { TakeCurrent(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { HidePanel(); });
-    // While the panel has the focus, F5 takes the partner and Esc hides the panel.
-    auto* take =
-        new QShortcut(QKeySequence(Qt::Key_F5), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(take, &QShortcut::activated, this, [this] { TakeCurrent(); });
-    auto* hide =
-        new QShortcut(QKeySequence(Qt::Key_Escape), panel, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    connect(hide, &QShortcut::activated, this, [this] { HidePanel(); });
+    // While the panel has the focus, F5 takes the partner and Esc hides the panel. The keys
+    // are claimed before the window's own F5 and Esc see them: a second shortcut of the same
+    // key would leave both silent.
+    for (QWidget* w : std::initializer_list<QWidget*>{grid, btnOK, btnExit}) w->installEventFilter(this);
+}
+
+bool PartyBox::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_F5 || k->key() == Qt::Key_Escape) && k->modifiers() == Qt::NoModifier) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress) {
+                if (k->key() == Qt::Key_F5)
+                    TakeCurrent();
+                else
+                    HidePanel();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void PartyBox::Reset() {

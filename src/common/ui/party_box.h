@@ -42,6 +42,9 @@ public:
 signals:
     void Taken();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
 private:
     void filter();
     bool suppliers_;
