@@ -5,9 +5,9 @@
 #include <QString>
 #include <QVector>
 
-// Till sales and held sales written exactly as the till's checkout and hold write them (the
-// till-sale module's own line insert, writer and hold), for the tests of the till and of
-// the statistics that read its tables.
+// Till sales, held sales and returns written exactly as the till's checkout, hold and return
+// write them (the till's own line insert, return preparation, writer and hold), for the
+// tests of the till and of the statistics that read its tables.
 namespace fx {
 
 struct TillLine {
