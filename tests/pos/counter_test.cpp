@@ -594,8 +594,9 @@ TEST_F(CounterTest, TheHandoverCountsWhatChangedHandsAndRecordsTheShift) {
                     {.cashier = QStringLiteral("乙")});
     fx::addTillSale(QStringLiteral("2024-03-14 19:00:00"), {{QStringLiteral("B"), 1, 9}}, ja);
     fx::addHeldSale(QStringLiteral("2024-03-15"), {{QStringLiteral("B"), 1, 15}}, ja);
-    Db().exec(QStringLiteral("insert into jxc_posxsd (gl_djh,pos_xsrq,pos_yfje,pos_sfje,pos_xj,pos_czk,a_name) values "
-                             "('XT24031510009','2024-03-15 09:20:00',-20,-20,-20,0,'甲')"));
+    // A sale of before the shift taken back in it, in cash.
+    const QString earlier = fx::addTillSale(QStringLiteral("2024-03-14 18:00:00"), {{QStringLiteral("B"), 1, 20}}, ja);
+    fx::addTillReturn(QStringLiteral("2024-03-15 09:20:00"), earlier, {1}, {.cashier = ja.cashier});
     Db().exec(QStringLiteral("insert into jxc_crk (gl_djh,crk_rq,crk_je,crk_flag,a_name) values "
                              "('RK24031510001','2024-03-15 08:00:00',50,'r','甲'),"
                              "('CK24031510001','2024-03-15 09:40:00',30,'c','甲')"));

@@ -4,7 +4,7 @@
 // in full in cash, cashiers 张三, 李四 and 张三丰, member 9001 (李四's customer):
 //   XS24031410001 03-14 09:10:00 张三  A 2@3.50, B 1@5.00
 //   XS24031410002 03-14 18:30:00 李四  member 9001, A 3@3.50
-//   XT24031510001 03-15 09:05:00 张三  A −1, −3.50 (a till return)
+//   XT24031510001 03-15 09:05:00 张三  A −1, −3.50 (a till return of XS24031410001)
 //   XS24031510002 03-15 09:40:00 张三  two lines B 2@5.00
 //   XS24031510003 held by 张三        A 4@3.50
 #include "common/login_state.h"
@@ -60,7 +60,8 @@ inline TillDocs PostTillFixture() {
     TillDocs d;
     d.xs1 = fx::addTillSale(QStringLiteral("2024-03-14 09:10:00"), {{a, 2, 3.5}, {b, 1, 5}}, zs);
     d.xs2 = fx::addTillSale(QStringLiteral("2024-03-14 18:30:00"), {{a, 3, 3.5}}, ls);
-    d.xt = fx::addTillReturn(QStringLiteral("2024-03-15 09:05:00"), {{a, 1, 3.5}}, zs);
+    // One A of 张三's first sale is taken back (its B line dropped), refunded in cash.
+    d.xt = fx::addTillReturn(QStringLiteral("2024-03-15 09:05:00"), d.xs1, {1, 0}, {.cashier = zs.cashier});
     d.xs3 = fx::addTillSale(QStringLiteral("2024-03-15 09:40:00"), {{b, 2, 5}, {b, 2, 5}}, zs);
     d.held = fx::addHeldSale(QStringLiteral("2024-03-15"), {{a, 4, 3.5}}, zs);
     return d;

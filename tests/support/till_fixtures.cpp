@@ -7,7 +7,10 @@
 #include "posting/goods_ledger.h"
 #include "platform/db/database.h"
 #include "posting/posting_rows.h"
+#include "pos/till_return.h"
 #include "pos/till_sale.h"
+
+#include <stdexcept>
 
 namespace fx {
 
@@ -102,58 +105,64 @@ QString addHeldSale(const QString& date, const QVector<TillLine>& lines, const T
     return sale.number;
 }
 
-QString addTillReturn(const QString& time, const QVector<TillLine>& lines, const TillSaleOptions& o) {
+QString addTillReturn(const QString& time, const QString& saleNumber, const QVector<double>& returnedQty,
+                      const TillReturnOptions& o) {
     ClockAt clock(time);
     const QString cashier = o.cashier.isEmpty() ? CurOperatorName : o.cashier;
-    QVector<Line> docLines;
-    for (const TillLine& l : lines) docLines.push_back({l.goods, l.qty, l.price, l.batchDate});
-    DocOptions d;
-    d.warehouse = o.warehouse;
-    d.handler = o.salesman;
-    d.operatorName = cashier;
-    d.number = o.number;
-    db::Database& db = Db();
-    db::Transaction tx(db);
-    const QString number = postSalesReturn(TodayText(), docLines, d);
-    const QString member = MemberOfCard(o.memberCard);
-    db.exec(QStringLiteral(
-                "insert into jxc_posxssp (gl_djh,g_sn,a_name,t_scrq,dw_name,g_sptm,g_zhxs,pos_dj,pos_sl,"
-                "pos_zje,pos_dzl,pos_zhje,pos_cbj,pos_zcb,pos_lsj,pos_zsl,t_zp) select gl_djh,g_sn,?2,t_scrq,"
-                "dw_name,g_sptm,g_zhxs,th_dj,-th_sl,-th_zje,th_dzl,-th_zje,th_cbj,-th_zcb,th_lsj,-th_zsl,'' "
-                "from jxc_xsthsp where gl_djh=?1 order by id"),
-            {number, cashier});
-    const double total = num(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?1"), {number});
-    InsertRow(QStringLiteral("jxc_posxsd"),
-              {{"gl_djh", number},
-               {"hy_sn", member},
-               {"pos_xsrq", Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-               {"kh_sn", kCustomer},
-               {"ck_sn", o.warehouse},
-               {"pos_yfje", -total},
-               {"pos_sfje", -total},
-               {"pos_mlje", 0},
-               {"pos_yhje", 0},
-               {"pos_yhzkje", 0},
-               {"a_name", cashier},
-               {"u_sn", o.salesman},
-               {"pos_note", o.note},
-               {"pos_zffs", 1},
-               {"pos_xj", -total},
-               {"pos_czk", 0},
-               {"pos_yhk", 0},
-               {"pos_djq", 0},
-               {"pos_wxje", 0},
-               {"pos_zfbje", 0},
-               {"pos_zlje", 0},
-               {"pos_rjid", ""},
-               {"pos_bcjf", 0},
-               {"pos_zjf", 0},
-               {"pos_jfye", 0}});
-    db.exec(
-        QStringLiteral("update jxc_xsthd set hy_sn=?2,a_name=?3,th_checker=?3,pos_rjid='' where gl_djh=?1"),
-        {number, member, cashier});
-    db.exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?1"), {number});
-    tx.commit();
+    QString number = o.number.isEmpty()
+                         ? GetTodayDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"))
+                         : o.number;
+    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1"), {number});
+    TillReturnSale s;
+    QString refusal = LoadTillSaleForReturn(saleNumber, cashier, number, s);
+    if (!refusal.isEmpty()) throw std::runtime_error(refusal.toStdString());
+    QVector<qint64> ids;
+    {
+        db::Statement st(Db(), QStringLiteral("select id from jxc_xsthsp where gl_djh=?1 and a_name=?2 order by id"));
+        st.bindAll({number, cashier});
+        while (st.step()) ids.push_back(st.value(0).toLongLong());
+    }
+    if (ids.size() != returnedQty.size())
+        throw std::runtime_error("addTillReturn: one quantity for each line of the sale");
+    for (int i = 0; i < ids.size(); ++i) {
+        if (returnedQty[i] == 0) {
+            Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1"), {ids[i]});
+            continue;
+        }
+        refusal = SetTillReturnQty(ids[i], returnedQty[i]);
+        if (!refusal.isEmpty()) throw std::runtime_error(refusal.toStdString());
+    }
+    const double sum = num(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?1 and a_name=?2"),
+                           {number, cashier});
+    TillSale sale;
+    sale.number = number;
+    sale.cashier = cashier;
+    sale.warehouse = s.warehouse;
+    TillPayment p;
+    p.payable = TillRefundTotal(sum, ParamPosfkws).toDouble();
+    p.storedValue = o.storedValue;
+    p.bankCard = o.bankCard;
+    p.voucher = o.voucher;
+    p.wechat = o.wechat;
+    p.alipay = o.alipay;
+    p.cash = o.cash >= 0 ? o.cash
+                         : RoundHalfUp(p.payable - o.storedValue - o.bankCard - o.voucher - o.wechat - o.alipay, 2);
+    p.change = o.change;
+    p.note = o.note;
+    p.salesman = s.salesman;
+    p.returnedSale = s.number;
+    p.customer = s.customer;
+    p.member = s.member;
+    p.authoriser = o.authoriser;
+    const QString saved = CurOperatorName;
+    CurOperatorName = cashier;
+    try {
+        number = WriteTillDocument(TillReturnKind(), sale, p);
+    } catch (...) {
+        CurOperatorName = saved;
+        throw;
+    }
+    CurOperatorName = saved;
     return number;
 }
 

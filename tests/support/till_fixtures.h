@@ -5,9 +5,9 @@
 #include <QString>
 #include <QVector>
 
-// Till sales and held sales written exactly as the till's checkout and hold write them (the
-// till-sale module's own line insert, writer and hold), for the tests of the till and of
-// the statistics that read its tables.
+// Till sales, held sales and returns written exactly as the till's checkout, hold and return
+// write them (the till's own line insert, return preparation, writer and hold), for the
+// tests of the till and of the statistics that read its tables.
 namespace fx {
 
 struct TillLine {
@@ -41,10 +41,21 @@ struct TillSaleOptions {
 QString addTillSale(const QString& time, const QVector<TillLine>& lines, const TillSaleOptions& options = {});
 // A held sale of the day: its lines in the till tables marked "gd". Returns the number.
 QString addHeldSale(const QString& date, const QVector<TillLine>& lines, const TillSaleOptions& options = {});
-// A till return at the moment, refunded in cash: the posted customer return "XT" (checked,
-// its ledger rows marked "99") and the till copy with negative lines, as the till's return
-// writes them. Lines give the returned quantities (positive) and prices. Returns the number.
-QString addTillReturn(const QString& time, const QVector<TillLine>& lines,
-                      const TillSaleOptions& options = {});
+struct TillReturnOptions {
+    QString cashier = {};  // CurOperatorName when empty
+    double storedValue = 0, bankCard = 0, voucher = 0, wechat = 0, alipay = 0;
+    double cash = -1;  // below 0: what the other tenders leave of the refund
+    double change = 0;
+    QString note = {};
+    QString authoriser = {};
+    QString number = {};  // a fresh number of the day when empty
+};
+
+// A till return at the moment "yyyy-MM-dd HH:mm:ss", as the till's return window makes it:
+// the paid till sale loaded for return, each of its lines (in order) lowered to the quantity
+// given or dropped at 0, and the refund (the lines' total cut to the checkout decimals)
+// written with its tenders. Returns the number.
+QString addTillReturn(const QString& time, const QString& sale, const QVector<double>& returnedQty,
+                      const TillReturnOptions& options = {});
 
 }  // namespace fx
