@@ -13,6 +13,7 @@
 #include "stat_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -142,9 +143,21 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     form->comKhHzContent->setCurrentIndex(1);
     EXPECT_EQ(form->chartKhHz->Data().values, QVector<double>({25, 10}));
     p->SetCurrentView(TF_Spxstj::CustomerLinesView);
-    // "全部客户": no restriction.
-    p->Partner()->PickAll();
+    // The box "查询全部客户": "全部客户", no restriction; typing or the speed button clears it.
+    QCheckBox* all = p->Partner()->AllBox();
+    EXPECT_EQ(all->text(), "查询全部客户");
+    EXPECT_FALSE(all->isChecked());
+    all->click();
+    EXPECT_TRUE(all->isChecked());
+    EXPECT_EQ(p->Partner()->Text(), "全部客户");
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 2);
+    emit p->Partner()->Edit()->textEdited("东");
+    EXPECT_FALSE(all->isChecked());
+    all->click();
+    Click(p, "tKhButton");
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_TRUE(p->Partner()->PanelShown());
+    p->Partner()->HidePanel();
     // The customer type of the advanced query compares codes.
     ScriptedUi ui;
     ui.Drive("TF_Spxstj_Kh", [](QDialog& d) {
