@@ -65,15 +65,18 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         c.push_back(text("g_bz", "备注"));
         return c;
     };
-    auto lineColumns = [&] {
+    // The daily lines show the specification before the unit and call the tax "税金"; the
+    // monthly lines show it after the amounts.
+    auto lineColumns = [&](bool monthly) {
         std::vector<StatColumn> c = {text("gl_djh", "单据号", 110), text("gl_kdrq", "开单日期", 90),
-                                     text("g_sn", "商品编号"),      text("g_name", "商品名称", 110),
-                                     text("gg_name", "规格型号"),   text("dw_name", "单位", 40),
-                                     price("gl_dj", "单价", money),
-                                     rate("gl_dzl", "折扣", outbound ? 0u : unsigned(kStatDiscount)),
-                                     qty("gl_sl", "数量"),          amount("gl_je", "金额", taxed),
-                                     rate("gl_tax", "税率", kStatTax), price("gl_taxdj", "含税单价", taxed),
-                                     amount("gl_taxje", "税额", taxed), amount("gl_zje", "总金额", money)};
+                                     text("g_sn", "商品编号"), text("g_name", "商品名称", 110)};
+        if (!monthly) c.push_back(text("gg_name", "规格型号"));
+        c.insert(c.end(), {text("dw_name", "单位", 40), price("gl_dj", "单价", money),
+                           rate("gl_dzl", "折扣", outbound ? 0u : unsigned(kStatDiscount)), qty("gl_sl", "数量"),
+                           amount("gl_je", "金额", taxed), rate("gl_tax", "税率", kStatTax),
+                           price("gl_taxdj", "含税单价", taxed), amount("gl_taxje", monthly ? "税额" : "税金", taxed),
+                           amount("gl_zje", "总金额", money)});
+        if (monthly) c.push_back(text("gg_name", "规格型号"));
         if (outbound) {
             c.push_back(price("gl_cbj", "成本价", kStatCost));
             c.push_back(amount("gl_zcb", "总成本", kStatCost));
@@ -114,7 +117,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                               "b.gl_kdrq desc,b.g_sn,b.ghs_name");
     };
     dv[0].detail = {outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"),
-                    outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"), lineColumns(),
+                    outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"), lineColumns(false),
                     QStringLiteral("gl_djh")};
     dv[0].detailLabelName = QStringLiteral("lblDay");
     dv[0].detailCaption = [label](db::Query& m) { return label + m.FieldByName(QStringLiteral("ghs_name")).AsString(); };
@@ -169,7 +172,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                               "order by b.tjrq desc,b.g_sn,b.ghs_name");
     };
     mv[0].detail = {outbound ? QStringLiteral("Q_KhQk") : QStringLiteral("Q_GhsQk"),
-                    outbound ? QStringLiteral("Q_KhQk") : QStringLiteral("Q_GhsQk"), lineColumns(),
+                    outbound ? QStringLiteral("Q_KhQk") : QStringLiteral("Q_GhsQk"), lineColumns(true),
                     QStringLiteral("gl_djh")};
     mv[0].detailLabelName = QStringLiteral("lblMonth");
     mv[0].detailCaption = [label](db::Query& q) { return label + q.FieldByName(QStringLiteral("ghs_name")).AsString(); };
