@@ -20,6 +20,7 @@
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +320,7 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
                                                                       : QStringLiteral("客户名称："),
                              this));
         partner_ = new PartnerField(options.partner, options.partnerFieldName, this, this);
+        partner_->SetPanelKeys(true);
         AddFilter(partner_);
     }
 }
@@ -606,6 +608,8 @@ PartnerField::PartnerField(StatPartner kind, const QString& fieldName, QWidget* 
 
     connect(ok, &QPushButton::clicked, this, [this] { Pick(); });
     connect(exit, &QPushButton::clicked, this, &PartnerField::HidePanel);
+    edit_->installEventFilter(this);
+    grid_->installEventFilter(this);
     connect(grid_, &DataGrid::RowDoubleClicked, this, [this] { Pick(); });
     connect(button_, &QToolButton::clicked, this, [this] {
         allBox_->setChecked(false);
@@ -618,6 +622,23 @@ PartnerField::PartnerField(StatPartner kind, const QString& fieldName, QWidget* 
         filterList(text.trimmed());
         ShowPanel();
     });
+}
+
+bool PartnerField::eventFilter(QObject* o, QEvent* e) {
+    const bool key = e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress;
+    if (panelKeys_ && key && PanelShown()) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_F5 || k == Qt::Key_Escape) {
+            // Accepting the override keeps the window's shortcut from firing; the key press follows.
+            e->accept();
+            if (e->type() == QEvent::KeyPress) {
+                if (k == Qt::Key_F5) Pick();
+                else HidePanel();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 PartnerField::~PartnerField() {

@@ -292,6 +292,9 @@ public:
     // "确定(F5)" on an empty list takes an empty partner and queries, instead of doing nothing.
     void SetEmptyPickClears(bool on) { emptyPickClears_ = on; }
     QCheckBox* AllBox() const { return allBox_; }
+    // While the panel is shown, F5 in the field or the list takes the current row and Esc
+    // hides the panel, instead of the window's own keys.
+    void SetPanelKeys(bool on) { panelKeys_ = on; }
 
     QString PickedCode() const;  // "" unless the field still reads the picked name
     QString TypedText() const;   // SafeSqlText of the text when nothing is picked, "" for "全部…"
@@ -302,6 +305,9 @@ public:
 
 signals:
     void Picked();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void filterList(const QString& text);
@@ -318,4 +324,5 @@ private:
     QString pickedName_;
     bool setting_ = false;
     bool emptyPickClears_ = false;
+    bool panelKeys_ = false;
 };

@@ -168,6 +168,31 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 0);
 }
 
+// While the customer picker is shown, F5 takes its row and Esc hides it; the window stays.
+TEST_F(SalesStatTest, ThePickerTakesF5AndEscWhileItIsShown) {
+    form->show();
+    form->SetTab(TF_Spxstj::CustomerTab);
+    StatPage* p = form->CustomerPage();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch3Click();
+    PartnerField* k = p->Partner();
+    TypeText(p, "tKh", "K2");
+    ASSERT_TRUE(k->PanelShown());
+    PressKey(k->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(k->PanelShown());
+    EXPECT_TRUE(form->isVisible());
+    k->Edit()->clear();
+    TypeText(p, "tKh", "K1");
+    ASSERT_TRUE(k->PanelShown());
+    PressKey(k->Edit(), Qt::Key_F5);
+    EXPECT_FALSE(k->PanelShown());
+    EXPECT_EQ(k->PickedCode(), "K1");
+    EXPECT_EQ(StatRows(p->MasterGrid(0), {"ghs_sn", "xssl"}), "K1 35.00");
+    // With the picker hidden, Esc closes the window as before.
+    PressKey(k->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(SalesStatTest, SingleGoodsAnalysisOfTheOperator) {
     BuildGoodsAnalysis("A");
     auto row = [](int item) {
