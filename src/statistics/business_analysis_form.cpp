@@ -197,6 +197,7 @@ TF_Yyfx::TF_Yyfx()
                    "gl_kdrq) days group by gl_kdrq order by gl_kdrq")
             .arg(p);
     };
+    dv[0].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     dv[0].design = {.title = QStringLiteral("营业(每日)分析"),
                     .columns = {{QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 24},
                                 {QStringLiteral("采购数量"), QStringLiteral("cgsl"), 20, 2},

@@ -14,10 +14,13 @@
 
 #include "platform/report/preview_window.h"
 
+#include <QAction>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -225,6 +228,40 @@ TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
     EXPECT_FALSE(d->Partner()->Pick());
     EXPECT_TRUE(d->Partner()->PanelShown());
     EXPECT_EQ(d->Partner()->Text(), "无此供货商");
+}
+
+// The purchase lists and the per-day analysis write their rows from the right-click menu too.
+TEST_F(PurchaseStatTest, ListsExportFromTheirMenu) {
+    QTemporaryDir dir;
+    TF_Spcgtj* spcgtj = Form(F_Spcgtj);
+    spcgtj->FormActivate();
+    TF_Ywycgtj* ywy = Form(F_Ywycgtj);
+    ywy->FormActivate();
+    TF_Yyfx* yyfx = Form(F_Yyfx);
+    yyfx->FormActivate();
+    const struct {
+        StatPage* page;
+        int view;
+    } cases[] = {{spcgtj->Page(), TF_Spcgtj::SummaryView}, {spcgtj->Page(), TF_Spcgtj::ClassView},
+                 {ywy->Page(), TF_Ywycgtj::DocumentView},  {ywy->Page(), TF_Ywycgtj::DetailView},
+                 {ywy->Page(), TF_Ywycgtj::SummaryView},   {yyfx->DayPage(), 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        period(c.page, "2024-03-01", "2024-03-15");
+        c.page->SetCurrentView(c.view);
+        c.page->Search();
+        DataGrid* g = c.page->MasterGrid(c.view);
+        ASSERT_GT(g->RowCount(), 0);
+        auto* a = g->findChild<QAction*>("N_Export");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), "导出为Excel(&E)");
+        const QString path = dir.filePath(QStringLiteral("list%1.xlsx").arg(n++));
+        ScriptedUi ui;
+        ui.ChooseFile(path);
+        a->trigger();
+        EXPECT_GT(QFileInfo(path).size(), 0);
+    }
 }
 
 // The columns each right and flag hides: the inbound report's amounts follow the cost right and
