@@ -1,4 +1,6 @@
+#include "common/data_module.h"
 #include "common/login_state.h"
+#include "platform/db/database.h"
 #include "statistics/business_analysis_form.h"
 #include "statistics/commission.h"
 #include "statistics/sales_stat_form.h"
@@ -33,6 +35,9 @@ struct StatBenchDatabase {
         AmountDecimals = 2;
         QtyDecimals = 2;
         FillBenchLedger({.goods = kStatGoods, .days = wanted >= 1000000 ? 365 : 37, .statistics = true});
+        // Copies the write-ahead log into the file, as the other ledgers' benchmarks do: a
+        // million rows left in the log make every page read search it.
+        Db().afterBulkLoad();
         rows = wanted;
     }
 };

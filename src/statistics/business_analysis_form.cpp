@@ -176,9 +176,9 @@ TF_Yyfx::TF_Yyfx()
     dv[0].caption = QStringLiteral("表格显示");
     dv[0].master = {QStringLiteral("Q_Yyfx1"),
                     QStringLiteral("Q_Yyfx1"),
-                    {text("gl_kdrq", "日期", 100), qty("cgsl", "采购数量"), amount("cgje", "采购金额", kStatCost | kStatTax),
-                     amount("cgtaxje", "采购税额", kStatCost | kStatTax), amount("cgzje", "采购总金额", kStatCost),
-                     qty("xssl", "销售数量"), amount("xsje", "销售金额", kStatTax), amount("xstaxje", "销售税额", kStatTax),
+                    {text("gl_kdrq", "日期", 100), qty("cgsl", "采购数量"), amount("cgje", "采购金额", kStatCost | kStatTaxAnd),
+                     amount("cgtaxje", "采购税额", kStatCost | kStatTaxAnd), amount("cgzje", "采购总金额", kStatCost),
+                     qty("xssl", "销售数量"), amount("xsje", "销售金额", kStatTax), amount("xstaxje", "销售税额", kStatCost | kStatTaxAnd),
                      amount("xszje", "销售总金额"), amount("xscb", "销售成本", kStatCost),
                      amount("xslr", "销售毛利", kStatCost), rate("lrl", "毛利率(%)", kStatCost)},
                     QStringLiteral("gl_kdrq")};
@@ -197,6 +197,7 @@ TF_Yyfx::TF_Yyfx()
                    "gl_kdrq) days group by gl_kdrq order by gl_kdrq")
             .arg(p);
     };
+    dv[0].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     dv[0].design = {.title = QStringLiteral("营业(每日)分析"),
                     .columns = {{QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 24},
                                 {QStringLiteral("采购数量"), QStringLiteral("cgsl"), 20, 2},

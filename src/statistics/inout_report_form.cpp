@@ -32,8 +32,10 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     const QString lineFlags =
         outbound ? QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt')") : QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')");
     const QString extra = outbound ? QStringLiteral(",sum(x.gl_zcb) as zcb,sum(x.gl_lr) as lr") : QString();
-    // Amounts follow the cost right inbound, the sale-price right outbound.
+    // Amounts follow the cost right inbound, the sale-price right outbound; the tax flag alone
+    // decides the tax columns inbound, and adds to the sale-price right outbound.
     const unsigned money = outbound ? kStatSale : kStatCost;
+    const unsigned taxed = money | (outbound ? kStatTaxAnd : kStatTax);
     const QString partnerTable = outbound ? QStringLiteral("jxc_khxx") : QStringLiteral("jxc_ghsxx");
     const QString partnerCode = outbound ? QStringLiteral("kh_sn") : QStringLiteral("ghs_sn");
     const QString partnerJm = outbound ? QStringLiteral("kh_jm") : QStringLiteral("ghs_jm");
@@ -53,8 +55,8 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                                      text("gg_name", "规格型号"),
                                      text("color_name", "颜色", 50),
                                      qty("sl", "数量"),
-                                     amount("je", "金额", money | kStatTax),
-                                     amount("taxje", "税额", money | kStatTax),
+                                     amount("je", "金额", taxed),
+                                     amount("taxje", "税额", taxed),
                                      amount("zje", monthly ? "总金额" : "合计金额", money)};
         if (outbound) {
             c.push_back(amount("zcb", "销售成本", kStatCost));
@@ -63,14 +65,18 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         c.push_back(text("g_bz", "备注"));
         return c;
     };
-    auto lineColumns = [&] {
+    // The daily lines show the specification before the unit and call the tax "税金"; the
+    // monthly lines show it after the amounts.
+    auto lineColumns = [&](bool monthly) {
         std::vector<StatColumn> c = {text("gl_djh", "单据号", 110), text("gl_kdrq", "开单日期", 90),
-                                     text("g_sn", "商品编号"),      text("g_name", "商品名称", 110),
-                                     text("gg_name", "规格型号"),   text("dw_name", "单位", 40),
-                                     price("gl_dj", "单价", money), rate("gl_dzl", "折扣"),
-                                     qty("gl_sl", "数量"),          amount("gl_je", "金额", money | kStatTax),
-                                     rate("gl_tax", "税率", kStatTax), price("gl_taxdj", "含税单价", money | kStatTax),
-                                     amount("gl_taxje", "税额", money | kStatTax), amount("gl_zje", "总金额", money)};
+                                     text("g_sn", "商品编号"), text("g_name", "商品名称", 110)};
+        if (!monthly) c.push_back(text("gg_name", "规格型号"));
+        c.insert(c.end(), {text("dw_name", "单位", 40), price("gl_dj", "单价", money),
+                           rate("gl_dzl", "折扣", outbound ? 0u : unsigned(kStatDiscount)), qty("gl_sl", "数量"),
+                           amount("gl_je", "金额", taxed), rate("gl_tax", "税率", kStatTax),
+                           price("gl_taxdj", "含税单价", taxed), amount("gl_taxje", monthly ? "税额" : "税金", taxed),
+                           amount("gl_zje", "总金额", money)});
+        if (monthly) c.push_back(text("gg_name", "规格型号"));
         if (outbound) {
             c.push_back(price("gl_cbj", "成本价", kStatCost));
             c.push_back(amount("gl_zcb", "总成本", kStatCost));
@@ -111,7 +117,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                               "b.gl_kdrq desc,b.g_sn,b.ghs_name");
     };
     dv[0].detail = {outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"),
-                    outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"), lineColumns(),
+                    outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"), lineColumns(false),
                     QStringLiteral("gl_djh")};
     dv[0].detailLabelName = QStringLiteral("lblDay");
     dv[0].detailCaption = [label](db::Query& m) { return label + m.FieldByName(QStringLiteral("ghs_name")).AsString(); };
@@ -137,7 +143,11 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     dv[0].design = {.title = title + QStringLiteral("日报表"), .columns = printCols, .printTime = true, .countRows = true};
     daily_ = new StatPage(d, std::move(dv), tabs_);
     daily_->setObjectName(QStringLiteral("pageDaily"));
-    connect(daily_->Partner(), &PartnerField::Picked, daily_, &QueryPage::Search);
+    daily_->Partner()->SetEmptyPickClears(outbound);
+    connect(daily_->Partner(), &PartnerField::Picked, this, [this, page = daily_] {
+        (outbound_ ? CurKhSn : CurGhsSn) = page->Partner()->PickedCode();
+        page->Search();
+    });
     daily_->AddCommand(QStringLiteral("btnExit1"), QStringLiteral("退出"), [this] { reject(); });
     tabs_->addTab(daily_, outbound ? QStringLiteral("出库日报") : QStringLiteral("入库日报"));
 
@@ -162,7 +172,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                               "order by b.tjrq desc,b.g_sn,b.ghs_name");
     };
     mv[0].detail = {outbound ? QStringLiteral("Q_KhQk") : QStringLiteral("Q_GhsQk"),
-                    outbound ? QStringLiteral("Q_KhQk") : QStringLiteral("Q_GhsQk"), lineColumns(),
+                    outbound ? QStringLiteral("Q_KhQk") : QStringLiteral("Q_GhsQk"), lineColumns(true),
                     QStringLiteral("gl_djh")};
     mv[0].detailLabelName = QStringLiteral("lblMonth");
     mv[0].detailCaption = [label](db::Query& q) { return label + q.FieldByName(QStringLiteral("ghs_name")).AsString(); };
@@ -182,7 +192,11 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     mv[0].design = {.title = title + QStringLiteral("月报表"), .columns = printCols, .printTime = true, .countRows = true};
     monthly_ = new StatPage(m, std::move(mv), tabs_);
     monthly_->setObjectName(QStringLiteral("pageMonthly"));
-    connect(monthly_->Partner(), &PartnerField::Picked, monthly_, &QueryPage::Search);
+    monthly_->Partner()->SetEmptyPickClears(outbound);
+    connect(monthly_->Partner(), &PartnerField::Picked, this, [this, page = monthly_] {
+        (outbound_ ? CurKhSn : CurGhsSn) = page->Partner()->PickedCode();
+        page->Search();
+    });
     monthly_->AddCommand(QStringLiteral("btnExit2"), QStringLiteral("退出"), [this] { reject(); });
     tabs_->addTab(monthly_, outbound ? QStringLiteral("出库月报") : QStringLiteral("入库月报"));
 
@@ -202,9 +216,6 @@ void TF_Rkrbyb::FormActivate() {
     activating_ = false;
     daily_->ApplyRights();
     monthly_->ApplyRights();
-    // The discount shows only where purchases are discounted.
-    for (StatPage* p : {daily_, monthly_})
-        if (p->DetailGrid(0) && !outbound_) p->DetailGrid(0)->SetColumnAllowed(QStringLiteral("gl_dzl"), StrIsTrue(ParamJhzk));
 }
 
 void TF_Rkrbyb::FormClose() {

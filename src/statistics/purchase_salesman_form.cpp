@@ -80,6 +80,7 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
             .arg(p, receipt ? QStringLiteral("jxc_jhsp") : QStringLiteral("jxc_thsp"),
                  receipt ? QStringLiteral("j_sn") : QStringLiteral("gl_djh"), SqlQuote(number));
     };
+    v[DocumentView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[DocumentView].design = {.title = QStringLiteral("业务员采购单据表"),
                               .columns = {{QStringLiteral("开单日期"), QStringLiteral("rq"), 22},
                                           {QStringLiteral("业务员"), QStringLiteral("u_name"), 18},
@@ -121,6 +122,7 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
                               "a.ghs_name") +
                ledgerHead + ledgerTail(f) + QStringLiteral(" order by a.gl_kdrq,a.id");
     };
+    v[DetailView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[DetailView].design = {.title = QStringLiteral("业务员采购商品明细表"),
                             .columns = {{QStringLiteral("单号"), QStringLiteral("gl_djh"), 28},
                                         {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 22},
@@ -157,6 +159,7 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
                               "sum(a.gl_zje) as zje,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje") +
                ledgerHead + ledgerTail(f) + QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
+    v[SummaryView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[SummaryView].design = {.title = QStringLiteral("商品采购汇总表"),
                              .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
                                          {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},

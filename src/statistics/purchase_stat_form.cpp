@@ -83,6 +83,7 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
                    "jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
                condition(f) + QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
+    v[SummaryView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[SummaryView].design = {.title = QStringLiteral("商品采购汇总表"),
                              .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
                                          {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
@@ -111,6 +112,7 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
     v[ClassView].caption = QStringLiteral("商品采购分类统计表");
     v[ClassView].master = {QStringLiteral("Q_GHZ2"), QStringLiteral("Q_GHZ2"), classColumns};
     v[ClassView].statement = classStatement;
+    v[ClassView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[ClassView].design = {.title = QStringLiteral("商品采购分类汇总表"),
                            .columns = {{QStringLiteral("类别名称"), QStringLiteral("gcname"), 60},
                                        {QStringLiteral("采购数量"), QStringLiteral("sl"), 30, 2},

@@ -14,11 +14,13 @@
 #include "platform/report/report.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
 #include <QDateEdit>
 #include <QHBoxLayout>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QSpinBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -320,6 +322,7 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
                                                                       : QStringLiteral("客户名称："),
                              this));
         partner_ = new PartnerField(options.partner, options.partnerFieldName, this, this);
+        partner_->SetPanelKeys(true);
         AddFilter(partner_);
     }
 }
@@ -468,8 +471,11 @@ void StatPage::ApplyRights() {
         if (r & kStatCost) ok = ok && RightShowCost;
         if (r & kStatSale) ok = ok && RightShowSalePrice;
         if (r & kStatProfit) ok = ok && RightShowCost && RightShowSalePrice;
-        // The tax flag, applied last, wins over the price rules for the tax columns.
+        if (r & kStatDiscount) ok = ok && StrIsTrue(ParamJhzk);
+        // The tax flag, applied last, wins over the price rules for the tax columns, or adds
+        // to them where the list says so.
         if (r & kStatTax) ok = tax;
+        if (r & kStatTaxAnd) ok = ok && tax;
         return ok;
     };
     for (size_t i = 0; i < stat_.size(); ++i) {
@@ -566,6 +572,10 @@ PartnerField::PartnerField(StatPartner kind, const QString& fieldName, QWidget* 
     button_->setObjectName(fieldName + QStringLiteral("Button"));
     button_->setText(QStringLiteral("…"));
     lay->addWidget(button_);
+    allBox_ = new QCheckBox(this);
+    allBox_->setObjectName(fieldName + QStringLiteral("All"));
+    allBox_->hide();
+    lay->addWidget(allBox_);
 
     const bool supplier = kind == StatPartner::Supplier;
     panel_ = new QFrame(panelParent ? panelParent : parent);
@@ -588,29 +598,49 @@ PartnerField::PartnerField(StatPartner kind, const QString& fieldName, QWidget* 
     auto* buttons = new QHBoxLayout;
     QPushButton* ok = NewButton(panel_, fieldName + QStringLiteral("OK"), QStringLiteral("确定(F5)"));
     QPushButton* exit = NewButton(panel_, fieldName + QStringLiteral("Exit"), QStringLiteral("退出(Esc)"));
-    allButton_ = NewButton(panel_, fieldName + QStringLiteral("All"), QString());
-    allButton_->hide();
-    buttons->addWidget(allButton_);
     buttons->addStretch(1);
     buttons->addWidget(ok);
     buttons->addWidget(exit);
     pl->addLayout(buttons);
     panel_->resize(560, 260);
-    connect(allButton_, &QPushButton::clicked, this, &PartnerField::PickAll);
+    connect(allBox_, &QCheckBox::clicked, this, [this](bool checked) {
+        if (checked) PickAll();
+    });
     panel_->hide();
 
     connect(ok, &QPushButton::clicked, this, [this] { Pick(); });
     connect(exit, &QPushButton::clicked, this, &PartnerField::HidePanel);
+    edit_->installEventFilter(this);
+    grid_->installEventFilter(this);
     connect(grid_, &DataGrid::RowDoubleClicked, this, [this] { Pick(); });
     connect(button_, &QToolButton::clicked, this, [this] {
+        allBox_->setChecked(false);
         grid_->ClearFilter();
         ShowPanel();
     });
     connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (setting_) return;
+        allBox_->setChecked(false);
         filterList(text.trimmed());
         ShowPanel();
     });
+}
+
+bool PartnerField::eventFilter(QObject* o, QEvent* e) {
+    const bool key = e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress;
+    if (panelKeys_ && key && PanelShown()) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_F5 || k == Qt::Key_Escape) {
+            // Accepting the override keeps the window's shortcut from firing; the key press follows.
+            e->accept();
+            if (e->type() == QEvent::KeyPress) {
+                if (k == Qt::Key_F5) Pick();
+                else HidePanel();
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 PartnerField::~PartnerField() {
@@ -619,8 +649,9 @@ PartnerField::~PartnerField() {
 
 void PartnerField::Reset(const QString& allText) {
     allText_ = allText;
-    allButton_->setText(QStringLiteral("查询") + allText);
-    allButton_->setVisible(!allText.isEmpty());
+    allBox_->setText(QStringLiteral("查询") + allText);
+    allBox_->setVisible(!allText.isEmpty());
+    allBox_->setChecked(false);
     pickedCode_.clear();
     pickedName_.clear();
     setting_ = true;
@@ -662,10 +693,11 @@ bool PartnerField::PanelShown() const {
 
 bool PartnerField::Pick() {
     const int row = grid_->CurrentRow();
-    if (row < 0) return false;
+    if (row < 0 && !emptyPickClears_) return false;
     const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    pickedCode_ = grid_->Text(row, p + QStringLiteral("sn"));
-    pickedName_ = grid_->Text(row, p + QStringLiteral("name"));
+    pickedCode_ = row < 0 ? QString() : grid_->Text(row, p + QStringLiteral("sn"));
+    pickedName_ = row < 0 ? QString() : grid_->Text(row, p + QStringLiteral("name"));
+    allBox_->setChecked(false);
     setting_ = true;
     edit_->setText(pickedName_);
     setting_ = false;
@@ -682,6 +714,7 @@ bool PartnerField::PickCode(const QString& code) {
 }
 
 void PartnerField::PickAll() {
+    allBox_->setChecked(true);
     pickedCode_.clear();
     pickedName_.clear();
     setting_ = true;

@@ -13,6 +13,7 @@
 class DataGrid;
 class GoodsClassTree;
 class QButtonGroup;
+class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +41,7 @@ enum class StatChartKind;
 //   short codes or codes containing the text; empty or "全部…": nothing).
 // - Statements: every value that enters SQL is quoted through SqlQuote by StatFilter's helpers.
 // - Columns are tagged cost, sale, profit (both rights) or tax; ApplyRights() shows them by
-//   the operator's rights, the tax columns last.
+//   the operator's rights, the tax columns last (alone, or together with the other rights).
 // - A view may draw its list as a chart (StatChart: bar, pie, line) under or instead of it.
 // - "打印": a template from report/ (date1, date2 and ckName set, the list bound under the
 //   template's data set name), or a design built in code (ListReport); empty lists print
@@ -52,7 +53,9 @@ enum StatRight : unsigned {
     kStatCost = 1,    // RightShowCost
     kStatSale = 2,    // RightShowSalePrice
     kStatProfit = 4,  // both
-    kStatTax = 8,     // the tax flag (ParamHs), applied last
+    kStatTax = 8,     // the tax flag (ParamHs), applied last: it alone decides
+    kStatTaxAnd = 16,  // the tax flag, together with the column's other rights
+    kStatDiscount = 32,  // purchase discounts in use (ParamJhzk)
 };
 
 struct StatColumn {
@@ -287,8 +290,14 @@ public:
     // The panel's current row (or the given code) becomes the pick.
     bool Pick();
     bool PickCode(const QString& code);
-    // "查询全部…": the all-text, the panel hidden.
+    // The box "查询全部…" (shown with an all-text): the all-text, the panel hidden, the query.
     void PickAll();
+    // "确定(F5)" on an empty list takes an empty partner and queries, instead of doing nothing.
+    void SetEmptyPickClears(bool on) { emptyPickClears_ = on; }
+    QCheckBox* AllBox() const { return allBox_; }
+    // While the panel is shown, F5 in the field or the list takes the current row and Esc
+    // hides the panel, instead of the window's own keys.
+    void SetPanelKeys(bool on) { panelKeys_ = on; }
 
     QString PickedCode() const;  // "" unless the field still reads the picked name
     QString TypedText() const;   // SafeSqlText of the text when nothing is picked, "" for "全部…"
@@ -300,6 +309,9 @@ public:
 signals:
     void Picked();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void filterList(const QString& text);
 
@@ -308,10 +320,12 @@ private:
     QLineEdit* edit_;
     QToolButton* button_;
     QFrame* panel_;
-    QPushButton* allButton_;
+    QCheckBox* allBox_;
     DataGrid* grid_;
     std::unique_ptr<db::Query> list_;
     QString pickedCode_;
     QString pickedName_;
     bool setting_ = false;
+    bool emptyPickClears_ = false;
+    bool panelKeys_ = false;
 };

@@ -14,10 +14,13 @@
 
 #include "platform/report/preview_window.h"
 
+#include <QAction>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -181,6 +184,17 @@ TEST_F(PurchaseStatTest, OutboundDailyAndMonthlyReportsRestrictByThePartnerShown
     d->Partner()->Edit()->clear();
     form->btnSearch1Click();
     EXPECT_EQ(g->RowCount(), 5);
+    // Picked, then "确定(F5)" on a list filtered empty: an empty customer, and the query runs.
+    d->Partner()->PickCode("K2");
+    EXPECT_EQ(CurKhSn, "K2");
+    EXPECT_EQ(g->RowCount(), 2);
+    d->Partner()->Edit()->setText("无此客户");
+    emit d->Partner()->Edit()->textEdited("无此客户");
+    EXPECT_TRUE(d->Partner()->Pick());
+    EXPECT_EQ(d->Partner()->Text(), "");
+    EXPECT_EQ(CurKhSn, "");
+    EXPECT_FALSE(d->Partner()->PanelShown());
+    EXPECT_EQ(g->RowCount(), 5);
 
     // Monthly: the months 2024-1 to 2024-3, a month typed "3" read "03".
     form->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
@@ -208,6 +222,108 @@ TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
     EXPECT_EQ(StatRows(d->MasterGrid(0), {"gl_kdrq", "g_sn", "sl", "zje"}),
               "2024-03-05 A -10.00 -20.00|2024-03-02 A 100.00 200.00|2024-03-02 B 50.00 200.00|"
               "2024-03-02 C 20.00 30.00");
+    // "确定(F5)" on a supplier list filtered empty does nothing.
+    d->Partner()->Edit()->setText("无此供货商");
+    emit d->Partner()->Edit()->textEdited("无此供货商");
+    EXPECT_FALSE(d->Partner()->Pick());
+    EXPECT_TRUE(d->Partner()->PanelShown());
+    EXPECT_EQ(d->Partner()->Text(), "无此供货商");
+}
+
+// The purchase lists and the per-day analysis write their rows from the right-click menu too.
+TEST_F(PurchaseStatTest, ListsExportFromTheirMenu) {
+    QTemporaryDir dir;
+    TF_Spcgtj* spcgtj = Form(F_Spcgtj);
+    spcgtj->FormActivate();
+    TF_Ywycgtj* ywy = Form(F_Ywycgtj);
+    ywy->FormActivate();
+    TF_Yyfx* yyfx = Form(F_Yyfx);
+    yyfx->FormActivate();
+    const struct {
+        StatPage* page;
+        int view;
+    } cases[] = {{spcgtj->Page(), TF_Spcgtj::SummaryView}, {spcgtj->Page(), TF_Spcgtj::ClassView},
+                 {ywy->Page(), TF_Ywycgtj::DocumentView},  {ywy->Page(), TF_Ywycgtj::DetailView},
+                 {ywy->Page(), TF_Ywycgtj::SummaryView},   {yyfx->DayPage(), 0}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n);
+        period(c.page, "2024-03-01", "2024-03-15");
+        c.page->SetCurrentView(c.view);
+        c.page->Search();
+        DataGrid* g = c.page->MasterGrid(c.view);
+        ASSERT_GT(g->RowCount(), 0);
+        auto* a = g->findChild<QAction*>("N_Export");
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(), "导出为Excel(&E)");
+        const QString path = dir.filePath(QStringLiteral("list%1.xlsx").arg(n++));
+        ScriptedUi ui;
+        ui.ChooseFile(path);
+        a->trigger();
+        EXPECT_GT(QFileInfo(path).size(), 0);
+    }
+}
+
+// The columns each right and flag hides: the inbound report's amounts follow the cost right and
+// its tax columns the tax flag alone; the outbound report's amounts follow the sale-price right,
+// its tax amounts the tax flag together with it, its rate the flag alone; the per-day analysis
+// shows its purchase figures and the sales tax only with the cost right and the tax flag.
+TEST_F(PurchaseStatTest, ColumnsFollowTheRightsAndTheTaxAndDiscountFlags) {
+    const bool cost0 = RightShowCost, sale0 = RightShowSalePrice;
+    const QString hs0 = ParamHs, jhzk0 = ParamJhzk;
+    auto shown = [](DataGrid* g, const QStringList& fields) {
+        QStringList out;
+        for (const QString& f : fields)
+            if (g->ColumnVisible(f)) out << f;
+        return out.join(' ');
+    };
+    const QStringList outFields = {"gl_dj", "gl_dzl", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "gl_cbj", "gl_lr"};
+    const QStringList outReport = {"je", "taxje", "zje", "zcb", "lr"};
+    const QStringList inFields = {"gl_dj", "gl_dzl", "gl_je", "gl_tax", "gl_taxdj", "gl_zje"};
+    const QStringList dayFields = {"cgje", "cgtaxje", "cgzje", "xsje", "xstaxje", "xscb"};
+    const struct {
+        bool cost, sale;
+        const char* hs;
+        const char* jhzk;
+        const char* out;
+        const char* outReport;
+        const char* in;
+        const char* day;
+    } cases[] = {
+        {true, true, "True", "True", "gl_dj gl_dzl gl_je gl_tax gl_taxdj gl_taxje gl_zje gl_cbj gl_lr",
+         "je taxje zje zcb lr", "gl_dj gl_dzl gl_je gl_tax gl_taxdj gl_zje", "cgje cgtaxje cgzje xsje xstaxje xscb"},
+        {true, false, "True", "0", "gl_dzl gl_tax gl_cbj gl_lr", "zcb lr", "gl_dj gl_je gl_tax gl_taxdj gl_zje",
+         "cgje cgtaxje cgzje xsje xstaxje xscb"},
+        {false, true, "True", "True", "gl_dj gl_dzl gl_je gl_tax gl_taxdj gl_taxje gl_zje", "je taxje zje",
+         "gl_dzl gl_je gl_tax gl_taxdj", "xsje"},
+        {true, true, "0", "True", "gl_dj gl_dzl gl_zje gl_cbj gl_lr", "zje zcb lr", "gl_dj gl_dzl gl_zje",
+         "cgzje xscb"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("cost %1 sale %2 tax %3").arg(c.cost).arg(c.sale).arg(c.hs).toStdString());
+        RightShowCost = c.cost;
+        RightShowSalePrice = c.sale;
+        ParamHs = c.hs;
+        ParamJhzk = c.jhzk;
+        TF_Ckrbyb* out = Form(F_Ckrbyb);
+        out->FormActivate();
+        for (StatPage* p : {out->DailyPage(), out->MonthlyPage()}) {
+            EXPECT_EQ(shown(p->DetailGrid(0), outFields), c.out);
+            EXPECT_EQ(shown(p->MasterGrid(0), outReport), c.outReport);
+        }
+        EXPECT_EQ(out->DailyPage()->PrintButton()->isEnabled(), c.cost && c.sale);
+        TF_Rkrbyb* in = Form(F_Rkrbyb);
+        in->FormActivate();
+        for (StatPage* p : {in->DailyPage(), in->MonthlyPage()}) EXPECT_EQ(shown(p->DetailGrid(0), inFields), c.in);
+        EXPECT_EQ(in->MonthlyPage()->PrintButton()->isEnabled(), c.cost);
+        TF_Yyfx* yyfx = Form(F_Yyfx);
+        yyfx->FormActivate();
+        EXPECT_EQ(shown(yyfx->DayPage()->MasterGrid(0), dayFields), c.day);
+    }
+    RightShowCost = cost0;
+    RightShowSalePrice = sale0;
+    ParamHs = hs0;
+    ParamJhzk = jhzk0;
 }
 
 }  // namespace

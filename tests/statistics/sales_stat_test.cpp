@@ -13,6 +13,7 @@
 #include "stat_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -142,9 +143,21 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     form->comKhHzContent->setCurrentIndex(1);
     EXPECT_EQ(form->chartKhHz->Data().values, QVector<double>({25, 10}));
     p->SetCurrentView(TF_Spxstj::CustomerLinesView);
-    // "全部客户": no restriction.
-    p->Partner()->PickAll();
+    // The box "查询全部客户": "全部客户", no restriction; typing or the speed button clears it.
+    QCheckBox* all = p->Partner()->AllBox();
+    EXPECT_EQ(all->text(), "查询全部客户");
+    EXPECT_FALSE(all->isChecked());
+    all->click();
+    EXPECT_TRUE(all->isChecked());
+    EXPECT_EQ(p->Partner()->Text(), "全部客户");
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 2);
+    emit p->Partner()->Edit()->textEdited("东");
+    EXPECT_FALSE(all->isChecked());
+    all->click();
+    Click(p, "tKhButton");
+    EXPECT_FALSE(all->isChecked());
+    EXPECT_TRUE(p->Partner()->PanelShown());
+    p->Partner()->HidePanel();
     // The customer type of the advanced query compares codes.
     ScriptedUi ui;
     ui.Drive("TF_Spxstj_Kh", [](QDialog& d) {
@@ -153,6 +166,31 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     });
     form->btnAdvKhClick();
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 0);
+}
+
+// While the customer picker is shown, F5 takes its row and Esc hides it; the window stays.
+TEST_F(SalesStatTest, ThePickerTakesF5AndEscWhileItIsShown) {
+    form->show();
+    form->SetTab(TF_Spxstj::CustomerTab);
+    StatPage* p = form->CustomerPage();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch3Click();
+    PartnerField* k = p->Partner();
+    TypeText(p, "tKh", "K2");
+    ASSERT_TRUE(k->PanelShown());
+    PressKey(k->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(k->PanelShown());
+    EXPECT_TRUE(form->isVisible());
+    k->Edit()->clear();
+    TypeText(p, "tKh", "K1");
+    ASSERT_TRUE(k->PanelShown());
+    PressKey(k->Edit(), Qt::Key_F5);
+    EXPECT_FALSE(k->PanelShown());
+    EXPECT_EQ(k->PickedCode(), "K1");
+    EXPECT_EQ(StatRows(p->MasterGrid(0), {"ghs_sn", "xssl"}), "K1 35.00");
+    // With the picker hidden, Esc closes the window as before.
+    PressKey(k->Edit(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(SalesStatTest, SingleGoodsAnalysisOfTheOperator) {
