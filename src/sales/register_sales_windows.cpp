@@ -1,6 +1,7 @@
 #include "sales/register_sales_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "sales/customer_desk_form.h"
 #include "sales/price_picker.h"
 #include "sales/sale_check.h"
 #include "sales/sale_form.h"
@@ -15,6 +16,7 @@
 #include "sales/sales_order_form.h"
 #include "sales/sales_order_goods_picker.h"
 #include "sales/sales_order_line_editor.h"
+#include "sales/sales_query_form.h"
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_line_editor.h"
 #include "sales/sales_return_picker.h"
@@ -43,4 +45,6 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Xsth_Add"), [] { return Form(F_Xsth_Add); });
     RegisterWindow(QStringLiteral("TF_Xsth_Search"), [] { return Form(F_Xsth_Search); });
     RegisterWindow(QStringLiteral("TF_Xsth_Search_KhSele"), [] { return Form(F_Xsth_Search_KhSele); });
+    RegisterWindow(QStringLiteral("TF_Xsdjcx"), [] { return Form(F_Xsdjcx); });
+    RegisterWindow(QStringLiteral("TF_Khzhgl"), [] { return Form(F_Khzhgl); });
 }

@@ -63,7 +63,7 @@ protected:
         action();
         return text;
     }
-    static void choose(SupplierBox* box, const QString& code) {
+    static void choose(PartyBox* box, const QString& code) {
         box->ShowPanel(QString());
         ASSERT_TRUE(box->grid->Locate(QStringLiteral("ghs_sn"), code));
         ASSERT_TRUE(box->TakeCurrent());
