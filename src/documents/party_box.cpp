@@ -1,6 +1,7 @@
 #include "documents/party_box.h"
 
 #include "common/coded_lists.h"
+#include "common/data_module.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
@@ -68,20 +69,36 @@ QString PartyBox::Text() const {
     return box->text().trimmed();
 }
 
-bool PartyBox::Resolve(QString& code) const {
+bool PartyBox::Resolve(QString& code) {
     const QString text = Text();
     if (text.isEmpty()) {
         code.clear();
         return true;
     }
-    if (code_.isEmpty() || text != name_) return false;
+    if (!code_.isEmpty() && text == name_) {
+        code = code_;
+        return true;
+    }
+    if (!resolveTypedName_) return false;
+    QStringList found;
+    db::Statement st(Db(), QStringLiteral("select %1 from %2 where %3=?1 and %4=0")
+                               .arg(party_.code, party_.table, party_.name, party_.forbidden));
+    st.bind(1, text);
+    while (st.step() && found.size() < 2) found << db::ValueToText(st.value(0));
+    if (found.size() != 1) return false;
+    code_ = found.front();
+    name_ = text;
     code = code_;
     return true;
 }
 
-bool PartyBox::Resolve(QString& code, bool tell) const {
+bool PartyBox::Resolve(QString& code, bool tell) {
     if (Resolve(code)) return true;
-    if (tell) MsgInfo(QStringLiteral("请选择") + party_.caption + QStringLiteral("！"));
+    if (resolveTypedName_) {
+        if (tell) ShowPanel(Text());
+    } else if (tell) {
+        MsgInfo(QStringLiteral("请选择") + party_.caption + QStringLiteral("！"));
+    }
     return false;
 }
 

@@ -34,10 +34,13 @@ public:
     QString Code() const { return code_; }
     QString Text() const;
     // Empty box: true with code ""; a partner taken from the panel: true with its code; a typed
-    // text that is not one: false.
-    bool Resolve(QString& code) const;
-    // The same, telling the operator "请选择" + caption + "！" when `tell` and the text is not one.
-    bool Resolve(QString& code, bool tell) const;
+    // text that is not one: false. With typed names resolved, a typed text that is exactly the
+    // name of one active partner is taken as that partner.
+    bool Resolve(QString& code);
+    // The same; for a text that is not one, with typed names resolved the panel opens filtered
+    // by it, else the operator is told "请选择" + caption + "！" (when `tell`).
+    bool Resolve(QString& code, bool tell);
+    void SetResolveTypedName(bool on) { resolveTypedName_ = on; }
     // The box shows this partner as taken.
     void SetParty(const QString& code, const QString& name);
     void Clear();
@@ -66,4 +69,5 @@ private:
     QWidget* host_;
     QString code_;
     QString name_;
+    bool resolveTypedName_ = false;
 };

@@ -10,6 +10,7 @@
 #include "sales/sale_gift_line_editor.h"
 #include "sales/sale_gift_picker.h"
 #include "sales/sale_line_editor.h"
+#include "sales/sales_invoice_form.h"
 #include "sales/sales_line_import_form.h"
 #include "sales/sales_order_import_form.h"
 #include "sales/sales_order_date_form.h"
@@ -47,4 +48,8 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Xsth_Search_KhSele"), [] { return Form(F_Xsth_Search_KhSele); });
     RegisterWindow(QStringLiteral("TF_Xsdjcx"), [] { return Form(F_Xsdjcx); });
     RegisterWindow(QStringLiteral("TF_Khzhgl"), [] { return Form(F_Khzhgl); });
+    RegisterWindow(QStringLiteral("TF_Fpxs"), [] { return Form(F_Fpxs); });
+    RegisterWindow(QStringLiteral("TF_Fpxs_Sele"), [] { return Form(F_Fpxs_Sele); });
+    RegisterWindow(QStringLiteral("TF_Fpxs_Sele2"), [] { return Form(F_Fpxs_Sele2); });
+    RegisterWindow(QStringLiteral("TF_Fpxs_Js"), [] { return Form(F_Fpxs_Js); });
 }
