@@ -1,6 +1,7 @@
 #include "sales/register_sales_windows.h"
 
 #include "common/ui/window_registry.h"
+#include "sales/customer_accounts_form.h"
 #include "sales/customer_desk_form.h"
 #include "sales/price_picker.h"
 #include "sales/sale_check.h"
@@ -49,6 +50,8 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Xsdjcx"), [] { return Form(F_Xsdjcx); });
     RegisterWindow(QStringLiteral("TF_Khzhgl"), [] { return Form(F_Khzhgl); });
     RegisterWindow(QStringLiteral("TF_Fpxs"), [] { return Form(F_Fpxs); });
+    RegisterWindow(QStringLiteral("TF_WlzwKh"), [] { return Form(F_WlzwKh); });
+    RegisterWindow(QStringLiteral("TF_WlzwKh_Cx"), [] { return Form(F_WlzwKh_Cx); });
     RegisterWindow(QStringLiteral("TF_Fpxs_Sele"), [] { return Form(F_Fpxs_Sele); });
     RegisterWindow(QStringLiteral("TF_Fpxs_Sele2"), [] { return Form(F_Fpxs_Sele2); });
     RegisterWindow(QStringLiteral("TF_Fpxs_Js"), [] { return Form(F_Fpxs_Js); });
