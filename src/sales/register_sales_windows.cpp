@@ -23,6 +23,7 @@
 #include "sales/sales_return_line_editor.h"
 #include "sales/sales_return_picker.h"
 #include "sales/sales_return_search.h"
+#include "sales/waybill_form.h"
 
 void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spxs"), [] { return Form(F_Spxs); });
@@ -51,6 +52,8 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Khzhgl"), [] { return Form(F_Khzhgl); });
     RegisterWindow(QStringLiteral("TF_Fpxs"), [] { return Form(F_Fpxs); });
     RegisterWindow(QStringLiteral("TF_WlzwKh"), [] { return Form(F_WlzwKh); });
+    RegisterWindow(QStringLiteral("TF_Kdddy"), [] { return Form(F_Kdddy); });
+    RegisterWindow(QStringLiteral("TF_Kdddy_Sele"), [] { return Form(F_Kdddy_Sele); });
     RegisterWindow(QStringLiteral("TF_WlzwKh_Cx"), [] { return Form(F_WlzwKh_Cx); });
     RegisterWindow(QStringLiteral("TF_Fpxs_Sele"), [] { return Form(F_Fpxs_Sele); });
     RegisterWindow(QStringLiteral("TF_Fpxs_Sele2"), [] { return Form(F_Fpxs_Sele2); });
