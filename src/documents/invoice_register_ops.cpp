@@ -54,12 +54,14 @@ Row readRow(qint64 id) {
 }
 
 // The opening row of each partner: its checked row with the highest id on its latest date
-// before the start.
-QString openingRowCondition(const InvoiceParty& side, const QString& alias, const QueryFilter& f) {
+// before the start. Looked up per partner (partnerCode, on the partner table) through the
+// register's index, so the rows before the period are not all read.
+QString openingRowCondition(const InvoiceParty& side, const QString& alias, const QString& partnerCode,
+                            const QueryFilter& f) {
     return QStringLiteral(
-               "%1.id=(select c.id from jxc_fpdjb c where c.fp_type=%3 and c.fp_check<>0 and "
-               "c.fp_ghskh=%1.fp_ghskh and c.fp_rq<%2 order by c.fp_rq desc,c.id desc limit 1)")
-        .arg(alias, SqlQuote(f.fromText), SqlQuote(side.type));
+               "%1.id=(select c.id from jxc_fpdjb c where c.fp_type=%3 and c.fp_ghskh=%4 and c.fp_check<>0 "
+               "and c.fp_rq<%2 order by c.fp_rq desc,c.id desc limit 1)")
+        .arg(alias, SqlQuote(f.fromText), SqlQuote(side.type), partnerCode);
 }
 
 // The side's names in a statement written for the suppliers' register.
@@ -117,7 +119,8 @@ QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f, con
                                    "'' as fp_kprq,1 as dsort from jxc_fpdjb a,jxc_ghsxx b where "
                                    "a.fp_ghskh=b.ghs_sn and b.ghs_forbid=0 and "))
             .arg(SqlQuote(f.fromText)) +
-        openingRowCondition(side, QStringLiteral("a"), f) + partyCondition(QStringLiteral("a.fp_ghskh"), party);
+        openingRowCondition(side, QStringLiteral("a"), QStringLiteral("b.") + side.code, f) +
+        partyCondition(QStringLiteral("b.") + side.code, party);
     const QString rows =
         sided(side, QStringLiteral("select a.id,a.gl_djh,a.fp_rq,a.fp_no,a.fp_djtxt,a.fp_djlx,a.fp_qcje,"
                                    "a.fp_yfje,a.fp_sfje,a.fp_kpje,a.fp_ljje,a.fp_ghskh,b.ghs_name,c.u_name,"
@@ -138,8 +141,9 @@ QString InvoiceStatisticsSummarySql(const InvoiceParty& side, const QueryFilter&
            period(f, QStringLiteral("a.fp_rq")) + partyCondition(QStringLiteral("a.fp_ghskh"), party) +
            textCondition(f, QStringLiteral("a")) +
            sided(side, QStringLiteral(" group by a.fp_ghskh) s on s.fp_ghskh=b.ghs_sn left join (select "
-                                      "a.fp_ghskh,a.fp_ljje as qcje from jxc_fpdjb a where ")) +
-           openingRowCondition(side, QStringLiteral("a"), f) +
+                                      "a.fp_ghskh,a.fp_ljje as qcje from jxc_ghsxx p,jxc_fpdjb a where "
+                                      "a.fp_ghskh=p.ghs_sn and ")) +
+           openingRowCondition(side, QStringLiteral("a"), QStringLiteral("p.") + side.code, f) +
            sided(side, QStringLiteral(") q on q.fp_ghskh=b.ghs_sn where b.ghs_forbid=0")) +
            partyCondition(QStringLiteral("b.") + side.code, party) +
            QStringLiteral(" order by b.") + side.code;

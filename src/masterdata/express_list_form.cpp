@@ -55,10 +55,6 @@ const CodeNameDictionary& expressKind() {
 
 }  // namespace
 
-QString WaybillTemplateName(const QString& companyCode) {
-    return QStringLiteral("kd") + companyCode + QStringLiteral(".fr3");
-}
-
 TF_Kdgs::TF_Kdgs() : CodeNameListForm(expressKind()) {
     QAbstractButton* design = MakeButton(buttonBar_, QStringLiteral("btnDesign"), QStringLiteral("表单设计"));
     connect(design, &QAbstractButton::clicked, this, [this] { btnDesignClick(); });

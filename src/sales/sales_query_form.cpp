@@ -98,7 +98,10 @@ QString salesDocumentStatement(const SalesQueryConditions& c) {
                      "a.ls_chkrq as chkrq,a.ls_hkje as hkje,a.ls_yf,a.ls_bzf,a.ls_yffs from jxc_lsxsd a,"
                      "jxc_khxx b,jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and "
                      "a.ck_sn=d.ck_sn and a.ls_status=1") +
-                     c.binding(QStringLiteral("d"));
+                     c.binding(QStringLiteral("d")) +
+                     QStringLiteral(" and %1>=%2 and %1<=%3")
+                         .arg(c.byCheckDate() ? QStringLiteral("a.ls_chkrq") : QStringLiteral("a.ls_xsrq"), c.from(),
+                              c.to());
     if (c.kind != QLatin1String("xs"))
         parts << QStringLiteral(
                      "select a.gl_djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
@@ -108,10 +111,12 @@ QString salesDocumentStatement(const SalesQueryConditions& c) {
                      "a.th_hkje as hkje,0 as ls_yf,0 as ls_bzf,'' as ls_yffs from jxc_xsthd a,jxc_khxx b,"
                      "jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn "
                      "and a.th_status=1") +
-                     c.binding(QStringLiteral("d"));
+                     c.binding(QStringLiteral("d")) +
+                     QStringLiteral(" and %1>=%2 and %1<=%3")
+                         .arg(c.byCheckDate() ? QStringLiteral("a.th_chkrq") : QStringLiteral("a.th_xsrq"), c.from(),
+                              c.to());
     const QString date = c.byCheckDate() ? QStringLiteral("chkrq") : QStringLiteral("rq");
-    QString sql = QStringLiteral("select * from (%1) docs where %2>=%3 and %2<=%4")
-                      .arg(parts.join(QStringLiteral(" union ")), date, c.from(), c.to());
+    QString sql = QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union ")));
     if (!c.f.key.isEmpty())
         sql += QStringLiteral(
                    " and (kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1)")

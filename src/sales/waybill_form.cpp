@@ -11,7 +11,6 @@
 #include "common/ui/waybill_template.h"
 #include "common/ui/window_registry.h"
 #include "documents/query_page.h"
-#include "masterdata/express_list_form.h"
 #include "platform/report/report.h"
 #include "posting/posting_rows.h"
 

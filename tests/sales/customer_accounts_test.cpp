@@ -5,6 +5,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
 #include "documents/party_box.h"
+#include "common/login_state.h"
 #include "documents/query_page.h"
 #include "platform/report/preview_window.h"
 #include "sales/customer_accounts_form.h"
@@ -102,6 +103,33 @@ TEST_F(CustomerAccountsTest, DocumentsWhatIsOwedAndTheStatement) {
         f->btnPrint1Click();
     }
     EXPECT_TRUE(box->PanelOpen());
+}
+
+TEST_F(CustomerAccountsTest, TheFreightSummaryFollowsTheOperatorsWarehousesThroughEachSale) {
+    fx::addWarehouse(QStringLiteral("100002"), QStringLiteral("二号库"));
+    fx::postPurchase(QStringLiteral("2024-03-01"), {{QStringLiteral("A"), 10, 4}},
+                     {.warehouse = QStringLiteral("100002")});
+    const QString own = fx::postSale(QStringLiteral("2024-03-12"), {{QStringLiteral("A"), 1, 10}},
+                                     {.party = QStringLiteral("K"), .warehouse = QStringLiteral("100002")});
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_yf=5,ls_yffs='到付' where gl_djh in (?1,?2)"), {s1, own});
+    Db().exec(QStringLiteral("update jxc_ckxx set ck_asn='200009' where ck_sn='100002'"));
+    QueryFilter f;
+    f.fromText = QStringLiteral("2024-03-01");
+    f.toText = QStringLiteral("2024-03-15");
+    const struct {
+        const char* param;
+        double freight;
+    } cases[] = {{"0", 10}, {"1", 5}};  // unbound: both sales; bound: the one of his warehouse
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.param);
+        ParamCgyh = QLatin1String(c.param);
+        CurRoleSn = QStringLiteral("200001");
+        CurOperatorSn = QStringLiteral("200009");
+        EXPECT_EQ(fx::num(QStringLiteral("select sum(yf) from (%1) x").arg(CustomerFreightSql(f, QString()))),
+                  c.freight);
+    }
+    ParamCgyh = QStringLiteral("0");
+    CurRoleSn = QStringLiteral("100001");
 }
 
 TEST_F(CustomerAccountsTest, WhatCustomersBoughtNetOfReturnsWithItsMargin) {

@@ -49,3 +49,7 @@ report::Template DefaultWaybillTemplate() {
     t.bands.push_back(band);
     return t;
 }
+
+QString WaybillTemplateName(const QString& companyCode) {
+    return QStringLiteral("kd") + companyCode + QStringLiteral(".fr3");
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace report {
 struct Template;
 }
@@ -9,3 +11,6 @@ struct Template;
 // band over "frxDBDataset1" (a jxc_kdd row and kg_name), the sender's and the receiver's
 // fields at fixed millimetre positions (the receiver kd_sjr at 120/35 mm).
 report::Template DefaultWaybillTemplate();
+
+// The waybill template file of an express company: "kd" + its code + ".fr3".
+QString WaybillTemplateName(const QString& companyCode);
