@@ -425,6 +425,33 @@ QWidget* TF_WlzwKh::buildPage1() {
     page1_->AddCommand(QStringLiteral("btn_Exit1"), QStringLiteral("退出"), [this] { close(); });
 
     DataGrid* list = page1_->MasterGrid(DocumentView);
+    // The list's right-click menu: the document, its receipt, the filters and the export.
+    auto* menu = new QMenu(list);
+    auto item = [menu](QMenu* into, const char* name, const QString& caption) {
+        QAction* a = into->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    connect(item(menu, "N_ChaKan", QStringLiteral("查看单据(&X)")), &QAction::triggered, this,
+            &TF_WlzwKh::btnChaKanClick);
+    QAction* receipt = item(menu, "N_Sk", QStringLiteral("单据收款(&Y)"));
+    connect(receipt, &QAction::triggered, this, &TF_WlzwKh::btn_FukuanClick);
+    QMenu* filters = menu->addMenu(QStringLiteral("单据过滤(&Z)"));
+    const std::pair<const char*, const char*> menuFilters[] = {
+        {"所有单据(&U)", ""}, {"销售单(&V)", "XS"}, {"退货单(&W)", "XT"}, {"欠款单(&Y)", "qk"}, {"优惠单(&Z)", "yh"}};
+    for (const auto& [caption, filter] : menuFilters) {
+        const QString f = QLatin1String(filter);
+        connect(filters->addAction(QString::fromUtf8(caption)), &QAction::triggered, this,
+                [this, f] { SetDocumentFilter(f); });
+    }
+    connect(item(menu, "N_Export", QStringLiteral("导出为Excel(&E)")), &QAction::triggered, page1_,
+            &QueryPage::btnExportClick);
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list, menu, receipt](const QPoint& pos) {
+        if (list->CurrentRow() < 0) return;
+        receipt->setEnabled(btn_Fukuan->isVisible() && btn_Fukuan->isEnabled());
+        menu->popup(list->viewport()->mapToGlobal(pos));
+    });
     list->SetCellColor([list](int row, const QString& field) -> QColor {
         if (field != QLatin1String("hkje") && field != QLatin1String("wfje")) return QColor();
         if (RoundAmount(list->Cell(row, field).toDouble()) == 0) return QColor();

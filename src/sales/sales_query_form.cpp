@@ -508,6 +508,7 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("é
     for (const char* hidden : {"kh_sn", "ck_sn", "u_sn", "kh_jm", "ls_th", "dsort"})
         list->SetColumnVisible(QLatin1String(hidden), false);
 
+    SetNameFieldFilter(page_->KeyEdit());
     BindKey(Qt::Key_F2, page_->SearchButton());
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(page_);

@@ -265,6 +265,7 @@ TF_Kdddy_Sele::TF_Kdddy_Sele()
         auto* e = new NumberEdit(this);
         e->setObjectName(QLatin1String(name));
         e->SetDecimals(2);
+        e->SetDisplayFormat(QStringLiteral("0.00"));
         e->setMaxLength(9);
         return e;
     };
