@@ -6,6 +6,7 @@
 #include "common/ui/stat_chart.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
+#include "posting/posting_rows.h"
 #include "sales/sale_fixture.h"
 #include "sales/sales_query_form.h"
 #include "sales/sales_return_form.h"
@@ -228,6 +229,49 @@ TEST_F(SalesQueryTest, PaymentOnlyForWhatIsStillOwed) {
     ScriptedUi ui;
     form->btn_FukuanClick();
     EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("收款只能在“单据表”进行！")});
+}
+
+TEST_F(SalesQueryTest, TheCommandsFollowTheRights) {
+    const struct {
+        QList<int> xsgl;
+        bool uncheck, all, zdth;
+    } cases[] = {
+        {{4, 11}, true, false, false},
+        {{4, 12}, true, false, false},
+        {{4, 11, 12}, true, true, false},
+        {{4, 2}, false, false, true},
+    };
+    int role = 300000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(role);
+        QString rights(60, QLatin1Char('0'));
+        for (int p : c.xsgl) rights[p - 1] = QLatin1Char('1');
+        const QString none(60, QLatin1Char('0'));
+        InsertRow(QStringLiteral("jxc_role"), {{"r_sn", QString::number(++role)},
+                                               {"r_name", QStringLiteral("角色")},
+                                               {"cggl", none},
+                                               {"xsgl", rights},
+                                               {"kcgl", none},
+                                               {"wlzk", none},
+                                               {"tjgl", none},
+                                               {"rcgl", none},
+                                               {"qtcz", none}});
+        CurRoleSn = QString::number(role);
+        form->FormActivate();
+        EXPECT_EQ(form->btn_UnChk->isEnabled(), c.uncheck);
+        EXPECT_EQ(form->btnRUnCheck->isEnabled(), c.uncheck);
+        EXPECT_EQ(form->btn_UnChkAll->isEnabled(), c.all);
+        EXPECT_EQ(form->btn_Zdth->isEnabled(), c.zdth);
+        EXPECT_EQ(form->btnRZdth->isEnabled(), c.zdth);
+    }
+    // Without the right the popup's whole return does nothing either.
+    CurRoleSn = QStringLiteral("300001");
+    form->FormActivate();
+    selectDocument(s1);
+    ScriptedUi ui;
+    form->btn_ZdthClick();
+    EXPECT_TRUE(ui.Texts().isEmpty());
+    CurRoleSn = QStringLiteral("100001");
 }
 
 TEST_F(SalesQueryTest, TheContractOfASaleOpensAndAReturnHasNone) {
