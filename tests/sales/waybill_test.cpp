@@ -14,7 +14,10 @@
 #include "sales/waybill_form.h"
 #include "support/pdf_text.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -125,6 +128,42 @@ TEST_F(WaybillTest, TheWaybillOfASaleIsTakenFromItsCustomerAndKeptOnce) {
     EXPECT_EQ(sum->Text(r, QStringLiteral("djsl")), QStringLiteral("2"));
     EXPECT_EQ(sum->DisplayText(r, QStringLiteral("yfje")), QStringLiteral("￥20.00"));
     Screenshot(list, QStringLiteral("kdddy_summary"));
+}
+
+TEST_F(WaybillTest, APrintPrintsTheWaybillJustSavedOnTheDefaultForm) {
+    Db().exec(QStringLiteral("insert into jxc_kdd (kg_sn,kd_rq,kd_jjr,kd_sjr,kd_dest,kd_je) values "
+                             "('01','2024-03-15','李四','张三','华北',12)"));
+    const QString pdf = dir() + QStringLiteral("printed.pdf");
+    TF_Kdddy* list = Form(F_Kdddy);
+    list->show();
+    ProcessEvents();
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Kdddy_Sele"), [&](QDialog& dlg) {
+            auto& d = static_cast<TF_Kdddy_Sele&>(dlg);
+            d.kd_jjr->setText(QStringLiteral("李四"));
+            d.kd_sjr->setText(QStringLiteral("王五"));
+            d.kd_address2->setPlainText(QStringLiteral("南方路3号"));
+            d.kd_tele2->setText(QStringLiteral("020-3"));
+            d.chkPrintSetup->setChecked(true);
+            ScriptedUi printer;
+            printer.Drive([&](QDialog& p) {
+                auto* pd = qobject_cast<QPrintDialog*>(&p);
+                ASSERT_TRUE(pd);
+                pd->printer()->setOutputFormat(QPrinter::PdfFormat);
+                pd->printer()->setOutputFileName(pdf);
+                p.hide();  // taken as it stands, without the dialog's own settings
+                p.setResult(QDialog::Accepted);
+            });
+            d.btnPrintClick();
+            EXPECT_TRUE(printer.Texts().isEmpty()) << printer.Texts().join(' ').toStdString();
+        });
+        list->btnAddClick();
+    }
+    const QString printed = PdfPageTexts(pdf).join(QString());
+    EXPECT_TRUE(printed.contains(QStringLiteral("王五"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("张三")));
+    EXPECT_EQ(fx::num("select count(*) from jxc_kdd"), 2);
 }
 
 TEST_F(WaybillTest, TheDefaultFormPlacesTheReceiverInMillimetresAndPrintsIt) {
