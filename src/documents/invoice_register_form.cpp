@@ -32,10 +32,10 @@
 
 namespace {
 
-using K = QueryColumnKind;
+using IrK = QueryColumnKind;
 
 // A partner that is none: lists nothing for a text not taken from the panel.
-const QString kNobody = QStringLiteral("\x01");
+const QString kIrNobody = QStringLiteral("\x01");
 
 InvoiceRegisterForm* g_activeRegister = nullptr;
 
@@ -67,10 +67,10 @@ std::vector<QueryColumn> invoiceDetailColumns(const InvoiceParty& side, bool sta
         {QStringLiteral("fp_djtxt"), QStringLiteral("单据类型"), 80},
         {QStringLiteral("fp_no"), QStringLiteral("发票号"), 90},
     };
-    if (statistics) c.push_back({QStringLiteral("fp_qcje"), QStringLiteral("期初应开"), 85, K::Amount, true});
-    c.push_back({QStringLiteral("fp_yfje"), QStringLiteral("应开票金额"), 90, K::Amount, true});
-    c.push_back({QStringLiteral("fp_kpje"), QStringLiteral("已开票金额"), 90, K::Amount, true});
-    if (statistics) c.push_back({QStringLiteral("fp_ljje"), QStringLiteral("期末应开金额"), 95, K::Amount});
+    if (statistics) c.push_back({QStringLiteral("fp_qcje"), QStringLiteral("期初应开"), 85, IrK::Amount, true});
+    c.push_back({QStringLiteral("fp_yfje"), QStringLiteral("应开票金额"), 90, IrK::Amount, true});
+    c.push_back({QStringLiteral("fp_kpje"), QStringLiteral("已开票金额"), 90, IrK::Amount, true});
+    if (statistics) c.push_back({QStringLiteral("fp_ljje"), QStringLiteral("期末应开金额"), 95, IrK::Amount});
     c.push_back({QStringLiteral("fp_kprq"), QStringLiteral("开票日期"), 85});
     c.push_back({QStringLiteral("u_name"), QStringLiteral("经办人"), 70});
     c.push_back({QStringLiteral("a_name"), QStringLiteral("操作员"), 70});
@@ -122,7 +122,7 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
     const InvoiceParty& data = *side_.data;
     auto supplier = [this, tab]() {
         QString code;
-        return PartyOf(tab, code, false) ? code : kNobody;
+        return PartyOf(tab, code, false) ? code : kIrNobody;
     };
     QueryView detail;
     detail.name = stats ? QStringLiteral("rbMxb2") : QStringLiteral("rbMxb1");
@@ -146,10 +146,10 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
         summary.master.columns = {
             {data.code, QStringLiteral("编号"), 70},
             {data.name, data.word + QStringLiteral("名称"), 160},
-            {QStringLiteral("qcje"), QStringLiteral("期初应开"), 90, K::Amount, true},
-            {QStringLiteral("yfje"), QStringLiteral("本期应开"), 90, K::Amount, true},
-            {QStringLiteral("kpje"), QStringLiteral("本期已开"), 90, K::Amount, true},
-            {QStringLiteral("wfje"), QStringLiteral("期末应开票金额"), 110, K::Amount, true},
+            {QStringLiteral("qcje"), QStringLiteral("期初应开"), 90, IrK::Amount, true},
+            {QStringLiteral("yfje"), QStringLiteral("本期应开"), 90, IrK::Amount, true},
+            {QStringLiteral("kpje"), QStringLiteral("本期已开"), 90, IrK::Amount, true},
+            {QStringLiteral("wfje"), QStringLiteral("期末应开票金额"), 110, IrK::Amount, true},
         };
         summary.statement = [p = side_.data, supplier](const QueryFilter& f) {
             return InvoiceStatisticsSummarySql(*p, f, supplier());
@@ -161,7 +161,7 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
         summary.master.columns = {
             {data.code, QStringLiteral("编号"), 70},
             {data.name, data.word + QStringLiteral("名称"), 160},
-            {QStringLiteral("wfje"), QStringLiteral("未开票金额"), 100, K::Amount, true},
+            {QStringLiteral("wfje"), QStringLiteral("未开票金额"), 100, IrK::Amount, true},
         };
         summary.statement = [p = side_.data, supplier](const QueryFilter& f) {
             return InvoiceWaitingSummarySql(*p, f, supplier());

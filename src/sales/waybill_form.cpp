@@ -49,12 +49,6 @@ QString waybillPeriod(const QueryFilter& f, const QString& a) {
     return QStringLiteral(" and %1kd_rq>=%2 and %1kd_rq<=%3").arg(a, SqlQuote(f.fromText), SqlQuote(f.toText));
 }
 
-// The fields of one row of jxc_kdd, as the entry stores them.
-const char* const kWbTextFields[] = {"kd_dh",  "kd_jjr",  "kd_src",      "kd_dwmc",  "kd_address",
-                                     "kd_tele", "kd_mobile", "kd_zip",    "kd_sjr",   "kd_dest",
-                                     "kd_dwmc2", "kd_address2", "kd_tele2", "kd_mobile2", "kd_zip2",
-                                     "kd_note"};
-
 }  // namespace
 
 QString WaybillListSql(const QueryFilter& f, const QString& company) {
