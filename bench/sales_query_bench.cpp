@@ -52,37 +52,43 @@ struct SalesDatabase {
         db::Database& d = Db();
         d.setSyncCommits(false);
         db::Transaction tx(d);
-        db::Statement g(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc) values "
-                                          "(?1,?2,?1,'个','1000',0)"));
+        db::Statement g(d,
+                        QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,gc_sn,g_kc) values "
+                                       "(?1,?2,?1,'个','1000',0)"));
         for (int i = 0; i < kGoods; ++i) g.execute({goods(i), QStringLiteral("商品%1").arg(i)});
-        db::Statement k(d, QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,ck_sn,z_name) values "
-                                          "(?1,?2,?1,0,'-1','')"));
+        db::Statement k(
+            d, QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,ck_sn,z_name) values "
+                              "(?1,?2,?1,0,'-1','')"));
         for (int i = 0; i < kCustomers; ++i) k.execute({customer(i), QStringLiteral("客户%1").arg(i)});
         db::Statement xs(
-            d, QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,ls_hkje,"
-                              "u_sn,ls_note,a_name,gl_djh2,ls_th,ls_status,ls_checker,ls_chkrq,ht_sn,ls_yf,"
-                              "ls_bzf,ls_yffs) values (?1,?2,'100001',?3,?4,0,0,0,'100001','','admin','',0,1,"
-                              "'admin',?3,'',0,0,'')"));
+            d, QStringLiteral(
+                   "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,ls_yhje,ls_hkje,"
+                   "u_sn,ls_note,a_name,gl_djh2,ls_th,ls_status,ls_checker,ls_chkrq,ht_sn,ls_yf,"
+                   "ls_bzf,ls_yffs) values (?1,?2,'100001',?3,?4,0,0,0,'100001','','admin','',0,1,"
+                   "'admin',?3,'',0,0,'')"));
         db::Statement xt(
-            d, QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_hkje,u_sn,"
-                              "th_note,a_name,th_status,th_checker,th_chkrq) values (?1,?2,'100001',?3,?4,?4,0,"
-                              "'100001','','admin',1,'admin',?3)"));
+            d,
+            QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_hkje,u_sn,"
+                           "th_note,a_name,th_status,th_checker,th_chkrq) values (?1,?2,'100001',?3,?4,?4,0,"
+                           "'100001','','admin',1,'admin',?3)"));
         db::Statement gl(
-            d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_sl,gl_dj,gl_zje,"
-                              "gl_je,gl_taxje,gl_lr,ck_sn,ghs_sn,ghs_name,a_name,gl_chkrq,gl_note) values "
-                              "(?1,?2,?3,?4,?5,?6,5,?7,?7,0,?8,'100001',?9,?10,'admin',?3,'')"));
+            d,
+            QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_sl,gl_dj,gl_zje,"
+                           "gl_je,gl_taxje,gl_lr,ck_sn,ghs_sn,ghs_name,a_name,gl_chkrq,gl_note) values "
+                           "(?1,?2,?3,?4,?5,?6,5,?7,?7,0,?8,'100001',?9,?10,'admin',?3,'')"));
         db::Statement fp(
-            d, QStringLiteral("insert into jxc_fpdjb (gl_djh,fp_rq,fp_no,fp_yfje,fp_sfje,fp_kpje,fp_qcje,fp_ljje,"
-                              "fp_flag,fp_type,fp_djlx,fp_djtxt,fp_note,fp_ghskh,fp_check,u_sn,a_name) values "
-                              "(?1,?2,'',?3,0,0,0,0,1,'kh',?4,'','',?5,1,'100001','admin')"));
+            d, QStringLiteral(
+                   "insert into jxc_fpdjb (gl_djh,fp_rq,fp_no,fp_yfje,fp_sfje,fp_kpje,fp_qcje,fp_ljje,"
+                   "fp_flag,fp_type,fp_djlx,fp_djtxt,fp_note,fp_ghskh,fp_check,u_sn,a_name) values "
+                   "(?1,?2,'',?3,0,0,0,0,1,'kh',?4,'','',?5,1,'100001','admin')"));
         const int months = documents / kDocsPerMonth;
         for (int doc = 0; doc < documents; ++doc) {
             const QDate day = kLastMonth.addMonths(doc / kDocsPerMonth - months + 1).addDays(doc % 28);
             const QString date = day.toString(QStringLiteral("yyyy-MM-dd"));
             const bool isReturn = doc % 10 == 9;
             const QString prefix = isReturn ? QStringLiteral("XT") : QStringLiteral("XS");
-            const QString number =
-                prefix + day.toString(QStringLiteral("yyMMdd")) + QString::number(10001 + doc % kDocsPerMonth);
+            const QString number = prefix + day.toString(QStringLiteral("yyMMdd")) +
+                                   QString::number(10001 + doc % kDocsPerMonth);
             // The last customers stopped buying a year before the others.
             const int party = doc / kDocsPerMonth < months - 12 ? doc % kCustomers : doc % (kCustomers - 50);
             const double sign = isReturn ? -1 : 1;

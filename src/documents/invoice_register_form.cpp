@@ -29,7 +29,6 @@
 
 #include <cmath>
 
-
 namespace {
 
 using IrK = QueryColumnKind;
@@ -67,7 +66,8 @@ std::vector<QueryColumn> invoiceDetailColumns(const InvoiceParty& side, bool sta
         {QStringLiteral("fp_djtxt"), QStringLiteral("单据类型"), 80},
         {QStringLiteral("fp_no"), QStringLiteral("发票号"), 90},
     };
-    if (statistics) c.push_back({QStringLiteral("fp_qcje"), QStringLiteral("期初应开"), 85, IrK::Amount, true});
+    if (statistics)
+        c.push_back({QStringLiteral("fp_qcje"), QStringLiteral("期初应开"), 85, IrK::Amount, true});
     c.push_back({QStringLiteral("fp_yfje"), QStringLiteral("应开票金额"), 90, IrK::Amount, true});
     c.push_back({QStringLiteral("fp_kpje"), QStringLiteral("已开票金额"), 90, IrK::Amount, true});
     if (statistics) c.push_back({QStringLiteral("fp_ljje"), QStringLiteral("期末应开金额"), 95, IrK::Amount});
@@ -98,10 +98,9 @@ InvoiceRegisterForm::InvoiceRegisterForm(const InvoiceRegisterSide& side)
         l->setContentsMargins(0, 0, 0, 0);
         l->addWidget(buildTab(tab));
         if (tab == ManagementTab) {
-            auto* note =
-                new QLabel(QStringLiteral("注：修改、删除功能只对单据号以“%1”开头的单据起作用。")
-                               .arg(side_.data->entryPrefix),
-                           w);
+            auto* note = new QLabel(QStringLiteral("注：修改、删除功能只对单据号以“%1”开头的单据起作用。")
+                                        .arg(side_.data->entryPrefix),
+                                    w);
             note->setStyleSheet(QStringLiteral("color:#a00000;"));
             l->addWidget(note);
         }
@@ -132,9 +131,13 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
     detail.master.countField = QStringLiteral("gl_djh");
     detail.master.columns = invoiceDetailColumns(*side_.data, stats);
     if (stats)
-        detail.statement = [p = side_.data, supplier](const QueryFilter& f) { return InvoiceStatisticsSql(*p, f, supplier()); };
+        detail.statement = [p = side_.data, supplier](const QueryFilter& f) {
+            return InvoiceStatisticsSql(*p, f, supplier());
+        };
     else
-        detail.statement = [p = side_.data, supplier](const QueryFilter& f) { return InvoiceWaitingSql(*p, f, supplier()); };
+        detail.statement = [p = side_.data, supplier](const QueryFilter& f) {
+            return InvoiceWaitingSql(*p, f, supplier());
+        };
     detail.exportCaption = QStringLiteral("明细表");
     QueryView summary;
     summary.name = stats ? QStringLiteral("rbHzb2") : QStringLiteral("rbHzb1");
@@ -242,7 +245,8 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
         btn_Check = page->AddCommand(QStringLiteral("btn_Check"), QStringLiteral("审核全部"),
                                      [this] { btn_CheckClick(); });
         auto* menu = new QMenu(grid);
-        auto item = [this, menu](const char* name, const QString& caption, void (InvoiceRegisterForm::*fn)()) {
+        auto item = [this, menu](const char* name, const QString& caption,
+                                 void (InvoiceRegisterForm::*fn)()) {
             QAction* a = menu->addAction(caption);
             a->setObjectName(QLatin1String(name));
             connect(a, &QAction::triggered, this, fn);
@@ -253,16 +257,17 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
         QAction* del = item("N_Del", QStringLiteral("删除(&Z)"), &InvoiceRegisterForm::btnDelClick);
         QAction* check = item("N_Check", QStringLiteral("单据审核(&W)"), &InvoiceRegisterForm::N_CheckClick);
         grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, menu, grid, add, modi, del, check](const QPoint& pos) {
-                    const bool manual =
-                        currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(side_.data->entryPrefix);
-                    add->setEnabled(true);
-                    modi->setEnabled(manual);
-                    del->setEnabled(manual);
-                    check->setEnabled(btn_Check->isEnabled());
-                    menu->popup(grid->viewport()->mapToGlobal(pos));
-                });
+        connect(
+            grid, &QWidget::customContextMenuRequested, this,
+            [this, menu, grid, add, modi, del, check](const QPoint& pos) {
+                const bool manual =
+                    currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(side_.data->entryPrefix);
+                add->setEnabled(true);
+                modi->setEnabled(manual);
+                del->setEnabled(manual);
+                check->setEnabled(btn_Check->isEnabled());
+                menu->popup(grid->viewport()->mapToGlobal(pos));
+            });
     }
     page->AddCommand(QStringLiteral("btnExit%1").arg(tab + 1), QStringLiteral("退出"), [this] { close(); });
     return page;
@@ -457,8 +462,8 @@ void InvoiceRegisterForm::printStatistics() {
 
 // ================================================================== the invoice dialogs
 
-InvoiceDialogBase::InvoiceDialogBase(const InvoiceRegisterSide& side, const QString& name, const QString& caption,
-                                     bool documentDate)
+InvoiceDialogBase::InvoiceDialogBase(const InvoiceRegisterSide& side, const QString& name,
+                                     const QString& caption, bool documentDate)
     : FormBase(name, caption), side_(side) {
     SetEnterMovesFocus(true);
     auto* lay = new QGridLayout(this);
@@ -517,8 +522,8 @@ InvoiceEntryDialog::InvoiceEntryDialog(const InvoiceRegisterSide& side)
     : InvoiceDialogBase(side, side.entryClass, side.entryCaption, false) {
     connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
         if (DialogMode == QLatin1String("add"))
-            ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), side_.data->entryPrefix,
-                                    DateText(d)));
+            ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"),
+                                    side_.data->entryPrefix, DateText(d)));
     });
 }
 
@@ -528,7 +533,8 @@ void InvoiceEntryDialog::FormActivate() {
     id_ = 0;
     InvoiceRegisterForm* reg = InvoiceRegisterForm::Active();
     if (DialogMode == QLatin1String("modi") && reg) {
-        DataGrid* grid = reg->Page(InvoiceRegisterForm::ManagementTab)->MasterGrid(InvoiceRegisterForm::DetailView);
+        DataGrid* grid =
+            reg->Page(InvoiceRegisterForm::ManagementTab)->MasterGrid(InvoiceRegisterForm::DetailView);
         const int row = grid->CurrentRow();
         setWindowTitle(side_.entryModifyTitle);
         id_ = grid->Cell(row, QStringLiteral("id")).toLongLong();
@@ -557,8 +563,8 @@ void InvoiceEntryDialog::FormActivate() {
         tdate->blockSignals(true);
         tdate->setDate(Today());
         tdate->blockSignals(false);
-        ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), side_.data->entryPrefix,
-                                DateText(Today())));
+        ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"),
+                                side_.data->entryPrefix, DateText(Today())));
     }
     const QString balance = InvoiceLatestBalance(*side_.data, party_);
     lyfje->setText(balance.isEmpty() ? QString() : FormatAmount(balance.toDouble()));
@@ -577,7 +583,8 @@ void InvoiceEntryDialog::btnOKClick() {
         ModifyInvoiceEntry(*side_.data, id_, e);
     else
         AddInvoiceEntry(*side_.data, e);
-    if (InvoiceRegisterForm* reg = InvoiceRegisterForm::Active()) reg->Search(InvoiceRegisterForm::ManagementTab);
+    if (InvoiceRegisterForm* reg = InvoiceRegisterForm::Active())
+        reg->Search(InvoiceRegisterForm::ManagementTab);
     close();
 }
 
@@ -640,7 +647,8 @@ void InvoiceRegistrationDialog::FormActivate() {
     id_ = 0;
     InvoiceRegisterForm* reg = InvoiceRegisterForm::Active();
     if (!reg) return;
-    DataGrid* grid = reg->Page(InvoiceRegisterForm::StatisticsTab)->MasterGrid(InvoiceRegisterForm::DetailView);
+    DataGrid* grid =
+        reg->Page(InvoiceRegisterForm::StatisticsTab)->MasterGrid(InvoiceRegisterForm::DetailView);
     const int row = grid->CurrentRow();
     if (row < 0) return;
     id_ = grid->Cell(row, QStringLiteral("id")).toLongLong();
@@ -670,8 +678,9 @@ void InvoiceRegistrationDialog::btnOKClick() {
         return;
     }
     const QString number = ldjh->text();
-    RegisterInvoice(*side_.data, id_,
-                    {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), DateText(tdate->date())});
+    RegisterInvoice(
+        *side_.data, id_,
+        {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), DateText(tdate->date())});
     if (InvoiceRegisterForm* reg = InvoiceRegisterForm::Active()) {
         reg->Search(InvoiceRegisterForm::StatisticsTab);
         reg->Page(InvoiceRegisterForm::StatisticsTab)

@@ -18,21 +18,21 @@ class QueryPage;
 // The names, captions and texts that tell the purchase invoice register from the sales one.
 struct InvoiceRegisterSide {
     const InvoiceParty* data = nullptr;
-    DocParty party;            // the partner boxes' list
+    DocParty party;  // the partner boxes' list
     PartyBoxNames boxNames;
     // A name typed but not taken from the panel stands for the one active partner of exactly
     // that name.
     bool resolveTypedName = false;
-    QString className;         // "TF_Fpcg"
-    QString caption;           // "进货发票管理"
-    QString tabCaptions[2];    // "进货发票管理", "进货发票统计"
-    QString boxNamesOfTabs[2]; // the partner boxes: "tkey21", "tkey"
-    QString docPrefix;         // the documents whose invoice is registered: "CJ", "XS"
-    QString registerOnly;      // "只能登记采购单的发票信息！"
-    int checkRight = 14;       // wlzk position of 审核全部
+    QString className;          // "TF_Fpcg"
+    QString caption;            // "进货发票管理"
+    QString tabCaptions[2];     // "进货发票管理", "进货发票统计"
+    QString boxNamesOfTabs[2];  // the partner boxes: "tkey21", "tkey"
+    QString docPrefix;          // the documents whose invoice is registered: "CJ", "XS"
+    QString registerOnly;       // "只能登记采购单的发票信息！"
+    int checkRight = 14;        // wlzk position of 审核全部
     std::function<void(const QString& number, QWidget* parent)> preview;
-    QString detailTemplate, summaryTemplate;   // "fpcgmxb.fr3", "fpcghzb.fr3"
-    QString statisticsTitle;                   // "进货发票统计"
+    QString detailTemplate, summaryTemplate;  // "fpcgmxb.fr3", "fpcghzb.fr3"
+    QString statisticsTitle;                  // "进货发票统计"
     QString waitingDetailTitle, waitingSummaryTitle;
     // The dialogs: class names and captions.
     QString entryClass, entryCaption, entryAddTitle, entryModifyTitle;

@@ -57,7 +57,7 @@ InvRow invReadRow(qint64 id) {
 // before the start. Looked up per partner (partnerCode, on the partner table) through the
 // register's index, so the rows before the period are not all read.
 QString invOpeningRowCondition(const InvoiceParty& side, const QString& alias, const QString& partnerCode,
-                            const QueryFilter& f) {
+                               const QueryFilter& f) {
     return QStringLiteral(
                "%1.id=(select c.id from jxc_fpdjb c where c.fp_type=%3 and c.fp_ghskh=%4 and c.fp_check<>0 "
                "and c.fp_rq<%2 order by c.fp_rq desc,c.id desc limit 1)")
@@ -77,16 +77,16 @@ QString invSided(const InvoiceParty& side, QString sql) {
 }  // namespace
 
 const InvoiceParty& SupplierInvoiceParty() {
-    static const InvoiceParty p{QStringLiteral("ghs"),       QStringLiteral("jxc_ghsxx"),
-                                QStringLiteral("ghs_sn"),    QStringLiteral("ghs_name"),
+    static const InvoiceParty p{QStringLiteral("ghs"),        QStringLiteral("jxc_ghsxx"),
+                                QStringLiteral("ghs_sn"),     QStringLiteral("ghs_name"),
                                 QStringLiteral("ghs_forbid"), QStringLiteral("供货商"),
                                 QStringLiteral("CP")};
     return p;
 }
 
 const InvoiceParty& CustomerInvoiceParty() {
-    static const InvoiceParty p{QStringLiteral("kh"),       QStringLiteral("jxc_khxx"),
-                                QStringLiteral("kh_sn"),    QStringLiteral("kh_name"),
+    static const InvoiceParty p{QStringLiteral("kh"),        QStringLiteral("jxc_khxx"),
+                                QStringLiteral("kh_sn"),     QStringLiteral("kh_name"),
                                 QStringLiteral("kh_forbid"), QStringLiteral("客户"),
                                 QStringLiteral("XP")};
     return p;
@@ -95,38 +95,43 @@ const InvoiceParty& CustomerInvoiceParty() {
 // The statements are written for the suppliers' register; invSided() renames the literal parts
 // only, never the values put into them.
 QString InvoiceWaitingSql(const InvoiceParty& side, const QueryFilter& f, const QString& party) {
-    return invSided(side, QStringLiteral("select a.*,b.ghs_name,c.u_name from jxc_fpdjb a,jxc_ghsxx b,jxc_user c "
-                                      "where a.fp_ghskh=b.ghs_sn and a.u_sn=c.u_sn and b.ghs_forbid=0 and "
-                                      "a.fp_check=0 and a.fp_type='ghs'")) +
+    return invSided(side,
+                    QStringLiteral("select a.*,b.ghs_name,c.u_name from jxc_fpdjb a,jxc_ghsxx b,jxc_user c "
+                                   "where a.fp_ghskh=b.ghs_sn and a.u_sn=c.u_sn and b.ghs_forbid=0 and "
+                                   "a.fp_check=0 and a.fp_type='ghs'")) +
            invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
            invTextCondition(f, QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
 }
 
 QString InvoiceWaitingSummarySql(const InvoiceParty& side, const QueryFilter& f, const QString& party) {
-    return invSided(side, QStringLiteral("select b.ghs_sn,b.ghs_name,x.wfje from jxc_ghsxx b,(select "
-                                      "a.fp_ghskh,sum(a.fp_yfje) as wfje from jxc_fpdjb a where a.fp_check=0 "
-                                      "and a.fp_type='ghs'")) +
+    return invSided(side,
+                    QStringLiteral("select b.ghs_sn,b.ghs_name,x.wfje from jxc_ghsxx b,(select "
+                                   "a.fp_ghskh,sum(a.fp_yfje) as wfje from jxc_fpdjb a where a.fp_check=0 "
+                                   "and a.fp_type='ghs'")) +
            invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
            invTextCondition(f, QStringLiteral("a")) +
-           invSided(side, QStringLiteral(" group by a.fp_ghskh) x where b.ghs_sn=x.fp_ghskh order by b.ghs_sn"));
+           invSided(side,
+                    QStringLiteral(" group by a.fp_ghskh) x where b.ghs_sn=x.fp_ghskh order by b.ghs_sn"));
 }
 
 QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f, const QString& party) {
     const QString opening =
-        invSided(side, QStringLiteral("select a.id,'' as gl_djh,%1 as fp_rq,'' as fp_no,'期初应开' as fp_djtxt,'' "
-                                   "as fp_djlx,a.fp_ljje as fp_qcje,0 as fp_yfje,0 as fp_sfje,0 as fp_kpje,"
-                                   "a.fp_ljje,a.fp_ghskh,b.ghs_name,'' as u_name,'' as a_name,'' as fp_note,"
-                                   "'' as fp_kprq,1 as dsort from jxc_fpdjb a,jxc_ghsxx b where "
-                                   "a.fp_ghskh=b.ghs_sn and b.ghs_forbid=0 and "))
+        invSided(side,
+                 QStringLiteral("select a.id,'' as gl_djh,%1 as fp_rq,'' as fp_no,'期初应开' as fp_djtxt,'' "
+                                "as fp_djlx,a.fp_ljje as fp_qcje,0 as fp_yfje,0 as fp_sfje,0 as fp_kpje,"
+                                "a.fp_ljje,a.fp_ghskh,b.ghs_name,'' as u_name,'' as a_name,'' as fp_note,"
+                                "'' as fp_kprq,1 as dsort from jxc_fpdjb a,jxc_ghsxx b where "
+                                "a.fp_ghskh=b.ghs_sn and b.ghs_forbid=0 and "))
             .arg(SqlQuote(f.fromText)) +
         invOpeningRowCondition(side, QStringLiteral("a"), QStringLiteral("b.") + side.code, f) +
         invPartyCondition(QStringLiteral("b.") + side.code, party);
     const QString rows =
-        invSided(side, QStringLiteral("select a.id,a.gl_djh,a.fp_rq,a.fp_no,a.fp_djtxt,a.fp_djlx,a.fp_qcje,"
-                                   "a.fp_yfje,a.fp_sfje,a.fp_kpje,a.fp_ljje,a.fp_ghskh,b.ghs_name,c.u_name,"
-                                   "a.a_name,a.fp_note,a.fp_kprq,2 as dsort from jxc_fpdjb a join jxc_ghsxx b "
-                                   "on a.fp_ghskh=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn where "
-                                   "b.ghs_forbid=0 and a.fp_check<>0 and a.fp_type='ghs'")) +
+        invSided(side,
+                 QStringLiteral("select a.id,a.gl_djh,a.fp_rq,a.fp_no,a.fp_djtxt,a.fp_djlx,a.fp_qcje,"
+                                "a.fp_yfje,a.fp_sfje,a.fp_kpje,a.fp_ljje,a.fp_ghskh,b.ghs_name,c.u_name,"
+                                "a.a_name,a.fp_note,a.fp_kprq,2 as dsort from jxc_fpdjb a join jxc_ghsxx b "
+                                "on a.fp_ghskh=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn where "
+                                "b.ghs_forbid=0 and a.fp_check<>0 and a.fp_type='ghs'")) +
         invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
         invTextCondition(f, QStringLiteral("a"));
     return QStringLiteral("select * from (%1 union all %2) DERIVEDTBL order by fp_ghskh,fp_rq,dsort,id")
@@ -134,19 +139,20 @@ QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f, con
 }
 
 QString InvoiceStatisticsSummarySql(const InvoiceParty& side, const QueryFilter& f, const QString& party) {
-    return invSided(side, QStringLiteral("select b.ghs_sn,b.ghs_name,coalesce(q.qcje,0) as qcje,s.yfje,s.kpje,"
-                                      "coalesce(q.qcje,0)+s.yfje-s.kpje as wfje from jxc_ghsxx b join (select "
-                                      "a.fp_ghskh,sum(a.fp_yfje) as yfje,sum(a.fp_kpje) as kpje from jxc_fpdjb "
-                                      "a where a.fp_type='ghs' and a.fp_check<>0")) +
+    return invSided(side,
+                    QStringLiteral("select b.ghs_sn,b.ghs_name,coalesce(q.qcje,0) as qcje,s.yfje,s.kpje,"
+                                   "coalesce(q.qcje,0)+s.yfje-s.kpje as wfje from jxc_ghsxx b join (select "
+                                   "a.fp_ghskh,sum(a.fp_yfje) as yfje,sum(a.fp_kpje) as kpje from jxc_fpdjb "
+                                   "a where a.fp_type='ghs' and a.fp_check<>0")) +
            invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
            invTextCondition(f, QStringLiteral("a")) +
            invSided(side, QStringLiteral(" group by a.fp_ghskh) s on s.fp_ghskh=b.ghs_sn left join (select "
-                                      "a.fp_ghskh,a.fp_ljje as qcje from jxc_ghsxx p,jxc_fpdjb a where "
-                                      "a.fp_ghskh=p.ghs_sn and ")) +
+                                         "a.fp_ghskh,a.fp_ljje as qcje from jxc_ghsxx p,jxc_fpdjb a where "
+                                         "a.fp_ghskh=p.ghs_sn and ")) +
            invOpeningRowCondition(side, QStringLiteral("a"), QStringLiteral("p.") + side.code, f) +
            invSided(side, QStringLiteral(") q on q.fp_ghskh=b.ghs_sn where b.ghs_forbid=0")) +
-           invPartyCondition(QStringLiteral("b.") + side.code, party) +
-           QStringLiteral(" order by b.") + side.code;
+           invPartyCondition(QStringLiteral("b.") + side.code, party) + QStringLiteral(" order by b.") +
+           side.code;
 }
 
 QString AddInvoiceEntry(const InvoiceParty& side, const InvoiceEntry& e) {

@@ -7,13 +7,13 @@ struct QueryFilter;
 // What tells the two sides of the invoice register (jxc_fpdjb) apart: the suppliers' rows
 // (fp_type 'ghs', manual entries CP) and the customers' (fp_type 'kh', manual entries XP).
 struct InvoiceParty {
-    QString type;        // "ghs", "kh"
-    QString table;       // "jxc_ghsxx"
-    QString code;        // "ghs_sn"
-    QString name;        // "ghs_name"
-    QString forbidden;   // "ghs_forbid"
-    QString word;        // "供货商", "客户": the log's and the messages' word
-    QString entryPrefix; // "CP", "XP"
+    QString type;         // "ghs", "kh"
+    QString table;        // "jxc_ghsxx"
+    QString code;         // "ghs_sn"
+    QString name;         // "ghs_name"
+    QString forbidden;    // "ghs_forbid"
+    QString word;         // "供货商", "客户": the log's and the messages' word
+    QString entryPrefix;  // "CP", "XP"
 };
 const InvoiceParty& SupplierInvoiceParty();
 const InvoiceParty& CustomerInvoiceParty();
@@ -26,9 +26,12 @@ const InvoiceParty& CustomerInvoiceParty();
 // The lists of the register window. party "" for every partner; the key (already passed
 // through SafeSqlText) matches the number or the remark. The partner's code and name come
 // under the side's own column names.
-QString InvoiceWaitingSql(const InvoiceParty& side, const QueryFilter& f, const QString& party);  // unchecked rows
-QString InvoiceWaitingSummarySql(const InvoiceParty& side, const QueryFilter& f, const QString& party);  // 未开票金额 per partner
-QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f, const QString& party);  // opening rows + checked rows
+QString InvoiceWaitingSql(const InvoiceParty& side, const QueryFilter& f,
+                          const QString& party);  // unchecked rows
+QString InvoiceWaitingSummarySql(const InvoiceParty& side, const QueryFilter& f,
+                                 const QString& party);  // 未开票金额 per partner
+QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f,
+                             const QString& party);  // opening rows + checked rows
 QString InvoiceStatisticsSummarySql(const InvoiceParty& side, const QueryFilter& f, const QString& party);
 
 struct InvoiceEntry {

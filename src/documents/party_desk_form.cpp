@@ -66,17 +66,21 @@ PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
     ldue = deskValueLabel(info, side_.dueLabel);
     lpaid = deskValueLabel(info, side_.paidLabel);
     lowed = deskValueLabel(info, side_.owedLabel);
-    const std::pair<QString, QLabel*> cells[] = {
-        {side_.nameCaption, lname},   {QStringLiteral("联系人："), llxr}, {QStringLiteral("联系电话："), ltele},
-        {side_.addressCaption, laddress}, {side_.dueCaption, ldue},    {side_.paidCaption, lpaid},
-        {side_.owedCaption, lowed}};
+    const std::pair<QString, QLabel*> cells[] = {{side_.nameCaption, lname},
+                                                 {QStringLiteral("联系人："), llxr},
+                                                 {QStringLiteral("联系电话："), ltele},
+                                                 {side_.addressCaption, laddress},
+                                                 {side_.dueCaption, ldue},
+                                                 {side_.paidCaption, lpaid},
+                                                 {side_.owedCaption, lowed}};
     int i = 0;
     for (const auto& [caption, label] : cells) {
         g->addWidget(new QLabel(caption, info), i / 4, (i % 4) * 2);
         g->addWidget(label, i / 4, (i % 4) * 2 + 1);
         ++i;
     }
-    for (QLabel* l : {ldue, lpaid, lowed}) l->setStyleSheet(QStringLiteral("color:#b00000;font-weight:bold;"));
+    for (QLabel* l : {ldue, lpaid, lowed})
+        l->setStyleSheet(QStringLiteral("color:#b00000;font-weight:bold;"));
     lay->addWidget(info);
 
     cxPage = new QTabWidget(this);
@@ -193,7 +197,8 @@ void PartyDeskForm::FormActivate() {
     const bool tax = side_.taxColumns();
     for (const char* f : {"taxdj", "je", "taxje", "tax"}) lines->SetColumnVisible(QLatin1String(f), tax);
     for (const char* f : {"yfje", "sfje"}) SetAmountColumnFormat(docs, QLatin1String(f));
-    for (const char* f : {"dj", "je", "taxdj", "taxje", "zje"}) SetAmountColumnFormat(lines, QLatin1String(f));
+    for (const char* f : {"dj", "je", "taxdj", "taxje", "zje"})
+        SetAmountColumnFormat(lines, QLatin1String(f));
     SetQtyColumnFormat(lines, QStringLiteral("sl"));
     // The first partner of the list is shown at once.
     DataGrid* list = tkey->grid;
@@ -275,10 +280,11 @@ void PartyDeskForm::btnChaKanClick() {
 void PartyDeskForm::openContacts() {
     const DocParty& p = side_.party;
     const QString code = *p.current;
-    tnote->setPlainText(db::ValueToText(
-        Db().scalar(QStringLiteral("select %1 from %2 where %3=?1").arg(side_.noteColumn, p.table, p.code), {code})));
+    tnote->setPlainText(db::ValueToText(Db().scalar(
+        QStringLiteral("select %1 from %2 where %3=?1").arg(side_.noteColumn, p.table, p.code), {code})));
     OpenQuery(side_.contactsQuery(),
-              QStringLiteral("select a.*,b.u_name from %1 a,jxc_user b where a.u_sn=b.u_sn and a.%2=%3 order by a.id")
+              QStringLiteral(
+                  "select a.*,b.u_name from %1 a,jxc_user b where a.u_sn=b.u_sn and a.%2=%3 order by a.id")
                   .arg(side_.contactsTable, p.code, SqlQuote(code)));
 }
 

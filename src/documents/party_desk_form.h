@@ -31,7 +31,7 @@ struct PartyDeskSide {
     QString paidLabel, paidCaption;
     QString owedLabel, owedCaption;
     // The documents and their lines.
-    QString docsGroup;   // "采购/退货/付款记录"
+    QString docsGroup;    // "采购/退货/付款记录"
     QString tab1Caption;  // "供货商供货情况"
     QString docsGrid, linesGrid, contactsGrid;
     QString dueColumnCaption, paidColumnCaption;  // "应付金额", "实付金额"
@@ -99,8 +99,8 @@ public:
     QTabWidget* cxPage;
     QWidget* cxTab1;
     QWidget* cxTab2;
-    DataGrid* docs;      // documents
-    DataGrid* lines;     // their lines
+    DataGrid* docs;   // documents
+    DataGrid* lines;  // their lines
     QPlainTextEdit* tnote;
     QPushButton* btnSaveNote;
     DataGrid* contacts;  // contact records

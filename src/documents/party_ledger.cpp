@@ -11,9 +11,10 @@ double PartyClosingBalance(const QString& type, const QString& party, const QStr
                     {type, party, end})
             .toDouble();
     return Db()
-        .scalar(QStringLiteral("select sum(a.k_ljje) from jxc_ysyfk a where a.k_type=?1 and a.id=(select b.id "
-                               "from jxc_ysyfk b where b.k_type=?1 and b.k_ghskh=a.k_ghskh and b.k_rq<=?2 "
-                               "order by b.k_rq desc,b.id desc limit 1)"),
-                {type, end})
+        .scalar(
+            QStringLiteral("select sum(a.k_ljje) from jxc_ysyfk a where a.k_type=?1 and a.id=(select b.id "
+                           "from jxc_ysyfk b where b.k_type=?1 and b.k_ghskh=a.k_ghskh and b.k_rq<=?2 "
+                           "order by b.k_rq desc,b.id desc limit 1)"),
+            {type, end})
         .toDouble();
 }

@@ -16,8 +16,8 @@ const InvoiceRegisterSide& purchaseInvoiceSide() {
         InvoiceRegisterSide s;
         s.data = &SupplierInvoiceParty();
         s.party = PurchaseReceiptKind().party;
-        s.boxNames = {QStringLiteral("RzPanel_Ghs1"), QStringLiteral("cxGrid2Ghs"), QStringLiteral("btnGhsOK"),
-                      QStringLiteral("btnGhsExit")};
+        s.boxNames = {QStringLiteral("RzPanel_Ghs1"), QStringLiteral("cxGrid2Ghs"),
+                      QStringLiteral("btnGhsOK"), QStringLiteral("btnGhsExit")};
         s.className = QStringLiteral("TF_Fpcg");
         s.caption = QStringLiteral("进货发票管理");
         s.tabCaptions[0] = QStringLiteral("进货发票管理");
@@ -48,7 +48,8 @@ const InvoiceRegisterSide& purchaseInvoiceSide() {
         s.numberCaption = QStringLiteral("单据号：");
         s.recalcClass = QStringLiteral("TF_Fpcg_Js");
         s.recalcHint = QStringLiteral(
-            "说明：本功能只用于期末应开发票金额与应开、已开金额不符时，\n重新计算各供货商的期末应开发票金额。");
+            "说明：本功能只用于期末应开发票金额与应开、已开金额不符时，\n重新计算各供货商的期末应开发票金额"
+            "。");
         s.recalcDateName = QStringLiteral("ldate");
         s.recalcPartyName = QStringLiteral("lghs");
         s.dlgParty = QStringLiteral("lghs");

@@ -42,9 +42,12 @@ PartyDeskSide supplierDeskSide() {
         return QStringLiteral(
                    "select * from (select a.j_sn as djh,a.j_yfje as yfje,a.j_sfje as sfje,'进货单' as zflx,"
                    "c.u_name,d.ck_name,b.ghs_sn,1 as dsort,a.id from jxc_jhd a,jxc_ghsxx b,jxc_user c,"
-                   "jxc_ckxx d where a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1%1 "
-                   "union select a.gl_djh as djh,a.th_yfje as yfje,a.th_sfje as sfje,'退货单' as zflx,c.u_name,"
-                   "d.ck_name,b.ghs_sn,2 as dsort,a.id from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
+                   "jxc_ckxx d where a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and "
+                   "a.j_status=1%1 "
+                   "union select a.gl_djh as djh,a.th_yfje as yfje,a.th_sfje as sfje,'退货单' as "
+                   "zflx,c.u_name,"
+                   "d.ck_name,b.ghs_sn,2 as dsort,a.id from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d "
+                   "where "
                    "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1%1) DERIVEDTBL "
                    "where ghs_sn=%2 order by dsort,id")
             .arg(binding, SqlQuote(code));

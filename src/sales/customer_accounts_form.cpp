@@ -58,7 +58,8 @@ QString caLike(const QString& text) {
 
 QString caGoods(const QString& alias, const QString& goods) {
     if (goods.isEmpty()) return {};
-    return QStringLiteral(" and (%1.g_sn like %2 or %1.g_name like %2 or %1.g_jm like %2)").arg(alias, caLike(goods));
+    return QStringLiteral(" and (%1.g_sn like %2 or %1.g_name like %2 or %1.g_jm like %2)")
+        .arg(alias, caLike(goods));
 }
 
 const char* const kCaSaleOrReturn = " and (%1.gl_flag='xs' or %1.gl_flag='xt')";
@@ -69,21 +70,23 @@ QString caKinds(const QString& alias) {
 
 // The per-group and per-customer sums of page 6.
 const char* const kCaGroupSums =
-    "sum(b.gl_sl) as xssl,sum(b.gl_zje) as xsje,sum(b.gl_lr) as xslr,sum(b.gl_je) as je,sum(b.gl_taxje) as taxje";
+    "sum(b.gl_sl) as xssl,sum(b.gl_zje) as xsje,sum(b.gl_lr) as xslr,sum(b.gl_je) as je,sum(b.gl_taxje) as "
+    "taxje";
 
 }  // namespace
 
 QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, const QString& filter) {
     QString extra = caBound(QStringLiteral("d"));
     if (!customer.isEmpty()) extra += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
-    QString sales = QStringLiteral(
-                        "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,'商品销售付款' as fktype,"
-                        "a.ls_yfje as yfje,a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,"
-                        "a.ls_hkje as hkje,a.ls_yhje as yhje,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_checker as checker,"
-                        "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
-                        "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
-                        "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1") +
-                    caPeriod(f, QStringLiteral("a.ls_xsrq")) + extra;
+    QString sales =
+        QStringLiteral(
+            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,'商品销售付款' as fktype,"
+            "a.ls_yfje as yfje,a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,"
+            "a.ls_hkje as hkje,a.ls_yhje as yhje,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_checker as checker,"
+            "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
+            "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
+            "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1") +
+        caPeriod(f, QStringLiteral("a.ls_xsrq")) + extra;
     QString returns = QStringLiteral(
                           "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,'销售退货支出' as fktype,"
                           "a.th_yfje as yfje,a.th_sfje as sfje,(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,"
@@ -110,17 +113,19 @@ QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, cons
 
 QString CustomerFreightSql(const QueryFilter& f, const QString& customer) {
     // Bound through each sale's own warehouse, as the document list is.
-    QString sql = QStringLiteral(
-                      "select a.kh_name,b.* from jxc_khxx a,(select m.kh_sn,m.ls_yffs,sum(m.ls_yfje) as yfje,"
-                      "sum(m.ls_sfje) as sfje,sum(m.ls_yhje) as yhje,sum(m.ls_yf) as yf,sum(m.ls_bzf) as bzf,"
-                      "sum(n.sl2) as sl from (select y.gl_djh,sum(y.ls_sl) as sl2 from jxc_lsxsd x,jxc_lsxssp y,"
-                      "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
-                      "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
-                      "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
-                      .arg(caPeriod(f, QStringLiteral("x.ls_xsrq")), caBound(QStringLiteral("z")));
+    QString sql =
+        QStringLiteral(
+            "select a.kh_name,b.* from jxc_khxx a,(select m.kh_sn,m.ls_yffs,sum(m.ls_yfje) as yfje,"
+            "sum(m.ls_sfje) as sfje,sum(m.ls_yhje) as yhje,sum(m.ls_yf) as yf,sum(m.ls_bzf) as bzf,"
+            "sum(n.sl2) as sl from (select y.gl_djh,sum(y.ls_sl) as sl2 from jxc_lsxsd x,jxc_lsxssp y,"
+            "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
+            "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
+            "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
+            .arg(caPeriod(f, QStringLiteral("x.ls_xsrq")), caBound(QStringLiteral("z")));
     if (!customer.isEmpty()) sql += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.kh_sn like %1 or a.kh_jm like %1 or a.kh_name like %1)").arg(f.likeKey());
+        sql +=
+            QStringLiteral(" and (a.kh_sn like %1 or a.kh_jm like %1 or a.kh_name like %1)").arg(f.likeKey());
     return sql + QStringLiteral(" order by a.kh_sn");
 }
 
@@ -131,8 +136,8 @@ QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QStrin
                "sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_khxx e,jxc_ckxx d where "
                "c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn%1%2%3 and (e.kh_sn like %4 or e.kh_name like %4 or "
                "e.kh_jm like %4)%5 group by c.g_sn) b where a.g_sn=b.g_sn order by a.id")
-        .arg(caBound(QStringLiteral("d")), caKinds(QStringLiteral("c")), caPeriod(f, QStringLiteral("c.gl_kdrq")),
-             caLike(text), caGoods(QStringLiteral("c"), goods));
+        .arg(caBound(QStringLiteral("d")), caKinds(QStringLiteral("c")),
+             caPeriod(f, QStringLiteral("c.gl_kdrq")), caLike(text), caGoods(QStringLiteral("c"), goods));
 }
 
 QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
@@ -147,12 +152,13 @@ QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QS
 
 QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods) {
     return QStringLiteral(
-               "select a.*,a.gl_lr as lr,case when a.gl_je<>0 then round(a.gl_lr*100.00/a.gl_je,2) else 0 end "
+               "select a.*,a.gl_lr as lr,case when a.gl_je<>0 then round(a.gl_lr*100.00/a.gl_je,2) else 0 "
+               "end "
                "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as gtype from "
                "jxc_goodslist a,jxc_ckxx b,jxc_khxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.kh_sn%1%2%3 and "
                "(c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name like %4)%5 order by a.id")
-        .arg(caKinds(QStringLiteral("a")), caBound(QStringLiteral("b")), caPeriod(f, QStringLiteral("a.gl_kdrq")),
-             caLike(text), caGoods(QStringLiteral("a"), goods));
+        .arg(caKinds(QStringLiteral("a")), caBound(QStringLiteral("b")),
+             caPeriod(f, QStringLiteral("a.gl_kdrq")), caLike(text), caGoods(QStringLiteral("a"), goods));
 }
 
 QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
@@ -167,7 +173,8 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
 QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
     return QStringLiteral(
                "select d.kt_name as khtype,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
-               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group by "
+               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
+               "by "
                "d.kt_name order by d.kt_name")
         .arg(QString::fromLatin1(kCaGroupSums), caBound(QStringLiteral("c")), caKinds(QStringLiteral("b")),
              caPeriod(f, QStringLiteral("b.gl_kdrq")), caLike(type));
@@ -332,7 +339,8 @@ QWidget* TF_WlzwKh::buildPage1() {
     docs.detailStatement = [](db::Query& doc) {
         return QStringLiteral(
                    "select a.*,case when a.gl_flag='xt' then -1*a.gl_sl else a.gl_sl end as sl,case when "
-                   "a.gl_flag='xt' then -1*a.gl_zje else a.gl_zje end as zje from jxc_goodslist a,jxc_goods b "
+                   "a.gl_flag='xt' then -1*a.gl_zje else a.gl_zje end as zje from jxc_goodslist a,jxc_goods "
+                   "b "
                    "where a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
             .arg(SqlQuote(doc.FieldByName(QStringLiteral("djh")).AsString()));
     };
@@ -384,8 +392,8 @@ QWidget* TF_WlzwKh::buildPage1() {
     bl->setContentsMargins(0, 0, 0, 0);
     bl->addWidget(new QLabel(QStringLiteral("客户名称："), box));
     kh1_ = new PartyBox(CustomerParty(),
-                        {QStringLiteral("RzPanelKh"), QStringLiteral("cxGridKh1View"), QStringLiteral("btnKhOK"),
-                         QStringLiteral("btnKhExit")},
+                        {QStringLiteral("RzPanelKh"), QStringLiteral("cxGridKh1View"),
+                         QStringLiteral("btnKhOK"), QStringLiteral("btnKhExit")},
                         QStringLiteral("tKhName1"), this, box);
     kh1_->SetResolveTypedName(true);
     bl->addWidget(kh1_);
@@ -419,7 +427,8 @@ QWidget* TF_WlzwKh::buildPage1() {
     }
     btn_GuoLv->setMenu(PopupMenu_Filter);
     page1_->AddFilter(btn_GuoLv);
-    page1_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), [this] { btnChaKanClick(); });
+    page1_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
+                       [this] { btnChaKanClick(); });
     btn_Fukuan = page1_->AddCommand(QStringLiteral("btn_Fukuan"), QStringLiteral("销售收款"),
                                     [this] { btn_FukuanClick(); });
     page1_->AddCommand(QStringLiteral("btn_Exit1"), QStringLiteral("退出"), [this] { close(); });
@@ -437,8 +446,11 @@ QWidget* TF_WlzwKh::buildPage1() {
     QAction* receipt = item(menu, "N_Sk", QStringLiteral("单据收款(&Y)"));
     connect(receipt, &QAction::triggered, this, &TF_WlzwKh::btn_FukuanClick);
     QMenu* filters = menu->addMenu(QStringLiteral("单据过滤(&Z)"));
-    const std::pair<const char*, const char*> menuFilters[] = {
-        {"所有单据(&U)", ""}, {"销售单(&V)", "XS"}, {"退货单(&W)", "XT"}, {"欠款单(&Y)", "qk"}, {"优惠单(&Z)", "yh"}};
+    const std::pair<const char*, const char*> menuFilters[] = {{"所有单据(&U)", ""},
+                                                               {"销售单(&V)", "XS"},
+                                                               {"退货单(&W)", "XT"},
+                                                               {"欠款单(&Y)", "qk"},
+                                                               {"优惠单(&Z)", "yh"}};
     for (const auto& [caption, filter] : menuFilters) {
         const QString f = QLatin1String(filter);
         connect(filters->addAction(QString::fromUtf8(caption)), &QAction::triggered, this,
@@ -457,9 +469,8 @@ QWidget* TF_WlzwKh::buildPage1() {
         if (RoundAmount(list->Cell(row, field).toDouble()) == 0) return QColor();
         return field == QLatin1String("hkje") ? QColor(Qt::blue) : QColor(Qt::red);
     });
-    connect(page1_, &QueryPage::Searched, this, [this] {
-        btn_GuoLv->setVisible(page1_->CurrentView() == DocumentView);
-    });
+    connect(page1_, &QueryPage::Searched, this,
+            [this] { btn_GuoLv->setVisible(page1_->CurrentView() == DocumentView); });
     l->addWidget(page1_);
     return w;
 }
@@ -518,7 +529,9 @@ QWidget* TF_WlzwKh::buildPage2() {
                                     goods.FieldByName(QStringLiteral("g_sn")).AsString());
     };
     sum.detailLabelName = QStringLiteral("gname");
-    sum.detailCaption = [](db::Query& goods) { return goods.FieldByName(QStringLiteral("g_name")).AsString(); };
+    sum.detailCaption = [](db::Query& goods) {
+        return goods.FieldByName(QStringLiteral("g_name")).AsString();
+    };
     sum.exportCaption = QStringLiteral("汇总表");
     sum.print.title = QStringLiteral("商品销售汇总表");
     sum.print.countRows = true;
@@ -574,7 +587,8 @@ QWidget* TF_WlzwKh::buildPage2() {
         auto* bar = new QHBoxLayout;
         comNr = new QComboBox(box);
         comNr->setObjectName(QStringLiteral("comNr"));
-        comNr->addItems({QStringLiteral("销售总金额"), QStringLiteral("销售总数量"), QStringLiteral("销售总毛利")});
+        comNr->addItems(
+            {QStringLiteral("销售总金额"), QStringLiteral("销售总数量"), QStringLiteral("销售总毛利")});
         bar->addWidget(comNr);
         auto* line = new QCheckBox(QStringLiteral("以曲线图显示"), box);
         line->setObjectName(QStringLiteral("rQxt"));
@@ -604,8 +618,8 @@ QWidget* TF_WlzwKh::buildPage2() {
     bl->setContentsMargins(0, 0, 0, 0);
     bl->addWidget(new QLabel(QStringLiteral("客户名称："), box));
     kh2_ = new PartyBox(CustomerParty(),
-                        {QStringLiteral("RzPanelKh2"), QStringLiteral("cxGridKh2View"), QStringLiteral("btnKhOK2"),
-                         QStringLiteral("btnKhExit2")},
+                        {QStringLiteral("RzPanelKh2"), QStringLiteral("cxGridKh2View"),
+                         QStringLiteral("btnKhOK2"), QStringLiteral("btnKhExit2")},
                         QStringLiteral("tKhName2"), this, box);
     kh2_->SetResolveTypedName(true);
     bl->addWidget(kh2_);
@@ -682,10 +696,11 @@ QWidget* TF_WlzwKh::buildPage6() {
         table.exportCaption = QStringLiteral("表格");
         table.print.title = QStringLiteral("按客户类型/地区统计");
         table.print.countRows = true;
-        table.print.columns = {{zone ? QStringLiteral("地区") : QStringLiteral("客户类型"), QStringLiteral("khtype"), 40},
-                               {QStringLiteral("消费数量"), QStringLiteral("xssl"), 26, 2, true},
-                               {QStringLiteral("消费金额"), QStringLiteral("xsje"), 30, 2, true},
-                               {QStringLiteral("消费毛利"), QStringLiteral("xslr"), 30, 2, true}};
+        table.print.columns = {
+            {zone ? QStringLiteral("地区") : QStringLiteral("客户类型"), QStringLiteral("khtype"), 40},
+            {QStringLiteral("消费数量"), QStringLiteral("xssl"), 26, 2, true},
+            {QStringLiteral("消费金额"), QStringLiteral("xsje"), 30, 2, true},
+            {QStringLiteral("消费毛利"), QStringLiteral("xslr"), 30, 2, true}};
         QueryView graph;
         graph.name = zone ? QStringLiteral("rTx2") : QStringLiteral("rTx");
         graph.caption = QStringLiteral("图形显示");
@@ -720,8 +735,8 @@ QWidget* TF_WlzwKh::buildPage6() {
         combo->setParent(page);
         combo->setObjectName(zone ? QStringLiteral("comZone") : QStringLiteral("comKhtype61"));
         page->AddFilter(combo);
-        page->AddCommand(zone ? QStringLiteral("btn_Exit62") : QStringLiteral("btn_Exit61"), QStringLiteral("退出"),
-                         [this] { close(); });
+        page->AddCommand(zone ? QStringLiteral("btn_Exit62") : QStringLiteral("btn_Exit61"),
+                         QStringLiteral("退出"), [this] { close(); });
         page6_[sub] = page;
         (zone ? comZone : comKhtype61) = combo;
         cxPage6->addTab(page, zone ? QStringLiteral("按所属地区统计") : QStringLiteral("按客户类型统计"));
@@ -777,7 +792,8 @@ QWidget* TF_WlzwKh::buildPage6() {
         DataGrid* g = page6_[2]->MasterGrid(0);
         ListReport list;
         list.title = QStringLiteral("客户流失分析");
-        list.dateCaption = QStringLiteral("最近%1天没有发生业务往来的客户信息清单    打印日期：").arg(tlsts->value());
+        list.dateCaption =
+            QStringLiteral("最近%1天没有发生业务往来的客户信息清单    打印日期：").arg(tlsts->value());
         list.countRows = true;
         list.columns = {{QStringLiteral("客户名称"), QStringLiteral("kh_name"), 36},
                         {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 16},
@@ -885,9 +901,12 @@ void TF_WlzwKh::FormClose() {
 
 void TF_WlzwKh::KeyF2() {
     switch (cxPage->currentIndex()) {
-        case 0: return btnSearch1Click();
-        case 1: return btnSearch2Click();
-        default: page6_[cxPage6->currentIndex()]->Search();
+        case 0:
+            return btnSearch1Click();
+        case 1:
+            return btnSearch2Click();
+        default:
+            page6_[cxPage6->currentIndex()]->Search();
     }
 }
 
@@ -979,8 +998,9 @@ void TF_WlzwKh::btnPrint1Click() {
     r.SetTextVariable(QStringLiteral("bTitle"), who + QStringLiteral("客户对账单"));
     r.SetTextVariable(QStringLiteral("date1"), f.fromText);
     r.SetTextVariable(QStringLiteral("date2"), f.toText);
-    r.SetTextVariable(QStringLiteral("sLjjeAll"),
-                      QString::number(RoundAmount(PartyClosingBalance(QStringLiteral("kh"), code, f.toText)), 'g', 15));
+    r.SetTextVariable(
+        QStringLiteral("sLjjeAll"),
+        QString::number(RoundAmount(PartyClosingBalance(QStringLiteral("kh"), code, f.toText)), 'g', 15));
     r.Preview(this, QStringLiteral("客户对账单"));
 }
 
@@ -1052,7 +1072,8 @@ void TF_WlzwKh::drawGroups(int sub) {
     if (!q.Active()) return chart->Clear();
     const char* fields[] = {"xsje", "xssl", "xslr"};
     chart->Draw(StatChartKind::Bar,
-                StatChart::FromQuery(q, QStringLiteral("khtype"), QLatin1String(fields[std::clamp(nr->currentIndex(), 0, 2)])),
+                StatChart::FromQuery(q, QStringLiteral("khtype"),
+                                     QLatin1String(fields[std::clamp(nr->currentIndex(), 0, 2)])),
                 QString(), nr->currentText());
 }
 
@@ -1070,7 +1091,8 @@ void TF_WlzwKh::btnSearch63Click() {
 
 // ================================================================== the goods filter
 
-TF_WlzwKh_Cx::TF_WlzwKh_Cx() : FormBase(QStringLiteral("TF_WlzwKh_Cx"), QStringLiteral("客户消费情况高级查询")) {
+TF_WlzwKh_Cx::TF_WlzwKh_Cx()
+    : FormBase(QStringLiteral("TF_WlzwKh_Cx"), QStringLiteral("客户消费情况高级查询")) {
     F_WlzwKh_Cx = this;
     auto* lay = new QGridLayout(this);
     lay->addWidget(new QLabel(QStringLiteral("以下是您所选择的查询条件："), this), 0, 0, 1, 2);

@@ -63,7 +63,7 @@ public:
     void btnSearch1Click();  // page 1
     void btnSearch2Click();  // page 2
     void SetDocumentFilter(const QString& filter);
-    void btnChaKanClick();  // 查看单据
+    void btnChaKanClick();   // 查看单据
     void btn_FukuanClick();  // 销售收款
     void btnPrint1Click();   // 打印 on page 1: the statement
     void btnPrint2Click();   // 打印 on page 2

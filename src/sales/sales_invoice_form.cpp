@@ -47,7 +47,8 @@ const InvoiceRegisterSide& salesInvoiceSide() {
         s.numberCaption = QStringLiteral("销售编号：");
         s.recalcClass = QStringLiteral("TF_Fpxs_Js");
         s.recalcHint = QStringLiteral(
-            "说明：一般情况下不需要重新计算，本功能只用于期末应开发票金额\n与应开、已开金额不符时，重新计算各客户的"
+            "说明：一般情况下不需要重新计算，本功能只用于期末应开发票金额\n与应开、已开金额不符时，重新计算各"
+            "客户的"
             "期末应开发票金额。");
         s.recalcDateName = QStringLiteral("ksrq");
         s.recalcPartyName = QStringLiteral("ghsname");

@@ -80,8 +80,9 @@ struct SalesQueryConditions {
     }
     QString ledgerOrder(const QString& a) const {
         const QString d = a + (byCheckDate() ? QStringLiteral(".gl_chkrq") : QStringLiteral(".gl_kdrq"));
-        return descending() ? QStringLiteral(" order by %1 desc,%2.gl_flag,%2.gl_djh desc,%2.id desc").arg(d, a)
-                            : QStringLiteral(" order by %1,%2.gl_flag,%2.gl_djh,%2.id").arg(d, a);
+        return descending()
+                   ? QStringLiteral(" order by %1 desc,%2.gl_flag,%2.gl_djh desc,%2.id desc").arg(d, a)
+                   : QStringLiteral(" order by %1,%2.gl_flag,%2.gl_djh,%2.id").arg(d, a);
     }
 };
 
@@ -100,8 +101,8 @@ QString salesDocumentStatement(const SalesQueryConditions& c) {
                      "a.ck_sn=d.ck_sn and a.ls_status=1") +
                      c.binding(QStringLiteral("d")) +
                      QStringLiteral(" and %1>=%2 and %1<=%3")
-                         .arg(c.byCheckDate() ? QStringLiteral("a.ls_chkrq") : QStringLiteral("a.ls_xsrq"), c.from(),
-                              c.to());
+                         .arg(c.byCheckDate() ? QStringLiteral("a.ls_chkrq") : QStringLiteral("a.ls_xsrq"),
+                              c.from(), c.to());
     if (c.kind != QLatin1String("xs"))
         parts << QStringLiteral(
                      "select a.gl_djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
@@ -113,14 +114,16 @@ QString salesDocumentStatement(const SalesQueryConditions& c) {
                      "and a.th_status=1") +
                      c.binding(QStringLiteral("d")) +
                      QStringLiteral(" and %1>=%2 and %1<=%3")
-                         .arg(c.byCheckDate() ? QStringLiteral("a.th_chkrq") : QStringLiteral("a.th_xsrq"), c.from(),
-                              c.to());
+                         .arg(c.byCheckDate() ? QStringLiteral("a.th_chkrq") : QStringLiteral("a.th_xsrq"),
+                              c.from(), c.to());
     const QString date = c.byCheckDate() ? QStringLiteral("chkrq") : QStringLiteral("rq");
-    QString sql = QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union ")));
+    QString sql =
+        QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union ")));
     if (!c.f.key.isEmpty())
-        sql += QStringLiteral(
-                   " and (kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1)")
-                   .arg(c.key());
+        sql +=
+            QStringLiteral(
+                " and (kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1)")
+                .arg(c.key());
     if (c.kind == QLatin1String("qk")) sql += QStringLiteral(" and wfje>0");
     if (!c.warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(c.warehouse);
     if (!c.operatorName.isEmpty()) sql += QStringLiteral(" and a_name=") + SqlQuote(c.operatorName);
@@ -165,22 +168,26 @@ QString salesGoodsRowsStatement(const SalesQueryConditions& c, const QString& go
         sql += QStringLiteral(
                    " and (a.gl_djh like %1 or b.kh_name like %1 or b.kh_jm like %1 or a.gl_note like %1)")
                    .arg(c.key());
-    return sql + c.ledgerAdvanced(QStringLiteral("a"), QStringLiteral("c")) + c.ledgerOrder(QStringLiteral("a"));
+    return sql + c.ledgerAdvanced(QStringLiteral("a"), QStringLiteral("c")) +
+           c.ledgerOrder(QStringLiteral("a"));
 }
 
 // Every ledger row of sales and returns in the period, with its margin.
 QString salesDetailStatement(const SalesQueryConditions& c) {
     QString sql = QStringLiteral(
                       "select a.*,a.gl_lr as lr,case when a.gl_je<>0 then a.gl_lr*100.00/a.gl_je else 0 end "
-                      "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as gtype,c.gc_name,e.kh_address,"
+                      "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as "
+                      "gtype,c.gc_name,e.kh_address,"
                       "e.kh_lxr,e.kh_tele,d.ck_name as ckname from jxc_goodslist a join jxc_goods b on "
                       "a.g_sn=b.g_sn join jxc_ckxx d on a.ck_sn=d.ck_sn join jxc_khxx e on a.ghs_sn=e.kh_sn "
                       "left join jxc_goodsclass c on b.gc_sn=c.gc_sn where 1=1") +
                   c.binding(QStringLiteral("d")) + c.flag(QStringLiteral("a")) +
                   c.ledgerPeriod(QStringLiteral("a"));
     if (!c.f.key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like %1 or a.ghs_name like %1 or a.gl_note like %1)").arg(c.key());
-    return sql + c.ledgerAdvanced(QStringLiteral("a"), QStringLiteral("b")) + c.ledgerOrder(QStringLiteral("a"));
+        sql +=
+            QStringLiteral(" and (a.gl_djh like %1 or a.ghs_name like %1 or a.gl_note like %1)").arg(c.key());
+    return sql + c.ledgerAdvanced(QStringLiteral("a"), QStringLiteral("b")) +
+           c.ledgerOrder(QStringLiteral("a"));
 }
 
 // The sales of each day, both kinds, always by document date.
@@ -405,7 +412,9 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
         return salesGoodsRowsStatement(conditions(), goods.FieldByName(QStringLiteral("g_sn")).AsString());
     };
     summary.detailLabelName = QStringLiteral("gname");
-    summary.detailCaption = [](db::Query& goods) { return goods.FieldByName(QStringLiteral("g_name")).AsString(); };
+    summary.detailCaption = [](db::Query& goods) {
+        return goods.FieldByName(QStringLiteral("g_name")).AsString();
+    };
     summary.exportCaption = QStringLiteral("汇总表(&Y)");
     summary.detailExportCaption = QStringLiteral("单据明细表(&Z)");
     summary.customPrint = [this] { printList(); };
@@ -461,14 +470,16 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
 
     btn_Fukuan = page_->AddCommand(QStringLiteral("btn_Fukuan"), QStringLiteral("销售收款"),
                                    [this] { btn_FukuanClick(); });
-    btnKdd = page_->AddCommand(QStringLiteral("btnKdd"), QStringLiteral("打快递单"), [this] { btnKddClick(); });
+    btnKdd =
+        page_->AddCommand(QStringLiteral("btnKdd"), QStringLiteral("打快递单"), [this] { btnKddClick(); });
     btn_ChaKan = page_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
                                    [this] { btn_ChaKanClick(); });
     btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
                                   [this] { btn_UnChkClick(); });
     btn_UnChkAll = page_->AddCommand(QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"),
                                      [this] { btn_UnChkAllClick(); });
-    btn_Zdth = page_->AddCommand(QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), [this] { btn_ZdthClick(); });
+    btn_Zdth = page_->AddCommand(QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"),
+                                 [this] { btn_ZdthClick(); });
     btn_Exit = page_->AddCommand(QStringLiteral("btn_Exit"), QStringLiteral("退出"), [this] { close(); });
 
     DataGrid* list = page_->MasterGrid(DocumentView);
@@ -589,7 +600,8 @@ QWidget* TF_Xsdjcx::buildChartPanel(QWidget* panel) {
         if (t.isEmpty())
             cxGrid6->ClearFilter();
         else
-            cxGrid6->SetQuickFilter(t, {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
+            cxGrid6->SetQuickFilter(
+                t, {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn")});
     });
     return box;
 }
@@ -652,7 +664,8 @@ void TF_Xsdjcx::applyRightsAndColumns() {
     show(docs, {"yfje", "sfje", "wfje", "yhje"}, price);
     show(lines, {"gl_dj", "gl_dzl", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje"}, price);
     show(totals, {"je", "taxje", "zje"}, price);
-    for (DataGrid* g : {goodsRows, rows}) show(g, {"gl_dj", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje"}, price);
+    for (DataGrid* g : {goodsRows, rows})
+        show(g, {"gl_dj", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje"}, price);
     show(rows, {"lr", "lrl"}, cost && price);
     const bool lsj = StrIsTrue(ParamLsj);
     for (DataGrid* g : {rows, goodsRows, lines}) show(g, {"gl_lsj"}, lsj);
@@ -772,9 +785,9 @@ void TF_Xsdjcx::btn_UnChkAllClick() {
     }
     DataGrid* docs = page_->MasterGrid(DocumentView);
     if (!docs->Query()->Active() || docs->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral(
-                    "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                    "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
+    if (!MsgAsk(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请"
+                               "按【否(N)】！），"
+                               "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
                 true))
         return;
     // The list as it stands now: each cancel changes the database, not this list.
@@ -788,8 +801,9 @@ void TF_Xsdjcx::btn_UnChkAllClick() {
             if (uncheck(number)) ++cancelled;
     }
     page_->Search();
-    MsgInfo(QStringLiteral("取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，"
-                           "\r\n\r\n请单独取消审核！")
+    MsgInfo(QStringLiteral(
+                "取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，"
+                "\r\n\r\n请单独取消审核！")
                 .arg(listed.size())
                 .arg(cancelled));
 }
@@ -876,9 +890,11 @@ void TF_Xsdjcx::btnKddClick() {
 void TF_Xsdjcx::afterChartSearch() {
     tTjtKey->clear();
     setChartValue();
-    OpenQuery(*goodsList_, QStringLiteral(
-                               "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,b.gc_name from jxc_goods a left "
-                               "join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_jy=0 and a.g_sn<>'00000000' order by a.id"));
+    OpenQuery(
+        *goodsList_,
+        QStringLiteral(
+            "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,b.gc_name from jxc_goods a left "
+            "join jxc_goodsclass b on a.gc_sn=b.gc_sn where a.g_jy=0 and a.g_sn<>'00000000' order by a.id"));
     cxGrid6->ClearFilter();
 }
 
@@ -891,8 +907,8 @@ void TF_Xsdjcx::setChartValue() {
         return;
     }
     DBChart_Tjh->Draw(rZxt->isChecked() ? StatChartKind::Bar : StatChartKind::Line,
-                      StatChart::FromQuery(q, QStringLiteral("ls_xsrq"), QLatin1String(kSqChartFields[i])), QString(),
-                      comNr->currentText());
+                      StatChart::FromQuery(q, QStringLiteral("ls_xsrq"), QLatin1String(kSqChartFields[i])),
+                      QString(), comNr->currentText());
 }
 
 void TF_Xsdjcx::btnGoodsClick() {

@@ -56,13 +56,14 @@ bool TF_Xsth::TakeWholeSale(const QString& sale, bool prepare) {
         db::Transaction tx(Db());
         // Another operator's lines under the shown number are not joined.
         const QString number = ClaimEntryNumber();
-        Db().exec(QStringLiteral(
-                      "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,th_je,"
-                      "th_tax,th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_lsj,th_cbj,th_zcb,g_zhxs,th_bz) "
-                      "select ?1,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?2,t_ph,t_scrq,ls_je,ls_tax,ls_taxdj,"
-                      "ls_taxje,ls_zsl,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,g_zhxs,ls_bz from jxc_lsxssp "
-                      "where gl_djh=?3 order by id"),
-                  {number, CurOperatorName, sale});
+        Db().exec(
+            QStringLiteral(
+                "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_dzl,th_zje,a_name,t_ph,t_scrq,th_je,"
+                "th_tax,th_taxdj,th_taxje,th_zsl,dw_name,g_sptm,th_lsj,th_cbj,th_zcb,g_zhxs,th_bz) "
+                "select ?1,g_sn,ls_dj,ls_sl,ls_dzl,ls_zje,?2,t_ph,t_scrq,ls_je,ls_tax,ls_taxdj,"
+                "ls_taxje,ls_zsl,dw_name,g_sptm,ls_lsj,ls_cbj,ls_zcb,g_zhxs,ls_bz from jxc_lsxssp "
+                "where gl_djh=?3 order by id"),
+            {number, CurOperatorName, sale});
         tx.commit();
     }
     ZdthDjh = sale;

@@ -46,7 +46,8 @@ QString waybillKey(const QueryFilter& f, const QString& a) {
 }
 
 QString waybillPeriod(const QueryFilter& f, const QString& a) {
-    return QStringLiteral(" and %1kd_rq>=%2 and %1kd_rq<=%3").arg(a, SqlQuote(f.fromText), SqlQuote(f.toText));
+    return QStringLiteral(" and %1kd_rq>=%2 and %1kd_rq<=%3")
+        .arg(a, SqlQuote(f.fromText), SqlQuote(f.toText));
 }
 
 }  // namespace
@@ -54,23 +55,28 @@ QString waybillPeriod(const QueryFilter& f, const QString& a) {
 QString WaybillListSql(const QueryFilter& f, const QString& company) {
     QString sql = QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn") +
                   waybillPeriod(f, QStringLiteral("a.")) + waybillKey(f, QStringLiteral("a."));
-    if (company != QLatin1String("-1") && !company.isEmpty()) sql += QStringLiteral(" and a.kg_sn=") + SqlQuote(company);
+    if (company != QLatin1String("-1") && !company.isEmpty())
+        sql += QStringLiteral(" and a.kg_sn=") + SqlQuote(company);
     return sql + QStringLiteral(" order by a.id desc");
 }
 
 QString WaybillSummarySql(const QueryFilter& f, const QString& company) {
-    QString inner = QStringLiteral("select kg_sn,kd_dwmc2,count(*) as djsl,sum(kd_je) as yfje from jxc_kdd where 1=1") +
-                    waybillPeriod(f, QString()) + waybillKey(f, QString());
-    if (company != QLatin1String("-1") && !company.isEmpty()) inner += QStringLiteral(" and kg_sn=") + SqlQuote(company);
-    return QStringLiteral("select a.kg_name,b.* from jxc_kdgs a,(%1 group by kg_sn,kd_dwmc2) b where a.kg_sn=b.kg_sn "
-                          "order by a.kg_sn,b.kd_dwmc2")
+    QString inner =
+        QStringLiteral("select kg_sn,kd_dwmc2,count(*) as djsl,sum(kd_je) as yfje from jxc_kdd where 1=1") +
+        waybillPeriod(f, QString()) + waybillKey(f, QString());
+    if (company != QLatin1String("-1") && !company.isEmpty())
+        inner += QStringLiteral(" and kg_sn=") + SqlQuote(company);
+    return QStringLiteral(
+               "select a.kg_name,b.* from jxc_kdgs a,(%1 group by kg_sn,kd_dwmc2) b where a.kg_sn=b.kg_sn "
+               "order by a.kg_sn,b.kd_dwmc2")
         .arg(inner);
 }
 
 bool PrintWaybill(qint64 id, bool ask, QWidget* parent) {
     db::Query row(&Db(), QStringLiteral("Q_GoodsPrin"));
-    row.Open(QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and a.id=%1")
-                 .arg(id));
+    row.Open(
+        QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and a.id=%1")
+            .arg(id));
     if (row.IsEmpty()) return false;
     report::Report r;
     r.Load(report::TemplatePath(WaybillTemplateName(row.FieldByName(QStringLiteral("kg_sn")).AsString())));
@@ -80,8 +86,10 @@ bool PrintWaybill(qint64 id, bool ask, QWidget* parent) {
     bool printed = false;
     if (ask) {
         QPrinter printer(QPrinter::HighResolution);
-        if (report::AskPrinter(printer, parent)) printed = r.Print(printer, printer.copyCount());
-        else return false;
+        if (report::AskPrinter(printer, parent))
+            printed = r.Print(printer, printer.copyCount());
+        else
+            return false;
     } else {
         printed = r.Print();
     }
@@ -102,7 +110,9 @@ TF_Kdddy::TF_Kdddy() : FormBase(QStringLiteral("TF_Kdddy"), QStringLiteral("快�
 
     comKdgs = new CodedCombo;
     comKdgs->setObjectName(QStringLiteral("comKdgs"));
-    auto company = [this] { return comKdgs->currentIndex() < 0 ? QStringLiteral("-1") : comKdgs->CurrentCode(); };
+    auto company = [this] {
+        return comKdgs->currentIndex() < 0 ? QStringLiteral("-1") : comKdgs->CurrentCode();
+    };
     QueryView list;
     list.name = QStringLiteral("rDjb");
     list.caption = QStringLiteral("单据表");
@@ -211,7 +221,8 @@ void TF_Kdddy::btnDelClick() {
     if (page_->CurrentView() != ListView || g->RowCount() == 0 || g->CurrentRow() < 0) return;
     if (!MsgAsk(QStringLiteral("您确定要删除当前信息吗！"))) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from jxc_kdd where id=?1"), {g->Cell(g->CurrentRow(), QStringLiteral("id"))});
+    Db().exec(QStringLiteral("delete from jxc_kdd where id=?1"),
+              {g->Cell(g->CurrentRow(), QStringLiteral("id"))});
     tx.commit();
     btnSearchClick();
 }
@@ -220,8 +231,9 @@ void TF_Kdddy::btnChaKanClick() {
     DataGrid* g = page_->MasterGrid(ListView);
     if (page_->CurrentView() != ListView || g->RowCount() == 0 || g->CurrentRow() < 0) return;
     db::Query row(&Db(), QStringLiteral("Q_GoodsPrin"));
-    row.Open(QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and a.id=%1")
-                 .arg(g->Cell(g->CurrentRow(), QStringLiteral("id")).toLongLong()));
+    row.Open(
+        QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and a.id=%1")
+            .arg(g->Cell(g->CurrentRow(), QStringLiteral("id")).toLongLong()));
     report::Report r;
     r.Load(report::TemplatePath(WaybillTemplateName(g->CurrentText(QStringLiteral("kg_sn")))));
     if (r.IsEmpty()) r.SetDefinition(DefaultWaybillTemplate());
@@ -288,13 +300,13 @@ TF_Kdddy_Sele::TF_Kdddy_Sele()
     kd_zip2 = line("kd_zip2", 8);
     kd_note = memo("kd_note");
     const std::pair<const char*, QWidget*> left[] = {
-        {"快递公司：", comKdgs}, {"寄件人*：", kd_jjr},    {"始发地：", kd_src},      {"单位名称：", kd_dwmc},
-        {"寄件地址*：", kd_address}, {"联系电话*：", kd_tele}, {"手机号码：", kd_mobile}, {"寄件邮编：", kd_zip},
-        {"重量：", kd_zl}};
+        {"快递公司：", comKdgs},   {"寄件人*：", kd_jjr},       {"始发地：", kd_src},
+        {"单位名称：", kd_dwmc},   {"寄件地址*：", kd_address}, {"联系电话*：", kd_tele},
+        {"手机号码：", kd_mobile}, {"寄件邮编：", kd_zip},      {"重量：", kd_zl}};
     const std::pair<const char*, QWidget*> right[] = {
-        {"快递单号：", kd_dh},        {"收件人*：", kd_sjr},     {"目的地：", kd_dest},     {"单位名称：", kd_dwmc2},
-        {"收件地址*：", kd_address2}, {"联系电话*：", kd_tele2}, {"手机号码：", kd_mobile2}, {"收件邮编：", kd_zip2},
-        {"运费：", kd_je}};
+        {"快递单号：", kd_dh},      {"收件人*：", kd_sjr},        {"目的地：", kd_dest},
+        {"单位名称：", kd_dwmc2},   {"收件地址*：", kd_address2}, {"联系电话*：", kd_tele2},
+        {"手机号码：", kd_mobile2}, {"收件邮编：", kd_zip2},      {"运费：", kd_je}};
     int r = 0;
     for (const auto& [caption, w] : left) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
@@ -325,9 +337,14 @@ TF_Kdddy_Sele::TF_Kdddy_Sele()
     cxGridKdView = new DataGrid(RzPanelGhs);
     cxGridKdView->setObjectName(QStringLiteral("cxGridKdView"));
     cxGridKdView->SetQuery(&Q_Khsj);
-    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"kd_sjr", "收件人"}, {"kd_dest", "目的地"}, {"kd_dwmc2", "单位名称"}, {"kd_tele2", "联系电话"},
-             {"kd_mobile2", "手机"}, {"kd_address2", "收件地址"}, {"kd_zip2", "邮编"}})
+    for (const auto& [f, c] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"kd_sjr", "收件人"},
+                                                                    {"kd_dest", "目的地"},
+                                                                    {"kd_dwmc2", "单位名称"},
+                                                                    {"kd_tele2", "联系电话"},
+                                                                    {"kd_mobile2", "手机"},
+                                                                    {"kd_address2", "收件地址"},
+                                                                    {"kd_zip2", "邮编"}})
         cxGridKdView->AddColumn(QLatin1String(f), QString::fromUtf8(c), 90);
     pl->addWidget(cxGridKdView);
     auto* pb = new QHBoxLayout;
@@ -355,9 +372,13 @@ TF_Kdddy_Sele::TF_Kdddy_Sele()
     cxGridKhView = new DataGrid(RzPanelKh);
     cxGridKhView->setObjectName(QStringLiteral("cxGridKhView"));
     cxGridKhView->SetQuery(&Q_Zmhz);
-    for (const auto& [f, c] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"kh_name", "客户名称"}, {"kh_lxr", "联系人"}, {"kh_tele", "联系电话"}, {"kh_address", "联系地址"},
-             {"ktname", "客户类型"}, {"z_name", "所属地区"}})
+    for (const auto& [f, c] :
+         std::initializer_list<std::pair<const char*, const char*>>{{"kh_name", "客户名称"},
+                                                                    {"kh_lxr", "联系人"},
+                                                                    {"kh_tele", "联系电话"},
+                                                                    {"kh_address", "联系地址"},
+                                                                    {"ktname", "客户类型"},
+                                                                    {"z_name", "所属地区"}})
         cxGridKhView->AddColumn(QLatin1String(f), QString::fromUtf8(c), 100);
     kl->addWidget(cxGridKhView);
     auto* kb = new QHBoxLayout;
@@ -396,14 +417,14 @@ TF_Kdddy_Sele::TF_Kdddy_Sele()
     });
     connect(kd_sjr, &QLineEdit::textEdited, this, [this](const QString& t) {
         RzPanelGhs->show();
-        cxGridKdView->SetQuickFilter(t.trimmed(), {QStringLiteral("kd_sjr"), QStringLiteral("kd_dwmc2"),
-                                                   QStringLiteral("kd_tele2"), QStringLiteral("kd_mobile2"),
-                                                   QStringLiteral("kd_address2")});
+        cxGridKdView->SetQuickFilter(
+            t.trimmed(), {QStringLiteral("kd_sjr"), QStringLiteral("kd_dwmc2"), QStringLiteral("kd_tele2"),
+                          QStringLiteral("kd_mobile2"), QStringLiteral("kd_address2")});
     });
     connect(tkey, &QLineEdit::textChanged, this, [this](const QString& t) {
-        cxGridKhView->SetQuickFilter(t.trimmed(),
-                                     {QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
-                                      QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")});
+        cxGridKhView->SetQuickFilter(
+            t.trimmed(), {QStringLiteral("kh_name"), QStringLiteral("kh_jm"), QStringLiteral("kh_sn"),
+                          QStringLiteral("kh_tele"), QStringLiteral("kh_lxr"), QStringLiteral("kh_address")});
     });
     connect(ok1, &QPushButton::clicked, this, &TF_Kdddy_Sele::btnReceiverOKClick);
     connect(cxGridKdView, &DataGrid::RowDoubleClicked, this, [this] { btnReceiverOKClick(); });
@@ -432,10 +453,12 @@ void TF_Kdddy_Sele::fillCompanies() {
 void TF_Kdddy_Sele::FormActivate() {
     if (printing_) return;
     filling_ = true;
-    OpenQuery(Q_Zmhz, QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a left join jxc_khtype b on "
-                                     "a.kt_sn=b.kt_sn where a.kh_forbid=0 order by a.id"));
-    OpenQuery(Q_Khsj, QStringLiteral("select distinct kd_sjr,kd_dest,kd_dwmc2,kd_address2,kd_tele2,kd_mobile2,kd_zip2 "
-                                     "from jxc_kdd order by kd_sjr desc limit 100"));
+    OpenQuery(Q_Zmhz,
+              QStringLiteral("select a.*,b.kt_name as ktname from jxc_khxx a left join jxc_khtype b on "
+                             "a.kt_sn=b.kt_sn where a.kh_forbid=0 order by a.id"));
+    OpenQuery(Q_Khsj, QStringLiteral(
+                          "select distinct kd_sjr,kd_dest,kd_dwmc2,kd_address2,kd_tele2,kd_mobile2,kd_zip2 "
+                          "from jxc_kdd order by kd_sjr desc limit 100"));
     RzPanelGhs->hide();
     RzPanelKh->hide();
     savedId_ = 0;
@@ -443,8 +466,9 @@ void TF_Kdddy_Sele::FormActivate() {
     filling_ = true;
     if (DialogMode == QLatin1String("kdddy_modi")) {
         db::Query row(&Db());
-        row.Open(QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and a.id=%1")
-                     .arg(SelectedKey.toLongLong()));
+        row.Open(
+            QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and a.id=%1")
+                .arg(SelectedKey.toLongLong()));
         if (!row.IsEmpty()) fillFrom(row);
     } else {
         comKdgs->setCurrentIndex(comKdgs->count() > 1 ? 0 : -1);
@@ -461,18 +485,20 @@ void TF_Kdddy_Sele::FormActivate() {
         kd_note->clear();
         if (!FormParam6.isEmpty()) {
             db::Query row(&Db());
-            row.Open(QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and "
-                                    "a.gl_djh=%1 order by a.id")
-                         .arg(SqlQuote(FormParam6)));
+            row.Open(
+                QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn and "
+                               "a.gl_djh=%1 order by a.id")
+                    .arg(SqlQuote(FormParam6)));
             if (!row.IsEmpty()) {
                 // The sale has its waybill already: this changes it.
                 SelectedKey = row.FieldByName(QStringLiteral("id")).AsString();
                 DialogMode = QStringLiteral("kdddy_modi");
                 fillFrom(row);
             } else {
-                row.Open(QStringLiteral("select a.ls_yf,b.kh_name,b.kh_address,b.kh_tele,b.kh_lxr,b.z_name from "
-                                        "jxc_lsxsd a,jxc_khxx b where a.kh_sn=b.kh_sn and a.gl_djh=%1")
-                             .arg(SqlQuote(FormParam6)));
+                row.Open(
+                    QStringLiteral("select a.ls_yf,b.kh_name,b.kh_address,b.kh_tele,b.kh_lxr,b.z_name from "
+                                   "jxc_lsxsd a,jxc_khxx b where a.kh_sn=b.kh_sn and a.gl_djh=%1")
+                        .arg(SqlQuote(FormParam6)));
                 if (!row.IsEmpty()) {
                     kd_je->SetValue(row.FieldByName(QStringLiteral("ls_yf")).AsFloat());
                     kd_sjr->setText(row.FieldByName(QStringLiteral("kh_lxr")).AsString());
@@ -495,8 +521,8 @@ void TF_Kdddy_Sele::fillFrom(db::Query& row) {
     kd_rq->setDate(QDate::fromString(text("kd_rq").left(10), QStringLiteral("yyyy-MM-dd")));
     kd_zl->SetValue(row.FieldByName(QStringLiteral("kd_zl")).AsFloat());
     kd_je->SetValue(row.FieldByName(QStringLiteral("kd_je")).AsFloat());
-    for (QLineEdit* e : {kd_jjr, kd_src, kd_dwmc, kd_tele, kd_mobile, kd_zip, kd_sjr, kd_dest, kd_dwmc2, kd_tele2,
-                         kd_mobile2, kd_zip2})
+    for (QLineEdit* e : {kd_jjr, kd_src, kd_dwmc, kd_tele, kd_mobile, kd_zip, kd_sjr, kd_dest, kd_dwmc2,
+                         kd_tele2, kd_mobile2, kd_zip2})
         e->setText(text(e->objectName().toLatin1().constData()));
     for (QPlainTextEdit* e : {kd_address, kd_address2, kd_note})
         e->setPlainText(text(e->objectName().toLatin1().constData()));
@@ -511,10 +537,12 @@ QString TF_Kdddy_Sele::field(QPlainTextEdit* e) const {
 }
 
 bool TF_Kdddy_Sele::btnSaveClick() {
-    const std::pair<QString, const char*> required[] = {
-        {field(kd_jjr), "寄件人必须填写！"},       {field(kd_address), "寄件地址必须填写！"},
-        {field(kd_tele), "寄件人联系电话必须填写！"}, {field(kd_sjr), "收件人必须填写！"},
-        {field(kd_address2), "收件人联系地址必须填写！"}, {field(kd_tele2), "收件人联系电话必须填写！"}};
+    const std::pair<QString, const char*> required[] = {{field(kd_jjr), "寄件人必须填写！"},
+                                                        {field(kd_address), "寄件地址必须填写！"},
+                                                        {field(kd_tele), "寄件人联系电话必须填写！"},
+                                                        {field(kd_sjr), "收件人必须填写！"},
+                                                        {field(kd_address2), "收件人联系地址必须填写！"},
+                                                        {field(kd_tele2), "收件人联系电话必须填写！"}};
     for (const auto& [value, message] : required)
         if (value.isEmpty()) {
             MsgInfo(QString::fromUtf8(message));
@@ -525,8 +553,8 @@ bool TF_Kdddy_Sele::btnSaveClick() {
         return false;
     }
     RowValues v;
-    for (QLineEdit* e : {kd_dh, kd_jjr, kd_src, kd_dwmc, kd_tele, kd_mobile, kd_zip, kd_sjr, kd_dest, kd_dwmc2,
-                         kd_tele2, kd_mobile2, kd_zip2})
+    for (QLineEdit* e : {kd_dh, kd_jjr, kd_src, kd_dwmc, kd_tele, kd_mobile, kd_zip, kd_sjr, kd_dest,
+                         kd_dwmc2, kd_tele2, kd_mobile2, kd_zip2})
         v.push_back({e->objectName(), field(e)});
     for (QPlainTextEdit* e : {kd_address, kd_address2, kd_note}) v.push_back({e->objectName(), field(e)});
     v.push_back({QStringLiteral("kg_sn"), comKdgs->CurrentCode()});
@@ -544,7 +572,9 @@ bool TF_Kdddy_Sele::btnSaveClick() {
             sets << QStringLiteral("%1=?%2").arg(name).arg(params.size());
         }
         params << savedId_;
-        Db().exec(QStringLiteral("update jxc_kdd set %1 where id=?%2").arg(sets.join(QLatin1Char(','))).arg(params.size()),
+        Db().exec(QStringLiteral("update jxc_kdd set %1 where id=?%2")
+                      .arg(sets.join(QLatin1Char(',')))
+                      .arg(params.size()),
                   params);
     } else {
         if (!FormParam6.isEmpty()) v.push_back({QStringLiteral("gl_djh"), FormParam6});
@@ -559,7 +589,8 @@ bool TF_Kdddy_Sele::btnSaveClick() {
 }
 
 void TF_Kdddy_Sele::btnPrintClick() {
-    for (QString v : {field(kd_jjr), field(kd_address), field(kd_tele), field(kd_sjr), field(kd_address2), field(kd_tele2)})
+    for (QString v : {field(kd_jjr), field(kd_address), field(kd_tele), field(kd_sjr), field(kd_address2),
+                      field(kd_tele2)})
         if (v.isEmpty()) return;
     printing_ = true;
     struct EndPrinting {

@@ -2,10 +2,10 @@
 // last day, the statement of one or all customers; what customers bought, net of returns,
 // with its margin; the customers who stopped buying; the goods filter made safe.
 #include "common/coded_lists.h"
+#include "common/login_state.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
 #include "documents/party_box.h"
-#include "common/login_state.h"
 #include "documents/query_page.h"
 #include "platform/report/preview_window.h"
 #include "sales/customer_accounts_form.h"
@@ -49,7 +49,8 @@ protected:
         QString text;
         ScriptedUi ui;
         ui.Drive(QStringLiteral("PreviewWindow"), [&text](QDialog& d) {
-            for (const report::PreparedPage& p : static_cast<report::PreviewWindow&>(d).preview()->report().pages)
+            for (const report::PreparedPage& p :
+                 static_cast<report::PreviewWindow&>(d).preview()->report().pages)
                 text += p.text();
         });
         action();
@@ -111,7 +112,8 @@ TEST_F(CustomerAccountsTest, TheFreightSummaryFollowsTheOperatorsWarehousesThrou
                      {.warehouse = QStringLiteral("100002")});
     const QString own = fx::postSale(QStringLiteral("2024-03-12"), {{QStringLiteral("A"), 1, 10}},
                                      {.party = QStringLiteral("K"), .warehouse = QStringLiteral("100002")});
-    Db().exec(QStringLiteral("update jxc_lsxsd set ls_yf=5,ls_yffs='到付' where gl_djh in (?1,?2)"), {s1, own});
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_yf=5,ls_yffs='到付' where gl_djh in (?1,?2)"),
+              {s1, own});
     Db().exec(QStringLiteral("update jxc_ckxx set ck_asn='200009' where ck_sn='100002'"));
     QueryFilter f;
     f.fromText = QStringLiteral("2024-03-01");
@@ -138,7 +140,8 @@ TEST_F(CustomerAccountsTest, WhatCustomersBoughtNetOfReturnsWithItsMargin) {
     fx::addCustomer(QStringLiteral("P"), QStringLiteral("客户P"));
     const QString sale = fx::postSale(QStringLiteral("2024-03-11"), {{QStringLiteral("B"), 12, 5}},
                                       {.party = QStringLiteral("P")});
-    fx::postSalesReturn(QStringLiteral("2024-03-12"), {{QStringLiteral("B"), 5, 5}}, {.party = QStringLiteral("P")});
+    fx::postSalesReturn(QStringLiteral("2024-03-12"), {{QStringLiteral("B"), 5, 5}},
+                        {.party = QStringLiteral("P")});
     f->cxPage->setCurrentIndex(1);
     f->Customer(1)->box->setText(QStringLiteral("客户P"));
     f->btnSearch2Click();
@@ -177,8 +180,10 @@ TEST_F(CustomerAccountsTest, WhatCustomersBoughtNetOfReturnsWithItsMargin) {
 TEST_F(CustomerAccountsTest, CustomersWhoStoppedBuyingAndTheGroups) {
     fx::addCustomer(QStringLiteral("L"), QStringLiteral("客户L"));
     fx::addCustomer(QStringLiteral("M"), QStringLiteral("客户M"));
-    fx::postSale(QStringLiteral("2024-02-14"), {{QStringLiteral("A"), 1, 10}}, {.party = QStringLiteral("L")});
-    fx::postSale(QStringLiteral("2024-02-13"), {{QStringLiteral("A"), 1, 10}}, {.party = QStringLiteral("M")});
+    fx::postSale(QStringLiteral("2024-02-14"), {{QStringLiteral("A"), 1, 10}},
+                 {.party = QStringLiteral("L")});
+    fx::postSale(QStringLiteral("2024-02-13"), {{QStringLiteral("A"), 1, 10}},
+                 {.party = QStringLiteral("M")});
     f->cxPage->setCurrentIndex(2);
     Screenshot(f, QStringLiteral("wlzwkh_types"));
     f->cxPage6->setCurrentIndex(2);

@@ -51,7 +51,7 @@ TEST_F(CustomerDeskTest, TheFiguresOfTheCustomerTaken) {
         int documents;
     } cases[] = {
         {"K", "100", "34.75", "65.25", 3},
-        {"P", "0", "0", "180", 0},  // the ledger's balance without documents
+        {"P", "0", "0", "180", 0},        // the ledger's balance without documents
         {"100001", "0", "0", "0.00", 0},  // no ledger row at all
     };
     for (const auto& c : cases) {
@@ -91,8 +91,9 @@ TEST_F(CustomerDeskTest, TheRemarkGoesToTheCustomerShown) {
     EXPECT_EQ(Str("select kh_note from jxc_khxx where kh_sn='K'"), QStringLiteral("月结客户"));
     EXPECT_NE(Str("select kh_note from jxc_khxx where kh_sn='P'"), QStringLiteral("月结客户"));
 
-    Db().exec(QStringLiteral("insert into jxc_khlx (lx_rq,lx_note,u_sn,kh_sn) values ('2024-03-14','回访',?1,'K')"),
-              {fx::kHandler});
+    Db().exec(
+        QStringLiteral("insert into jxc_khlx (lx_rq,lx_note,u_sn,kh_sn) values ('2024-03-14','回访',?1,'K')"),
+        {fx::kHandler});
     f->openContacts();
     ASSERT_EQ(f->cxGrid21->RowCount(), 1);
     Screenshot(f, QStringLiteral("customer_desk_contacts"));

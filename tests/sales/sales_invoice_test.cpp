@@ -23,11 +23,12 @@ protected:
         SaleWindowTest::SetUp();
         ParamShdj = QStringLiteral("1");
         fx::addCustomer(QStringLiteral("K"), QStringLiteral("华北商行"));
-        fx::addInvoiceRow(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-02-20"), 500, 0, true,
-                          QStringLiteral("XS24022010001"));
-        fx::addInvoiceRow(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-03-05"), 300, 200, true,
-                          QStringLiteral("XS24030510001"));
-        Db().exec(QStringLiteral("update jxc_fpdjb set fp_djlx='XS',fp_djtxt='商品销售单',u_sn=?1"), {fx::kHandler});
+        fx::addInvoiceRow(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-02-20"), 500, 0,
+                          true, QStringLiteral("XS24022010001"));
+        fx::addInvoiceRow(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-03-05"), 300, 200,
+                          true, QStringLiteral("XS24030510001"));
+        Db().exec(QStringLiteral("update jxc_fpdjb set fp_djlx='XS',fp_djtxt='商品销售单',u_sn=?1"),
+                  {fx::kHandler});
         RecalcInvoiceLedger(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-01-01"));
         OpenKhListByCk();
         f = Form(F_Fpxs);
@@ -44,7 +45,8 @@ protected:
     QStringList balances() const {
         QStringList out;
         for (int row : rows()->Rows())
-            out << rows()->Text(row, QStringLiteral("gl_djh")) + "/" + rows()->Text(row, QStringLiteral("fp_ljje"));
+            out << rows()->Text(row, QStringLiteral("gl_djh")) + "/" +
+                       rows()->Text(row, QStringLiteral("fp_ljje"));
         return out;
     }
     // A manual entry of the amount on 2024-03-10.
@@ -90,8 +92,9 @@ TEST_F(SalesInvoiceTest, BalancesOpeningExclusionAndRegistration) {
     DataGrid* sum = f->Page(1)->MasterGrid(InvoiceRegisterForm::SummaryView);
     ASSERT_EQ(sum->RowCount(), 1);
     const int s = sum->Rows().front();
-    EXPECT_EQ(QStringList({sum->Text(s, "qcje"), sum->Text(s, "yfje"), sum->Text(s, "kpje"), sum->Text(s, "wfje")}),
-              (QStringList{"500", "300", "450", "350"}));
+    EXPECT_EQ(
+        QStringList({sum->Text(s, "qcje"), sum->Text(s, "yfje"), sum->Text(s, "kpje"), sum->Text(s, "wfje")}),
+        (QStringList{"500", "300", "450", "350"}));
     f->Page(1)->SetCurrentView(InvoiceRegisterForm::DetailView);
     f->Search(InvoiceRegisterForm::StatisticsTab);
 
@@ -99,7 +102,8 @@ TEST_F(SalesInvoiceTest, BalancesOpeningExclusionAndRegistration) {
     ASSERT_TRUE(rows()->Locate(QStringLiteral("gl_djh"), QStringLiteral("XS24030510001")));
     {
         ScriptedUi ui;
-        ui.Answer(QStringLiteral("该单据不开发票或发票不正确，从列表中排除，\r\n\r\n转到发票管理中等待处理，继续吗？"),
+        ui.Answer(QStringLiteral(
+                      "该单据不开发票或发票不正确，从列表中排除，\r\n\r\n转到发票管理中等待处理，继续吗？"),
                   true);
         f->btn_UnChkClick();
     }

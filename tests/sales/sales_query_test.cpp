@@ -201,17 +201,18 @@ TEST_F(SalesQueryTest, PaymentOnlyForWhatIsStillOwed) {
         double yfje, sfje, hkje;
         bool opens;
     } cases[] = {
-        {r1, -40, -40, 0, false},    // refunded in full
-        {s1, 260, 100, 45, true},    // 115 owed
-        {s1, 100, 60, 40, false},    // paid and collected in full
-        {r1, -100, -60, 0, true},    // 40 still to pay back
+        {r1, -40, -40, 0, false},  // refunded in full
+        {s1, 260, 100, 45, true},  // 115 owed
+        {s1, 100, 60, 40, false},  // paid and collected in full
+        {r1, -100, -60, 0, true},  // 40 still to pay back
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.toStdString() + " " + std::to_string(c.sfje));
         const bool sale = c.number == s1;
-        Db().exec(sale ? QStringLiteral("update jxc_lsxsd set ls_yfje=?1,ls_sfje=?2,ls_hkje=?3 where gl_djh=?4")
-                       : QStringLiteral("update jxc_xsthd set th_yfje=?1,th_sfje=?2,th_hkje=?3 where gl_djh=?4"),
-                  {c.yfje, c.sfje, c.hkje, c.number});
+        Db().exec(
+            sale ? QStringLiteral("update jxc_lsxsd set ls_yfje=?1,ls_sfje=?2,ls_hkje=?3 where gl_djh=?4")
+                 : QStringLiteral("update jxc_xsthd set th_yfje=?1,th_sfje=?2,th_hkje=?3 where gl_djh=?4"),
+            {c.yfje, c.sfje, c.hkje, c.number});
         form->btnSearch2Click();
         selectDocument(c.number);
         g_sqHanded = {};
@@ -294,7 +295,8 @@ TEST_F(SalesQueryTest, CancellingEveryListedCheckLeavesTheIssuedSaleAndClearsThe
     const QString s3 = fx::postSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 1, 10}},
                                     {.party = QStringLiteral("K")});
     // S2's goods have left on a goods issue: its check stays.
-    Db().exec(QStringLiteral("insert into jxc_cksp (gl_djh,gl_djh2,g_sn) values ('CK24031310001',?1,'A')"), {s2});
+    Db().exec(QStringLiteral("insert into jxc_cksp (gl_djh,gl_djh2,g_sn) values ('CK24031310001',?1,'A')"),
+              {s2});
     form->FormActivate();
     SetText(form, QStringLiteral("tdate1"), QStringLiteral("2024-03-13"));
     Click(form, QStringLiteral("mnuAllDocs"));
@@ -309,14 +311,16 @@ TEST_F(SalesQueryTest, CancellingEveryListedCheckLeavesTheIssuedSaleAndClearsThe
     EXPECT_EQ(documents().size(), 3);
     {
         ScriptedUi ui;
-        ui.Answer(QStringLiteral(
-                      "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                      "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
-                  true);
+        ui.Answer(
+            QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【"
+                           "否(N)】！），"
+                           "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
+            true);
         Click(form, QStringLiteral("btn_UnChkAll"));
         ASSERT_FALSE(ui.Texts().isEmpty());
-        EXPECT_EQ(ui.LastText(), QStringLiteral("取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未"
-                                                "取消审核的单据，\r\n\r\n请单独取消审核！"));
+        EXPECT_EQ(ui.LastText(),
+                  QStringLiteral("取消审核完成，共 3 个单据，\r\n\r\n取消审核 2 个单据，\r\n\r\n如果有未"
+                                 "取消审核的单据，\r\n\r\n请单独取消审核！"));
     }
     EXPECT_EQ(documents(), QStringList{s2});
     EXPECT_TRUE(RunMode.isEmpty());
@@ -368,9 +372,11 @@ TEST_F(SalesQueryTest, AWholeReturnFillsTheReturnWithTheSaleAndMarksItOnSave) {
     }
     EXPECT_EQ(RowsText(QStringLiteral("select g_sn,th_sl,th_dj,th_zje from jxc_xsthsp where gl_djh=%1")
                            .arg(SqlQuote(returnNumber))),
-              RowsText(QStringLiteral("select g_sn,ls_sl,ls_dj,ls_zje from jxc_lsxssp where gl_djh=%1").arg(SqlQuote(s1))));
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where gl_djh=%1").arg(SqlQuote(s1))),
-              QStringLiteral("1/") + returnNumber);
+              RowsText(QStringLiteral("select g_sn,ls_sl,ls_dj,ls_zje from jxc_lsxssp where gl_djh=%1")
+                           .arg(SqlQuote(s1))));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where gl_djh=%1").arg(SqlQuote(s1))),
+        QStringLiteral("1/") + returnNumber);
     {
         ScriptedUi ui;
         ASSERT_TRUE(grid("cxGrid5")->Locate(QStringLiteral("gl_djh"), s1));
@@ -388,8 +394,9 @@ TEST_F(SalesQueryTest, AWholeReturnFillsTheReturnWithTheSaleAndMarksItOnSave) {
         ui.Answer(QStringLiteral("您确定要删除“待审核”单据吗！"), true);
         pending->btn_DeleClick();
     }
-    EXPECT_EQ(RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where gl_djh=%1").arg(SqlQuote(s1))),
-              QStringLiteral("0/"));
+    EXPECT_EQ(
+        RowsText(QStringLiteral("select ls_th,ls_fdmc from jxc_lsxsd where gl_djh=%1").arg(SqlQuote(s1))),
+        QStringLiteral("0/"));
 }
 
 TEST_F(SalesQueryTest, OpenedByTheReturnTheWholeReturnFillsItAndCloses) {
@@ -429,7 +436,8 @@ TEST_F(SalesQueryTest, TheDailyChartDrawsEachDayAndThePickedGoods) {
     Screenshot(form, QStringLiteral("xsdjcx_chart"));
 
     // The picked goods: checked sales only, from the sale lines; a pending sale is left out.
-    fx::saveSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 5, 10}}, {.party = QStringLiteral("K")});
+    fx::saveSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 5, 10}},
+                 {.party = QStringLiteral("K")});
     form->btnGoodsClick();
     ASSERT_TRUE(form->cxGrid6->Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
     form->btnKhOKClick();

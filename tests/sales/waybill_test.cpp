@@ -16,9 +16,9 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
@@ -33,10 +33,12 @@ protected:
         CompanyAddress = QStringLiteral("本市一路1号");
         CompanyTele = QStringLiteral("010-8");
         fx::addCustomer(QStringLiteral("K"), QStringLiteral("华北商行"));
-        Db().exec(QStringLiteral("update jxc_khxx set kh_lxr='张三',z_name='华北',kh_address='北方路2号',"
-                                 "kh_tele='022-1' where kh_sn='K'"));
+        Db().exec(
+            QStringLiteral("update jxc_khxx set kh_lxr='张三',z_name='华北',kh_address='北方路2号',"
+                           "kh_tele='022-1' where kh_sn='K'"));
         Db().exec(QStringLiteral("insert into jxc_kdgs (kg_sn,kg_name) values ('01','顺丰')"));
-        sale = fx::postSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 1, 10}}, {.party = QStringLiteral("K")});
+        sale = fx::postSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 1, 10}},
+                            {.party = QStringLiteral("K")});
         Db().exec(QStringLiteral("update jxc_lsxsd set ls_yf=12 where gl_djh=?1"), {sale});
     }
     void TearDown() override {
@@ -131,8 +133,9 @@ TEST_F(WaybillTest, TheWaybillOfASaleIsTakenFromItsCustomerAndKeptOnce) {
 }
 
 TEST_F(WaybillTest, APrintPrintsTheWaybillJustSavedOnTheDefaultForm) {
-    Db().exec(QStringLiteral("insert into jxc_kdd (kg_sn,kd_rq,kd_jjr,kd_sjr,kd_dest,kd_je) values "
-                             "('01','2024-03-15','李四','张三','华北',12)"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kdd (kg_sn,kd_rq,kd_jjr,kd_sjr,kd_dest,kd_je) values "
+                       "('01','2024-03-15','李四','张三','华北',12)"));
     const QString pdf = dir() + QStringLiteral("printed.pdf");
     TF_Kdddy* list = Form(F_Kdddy);
     list->show();
@@ -167,8 +170,9 @@ TEST_F(WaybillTest, APrintPrintsTheWaybillJustSavedOnTheDefaultForm) {
 }
 
 TEST_F(WaybillTest, TheDefaultFormPlacesTheReceiverInMillimetresAndPrintsIt) {
-    Db().exec(QStringLiteral("insert into jxc_kdd (kg_sn,kd_rq,kd_jjr,kd_sjr,kd_dest,kd_je) values "
-                             "('01','2024-03-15','李四','张三','华北',12)"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kdd (kg_sn,kd_rq,kd_jjr,kd_sjr,kd_dest,kd_je) values "
+                       "('01','2024-03-15','李四','张三','华北',12)"));
     db::Query row(&Db());
     row.Open(QStringLiteral("select a.*,b.kg_name from jxc_kdd a,jxc_kdgs b where a.kg_sn=b.kg_sn"));
     report::Report r;
