@@ -1,5 +1,7 @@
 #include "masterdata/express_list_form.h"
 
+#include "common/ui/waybill_template.h"
+
 #include "common/data_module.h"
 #include "masterdata/partner_util.h"
 #include "platform/report/report.h"
@@ -53,10 +55,6 @@ const CodeNameDictionary& expressKind() {
 
 }  // namespace
 
-QString WaybillTemplateName(const QString& companyCode) {
-    return QStringLiteral("kd") + companyCode + QStringLiteral(".fr3");
-}
-
 TF_Kdgs::TF_Kdgs() : CodeNameListForm(expressKind()) {
     QAbstractButton* design = MakeButton(buttonBar_, QStringLiteral("btnDesign"), QStringLiteral("表单设计"));
     connect(design, &QAbstractButton::clicked, this, [this] { btnDesignClick(); });
@@ -66,9 +64,10 @@ TF_Kdgs::TF_Kdgs() : CodeNameListForm(expressKind()) {
 void TF_Kdgs::btnDesignClick() {
     if (query().IsEmpty()) return;
     report::Report r;
-    // A company without a template yet starts from an empty one, saved under its name.
-    r.Load(
-        report::TemplatePath(WaybillTemplateName(query().FieldByName(QStringLiteral("kg_sn")).AsString())));
+    // A company without a template yet starts from the default waybill, saved under its name.
+    const QString file =
+        report::TemplatePath(WaybillTemplateName(query().FieldByName(QStringLiteral("kg_sn")).AsString()));
+    if (!r.Load(file) || r.IsEmpty()) r.SetDefinition(DefaultWaybillTemplate());
     r.Design(this);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/waybill_template.h"
 #include "masterdata/small_dictionary_form.h"
 
 // "快递公司管理": the express companies, each with its own waybill template.
@@ -21,5 +22,3 @@ public:
 extern TF_Kdgs* F_Kdgs;
 extern TF_Kdgs_Add* F_Kdgs_Add;
 
-// The waybill template file of an express company.
-QString WaybillTemplateName(const QString& companyCode);

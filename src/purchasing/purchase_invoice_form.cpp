@@ -1,36 +1,8 @@
 #include "purchasing/purchase_invoice_form.h"
 
-#include "common/clock.h"
-#include "common/coded_lists.h"
-#include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/numbering.h"
-#include "common/rights_log.h"
-#include "common/text_format.h"
-#include "common/ui/coded_combo.h"
-#include "common/ui/data_grid.h"
-#include "common/ui/display_formats.h"
-#include "common/ui/list_report.h"
-#include "common/ui/messages.h"
-#include "common/ui/number_edit.h"
 #include "documents/doc_print.h"
-#include "documents/query_page.h"
-#include "platform/report/report.h"
-#include "purchasing/purchase_invoice_ops.h"
 #include "purchasing/purchase_kinds.h"
-#include "purchasing/supplier_box.h"
-
-#include <QDateEdit>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
-
-#include <cmath>
 
 TF_Fpcg* F_Fpcg = nullptr;
 TF_Fpcg_Sele* F_Fpcg_Sele = nullptr;
@@ -39,636 +11,75 @@ TF_Fpcg_Sele2* F_Fpcg_Sele2 = nullptr;
 
 namespace {
 
-using K = QueryColumnKind;
-
-// A supplier that is no supplier: lists nothing for a text not taken from the panel.
-const QString kNobody = QStringLiteral("\x01");
-
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
-QLabel* newValue(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setMinimumWidth(140);
-    return l;
-}
-
-void fillHandlers(CodedCombo* combo) {
-    FillCodedComboWhere(combo, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
-                        QStringLiteral("where u_jy=0"), QStringLiteral("id"), QStringLiteral("u_sn"));
-}
-
-std::vector<QueryColumn> detailColumns(bool statistics) {
-    std::vector<QueryColumn> c = {
-        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
-        {QStringLiteral("fp_rq"), QStringLiteral("日期"), 85},
-        {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 140},
-        {QStringLiteral("fp_djtxt"), QStringLiteral("单据类型"), 80},
-        {QStringLiteral("fp_no"), QStringLiteral("发票号"), 90},
-    };
-    if (statistics) c.push_back({QStringLiteral("fp_qcje"), QStringLiteral("期初应开"), 85, K::Amount, true});
-    c.push_back({QStringLiteral("fp_yfje"), QStringLiteral("应开票金额"), 90, K::Amount, true});
-    c.push_back({QStringLiteral("fp_kpje"), QStringLiteral("已开票金额"), 90, K::Amount, true});
-    if (statistics) c.push_back({QStringLiteral("fp_ljje"), QStringLiteral("期末应开金额"), 95, K::Amount});
-    c.push_back({QStringLiteral("fp_kprq"), QStringLiteral("开票日期"), 85});
-    c.push_back({QStringLiteral("u_name"), QStringLiteral("经办人"), 70});
-    c.push_back({QStringLiteral("a_name"), QStringLiteral("操作员"), 70});
-    c.push_back({QStringLiteral("fp_note"), QStringLiteral("备注"), 150});
-    return c;
+const InvoiceRegisterSide& purchaseInvoiceSide() {
+    static const InvoiceRegisterSide s = [] {
+        InvoiceRegisterSide s;
+        s.data = &SupplierInvoiceParty();
+        s.party = PurchaseReceiptKind().party;
+        s.boxNames = {QStringLiteral("RzPanel_Ghs1"), QStringLiteral("cxGrid2Ghs"),
+                      QStringLiteral("btnGhsOK"), QStringLiteral("btnGhsExit")};
+        s.className = QStringLiteral("TF_Fpcg");
+        s.caption = QStringLiteral("进货发票管理");
+        s.tabCaptions[0] = QStringLiteral("进货发票管理");
+        s.tabCaptions[1] = QStringLiteral("进货发票统计");
+        s.boxNamesOfTabs[0] = QStringLiteral("tkey21");
+        s.boxNamesOfTabs[1] = QStringLiteral("tkey");
+        s.docPrefix = QStringLiteral("CJ");
+        s.registerOnly = QStringLiteral("只能登记采购单的发票信息！");
+        s.checkRight = 14;
+        s.preview = [](const QString& number, QWidget* parent) {
+            if (number.startsWith(QLatin1String("CJ")))
+                PreviewDocument(PurchaseReceiptKind(), number, QStringLiteral("2"), nullptr, parent);
+            else if (number.startsWith(QLatin1String("CT")))
+                PreviewDocument(PurchaseReturnKind(), number, QStringLiteral("2"), nullptr, parent);
+        };
+        s.detailTemplate = QStringLiteral("fpcgmxb.fr3");
+        s.summaryTemplate = QStringLiteral("fpcghzb.fr3");
+        s.statisticsTitle = QStringLiteral("进货发票统计");
+        s.waitingDetailTitle = QStringLiteral("进货发票管理明细表");
+        s.waitingSummaryTitle = QStringLiteral("进货发票管理汇总表");
+        s.entryClass = QStringLiteral("TF_Fpcg_Sele");
+        s.entryCaption = QStringLiteral("进货发票设置 ");
+        s.entryAddTitle = QStringLiteral("增加进货发票");
+        s.entryModifyTitle = QStringLiteral("修改进货发票");
+        s.registrationClass = QStringLiteral("TF_Fpcg_Sele2");
+        s.registrationCaption = QStringLiteral("采购发票设置");
+        s.documentDateCaption = QStringLiteral("采购日期：");
+        s.numberCaption = QStringLiteral("单据号：");
+        s.recalcClass = QStringLiteral("TF_Fpcg_Js");
+        s.recalcHint = QStringLiteral(
+            "说明：本功能只用于期末应开发票金额与应开、已开金额不符时，\n重新计算各供货商的期末应开发票金额"
+            "。");
+        s.recalcDateName = QStringLiteral("ldate");
+        s.recalcPartyName = QStringLiteral("lghs");
+        s.dlgParty = QStringLiteral("lghs");
+        s.dlgNumber = QStringLiteral("ldjh");
+        s.dlgDue = QStringLiteral("lyfje");
+        s.dlgDate = QStringLiteral("tdate");
+        s.dlgAmount = QStringLiteral("tje");
+        s.dlgDocDate = QStringLiteral("lcgrq");
+        s.entryDialog = [] { return static_cast<FormBase*>(Form(F_Fpcg_Sele)); };
+        s.registrationDialog = [] { return static_cast<FormBase*>(Form(F_Fpcg_Sele2)); };
+        s.recalcDialog = [] { return static_cast<FormBase*>(Form(F_Fpcg_Js)); };
+        return s;
+    }();
+    return s;
 }
 
 }  // namespace
 
-TF_Fpcg::TF_Fpcg() : FormBase(QStringLiteral("TF_Fpcg"), QStringLiteral("进货发票管理")) {
+TF_Fpcg::TF_Fpcg() : InvoiceRegisterForm(purchaseInvoiceSide()) {
     F_Fpcg = this;
-    resize(1180, 700);
-    auto* lay = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    lay->addWidget(cxPage);
-    for (int tab = 0; tab < 2; ++tab) {
-        auto* w = new QWidget(cxPage);
-        w->setObjectName(QStringLiteral("cxTab%1").arg(tab + 1));
-        auto* l = new QVBoxLayout(w);
-        l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(buildTab(tab));
-        if (tab == ManagementTab) {
-            auto* note =
-                new QLabel(QStringLiteral("注：修改、删除功能只对单据号以“CP”开头的单据起作用。"), w);
-            note->setStyleSheet(QStringLiteral("color:#a00000;"));
-            l->addWidget(note);
-        }
-        cxPage->addTab(
-            w, tab == ManagementTab ? QStringLiteral("进货发票管理") : QStringLiteral("进货发票统计"));
-    }
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) { Search(tab); });
 }
 
-QueryPage* TF_Fpcg::buildTab(int tab) {
-    const bool stats = tab == StatisticsTab;
-    QueryPageOptions o;
-    o.fromName = stats ? QStringLiteral("tdate11") : QStringLiteral("tdate21");
-    o.toName = stats ? QStringLiteral("tdate12") : QStringLiteral("tdate22");
-    o.keyName = stats ? QStringLiteral("tkey2") : QStringLiteral("tkey22");
-    o.keyCaption = QStringLiteral("单据号/备注：");
-    o.periodCaption = QStringLiteral("日期：");
-
-    auto supplier = [this, tab]() {
-        QString code;
-        return SupplierOf(tab, code, false) ? code : kNobody;
-    };
-    QueryView detail;
-    detail.name = stats ? QStringLiteral("rbMxb2") : QStringLiteral("rbMxb1");
-    detail.caption = QStringLiteral("明细表");
-    detail.master.gridName = stats ? QStringLiteral("cxGrid1") : QStringLiteral("cxGrid3");
-    detail.master.queryName = stats ? QStringLiteral("Q_GhsFP") : QStringLiteral("Q_Shdj");
-    detail.master.countField = QStringLiteral("gl_djh");
-    detail.master.columns = detailColumns(stats);
-    if (stats)
-        detail.statement = [supplier](const QueryFilter& f) { return InvoiceStatisticsSql(f, supplier()); };
-    else
-        detail.statement = [supplier](const QueryFilter& f) { return InvoiceWaitingSql(f, supplier()); };
-    detail.exportCaption = QStringLiteral("明细表");
-    QueryView summary;
-    summary.name = stats ? QStringLiteral("rbHzb2") : QStringLiteral("rbHzb1");
-    summary.caption = QStringLiteral("汇总表");
-    summary.master.gridName = stats ? QStringLiteral("cxGrid2") : QStringLiteral("cxGrid4");
-    summary.master.queryName = QStringLiteral("Q_GhsFP2");
-    summary.master.countField = QStringLiteral("ghs_sn");
-    if (stats) {
-        summary.master.columns = {
-            {QStringLiteral("ghs_sn"), QStringLiteral("编号"), 70},
-            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160},
-            {QStringLiteral("qcje"), QStringLiteral("期初应开"), 90, K::Amount, true},
-            {QStringLiteral("yfje"), QStringLiteral("本期应开"), 90, K::Amount, true},
-            {QStringLiteral("kpje"), QStringLiteral("本期已开"), 90, K::Amount, true},
-            {QStringLiteral("wfje"), QStringLiteral("期末应开票金额"), 110, K::Amount, true},
-        };
-        summary.statement = [supplier](const QueryFilter& f) {
-            return InvoiceStatisticsSummarySql(f, supplier());
-        };
-        detail.customPrint = [this] { printStatistics(); };
-        summary.customPrint = [this] { printStatistics(); };
-        detail.masterDoubleClicked = [this] { btnChaKanClick(); };
-    } else {
-        summary.master.columns = {
-            {QStringLiteral("ghs_sn"), QStringLiteral("编号"), 70},
-            {QStringLiteral("ghs_name"), QStringLiteral("供货商名称"), 160},
-            {QStringLiteral("wfje"), QStringLiteral("未开票金额"), 100, K::Amount, true},
-        };
-        summary.statement = [supplier](const QueryFilter& f) {
-            return InvoiceWaitingSummarySql(f, supplier());
-        };
-        detail.print.title = QStringLiteral("进货发票管理明细表");
-        detail.print.countRows = true;
-        detail.print.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
-                                {QStringLiteral("日期"), QStringLiteral("fp_rq"), 22},
-                                {QStringLiteral("发票号"), QStringLiteral("fp_no"), 24},
-                                {QStringLiteral("应开票金额"), QStringLiteral("fp_yfje"), 24, 2, true},
-                                {QStringLiteral("已开票金额"), QStringLiteral("fp_kpje"), 24, 2, true},
-                                {QStringLiteral("单据类型"), QStringLiteral("fp_djtxt"), 22},
-                                {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 40}};
-        summary.print.title = QStringLiteral("进货发票管理汇总表");
-        summary.print.countRows = true;
-        summary.print.columns = {{QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 60},
-                                 {QStringLiteral("未开票金额"), QStringLiteral("wfje"), 30, 2, true}};
-        detail.masterDoubleClicked = [this] { btnModiClick(); };
-    }
-    summary.exportCaption = QStringLiteral("汇总表");
-    std::vector<QueryView> views;
-    views.push_back(std::move(detail));
-    views.push_back(std::move(summary));
-    auto* page = new QueryPage(o, std::move(views), this);
-    page->setObjectName(QStringLiteral("queryPage%1").arg(tab + 1));
-    pages_[tab] = page;
-
-    auto* box = new QWidget(page);
-    auto* bl = new QHBoxLayout(box);
-    bl->setContentsMargins(0, 0, 0, 0);
-    bl->addWidget(new QLabel(QStringLiteral("供货商名称："), box));
-    suppliers_[tab] = new SupplierBox(stats ? QStringLiteral("tkey") : QStringLiteral("tkey21"), this, box);
-    bl->addWidget(suppliers_[tab]);
-    page->AddFilter(box);
-    connect(suppliers_[tab], &SupplierBox::Chosen, this, [this, tab] {
-        CurGhsSn = suppliers_[tab]->Code();
-        Search(tab);
-    });
-    disconnect(page->SearchButton(), &QPushButton::clicked, page, nullptr);
-    connect(page->SearchButton(), &QPushButton::clicked, this, [this, tab] { Search(tab); });
-
-    DataGrid* grid = page->MasterGrid(DetailView);
-    if (stats) {
-        grid->SetCellColor([grid](int row, const QString& field) {
-            if (field == QLatin1String("fp_ljje") && std::abs(grid->Cell(row, field).toDouble()) > 1e-9)
-                return QColor(Qt::red);
-            return QColor();
-        });
-        DataGrid* sum = page->MasterGrid(SummaryView);
-        sum->SetCellColor([sum](int row, const QString& field) {
-            if (field == QLatin1String("wfje") && std::abs(sum->Cell(row, field).toDouble()) > 1e-9)
-                return QColor(Qt::red);
-            return QColor();
-        });
-        btnChaKan = page->AddCommand(QStringLiteral("btnChaKan"), QStringLiteral("查看单据"),
-                                     [this] { btnChaKanClick(); });
-        btn_Xgjj = page->AddCommand(QStringLiteral("btn_Xgjj"), QStringLiteral("发票登记"),
-                                    [this] { btn_XgjjClick(); });
-        btn_UnChk = page->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("排除单据"),
-                                     [this] { btn_UnChkClick(); });
-        btn_Cxjs = page->AddCommand(QStringLiteral("btn_Cxjs"), QStringLiteral("重新计算"),
-                                    [this] { btn_CxjsClick(); });
-        auto* menu = new QMenu(grid);
-        QAction* exclude = menu->addAction(QStringLiteral("排除单据(&Z)"));
-        exclude->setObjectName(QStringLiteral("N_UnChk"));
-        connect(exclude, &QAction::triggered, this, &TF_Fpcg::btn_UnChkClick);
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [menu, grid](const QPoint& pos) { menu->popup(grid->viewport()->mapToGlobal(pos)); });
-    } else {
-        btnAdd =
-            page->AddCommand(QStringLiteral("btnAdd"), QStringLiteral("增加"), [this] { btnAddClick(); });
-        btnModi =
-            page->AddCommand(QStringLiteral("btnModi"), QStringLiteral("修改"), [this] { btnModiClick(); });
-        btnDel =
-            page->AddCommand(QStringLiteral("btnDel"), QStringLiteral("删除"), [this] { btnDelClick(); });
-        btn_Check = page->AddCommand(QStringLiteral("btn_Check"), QStringLiteral("审核全部"),
-                                     [this] { btn_CheckClick(); });
-        auto* menu = new QMenu(grid);
-        auto item = [this, menu](const char* name, const QString& caption, void (TF_Fpcg::*fn)()) {
-            QAction* a = menu->addAction(caption);
-            a->setObjectName(QLatin1String(name));
-            connect(a, &QAction::triggered, this, fn);
-            return a;
-        };
-        QAction* add = item("N_Add", QStringLiteral("增加(&X)"), &TF_Fpcg::btnAddClick);
-        QAction* modi = item("N_Modi", QStringLiteral("修改(&Y)"), &TF_Fpcg::btnModiClick);
-        QAction* del = item("N_Del", QStringLiteral("删除(&Z)"), &TF_Fpcg::btnDelClick);
-        QAction* check = item("N_Check", QStringLiteral("单据审核(&W)"), &TF_Fpcg::N_CheckClick);
-        grid->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(grid, &QWidget::customContextMenuRequested, this,
-                [this, menu, grid, add, modi, del, check](const QPoint& pos) {
-                    const bool manual =
-                        currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP"));
-                    add->setEnabled(true);
-                    modi->setEnabled(manual);
-                    del->setEnabled(manual);
-                    check->setEnabled(btn_Check->isEnabled());
-                    menu->popup(grid->viewport()->mapToGlobal(pos));
-                });
-    }
-    page->AddCommand(QStringLiteral("btnExit%1").arg(tab + 1), QStringLiteral("退出"), [this] { close(); });
-    return page;
-}
-
-bool TF_Fpcg::SupplierOf(int tab, QString& code, bool tell) {
-    return suppliers_[tab]->Resolve(code, tell);
-}
-
-void TF_Fpcg::FormActivate() {
-    CurGhsSn.clear();
-    for (SupplierBox* s : suppliers_) {
-        s->Clear();
-        s->HidePanel();
-    }
-    for (QueryPage* p : pages_) p->Reset();
-    OpenGhsListByCk();
-    cxPage->blockSignals(true);
-    cxPage->setCurrentIndex(ManagementTab);
-    cxPage->blockSignals(false);
-    btn_Check->setEnabled(HasRight(QStringLiteral("wlzk"), 14));
-    Search(ManagementTab);
-}
-
-void TF_Fpcg::FormClose() {
-    for (QueryPage* p : pages_) p->CloseQueries();
-    for (SupplierBox* s : suppliers_) s->HidePanel();
-}
-
-void TF_Fpcg::Search(int tab) {
-    QString code;
-    if (!SupplierOf(tab, code, true)) return;
-    pages_[tab]->Search();
-}
-
-void TF_Fpcg::KeyF2() {
-    Search(cxPage->currentIndex());
-}
-
-void TF_Fpcg::KeyF5() {
-    SupplierBox* s = suppliers_[cxPage->currentIndex()];
-    if (s->PanelOpen()) s->TakeCurrent();
-}
-
-void TF_Fpcg::KeyEsc() {
-    SupplierBox* s = suppliers_[cxPage->currentIndex()];
-    if (s->PanelOpen()) return s->HidePanel();
-    FormBase::KeyEsc();
-}
-
-qint64 TF_Fpcg::currentId(int tab) const {
-    DataGrid* grid = pages_[tab]->MasterGrid(DetailView);
-    if (pages_[tab]->CurrentView() != DetailView || grid->CurrentRow() < 0) return 0;
-    return grid->Cell(grid->CurrentRow(), QStringLiteral("id")).toLongLong();
-}
-
-QString TF_Fpcg::currentText(int tab, const QString& field) const {
-    DataGrid* grid = pages_[tab]->MasterGrid(DetailView);
-    if (grid->CurrentRow() < 0) return {};
-    return grid->CurrentText(field);
-}
-
-void TF_Fpcg::btnAddClick() {
-    QString code;
-    if (!SupplierOf(ManagementTab, code, true)) return;
-    if (code.isEmpty()) {
-        MsgInfo(QStringLiteral("请选择供货商！"));
-        return;
-    }
-    CurGhsSn = code;
-    DialogMode = QStringLiteral("add");
-    ShowModalForm(Form(F_Fpcg_Sele));
-    DialogMode.clear();
-}
-
-void TF_Fpcg::btnModiClick() {
-    if (pages_[ManagementTab]->CurrentView() != DetailView) {
-        MsgInfo(QStringLiteral("修改操作只能在“明细表”进行。"));
-        return;
-    }
-    if (currentId(ManagementTab) == 0 ||
-        !currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP")))
-        return;
-    DialogMode = QStringLiteral("modi");
-    ShowModalForm(Form(F_Fpcg_Sele));
-    DialogMode.clear();
-}
-
-void TF_Fpcg::btnDelClick() {
-    if (pages_[ManagementTab]->CurrentView() != DetailView) {
-        MsgInfo(QStringLiteral("删除操作只能在“明细表”进行。"));
-        return;
-    }
-    const qint64 id = currentId(ManagementTab);
-    if (id == 0 || !currentText(ManagementTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CP")))
-        return;
-    if (!MsgAsk(QStringLiteral("您确定要删除该发票信息吗！"))) return;
-    DeleteInvoiceEntry(id);
-    Search(ManagementTab);
-}
-
-void TF_Fpcg::btn_CheckClick() {
-    DataGrid* grid = pages_[ManagementTab]->MasterGrid(DetailView);
-    if (!btn_Check->isEnabled() || pages_[ManagementTab]->CurrentView() != DetailView ||
-        grid->RowCount() == 0)
-        return;
-    if (!MsgAsk(QStringLiteral(
-            "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
-        return;
-    std::vector<qint64> ids;
-    for (int row : grid->Rows()) ids.push_back(grid->Cell(row, QStringLiteral("id")).toLongLong());
-    for (qint64 id : ids) CheckInvoiceRow(id);
-    Search(ManagementTab);
-}
-
-void TF_Fpcg::N_CheckClick() {
-    if (!btn_Check->isEnabled()) return;
-    if (pages_[ManagementTab]->CurrentView() != DetailView) {
-        MsgInfo(QStringLiteral("审核操作只能在“明细表”进行。"));
-        return;
-    }
-    const qint64 id = currentId(ManagementTab);
-    if (id == 0 || !MsgAsk(QStringLiteral("您确定要审核当前选中的单据吗！"))) return;
-    CheckInvoiceRow(id);
-    Search(ManagementTab);
-}
-
-void TF_Fpcg::btnChaKanClick() {
-    if (currentId(StatisticsTab) == 0) return;
-    const QString number = currentText(StatisticsTab, QStringLiteral("gl_djh"));
-    if (number.startsWith(QLatin1String("CJ")))
-        PreviewDocument(PurchaseReceiptKind(), number, QStringLiteral("2"), nullptr, this);
-    else if (number.startsWith(QLatin1String("CT")))
-        PreviewDocument(PurchaseReturnKind(), number, QStringLiteral("2"), nullptr, this);
-}
-
-void TF_Fpcg::btn_XgjjClick() {
-    if (pages_[StatisticsTab]->CurrentView() != DetailView) {
-        MsgInfo(QStringLiteral("发票登记只能在“明细表”进行！"));
-        return;
-    }
-    if (currentId(StatisticsTab) == 0) return;
-    if (!currentText(StatisticsTab, QStringLiteral("gl_djh")).startsWith(QLatin1String("CJ"))) {
-        MsgInfo(QStringLiteral("只能登记采购单的发票信息！"));
-        return;
-    }
-    DataGrid* grid = pages_[StatisticsTab]->MasterGrid(DetailView);
-    if (std::abs(grid->Cell(grid->CurrentRow(), QStringLiteral("fp_kpje")).toDouble()) > 1e-9 &&
-        !MsgAsk(QStringLiteral("该单据发票已开，需要继续开票吗？")))
-        return;
-    ShowModalForm(Form(F_Fpcg_Sele2));
-}
-
-void TF_Fpcg::btn_UnChkClick() {
-    if (pages_[StatisticsTab]->CurrentView() != DetailView) {
-        MsgInfo(QStringLiteral("排除发票只能在明细表进行！"));
-        return;
-    }
-    const qint64 id = currentId(StatisticsTab);
-    if (id == 0) return;
-    if (currentText(StatisticsTab, QStringLiteral("gl_djh")).isEmpty()) {
-        MsgInfo(QStringLiteral("单据号为空不能排除！"));
-        return;
-    }
-    if (!MsgAsk(QStringLiteral(
-            "该单据不开发票或发票不正确，从列表中排除，\r\n\r\n转到发票管理中等待处理，继续吗？")))
-        return;
-    ExcludeInvoiceRow(id);
-    Search(StatisticsTab);
-}
-
-void TF_Fpcg::btn_CxjsClick() {
-    DialogMode.clear();
-    ShowModalForm(Form(F_Fpcg_Js));
-    if (!DialogMode.isEmpty()) Search(StatisticsTab);
-    DialogMode.clear();
-}
-
-void TF_Fpcg::printStatistics() {
-    QueryPage* page = pages_[StatisticsTab];
-    const int view = page->CurrentView();
-    DataGrid* grid = page->MasterGrid(view);
-    if (grid->RowCount() == 0) return;
-    report::Report r;
-    r.Load(report::TemplatePath(view == DetailView ? QStringLiteral("fpcgmxb.fr3")
-                                                   : QStringLiteral("fpcghzb.fr3")));
-    r.AddDataSet(QStringLiteral("frxDBDataset1"), &page->MasterQuery(view));
-    const QueryFilter f = page->Filter();
-    r.SetTextVariable(QStringLiteral("date1"), f.fromText);
-    r.SetTextVariable(QStringLiteral("date2"), f.toText);
-    r.Preview(this, QStringLiteral("进货发票统计"));
-}
-
-// ================================================================== 进货发票设置
-
-InvoiceDialogBase::InvoiceDialogBase(const QString& name, const QString& caption, bool purchaseDate)
-    : FormBase(name, caption) {
-    SetEnterMovesFocus(true);
-    auto* lay = new QGridLayout(this);
-    lghs = newValue(this, QStringLiteral("lghs"));
-    ldjh = newValue(this, QStringLiteral("ldjh"));
-    lyfje = newValue(this, QStringLiteral("lyfje"));
-    if (purchaseDate) lcgrq = newValue(this, QStringLiteral("lcgrq"));
-    tdate = newDate(this, QStringLiteral("tdate"));
-    comUser = new CodedCombo(this);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    tfpno = new QLineEdit(this);
-    tfpno->setObjectName(QStringLiteral("tfpno"));
-    tfpno->setMaxLength(32);
-    tje = new NumberEdit(this);
-    tje->setObjectName(QStringLiteral("tje"));
-    tnote = new QLineEdit(this);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(200);
-    const std::pair<const char*, QWidget*> rows[] = {
-        {"供货商名称：", lghs}, {"单据号：", ldjh},    {"应开金额：", lyfje},
-        {"采购日期：", lcgrq},  {"开票日期：", tdate}, {"经办人：", comUser},
-        {"发票号：", tfpno},    {"开票金额：", tje},   {"备注：", tnote}};
-    int r = 0;
-    for (const auto& [caption, w] : rows) {
-        if (!w) continue;
-        lay->addWidget(new QLabel(QString::fromUtf8(caption), this), r, 0);
-        lay->addWidget(w, r++, 1);
-    }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons, r, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &InvoiceDialogBase::close);
-}
-
-QString InvoiceDialogBase::chosenHandler() {
-    const QString handler = comUser->CurrentCode();
-    if (comUser->currentIndex() < 0 || handler.isEmpty()) {
-        MsgInfo(QStringLiteral("经办人不能为空！"));
-        return {};
-    }
-    return handler;
-}
-
-TF_Fpcg_Sele::TF_Fpcg_Sele()
-    : InvoiceDialogBase(QStringLiteral("TF_Fpcg_Sele"), QStringLiteral("进货发票设置 "), false) {
+TF_Fpcg_Sele::TF_Fpcg_Sele() : InvoiceEntryDialog(purchaseInvoiceSide()) {
     F_Fpcg_Sele = this;
-    connect(tdate, &QDateEdit::dateChanged, this, [this](const QDate& d) {
-        if (DialogMode == QLatin1String("add"))
-            ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"),
-                                    QStringLiteral("CP"), DateText(d)));
-    });
 }
 
-void TF_Fpcg_Sele::FormActivate() {
-    fillHandlers(comUser);
-    SetAmountEditFormat(tje);
-    id_ = 0;
-    if (DialogMode == QLatin1String("modi") && F_Fpcg) {
-        DataGrid* grid = F_Fpcg->Page(TF_Fpcg::ManagementTab)->MasterGrid(TF_Fpcg::DetailView);
-        const int row = grid->CurrentRow();
-        setWindowTitle(QStringLiteral("修改进货发票"));
-        id_ = grid->Cell(row, QStringLiteral("id")).toLongLong();
-        supplier_ = grid->Text(row, QStringLiteral("fp_ghskh"));
-        lghs->setText(grid->Text(row, QStringLiteral("ghs_name")));
-        ldjh->setText(grid->Text(row, QStringLiteral("gl_djh")));
-        tdate->blockSignals(true);
-        tdate->setDate(QDate::fromString(grid->Text(row, QStringLiteral("fp_rq")).left(10),
-                                         QStringLiteral("yyyy-MM-dd")));
-        tdate->blockSignals(false);
-        const int user = comUser->findText(grid->Text(row, QStringLiteral("u_name")));
-        comUser->setCurrentIndex(user);
-        tnote->setText(grid->Text(row, QStringLiteral("fp_note")));
-        tfpno->setText(grid->Text(row, QStringLiteral("fp_no")));
-        tje->SetValue(grid->Cell(row, QStringLiteral("fp_kpje")).toDouble());
-    } else {
-        setWindowTitle(QStringLiteral("增加进货发票"));
-        supplier_ = CurGhsSn;
-        lghs->setText(db::ValueToText(
-            Db().scalar(QStringLiteral("select ghs_name from jxc_ghsxx where ghs_sn=?1"), {supplier_})));
-        comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
-        tnote->clear();
-        tfpno->clear();
-        tje->SetValue(0);
-        tdate->blockSignals(true);
-        tdate->setDate(Today());
-        tdate->blockSignals(false);
-        ldjh->setText(GetNewDjh(QStringLiteral("jxc_fpdjb"), QStringLiteral("gl_djh"), QStringLiteral("CP"),
-                                DateText(Today())));
-    }
-    const QString balance = InvoiceLatestBalance(supplier_);
-    lyfje->setText(balance.isEmpty() ? QString() : FormatAmount(balance.toDouble()));
-    tfpno->setFocus();
-}
-
-void TF_Fpcg_Sele::btnOKClick() {
-    if (std::abs(tje->Value()) < 1e-9) {
-        MsgInfo(QStringLiteral("开票金额不能为0！"));
-        return;
-    }
-    const QString handler = chosenHandler();
-    if (handler.isEmpty()) return;
-    InvoiceEntry e{supplier_, handler, tje->Value(), tfpno->text(), tnote->text(), DateText(tdate->date())};
-    if (id_ > 0)
-        ModifyInvoiceEntry(id_, e);
-    else
-        AddInvoiceEntry(e);
-    if (F_Fpcg) F_Fpcg->Search(TF_Fpcg::ManagementTab);
-    close();
-}
-
-// ================================================================== 重新计算发票数据
-
-TF_Fpcg_Js::TF_Fpcg_Js() : FormBase(QStringLiteral("TF_Fpcg_Js"), QStringLiteral("重新计算发票数据")) {
+TF_Fpcg_Js::TF_Fpcg_Js() : InvoiceRecalcDialog(purchaseInvoiceSide()) {
     F_Fpcg_Js = this;
-    auto* lay = new QGridLayout(this);
-    lay->addWidget(new QLabel(QStringLiteral("开始计算日期："), this), 0, 0);
-    ldate = newValue(this, QStringLiteral("ldate"));
-    lay->addWidget(ldate, 0, 1);
-    lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 1, 0);
-    lghs = newValue(this, QStringLiteral("lghs"));
-    lay->addWidget(lghs, 1, 1);
-    auto* hint = new QLabel(QStringLiteral("说明：本功能只用于期末应开发票金额与应开、已开金额不符时，\n重新"
-                                           "计算各供货商的期末应开发票金额。"),
-                            this);
-    lay->addWidget(hint, 2, 0, 1, 2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons, 3, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &TF_Fpcg_Js::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_Fpcg_Js::close);
 }
 
-void TF_Fpcg_Js::FormActivate() {
-    if (!F_Fpcg) return;
-    ldate->setText(F_Fpcg->Page(TF_Fpcg::StatisticsTab)->Filter().fromText);
-    const QString text = F_Fpcg->Supplier(TF_Fpcg::StatisticsTab)->Text();
-    lghs->setText(text.isEmpty() ? QStringLiteral("所有供货商") : text);
-}
-
-void TF_Fpcg_Js::btnOKClick() {
-    if (MsgAsk(
-            QStringLiteral("重新计算可能会修改期末应开发票金额，\r\n\r\n并且不可恢复。现在是否重新计算？"))) {
-        QString code;
-        if (F_Fpcg && !F_Fpcg->SupplierOf(TF_Fpcg::StatisticsTab, code, true)) {
-            close();
-            return;
-        }
-        RecalcInvoices(code, ldate->text());
-        DialogMode = QStringLiteral("1");
-        MsgInfo(QStringLiteral("重新计算完成！"));
-    }
-    close();
-}
-
-// ================================================================== 采购发票设置
-
-TF_Fpcg_Sele2::TF_Fpcg_Sele2()
-    : InvoiceDialogBase(QStringLiteral("TF_Fpcg_Sele2"), QStringLiteral("采购发票设置"), true) {
+TF_Fpcg_Sele2::TF_Fpcg_Sele2() : InvoiceRegistrationDialog(purchaseInvoiceSide()) {
     F_Fpcg_Sele2 = this;
-}
-
-void TF_Fpcg_Sele2::FormActivate() {
-    fillHandlers(comUser);
-    SetAmountEditFormat(tje);
-    id_ = 0;
-    if (!F_Fpcg) return;
-    DataGrid* grid = F_Fpcg->Page(TF_Fpcg::StatisticsTab)->MasterGrid(TF_Fpcg::DetailView);
-    const int row = grid->CurrentRow();
-    if (row < 0) return;
-    id_ = grid->Cell(row, QStringLiteral("id")).toLongLong();
-    lghs->setText(grid->Text(row, QStringLiteral("ghs_name")));
-    ldjh->setText(grid->Text(row, QStringLiteral("gl_djh")));
-    const double due = grid->Cell(row, QStringLiteral("fp_yfje")).toDouble();
-    lyfje->setText(FormatAmount(due));
-    const QString date = grid->Text(row, QStringLiteral("fp_rq")).left(10);
-    lcgrq->setText(date);
-    tdate->setDate(QDate::fromString(date, QStringLiteral("yyyy-MM-dd")));
-    comUser->setCurrentIndex(comUser->findText(grid->Text(row, QStringLiteral("u_name"))));
-    tnote->clear();
-    tfpno->clear();
-    tje->SetValue(due);
-    tfpno->setFocus();
-}
-
-void TF_Fpcg_Sele2::btnOKClick() {
-    if (tje->Value() < 0) {
-        MsgInfo(QStringLiteral("开票金额不能为负数！"));
-        return;
-    }
-    const QString handler = chosenHandler();
-    if (handler.isEmpty()) return;
-    if (id_ == 0) {
-        close();
-        return;
-    }
-    const QString number = ldjh->text();
-    RegisterInvoice(
-        id_, {QString(), handler, tje->Value(), tfpno->text(), tnote->text(), DateText(tdate->date())});
-    if (F_Fpcg) {
-        F_Fpcg->Search(TF_Fpcg::StatisticsTab);
-        F_Fpcg->Page(TF_Fpcg::StatisticsTab)
-            ->MasterGrid(TF_Fpcg::DetailView)
-            ->Locate(QStringLiteral("gl_djh"), number);
-    }
-    close();
 }

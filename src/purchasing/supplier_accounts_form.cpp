@@ -9,6 +9,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
+#include "documents/party_ledger.h"
 #include "documents/query_page.h"
 #include "platform/report/report.h"
 #include "purchasing/purchase_kinds.h"
@@ -120,21 +121,7 @@ QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
 }
 
 double SupplierClosingBalance(const QString& supplier, const QString& date) {
-    if (!supplier.isEmpty())
-        return Db()
-            .scalar(
-                QStringLiteral(
-                    "select k_ljje from jxc_ysyfk where k_type='ghs' and k_ghskh=?1 and k_rq<=?2 order by "
-                    "k_rq desc,id desc limit 1"),
-                {supplier, date})
-            .toDouble();
-    return Db()
-        .scalar(QStringLiteral(
-                    "select sum(a.k_ljje) from jxc_ysyfk a where a.k_type='ghs' and a.id=(select b.id from "
-                    "jxc_ysyfk b where b.k_type='ghs' and b.k_ghskh=a.k_ghskh and b.k_rq<=?1 order by "
-                    "b.k_rq desc,b.id desc limit 1)"),
-                {date})
-        .toDouble();
+    return PartyClosingBalance(QStringLiteral("ghs"), supplier, date);
 }
 
 TF_WlzwGhs::TF_WlzwGhs() : FormBase(QStringLiteral("TF_WlzwGhs"), QStringLiteral("往来账务(供货商)")) {

@@ -3,6 +3,8 @@
 #include "common/ui/window_registry.h"
 #include "sales/goods_issue_form.h"
 #include "sales/goods_issue_picker.h"
+#include "sales/customer_accounts_form.h"
+#include "sales/customer_desk_form.h"
 #include "sales/price_picker.h"
 #include "sales/sale_check.h"
 #include "sales/sale_form.h"
@@ -11,16 +13,19 @@
 #include "sales/sale_gift_line_editor.h"
 #include "sales/sale_gift_picker.h"
 #include "sales/sale_line_editor.h"
+#include "sales/sales_invoice_form.h"
 #include "sales/sales_line_import_form.h"
 #include "sales/sales_order_import_form.h"
 #include "sales/sales_order_date_form.h"
 #include "sales/sales_order_form.h"
 #include "sales/sales_order_goods_picker.h"
 #include "sales/sales_order_line_editor.h"
+#include "sales/sales_query_form.h"
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_line_editor.h"
 #include "sales/sales_return_picker.h"
 #include "sales/sales_return_search.h"
+#include "sales/waybill_form.h"
 
 void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spxs"), [] { return Form(F_Spxs); });
@@ -48,4 +53,14 @@ void RegisterSalesWindows() {
     RegisterWindow(QStringLiteral("TF_Spck"), [] { return Form(F_Spck); });
     RegisterWindow(QStringLiteral("TF_Spck_Add"), [] { return Form(F_Spck_Add); });
     RegisterWindow(QStringLiteral("TF_Spck_Sele"), [] { return Form(F_Spck_Sele); });
+    RegisterWindow(QStringLiteral("TF_Xsdjcx"), [] { return Form(F_Xsdjcx); });
+    RegisterWindow(QStringLiteral("TF_Khzhgl"), [] { return Form(F_Khzhgl); });
+    RegisterWindow(QStringLiteral("TF_Fpxs"), [] { return Form(F_Fpxs); });
+    RegisterWindow(QStringLiteral("TF_WlzwKh"), [] { return Form(F_WlzwKh); });
+    RegisterWindow(QStringLiteral("TF_Kdddy"), [] { return Form(F_Kdddy); });
+    RegisterWindow(QStringLiteral("TF_Kdddy_Sele"), [] { return Form(F_Kdddy_Sele); });
+    RegisterWindow(QStringLiteral("TF_WlzwKh_Cx"), [] { return Form(F_WlzwKh_Cx); });
+    RegisterWindow(QStringLiteral("TF_Fpxs_Sele"), [] { return Form(F_Fpxs_Sele); });
+    RegisterWindow(QStringLiteral("TF_Fpxs_Sele2"), [] { return Form(F_Fpxs_Sele2); });
+    RegisterWindow(QStringLiteral("TF_Fpxs_Js"), [] { return Form(F_Fpxs_Js); });
 }

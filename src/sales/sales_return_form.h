@@ -24,6 +24,11 @@ public:
 
     // 整单退货(F7): the query of checked sales in DialogMode "xsth".
     void btnZdthClick();
+    // The query's whole return: the entry takes the sale's header (its customer and warehouse
+    // fixed) and every line of the sale under the entry's number, in one transaction; the
+    // sale is named in ZdthDjh. With prepare the entry is first made ready as on opening.
+    // False when the sale cannot be taken (missing, or lines already entered).
+    bool TakeWholeSale(const QString& sale, bool prepare);
 
     QPushButton* btnZdth;
 

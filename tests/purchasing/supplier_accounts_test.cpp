@@ -12,7 +12,7 @@
 #include "purchase_test_support.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/purchase_invoice_form.h"
-#include "purchasing/purchase_invoice_ops.h"
+#include "documents/invoice_register_ops.h"
 #include "purchasing/register_purchasing_windows.h"
 #include "purchasing/supplier_accounts_form.h"
 #include "purchasing/supplier_box.h"
@@ -63,7 +63,7 @@ protected:
         action();
         return text;
     }
-    static void choose(SupplierBox* box, const QString& code) {
+    static void choose(PartyBox* box, const QString& code) {
         box->ShowPanel(QString());
         ASSERT_TRUE(box->grid->Locate(QStringLiteral("ghs_sn"), code));
         ASSERT_TRUE(box->TakeCurrent());
@@ -288,7 +288,7 @@ TEST_F(SupplierAccountsTest, ManualInvoiceEntries) {
     }
     EXPECT_EQ(RowTexts("select gl_djh,fp_kpje,fp_check,fp_ljje from jxc_fpdjb where fp_djlx='CP'"),
               QStringList{"CP26030510001/100/0/112"});
-    EXPECT_EQ(InvoiceLatestBalance(QStringLiteral("100001")), QStringLiteral("212"));
+    EXPECT_EQ(InvoiceLatestBalance(SupplierInvoiceParty(), QStringLiteral("100001")), QStringLiteral("212"));
     DataGrid* waiting = f->Page(0)->MasterGrid(TF_Fpcg::DetailView);
     ASSERT_EQ(waiting->RowCount(), 1);
     waiting->SetCurrentRow(waiting->Rows().front());
@@ -297,11 +297,11 @@ TEST_F(SupplierAccountsTest, ManualInvoiceEntries) {
         ui.Answer(true);
         f->N_CheckClick();
     }
-    EXPECT_EQ(InvoiceLatestBalance(QStringLiteral("100001")), QStringLiteral("112"));
+    EXPECT_EQ(InvoiceLatestBalance(SupplierInvoiceParty(), QStringLiteral("100001")), QStringLiteral("112"));
     // Receipts and returns are neither changed nor deleted here.
     fx::Dump before = fx::dumpTables();
     const qint64 receiptRow = fx::num("select id from jxc_fpdjb where gl_djh=?1", {cj});
-    EXPECT_FALSE(DeleteInvoiceEntry(receiptRow));
+    EXPECT_FALSE(DeleteInvoiceEntry(SupplierInvoiceParty(), receiptRow));
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList());
 }
 

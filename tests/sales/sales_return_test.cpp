@@ -247,8 +247,8 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
 
 TEST_F(SalesReturnTest, WholeReturnRefusalsAndItsSaleMark) {
     TF_Xsth* f = open();
-    // The query of checked sales is not there: 整单退货 can do nothing.
-    EXPECT_FALSE(f->btnZdth->isEnabled());
+    // The query of checked sales is there: 整单退货 opens it.
+    EXPECT_TRUE(f->btnZdth->isEnabled());
     chooseCustomer(f, QStringLiteral("K"));
     pick(f, {{QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), 0}});
     {

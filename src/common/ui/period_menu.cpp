@@ -19,6 +19,10 @@ DatePeriod PresetPeriod(PeriodPreset preset, const QDate& today) {
             return {today.addDays(-7), today};
         case PeriodPreset::LastMonth:
             return {monthStart.addMonths(-1), today};
+        case PeriodPreset::LastSixMonths:
+            return {today.addMonths(-6), today};
+        case PeriodPreset::LastTwelveMonths:
+            return {today.addMonths(-12), today};
         case PeriodPreset::ThisMonth:
             return {monthStart, today};
         case PeriodPreset::PreviousMonth:
@@ -41,7 +45,9 @@ QMenu* AttachPeriodMenu(QToolButton* button, QDateEdit* from, QDateEdit* to, std
         {PeriodPreset::Yesterday, "昨天(&U)", "mnuYesterday", false},
         {PeriodPreset::DayBefore, "前天(&V)", "mnuDayBefore", true},
         {PeriodPreset::LastSevenDays, "最近七天(&W)", "mnuLastSevenDays", false},
-        {PeriodPreset::LastMonth, "最近一月(&X)", "mnuLastMonth", true},
+        {PeriodPreset::LastMonth, "最近一月(&X)", "mnuLastMonth", false},
+        {PeriodPreset::LastSixMonths, "最近6个月(&6)", "mnuLastSixMonths", false},
+        {PeriodPreset::LastTwelveMonths, "最近12个月(&1)", "mnuLastTwelveMonths", true},
         {PeriodPreset::ThisMonth, "本月(&Y)", "mnuThisMonth", false},
         {PeriodPreset::PreviousMonth, "上月(&Z)", "mnuPreviousMonth", false},
         {PeriodPreset::AllTime, "所有时间(&A)", "mnuAllTime", false},

@@ -1,0 +1,338 @@
+#include "documents/party_desk_form.h"
+
+#include "common/coded_lists.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
+#include "common/ui/messages.h"
+#include "common/ui/window_registry.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+QLabel* deskValueLabel(QWidget* parent, const QString& name) {
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setMinimumWidth(120);
+    return l;
+}
+
+// "#.##" unless the amount is 0, which keeps "0".
+QString deskFigure(double v) {
+    if (std::abs(v) < 1e-9) return QStringLiteral("0");
+    return FormatFloat(QStringLiteral("#.##"), v);
+}
+
+}  // namespace
+
+PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
+    : FormBase(side.className, side.caption),
+      Q_Docs(&Db(), QStringLiteral("Q_Docs")),
+      Q_Lines(&Db(), QStringLiteral("Q_Lines")),
+      side_(side) {
+    resize(1100, 700);
+    auto* lay = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(side_.searchCaption, this));
+    tkey = new PartyBox(side_.party, side_.boxNames, QStringLiteral("tkey"), this, this);
+    top->addWidget(tkey, 1);
+    btnSearch = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询"));
+    btnList = NewButton(this, side_.listButton, side_.listButtonCaption);
+    btnAccounts = NewButton(this, side_.accountsButton, side_.accountsButtonCaption);
+    auto* exit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
+    for (QPushButton* b : {btnSearch, btnList, btnAccounts, exit}) top->addWidget(b);
+    lay->addLayout(top);
+
+    auto* info = new QGroupBox(side_.infoCaption, this);
+    auto* g = new QGridLayout(info);
+    lname = deskValueLabel(info, side_.nameLabel);
+    llxr = deskValueLabel(info, side_.contactLabel);
+    ltele = deskValueLabel(info, side_.teleLabel);
+    laddress = deskValueLabel(info, side_.addressLabel);
+    ldue = deskValueLabel(info, side_.dueLabel);
+    lpaid = deskValueLabel(info, side_.paidLabel);
+    lowed = deskValueLabel(info, side_.owedLabel);
+    const std::pair<QString, QLabel*> cells[] = {{side_.nameCaption, lname},
+                                                 {QStringLiteral("联系人："), llxr},
+                                                 {QStringLiteral("联系电话："), ltele},
+                                                 {side_.addressCaption, laddress},
+                                                 {side_.dueCaption, ldue},
+                                                 {side_.paidCaption, lpaid},
+                                                 {side_.owedCaption, lowed}};
+    int i = 0;
+    for (const auto& [caption, label] : cells) {
+        g->addWidget(new QLabel(caption, info), i / 4, (i % 4) * 2);
+        g->addWidget(label, i / 4, (i % 4) * 2 + 1);
+        ++i;
+    }
+    for (QLabel* l : {ldue, lpaid, lowed})
+        l->setStyleSheet(QStringLiteral("color:#b00000;font-weight:bold;"));
+    lay->addWidget(info);
+
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    cxTab1 = new QWidget(cxPage);
+    cxTab1->setObjectName(QStringLiteral("cxTab1"));
+    auto* t1 = new QHBoxLayout(cxTab1);
+    auto* split = new QSplitter(cxTab1);
+    auto* left = new QGroupBox(side_.docsGroup, split);
+    auto* ll = new QVBoxLayout(left);
+    docs = new DataGrid(left);
+    docs->setObjectName(side_.docsGrid);
+    docs->AddColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120);
+    docs->AddColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80);
+    docs->AddColumn(QStringLiteral("yfje"), side_.dueColumnCaption, 85);
+    docs->AddColumn(QStringLiteral("sfje"), side_.paidColumnCaption, 85);
+    docs->AddColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 60);
+    docs->AddColumn(side_.typeField, QStringLiteral("单据类型"), 60);
+    docs->SetFooterCount(QStringLiteral("djh"), QStringLiteral("记录数："));
+    docs->SetFooterSum(QStringLiteral("yfje"));
+    docs->SetFooterSum(QStringLiteral("sfje"));
+    docs->SetQuery(&Q_Docs);
+    ll->addWidget(docs);
+    auto* right = new QGroupBox(QStringLiteral("详细内容"), split);
+    auto* rl = new QVBoxLayout(right);
+    lines = new DataGrid(right);
+    lines->setObjectName(side_.linesGrid);
+    lines->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80);
+    lines->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 130);
+    lines->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45);
+    lines->AddColumn(QStringLiteral("dj"), QStringLiteral("单价"), 65);
+    lines->AddColumn(QStringLiteral("sl"), QStringLiteral("数量"), 60);
+    lines->AddColumn(QStringLiteral("je"), QStringLiteral("金额"), 75);
+    lines->AddColumn(QStringLiteral("tax"), QStringLiteral("税率"), 45);
+    lines->AddColumn(QStringLiteral("taxdj"), QStringLiteral("含税单价"), 65);
+    lines->AddColumn(QStringLiteral("taxje"), QStringLiteral("税额"), 65);
+    lines->AddColumn(QStringLiteral("zje"), QStringLiteral("总金额"), 80);
+    for (const char* f : {"zje", "sl", "taxje", "je"}) lines->SetFooterSum(QLatin1String(f));
+    lines->SetQuery(&Q_Lines);
+    rl->addWidget(lines);
+    split->addWidget(left);
+    split->addWidget(right);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({520, 540});
+    t1->addWidget(split);
+    cxPage->addTab(cxTab1, side_.tab1Caption);
+
+    cxTab2 = new QWidget(cxPage);
+    cxTab2->setObjectName(QStringLiteral("cxTab2"));
+    auto* t2 = new QHBoxLayout(cxTab2);
+    auto* noteBox = new QGroupBox(QStringLiteral("备注"), cxTab2);
+    auto* nl = new QVBoxLayout(noteBox);
+    tnote = new QPlainTextEdit(noteBox);
+    tnote->setObjectName(QStringLiteral("tnote"));
+    nl->addWidget(tnote);
+    btnSaveNote = NewButton(noteBox, QStringLiteral("btnSaveNote"), QStringLiteral("保存"));
+    nl->addWidget(btnSaveNote, 0, Qt::AlignRight);
+    t2->addWidget(noteBox, 1);
+    auto* lxBox = new QGroupBox(QStringLiteral("联系记录"), cxTab2);
+    auto* xl = new QVBoxLayout(lxBox);
+    contacts = new DataGrid(lxBox);
+    contacts->setObjectName(side_.contactsGrid);
+    contacts->AddColumn(QStringLiteral("lx_rq"), QStringLiteral("联系日期"), 90);
+    contacts->AddColumn(QStringLiteral("lx_note"), QStringLiteral("联系内容"), 300);
+    contacts->AddColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70);
+    contacts->SetFooterCount(QStringLiteral("lx_rq"), QStringLiteral("记录数："));
+    contacts->SetQuery(&side_.contactsQuery());
+    xl->addWidget(contacts);
+    auto* lxButtons = new QHBoxLayout;
+    lxButtons->addStretch(1);
+    btnLxAdd = NewButton(lxBox, QStringLiteral("btnLxAdd"), QStringLiteral("增加"));
+    btnLxModi = NewButton(lxBox, QStringLiteral("btnLxModi"), QStringLiteral("修改"));
+    btnLxDel = NewButton(lxBox, QStringLiteral("btnLxDel"), QStringLiteral("删除"));
+    for (QPushButton* b : {btnLxAdd, btnLxModi, btnLxDel}) lxButtons->addWidget(b);
+    xl->addLayout(lxButtons);
+    t2->addWidget(lxBox, 2);
+    cxPage->addTab(cxTab2, QStringLiteral("备注联系记录"));
+    lay->addWidget(cxPage, 1);
+
+    auto* menu = new QMenu(docs);
+    QAction* view = menu->addAction(QStringLiteral("查看单据(&Z)"));
+    view->setObjectName(QStringLiteral("N_ChaKan"));
+    docs->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(docs, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint& pos) { menu->popup(docs->viewport()->mapToGlobal(pos)); });
+    connect(view, &QAction::triggered, this, &PartyDeskForm::btnChaKanClick);
+    connect(docs, &DataGrid::RowDoubleClicked, this, [this](int) { btnChaKanClick(); });
+    connect(docs, &DataGrid::CurrentRowChanged, this, [this](int) { showLines(); });
+    connect(tkey, &PartyBox::Chosen, this, &PartyDeskForm::TakeParty);
+    connect(btnSearch, &QPushButton::clicked, this, [this] { tkey->ShowPanel(tkey->Text()); });
+    connect(btnList, &QPushButton::clicked, this, &PartyDeskForm::btnListClick);
+    connect(btnAccounts, &QPushButton::clicked, this, &PartyDeskForm::btnAccountsClick);
+    connect(exit, &QPushButton::clicked, this, &PartyDeskForm::close);
+    connect(btnSaveNote, &QPushButton::clicked, this, &PartyDeskForm::btnSaveNoteClick);
+    connect(btnLxAdd, &QPushButton::clicked, this, &PartyDeskForm::btnLxAddClick);
+    connect(btnLxModi, &QPushButton::clicked, this, &PartyDeskForm::btnLxModiClick);
+    connect(btnLxDel, &QPushButton::clicked, this, &PartyDeskForm::btnLxDelClick);
+    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
+        if (cxPage->currentWidget() == cxTab2) openContacts();
+    });
+}
+
+void PartyDeskForm::FormActivate() {
+    cxPage->blockSignals(true);
+    cxPage->setCurrentWidget(cxTab1);
+    cxPage->blockSignals(false);
+    tkey->Clear();
+    for (QLabel* l : {lname, llxr, ltele, laddress, ldue, lpaid, lowed}) l->clear();
+    tnote->clear();
+    side_.party.openList();
+    const bool price = side_.priceRight();
+    for (const QString& f : side_.priceColumns) lines->SetColumnAllowed(f, price);
+    const bool tax = side_.taxColumns();
+    for (const char* f : {"taxdj", "je", "taxje", "tax"}) lines->SetColumnVisible(QLatin1String(f), tax);
+    for (const char* f : {"yfje", "sfje"}) SetAmountColumnFormat(docs, QLatin1String(f));
+    for (const char* f : {"dj", "je", "taxdj", "taxje", "zje"})
+        SetAmountColumnFormat(lines, QLatin1String(f));
+    SetQtyColumnFormat(lines, QStringLiteral("sl"));
+    // The first partner of the list is shown at once.
+    DataGrid* list = tkey->grid;
+    list->ClearFilter();
+    if (list->RowCount() > 0) {
+        list->SetCurrentRow(list->Rows().front());
+        tkey->TakeCurrent();
+    }
+}
+
+void PartyDeskForm::FormClose() {
+    tkey->HidePanel();
+    Q_Docs.Close();
+    Q_Lines.Close();
+    side_.contactsQuery().Close();
+}
+
+void PartyDeskForm::KeyF5() {
+    if (tkey->PanelOpen()) tkey->TakeCurrent();
+}
+
+void PartyDeskForm::KeyEsc() {
+    if (tkey->PanelOpen()) return tkey->HidePanel();
+    FormBase::KeyEsc();
+}
+
+void PartyDeskForm::TakeParty() {
+    cxPage->setCurrentWidget(cxTab1);
+    const DocParty& p = side_.party;
+    const QString code = tkey->Code();
+    *p.current = code;
+    db::Statement st(Db(), QStringLiteral("select %1,%2,%3,%4 from %5 where %6=?1")
+                               .arg(p.name, p.contact, p.phone, p.address, p.table, p.code));
+    st.bind(1, code);
+    const bool found = st.step();
+    name_ = found ? db::ValueToText(st.value(0)) : QString();
+    lname->setText(name_);
+    llxr->setText(found ? db::ValueToText(st.value(1)) : QString());
+    ltele->setText(found ? db::ValueToText(st.value(2)) : QString());
+    laddress->setText(found ? db::ValueToText(st.value(3)) : QString());
+    ldue->setText(QStringLiteral("0"));
+    lpaid->setText(QStringLiteral("0"));
+    lowed->setText(QStringLiteral("0"));
+    searchDocuments();
+}
+
+void PartyDeskForm::searchDocuments() {
+    Q_Lines.Close();
+    const QString code = *side_.party.current;
+    const QString binding = OperatorWarehouseRuleApplies()
+                                ? QStringLiteral(" and d.ck_asn like %1")
+                                      .arg(SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
+                                : QString();
+    OpenQuery(Q_Docs, side_.documentsSql(code, binding));
+    if (!Q_Docs.IsEmpty()) {
+        showLines();
+        docs->setFocus();
+        ldue->setText(deskFigure(docs->FooterSum(QStringLiteral("yfje"))));
+        lpaid->setText(deskFigure(docs->FooterSum(QStringLiteral("sfje"))));
+    }
+    // What is owed is the ledger's balance, with or without documents.
+    const QVariant balance = Db().scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=?1 and "
+                                                        "k_ghskh=?2 order by k_rq desc,id desc limit 1"),
+                                         {side_.ledgerType, code});
+    lowed->setText(balance.isNull() ? QStringLiteral("0.00") : deskFigure(balance.toDouble()));
+}
+
+void PartyDeskForm::showLines() {
+    if (!Q_Docs.Active() || Q_Docs.IsEmpty()) return Q_Lines.Close();
+    if (const int row = docs->CurrentRow(); row >= 0) Q_Docs.SetRecNo(row + 1);
+    OpenQuery(Q_Lines, side_.linesSql(Q_Docs.FieldByName(QStringLiteral("djh")).AsString()));
+}
+
+void PartyDeskForm::btnChaKanClick() {
+    if (cxPage->currentWidget() != cxTab1 || docs->CurrentRow() < 0) return;
+    side_.preview(docs->CurrentText(QStringLiteral("djh")), this);
+}
+
+void PartyDeskForm::openContacts() {
+    const DocParty& p = side_.party;
+    const QString code = *p.current;
+    tnote->setPlainText(db::ValueToText(Db().scalar(
+        QStringLiteral("select %1 from %2 where %3=?1").arg(side_.noteColumn, p.table, p.code), {code})));
+    OpenQuery(side_.contactsQuery(),
+              QStringLiteral(
+                  "select a.*,b.u_name from %1 a,jxc_user b where a.u_sn=b.u_sn and a.%2=%3 order by a.id")
+                  .arg(side_.contactsTable, p.code, SqlQuote(code)));
+}
+
+void PartyDeskForm::btnSaveNoteClick() {
+    // The remark belongs to the partner shown, whatever row the panel stands on.
+    const DocParty& p = side_.party;
+    const QString code = *p.current;
+    if (code.isEmpty()) return;
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("update %1 set %2=?1 where %3=?2").arg(p.table, side_.noteColumn, p.code),
+              {tnote->toPlainText().trimmed(), code});
+    tx.commit();
+}
+
+void PartyDeskForm::btnLxAddClick() {
+    if (side_.party.current->isEmpty()) return;
+    if (FormBase* f = WindowInstance(side_.contactAddWindow)) ShowModalForm(f);
+    openContacts();
+}
+
+void PartyDeskForm::btnLxModiClick() {
+    db::Query& q = side_.contactsQuery();
+    if (!q.Active() || q.IsEmpty()) return;
+    if (const int row = contacts->CurrentRow(); row >= 0) q.SetRecNo(row + 1);
+    if (FormBase* f = WindowInstance(side_.contactModifyWindow)) ShowModalForm(f);
+    openContacts();
+}
+
+void PartyDeskForm::btnLxDelClick() {
+    db::Query& q = side_.contactsQuery();
+    if (!q.Active() || q.IsEmpty()) return;
+    if (const int row = contacts->CurrentRow(); row >= 0) q.SetRecNo(row + 1);
+    if (!MsgAsk(QStringLiteral("您确定要删除该联系信息吗！"))) return;
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(side_.contactsTable),
+              {q.FieldByName(QStringLiteral("id")).AsLargeInt()});
+    tx.commit();
+    openContacts();
+}
+
+void PartyDeskForm::btnListClick() {
+    if (FormBase* f = WindowInstance(side_.listWindow)) ShowModalForm(f);
+    if (!side_.party.listQuery().Active()) side_.party.openList();
+}
+
+void PartyDeskForm::btnAccountsClick() {
+    FormParam6 = name_;
+    if (FormBase* f = WindowInstance(side_.accountsWindow)) ShowModalForm(f);
+    FormParam6.clear();
+    if (!side_.party.listQuery().Active()) side_.party.openList();
+}
