@@ -6,7 +6,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
-#include "common/ui/party_box.h"
+#include "common/ui/partner_panel_box.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_return_form.h"
 #include "customer/loan_sale_form.h"
@@ -145,7 +145,7 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     auto* customer = new QWidget(this);
     auto* cl = new QHBoxLayout(customer);
     cl->setContentsMargins(0, 0, 0, 0);
-    tKhName1 = new PartyBox(false, QStringLiteral("tKhName1"), customer);
+    tKhName1 = new PartnerPanelBox(false, QStringLiteral("tKhName1"), customer);
     chkAll = new QCheckBox(QStringLiteral("查询全部客户"), customer);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     cl->addWidget(new QLabel(QStringLiteral("客户："), customer), 0, Qt::AlignTop);
@@ -153,7 +153,7 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     cl->addWidget(chkAll, 0, Qt::AlignTop);
     customer->setMinimumWidth(260);
     page_->AddFilter(customer);
-    connect(tKhName1, &PartyBox::Taken, this, [this] { btnSearchClick(); });
+    connect(tKhName1, &PartnerPanelBox::Taken, this, [this] { btnSearchClick(); });
     connect(tKhName1->edit, &QLineEdit::textEdited, this, [this] { chkAll->setChecked(false); });
     connect(tKhName1->button, &QToolButton::clicked, this, [this] { chkAll->setChecked(false); });
     connect(chkAll, &QCheckBox::clicked, this, [this] { chkAllClick(); });

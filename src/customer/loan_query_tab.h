@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class PartyBox;
+class PartnerPanelBox;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -33,7 +33,7 @@ public:
     bool HandleKey(int key);
 
     QComboBox* comDjlx;
-    PartyBox* tKhName1;
+    PartnerPanelBox* tKhName1;
     QCheckBox* chkAll;
     QPushButton* btnChakan;
     QPushButton* btnHh;

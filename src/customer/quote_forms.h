@@ -6,7 +6,7 @@
 
 class DataGrid;
 class NumberEdit;
-class PartyBox;
+class PartnerPanelBox;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -54,7 +54,7 @@ public:
     QDateEdit* tdate1;
     QDateEdit* tdate2;
     QToolButton* btnPeriod1;
-    PartyBox* kh;
+    PartnerPanelBox* kh;
     QCheckBox* chkAll;
     QLineEdit* tSpxx;
     QPushButton* btnSearch1;
@@ -63,7 +63,7 @@ public:
     QDateEdit* tdate3;
     QDateEdit* tdate4;
     QToolButton* btnPeriod2;
-    PartyBox* ghs;
+    PartnerPanelBox* ghs;
     QCheckBox* chkAll2;
     QLineEdit* tSpxx2;
     QPushButton* btnSearch2;
@@ -132,7 +132,7 @@ public:
     void KeyEsc() override;
     void btnOKClick();
 
-    PartyBox* kh;
+    PartnerPanelBox* kh;
     QComboBox* comUser;
     QLineEdit* tspxx;
     QPushButton* btnOK;

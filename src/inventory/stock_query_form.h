@@ -8,7 +8,7 @@
 class CodedCombo;
 class StockClassBox;
 class DataGrid;
-class PartyBox;
+class PartnerPanelBox;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -93,7 +93,7 @@ public:
     void FormActivate() override;
     void btnOKClick();
 
-    PartyBox* tGhs;
+    PartnerPanelBox* tGhs;
     CodedCombo* comCk;
     QComboBox* comKc;
     QLineEdit* tkc;

@@ -2,7 +2,7 @@
 // out, rent is booked per account, a closed line is not sold; and the loan window's refusals.
 #include "common/numbering.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/party_box.h"
+#include "common/ui/partner_panel_box.h"
 #include "customer/loan_form.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_query_tab.h"

@@ -2,7 +2,7 @@
 // newest quote is the sale price suggestion; the lists change and delete quotes.
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
-#include "common/ui/party_box.h"
+#include "common/ui/partner_panel_box.h"
 #include "customer/quote_forms.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"
@@ -33,7 +33,7 @@ protected:
         p.btnSeleClick();
     }
     static void takeCustomer(TF_Bjgl_Add& p, const QString& name) {
-        auto* box = p.findChild<PartyBox*>();
+        auto* box = p.findChild<PartnerPanelBox*>();
         box->edit->setText(name);
         box->ShowPanel();
         ASSERT_TRUE(box->grid->Locate(QStringLiteral("kh_name"), name));
@@ -55,7 +55,7 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
             ScriptedUi inner;
             p.btnOKClick();
             takeCustomer(p, QStringLiteral("乙公司"));
-            p.findChild<PartyBox*>()->edit->setText(QStringLiteral("乙公司X"));
+            p.findChild<PartnerPanelBox*>()->edit->setText(QStringLiteral("乙公司X"));
             p.btnOKClick();
             takeCustomer(p, QStringLiteral("乙公司"));
             p.btnOKClick();
@@ -159,7 +159,7 @@ TEST_F(QuoteTest, SupplierQuotesAndTheirPanelKeys) {
             });
             ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G2")));
             p.btnSeleClick();
-            auto* box = p.findChild<PartyBox*>();
+            auto* box = p.findChild<PartnerPanelBox*>();
             box->ShowPanel();
             ASSERT_TRUE(box->grid->Locate(QStringLiteral("ghs_sn"), fx::kSupplier));
             box->TakeCurrent();

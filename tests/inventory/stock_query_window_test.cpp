@@ -5,7 +5,7 @@
 
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/party_box.h"
+#include "common/ui/partner_panel_box.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
 #include "inventory/opening_stock_form.h"

@@ -1,4 +1,4 @@
-#include "common/ui/party_box.h"
+#include "common/ui/partner_panel_box.h"
 
 #include "common/coded_lists.h"
 #include "common/data_module.h"
@@ -13,7 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-PartyBox::PartyBox(bool suppliers, const QString& editName, QWidget* parent)
+PartnerPanelBox::PartnerPanelBox(bool suppliers, const QString& editName, QWidget* parent)
     : QWidget(parent),
       suppliers_(suppliers),
       list_(suppliers ? &F_DataModule->Q_Ghsxx : &F_DataModule->Q_Khxx) {
@@ -67,7 +67,7 @@ PartyBox::PartyBox(bool suppliers, const QString& editName, QWidget* parent)
     for (QWidget* w : std::initializer_list<QWidget*>{grid, btnOK, btnExit}) w->installEventFilter(this);
 }
 
-bool PartyBox::eventFilter(QObject* watched, QEvent* e) {
+bool PartnerPanelBox::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if ((k->key() == Qt::Key_F5 || k->key() == Qt::Key_Escape) && k->modifiers() == Qt::NoModifier) {
@@ -84,7 +84,7 @@ bool PartyBox::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-void PartyBox::Reset() {
+void PartnerPanelBox::Reset() {
     if (suppliers_)
         OpenGhsListByCk();
     else
@@ -97,21 +97,21 @@ void PartyBox::Reset() {
     panel->hide();
 }
 
-bool PartyBox::PanelShown() const {
+bool PartnerPanelBox::PanelShown() const {
     return panel->isVisibleTo(window());
 }
 
-void PartyBox::ShowPanel() {
+void PartnerPanelBox::ShowPanel() {
     if (!list_->Active()) Reset();
     grid->SetQuery(list_);
     panel->show();
 }
 
-void PartyBox::HidePanel() {
+void PartnerPanelBox::HidePanel() {
     panel->hide();
 }
 
-void PartyBox::filter() {
+void PartnerPanelBox::filter() {
     const QString t = edit->text().trimmed();
     const QString p = suppliers_ ? QStringLiteral("ghs_") : QStringLiteral("kh_");
     if (t.isEmpty())
@@ -121,7 +121,7 @@ void PartyBox::filter() {
             t, {p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn")});
 }
 
-bool PartyBox::TakeCurrent() {
+bool PartnerPanelBox::TakeCurrent() {
     if (grid->RowCount() == 0 || grid->CurrentRow() < 0) return false;
     const QString p = suppliers_ ? QStringLiteral("ghs_") : QStringLiteral("kh_");
     pickedName_ = grid->CurrentText(p + QStringLiteral("name"));
@@ -133,10 +133,10 @@ bool PartyBox::TakeCurrent() {
     return true;
 }
 
-QString PartyBox::Text() const {
+QString PartnerPanelBox::Text() const {
     return edit->text();
 }
 
-void PartyBox::SetText(const QString& text) {
+void PartnerPanelBox::SetText(const QString& text) {
     edit->setText(text);
 }

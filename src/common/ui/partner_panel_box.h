@@ -13,11 +13,11 @@ class Query;
 // A customer or supplier field with its drop panel: typing shows the panel filtered to the
 // partners whose name, short code or code holds the text; OK, F5 or a double click takes the
 // partner (code kept here and in the hand-over global), Esc or 退出 hides the panel.
-class PartyBox : public QWidget {
+class PartnerPanelBox : public QWidget {
     Q_OBJECT
 public:
     // suppliers: jxc_ghsxx (CurGhsSn), else jxc_khxx (CurKhSn); names are the controls'.
-    PartyBox(bool suppliers, const QString& editName, QWidget* parent);
+    PartnerPanelBox(bool suppliers, const QString& editName, QWidget* parent);
 
     // The active partners listed again; the field, the code and the panel cleared.
     void Reset();
