@@ -107,8 +107,8 @@ void TF_PosMainForm::SetProgramEnd(std::function<void()> end) {
 
 TF_PosMainForm::TF_PosMainForm()
     : FormBase(QStringLiteral("TF_PosMainForm"), QStringLiteral("POS终端")),
-      Q_Posxs(&Db(), QStringLiteral("Q_Posxs")),
-      Q_PosGoods(&Db(), QStringLiteral("Q_PosGoods")) {
+      Q_Posxs(F_DataModule ? &Db() : nullptr, QStringLiteral("Q_Posxs")),
+      Q_PosGoods(F_DataModule ? &Db() : nullptr, QStringLiteral("Q_PosGoods")) {
     auto* root = new QVBoxLayout(this);
 
     // The top: number, total, warehouse, salesman, cashier, company.
@@ -363,6 +363,9 @@ bool TF_PosMainForm::FormShow() {
 void TF_PosMainForm::FormActivate() {
     if (activated_) return;
     activated_ = true;
+    // The program makes this window before it connects: its lists take the connection now.
+    Q_Posxs.setDatabase(&Db());
+    Q_PosGoods.setDatabase(&Db());
     LoadSystemParams();
     PrepareMonthStock(Today().toString(QStringLiteral("yyyy-MM")));
     RzStatusPane_Soft->setText(BrandShort + QStringLiteral("软件"));
