@@ -38,6 +38,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 TF_PosMainForm* F_PosMainForm = nullptr;
 
 namespace {
@@ -91,6 +94,19 @@ QTableWidget* newGrid(QWidget* parent, const QString& name, const QStringList& c
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
+}
+
+// The sale's columns take the widest value they show in the grid's own (large) font: a
+// barcode, a name, an amount; the production date takes what is left.
+void fitTillSaleColumns(QTableWidget* g) {
+    const QFontMetrics m(g->font());
+    const QString amount = QStringLiteral("￥99,999.99");
+    const QString widest[] = {QStringLiteral("6901234567892"), QString(8, QChar(0x4E2D)), QString(2, QChar(0x4E2D)),
+                              QString(4, QChar(0x4E2D)),       amount,                    QStringLiteral("0.000"),
+                              amount,                          QStringLiteral("9,999.00"), amount};
+    for (int c = 0; c < int(std::size(widest)) && c < g->columnCount() - 1; ++c)
+        g->setColumnWidth(c, std::max(m.horizontalAdvance(widest[c]) + 16,
+                                      g->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void setCell(QTableWidget* g, int row, int col, const QString& text, bool number) {
@@ -425,6 +441,7 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     QFont f = cxGrid->font();
     f.setPointSize(size.isEmpty() ? 14 : size.toInt());
     cxGrid->setFont(f);
+    fitTillSaleColumns(cxGrid);
     pos_Status->setText(QStringLiteral("待销售状态"));
     pos_Name->setText(CurOperatorName);
     RzPanel_Goods->hide();
@@ -937,6 +954,7 @@ void TF_PosMainForm::setFontSize() {
     QFont g = cxGrid->font();
     g.setPointSize(f.pointSize());
     cxGrid->setFont(g);
+    fitTillSaleColumns(cxGrid);
 }
 
 bool TF_PosMainForm::FormCloseQuery() {
