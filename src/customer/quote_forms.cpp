@@ -587,9 +587,13 @@ void TF_Bjgl_Sele::btnOKClick() {
     if (rowId_ > 0)
         Db().exec(QStringLiteral("update jxc_tempspxf2 set ts_dj=?1 where id=?2"), {tBj->Value(), rowId_});
     else
-        Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values "
-                                 "(?1,?2,0,0,1,?3)"),
-                  {gsn->text(), tBj->Value(), CurOperatorName});
+        // The staged list shows the line's own unit: the goods' unit.
+        Db().exec(
+            QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,dw_name) values "
+                           "(?1,?2,0,0,1,?3,?4)"),
+            {gsn->text(), tBj->Value(), CurOperatorName,
+             db::ValueToText(
+                 Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {gsn->text()}))});
     accept();
 }
 
