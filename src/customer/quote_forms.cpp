@@ -62,8 +62,8 @@ QWidget* quotePanel(GoodsPicker& picker, bool suppliers) {
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
     auto* box = new PartyBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), w);
-    g->addWidget(quoteTopLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w), 0,
-                 0, Qt::AlignTop);
+    g->addWidget(quoteTopLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w),
+                 0, 0, Qt::AlignTop);
     g->addWidget(box, 0, 1);
     if (!suppliers) {
         auto* user = new QComboBox(w);

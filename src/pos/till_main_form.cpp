@@ -101,12 +101,18 @@ QTableWidget* newGrid(QWidget* parent, const QString& name, const QStringList& c
 void fitTillSaleColumns(QTableWidget* g) {
     const QFontMetrics m(g->font());
     const QString amount = QStringLiteral("￥99,999.99");
-    const QString widest[] = {QStringLiteral("6901234567892"), QString(8, QChar(0x4E2D)), QString(2, QChar(0x4E2D)),
-                              QString(4, QChar(0x4E2D)),       amount,                    QStringLiteral("0.000"),
-                              amount,                          QStringLiteral("9,999.00"), amount};
+    const QString widest[] = {QStringLiteral("6901234567892"),
+                              QString(8, QChar(0x4E2D)),
+                              QString(2, QChar(0x4E2D)),
+                              QString(4, QChar(0x4E2D)),
+                              amount,
+                              QStringLiteral("0.000"),
+                              amount,
+                              QStringLiteral("9,999.00"),
+                              amount};
     for (int c = 0; c < int(std::size(widest)) && c < g->columnCount() - 1; ++c)
-        g->setColumnWidth(c, std::max(m.horizontalAdvance(widest[c]) + 16,
-                                      g->horizontalHeader()->sectionSizeHint(c)));
+        g->setColumnWidth(
+            c, std::max(m.horizontalAdvance(widest[c]) + 16, g->horizontalHeader()->sectionSizeHint(c)));
 }
 
 void setCell(QTableWidget* g, int row, int col, const QString& text, bool number) {
