@@ -98,6 +98,7 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh()
         {"jh_zzj", "租金合计"}, {"jh_yj", "可用押金"},   {"jh_thyj", "退回押金"}, {"jh_kmmc", "收款账户"},
         {"t_scrq", "生产日期"}};
     for (const auto& [f, c] : cols) cxGrid->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c));
+    cxGrid->SetColumnWidth(QStringLiteral("t_scrq"), 90);  // a whole date
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     for (const char* f : {"jh_sl", "jh_hhsl"}) cxGrid->SetFooterSum(QString::fromLatin1(f));
     for (const char* f : {"jh_zzj", "jh_yj", "jh_thyj"}) cxGrid->SetFooterSum(QString::fromLatin1(f));

@@ -49,27 +49,34 @@ QString quoteGoodsSql(const QString&, const QString&) {
         "a.gc_sn,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'");
 }
 
+// A caption held to the top beside a party box, as high as an edit so their texts line up.
+QLabel* quoteTopLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setFixedHeight(QLineEdit().sizeHint().height());
+    return label;
+}
+
 QWidget* quotePanel(GoodsPicker& picker, bool suppliers) {
     auto* w = new QWidget(&picker);
     w->setObjectName(QStringLiteral("pnlQuote"));
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
     auto* box = new PartnerPanelBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), w);
-    g->addWidget(new QLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w), 0,
-                 0, Qt::AlignTop);
+    g->addWidget(quoteTopLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w),
+                 0, 0, Qt::AlignTop);
     g->addWidget(box, 0, 1);
     if (!suppliers) {
         auto* user = new QComboBox(w);
         user->setObjectName(QStringLiteral("comUser"));
         user->setMinimumWidth(120);
-        g->addWidget(new QLabel(QStringLiteral("报价人："), w), 0, 2, Qt::AlignTop);
+        g->addWidget(quoteTopLabel(QStringLiteral("报价人："), w), 0, 2, Qt::AlignTop);
         g->addWidget(user, 0, 3, Qt::AlignTop);
     }
     auto* note = new QLineEdit(w);
     note->setObjectName(QStringLiteral("tNote"));
     note->setMaxLength(100);
     SetNameFieldFilter(note);
-    g->addWidget(new QLabel(QStringLiteral("备注："), w), 0, 4, Qt::AlignTop);
+    g->addWidget(quoteTopLabel(QStringLiteral("备注："), w), 0, 4, Qt::AlignTop);
     g->addWidget(note, 0, 5, Qt::AlignTop);
     g->setColumnStretch(1, 2);
     g->setColumnStretch(5, 1);
@@ -253,11 +260,11 @@ TF_Bjgl::TF_Bjgl()
         f->addWidget(new QLabel(QStringLiteral("至"), t));
         f->addWidget(to);
         f->addWidget(period);
-        f->addWidget(new QLabel(suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："), t), 0,
+        f->addWidget(quoteTopLabel(suppliers ? QStringLiteral("供货商：") : QStringLiteral("客户："), t), 0,
                      Qt::AlignTop);
         f->addWidget(box, 2);
         f->addWidget(all, 0, Qt::AlignTop);
-        f->addWidget(new QLabel(QStringLiteral("商品："), t), 0, Qt::AlignTop);
+        f->addWidget(quoteTopLabel(QStringLiteral("商品："), t), 0, Qt::AlignTop);
         f->addWidget(goods, 1, Qt::AlignTop);
         f->addWidget(search, 0, Qt::AlignTop);
         l->addLayout(f);
@@ -580,9 +587,13 @@ void TF_Bjgl_Sele::btnOKClick() {
     if (rowId_ > 0)
         Db().exec(QStringLiteral("update jxc_tempspxf2 set ts_dj=?1 where id=?2"), {tBj->Value(), rowId_});
     else
-        Db().exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name) values "
-                                 "(?1,?2,0,0,1,?3)"),
-                  {gsn->text(), tBj->Value(), CurOperatorName});
+        // The staged list shows the line's own unit: the goods' unit.
+        Db().exec(
+            QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,dw_name) values "
+                           "(?1,?2,0,0,1,?3,?4)"),
+            {gsn->text(), tBj->Value(), CurOperatorName,
+             db::ValueToText(
+                 Db().scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {gsn->text()}))});
     accept();
 }
 
@@ -630,7 +641,7 @@ TF_Bjgl_Cx::TF_Bjgl_Cx() : FormBase(QStringLiteral("TF_Bjgl_Cx"), QStringLiteral
     tspxx = new QLineEdit(this);
     tspxx->setObjectName(QStringLiteral("tspxx"));
     SetNameFieldFilter(tspxx);
-    g->addWidget(new QLabel(QStringLiteral("客户名称："), this), 0, 0, Qt::AlignTop);
+    g->addWidget(quoteTopLabel(QStringLiteral("客户名称："), this), 0, 0, Qt::AlignTop);
     g->addWidget(kh, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("报价人："), this), 1, 0);
     g->addWidget(comUser, 1, 1);

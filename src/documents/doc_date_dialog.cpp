@@ -184,6 +184,7 @@ void DocDateDialog::FormActivate() {
     lck_->setText((k.doc && k.doc->takesStockOut()) || k.dateChecksGoods ? k.warehouseLabel : QStringLiteral("进货仓库："));
     FillWarehouseCombo(comCk, KindWarehouseBound(k), QString());
     const QString ck = text(h.warehouse);
+    warehouse_ = ck;
     selectOrKeep(comCk, ck,
                  nameOf(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"), ck));
     FillCodedComboWhere(comGhs, p.table, p.name, QString(), QStringLiteral("where %1=0").arg(p.forbidden),
@@ -256,11 +257,16 @@ void DocDateDialog::btnOKClick() {
     // A document that takes goods out must find them in stock in the warehouse it moves to.
     const bool takesOut = k.doc && k.doc->takesStockOut();
     if ((takesOut || k.dateChecksGoods) && !warehouse.isEmpty()) {
-        const QString missing = db::ValueToText(Db().scalar(
-            QStringLiteral("select g_sn from %1 where %2=?1 and g_sn<>?2 and g_sn not in (select g_sn "
-                           "from jxc_kcsp where ck_sn=?3) order by id limit 1")
-                .arg(k.lineTable, k.key),
-            {previousNumber_, kDiscountGoods, warehouse}));
+        // Only a move can leave goods behind: an order may name goods never stocked where it stands.
+        const QString missing =
+            warehouse == warehouse_
+                ? QString()
+                : db::ValueToText(Db().scalar(
+                      QStringLiteral(
+                          "select g_sn from %1 where %2=?1 and g_sn<>?2 and g_sn not in (select g_sn "
+                          "from jxc_kcsp where ck_sn=?3) order by id limit 1")
+                          .arg(k.lineTable, k.key),
+                      {previousNumber_, kDiscountGoods, warehouse}));
         if (!missing.isEmpty()) {
             MsgInfo(QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing));
             return;

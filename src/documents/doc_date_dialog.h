@@ -66,6 +66,7 @@ private:
     qint64 headerId_ = 0;
     QString previousNumber_;
     QString previousDate_;
+    QString warehouse_;
     QString contract_;
     QString party_;
     QString operator_;

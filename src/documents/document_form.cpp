@@ -340,7 +340,7 @@ void DocumentForm::buildEntryTab() {
     bottom->addWidget(chkYf, 2, 4);
     bottom->addWidget(chkZj, 2, 5, 1, 2);
     lay->addLayout(bottom);
-    if (!kind_->hasParty()) {
+    if (!kind_->hasParty() || kind_->header.due.isEmpty()) {
         // Without the amounts the handler and the note share the row evenly.
         comUser->setMaximumWidth(240);
         tnote->setMinimumWidth(480);

@@ -39,6 +39,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 TF_PosMainForm* F_PosMainForm = nullptr;
 
 namespace {
@@ -96,6 +99,25 @@ QTableWidget* newGrid(QWidget* parent, const QString& name, const QStringList& c
     return g;
 }
 
+// The sale's columns take the widest value they show in the grid's own (large) font: a
+// barcode, a name, an amount; the production date takes what is left.
+void fitTillSaleColumns(QTableWidget* g) {
+    const QFontMetrics m(g->font());
+    const QString amount = QStringLiteral("￥99,999.99");
+    const QString widest[] = {QStringLiteral("6901234567892"),
+                              QString(8, QChar(0x4E2D)),
+                              QString(2, QChar(0x4E2D)),
+                              QString(4, QChar(0x4E2D)),
+                              amount,
+                              QStringLiteral("0.000"),
+                              amount,
+                              QStringLiteral("9,999.00"),
+                              amount};
+    for (int c = 0; c < int(std::size(widest)) && c < g->columnCount() - 1; ++c)
+        g->setColumnWidth(
+            c, std::max(m.horizontalAdvance(widest[c]) + 16, g->horizontalHeader()->sectionSizeHint(c)));
+}
+
 void setCell(QTableWidget* g, int row, int col, const QString& text, bool number) {
     auto* item = new QTableWidgetItem(text);
     if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -110,8 +132,8 @@ void TF_PosMainForm::SetProgramEnd(std::function<void()> end) {
 
 TF_PosMainForm::TF_PosMainForm()
     : FormBase(QStringLiteral("TF_PosMainForm"), QStringLiteral("POS终端")),
-      Q_Posxs(&Db(), QStringLiteral("Q_Posxs")),
-      Q_PosGoods(&Db(), QStringLiteral("Q_PosGoods")) {
+      Q_Posxs(F_DataModule ? &Db() : nullptr, QStringLiteral("Q_Posxs")),
+      Q_PosGoods(F_DataModule ? &Db() : nullptr, QStringLiteral("Q_PosGoods")) {
     auto* root = new QVBoxLayout(this);
 
     // The top: number, total, warehouse, salesman, cashier, company.
@@ -382,6 +404,9 @@ bool TF_PosMainForm::FormShow() {
 void TF_PosMainForm::FormActivate() {
     if (activated_) return;
     activated_ = true;
+    // The program makes this window before it connects: its lists take the connection now.
+    Q_Posxs.setDatabase(&Db());
+    Q_PosGoods.setDatabase(&Db());
     LoadSystemParams();
     PrepareMonthStock(Today().toString(QStringLiteral("yyyy-MM")));
     RzStatusPane_Soft->setText(BrandShort + QStringLiteral("软件"));
@@ -441,6 +466,7 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     QFont f = cxGrid->font();
     f.setPointSize(size.isEmpty() ? 14 : size.toInt());
     cxGrid->setFont(f);
+    fitTillSaleColumns(cxGrid);
     pos_Status->setText(QStringLiteral("待销售状态"));
     pos_Name->setText(CurOperatorName);
     RzPanel_Goods->hide();
@@ -1007,6 +1033,7 @@ void TF_PosMainForm::setFontSize() {
     QFont g = cxGrid->font();
     g.setPointSize(f.pointSize());
     cxGrid->setFont(g);
+    fitTillSaleColumns(cxGrid);
 }
 
 bool TF_PosMainForm::FormCloseQuery() {

@@ -129,6 +129,8 @@ TEST_F(QuoteTest, ClosingWithLinesKeepsThemWhenTheSaveIsRefused) {
     ui.Drive(QStringLiteral("TF_Bjgl_Add"), [&](QDialog& d) {
         auto& p = static_cast<TF_Bjgl_Add&>(d);
         pick(ui, p, QStringLiteral("G1"), QStringLiteral("18.5"));
+        // The staged line shows the goods' unit.
+        EXPECT_EQ(p.cxGrid1View->Text(0, QStringLiteral("dw_name")), QStringLiteral("个"));
         ScriptedUi inner;
         inner.AnswerCancel(QStringLiteral("所选商品还未保存，是否保存？"), AskResult::Yes);
         EXPECT_FALSE(p.FormCloseQuery());

@@ -1,7 +1,7 @@
 #include "till_fixture.h"
 
-#include "common/data_module.h"
 #include "apps/till/till_windows.h"
+#include "common/data_module.h"
 #include "common/ui/window_registry.h"
 #include "platform/devices/devices.h"
 #include "platform/sys/single_instance.h"
@@ -55,6 +55,19 @@ TEST_F(TillTest, ClosingAsksAboutTheLinesThenAboutLeaving) {
         EXPECT_EQ(programEnds, 1);
         EXPECT_EQ(num("select count(*) from jxc_log where log_note='退出POS系统'"), 1);
     }
+}
+
+// The program makes the till's window before it connects to the database; the first sale
+// still lists its lines.
+TEST_F(TillTest, TheWindowMadeBeforeTheConnectionListsTheFirstSale) {
+    TF_DataModule* module = F_DataModule;
+    F_DataModule = nullptr;
+    TF_PosMainForm* till = Form(F_PosMainForm);
+    F_DataModule = module;
+    till->FormActivate();
+    EXPECT_NO_THROW(till->setFilterGoods(QStringLiteral("6901234567892")));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
+    EXPECT_EQ(till->cxGrid->rowCount(), 1);
 }
 
 // Held sales of earlier days go at the start when only today's are kept.

@@ -485,6 +485,22 @@ TEST_F(SaleDateTest, AnOrderIsReDatedAndKeepsItsGoodsInTheWarehouse) {
               QStringLiteral("XD24031210001"));
 }
 
+TEST_F(SaleDateTest, AnOrderOfGoodsNotYetStockedIsReDatedWhereItStands) {
+    TF_Spdd* f = openOrder();
+    chooseCustomer(f, QStringLiteral("K"));
+    pickB(f, QStringLiteral("1"));
+    saveOrder(f);
+    // Ordered before any came in: the warehouse holds no row of it.
+    Db().exec(QStringLiteral("delete from jxc_kcsp where g_sn='B'"));
+    DocDateDialog* d = dateDialogOn(f, QStringLiteral("TF_Spdd_Modi"));
+    d->dateCg->setDate(QDate(2024, 3, 12));
+    ScriptedUi ui;
+    d->btnOKClick();
+    EXPECT_TRUE(ui.Messages().empty()) << ui.LastText().toStdString();
+    EXPECT_EQ(RowsText(QStringLiteral("select gl_djh,ls_xsrq from jxc_xsd")),
+              QStringLiteral("XD24031210001/2024-03-12"));
+}
+
 }  // namespace
 
 namespace {
