@@ -11,6 +11,7 @@
 #include "statistics/purchase_stat_form.h"
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
+#include "till_fixture.h"
 
 #include "platform/report/preview_window.h"
 
@@ -230,6 +231,42 @@ TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
     EXPECT_EQ(d->Partner()->Text(), "无此供货商");
 }
 
+// Each purchase list prints its own period caption and footer: captioned sums beside the
+// row count, the per-goods lists counting "共N条记录".
+TEST_F(PurchaseStatTest, PurchaseListsPrintTheirCaptionsAndCaptionedSums) {
+    TF_Spcgtj* spcgtj = Form(F_Spcgtj);
+    spcgtj->FormActivate();
+    TF_Ywycgtj* ywy = Form(F_Ywycgtj);
+    ywy->FormActivate();
+    const struct {
+        StatPage* page;
+        int view;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {spcgtj->Page(), TF_Spcgtj::DetailView,
+         {"采购日期：2024-03-01至2024-03-15", "记录数：4", "数量合计：160.00", "金额合计：410.00"}},
+        {spcgtj->Page(), TF_Spcgtj::SummaryView,
+         {"统计日期：2024-03-01至2024-03-15", "共3条记录", "总数量：160.00", "总金额：410.00"}},
+        {spcgtj->Page(), TF_Spcgtj::ClassView, {"统计日期：2024-03-01至2024-03-15", "总数量：160.00", "总金额：410.00"}},
+        {ywy->Page(), TF_Ywycgtj::DocumentView,
+         {"统计日期：2024-03-01至2024-03-15", "记录数：2", "合计应付金额：410.00", "合计实付金额："}},
+        {ywy->Page(), TF_Ywycgtj::DetailView,
+         {"采购日期：2024-03-01至2024-03-15", "记录数：4", "数量合计：160.00", "金额合计：410.00"}},
+        {ywy->Page(), TF_Ywycgtj::SummaryView,
+         {"统计日期：2024-03-01至2024-03-15", "共3条记录", "总数量：160.00", "总金额：410.00"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        period(c.page, "2024-03-01", "2024-03-15");
+        c.page->SetCurrentView(c.view);
+        c.page->Search();
+        const QString printed = PreviewedText([&c] { c.page->Print(); });
+        for (const char* s : c.shown) EXPECT_TRUE(printed.contains(QString::fromUtf8(s))) << s << "\n" << printed.toStdString();
+        EXPECT_FALSE(printed.contains("查询日期：")) << printed.toStdString();
+    }
+}
+
 // The purchase lists and the per-day analysis write their rows from the right-click menu too.
 TEST_F(PurchaseStatTest, ListsExportFromTheirMenu) {
     QTemporaryDir dir;
@@ -262,6 +299,28 @@ TEST_F(PurchaseStatTest, ListsExportFromTheirMenu) {
         a->trigger();
         EXPECT_GT(QFileInfo(path).size(), 0);
     }
+}
+
+// The monthly analysis exports from its right-click menu through the list's own export.
+TEST_F(PurchaseStatTest, MonthlyAnalysisExportsFromItsMenu) {
+    Db().exec(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn) select '2024-03',1,2,ck_sn from jxc_ckxx"));
+    TF_Yyfx* form = Form(F_Yyfx);
+    form->FormActivate();
+    form->nian1->setValue(2024);
+    form->yue1->setText(QStringLiteral("3"));
+    form->nian2->setValue(2024);
+    form->yue2->setText(QStringLiteral("3"));
+    form->btnSearch3Click();
+    ASSERT_EQ(form->gridMonth->RowCount(), 1);
+    auto* a = form->gridMonth->findChild<QAction*>("N_Export");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), "导出为Excel(&E)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("month.xlsx"));
+    ScriptedUi ui;
+    ui.ChooseFile(path);
+    a->trigger();
+    EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
 // The columns each right and flag hides: the inbound report's amounts follow the cost right and
