@@ -16,12 +16,14 @@
 #include "platform/report/preview_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -93,7 +95,7 @@ TEST_F(PurchaseStatTest, DocumentQueryListsEachKindWithItsLines) {
     DataGrid* g = p->MasterGrid(0);
     EXPECT_EQ(StatRows(g, {"djh", "zflx"}), docs.cj + " 采购进货单|" + docs.ct + " 采购退货单|" + docs.xs1 +
                                                 " 商品销售单|" + docs.xs2 + " 商品销售单|" + docs.xt + " 顾客退货单");
-    EXPECT_EQ(g->FooterText("djh"), "单据合计：5");
+    EXPECT_EQ(g->FooterText("djh") + g->FooterText("rq"), "单据合计：5");
     g->SetCurrentRow(0);
     p->LoadDetail();
     EXPECT_EQ(StatRows(p->DetailGrid(0), {"g_sn", "sl"}), "A 100.00|B 50.00|C 20.00");
@@ -101,6 +103,42 @@ TEST_F(PurchaseStatTest, DocumentQueryListsEachKindWithItsLines) {
     p->KeyEdit()->setText(docs.xt);
     p->Search();
     EXPECT_EQ(g->RowCount(), 1);
+}
+
+// The key matches a kind's number and note, and the partner's own number only on receipts and
+// sales; quotes and wildcards cannot be typed into it. The lines keep their height in a small
+// window and take half the rest of a tall one.
+TEST_F(PurchaseStatTest, DocumentQueryKeyAndLinesPanel) {
+    Db().exec(QStringLiteral("update jxc_jhd set j_sn2='GYS88' where j_sn=") + SqlQuote(docs.cj));
+    Db().exec(QStringLiteral("update jxc_thd set th_note='破损退回' where gl_djh=") + SqlQuote(docs.ct));
+    Db().exec(QStringLiteral("update jxc_lsxsd set gl_djh2='KH77' where gl_djh=") + SqlQuote(docs.xs1));
+    Db().exec(QStringLiteral("update jxc_xsthd set th_note='KH77' where gl_djh=") + SqlQuote(docs.xt));
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    DataGrid* g = p->MasterGrid(0);
+    const struct {
+        const char* key;
+        QString found;
+    } cases[] = {{"GYS88", docs.cj}, {"破损", docs.ct}, {"KH77", docs.xs1 + "|" + docs.xt}, {"无此单据", ""}};
+    for (const auto& c : cases) {
+        p->KeyEdit()->setText(QString::fromUtf8(c.key));
+        p->Search();
+        EXPECT_EQ(StatRows(g, {"djh"}), c.found) << c.key;
+    }
+    p->KeyEdit()->clear();
+    QTest::keyClicks(p->KeyEdit(), QStringLiteral("CJ'%,=x"));
+    EXPECT_EQ(p->KeyEdit()->text(), "CJx");
+
+    form->show();
+    QWidget* lower = p->DetailGrid(0)->parentWidget();
+    for (const auto& [height, lines] : std::vector<std::pair<int, int>>{{600, 245}, {900, 320}}) {
+        form->resize(980, height);
+        QApplication::processEvents();
+        EXPECT_EQ(lower->height(), lines) << height;
+    }
+    form->hide();
 }
 
 TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
