@@ -141,6 +141,36 @@ TEST_F(PurchaseStatTest, DocumentQueryKeyAndLinesPanel) {
     form->hide();
 }
 
+// A loss only once checked, a redemption as soon as it exists, each in its kind's place; the
+// redemption's lines show the goods' own unit.
+TEST_F(PurchaseStatTest, DocumentQueryListsCheckedLossesAndEveryRedemption) {
+    const QString wh = QStringLiteral("(select min(ck_sn) from jxc_ckxx)");
+    const QString user = QStringLiteral("(select min(u_sn) from jxc_user)");
+    for (const auto& [number, status] : std::vector<std::pair<QString, int>>{{"BS24031110001", 1}, {"BS24031110002", 0}})
+        Db().exec(QStringLiteral("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,u_sn,bs_note,a_name) values "
+                                 "(%1,%2,'2024-03-11',%3,%4,'','admin')")
+                      .arg(SqlQuote(number), wh)
+                      .arg(status)
+                      .arg(user));
+    Db().exec(QStringLiteral("insert into jxc_dhd (gl_djh,hy_sn,dh_dhrq,dh_sl,dh_jf,dh_note,a_name,ck_sn) values "
+                             "('DH24031310001','9001','2024-03-13',1,100,'','admin',%1)")
+                  .arg(wh));
+    Db().exec(QStringLiteral("insert into jxc_dhzp (gl_djh,g_sn,dh_zpjf,dh_sl,dh_jf,a_name) values "
+                             "('DH24031310001','B',100,1,100,'admin')"));
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    p->Search();
+    DataGrid* g = p->MasterGrid(0);
+    const QStringList numbers = StatRows(g, {"djh"}).split('|');
+    EXPECT_EQ(numbers.mid(5), (QStringList{"BS24031110001", "DH24031310001"}));
+    g->SetCurrentRow(6);
+    p->LoadDetail();
+    EXPECT_EQ(StatRows(p->DetailGrid(0), {"g_sn", "dw_name", "sl"}),
+              "B " + GetSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn='B'")) + " 1.00");
+}
+
 TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
     TF_Yyfx* form = Form(F_Yyfx);
     form->FormActivate();
