@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 namespace {
 
 class PurchaseStatTest : public PostingTest {
@@ -169,6 +171,34 @@ TEST_F(PurchaseStatTest, DocumentQueryListsCheckedLossesAndEveryRedemption) {
     p->LoadDetail();
     EXPECT_EQ(StatRows(p->DetailGrid(0), {"g_sn", "dw_name", "sl"}),
               "B " + GetSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn='B'")) + " 1.00");
+}
+
+// Under the warehouse binding a transfer is the operator's when it leaves one of his warehouses.
+TEST_F(PurchaseStatTest, DocumentQueryMatchesTransfersOnTheirSourceUnderTheBinding) {
+    fx::addWarehouse("W2", "二号仓");
+    Db().exec("update jxc_ckxx set ck_asn='8001' where ck_sn<>'W2'");
+    const QString user = QStringLiteral("(select min(u_sn) from jxc_user)");
+    for (const auto& [number, out, in] : std::vector<std::tuple<QString, QString, QString>>{
+             {"DB24031110001", "(select min(ck_sn) from jxc_ckxx where ck_sn<>'W2')", "'W2'"},
+             {"DB24031110002", "'W2'", "(select min(ck_sn) from jxc_ckxx where ck_sn<>'W2')"}})
+        Db().exec(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,u_sn,db_note,a_name) "
+                                 "values (%1,%2,%3,'2024-03-11',1,%4,'','admin')")
+                      .arg(SqlQuote(number), out, in, user));
+    struct BindingReset {
+        ~BindingReset() { ParamCgyh = QStringLiteral("0"); }
+    } reset;
+    ParamCgyh = QStringLiteral("1");
+    CurRoleSn = QStringLiteral("100002");
+    CurOperatorSn = QStringLiteral("8001");
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    p->Search();
+    const QStringList numbers = StatRows(p->MasterGrid(0), {"djh"}).split('|');
+    EXPECT_TRUE(numbers.contains("DB24031110001"));
+    EXPECT_FALSE(numbers.contains("DB24031110002"));
+    EXPECT_EQ(numbers.size(), 6);
 }
 
 TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
