@@ -111,6 +111,19 @@ TEST_F(SalesmanStatTest, ASalesmansDocumentsGoodsAndTheQueryDialog) {
     c->SetCurrentView(TF_Ywyxstj::CommissionLinesView);
     form->btnSearch2Click();
     EXPECT_EQ(StatRows(c->MasterGrid(1), {"u_sn", "g_sn", "gl_sl", "tcje"}), "Z6 C 4.00 2.00");
+
+    // Shown again, the page starts over with this month, every salesman and the summary, run at
+    // once; the scheme chosen stays.
+    c->FromEdit()->setDate(QDate(2024, 2, 1));
+    form->comYwy2->setCurrentIndex(1);
+    form->Tabs()->setCurrentIndex(TF_Ywyxstj::SalesTab);
+    form->Tabs()->setCurrentIndex(TF_Ywyxstj::CommissionTab);
+    EXPECT_EQ(c->FromEdit()->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(c->ToEdit()->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(form->comYwy2->currentIndex(), 0);
+    EXPECT_EQ(c->CurrentView(), TF_Ywyxstj::SummaryView);
+    EXPECT_EQ(form->comLb->currentIndex(), 3);
+    EXPECT_EQ(StatRows(c->MasterGrid(0), {"hz_txt1", "hz_flag", "hz_ckzje"}), "赵六 3001 2.00");
 }
 
 }  // namespace
