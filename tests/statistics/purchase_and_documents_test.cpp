@@ -146,8 +146,8 @@ TEST_F(PurchaseStatTest, DocumentQueryKeyAndLinesPanel) {
 // A loss only once checked, a redemption as soon as it exists, each in its kind's place; the
 // redemption's lines show the goods' own unit.
 TEST_F(PurchaseStatTest, DocumentQueryListsCheckedLossesAndEveryRedemption) {
-    const QString wh = QStringLiteral("(select min(ck_sn) from jxc_ckxx)");
-    const QString user = QStringLiteral("(select min(u_sn) from jxc_user)");
+    const QString wh = SqlQuote(GetSqlValue(QStringLiteral("select min(ck_sn) from jxc_ckxx")));
+    const QString user = SqlQuote(GetSqlValue(QStringLiteral("select min(u_sn) from jxc_user")));
     for (const auto& [number, status] : std::vector<std::pair<QString, int>>{{"BS24031110001", 1}, {"BS24031110002", 0}})
         Db().exec(QStringLiteral("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,u_sn,bs_note,a_name) values "
                                  "(%1,%2,'2024-03-11',%3,%4,'','admin')")
@@ -177,10 +177,10 @@ TEST_F(PurchaseStatTest, DocumentQueryListsCheckedLossesAndEveryRedemption) {
 TEST_F(PurchaseStatTest, DocumentQueryMatchesTransfersOnTheirSourceUnderTheBinding) {
     fx::addWarehouse("W2", "二号仓");
     Db().exec("update jxc_ckxx set ck_asn='8001' where ck_sn<>'W2'");
-    const QString user = QStringLiteral("(select min(u_sn) from jxc_user)");
+    const QString user = SqlQuote(GetSqlValue(QStringLiteral("select min(u_sn) from jxc_user")));
+    const QString main = SqlQuote(GetSqlValue(QStringLiteral("select min(ck_sn) from jxc_ckxx where ck_sn<>'W2'")));
     for (const auto& [number, out, in] : std::vector<std::tuple<QString, QString, QString>>{
-             {"DB24031110001", "(select min(ck_sn) from jxc_ckxx where ck_sn<>'W2')", "'W2'"},
-             {"DB24031110002", "'W2'", "(select min(ck_sn) from jxc_ckxx where ck_sn<>'W2')"}})
+             {"DB24031110001", main, "'W2'"}, {"DB24031110002", "'W2'", main}})
         Db().exec(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,u_sn,db_note,a_name) "
                                  "values (%1,%2,%3,'2024-03-11',1,%4,'','admin')")
                       .arg(SqlQuote(number), out, in, user));
