@@ -199,6 +199,7 @@ TF_Yyfx::TF_Yyfx()
     };
     dv[0].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     dv[0].design = {.title = QStringLiteral("营业(每日)分析"),
+                    .dateCaption = QStringLiteral("打印时间："),
                     .columns = {{QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 24},
                                 {QStringLiteral("采购数量"), QStringLiteral("cgsl"), 20, 2},
                                 {QStringLiteral("采购金额"), QStringLiteral("cgzje"), 22, 2},
@@ -207,7 +208,8 @@ TF_Yyfx::TF_Yyfx()
                                 {QStringLiteral("销售成本"), QStringLiteral("xscb"), 22, 2},
                                 {QStringLiteral("销售毛利"), QStringLiteral("xslr"), 22, 2},
                                 {QStringLiteral("毛利率(%)"), QStringLiteral("lrl"), 18}},
-                    .printTime = true};
+                    .printTime = true,
+                    .periodCaption = QStringLiteral("统计时间：")};
     dv[0].printEmpty = true;
     dv[0].chart.labelField = QStringLiteral("gl_kdrq");
     dv[0].chart.contents = {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")};
@@ -258,6 +260,7 @@ TF_Yyfx::TF_Yyfx()
     connect(printMonth, &QPushButton::clicked, this, [this] {
         ListReport list;
         list.title = QStringLiteral("营业(每月)分析");
+        list.dateCaption = QStringLiteral("打印时间：");
         list.printTime = true;
         list.subtitle = QStringLiteral("统计日期：%1年 %2月 至 %3年 %4月")
                             .arg(nian1->value())
@@ -292,6 +295,7 @@ TF_Yyfx::TF_Yyfx()
         {"xslr", "销售毛利"},    {"lrl", "毛利率(%)"}};
     for (const auto& [f, c] : monthCols) gridMonth->AddColumn(QLatin1String(f), QString::fromUtf8(c), 80);
     gridMonth->SetQuery(&Q_Yyfx2);
+    AttachStatMenu(gridMonth, QStringLiteral("gridMonthMenu"), {StatExportItem(QStringLiteral("导出为Excel(&E)"))}, this);
     ml->addWidget(gridMonth, 2);
     chartMonth = new StatChart(mp);
     chartMonth->setObjectName(QStringLiteral("chartMonth"));

@@ -2,12 +2,14 @@
 
 #include "common/data_module.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/form_base.h"
 #include "documents/doc_print.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QVBoxLayout>
 
 TF_Djcx* F_Djcx = nullptr;
@@ -129,8 +131,8 @@ TF_Djcx::TF_Djcx() : FormBase(QStringLiteral("TF_Djcx"), QStringLiteral("单据�
                     text("ghskh", "供货商/客户", 120), text("ck_name", "仓库名称"), amount("yfje", "应付金额", 0, false),
                     amount("sfje", "实付金额", 0, false), text("u_name", "经办人"), text("djh2", "原始单号", 100),
                     text("dnote", "备注", 140)},
-                   QStringLiteral("djh"),
-                   QStringLiteral("单据合计：")};
+                   QStringLiteral("rq"),
+                   QString()};
     v[0].statement = [](const StatFilter& f) { return DocumentQueryStatement(f); };
     v[0].detail = {QStringLiteral("Q_Djcx2"),
                    QStringLiteral("Q_Djcx2"),
@@ -152,12 +154,33 @@ TF_Djcx::TF_Djcx() : FormBase(QStringLiteral("TF_Djcx"), QStringLiteral("单据�
     btnView = page_->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
     btnExit = page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     lay->addWidget(page_, 1);
+    // The key goes into every kind's LIKE: no quotes or wildcards typed.
+    SetNameFieldFilter(page_->KeyEdit());
     resize(980, 620);
+}
+
+void TF_Djcx::resizeEvent(QResizeEvent* e) {
+    FormBase::resizeEvent(e);
+    fitLines();
+}
+
+void TF_Djcx::fitLines() {
+    QWidget* lower = page_->DetailGrid(0)->parentWidget();
+    auto* split = lower ? qobject_cast<QSplitter*>(lower->parentWidget()) : nullptr;
+    if (!split) return;
+    const QList<int> sizes = split->sizes();
+    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
+    if (total <= 0) return;
+    const int lines = std::min(total, height() <= 650 ? 245 : (height() - 260) / 2);
+    split->setSizes({total - lines, lines});
 }
 
 void TF_Djcx::FormActivate() {
     page_->Reset();
+    // The caption under the numbers, the count under the dates.
+    page_->MasterGrid(0)->SetFooterText(QStringLiteral("djh"), QStringLiteral("单据合计："));
     page_->Search();
+    fitLines();
 }
 
 void TF_Djcx::FormClose() {

@@ -86,12 +86,15 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
                                           {QStringLiteral("业务员"), QStringLiteral("u_name"), 18},
                                           {QStringLiteral("业务类型"), QStringLiteral("zflx"), 18},
                                           {QStringLiteral("单号"), QStringLiteral("djh"), 28},
-                                          {QStringLiteral("应付金额"), QStringLiteral("yfje"), 22, 2},
-                                          {QStringLiteral("实付金额"), QStringLiteral("sfje"), 22, 2},
+                                          {QStringLiteral("应付金额"), QStringLiteral("yfje"), 22, 2, false,
+                                           QStringLiteral("合计应付金额：")},
+                                          {QStringLiteral("实付金额"), QStringLiteral("sfje"), 22, 2, false,
+                                           QStringLiteral("合计实付金额：")},
                                           {QStringLiteral("仓库"), QStringLiteral("ck_name"), 20},
                                           {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 30}},
                               .printTime = true,
-                              .countRows = true};
+                              .countRows = true,
+                              .periodCaption = QStringLiteral("统计日期：")};
     v[DocumentView].printEmpty = true;
     v[DocumentView].doubleClicked = [this] { btnViewClick(); };
 
@@ -134,12 +137,14 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
                                         {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
                                         {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
                                         {QStringLiteral("单价"), QStringLiteral("gl_dj"), 16},
-                                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2},
-                                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2},
+                                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2, false, QStringLiteral("数量合计：")},
+                                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2, false,
+                                         QStringLiteral("金额合计：")},
                                         {QStringLiteral("经办人"), QStringLiteral("u_name"), 15}},
                             .printTime = true,
                             .countRows = true,
-                            .landscape = true};
+                            .landscape = true,
+                            .periodCaption = QStringLiteral("采购日期：")};
     v[DetailView].printEmpty = true;
     v[DetailView].doubleClicked = [this] { btnViewClick(); };
 
@@ -163,13 +168,16 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
     v[SummaryView].design = {.title = QStringLiteral("商品采购汇总表"),
                              .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
                                          {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
-                                         {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2},
-                                         {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2},
+                                         {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
+                                         {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false,
+                                          QStringLiteral("总金额：")},
                                          {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
                                          {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
                                          {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
                                          {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
-                             .countRows = true};
+                             .countRows = true,
+                             .periodCaption = QStringLiteral("统计日期："),
+                             .countPattern = QStringLiteral("共%1条记录")};
     v[SummaryView].printEmpty = true;
     page_ = new StatPage(o, std::move(v), this);
     page_->KeyEdit()->hide();

@@ -55,12 +55,14 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
                                         {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
                                         {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
                                         {QStringLiteral("单价"), QStringLiteral("gl_dj"), 16},
-                                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2},
-                                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2},
+                                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2, false, QStringLiteral("数量合计：")},
+                                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2, false,
+                                         QStringLiteral("金额合计：")},
                                         {QStringLiteral("经办人"), QStringLiteral("u_name"), 15}},
                             .printTime = true,
                             .countRows = true,
-                            .landscape = true};
+                            .landscape = true,
+                            .periodCaption = QStringLiteral("采购日期：")};
     v[DetailView].printEmpty = true;
     v[DetailView].doubleClicked = [this] { btnViewClick(); };
     v[DetailView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
@@ -87,13 +89,16 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
     v[SummaryView].design = {.title = QStringLiteral("商品采购汇总表"),
                              .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
                                          {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
-                                         {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2},
-                                         {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2},
+                                         {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
+                                         {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false,
+                                          QStringLiteral("总金额：")},
                                          {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
                                          {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
                                          {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
                                          {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
-                             .countRows = true};
+                             .countRows = true,
+                             .periodCaption = QStringLiteral("统计日期："),
+                             .countPattern = QStringLiteral("共%1条记录")};
     v[SummaryView].printEmpty = true;
     v[SummaryView].menu = v[DetailView].menu;
 
@@ -115,9 +120,12 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
     v[ClassView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[ClassView].design = {.title = QStringLiteral("商品采购分类汇总表"),
                            .columns = {{QStringLiteral("类别名称"), QStringLiteral("gcname"), 60},
-                                       {QStringLiteral("采购数量"), QStringLiteral("sl"), 30, 2},
-                                       {QStringLiteral("总采购额"), QStringLiteral("zje"), 30, 2}},
-                           .countRows = true};
+                                       {QStringLiteral("采购数量"), QStringLiteral("sl"), 30, 2, false, QStringLiteral("总数量：")},
+                                       {QStringLiteral("总采购额"), QStringLiteral("zje"), 30, 2, false,
+                                        QStringLiteral("总金额：")}},
+                           .countRows = true,
+                           .periodCaption = QStringLiteral("统计日期："),
+                           .countPattern = QStringLiteral("共%1条记录")};
     v[ClassView].printEmpty = true;
 
     v[ChartView].name = QStringLiteral("rbTb");

@@ -128,11 +128,14 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                                           {QStringLiteral("开单日期"), QStringLiteral("rq"), 22},
                                           {QStringLiteral("仓库名称"), QStringLiteral("ckname"), 20},
                                           {QStringLiteral("单据说明"), QStringLiteral("fktype"), 18},
-                                          {QStringLiteral("应付金额"), QStringLiteral("yfje"), 20, 2},
-                                          {QStringLiteral("实付金额"), QStringLiteral("sfje"), 20, 2},
+                                          {QStringLiteral("应付金额"), QStringLiteral("yfje"), 20, 2, false,
+                                           QStringLiteral("应付金额合计：")},
+                                          {QStringLiteral("实付金额"), QStringLiteral("sfje"), 20, 2, false,
+                                           QStringLiteral("实付金额合计：")},
                                           {QStringLiteral("毛利"), QStringLiteral("lr"), 18},
                                           {QStringLiteral("客户名称"), QStringLiteral("khname"), 30},
-                                          {QStringLiteral("备注"), QStringLiteral("dnote"), 24}}};
+                                          {QStringLiteral("备注"), QStringLiteral("dnote"), 24}},
+                              .periodCaption = QStringLiteral("统计日期：")};
     v[DocumentView].doubleClicked = [this] { btnViewClick(); };
 
     v[GoodsView].name = QStringLiteral("rbHz");
@@ -171,6 +174,7 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                staffCondition(QStringLiteral("a.u_name")) + QStringLiteral(" and a.g_sn=") +
                SqlQuote(m.FieldByName(QStringLiteral("g_sn")).AsString()) + QStringLiteral(" order by a.gl_djh");
     };
+    v[GoodsView].detailMenu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     v[GoodsView].design = {.title = QStringLiteral("商品销售汇总表"),
                            .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
                                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 40},
@@ -271,7 +275,8 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                                           {QStringLiteral("提成数量"), QStringLiteral("hz_cksl"), 18, 2},
                                           {QStringLiteral("提成比例"), QStringLiteral("hz_glkczje"), 16},
                                           {QStringLiteral("最低提成毛利"), QStringLiteral("hz_glkc"), 20},
-                                          {QStringLiteral("提成金额"), QStringLiteral("hz_ckzje"), 20, 2}}};
+                                          {QStringLiteral("提成金额"), QStringLiteral("hz_ckzje"), 20, 2}},
+                              .periodCaption = QStringLiteral("统计日期：")};
     cv[CommissionLinesView].name = QStringLiteral("rbTcMx");
     cv[CommissionLinesView].caption = QStringLiteral("明细表");
     cv[CommissionLinesView].master = {

@@ -119,23 +119,29 @@ StatMenuItem StatExportItem(const QString& caption) {
     return {QStringLiteral("N_Export"), caption, {}};
 }
 
-void StatPage::makeMenu(int view) {
-    StatState& st = stat_[view];
-    if (st.def.menu.empty()) return;
-    DataGrid* grid = MasterGrid(view);
+void AttachStatMenu(DataGrid* grid, const QString& menuName, const std::vector<StatMenuItem>& items,
+                    QObject* context) {
+    if (items.empty()) return;
     auto* menu = new QMenu(grid);
-    menu->setObjectName(st.def.name + QStringLiteral("Menu"));
-    for (const StatMenuItem& item : st.def.menu) {
+    menu->setObjectName(menuName);
+    for (const StatMenuItem& item : items) {
         QAction* a = menu->addAction(item.caption);
         a->setObjectName(item.name);
-        if (item.fn) connect(a, &QAction::triggered, this, item.fn);
-        else connect(a, &QAction::triggered, grid, [grid] {
+        if (item.fn) QObject::connect(a, &QAction::triggered, context, item.fn);
+        else QObject::connect(a, &QAction::triggered, grid, [grid] {
                 if (grid->RowCount() > 0) grid->ExportToExcel();
             });
     }
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid, &QWidget::customContextMenuRequested, menu,
-            [grid, menu](const QPoint& pos) { menu->exec(grid->viewport()->mapToGlobal(pos)); });
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint& pos) { menu->exec(grid->viewport()->mapToGlobal(pos)); });
+}
+
+void StatPage::makeMenu(int view) {
+    const StatView& def = stat_[view].def;
+    AttachStatMenu(MasterGrid(view), def.name + QStringLiteral("Menu"), def.menu, this);
+    if (DataGrid* lines = DetailGrid(view))
+        AttachStatMenu(lines, def.name + QStringLiteral("DetailMenu"), def.detailMenu, this);
 }
 
 std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>& views) {

@@ -163,10 +163,17 @@ struct StatView {
     std::function<void()> detailDoubleClicked;
     // The list's right-click menu (none when empty); StatExportItem() exports the list.
     std::vector<StatMenuItem> menu;
+    // The same for the lines under the list.
+    std::vector<StatMenuItem> detailMenu;
 };
 
 // The menu item "导出Excel(&E)" (N_Export) that exports the view's list.
 StatMenuItem StatExportItem(const QString& caption = QStringLiteral("导出Excel(&E)"));
+
+// Gives the grid a right-click menu `menuName` of these items, their handlers run on
+// `context`; StatExportItem() exports the grid's rows when it has any.
+void AttachStatMenu(DataGrid* grid, const QString& menuName, const std::vector<StatMenuItem>& items,
+                    QObject* context);
 
 struct StatPageOptions {
     QueryPageOptions query;

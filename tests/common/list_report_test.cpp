@@ -35,3 +35,69 @@ TEST(ListReportTest, AWideListPrintsAcrossAndSummedRowsMayShowTheSumsDecimals) {
     // Summed only: the rows print as they are stored.
     EXPECT_EQ(rows.objects[2].format, report::FormatKind::None);
 }
+
+namespace {
+
+const report::Band& summaryBand(const report::Template& t) {
+    for (const report::Band& b : t.bands)
+        if (b.kind == report::BandKind::Summary) return b;
+    throw std::runtime_error("no summary band");
+}
+
+// The texts of the band's objects at the given top, left to right.
+QStringList textsAt(const report::Band& b, double top) {
+    QStringList out;
+    for (const report::ReportObject& o : b.objects)
+        if (o.top == top && !o.text.isEmpty()) out << o.text;
+    return out;
+}
+
+}  // namespace
+
+// Sums under their columns stay there with the count on the line below; captioned sums join the
+// count on one line of their own, and the period and count read as the list words them.
+TEST(ListReportTest, CaptionedSumsShareTheCountLineAndPlainSumsStayUnderTheirColumns) {
+    const QString count = QStringLiteral("[COUNT(MasterData1)]");
+    const QString qtySum = QStringLiteral("[SUM(<List.\"sl\">)]");
+    const QString amountSum = QStringLiteral("[SUM(<List.\"zje\">)]");
+    const struct {
+        const char* qtyCaption;
+        const char* amountCaption;
+        QString countPattern;
+        QStringList columnRow;  // top 0
+        QStringList countLine;  // top 7, or top 0 when there is no column row
+        double height;
+    } cases[] = {
+        {"", "", QStringLiteral("记录数：%1"), {QStringLiteral("合计"), qtySum, amountSum},
+         {QStringLiteral("记录数：") + count}, 14},
+        {"", "金额合计：", QStringLiteral("记录数：%1"), {QStringLiteral("合计"), qtySum},
+         {QStringLiteral("记录数：") + count, QStringLiteral("金额合计：") + amountSum}, 14},
+        {"总数量：", "总金额：", QStringLiteral("共%1条记录"), {},
+         {QStringLiteral("共") + count + QStringLiteral("条记录"), QStringLiteral("总数量：") + qtySum,
+          QStringLiteral("总金额：") + amountSum},
+         7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.countPattern.toStdString() + c.qtyCaption + c.amountCaption);
+        ListReport list;
+        list.title = QStringLiteral("商品采购汇总表");
+        list.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 30},
+                        {QStringLiteral("数量"), QStringLiteral("sl"), 20, 2, false, QString::fromUtf8(c.qtyCaption)},
+                        {QStringLiteral("总金额"), QStringLiteral("zje"), 20, 2, false,
+                         QString::fromUtf8(c.amountCaption)}};
+        list.countRows = true;
+        list.countPattern = c.countPattern;
+        const report::Template t = ListReportTemplate(list);
+        const report::Band& sums = summaryBand(t);
+        EXPECT_EQ(sums.height, c.height);
+        if (c.columnRow.isEmpty()) {
+            EXPECT_EQ(textsAt(sums, 0), c.countLine);
+        } else {
+            EXPECT_EQ(textsAt(sums, 0), c.columnRow);
+            EXPECT_EQ(textsAt(sums, 7), c.countLine);
+        }
+        for (const report::ReportObject& o : sums.objects)
+            if (o.text.contains(QStringLiteral("SUM")))
+                EXPECT_EQ(o.formatPattern, QStringLiteral("#,##0.00")) << o.text.toStdString();
+    }
+}

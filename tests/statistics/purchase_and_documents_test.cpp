@@ -11,16 +11,21 @@
 #include "statistics/purchase_stat_form.h"
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
+#include "till_fixture.h"
 
 #include "platform/report/preview_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include <tuple>
 
 namespace {
 
@@ -92,7 +97,7 @@ TEST_F(PurchaseStatTest, DocumentQueryListsEachKindWithItsLines) {
     DataGrid* g = p->MasterGrid(0);
     EXPECT_EQ(StatRows(g, {"djh", "zflx"}), docs.cj + " 采购进货单|" + docs.ct + " 采购退货单|" + docs.xs1 +
                                                 " 商品销售单|" + docs.xs2 + " 商品销售单|" + docs.xt + " 顾客退货单");
-    EXPECT_EQ(g->FooterText("djh"), "单据合计：5");
+    EXPECT_EQ(g->FooterText("djh") + g->FooterText("rq"), "单据合计：5");
     g->SetCurrentRow(0);
     p->LoadDetail();
     EXPECT_EQ(StatRows(p->DetailGrid(0), {"g_sn", "sl"}), "A 100.00|B 50.00|C 20.00");
@@ -100,6 +105,100 @@ TEST_F(PurchaseStatTest, DocumentQueryListsEachKindWithItsLines) {
     p->KeyEdit()->setText(docs.xt);
     p->Search();
     EXPECT_EQ(g->RowCount(), 1);
+}
+
+// The key matches a kind's number and note, and the partner's own number only on receipts and
+// sales; quotes and wildcards cannot be typed into it. The lines keep their height in a small
+// window and take half the rest of a tall one.
+TEST_F(PurchaseStatTest, DocumentQueryKeyAndLinesPanel) {
+    Db().exec(QStringLiteral("update jxc_jhd set j_sn2='GYS88' where j_sn=") + SqlQuote(docs.cj));
+    Db().exec(QStringLiteral("update jxc_thd set th_note='破损退回' where gl_djh=") + SqlQuote(docs.ct));
+    Db().exec(QStringLiteral("update jxc_lsxsd set gl_djh2='KH77' where gl_djh=") + SqlQuote(docs.xs1));
+    Db().exec(QStringLiteral("update jxc_xsthd set th_note='KH77' where gl_djh=") + SqlQuote(docs.xt));
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    DataGrid* g = p->MasterGrid(0);
+    const struct {
+        const char* key;
+        QString found;
+    } cases[] = {{"GYS88", docs.cj}, {"破损", docs.ct}, {"KH77", docs.xs1 + "|" + docs.xt}, {"无此单据", ""}};
+    for (const auto& c : cases) {
+        p->KeyEdit()->setText(QString::fromUtf8(c.key));
+        p->Search();
+        EXPECT_EQ(StatRows(g, {"djh"}), c.found) << c.key;
+    }
+    p->KeyEdit()->clear();
+    QTest::keyClicks(p->KeyEdit(), QStringLiteral("CJ'%,=x"));
+    EXPECT_EQ(p->KeyEdit()->text(), "CJx");
+
+    form->show();
+    QWidget* lower = p->DetailGrid(0)->parentWidget();
+    for (const auto& [height, lines] : std::vector<std::pair<int, int>>{{600, 245}, {900, 320}}) {
+        form->resize(980, height);
+        QApplication::processEvents();
+        EXPECT_EQ(lower->height(), lines) << height;
+    }
+    form->hide();
+}
+
+// A loss only once checked, a redemption as soon as it exists, each in its kind's place; the
+// redemption's lines show the goods' own unit.
+TEST_F(PurchaseStatTest, DocumentQueryListsCheckedLossesAndEveryRedemption) {
+    const QString wh = SqlQuote(GetSqlValue(QStringLiteral("select min(ck_sn) from jxc_ckxx")));
+    const QString user = SqlQuote(GetSqlValue(QStringLiteral("select min(u_sn) from jxc_user")));
+    for (const auto& [number, status] : std::vector<std::pair<QString, int>>{{"BS24031110001", 1}, {"BS24031110002", 0}})
+        Db().exec(QStringLiteral("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,u_sn,bs_note,a_name) values "
+                                 "(%1,%2,'2024-03-11',%3,%4,'','admin')")
+                      .arg(SqlQuote(number), wh)
+                      .arg(status)
+                      .arg(user));
+    Db().exec(QStringLiteral("insert into jxc_dhd (gl_djh,hy_sn,dh_dhrq,dh_sl,dh_jf,dh_note,a_name,ck_sn) values "
+                             "('DH24031310001','9001','2024-03-13',1,100,'','admin',%1)")
+                  .arg(wh));
+    Db().exec(QStringLiteral("insert into jxc_dhzp (gl_djh,g_sn,dh_zpjf,dh_sl,dh_jf,a_name) values "
+                             "('DH24031310001','B',100,1,100,'admin')"));
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    p->Search();
+    DataGrid* g = p->MasterGrid(0);
+    const QStringList numbers = StatRows(g, {"djh"}).split('|');
+    EXPECT_EQ(numbers.mid(5), (QStringList{"BS24031110001", "DH24031310001"}));
+    g->SetCurrentRow(6);
+    p->LoadDetail();
+    EXPECT_EQ(StatRows(p->DetailGrid(0), {"g_sn", "dw_name", "sl"}),
+              "B " + GetSqlValue(QStringLiteral("select dw_name from jxc_goods where g_sn='B'")) + " 1.00");
+}
+
+// Under the warehouse binding a transfer is the operator's when it leaves one of his warehouses.
+TEST_F(PurchaseStatTest, DocumentQueryMatchesTransfersOnTheirSourceUnderTheBinding) {
+    fx::addWarehouse("W2", "二号仓");
+    Db().exec("update jxc_ckxx set ck_asn='8001' where ck_sn<>'W2'");
+    const QString user = SqlQuote(GetSqlValue(QStringLiteral("select min(u_sn) from jxc_user")));
+    const QString main = SqlQuote(GetSqlValue(QStringLiteral("select min(ck_sn) from jxc_ckxx where ck_sn<>'W2'")));
+    for (const auto& [number, out, in] : std::vector<std::tuple<QString, QString, QString>>{
+             {"DB24031110001", main, "'W2'"}, {"DB24031110002", "'W2'", main}})
+        Db().exec(QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,u_sn,db_note,a_name) "
+                                 "values (%1,%2,%3,'2024-03-11',1,%4,'','admin')")
+                      .arg(SqlQuote(number), out, in, user));
+    struct BindingReset {
+        ~BindingReset() { ParamCgyh = QStringLiteral("0"); }
+    } reset;
+    ParamCgyh = QStringLiteral("1");
+    CurRoleSn = QStringLiteral("100002");
+    CurOperatorSn = QStringLiteral("8001");
+    TF_Djcx* form = Form(F_Djcx);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    period(p, "2024-03-01", "2024-03-15");
+    p->Search();
+    const QStringList numbers = StatRows(p->MasterGrid(0), {"djh"}).split('|');
+    EXPECT_TRUE(numbers.contains("DB24031110001"));
+    EXPECT_FALSE(numbers.contains("DB24031110002"));
+    EXPECT_EQ(numbers.size(), 6);
 }
 
 TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
@@ -230,6 +329,42 @@ TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
     EXPECT_EQ(d->Partner()->Text(), "无此供货商");
 }
 
+// Each purchase list prints its own period caption and footer: captioned sums beside the
+// row count, the per-goods lists counting "共N条记录".
+TEST_F(PurchaseStatTest, PurchaseListsPrintTheirCaptionsAndCaptionedSums) {
+    TF_Spcgtj* spcgtj = Form(F_Spcgtj);
+    spcgtj->FormActivate();
+    TF_Ywycgtj* ywy = Form(F_Ywycgtj);
+    ywy->FormActivate();
+    const struct {
+        StatPage* page;
+        int view;
+        std::vector<const char*> shown;
+    } cases[] = {
+        {spcgtj->Page(), TF_Spcgtj::DetailView,
+         {"采购日期：2024-03-01至2024-03-15", "记录数：4", "数量合计：160.00", "金额合计：410.00"}},
+        {spcgtj->Page(), TF_Spcgtj::SummaryView,
+         {"统计日期：2024-03-01至2024-03-15", "共3条记录", "总数量：160.00", "总金额：410.00"}},
+        {spcgtj->Page(), TF_Spcgtj::ClassView, {"统计日期：2024-03-01至2024-03-15", "总数量：160.00", "总金额：410.00"}},
+        {ywy->Page(), TF_Ywycgtj::DocumentView,
+         {"统计日期：2024-03-01至2024-03-15", "记录数：2", "合计应付金额：410.00", "合计实付金额："}},
+        {ywy->Page(), TF_Ywycgtj::DetailView,
+         {"采购日期：2024-03-01至2024-03-15", "记录数：4", "数量合计：160.00", "金额合计：410.00"}},
+        {ywy->Page(), TF_Ywycgtj::SummaryView,
+         {"统计日期：2024-03-01至2024-03-15", "共3条记录", "总数量：160.00", "总金额：410.00"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(n++);
+        period(c.page, "2024-03-01", "2024-03-15");
+        c.page->SetCurrentView(c.view);
+        c.page->Search();
+        const QString printed = PreviewedText([&c] { c.page->Print(); });
+        for (const char* s : c.shown) EXPECT_TRUE(printed.contains(QString::fromUtf8(s))) << s << "\n" << printed.toStdString();
+        EXPECT_FALSE(printed.contains("查询日期：")) << printed.toStdString();
+    }
+}
+
 // The purchase lists and the per-day analysis write their rows from the right-click menu too.
 TEST_F(PurchaseStatTest, ListsExportFromTheirMenu) {
     QTemporaryDir dir;
@@ -262,6 +397,28 @@ TEST_F(PurchaseStatTest, ListsExportFromTheirMenu) {
         a->trigger();
         EXPECT_GT(QFileInfo(path).size(), 0);
     }
+}
+
+// The monthly analysis exports from its right-click menu through the list's own export.
+TEST_F(PurchaseStatTest, MonthlyAnalysisExportsFromItsMenu) {
+    Db().exec(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn) select '2024-03',1,2,ck_sn from jxc_ckxx"));
+    TF_Yyfx* form = Form(F_Yyfx);
+    form->FormActivate();
+    form->nian1->setValue(2024);
+    form->yue1->setText(QStringLiteral("3"));
+    form->nian2->setValue(2024);
+    form->yue2->setText(QStringLiteral("3"));
+    form->btnSearch3Click();
+    ASSERT_EQ(form->gridMonth->RowCount(), 1);
+    auto* a = form->gridMonth->findChild<QAction*>("N_Export");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), "导出为Excel(&E)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("month.xlsx"));
+    ScriptedUi ui;
+    ui.ChooseFile(path);
+    a->trigger();
+    EXPECT_GT(QFileInfo(path).size(), 0);
 }
 
 // The columns each right and flag hides: the inbound report's amounts follow the cost right and

@@ -6,8 +6,12 @@
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
+#include "till_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QTabWidget>
 
@@ -107,6 +111,19 @@ TEST_F(SalesmanStatTest, ASalesmansDocumentsGoodsAndTheQueryDialog) {
     c->SetCurrentView(TF_Ywyxstj::CommissionLinesView);
     form->btnSearch2Click();
     EXPECT_EQ(StatRows(c->MasterGrid(1), {"u_sn", "g_sn", "gl_sl", "tcje"}), "Z6 C 4.00 2.00");
+
+    // Shown again, the page starts over with this month, every salesman and the summary, run at
+    // once; the scheme chosen stays.
+    c->FromEdit()->setDate(QDate(2024, 2, 1));
+    form->comYwy2->setCurrentIndex(1);
+    form->Tabs()->setCurrentIndex(TF_Ywyxstj::SalesTab);
+    form->Tabs()->setCurrentIndex(TF_Ywyxstj::CommissionTab);
+    EXPECT_EQ(c->FromEdit()->date(), QDate(2024, 3, 1));
+    EXPECT_EQ(c->ToEdit()->date(), QDate(2024, 3, 15));
+    EXPECT_EQ(form->comYwy2->currentIndex(), 0);
+    EXPECT_EQ(c->CurrentView(), TF_Ywyxstj::SummaryView);
+    EXPECT_EQ(form->comLb->currentIndex(), 3);
+    EXPECT_EQ(StatRows(c->MasterGrid(0), {"hz_txt1", "hz_flag", "hz_ckzje"}), "赵六 3001 2.00");
 }
 
 }  // namespace
@@ -134,8 +151,46 @@ TEST_F(SalesmanStatTest, TheDocumentsPrintGroupedBySalesman) {
                              QStringLiteral("业务员：赵六"), docs.xs2})
         EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
     EXPECT_LT(text.indexOf("业务员：王五"), text.indexOf(docs.xs1));
+    // The period is the statistics' and the amounts' sums are captioned under the documents.
+    for (const QString& s : {QStringLiteral("统计日期：2024-03-01至2024-03-15"), QStringLiteral("应付金额合计：175.00"),
+                             QStringLiteral("实付金额合计：165.00")})
+        EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains("查询日期："));
     // The list keeps the salesman order.
     EXPECT_EQ(p->MasterGrid(0)->Text(p->MasterGrid(0)->Rows().front(), "uname"), "王五");
+}
+
+// The lines of a goods export from their right-click menu; the commission summary prints
+// the statistics' period.
+TEST_F(SalesmanStatTest, GoodsLinesExportAndTheCommissionPrintsItsPeriod) {
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    StatPage* p = form->SalesPage();
+    p->FromEdit()->setDate(QDate(2024, 3, 1));
+    p->SetCurrentView(TF_Ywyxstj::GoodsView);
+    form->btnSearch1Click();
+    p->MasterGrid(TF_Ywyxstj::GoodsView)->SetCurrentRow(0);
+    p->LoadDetail();
+    DataGrid* lines = p->DetailGrid(TF_Ywyxstj::GoodsView);
+    ASSERT_GT(lines->RowCount(), 0);
+    auto* a = lines->findChild<QAction*>("N_Export");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->text(), "导出为Excel(&E)");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("lines.xlsx"));
+    {
+        ScriptedUi ui;
+        ui.ChooseFile(path);
+        a->trigger();
+    }
+    EXPECT_GT(QFileInfo(path).size(), 0);
+
+    form->Tabs()->setCurrentIndex(TF_Ywyxstj::CommissionTab);
+    StatPage* c = form->CommissionPage();
+    c->FromEdit()->setDate(QDate(2024, 3, 1));
+    form->btnSearch2Click();
+    const QString printed = PreviewedText([c] { c->Print(); });
+    EXPECT_TRUE(printed.contains("统计日期：2024-03-01至2024-03-15")) << printed.toStdString();
 }
 
 }  // namespace

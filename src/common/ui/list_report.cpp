@@ -63,7 +63,7 @@ report::Template ListReportTemplate(const ListReport& list) {
     caption.hAlign = report::HAlign::Center;
     head.objects.push_back(caption);
     QString dateLine = list.dateCaption + QStringLiteral("[PrintDate]");
-    if (list.hasPeriod()) dateLine = QStringLiteral("查询日期：[date1]至[date2]    ") + dateLine;
+    if (list.hasPeriod()) dateLine = list.periodCaption + QStringLiteral("[date1]至[date2]    ") + dateLine;
     report::ReportObject date = textObject(dateLine, 0, width, 6);
     date.top = 12;
     if (!list.subtitle.isEmpty()) {
@@ -91,6 +91,12 @@ report::Template ListReportTemplate(const ListReport& list) {
     data.name = kDataBand;
     data.dataSet = kDataSet;
     report::Band sums = band(report::BandKind::Summary, 7);
+    // The line under the columns: the row count, then the captioned sums.
+    std::vector<report::ReportObject> footLine;
+    if (list.countRows)
+        footLine.push_back(textObject(
+            list.countPattern.arg(QStringLiteral("[COUNT(%1)]").arg(kDataBand)), 0, 0, 7, true));
+    bool columnSums = false;
     double left = 0;
     for (const ListReportColumn& c : list.columns) {
         report::ReportObject h = textObject(c.caption, left, c.width, 7, true);
@@ -104,13 +110,23 @@ report::Template ListReportTemplate(const ListReport& list) {
         report::ReportObject s = textObject(QString(), left, c.width, 7, true);
         s.frame = h.frame;
         if (c.sumDecimals >= 0) {
-            d.hAlign = s.hAlign = report::HAlign::Right;
-            s.text = QStringLiteral("[SUM(<%1.\"%2\">)]").arg(kDataSet, c.field);
-            s.format = report::FormatKind::Number;
-            s.formatPattern = sumPattern(c.sumDecimals);
+            d.hAlign = report::HAlign::Right;
+            const QString sum = QStringLiteral("[SUM(<%1.\"%2\">)]").arg(kDataSet, c.field);
             if (c.rowsAsSum) {
-                d.format = s.format;
-                d.formatPattern = s.formatPattern;
+                d.format = report::FormatKind::Number;
+                d.formatPattern = sumPattern(c.sumDecimals);
+            }
+            if (c.sumCaption.isEmpty()) {
+                columnSums = true;
+                s.hAlign = report::HAlign::Right;
+                s.text = sum;
+                s.format = report::FormatKind::Number;
+                s.formatPattern = sumPattern(c.sumDecimals);
+            } else {
+                report::ReportObject captioned = textObject(c.sumCaption + sum, 0, 0, 7, true);
+                captioned.format = report::FormatKind::Number;
+                captioned.formatPattern = sumPattern(c.sumDecimals);
+                footLine.push_back(captioned);
             }
         } else if (left == 0) {
             s.text = QStringLiteral("合计");
@@ -130,13 +146,19 @@ report::Template ListReportTemplate(const ListReport& list) {
     }
     t.bands.push_back(data);
     if (list.hasFooter()) {
-        if (list.countRows) {
-            report::ReportObject n =
-                textObject(QStringLiteral("记录数：[COUNT(%1)]").arg(kDataBand), 0, width, 7, true);
-            n.top = 7;
-            sums.objects.push_back(n);
-            sums.height = 14;
+        // Only captioned sums: no row of column sums above them.
+        const bool columnRow = columnSums || footLine.size() == (list.countRows ? 1u : 0u);
+        if (!columnRow) sums.objects.clear();
+        const double lineTop = columnRow ? 7 : 0;
+        for (std::size_t i = 0; i < footLine.size(); ++i) {
+            report::ReportObject& o = footLine[i];
+            // Alone the count spans the page as it always did; with sums they share the line.
+            o.width = width / footLine.size();
+            o.left = o.width * i;
+            o.top = lineTop;
+            sums.objects.push_back(o);
         }
+        sums.height = footLine.empty() ? 7 : lineTop + 7;
         t.bands.push_back(sums);
     }
 

@@ -25,6 +25,9 @@ struct ListReportColumn {
     int sumDecimals = -1;
     // The rows too are shown with the sum's decimals.
     bool rowsAsSum = false;
+    // A captioned sum ("金额合计：" …) goes on the footer line after the row count instead of
+    // under its column.
+    QString sumCaption = {};
 };
 
 // A variable of the list's header (the warehouse, the class …): read when printing and set
@@ -41,12 +44,12 @@ struct ListReport {
     QString title;
     QString dateCaption = QStringLiteral("打印日期：");
     std::vector<ListReportColumn> columns;
-    // The period printed as "查询日期：<date1>至<date2>" before the print date; none when invalid.
+    // The period printed as <periodCaption><date1>至<date2> before the print date; none when invalid.
     QDate from;
     QDate to;
     // The print date with its time.
     bool printTime = false;
-    // "记录数：" + the rows printed, in the footer with the sums.
+    // The rows printed (countPattern), in the footer with the sums.
     bool countRows = false;
     // Wide lists print across the page.
     bool landscape = false;
@@ -57,6 +60,10 @@ struct ListReport {
     QString groupField = {};
     QString groupCaption = {};
     std::vector<ListReportVariable> variables;
+    // The caption of the period line.
+    QString periodCaption = QStringLiteral("查询日期：");
+    // The row count's text in the footer, %1 standing for the count.
+    QString countPattern = QStringLiteral("记录数：%1");
 
     bool hasPeriod() const { return from.isValid() && to.isValid(); }
     bool hasFooter() const;
