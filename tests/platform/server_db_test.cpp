@@ -43,6 +43,14 @@ TEST(ServerDialect, StatementsAreRewrittenForTheServer) {
         {"insert or replace into t ([id],name) values (?,?)",
          "insert   into t (\"id\",name) values ($1,$2) on conflict (id) do update set name=excluded.name"},
         {"replace into t (name) values ('a')", "insert into t (name) values ('a')"},
+        // A sub-select after a comma is a FROM item only in a FROM list: in values, arguments
+        // and select items an alias would be a syntax error or a new column name.
+        {"insert into t (a,b) values (1,(select min(x) from u))", "insert into t (a,b) values (1,(select min(x) from u))"},
+        {"select coalesce(a,(select max(b) from u)) from t", "select coalesce(a,(select max(b) from u)) from t"},
+        {"select a,(select max(b) from u) from t", "select a,(select max(b) from u) from t"},
+        {"select * from a,(select g from b)", "select * from a,(select g from b) as q_1"},
+        {"select * from a join c on c.k=a.k,(select g from b) where 1=1",
+         "select * from a join c on c.k=a.k,(select g from b) as q_1 where 1=1"},
     };
     for (const auto& c : cases) EXPECT_EQ(RewriteForServer(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     int n = 0;

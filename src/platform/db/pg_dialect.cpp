@@ -243,6 +243,29 @@ private:
             if (t_[j].kind != Tok::Space) return j;
         return -1;
     }
+    // True when the token at i stands in a FROM list: the nearest clause word before it at its
+    // own depth is "from" (a comma there also separates select items, values and arguments).
+    bool inFromList(int i) const {
+        int depth = 0;
+        for (int j = i - 1; j >= 0; --j) {
+            if (isPunct(t_[j], ")")) ++depth;
+            if (isPunct(t_[j], "(")) {
+                if (depth == 0) return false;
+                --depth;
+            }
+            if (depth != 0 || t_[j].kind != Tok::Word) continue;
+            if (isWord(t_[j], "from")) return true;
+            static const QSet<QString> notFrom = {
+                QStringLiteral("select"), QStringLiteral("values"), QStringLiteral("set"),
+                QStringLiteral("where"),  QStringLiteral("group"),  QStringLiteral("order"),
+                QStringLiteral("having"), QStringLiteral("limit"),  QStringLiteral("offset"),
+                QStringLiteral("union"),  QStringLiteral("except"), QStringLiteral("intersect"),
+                QStringLiteral("into"),   QStringLiteral("returning"),
+            };
+            if (notFrom.contains(t_[j].text.toLower())) return false;
+        }
+        return false;
+    }
     // The index of the ')' that closes the '(' at `open`.
     int closing(int open) const {
         int depth = 0;
@@ -462,7 +485,7 @@ private:
                     if (t.text == QLatin1String("(")) {
                         const int pv = prev(i);
                         const int nx = next(i);
-                        if (pv >= 0 && nx >= 0 && (isWord(t_[pv], "from") || isWord(t_[pv], "join") || isPunct(t_[pv], ",")) &&
+                        if (pv >= 0 && nx >= 0 && (isWord(t_[pv], "from") || isWord(t_[pv], "join") || (isPunct(t_[pv], ",") && inFromList(pv))) &&
                             (isWord(t_[nx], "select") || isWord(t_[nx], "with"))) {
                             // A sub-select in FROM needs an alias on the server.
                             const int close = closing(i);
