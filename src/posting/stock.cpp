@@ -5,23 +5,31 @@
 #include "posting/doc_kinds.h"
 #include "posting/posting_rows.h"
 
+#include <memory>
+
 QString GetStockQty(const QString& warehouse, const QString& goods) {
     const QString v = db::ValueToText(Db().scalar(
         QStringLiteral("select kc_sl from jxc_kcsp where g_sn=?1 and ck_sn=?2"), {goods, warehouse}));
     return v.isEmpty() ? QStringLiteral("0") : v;
 }
 
+// An update and the insert run only when it found no row: inside a caller's transaction the
+// pair needs no savepoint, since a failing insert leaves nothing of it behind.
+static std::unique_ptr<db::Transaction> ownTransaction(db::Database& d) {
+    return d.transactionDepth() == 0 ? std::make_unique<db::Transaction>(d) : nullptr;
+}
+
 static void changeBatch(const QString& goods, const QString& warehouse, double delta,
                         const QString& productionDate) {
     db::Database& d = Db();
-    db::Transaction tx(d);
+    const std::unique_ptr<db::Transaction> tx = ownTransaction(d);
     d.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl+(?1) where g_sn=?2 and ck_sn=?3 and t_scrq=?4"),
            {delta, goods, warehouse, productionDate});
     if (d.changes() == 0)
         d.exec(QStringLiteral(
                    "insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?2,?3,?4)"),
                {goods, productionDate, delta, warehouse});
-    tx.commit();
+    if (tx) tx->commit();
 }
 
 void IncBatchStock(const QString& goods, const QString& warehouse, double qty,
@@ -154,7 +162,7 @@ void IncUserXspl(const QString& handler) {
 void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double physical, double book,
                           double sold, double newRowCost) {
     db::Database& d = Db();
-    db::Transaction tx(d);
+    const std::unique_ptr<db::Transaction> tx = ownTransaction(d);
     d.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?2),kc_xssl=kc_xssl+(?3) "
                           "where ck_sn=?4 and g_sn=?5"),
            {physical, book, sold, warehouse, goods});
@@ -162,7 +170,7 @@ void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double
         d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) "
                               "values (?1,?2,?3,?4,?5,?6)"),
                {physical, newRowCost, sold, goods, warehouse, book});
-    tx.commit();
+    if (tx) tx->commit();
 }
 
 QString GetOverallAvgCost(const QString& goods) {
