@@ -3,6 +3,9 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "posting/doc_kinds.h"
+#include "posting/posting_rows.h"
+
+#include <memory>
 
 QString GetStockQty(const QString& warehouse, const QString& goods) {
     const QString v = db::ValueToText(Db().scalar(
@@ -10,17 +13,23 @@ QString GetStockQty(const QString& warehouse, const QString& goods) {
     return v.isEmpty() ? QStringLiteral("0") : v;
 }
 
-// One statement writes, inside the posting's transaction: a savepoint of its own would cost
-// more than the write in a document of many lines.
+// An update and the insert run only when it found no row: inside a caller's transaction the
+// pair needs no savepoint, since a failing insert leaves nothing of it behind.
+static std::unique_ptr<db::Transaction> ownTransaction(db::Database& d) {
+    return d.transactionDepth() == 0 ? std::make_unique<db::Transaction>(d) : nullptr;
+}
+
 static void changeBatch(const QString& goods, const QString& warehouse, double delta,
                         const QString& productionDate) {
     db::Database& d = Db();
+    const std::unique_ptr<db::Transaction> tx = ownTransaction(d);
     d.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl+(?1) where g_sn=?2 and ck_sn=?3 and t_scrq=?4"),
            {delta, goods, warehouse, productionDate});
     if (d.changes() == 0)
         d.exec(QStringLiteral(
                    "insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?2,?3,?4)"),
                {goods, productionDate, delta, warehouse});
+    if (tx) tx->commit();
 }
 
 void IncBatchStock(const QString& goods, const QString& warehouse, double qty,
@@ -33,7 +42,7 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
     changeBatch(goods, warehouse, -qty, productionDate);
 }
 
-void PrepareMonthStock(const QString& month) {
+bool PrepareMonthStock(const QString& month) {
     db::Database& d = Db();
     // Usually every warehouse has both rows already; the inserts below would write nothing.
     const bool missing =
@@ -42,7 +51,7 @@ void PrepareMonthStock(const QString& month) {
                                  "where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1"),
                   {kDiscountGoods, month})
              .isNull();
-    if (!missing) return;
+    if (!missing) return false;
     db::Transaction tx(d);
     // A warehouse without goods still gets its month row through its placeholder.
     d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
@@ -55,7 +64,8 @@ void PrepareMonthStock(const QString& month) {
                "(select 1 from jxc_kcjs b where b.js_rq=?1 and b.ck_sn=a.ck_sn)"),
            {month});
     // Month rows already there stay as they are: the posts keep them up to date.
-    if (d.changes() > 0) {
+    const bool created = d.changes() > 0;
+    if (created) {
         d.exec(QStringLiteral(
                    "update jxc_kcjs set js_sl=ifnull((select sum(kc_sl) from jxc_kcsp s where "
                    "s.ck_sn=jxc_kcjs.ck_sn),0),js_zje=ifnull((select sum(kc_sl*kc_cbj) from jxc_kcsp s "
@@ -64,6 +74,7 @@ void PrepareMonthStock(const QString& month) {
                {month});
     }
     tx.commit();
+    return created;
 }
 
 void UpdateMonthStock(const QString& warehouse, const QString& month) {
@@ -77,6 +88,60 @@ void UpdateMonthStock(const QString& warehouse, const QString& month) {
     const QVariant qty = sums.value(0), value = sums.value(1);
     d.exec(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where js_rq=?3 and ck_sn=?4"),
            {qty, value, month, warehouse});
+    tx.commit();
+}
+
+namespace {
+// Quantity and value of the goods' stock rows in the warehouse, a set statement per chunk.
+std::pair<double, double> touchedStock(const QString& warehouse, const QStringList& goods) {
+    constexpr int kChunk = 200;
+    double qty = 0, value = 0;
+    for (qsizetype from = 0; from < goods.size(); from += kChunk) {
+        const QStringList part = goods.mid(from, kChunk);
+        db::Statement st(Db(), QStringLiteral("select ifnull(sum(kc_sl),0),ifnull(sum(kc_sl*kc_cbj),0) from "
+                                              "jxc_kcsp where ck_sn=?1 and g_sn in (%1)")
+                                   .arg(Placeholders(2, static_cast<int>(part.size()))));
+        QVariantList params{warehouse};
+        for (const QString& g : part) params << g;
+        st.bindAll(params);
+        st.step();
+        qty += st.value(0).toDouble();
+        value += st.value(1).toDouble();
+    }
+    return {qty, value};
+}
+}  // namespace
+
+void MonthStockDelta::touch(const QStringList& goods) {
+    QStringList fresh;
+    for (const QString& g : goods)
+        if (!seen_.contains(g)) {
+            seen_.insert(g);
+            fresh << g;
+        }
+    goods_ << fresh;
+    const auto [qty, value] = touchedStock(warehouse_, fresh);
+    qtyBefore_ += qty;
+    valueBefore_ += value;
+}
+
+void MonthStockDelta::apply(const QString& month) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    const QString latest = db::ValueToText(
+        d.scalar(QStringLiteral("select max(js_rq) from jxc_kcjs where ck_sn=?1"), {warehouse_}));
+    const bool backDated = month < latest;
+    if (!backDated) {
+        const auto [qty, value] = touchedStock(warehouse_, goods_);
+        // A row still missing is filled from the whole stock below, the change included.
+        AddMonthStock(warehouse_, month, qty - qtyBefore_, value - valueBefore_);
+    }
+    const bool created = PrepareMonthStock(month);
+    if (backDated) {
+        // The latest row takes the whole stock too, so that it keeps following.
+        if (!created) UpdateMonthStock(warehouse_, month);
+        UpdateMonthStock(warehouse_, latest);
+    }
     tx.commit();
 }
 
@@ -96,8 +161,8 @@ void IncUserXspl(const QString& handler) {
 
 void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double physical, double book,
                           double sold, double newRowCost) {
-    // One statement writes, inside the caller's transaction (as changeBatch).
     db::Database& d = Db();
+    const std::unique_ptr<db::Transaction> tx = ownTransaction(d);
     d.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?2),kc_xssl=kc_xssl+(?3) "
                           "where ck_sn=?4 and g_sn=?5"),
            {physical, book, sold, warehouse, goods});
@@ -105,6 +170,7 @@ void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double
         d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) "
                               "values (?1,?2,?3,?4,?5,?6)"),
                {physical, newRowCost, sold, goods, warehouse, book});
+    if (tx) tx->commit();
 }
 
 QString GetOverallAvgCost(const QString& goods) {
