@@ -83,6 +83,17 @@ void setOverallGoodsCost(const QString& goods, bool alsoCostPrice) {
               {overall.toDouble(), goods});
 }
 
+// Postings move the month stock row by what they change; a repair rewrites stock rows
+// outside any posting, so the latest month row of each warehouse is summed afresh.
+void refreshLatestMonthStock() {
+    db::Database& d = Db();
+    db::Query q(&d);
+    q.Open(QStringLiteral("select ck_sn,max(js_rq) as js_rq from jxc_kcjs group by ck_sn"));
+    for (q.First(); !q.Eof(); q.Next())
+        UpdateMonthStock(q.FieldByName(QStringLiteral("ck_sn")).AsString(),
+                         q.FieldByName(QStringLiteral("js_rq")).AsString());
+}
+
 }  // namespace
 
 RepairRun RecomputeGoodsLedger(const QString& fromDate, const QString& warehouse, const PairProgress& progress) {
@@ -132,6 +143,7 @@ RepairRun RecomputeGoodsLedger(const QString& fromDate, const QString& warehouse
         "and l.ck_sn=jxc_kcsp.ck_sn and (l.gl_flag='xs' or l.gl_flag='xt')) where exists (select 1 from "
         "jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn and (l.gl_flag='xs' or "
         "l.gl_flag='xt'))"));
+    refreshLatestMonthStock();
     tx.commit();
     return run;
 }
@@ -228,6 +240,9 @@ RepairRun SyncStock(const std::vector<StockCheckRow>& rows, SyncDirection direct
         tx.commit();
         ++run.pairs;
     }
+    db::Transaction tx(d);
+    refreshLatestMonthStock();
+    tx.commit();
     return run;
 }
 
@@ -264,6 +279,7 @@ void CorrectBatch(qint64 batchId, double qty) {
                           "and ck_sn=?2) where g_sn=?1 and ck_sn=?2"),
            {goods, warehouse});
     setGoodsTotalStock(goods);
+    refreshLatestMonthStock();
     tx.commit();
 }
 
@@ -286,6 +302,7 @@ QString SetAverageCost(const QString& goods, const QString& warehouse, double co
              repairPairs(QStringLiteral("select distinct g_sn,ck_sn from jxc_goodslist where g_sn=?1"), {goods}))
             d.exec(lastRow, {cost, goods, p.second});
     }
+    refreshLatestMonthStock();
     tx.commit();
     return {};
 }

@@ -370,27 +370,17 @@ void cancel(const CancelKind& c, const QString& number) {
     // The ledgers the rows leave are walked again once they are gone; the discount line has
     // no stock to walk.
     LedgerRecalc recalc;
-    MonthStockDelta monthStock(h.warehouse);
-    QStringList monthGoods;
     {
         db::Statement touched(d,
                               QStringLiteral("select g_sn,ck_sn,gl_kdrq,id,gl_flag from jxc_goodslist where "
                                              "gl_djh=?1 and g_sn<>?2"));
         touched.bindAll({number, kDiscountGoods});
-        while (touched.step()) {
+        while (touched.step())
             recalc.touchGoods(touched.value(0).toString(), touched.value(1).toString(),
                               touched.value(2).toString(), touched.value(3).toLongLong(),
                               touched.value(4).toString());
-            if (c.money && db::ValueToText(touched.value(1)) == h.warehouse)
-                monthGoods << touched.value(0).toString();
-        }
     }
     const std::vector<LedgerRow> rows = walkRows(c, number);
-    if (c.money) {
-        for (const LedgerRow& r : rows)
-            if (r.warehouse == h.warehouse) monthGoods << r.goods;
-        monthStock.touch(monthGoods);
-    }
     std::vector<std::pair<QString, double>> averages;
     reverseRows(c, rows, averages);
     if (c.linkTable && !rows.empty() && rows.back().link != 0) {
@@ -436,7 +426,9 @@ void cancel(const CancelKind& c, const QString& number) {
     recalc.run();
     for (const auto& [goods, price] : averages) UpdateGoodsAvgCost(goods, price);
     if (c.money) {
-        monthStock.apply(h.date.left(7));
+        const QString month = h.date.left(7);
+        PrepareMonthStock(month);
+        UpdateMonthStock(h.warehouse, month);
     }
     if (stocktake) WriteLog(QString::fromUtf8(c.logText) + number);
     tx.commit();

@@ -376,12 +376,6 @@ void postGoods(const char* prefix, const QString& number) {
                .arg(counter, receipt ? QStringLiteral(",g_scjj=?4,ghs_sn=?5") : QString()));
     QMap<QString, double> lastPrice;
     QStringList goodsOrder;
-    MonthStockDelta monthStock(h.warehouse);
-    {
-        QStringList touched;
-        for (const StockRow& r : rows) touched << r.goods;
-        monthStock.touch(touched);
-    }
     for (const StockRow& r : rows) {
         ChangeWarehouseStock(r.goods, h.warehouse, dir * r.moved, dir * r.qty, g.sales ? r.qty : 0,
                              g.sales ? r.cost : r.price);
@@ -400,7 +394,8 @@ void postGoods(const char* prefix, const QString& number) {
 
     WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(rows.size()));
     const QString month = day.left(7);
-    monthStock.apply(month);
+    PrepareMonthStock(month);
+    UpdateMonthStock(h.warehouse, month);
     if (g.sales)
         IncUserXspl(h.handler);
     else

@@ -3,7 +3,6 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "posting/doc_kinds.h"
-#include "posting/posting_rows.h"
 
 #include <memory>
 
@@ -42,7 +41,7 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
     changeBatch(goods, warehouse, -qty, productionDate);
 }
 
-bool PrepareMonthStock(const QString& month) {
+void PrepareMonthStock(const QString& month) {
     db::Database& d = Db();
     // Usually every warehouse has both rows already; the inserts below would write nothing.
     const bool missing =
@@ -51,7 +50,7 @@ bool PrepareMonthStock(const QString& month) {
                                  "where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1"),
                   {kDiscountGoods, month})
              .isNull();
-    if (!missing) return false;
+    if (!missing) return;
     db::Transaction tx(d);
     // A warehouse without goods still gets its month row through its placeholder.
     d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
@@ -64,8 +63,7 @@ bool PrepareMonthStock(const QString& month) {
                "(select 1 from jxc_kcjs b where b.js_rq=?1 and b.ck_sn=a.ck_sn)"),
            {month});
     // Month rows already there stay as they are: the posts keep them up to date.
-    const bool created = d.changes() > 0;
-    if (created) {
+    if (d.changes() > 0) {
         d.exec(QStringLiteral(
                    "update jxc_kcjs set js_sl=ifnull((select sum(kc_sl) from jxc_kcsp s where "
                    "s.ck_sn=jxc_kcjs.ck_sn),0),js_zje=ifnull((select sum(kc_sl*kc_cbj) from jxc_kcsp s "
@@ -74,7 +72,6 @@ bool PrepareMonthStock(const QString& month) {
                {month});
     }
     tx.commit();
-    return created;
 }
 
 void UpdateMonthStock(const QString& warehouse, const QString& month) {
@@ -86,62 +83,11 @@ void UpdateMonthStock(const QString& warehouse, const QString& month) {
     sums.bind(1, warehouse);
     sums.step();
     const QVariant qty = sums.value(0), value = sums.value(1);
-    d.exec(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where js_rq=?3 and ck_sn=?4"),
+    // A back-dated posting sets its own month; the warehouse's latest month row follows the
+    // whole stock too, or it would stay stale until the next posting of that month.
+    d.exec(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
+                          "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
            {qty, value, month, warehouse});
-    tx.commit();
-}
-
-namespace {
-// Quantity and value of the goods' stock rows in the warehouse, a set statement per chunk.
-std::pair<double, double> touchedStock(const QString& warehouse, const QStringList& goods) {
-    constexpr int kChunk = 200;
-    double qty = 0, value = 0;
-    for (qsizetype from = 0; from < goods.size(); from += kChunk) {
-        const QStringList part = goods.mid(from, kChunk);
-        db::Statement st(Db(), QStringLiteral("select ifnull(sum(kc_sl),0),ifnull(sum(kc_sl*kc_cbj),0) from "
-                                              "jxc_kcsp where ck_sn=?1 and g_sn in (%1)")
-                                   .arg(Placeholders(2, static_cast<int>(part.size()))));
-        QVariantList params{warehouse};
-        for (const QString& g : part) params << g;
-        st.bindAll(params);
-        st.step();
-        qty += st.value(0).toDouble();
-        value += st.value(1).toDouble();
-    }
-    return {qty, value};
-}
-}  // namespace
-
-void MonthStockDelta::touch(const QStringList& goods) {
-    QStringList fresh;
-    for (const QString& g : goods)
-        if (!seen_.contains(g)) {
-            seen_.insert(g);
-            fresh << g;
-        }
-    goods_ << fresh;
-    const auto [qty, value] = touchedStock(warehouse_, fresh);
-    qtyBefore_ += qty;
-    valueBefore_ += value;
-}
-
-void MonthStockDelta::apply(const QString& month) {
-    db::Database& d = Db();
-    db::Transaction tx(d);
-    const QString latest = db::ValueToText(
-        d.scalar(QStringLiteral("select max(js_rq) from jxc_kcjs where ck_sn=?1"), {warehouse_}));
-    const bool backDated = month < latest;
-    if (!backDated) {
-        const auto [qty, value] = touchedStock(warehouse_, goods_);
-        // A row still missing is filled from the whole stock below, the change included.
-        AddMonthStock(warehouse_, month, qty - qtyBefore_, value - valueBefore_);
-    }
-    const bool created = PrepareMonthStock(month);
-    if (backDated) {
-        // The latest row takes the whole stock too, so that it keeps following.
-        if (!created) UpdateMonthStock(warehouse_, month);
-        UpdateMonthStock(warehouse_, latest);
-    }
     tx.commit();
 }
 

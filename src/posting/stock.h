@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QSet>
 #include <QString>
-#include <QStringList>
 
 // Stock records: per goods and warehouse (jxc_kcsp), per batch (jxc_tkc), the goods
 // record's totals (jxc_goods) and the monthly snapshot per warehouse (jxc_kcjs).
@@ -17,29 +15,10 @@ void IncBatchStock(const QString& goods, const QString& warehouse, double qty, c
 void DecBatchStock(const QString& goods, const QString& warehouse, double qty, const QString& productionDate);
 
 // Makes sure every warehouse has its placeholder stock row and its row of the month
-// "yyyy-MM"; when it creates any month row it fills every month row from the current stock
-// and returns true.
-bool PrepareMonthStock(const QString& month);
+// "yyyy-MM"; when it creates any month row it fills every month row from the current stock.
+void PrepareMonthStock(const QString& month);
 // Resets one warehouse's row of the month to the current stock.
 void UpdateMonthStock(const QString& warehouse, const QString& month);
-// UpdateMonthStock without a sum over the whole warehouse: the stock rows of the goods a
-// posting touches are read before and after it, and the month row gains the difference.
-// Touch each goods before its stock row first changes. Only the warehouse's latest month
-// follows this way; a row just created is filled from the whole stock, and a change dated
-// before the latest month sets both its month's row and the latest one from the whole stock.
-class MonthStockDelta {
-public:
-    explicit MonthStockDelta(QString warehouse) : warehouse_(std::move(warehouse)) {}
-    // Reads the goods not touched yet, in one statement.
-    void touch(const QStringList& goods);
-    void apply(const QString& month);
-
-private:
-    QString warehouse_;
-    QStringList goods_;
-    QSet<QString> seen_;
-    double qtyBefore_ = 0, valueBefore_ = 0;
-};
 // Adds a change to one warehouse's row of the month (the stock documents and the cancels).
 void AddMonthStock(const QString& warehouse, const QString& month, double qty, double value);
 

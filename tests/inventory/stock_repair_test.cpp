@@ -203,11 +203,15 @@ TEST_F(StockRepairTest, SyncDirectionsMoveTheChosenFigure) {
         Db().exec(QStringLiteral("update jxc_goods set g_kc=0"));
         ledgerRow(QStringLiteral("cj"), QStringLiteral("2024-03-01"), 10, 4.5, 10, 4.5);
         stockRow(kRepGoods, kRepW1, 12, 4.5, 11);
+        Db().exec(QStringLiteral("delete from jxc_kcjs"));
+        Db().exec(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn) values ('2024-03',12,54,'W1')"));
         SyncStock({{kRepGoods, kRepW1, QStringLiteral("一号仓"), 12, 11, 10, 45}}, c.direction);
         EXPECT_EQ(num("select kc_sl from jxc_kcsp"), c.sl) << int(c.direction);
         EXPECT_EQ(num("select kc_zsl from jxc_kcsp"), c.zsl) << int(c.direction);
         EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='G1'"), c.gKc) << int(c.direction);
         EXPECT_EQ(num("select count(*) from jxc_goodslist where ghs_name='同步'"), c.newRows) << int(c.direction);
+        // Postings move the month row by their own changes, so a repair sums it afresh.
+        EXPECT_EQ(num("select js_sl from jxc_kcjs where ck_sn='W1' and js_rq='2024-03'"), c.sl) << int(c.direction);
     }
 }
 
@@ -229,9 +233,12 @@ TEST_F(StockRepairTest, SingleBatchCorrectionSetsWarehouseAndGoodsStockFromBatch
     stockRow(kRepGoods, kRepW2, 2, 4);
     batchRow(kRepGoods, kRepW1, QStringLiteral("2024-01-01"), 0);
     const qint64 b = batchRow(kRepGoods, kRepW1, QStringLiteral("2024-02-01"), 5);
+    Db().exec(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn) values ('2024-03',9,36,'W1')"));
     CorrectBatch(b, 7);
     EXPECT_EQ(num("select kc_sl from jxc_kcsp where ck_sn='W1'"), 7);
     EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='G1'"), 9);
+    EXPECT_EQ(num("select js_sl from jxc_kcjs where ck_sn='W1' and js_rq='2024-03'"), 7);
+    EXPECT_EQ(num("select js_zje from jxc_kcjs where ck_sn='W1' and js_rq='2024-03'"), 28);
     CorrectBatch(b, -1);
     EXPECT_EQ(num("select kc_sl from jxc_kcsp where ck_sn='W1'"), -1);
 }
