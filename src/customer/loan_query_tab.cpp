@@ -6,12 +6,12 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
-#include "common/ui/partner_panel_box.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_return_form.h"
 #include "customer/loan_sale_form.h"
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
+#include "documents/party_box.h"
 #include "documents/query_page.h"
 #include "platform/report/report.h"
 #include "posting/cancel_posting.h"
@@ -145,7 +145,7 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     auto* customer = new QWidget(this);
     auto* cl = new QHBoxLayout(customer);
     cl->setContentsMargins(0, 0, 0, 0);
-    tKhName1 = new PartnerPanelBox(false, QStringLiteral("tKhName1"), customer);
+    tKhName1 = NewInlinePartyBox(false, QStringLiteral("tKhName1"), customer);
     chkAll = new QCheckBox(QStringLiteral("查询全部客户"), customer);
     chkAll->setObjectName(QStringLiteral("chkAll"));
     cl->addWidget(new QLabel(QStringLiteral("客户："), customer), 0, Qt::AlignTop);
@@ -153,8 +153,8 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
     cl->addWidget(chkAll, 0, Qt::AlignTop);
     customer->setMinimumWidth(260);
     page_->AddFilter(customer);
-    connect(tKhName1, &PartnerPanelBox::Taken, this, [this] { btnSearchClick(); });
-    connect(tKhName1->edit, &QLineEdit::textEdited, this, [this] { chkAll->setChecked(false); });
+    connect(tKhName1, &PartyBox::Chosen, this, [this] { btnSearchClick(); });
+    connect(tKhName1->box, &QLineEdit::textEdited, this, [this] { chkAll->setChecked(false); });
     connect(tKhName1->button, &QToolButton::clicked, this, [this] { chkAll->setChecked(false); });
     connect(chkAll, &QCheckBox::clicked, this, [this] { chkAllClick(); });
 
@@ -173,7 +173,7 @@ LoanQueryTab::LoanQueryTab(QWidget* parent) : QWidget(parent) {
 }
 
 bool LoanQueryTab::HandleKey(int key) {
-    if (!tKhName1->PanelShown()) return false;
+    if (!tKhName1->PanelOpen()) return false;
     if (key == Qt::Key_F5) {
         tKhName1->TakeCurrent();
         return true;

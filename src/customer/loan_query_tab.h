@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class PartnerPanelBox;
+class PartyBox;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
@@ -33,7 +33,7 @@ public:
     bool HandleKey(int key);
 
     QComboBox* comDjlx;
-    PartnerPanelBox* tKhName1;
+    PartyBox* tKhName1;
     QCheckBox* chkAll;
     QPushButton* btnChakan;
     QPushButton* btnHh;

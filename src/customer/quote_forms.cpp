@@ -11,11 +11,11 @@
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
-#include "common/ui/partner_panel_box.h"
 #include "common/ui/period_menu.h"
 #include "common/ui/window_registry.h"
 #include "customer/loan_kind.h"
 #include "documents/doc_window_kind.h"
+#include "documents/party_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -61,7 +61,7 @@ QWidget* quotePanel(GoodsPicker& picker, bool suppliers) {
     w->setObjectName(QStringLiteral("pnlQuote"));
     auto* g = new QGridLayout(w);
     g->setContentsMargins(0, 0, 0, 0);
-    auto* box = new PartnerPanelBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), w);
+    auto* box = NewInlinePartyBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), w);
     g->addWidget(quoteTopLabel(suppliers ? QStringLiteral("供货商名称：") : QStringLiteral("客户名称："), w),
                  0, 0, Qt::AlignTop);
     g->addWidget(box, 0, 1);
@@ -91,7 +91,7 @@ void quoteActivated(GoodsPicker& picker, bool suppliers) {
     for (const char* f : {"ts_sl", "ts_zje", "t_scrq"})
         picker.cxGrid1View->SetColumnVisible(QString::fromLatin1(f), false);
     (suppliers ? CurGhsSn : CurKhSn).clear();
-    if (auto* box = picker.findChild<PartnerPanelBox*>()) box->Reset();
+    if (auto* box = picker.findChild<PartyBox*>()) box->Reset();
     if (auto* note = picker.findChild<QLineEdit*>(QStringLiteral("tNote"))) note->clear();
     if (auto* user = picker.findChild<QComboBox*>(QStringLiteral("comUser"))) {
         FillCodedComboWhere(user, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QString(),
@@ -103,7 +103,7 @@ void quoteActivated(GoodsPicker& picker, bool suppliers) {
 
 // The operator's lines saved as quotations of the partner, in the order they were added.
 bool quoteConfirm(GoodsPicker& picker, bool suppliers) {
-    auto* box = picker.findChild<PartnerPanelBox*>();
+    auto* box = picker.findChild<PartyBox*>();
     const QString word = suppliers ? QStringLiteral("供货商名称") : QStringLiteral("客户名称");
     const QString typed = box ? box->Text().trimmed() : QString();
     if (typed.isEmpty()) {
@@ -246,7 +246,7 @@ TF_Bjgl::TF_Bjgl()
         period->setText(QStringLiteral("▼"));
         AttachPeriodMenu(period, from, to,
                          [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
-        auto* box = new PartnerPanelBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), t);
+        auto* box = NewInlinePartyBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), t);
         auto* all =
             new QCheckBox(suppliers ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户"), t);
         all->setObjectName(suppliers ? QStringLiteral("chkAll2") : QStringLiteral("chkAll"));
@@ -273,7 +273,7 @@ TF_Bjgl::TF_Bjgl()
         l->addWidget(grid, 1);
         connect(search, &QPushButton::clicked, this,
                 [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
-        connect(box, &PartnerPanelBox::Taken, this, [this, suppliers, all] {
+        connect(box, &PartyBox::Chosen, this, [this, suppliers, all] {
             all->setChecked(false);
             suppliers ? btnSearch2Click() : btnSearch1Click();
         });
@@ -368,13 +368,13 @@ void TF_Bjgl::KeyF2() {
 
 // F5 and Esc serve the partner panel of whichever tab shows one.
 void TF_Bjgl::KeyF5() {
-    PartnerPanelBox* box = Suppliers() ? ghs : kh;
-    if (box->PanelShown()) box->TakeCurrent();
+    PartyBox* box = Suppliers() ? ghs : kh;
+    if (box->PanelOpen()) box->TakeCurrent();
 }
 
 void TF_Bjgl::KeyEsc() {
-    PartnerPanelBox* box = Suppliers() ? ghs : kh;
-    if (box->PanelShown())
+    PartyBox* box = Suppliers() ? ghs : kh;
+    if (box->PanelOpen())
         box->HidePanel();
     else
         FormBase::KeyEsc();
@@ -484,7 +484,7 @@ void TF_Bjgl::btnDelClick() {
 
 void TF_Bjgl::btnPrintClick() {
     const bool suppliers = Suppliers();
-    PartnerPanelBox* box = suppliers ? ghs : kh;
+    PartyBox* box = suppliers ? ghs : kh;
     const QString party = box->Text().trimmed().isEmpty()
                               ? (suppliers ? QStringLiteral("全部供货商") : QStringLiteral("全部客户"))
                               : box->Text().trimmed();
@@ -635,7 +635,7 @@ TF_Bjgl_Cx::TF_Bjgl_Cx() : FormBase(QStringLiteral("TF_Bjgl_Cx"), QStringLiteral
     resize(520, 320);
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    kh = new PartnerPanelBox(false, QStringLiteral("tKh"), this);
+    kh = NewInlinePartyBox(false, QStringLiteral("tKh"), this);
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     tspxx = new QLineEdit(this);
@@ -669,18 +669,18 @@ void TF_Bjgl_Cx::FormActivate() {
     comUser->setCurrentIndex(0);
     kh->Reset();
     tspxx->clear();
-    kh->edit->setFocus();
+    kh->box->setFocus();
 }
 
 void TF_Bjgl_Cx::KeyF5() {
-    if (kh->PanelShown())
+    if (kh->PanelOpen())
         kh->TakeCurrent();
     else
         btnOKClick();
 }
 
 void TF_Bjgl_Cx::KeyEsc() {
-    if (kh->PanelShown())
+    if (kh->PanelOpen())
         kh->HidePanel();
     else
         FormBase::KeyEsc();

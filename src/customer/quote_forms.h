@@ -6,7 +6,7 @@
 
 class DataGrid;
 class NumberEdit;
-class PartnerPanelBox;
+class PartyBox;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -54,7 +54,7 @@ public:
     QDateEdit* tdate1;
     QDateEdit* tdate2;
     QToolButton* btnPeriod1;
-    PartnerPanelBox* kh;
+    PartyBox* kh;
     QCheckBox* chkAll;
     QLineEdit* tSpxx;
     QPushButton* btnSearch1;
@@ -63,7 +63,7 @@ public:
     QDateEdit* tdate3;
     QDateEdit* tdate4;
     QToolButton* btnPeriod2;
-    PartnerPanelBox* ghs;
+    PartyBox* ghs;
     QCheckBox* chkAll2;
     QLineEdit* tSpxx2;
     QPushButton* btnSearch2;
@@ -132,7 +132,7 @@ public:
     void KeyEsc() override;
     void btnOKClick();
 
-    PartnerPanelBox* kh;
+    PartyBox* kh;
     QComboBox* comUser;
     QLineEdit* tspxx;
     QPushButton* btnOK;

@@ -11,7 +11,7 @@
 #include "common/ui/display_formats.h"
 #include "common/ui/grid_layout.h"
 #include "common/ui/messages.h"
-#include "common/ui/partner_panel_box.h"
+#include "documents/party_box.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
 #include "inventory/stock_class_box.h"
@@ -437,7 +437,7 @@ void TF_Kccx::btnDphdClick() {
 
 TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral("查找")) {
     auto* lay = new QGridLayout(this);
-    tGhs = new PartnerPanelBox(true, QStringLiteral("tGhs"), this);
+    tGhs = NewInlinePartyBox(true, QStringLiteral("tGhs"), this);
     tGhs->setMinimumWidth(340);
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
@@ -469,7 +469,7 @@ TF_Kccx_Cx::TF_Kccx_Cx() : FormBase(QStringLiteral("TF_Kccx_Cx"), QStringLiteral
 void TF_Kccx_Cx::FormActivate() {
     CurGhsSn.clear();
     tGhs->Reset();
-    tGhs->edit->setFocus();
+    tGhs->box->setFocus();
     FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
     comKc->setCurrentIndex(0);
     tkc->clear();

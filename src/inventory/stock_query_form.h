@@ -8,7 +8,7 @@
 class CodedCombo;
 class StockClassBox;
 class DataGrid;
-class PartnerPanelBox;
+class PartyBox;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -93,7 +93,7 @@ public:
     void FormActivate() override;
     void btnOKClick();
 
-    PartnerPanelBox* tGhs;
+    PartyBox* tGhs;
     CodedCombo* comCk;
     QComboBox* comKc;
     QLineEdit* tkc;

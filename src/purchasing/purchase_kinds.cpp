@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "documents/party_box.h"
 #include "documents/tied_lines.h"
 #include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
@@ -11,24 +12,11 @@
 namespace {
 
 DocParty supplierParty() {
-    DocParty p;
-    p.table = QStringLiteral("jxc_ghsxx");
-    p.code = QStringLiteral("ghs_sn");
-    p.name = QStringLiteral("ghs_name");
-    p.pinyin = QStringLiteral("ghs_jm");
-    p.phone = QStringLiteral("ghs_tele");
-    p.address = QStringLiteral("ghs_address");
-    p.contact = QStringLiteral("ghs_lxr");
-    p.forbidden = QStringLiteral("ghs_forbid");
-    p.balance = QStringLiteral("ghs_lwje");
-    p.caption = QStringLiteral("供货商");
-    p.current = &CurGhsSn;
+    DocParty p = SupplierListParty();
     p.addWindow = QStringLiteral("TF_Ghsgl_Add");
     p.modifyWindow = QStringLiteral("TF_Ghsgl_Modi");
     p.defaultCode = &GetDefaultGhsSn;
     p.defaultName = &GetDefaultGhsName;
-    p.listQuery = []() -> db::Query& { return F_DataModule->Q_Ghsxx; };
-    p.openList = &OpenGhsListByCk;
     return p;
 }
 

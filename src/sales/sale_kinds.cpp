@@ -7,6 +7,7 @@
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
 #include "documents/line_arithmetic.h"
+#include "documents/party_box.h"
 #include "posting/balances.h"
 #include "posting/document_posting.h"
 #include "posting/goods_ledger.h"
@@ -195,24 +196,11 @@ DocWindowKind saleKind() {
 }  // namespace
 
 DocParty CustomerParty() {
-    DocParty p;
-    p.table = QStringLiteral("jxc_khxx");
-    p.code = QStringLiteral("kh_sn");
-    p.name = QStringLiteral("kh_name");
-    p.pinyin = QStringLiteral("kh_jm");
-    p.phone = QStringLiteral("kh_tele");
-    p.address = QStringLiteral("kh_address");
-    p.contact = QStringLiteral("kh_lxr");
-    p.forbidden = QStringLiteral("kh_forbid");
-    p.balance = QStringLiteral("kh_lwje");
-    p.caption = QStringLiteral("客户");
-    p.current = &CurKhSn;
+    DocParty p = CustomerListParty();
     p.addWindow = QStringLiteral("TF_Khgl_Add");
     p.modifyWindow = QStringLiteral("TF_Khgl_Modi");
     p.defaultCode = &GetDefaultKhSn;
     p.defaultName = &GetDefaultKhName;
-    p.listQuery = []() -> db::Query& { return F_DataModule->Q_Khxx; };
-    p.openList = &OpenKhListByCk;
     p.filterByContact = true;
     p.balanceCaption = QStringLiteral("应收金额");
     p.editRight = 3;

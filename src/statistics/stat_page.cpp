@@ -11,6 +11,7 @@
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/list_report.h"
 #include "common/ui/stat_chart.h"
+#include "documents/party_box.h"
 #include "platform/report/report.h"
 
 #include <QButtonGroup>
@@ -566,91 +567,33 @@ void StatPage::Print() {
 // ---- PartnerField
 
 PartnerField::PartnerField(StatPartner kind, const QString& fieldName, QWidget* parent, QWidget* panelParent)
-    : QWidget(parent), kind_(kind) {
+    : QWidget(parent) {
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    edit_ = new QLineEdit(this);
-    edit_->setObjectName(fieldName);
-    edit_->setMinimumWidth(140);
-    SetNameFieldFilter(edit_);
-    lay->addWidget(edit_, 1);
-    button_ = new QToolButton(this);
-    button_->setObjectName(fieldName + QStringLiteral("Button"));
-    button_->setText(QStringLiteral("…"));
-    lay->addWidget(button_);
+    const bool supplier = kind == StatPartner::Supplier;
+    PartyBoxOptions o;
+    o.buttonSuffix = QStringLiteral("Button");
+    o.countFooter = false;
+    o.ownList = true;
+    const PartyBoxNames names{fieldName + QStringLiteral("Panel"),
+                              supplier ? QStringLiteral("Q_Ghsxx") : QStringLiteral("Q_Khxx"),
+                              fieldName + QStringLiteral("OK"), fieldName + QStringLiteral("Exit")};
+    box_ = new PartyBox(supplier ? SupplierListParty() : CustomerListParty(), names, fieldName,
+                        panelParent ? panelParent : parent, this, o);
+    lay->addWidget(box_, 1);
     allBox_ = new QCheckBox(this);
     allBox_->setObjectName(fieldName + QStringLiteral("All"));
     allBox_->hide();
     lay->addWidget(allBox_);
-
-    const bool supplier = kind == StatPartner::Supplier;
-    panel_ = new QFrame(panelParent ? panelParent : parent);
-    panel_->setObjectName(fieldName + QStringLiteral("Panel"));
-    panel_->setFrameShape(QFrame::Box);
-    panel_->setAutoFillBackground(true);
-    auto* pl = new QVBoxLayout(panel_);
-    list_ = std::make_unique<db::Query>(&Db(), supplier ? QStringLiteral("Q_Ghsxx") : QStringLiteral("Q_Khxx"));
-    grid_ = new DataGrid(panel_);
-    grid_->setObjectName(supplier ? QStringLiteral("Q_Ghsxx") : QStringLiteral("Q_Khxx"));
-    const QString p = supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    grid_->AddColumn(p + QStringLiteral("sn"), QStringLiteral("编号"), 70);
-    grid_->AddColumn(p + QStringLiteral("name"), supplier ? QStringLiteral("供货商名称") : QStringLiteral("客户名称"),
-                     160);
-    grid_->AddColumn(p + QStringLiteral("lxr"), QStringLiteral("联系人"), 70);
-    grid_->AddColumn(p + QStringLiteral("tele"), QStringLiteral("联系电话"), 90);
-    grid_->AddColumn(p + QStringLiteral("address"), QStringLiteral("联系地址"), 140);
-    grid_->SetQuery(list_.get());
-    pl->addWidget(grid_, 1);
-    auto* buttons = new QHBoxLayout;
-    QPushButton* ok = NewButton(panel_, fieldName + QStringLiteral("OK"), QStringLiteral("确定(F5)"));
-    QPushButton* exit = NewButton(panel_, fieldName + QStringLiteral("Exit"), QStringLiteral("退出(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(exit);
-    pl->addLayout(buttons);
-    panel_->resize(560, 260);
     connect(allBox_, &QCheckBox::clicked, this, [this](bool checked) {
         if (checked) PickAll();
     });
-    panel_->hide();
-
-    connect(ok, &QPushButton::clicked, this, [this] { Pick(); });
-    connect(exit, &QPushButton::clicked, this, &PartnerField::HidePanel);
-    edit_->installEventFilter(this);
-    grid_->installEventFilter(this);
-    connect(grid_, &DataGrid::RowDoubleClicked, this, [this] { Pick(); });
-    connect(button_, &QToolButton::clicked, this, [this] {
+    connect(box_->box, &QLineEdit::textEdited, allBox_, [this] { allBox_->setChecked(false); });
+    connect(box_->button, &QToolButton::clicked, allBox_, [this] { allBox_->setChecked(false); });
+    connect(box_, &PartyBox::Chosen, this, [this] {
         allBox_->setChecked(false);
-        grid_->ClearFilter();
-        ShowPanel();
+        emit Picked();
     });
-    connect(edit_, &QLineEdit::textEdited, this, [this](const QString& text) {
-        if (setting_) return;
-        allBox_->setChecked(false);
-        filterList(text.trimmed());
-        ShowPanel();
-    });
-}
-
-bool PartnerField::eventFilter(QObject* o, QEvent* e) {
-    const bool key = e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress;
-    if (panelKeys_ && key && PanelShown()) {
-        const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k == Qt::Key_F5 || k == Qt::Key_Escape) {
-            // Accepting the override keeps the window's shortcut from firing; the key press follows.
-            e->accept();
-            if (e->type() == QEvent::KeyPress) {
-                if (k == Qt::Key_F5) Pick();
-                else HidePanel();
-            }
-            return true;
-        }
-    }
-    return QWidget::eventFilter(o, e);
-}
-
-PartnerField::~PartnerField() {
-    delete panel_;
 }
 
 void PartnerField::Reset(const QString& allText) {
@@ -658,88 +601,56 @@ void PartnerField::Reset(const QString& allText) {
     allBox_->setText(QStringLiteral("查询") + allText);
     allBox_->setVisible(!allText.isEmpty());
     allBox_->setChecked(false);
-    pickedCode_.clear();
-    pickedName_.clear();
-    setting_ = true;
-    edit_->setText(allText);
-    setting_ = false;
-    if (kind_ == StatPartner::Supplier) {
-        OpenGhsListByCk();
-        OpenQuery(*list_, F_DataModule->Q_Ghsxx.Sql());
-    } else {
-        OpenKhListByCk();
-        OpenQuery(*list_, F_DataModule->Q_Khxx.Sql());
-    }
-    grid_->ClearFilter();
-    panel_->hide();
-}
-
-void PartnerField::filterList(const QString& text) {
-    const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    grid_->SetQuickFilter(text, {p + QStringLiteral("name"), p + QStringLiteral("jm"), p + QStringLiteral("sn")});
-}
-
-void PartnerField::ShowPanel() {
-    QWidget* host = panel_->parentWidget();
-    if (host) {
-        const QPoint at = edit_->mapTo(host, QPoint(0, edit_->height()));
-        panel_->move(at);
-    }
-    panel_->raise();
-    panel_->show();
+    box_->Reset();
+    box_->SetText(allText);
 }
 
 void PartnerField::HidePanel() {
-    panel_->hide();
+    box_->HidePanel();
 }
 
 bool PartnerField::PanelShown() const {
-    return panel_->isVisibleTo(panel_->parentWidget());
+    return box_->PanelOpen();
 }
 
 bool PartnerField::Pick() {
-    const int row = grid_->CurrentRow();
-    if (row < 0 && !emptyPickClears_) return false;
-    const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    pickedCode_ = row < 0 ? QString() : grid_->Text(row, p + QStringLiteral("sn"));
-    pickedName_ = row < 0 ? QString() : grid_->Text(row, p + QStringLiteral("name"));
-    allBox_->setChecked(false);
-    setting_ = true;
-    edit_->setText(pickedName_);
-    setting_ = false;
-    panel_->hide();
-    emit Picked();
-    return true;
+    return box_->TakeCurrent();
 }
 
 bool PartnerField::PickCode(const QString& code) {
-    const QString p = kind_ == StatPartner::Supplier ? QStringLiteral("ghs_") : QStringLiteral("kh_");
-    grid_->ClearFilter();
-    if (!grid_->Locate(p + QStringLiteral("sn"), code)) return false;
-    return Pick();
+    return box_->TakeCode(code);
 }
 
 void PartnerField::PickAll() {
     allBox_->setChecked(true);
-    pickedCode_.clear();
-    pickedName_.clear();
-    setting_ = true;
-    edit_->setText(allText_);
-    setting_ = false;
-    panel_->hide();
+    box_->Clear();
+    box_->SetText(allText_);
+    box_->HidePanel();
     emit Picked();
 }
 
+void PartnerField::SetEmptyPickClears(bool on) {
+    box_->SetEmptyTakeClears(on);
+}
+
+void PartnerField::SetPanelKeys(bool on) {
+    box_->SetPanelKeys(on);
+}
+
 QString PartnerField::PickedCode() const {
-    return !pickedCode_.isEmpty() && edit_->text() == pickedName_ ? pickedCode_ : QString();
+    return box_->ShownCode();
 }
 
 QString PartnerField::TypedText() const {
-    const QString t = edit_->text().trimmed();
+    const QString t = box_->Text();
     if (t.isEmpty() || !PickedCode().isEmpty() || t.startsWith(QStringLiteral("全部"))) return {};
     return SafeSqlText(t);
 }
 
 QString PartnerField::Text() const {
-    return edit_->text();
+    return box_->box->text();
+}
+
+QLineEdit* PartnerField::Edit() const {
+    return box_->box;
 }

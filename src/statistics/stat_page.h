@@ -196,6 +196,7 @@ struct StatPageOptions {
 };
 
 class PartnerField;
+class PartyBox;
 
 class StatPage : public QueryPage {
     Q_OBJECT
@@ -276,22 +277,18 @@ private:
     bool activating_ = false;
 };
 
-// The partner field of the statistics windows and their search dialogs: a text with a button
-// and a picker panel over the supplier list (Q_Ghsxx) or the customer list (Q_Khxx). Typing
-// shows the panel filtered to partners whose name, short code or code contains the text;
-// "确定(F5)" or a double click picks the current row. What restricts is what the field shows:
-// the picked partner while it reads the picked name, else the typed text, nothing when empty
-// or "全部…".
+// The partner field of the statistics windows and their search dialogs: the shared partner box
+// over its own copy of the supplier list (Q_Ghsxx) or the customer list (Q_Khxx), with the
+// "全部…" text and its box. What restricts is what the field shows: the picked partner while it
+// reads the picked name, else the typed text, nothing when empty or "全部…".
 class PartnerField : public QWidget {
     Q_OBJECT
 public:
     PartnerField(StatPartner kind, const QString& fieldName, QWidget* parent = nullptr,
                  QWidget* panelParent = nullptr);
-    ~PartnerField() override;
 
     // Empties the field (or puts the "全部…" text) and forgets the pick; reopens the list.
     void Reset(const QString& allText = {});
-    void ShowPanel();
     void HidePanel();
     bool PanelShown() const;
     // The panel's current row (or the given code) becomes the pick.
@@ -300,39 +297,22 @@ public:
     // The box "查询全部…" (shown with an all-text): the all-text, the panel hidden, the query.
     void PickAll();
     // "确定(F5)" on an empty list takes an empty partner and queries, instead of doing nothing.
-    void SetEmptyPickClears(bool on) { emptyPickClears_ = on; }
+    void SetEmptyPickClears(bool on);
     QCheckBox* AllBox() const { return allBox_; }
-    // While the panel is shown, F5 in the field or the list takes the current row and Esc
-    // hides the panel, instead of the window's own keys.
-    void SetPanelKeys(bool on) { panelKeys_ = on; }
+    // While the panel is shown, F5 and Esc in the field or the list take the row / hide the panel.
+    void SetPanelKeys(bool on);
 
     QString PickedCode() const;  // "" unless the field still reads the picked name
     QString TypedText() const;   // SafeSqlText of the text when nothing is picked, "" for "全部…"
     QString Text() const;
-    QLineEdit* Edit() const { return edit_; }
-    DataGrid* Grid() const { return grid_; }
-    QFrame* Panel() const { return panel_; }
+    QLineEdit* Edit() const;
+    PartyBox* Box() const { return box_; }
 
 signals:
     void Picked();
 
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override;
-
 private:
-    void filterList(const QString& text);
-
-    StatPartner kind_;
-    QString allText_;
-    QLineEdit* edit_;
-    QToolButton* button_;
-    QFrame* panel_;
+    PartyBox* box_;
     QCheckBox* allBox_;
-    DataGrid* grid_;
-    std::unique_ptr<db::Query> list_;
-    QString pickedCode_;
-    QString pickedName_;
-    bool setting_ = false;
-    bool emptyPickClears_ = false;
-    bool panelKeys_ = false;
+    QString allText_;
 };

@@ -2,12 +2,12 @@
 // out, rent is booked per account, a closed line is not sold; and the loan window's refusals.
 #include "common/numbering.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/partner_panel_box.h"
 #include "customer/loan_form.h"
 #include "customer/loan_kind.h"
 #include "customer/loan_query_tab.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"
+#include "documents/party_box.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 #include "posting/cancel_posting.h"
@@ -322,7 +322,7 @@ TEST_F(LoanWindowRulesTest, QueryByCustomerOrAll) {
     f->cxPage->setCurrentWidget(f->cxTab3);
     auto* q = static_cast<LoanQueryTab*>(f->cxTab3);
     EXPECT_EQ(q->Page()->MasterGrid(0)->RowCount(), 2);
-    q->tKhName1->edit->setText(QStringLiteral("丙"));
+    q->tKhName1->box->setText(QStringLiteral("丙"));
     q->tKhName1->ShowPanel();
     ASSERT_TRUE(q->tKhName1->grid->Locate(QStringLiteral("kh_sn"), QStringLiteral("100003")));
     q->tKhName1->TakeCurrent();
@@ -348,13 +348,13 @@ TEST_F(LoanWindowRulesTest, WindowKeysServeTheQueryCustomerPanel) {
         q->tKhName1->ShowPanel();
         focus->setFocus();
         PressKey(focus, Qt::Key_Escape);
-        EXPECT_FALSE(q->tKhName1->PanelShown()) << focus->objectName().toStdString();
+        EXPECT_FALSE(q->tKhName1->PanelOpen()) << focus->objectName().toStdString();
         ASSERT_TRUE(f->isVisible());
         q->tKhName1->ShowPanel();
         ASSERT_TRUE(q->tKhName1->grid->Locate(QStringLiteral("kh_sn"), QStringLiteral("100003")));
         focus->setFocus();
         PressKey(focus, Qt::Key_F5);
-        EXPECT_FALSE(q->tKhName1->PanelShown()) << focus->objectName().toStdString();
+        EXPECT_FALSE(q->tKhName1->PanelOpen()) << focus->objectName().toStdString();
         EXPECT_EQ(q->tKhName1->Code(), QStringLiteral("100003"));
         EXPECT_EQ(q->tKhName1->Text(), QStringLiteral("丙商行"));
         q->chkAll->setChecked(true);

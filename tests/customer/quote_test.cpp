@@ -2,10 +2,10 @@
 // newest quote is the sale price suggestion; the lists change and delete quotes.
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
-#include "common/ui/partner_panel_box.h"
 #include "customer/quote_forms.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"
+#include "documents/party_box.h"
 #include "posting/price_suggestion.h"
 
 #include <QCheckBox>
@@ -33,8 +33,8 @@ protected:
         p.btnSeleClick();
     }
     static void takeCustomer(TF_Bjgl_Add& p, const QString& name) {
-        auto* box = p.findChild<PartnerPanelBox*>();
-        box->edit->setText(name);
+        auto* box = p.findChild<PartyBox*>();
+        box->box->setText(name);
         box->ShowPanel();
         ASSERT_TRUE(box->grid->Locate(QStringLiteral("kh_name"), name));
         box->TakeCurrent();
@@ -55,7 +55,7 @@ TEST_F(QuoteTest, QuotesAreSavedInOrderAndTheNewestIsTheSuggestedPrice) {
             ScriptedUi inner;
             p.btnOKClick();
             takeCustomer(p, QStringLiteral("乙公司"));
-            p.findChild<PartnerPanelBox*>()->edit->setText(QStringLiteral("乙公司X"));
+            p.findChild<PartyBox*>()->box->setText(QStringLiteral("乙公司X"));
             p.btnOKClick();
             takeCustomer(p, QStringLiteral("乙公司"));
             p.btnOKClick();
@@ -161,7 +161,7 @@ TEST_F(QuoteTest, SupplierQuotesAndTheirPanelKeys) {
             });
             ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G2")));
             p.btnSeleClick();
-            auto* box = p.findChild<PartnerPanelBox*>();
+            auto* box = p.findChild<PartyBox*>();
             box->ShowPanel();
             ASSERT_TRUE(box->grid->Locate(QStringLiteral("ghs_sn"), fx::kSupplier));
             box->TakeCurrent();
@@ -173,14 +173,14 @@ TEST_F(QuoteTest, SupplierQuotesAndTheirPanelKeys) {
               QStringLiteral("G2/6/100001/100001"));
     EXPECT_EQ(f->cxGrid2->RowCount(), 1);
     f->ghs->ShowPanel();
-    ASSERT_TRUE(f->ghs->PanelShown());
+    ASSERT_TRUE(f->ghs->PanelOpen());
     f->KeyEsc();
-    EXPECT_FALSE(f->ghs->PanelShown());
+    EXPECT_FALSE(f->ghs->PanelOpen());
     EXPECT_TRUE(f->isVisible());
     f->ghs->ShowPanel();
     f->ghs->grid->SetCurrentRow(0);
     f->KeyF5();
-    EXPECT_FALSE(f->ghs->PanelShown());
+    EXPECT_FALSE(f->ghs->PanelOpen());
     EXPECT_FALSE(f->ghs->Text().isEmpty());
     f->close();
 }

@@ -5,7 +5,7 @@
 
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/partner_panel_box.h"
+#include "documents/party_box.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
 #include "inventory/opening_stock_form.h"
@@ -171,18 +171,18 @@ TEST_F(StockQueryWindowTest, FindBySupplierTakenFromThePanel) {
         ui.Drive("TF_Kccx_Cx", [&](QDialog& d) {
             auto& x = static_cast<TF_Kccx_Cx&>(d);
             EXPECT_TRUE(x.tGhs->Text().isEmpty());
-            EXPECT_FALSE(x.tGhs->PanelShown());
+            EXPECT_FALSE(x.tGhs->PanelOpen());
             // Typed as keys, as the operator types (Chinese too).
             for (const QChar ch : QString::fromUtf8(c.typed)) {
                 QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-                QApplication::sendEvent(x.tGhs->edit, &key);
+                QApplication::sendEvent(x.tGhs->box, &key);
             }
             if (c.take) {
-                EXPECT_TRUE(x.tGhs->PanelShown());
+                EXPECT_TRUE(x.tGhs->PanelOpen());
                 EXPECT_EQ(x.tGhs->grid->RowCount(), 1) << c.typed;
                 EXPECT_TRUE(x.tGhs->TakeCurrent());
                 EXPECT_EQ(x.tGhs->Text(), "丁商行");
-                EXPECT_FALSE(x.tGhs->PanelShown());
+                EXPECT_FALSE(x.tGhs->PanelOpen());
             }
             Click(&d, "btnOK");
         });
@@ -204,7 +204,7 @@ TEST_F(StockQueryWindowTest, FindBySupplierTakenFromThePanel) {
             EXPECT_EQ(x.tGhs->grid->RowCount(), 2);
             ASSERT_TRUE(x.tGhs->grid->Locate("ghs_sn", "100009"));
             x.tGhs->btnOK->click();
-            QTest::keyClick(x.tGhs->edit, Qt::Key_Backspace);
+            QTest::keyClick(x.tGhs->box, Qt::Key_Backspace);
             Screenshot(&d, "kccx_cx");
             Click(&d, "btnOK");
         });
