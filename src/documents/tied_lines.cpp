@@ -449,6 +449,36 @@ TiedSourceHeader ReadTiedSourceHeader(const DocWindowKind& kind, const QString& 
     return h;
 }
 
+void CancelTiedOpenRest(const DocWindowKind& kind, const QString& source) {
+    const TiedLineSource& s = kind.tied;
+    Db().exec(QStringLiteral("update %1 set %2=%3-%4 where %3>%4+%2 and %5=?1 and g_sn<>?2")
+                  .arg(s.lineTable, s.cancelled, s.ordered, s.done, s.key),
+              {source, kDiscountGoods});
+}
+
+void WriteReturnHeader(const QString& table, const QString& partyColumn, const QString& dateColumn,
+                       const TiedSourceHeader& h, const QString& number, const QString& day, double total,
+                       const QString& note) {
+    InsertRow(table, {{"gl_djh", number},
+                      {partyColumn, h.party},
+                      {"ck_sn", h.warehouse},
+                      {"u_sn", h.handler},
+                      {dateColumn, day},
+                      {"th_yfje", -total},
+                      {"th_sfje", 0},
+                      {"th_note", note},
+                      {"a_name", CurOperatorName},
+                      {"th_status", 1},
+                      {"th_checker", CurOperatorName},
+                      {"th_chkrq", day},
+                      {"th_fpno", QString()},
+                      {"th_fpje", 0},
+                      {"th_jsfs", 1},
+                      {"th_hkje", 0},
+                      {"th_kmmc", h.account},
+                      {"th_qk", 0}});
+}
+
 void WriteReturnMoney(const TiedSourceHeader& h, const ReturnMoney& m, LedgerRecalc& recalc) {
     qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", m.day},
                                                        {"gl_djh", m.number},

@@ -94,6 +94,17 @@ struct TiedSourceHeader {
 };
 TiedSourceHeader ReadTiedSourceHeader(const DocWindowKind& kind, const QString& source);
 
+// Only what is open now is cancelled (the source lines' cancelled quantity raised to what was
+// not done); an earlier cancelled rest stays with its own return.
+void CancelTiedOpenRest(const DocWindowKind& kind, const QString& source);
+
+// The header row of the checked automatic return of today under the number: the source's
+// partner (in partyColumn), warehouse, handler and account, the due amount -total and no
+// payment; the return's date goes in dateColumn.
+void WriteReturnHeader(const QString& table, const QString& partyColumn, const QString& dateColumn,
+                       const TiedSourceHeader& h, const QString& number, const QString& day, double total,
+                       const QString& note);
+
 // The money rows of a checked automatic return of today: its cash row of 0, its party ledger
 // row and (invoicing on) its invoice row, each of -total, touched for the recalculation.
 struct ReturnMoney {
