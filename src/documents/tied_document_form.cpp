@@ -178,8 +178,8 @@ void TiedDocumentForm::buildWaitingTab() {
     views.push_back(std::move(waiting));
     waiting_ = new QueryPage(o, std::move(views), cxTab4);
     waiting_->setObjectName(QStringLiteral("queryPage4"));
-    btn_Zdrk4 =
-        waiting_->AddCommand(QStringLiteral("btn_Zdrk4"), tabs_.wholeCaption, [this] { btn_Zdrk4Click(); });
+    btn_Zdrk4 = waiting_->AddCommand(QStringLiteral("btn_Zdrk4"), tiedKind_.tied.wholeCaption,
+                                     [this] { btn_Zdrk4Click(); });
     btn_Qxck = waiting_->AddCommand(QStringLiteral("btn_Qxck"), tabs_.cancelRestCaption,
                                     [this] { btn_QxckClick(); });
     waiting_->AddCommand(tabs_.exitName4, QStringLiteral("退出"), [this] { close(); });

@@ -30,7 +30,6 @@ struct TiedFormTabs {
     QString waitingCaption;
     QString waitingKeyCaption;
     QueryView waiting;          // name, caption, query names and columns
-    QString wholeCaption;       // "整单入库"
     QString cancelRestCaption;  // "取消入库"
     QString exitName4;          // "btnExit4"
     QString sourceNote;         // the source header's note: "j_note"

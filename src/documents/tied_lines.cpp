@@ -114,6 +114,48 @@ QString TiedStagedValues(const DocWindowKind& kind) {
     return from;
 }
 
+void SetTiedStockColumns(DocWindowKind& k, const QString& prefix, const QString& party,
+                         const QString& numberColumn, const QString& numberCaption) {
+    auto col = [&prefix](const char* name) { return prefix + QLatin1String(name); };
+    k.headerTable = QStringLiteral("jxc_") + col("d");
+    k.lineTable = QStringLiteral("jxc_") + col("sp");
+    k.key = QStringLiteral("gl_djh");
+    k.status = col("_status");
+    k.checker = col("_checker");
+    k.checkDate = col("_chkrq");
+    DocHeaderMap& h = k.header;
+    h.date = col("_rq");
+    h.party = party;
+    h.warehouse = QStringLiteral("ck_sn");
+    h.handler = QStringLiteral("u_sn");
+    h.due = col("_zsl");
+    h.note = col("_note");
+    h.operatorName = QStringLiteral("a_name");
+    DocLineMap& l = k.line;
+    l.qty = col("_sl");
+    l.price.clear();
+    l.amount.clear();
+    l.taxRate.clear();
+    l.taxPrice.clear();
+    l.taxAmount.clear();
+    l.total = l.qty;  // the header's total adds up line quantities
+    l.discount.clear();
+    l.baseQty = col("_zsl");
+    l.received.clear();
+    l.remark.clear();
+    l.orderLink.clear();
+    l.orderLineLink.clear();
+    k.extraLineColumns = {{numberColumn, numberCaption},
+                          {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
+    k.editorKeyColumn = QStringLiteral("id2");
+    k.linesFixPartyAndWarehouse = true;
+    k.tied.party = party;
+    k.tied.warehouse = QStringLiteral("ck_sn");
+    k.tied.numberColumn = numberColumn;
+    k.tied.numberCaption = numberCaption;
+    k.scanLine = &ScanTiedLine;
+}
+
 int CopyOpenSourceLines(const DocWindowKind& kind, const QString& source, const QString& number) {
     const TiedLineSource& s = kind.tied;
     struct Open {

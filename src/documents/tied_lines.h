@@ -9,6 +9,13 @@
 // picker lists, what the editor shows, the duplicate test and the copies into the document.
 // Statements only; the callers hold the transaction.
 
+// The tables and columns of a tied stock document, named by its prefix ("rk": jxc_rkd and
+// jxc_rksp, rk_rq, rk_sl, rk_zsl …) with the partner's code column: its lines hold quantities
+// only, are edited by their source line (id2) and show the source number (numberColumn) and
+// the delivery date; the barcode entry takes open source lines.
+void SetTiedStockColumns(DocWindowKind& kind, const QString& prefix, const QString& party,
+                         const QString& numberColumn, const QString& numberCaption);
+
 // The open lines of the checked source documents of the warehouse and partner, of goods in
 // use, with the goods' name, pinyin code, specification and colour; narrowed to a goods
 // class when byClass; without an order.

@@ -222,7 +222,6 @@ TF_Cgrk::TF_Cgrk() : TiedDocumentForm(GoodsReceiptKind()) {
         {QStringLiteral("jh_taxdj"), QStringLiteral("单价"), 70, K::Amount},
         {QStringLiteral("jh_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
     };
-    t.wholeCaption = QStringLiteral("整单入库");
     t.cancelRestCaption = QStringLiteral("取消入库");
     t.exitName4 = QStringLiteral("btnExit4");
     t.sourceNote = QStringLiteral("j_note");

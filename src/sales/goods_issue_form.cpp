@@ -220,7 +220,6 @@ TF_Spck::TF_Spck() : TiedDocumentForm(GoodsIssueKind()) {
         {QStringLiteral("ls_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
     };
 
-    t.wholeCaption = QStringLiteral("整单出库");
     t.cancelRestCaption = QStringLiteral("取消出库");
     t.exitName4 = QStringLiteral("btn_Exit4");
     t.sourceNote = QStringLiteral("ls_note");
