@@ -114,6 +114,48 @@ QString TiedStagedValues(const DocWindowKind& kind) {
     return from;
 }
 
+void SetTiedStockColumns(DocWindowKind& k, const QString& prefix, const QString& party,
+                         const QString& numberColumn, const QString& numberCaption) {
+    auto col = [&prefix](const char* name) { return prefix + QLatin1String(name); };
+    k.headerTable = QStringLiteral("jxc_") + col("d");
+    k.lineTable = QStringLiteral("jxc_") + col("sp");
+    k.key = QStringLiteral("gl_djh");
+    k.status = col("_status");
+    k.checker = col("_checker");
+    k.checkDate = col("_chkrq");
+    DocHeaderMap& h = k.header;
+    h.date = col("_rq");
+    h.party = party;
+    h.warehouse = QStringLiteral("ck_sn");
+    h.handler = QStringLiteral("u_sn");
+    h.due = col("_zsl");
+    h.note = col("_note");
+    h.operatorName = QStringLiteral("a_name");
+    DocLineMap& l = k.line;
+    l.qty = col("_sl");
+    l.price.clear();
+    l.amount.clear();
+    l.taxRate.clear();
+    l.taxPrice.clear();
+    l.taxAmount.clear();
+    l.total = l.qty;  // the header's total adds up line quantities
+    l.discount.clear();
+    l.baseQty = col("_zsl");
+    l.received.clear();
+    l.remark.clear();
+    l.orderLink.clear();
+    l.orderLineLink.clear();
+    k.extraLineColumns = {{numberColumn, numberCaption},
+                          {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
+    k.editorKeyColumn = QStringLiteral("id2");
+    k.linesFixPartyAndWarehouse = true;
+    k.tied.party = party;
+    k.tied.warehouse = QStringLiteral("ck_sn");
+    k.tied.numberColumn = numberColumn;
+    k.tied.numberCaption = numberCaption;
+    k.scanLine = &ScanTiedLine;
+}
+
 int CopyOpenSourceLines(const DocWindowKind& kind, const QString& source, const QString& number) {
     const TiedLineSource& s = kind.tied;
     struct Open {
@@ -447,6 +489,36 @@ TiedSourceHeader ReadTiedSourceHeader(const DocWindowKind& kind, const QString& 
     h.handlerName = db::ValueToText(handlerRow);
     h.known = !partyRow.isNull() && !warehouseRow.isNull() && !handlerRow.isNull();
     return h;
+}
+
+void CancelTiedOpenRest(const DocWindowKind& kind, const QString& source) {
+    const TiedLineSource& s = kind.tied;
+    Db().exec(QStringLiteral("update %1 set %2=%3-%4 where %3>%4+%2 and %5=?1 and g_sn<>?2")
+                  .arg(s.lineTable, s.cancelled, s.ordered, s.done, s.key),
+              {source, kDiscountGoods});
+}
+
+void WriteReturnHeader(const QString& table, const QString& partyColumn, const QString& dateColumn,
+                       const TiedSourceHeader& h, const QString& number, const QString& day, double total,
+                       const QString& note) {
+    InsertRow(table, {{"gl_djh", number},
+                      {partyColumn, h.party},
+                      {"ck_sn", h.warehouse},
+                      {"u_sn", h.handler},
+                      {dateColumn, day},
+                      {"th_yfje", -total},
+                      {"th_sfje", 0},
+                      {"th_note", note},
+                      {"a_name", CurOperatorName},
+                      {"th_status", 1},
+                      {"th_checker", CurOperatorName},
+                      {"th_chkrq", day},
+                      {"th_fpno", QString()},
+                      {"th_fpje", 0},
+                      {"th_jsfs", 1},
+                      {"th_hkje", 0},
+                      {"th_kmmc", h.account},
+                      {"th_qk", 0}});
 }
 
 void WriteReturnMoney(const TiedSourceHeader& h, const ReturnMoney& m, LedgerRecalc& recalc) {

@@ -9,6 +9,13 @@
 // picker lists, what the editor shows, the duplicate test and the copies into the document.
 // Statements only; the callers hold the transaction.
 
+// The tables and columns of a tied stock document, named by its prefix ("rk": jxc_rkd and
+// jxc_rksp, rk_rq, rk_sl, rk_zsl …) with the partner's code column: its lines hold quantities
+// only, are edited by their source line (id2) and show the source number (numberColumn) and
+// the delivery date; the barcode entry takes open source lines.
+void SetTiedStockColumns(DocWindowKind& kind, const QString& prefix, const QString& party,
+                         const QString& numberColumn, const QString& numberCaption);
+
 // The open lines of the checked source documents of the warehouse and partner, of goods in
 // use, with the goods' name, pinyin code, specification and colour; narrowed to a goods
 // class when byClass; without an order.
@@ -93,6 +100,17 @@ struct TiedSourceHeader {
     QString party, partyName, warehouse, warehouseName, handler, handlerName, account;
 };
 TiedSourceHeader ReadTiedSourceHeader(const DocWindowKind& kind, const QString& source);
+
+// Only what is open now is cancelled (the source lines' cancelled quantity raised to what was
+// not done); an earlier cancelled rest stays with its own return.
+void CancelTiedOpenRest(const DocWindowKind& kind, const QString& source);
+
+// The header row of the checked automatic return of today under the number: the source's
+// partner (in partyColumn), warehouse, handler and account, the due amount -total and no
+// payment; the return's date goes in dateColumn.
+void WriteReturnHeader(const QString& table, const QString& partyColumn, const QString& dateColumn,
+                       const TiedSourceHeader& h, const QString& number, const QString& day, double total,
+                       const QString& note);
 
 // The money rows of a checked automatic return of today: its cash row of 0, its party ledger
 // row and (invoicing on) its invoice row, each of -total, touched for the recalculation.

@@ -4,21 +4,8 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
-#include "common/ui/coded_combo.h"
-#include "common/ui/data_grid.h"
-#include "common/ui/messages.h"
-#include "documents/doc_print.h"
-#include "documents/query_page.h"
-#include "documents/tied_query.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/purchase_kinds.h"
-
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 TF_Cgrk* F_Cgrk = nullptr;
 
@@ -26,43 +13,20 @@ namespace {
 
 using K = QueryColumnKind;
 
-QString boundCondition(const QString& alias) {
-    if (!OperatorWarehouseRuleApplies()) return {};
-    return QStringLiteral(" and %1.ck_asn like %2")
-        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
-}
-
 // The checked receipts' lines under the query tab's filters: a line a, its header h, the
 // supplier b and the warehouse c.
 QString filteredLines(const QueryFilter& f) {
     QString sql =
         QStringLiteral(
             " from jxc_rksp a,jxc_rkd h,jxc_ghsxx b,jxc_ckxx c where a.gl_djh=h.gl_djh and h.ghs_sn=b.ghs_sn "
-            "and h.ck_sn=c.ck_sn and h.rk_status=1 and h.rk_rq>=%1 and h.rk_rq<=%2")
-            .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-    sql += boundCondition(QStringLiteral("c"));
+            "and h.ck_sn=c.ck_sn and h.rk_status=1") +
+        TiedPeriod(QStringLiteral("h.rk_rq"), f) + TiedWarehouseBinding(QStringLiteral("c"));
     if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and h.ck_sn=") + SqlQuote(f.warehouse);
     if (!f.key.isEmpty())
         sql += QStringLiteral(
                    " and (h.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1)")
                    .arg(f.likeKey());
     return sql;
-}
-
-QString documentStatement(const QueryFilter& f) {
-    QString sql =
-        QStringLiteral(
-            "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_rkd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
-            "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.rk_status=1 and a.rk_rq>=%1 and "
-            "a.rk_rq<=%2")
-            .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-    sql += boundCondition(QStringLiteral("c"));
-    if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
-    if (!f.key.isEmpty())
-        sql += QStringLiteral(
-                   " and (a.gl_djh like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or b.ghs_sn like %1)")
-                   .arg(f.likeKey());
-    return sql + QStringLiteral(" order by a.id desc");
 }
 
 // Per goods and unit: the quantities received, and those bought on the purchase lines they
@@ -101,30 +65,15 @@ QString lineRowsStatement(const QueryFilter& f, const QString& goods) {
 
 }  // namespace
 
-TF_Cgrk::TF_Cgrk() : DocumentForm(GoodsReceiptKind()) {
+TF_Cgrk::TF_Cgrk() : TiedDocumentForm(GoodsReceiptKind()) {
     F_Cgrk = this;
-    buildQueryTab();
-    buildOpenTab();
-}
+    TiedFormTabs t;
+    t.queryCaption = QStringLiteral("入库查询");
+    t.queryKeyName = QStringLiteral("tKey3");
+    t.queryKeyCaption = QStringLiteral("供货商/单据号：");
 
-void TF_Cgrk::buildQueryTab() {
-    cxTab3 = new QWidget(cxPage);
-    cxTab3->setObjectName(QStringLiteral("cxTab3"));
-    auto* lay = new QVBoxLayout(cxTab3);
-    lay->setContentsMargins(0, 0, 0, 0);
-
-    QueryPageOptions o;
-    o.keyName = QStringLiteral("tKey3");
-    o.keyCaption = QStringLiteral("供货商/单据号：");
-    o.warehouseName = QStringLiteral("comCk3");
-    o.warehouseCaption = QStringLiteral("仓库：");
-    o.warehouseBound = &OperatorWarehouseRuleApplies;
-    o.searchOnComboChange = true;
-
-    QueryView docs;
+    QueryView& docs = t.documents;
     docs.name = QStringLiteral("rbDjb");
-    docs.caption = QStringLiteral("单据表");
-    docs.master.gridName = QStringLiteral("cxGrid1View");
     docs.master.queryName = QStringLiteral("Q_Rkd");
     docs.master.countField = QStringLiteral("ghs_name");
     docs.master.columns = {
@@ -139,8 +88,6 @@ void TF_Cgrk::buildQueryTab() {
         {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
         {QStringLiteral("rk_note"), QStringLiteral("备注"), 160},
     };
-    docs.statement = &documentStatement;
-    docs.detail.gridName = QStringLiteral("cxGrid11View");
     docs.detail.queryName = QStringLiteral("Q_Rksp");
     docs.detail.countField = QStringLiteral("g_sn");
     docs.detail.columns = {
@@ -154,20 +101,7 @@ void TF_Cgrk::buildQueryTab() {
         {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85},
         {QStringLiteral("t_jhrq"), QStringLiteral("交货日期"), 85},
     };
-    docs.detailStatement = [](db::Query& doc) {
-        return QStringLiteral(
-                   "select a.*,b.g_name,b.gg_name,b.color_name from jxc_rksp a,jxc_goods b where "
-                   "a.g_sn=b.g_sn and a.gl_djh=%1 order by a.id")
-            .arg(SqlQuote(doc.FieldByName(QStringLiteral("gl_djh")).AsString()));
-    };
-    docs.detailLabelName = QStringLiteral("LMsg3");
-    docs.detailCaption = [](db::Query& doc) {
-        return doc.FieldByName(QStringLiteral("gl_djh")).AsString() + QLatin1Char(' ') +
-               doc.FieldByName(QStringLiteral("ck_name")).AsString();
-    };
-    docs.exportCaption = QStringLiteral("入库单据清单");
     docs.print.title = QStringLiteral("入库单据清单");
-    docs.print.countRows = true;
     docs.print.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 34},
                           {QStringLiteral("开单日期"), QStringLiteral("rk_rq"), 24},
                           {QStringLiteral("仓库"), QStringLiteral("ck_name"), 28},
@@ -175,12 +109,9 @@ void TF_Cgrk::buildQueryTab() {
                           {QStringLiteral("经办人"), QStringLiteral("u_name"), 20},
                           {QStringLiteral("操作员"), QStringLiteral("a_name"), 20},
                           {QStringLiteral("备注"), QStringLiteral("rk_note"), 40}};
-    docs.masterDoubleClicked = [this] { btnChaKan3Click(); };
 
-    QueryView summary;
+    QueryView& summary = t.summary;
     summary.name = QStringLiteral("rbHzb");
-    summary.caption = QStringLiteral("汇总表");
-    summary.master.gridName = QStringLiteral("cxGrid21View");
     summary.master.queryName = QStringLiteral("Q_RkHz");
     summary.master.countField = QStringLiteral("g_sn");
     summary.master.columns = {
@@ -196,7 +127,6 @@ void TF_Cgrk::buildQueryTab() {
         {QStringLiteral("g_bz"), QStringLiteral("备注"), 120},
     };
     summary.statement = &summaryStatement;
-    summary.detail.gridName = QStringLiteral("cxGrid22View");
     summary.detail.queryName = QStringLiteral("Q_RkHzMx");
     summary.detail.countField = QStringLiteral("gl_djh");
     summary.detail.columns = {
@@ -210,15 +140,10 @@ void TF_Cgrk::buildQueryTab() {
         {QStringLiteral("t_jhrq"), QStringLiteral("交货日期"), 85},
     };
     summary.detailStatement = [this](db::Query& goods) {
-        return lineRowsStatement(query_->Filter(), goods.FieldByName(QStringLiteral("g_sn")).AsString());
+        return lineRowsStatement(QueryTab()->Filter(), goods.FieldByName(QStringLiteral("g_sn")).AsString());
     };
     summary.detailLabelName = QStringLiteral("LMsg32");
-    summary.detailCaption = [](db::Query& goods) {
-        return goods.FieldByName(QStringLiteral("g_name")).AsString();
-    };
-    summary.exportCaption = QStringLiteral("商品入库汇总表");
     summary.print.title = QStringLiteral("商品入库汇总表");
-    summary.print.countRows = true;
     summary.print.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
                              {QStringLiteral("商品名称"), QStringLiteral("g_name"), 44},
                              {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
@@ -226,12 +151,9 @@ void TF_Cgrk::buildQueryTab() {
                              {QStringLiteral("进货数量"), QStringLiteral("jhsl"), 22, 2, true},
                              {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 22, 2, true},
                              {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 24}};
-    summary.detailDoubleClicked = [this] { btnChaKan3Click(); };
 
-    QueryView detail;
+    QueryView& detail = t.detail;
     detail.name = QStringLiteral("rbMxb");
-    detail.caption = QStringLiteral("明细表");
-    detail.master.gridName = QStringLiteral("cxGrid35View");
     detail.master.queryName = QStringLiteral("Q_RkMx");
     detail.master.countField = QStringLiteral("gl_djh");
     detail.master.columns = {
@@ -252,9 +174,7 @@ void TF_Cgrk::buildQueryTab() {
         {QStringLiteral("rk_note"), QStringLiteral("备注"), 120},
     };
     detail.statement = [](const QueryFilter& f) { return lineRowsStatement(f, QString()); };
-    detail.exportCaption = QStringLiteral("商品入库明细表");
     detail.print.title = QStringLiteral("商品入库明细表");
-    detail.print.countRows = true;
     detail.print.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
                             {QStringLiteral("商品名称"), QStringLiteral("g_name"), 44},
                             {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
@@ -262,41 +182,17 @@ void TF_Cgrk::buildQueryTab() {
                             {QStringLiteral("进货数量"), QStringLiteral("jh_sl"), 22},
                             {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
                             {QStringLiteral("开单日期"), QStringLiteral("rk_rq"), 22}};
-    detail.masterDoubleClicked = [this] { btnChaKan3Click(); };
+    t.viewName = QStringLiteral("btnChaKan3");
+    t.uncheckName = QStringLiteral("btnUnCheck");
+    t.uncheckAllName = QStringLiteral("btnUnCheckAll");
+    t.exitName3 = QStringLiteral("btnExit3");
+    t.cancelRight = {QStringLiteral("cggl"), 12};
 
-    std::vector<QueryView> views;
-    views.push_back(std::move(docs));
-    views.push_back(std::move(summary));
-    views.push_back(std::move(detail));
-    query_ = new QueryPage(o, std::move(views), cxTab3);
-    query_->setObjectName(QStringLiteral("queryPage3"));
-    query_->AddCommand(QStringLiteral("btnChaKan3"), QStringLiteral("查看单据"),
-                       [this] { btnChaKan3Click(); });
-    btnUnCheck = query_->AddCommand(QStringLiteral("btnUnCheck"), QStringLiteral("取消审核"),
-                                    [this] { btnUnCheckClick(); });
-    btnUnCheckAll = query_->AddCommand(QStringLiteral("btnUnCheckAll"), QStringLiteral("全部取消"),
-                                       [this] { btnUnCheckAllClick(); });
-    query_->AddCommand(QStringLiteral("btnExit3"), QStringLiteral("退出"), [this] { close(); });
-    lay->addWidget(query_);
-    cxPage->addTab(cxTab3, QStringLiteral("入库查询"));
-}
-
-void TF_Cgrk::buildOpenTab() {
-    cxTab4 = new QWidget(cxPage);
-    cxTab4->setObjectName(QStringLiteral("cxTab4"));
-    auto* lay = new QVBoxLayout(cxTab4);
-    lay->setContentsMargins(0, 0, 0, 0);
-
-    QueryPageOptions o;
-    o.fromName = QStringLiteral("tdate41");
-    o.toName = QStringLiteral("tdate42");
-    o.keyName = QStringLiteral("tKey4");
-    o.keyCaption = QStringLiteral("按供货商/单据号/单据备注查询：");
-
-    QueryView open;
+    t.waitingCaption = QStringLiteral("待入库单据查询");
+    t.waitingKeyCaption = QStringLiteral("按供货商/单据号/单据备注查询：");
+    QueryView& open = t.waiting;
     open.name = QStringLiteral("rbOpen");
     open.caption = QStringLiteral("待入库单据");
-    open.master.gridName = QStringLiteral("cxGrid41View");
     open.master.queryName = QStringLiteral("Q_Jhd4");
     open.master.countField = QStringLiteral("j_sn");
     open.master.columns = {
@@ -312,24 +208,6 @@ void TF_Cgrk::buildOpenTab() {
         {QStringLiteral("j_chkrq"), QStringLiteral("审核日期"), 85},
         {QStringLiteral("j_note"), QStringLiteral("备注"), 160},
     };
-    open.statement = [](const QueryFilter& f) {
-        QString sql =
-            QStringLiteral(
-                "select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=1 and a.j_sn "
-                "in "
-                "(select distinct j_sn from jxc_jhsp where jh_sl>jh_rksl+jh_qxsl) and a.j_jhrq>=%1 and "
-                "a.j_jhrq<=%2")
-                .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-        sql += boundCondition(QStringLiteral("c"));
-        if (!f.key.isEmpty())
-            sql += QStringLiteral(
-                       " and (a.j_sn like %1 or a.j_note like %1 or b.ghs_name like %1 or b.ghs_jm like %1 "
-                       "or b.ghs_sn like %1)")
-                       .arg(f.likeKey());
-        return sql + QStringLiteral(" order by a.id desc");
-    };
-    open.detail.gridName = QStringLiteral("cxGrid42View");
     open.detail.queryName = QStringLiteral("Q_Jhsp4");
     open.detail.countField = QStringLiteral("g_sn");
     open.detail.columns = {
@@ -344,129 +222,19 @@ void TF_Cgrk::buildOpenTab() {
         {QStringLiteral("jh_taxdj"), QStringLiteral("单价"), 70, K::Amount},
         {QStringLiteral("jh_zje"), QStringLiteral("总金额"), 85, K::Amount, true},
     };
-    open.detailStatement = [](db::Query& doc) {
-        return QStringLiteral(
-                   "select a.*,b.g_name,b.gg_name,b.color_name from jxc_jhsp a,jxc_goods b where "
-                   "a.g_sn=b.g_sn and a.jh_sl>a.jh_rksl+a.jh_qxsl and a.j_sn=%1 order by a.id")
-            .arg(SqlQuote(doc.FieldByName(QStringLiteral("j_sn")).AsString()));
-    };
-    open.detailLabelName = QStringLiteral("ghsname4");
-    open.detailCaption = [](db::Query& doc) {
-        return doc.FieldByName(QStringLiteral("j_sn")).AsString() + QLatin1Char(' ') +
-               doc.FieldByName(QStringLiteral("ghs_name")).AsString();
-    };
-    open.exportCaption = QStringLiteral("待入库单据");
-
-    std::vector<QueryView> views;
-    views.push_back(std::move(open));
-    open_ = new QueryPage(o, std::move(views), cxTab4);
-    open_->setObjectName(QStringLiteral("queryPage4"));
-    btn_Zdrk4 = open_->AddCommand(QStringLiteral("btn_Zdrk4"), QStringLiteral("整单入库"),
-                                  [this] { btn_Zdrk4Click(); });
-    btn_Qxck = open_->AddCommand(QStringLiteral("btn_Qxck"), QStringLiteral("取消入库"),
-                                 [this] { btn_QxckClick(); });
-    open_->AddCommand(QStringLiteral("btnExit4"), QStringLiteral("退出"), [this] { close(); });
-    lay->addWidget(open_);
-    cxPage->addTab(cxTab4, QStringLiteral("待入库单据查询"));
-
-    connect(cxPage, &QTabWidget::currentChanged, this, [this](int) {
-        if (cxPage->currentWidget() == cxTab3) {
-            query_->SetCurrentView(DocumentView);
-            btnSearch3Click();
-        } else if (cxPage->currentWidget() == cxTab4) {
-            btnSearch4Click();
-        }
-    });
-}
-
-void TF_Cgrk::FormActivate() {
-    DocumentForm::FormActivate();
-    query_->Reset();
-    open_->Reset();
-    const bool cancel = HasRight(QStringLiteral("cggl"), 12);
-    btnUnCheck->setEnabled(cancel);
-    btnUnCheckAll->setEnabled(cancel);
+    t.cancelRestCaption = QStringLiteral("取消入库");
+    t.exitName4 = QStringLiteral("btnExit4");
+    t.sourceNote = QStringLiteral("j_note");
+    t.sourceDate = QStringLiteral("j_jhrq");
     // Prices of the purchase receipts only with the right to see costs.
-    DataGrid* list = open_->MasterGrid(0);
-    list->SetColumnAllowed(QStringLiteral("j_yfje"), RightShowCost);
-    list->SetColumnAllowed(QStringLiteral("j_sfje"), RightShowCost);
-    DataGrid* lines = open_->DetailGrid(0);
-    lines->SetColumnAllowed(QStringLiteral("jh_taxdj"), RightShowCost);
-    lines->SetColumnAllowed(QStringLiteral("jh_zje"), RightShowCost);
-}
-
-void TF_Cgrk::FormClose() {
-    query_->CloseQueries();
-    open_->CloseQueries();
-    DocumentForm::FormClose();
-}
-
-void TF_Cgrk::KeyF2() {
-    if (cxPage->currentWidget() == cxTab3) return btnSearch3Click();
-    if (cxPage->currentWidget() == cxTab4) return btnSearch4Click();
-    DocumentForm::KeyF2();
-}
-
-// ---------------------------------------------------------------- 入库查询
-
-void TF_Cgrk::btnSearch3Click() {
-    query_->Search();
-}
-
-QString TF_Cgrk::currentNumber(int view) const {
-    DataGrid* grid = view == SummaryView ? query_->DetailGrid(view) : query_->MasterGrid(view);
-    if (!grid || grid->CurrentRow() < 0) return {};
-    return grid->CurrentText(QStringLiteral("gl_djh"));
-}
-
-void TF_Cgrk::btnChaKan3Click() {
-    const QString number = currentNumber(query_->CurrentView());
-    if (number.isEmpty()) return;
-    PreviewDocument(GoodsReceiptKind(), number, QStringLiteral("2"), nullptr, this);
-}
-
-void TF_Cgrk::btnUnCheckClick() {
-    TiedUncheckCurrent(GoodsReceiptKind(), *query_, DocumentView, btnUnCheck);
-}
-
-void TF_Cgrk::btnUnCheckAllClick() {
-    TiedUncheckListed(GoodsReceiptKind(), *query_, DocumentView, btnUnCheckAll);
-}
-
-// ---------------------------------------------------------------- 待入库单据查询
-
-void TF_Cgrk::btnSearch4Click() {
-    open_->Search();
-}
-
-void TF_Cgrk::btn_Zdrk4Click() {
-    DataGrid* list = open_->MasterGrid(0);
-    if (list->CurrentRow() < 0) return;
-    const QString receipt = list->CurrentText(QStringLiteral("j_sn"));
-    EntryHeaderValues v;
-    v.partyCode = list->CurrentText(QStringLiteral("ghs_sn"));
-    v.partyName = list->CurrentText(QStringLiteral("ghs_name"));
-    v.note = list->CurrentText(QStringLiteral("j_note"));
-    v.warehouseName = list->CurrentText(QStringLiteral("ck_name"));
-    v.handlerName = list->CurrentText(QStringLiteral("u_name"));
-    {
-        db::Transaction tx(Db());
-        CopyOpenReceiptLines(receipt, ClaimEntryNumber());
-        tx.commit();
-    }
-    SetEntryHeader(v);
-    openGridViewData(jsn->text());
-    updateBottomJe();
-    cxPage->setCurrentWidget(cxTab1);
-}
-
-void TF_Cgrk::btn_QxckClick() {
-    DataGrid* list = open_->MasterGrid(0);
-    if (list->CurrentRow() < 0) return;
-    if (!MsgAsk(QStringLiteral(
-            "您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n"
-            "将会自动生成一个新的采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？")))
-        return;
-    CancelReceiptRest(list->CurrentText(QStringLiteral("j_sn")));
-    btnSearch4Click();
+    t.priceRight = &RightShowCost;
+    t.priceColumns = {QStringLiteral("j_yfje"), QStringLiteral("j_sfje")};
+    t.linePriceColumns = {QStringLiteral("jh_taxdj"), QStringLiteral("jh_zje")};
+    t.cancelRestQuestion = QStringLiteral(
+        "您的操作将取消当前单据所有未入库的商品，\r\n\r\n未入库的商品数量将不再入库，\r\n\r\n"
+        "将会自动生成一个新的采购退货单据\r\n\r\n冲平本单据未入库商品的数量，确认吗？");
+    t.cancelRest = &CancelReceiptRest;
+    BuildTiedTabs(std::move(t));
+    btnUnCheck = UncheckButton();
+    btnUnCheckAll = UncheckAllButton();
 }

@@ -102,11 +102,7 @@ QString CancelReceiptRest(const QString& receipt) {
     db::Transaction tx(d);
     const QString number =
         GetTodayDjh(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), QStringLiteral("CT"));
-    // Only what is open now is cancelled: an earlier cancelled rest stays with its own return.
-    d.exec(QStringLiteral(
-               "update jxc_jhsp set jh_qxsl=jh_sl-jh_rksl where jh_sl>jh_rksl+jh_qxsl and j_sn=?1 and "
-               "g_sn<>?2"),
-           {receipt, kDiscountGoods});
+    CancelTiedOpenRest(GoodsReceiptKind(), receipt);
     struct ReturnLine {
         qint64 id;
         const OpenLine* src;
@@ -139,24 +135,8 @@ QString CancelReceiptRest(const QString& receipt) {
         total += sum;
     }
 
-    InsertRow(QStringLiteral("jxc_thd"), {{"gl_djh", number},
-                                          {"ghs_sn", party},
-                                          {"ck_sn", warehouse},
-                                          {"u_sn", h.handler},
-                                          {"th_thrq", day},
-                                          {"th_yfje", -total},
-                                          {"th_sfje", 0},
-                                          {"th_note", note},
-                                          {"a_name", CurOperatorName},
-                                          {"th_status", 1},
-                                          {"th_checker", CurOperatorName},
-                                          {"th_chkrq", day},
-                                          {"th_fpno", QString()},
-                                          {"th_fpje", 0},
-                                          {"th_jsfs", 1},
-                                          {"th_hkje", 0},
-                                          {"th_kmmc", h.account},
-                                          {"th_qk", 0}});
+    WriteReturnHeader(QStringLiteral("jxc_thd"), QStringLiteral("ghs_sn"), QStringLiteral("th_thrq"), h,
+                      number, day, total, note);
 
     LedgerRecalc recalc;
     WriteReturnMoney(h,

@@ -1,17 +1,6 @@
 #pragma once
 
-#include <QString>
-
-class QPrinter;
-class QWidget;
-struct EntryPrintValues;
-
-namespace report {
-class Report;
-}
-namespace db {
-class Query;
-}
+#include "documents/tied_print.h"
 
 // setPrinPara of a goods receipt: its lines with the goods' details, the template
 // report/cgrk.fr3 and its own variables (company; warehouse, date, remark, handler from the

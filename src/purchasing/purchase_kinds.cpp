@@ -354,54 +354,20 @@ DocWindowKind goodsReceiptKind() {
     k.addGoodsCaption = QStringLiteral("商品添加(F2)");
     k.pendingListTitle = QStringLiteral("待审核入库单");
 
-    k.headerTable = QStringLiteral("jxc_rkd");
-    k.lineTable = QStringLiteral("jxc_rksp");
-    k.key = QStringLiteral("gl_djh");
-    k.status = QStringLiteral("rk_status");
-    k.checker = QStringLiteral("rk_checker");
-    k.checkDate = QStringLiteral("rk_chkrq");
-    DocHeaderMap& h = k.header;
-    h.date = QStringLiteral("rk_rq");
-    h.party = QStringLiteral("ghs_sn");
-    h.warehouse = QStringLiteral("ck_sn");
-    h.handler = QStringLiteral("u_sn");
-    h.due = QStringLiteral("rk_zsl");
-    h.note = QStringLiteral("rk_note");
-    h.operatorName = QStringLiteral("a_name");
-    DocLineMap& l = k.line;
-    l.qty = QStringLiteral("rk_sl");
-    l.price.clear();
-    l.amount.clear();
-    l.taxRate.clear();
-    l.taxPrice.clear();
-    l.taxAmount.clear();
-    l.total = QStringLiteral("rk_sl");  // the header's total adds up line quantities
-    l.discount.clear();
-    l.baseQty = QStringLiteral("rk_zsl");
-    l.received.clear();
-    l.remark.clear();
-    l.orderLink.clear();
-    l.orderLineLink.clear();
-    k.extraLineColumns = {{QStringLiteral("j_sn"), QStringLiteral("进货单号")},
-                          {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
-    k.editorKeyColumn = QStringLiteral("id2");
-    k.linesFixPartyAndWarehouse = true;
+    SetTiedStockColumns(k, QStringLiteral("rk"), QStringLiteral("ghs_sn"), QStringLiteral("j_sn"),
+                        QStringLiteral("进货单号"));
     TiedLineSource& t = k.tied;
     t.headerTable = QStringLiteral("jxc_jhd");
     t.lineTable = QStringLiteral("jxc_jhsp");
     t.key = QStringLiteral("j_sn");
     t.status = QStringLiteral("j_status");
-    t.party = QStringLiteral("ghs_sn");
-    t.warehouse = QStringLiteral("ck_sn");
     t.ordered = QStringLiteral("jh_sl");
     t.done = QStringLiteral("jh_rksl");
     t.cancelled = QStringLiteral("jh_qxsl");
     t.baseQty = QStringLiteral("jh_zsl");
-    t.numberColumn = QStringLiteral("j_sn");
     t.orderedCaption = QStringLiteral("进货数量");
     t.doneCaption = QStringLiteral("入库数量");
     t.doneLabel = QStringLiteral("已入库数：");
-    t.numberCaption = QStringLiteral("进货单号");
     t.qtyLabel = QStringLiteral("入库数量：");
     t.overRefusal = QStringLiteral("入库数量不能大于进货数量！");
     t.wholeCaption = QStringLiteral("整单入库");
@@ -418,7 +384,6 @@ DocWindowKind goodsReceiptKind() {
         "该入库单！");
     t.checkedLog = QStringLiteral("审核入库单");
     t.uncheckedLog = QStringLiteral("取消审核商品入库单：");
-    k.scanLine = &ScanTiedLine;
     k.party = supplierParty();
     k.party.addWindow.clear();
 

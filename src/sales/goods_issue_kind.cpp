@@ -30,54 +30,20 @@ DocWindowKind goodsIssueKind() {
     k.addGoodsCaption = QStringLiteral("商品添加(F2)");
     k.pendingListTitle = QStringLiteral("待审核出库单");
 
-    k.headerTable = QStringLiteral("jxc_ckd");
-    k.lineTable = QStringLiteral("jxc_cksp");
-    k.key = QStringLiteral("gl_djh");
-    k.status = QStringLiteral("ck_status");
-    k.checker = QStringLiteral("ck_checker");
-    k.checkDate = QStringLiteral("ck_chkrq");
-    DocHeaderMap& h = k.header;
-    h.date = QStringLiteral("ck_rq");
-    h.party = QStringLiteral("kh_sn");
-    h.warehouse = QStringLiteral("ck_sn");
-    h.handler = QStringLiteral("u_sn");
-    h.due = QStringLiteral("ck_zsl");
-    h.note = QStringLiteral("ck_note");
-    h.operatorName = QStringLiteral("a_name");
-    DocLineMap& l = k.line;
-    l.qty = QStringLiteral("ck_sl");
-    l.price.clear();
-    l.amount.clear();
-    l.taxRate.clear();
-    l.taxPrice.clear();
-    l.taxAmount.clear();
-    l.total = QStringLiteral("ck_sl");  // the header's total adds up line quantities
-    l.discount.clear();
-    l.baseQty = QStringLiteral("ck_zsl");
-    l.received.clear();
-    l.remark.clear();
-    l.orderLink.clear();
-    l.orderLineLink.clear();
-    k.extraLineColumns = {{QStringLiteral("gl_djh2"), QStringLiteral("销售单号")},
-                          {QStringLiteral("t_jhrq"), QStringLiteral("交货日期")}};
-    k.editorKeyColumn = QStringLiteral("id2");
-    k.linesFixPartyAndWarehouse = true;
+    SetTiedStockColumns(k, QStringLiteral("ck"), QStringLiteral("kh_sn"), QStringLiteral("gl_djh2"),
+                        QStringLiteral("销售单号"));
     TiedLineSource& t = k.tied;
     t.headerTable = QStringLiteral("jxc_lsxsd");
     t.lineTable = QStringLiteral("jxc_lsxssp");
     t.key = QStringLiteral("gl_djh");
     t.status = QStringLiteral("ls_status");
-    t.party = QStringLiteral("kh_sn");
-    t.warehouse = QStringLiteral("ck_sn");
     t.ordered = QStringLiteral("ls_sl");
     t.done = QStringLiteral("ls_cksl");
     t.cancelled = QStringLiteral("ls_qxsl");
     t.baseQty = QStringLiteral("ls_zsl");
-    t.numberColumn = QStringLiteral("gl_djh2");
     t.orderedCaption = QStringLiteral("销售数量");
     t.doneCaption = QStringLiteral("出库数量");
     t.doneLabel = QStringLiteral("已出库数：");
-    t.numberCaption = QStringLiteral("销售单号");
     t.qtyLabel = QStringLiteral("出库数量：");
     t.overRefusal = QStringLiteral("出库数量不能大于销售数量！");
     t.zeroRefusal = QStringLiteral("数量必须大于0！");
@@ -105,7 +71,6 @@ DocWindowKind goodsIssueKind() {
         "该出库单！");
     t.checkedLog = QStringLiteral("审核出库单");
     t.uncheckedLog = QStringLiteral("取消审核商品出库单：");
-    k.scanLine = &ScanTiedLine;
     k.party = CustomerParty();
     // The issue's customer panel only chooses.
     k.party.addWindow.clear();

@@ -110,11 +110,7 @@ QString CancelIssueRest(const QString& sale) {
     db::Transaction tx(d);
     const QString number =
         GetTodayDjh(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
-    // Only what is open now is cancelled: an earlier cancelled rest stays with its own return.
-    d.exec(QStringLiteral(
-               "update jxc_lsxssp set ls_qxsl=ls_sl-ls_cksl where ls_sl>ls_cksl+ls_qxsl and gl_djh=?1 "
-               "and g_sn<>?2"),
-           {sale, kDiscountGoods});
+    CancelTiedOpenRest(GoodsIssueKind(), sale);
     struct ReturnLine {
         const OpenSaleLine* src;
         double baseQty, amount, total, tax, costTotal;
@@ -144,24 +140,8 @@ QString CancelIssueRest(const QString& sale) {
     }
     total = LineArithmetic::Shown(total);
 
-    InsertRow(QStringLiteral("jxc_xsthd"), {{"gl_djh", number},
-                                            {"kh_sn", customer},
-                                            {"ck_sn", warehouse},
-                                            {"u_sn", h.handler},
-                                            {"th_xsrq", day},
-                                            {"th_yfje", -total},
-                                            {"th_sfje", 0},
-                                            {"th_note", note},
-                                            {"a_name", CurOperatorName},
-                                            {"th_status", 1},
-                                            {"th_checker", CurOperatorName},
-                                            {"th_chkrq", day},
-                                            {"th_fpno", QString()},
-                                            {"th_fpje", 0},
-                                            {"th_jsfs", 1},
-                                            {"th_hkje", 0},
-                                            {"th_kmmc", h.account},
-                                            {"th_qk", 0}});
+    WriteReturnHeader(QStringLiteral("jxc_xsthd"), QStringLiteral("kh_sn"), QStringLiteral("th_xsrq"), h,
+                      number, day, total, note);
 
     LedgerRecalc recalc;
     WriteReturnMoney(h,

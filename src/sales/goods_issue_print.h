@@ -1,17 +1,6 @@
 #pragma once
 
-#include <QString>
-
-class QPrinter;
-class QWidget;
-struct EntryPrintValues;
-
-namespace report {
-class Report;
-}
-namespace db {
-class Query;
-}
+#include "documents/tied_print.h"
 
 // setPrinPara of a goods issue: its lines (of every operator) with the goods' details, the
 // template report/spck.fr3 and its own variables (company; customer name, contact, telephone

@@ -7,8 +7,10 @@
 #include "posting/balances.h"
 #include "posting/check_sequence.h"
 #include "posting/posting_rows.h"
+#include "purchasing/purchase_kinds.h"
 #include "support/fixtures.h"
 #include "support/posting_fixtures.h"
+#include "support/tied_fixtures.h"
 
 #include <QDateTime>
 
@@ -51,48 +53,10 @@ protected:
     // goods given, with quantities in the purchase line's unit.
     QString saveReceipt(const QVector<QPair<QString, double>>& lines, const QString& number = {},
                         const QString& date = QStringLiteral("2026-03-05")) {
-        const QString n = number.isEmpty() ? nextNumber(date) : number;
-        double total = 0;
-        for (const auto& [goods, qty] : lines) {
-            db::Statement st(
-                Db(), QStringLiteral("select id2,dw_name,g_sptm,t_scrq,iif(jh_sl<>0,jh_zsl/jh_sl,1) from "
-                                     "jxc_jhsp where j_sn=?1 and g_sn=?2"));
-            st.bindAll({cj, goods});
-            if (!st.step()) continue;
-            InsertRow(QStringLiteral("jxc_rksp"), {{"gl_djh", n},
-                                                   {"rk_sl", qty},
-                                                   {"g_sn", goods},
-                                                   {"a_name", CurOperatorName},
-                                                   {"j_sn", cj},
-                                                   {"id2", st.value(0)},
-                                                   {"t_jhrq", date},
-                                                   {"rk_zsl", qty * st.value(4).toDouble()},
-                                                   {"dw_name", st.value(1)},
-                                                   {"g_sptm", st.value(2)},
-                                                   {"t_scrq", st.value(3)}});
-            total += qty;
-        }
-        InsertRow(QStringLiteral("jxc_rkd"), {{"gl_djh", n},
-                                              {"rk_rq", date},
-                                              {"rk_zsl", total},
-                                              {"ck_sn", fx::kWarehouse},
-                                              {"ghs_sn", fx::kSupplier},
-                                              {"u_sn", fx::kHandler},
-                                              {"rk_note", QString()},
-                                              {"a_name", CurOperatorName},
-                                              {"rk_status", 0},
-                                              {"rk_checker", QString()},
-                                              {"rk_chkrq", QString()}});
-        return n;
+        return fx::saveTiedDocument(GoodsReceiptKind(), cj, lines, number, date, fx::kSupplier);
     }
 
-    static QString nextNumber(const QString& date) {
-        const QString a =
-            GetNewDjh(QStringLiteral("jxc_rksp"), QStringLiteral("gl_djh"), QStringLiteral("RK"), date);
-        const QString b =
-            GetNewDjh(QStringLiteral("jxc_rkd"), QStringLiteral("gl_djh"), QStringLiteral("RK"), date);
-        return a > b ? a : b;
-    }
+    static QString nextNumber(const QString& date) { return fx::nextTiedNumber(GoodsReceiptKind(), date); }
 
     static double Num(const QString& sql, const QVariantList& params = {}) { return fx::num(sql, params); }
     static QString Str(const QString& sql, const QVariantList& params = {}) { return fx::text(sql, params); }

@@ -7,8 +7,10 @@
 #include "posting/balances.h"
 #include "posting/check_sequence.h"
 #include "posting/posting_rows.h"
+#include "sales/sale_kinds.h"
 #include "support/fixtures.h"
 #include "support/posting_fixtures.h"
+#include "support/tied_fixtures.h"
 
 #include <QDateTime>
 
@@ -81,47 +83,12 @@ protected:
     QString saveIssue(const QVector<QPair<QString, double>>& lines, const QString& of = {},
                       const QString& customer = kM) {
         const QString source = of.isEmpty() ? sale : of;
-        const QString n = nextIssueNumber();
-        double total = 0;
-        for (const auto& [goods, qty] : lines) {
-            db::Statement st(
-                Db(), QStringLiteral("select id2,dw_name,g_sptm,t_scrq,iif(ls_sl<>0,ls_zsl/ls_sl,1) from "
-                                     "jxc_lsxssp where gl_djh=?1 and g_sn=?2"));
-            st.bindAll({source, goods});
-            if (!st.step()) continue;
-            InsertRow(QStringLiteral("jxc_cksp"), {{"gl_djh", n},
-                                                   {"ck_sl", qty},
-                                                   {"g_sn", goods},
-                                                   {"a_name", CurOperatorName},
-                                                   {"gl_djh2", source},
-                                                   {"id2", st.value(0)},
-                                                   {"t_jhrq", QStringLiteral("2024-03-15")},
-                                                   {"ck_zsl", qty * st.value(4).toDouble()},
-                                                   {"dw_name", st.value(1)},
-                                                   {"g_sptm", st.value(2)},
-                                                   {"t_scrq", st.value(3)}});
-            total += qty;
-        }
-        InsertRow(QStringLiteral("jxc_ckd"), {{"gl_djh", n},
-                                              {"ck_rq", QStringLiteral("2024-03-15")},
-                                              {"ck_zsl", total},
-                                              {"ck_sn", fx::kWarehouse},
-                                              {"kh_sn", customer},
-                                              {"u_sn", fx::kHandler},
-                                              {"ck_note", QString()},
-                                              {"a_name", CurOperatorName},
-                                              {"ck_status", 0},
-                                              {"ck_checker", QString()},
-                                              {"ck_chkrq", QString()}});
-        return n;
+        return fx::saveTiedDocument(GoodsIssueKind(), source, lines, nextIssueNumber(),
+                                    QStringLiteral("2024-03-15"), customer);
     }
 
     static QString nextIssueNumber() {
-        const QString a = GetNewDjh(QStringLiteral("jxc_cksp"), QStringLiteral("gl_djh"),
-                                    QStringLiteral("CK"), QStringLiteral("2024-03-15"));
-        const QString b = GetNewDjh(QStringLiteral("jxc_ckd"), QStringLiteral("gl_djh"), QStringLiteral("CK"),
-                                    QStringLiteral("2024-03-15"));
-        return a > b ? a : b;
+        return fx::nextTiedNumber(GoodsIssueKind(), QStringLiteral("2024-03-15"));
     }
 
     static double Num(const QString& sql, const QVariantList& params = {}) { return fx::num(sql, params); }
