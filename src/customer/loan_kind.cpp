@@ -9,6 +9,7 @@
 #include "customer/loan_form.h"
 #include "customer/loan_query_tab.h"
 #include "documents/doc_window_kind.h"
+#include "documents/kind_parts.h"
 #include "posting/goods_ledger.h"
 #include "posting/guards.h"
 
@@ -215,28 +216,7 @@ DocWindowKind loanKind() {
 }  // namespace
 
 DocParty LoanCustomerParty() {
-    DocParty p;
-    p.table = QStringLiteral("jxc_khxx");
-    p.code = QStringLiteral("kh_sn");
-    p.name = QStringLiteral("kh_name");
-    p.pinyin = QStringLiteral("kh_jm");
-    p.phone = QStringLiteral("kh_tele");
-    p.address = QStringLiteral("kh_address");
-    p.contact = QStringLiteral("kh_lxr");
-    p.forbidden = QStringLiteral("kh_forbid");
-    p.balance = QStringLiteral("kh_lwje");
-    p.caption = QStringLiteral("客户");
-    p.current = &CurKhSn;
-    p.addWindow = QStringLiteral("TF_Khgl_Add");
-    p.modifyWindow = QStringLiteral("TF_Khgl_Modi");
-    p.defaultCode = &GetDefaultKhSn;
-    p.defaultName = &GetDefaultKhName;
-    p.listQuery = []() -> db::Query& { return F_DataModule->Q_Khxx; };
-    p.openList = &OpenKhListByCk;
-    p.balanceCaption = QStringLiteral("应收金额");
-    p.editRight = 3;
-    p.addRunMode = QStringLiteral("xs");
-    return p;
+    return CustomerDocParty();
 }
 
 const DocWindowKind& LoanKind() {
