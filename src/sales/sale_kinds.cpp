@@ -67,7 +67,6 @@ DocWindowKind saleKind() {
     l.baseCost = QStringLiteral("ls_cbj2");
     l.factor = QStringLiteral("g_zhxs");
     l.discountedTotal = QStringLiteral("ls_zhje");
-    k.party = CustomerParty();
 
     k.title = QStringLiteral("商品销售单");
     k.savedLog = QStringLiteral("增加未审核销售单");
@@ -83,15 +82,10 @@ DocWindowKind saleKind() {
                                 QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"),
                                 QStringLiteral("帐务，且不允许修改。")};
 
-    k.paidFollowsDue = &ParamXsje;
-    k.warehouseBinding = &ParamCgyh;
+    SetCustomerSelling(k);
     k.printStyleParam = &ParamCs010;
-    k.priceScope = QStringLiteral("xs");
-    k.priceRight = &RightShowSalePrice;
     k.secondStageParam = &ParamSpck;
     k.directCaption = QStringLiteral("本单商品直接出库");
-    k.handlerByParty = &ParamXsyh;
-    k.settleSide = QStringLiteral("xs");
     k.checkRight = {QStringLiteral("xsgl"), 7};
     k.deleteRight = {QStringLiteral("xsgl"), 19};
     k.addLineRight = {QStringLiteral("xsgl"), 18};
@@ -159,6 +153,16 @@ DocParty CustomerParty() {
     DocParty p = CustomerDocParty();
     p.filterByContact = true;
     return p;
+}
+
+void SetCustomerSelling(DocWindowKind& k) {
+    k.party = CustomerParty();
+    k.paidFollowsDue = &ParamXsje;
+    k.warehouseBinding = &ParamCgyh;
+    k.priceScope = QStringLiteral("xs");
+    k.priceRight = &RightShowSalePrice;
+    k.handlerByParty = &ParamXsyh;
+    k.settleSide = QStringLiteral("xs");
 }
 
 QString CustomerSaleHistorySql(const QString& columns, const QString& goods, const QString& customer) {

@@ -54,7 +54,7 @@ DocWindowKind customerReturnKind() {
     l.factor = QStringLiteral("g_zhxs");
     l.discountedTotal = QStringLiteral("th_zhje");
     l.gift.clear();
-    k.party = CustomerParty();
+    SetCustomerSelling(k);
     k.party.addWindow.clear();  // goods come back from known customers only
 
     k.title = QStringLiteral("销售退货单");
@@ -71,12 +71,6 @@ DocWindowKind customerReturnKind() {
                                 QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"),
                                 QStringLiteral("帐务，且不允许修改。")};
 
-    k.paidFollowsDue = &ParamXsje;
-    k.warehouseBinding = &ParamCgyh;
-    k.priceScope = QStringLiteral("xs");
-    k.priceRight = &RightShowSalePrice;
-    k.handlerByParty = &ParamXsyh;
-    k.settleSide = QStringLiteral("xs");
     k.checkRight = {QStringLiteral("xsgl"), 8};
     k.dateDialogClass = QStringLiteral("TF_ModiDateXs");
     k.hasSecondStage = false;
