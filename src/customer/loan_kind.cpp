@@ -10,6 +10,7 @@
 #include "customer/loan_query_tab.h"
 #include "documents/doc_window_kind.h"
 #include "documents/party_box.h"
+#include "documents/kind_parts.h"
 #include "posting/goods_ledger.h"
 #include "posting/guards.h"
 
@@ -216,15 +217,7 @@ DocWindowKind loanKind() {
 }  // namespace
 
 DocParty LoanCustomerParty() {
-    DocParty p = CustomerListParty();
-    p.addWindow = QStringLiteral("TF_Khgl_Add");
-    p.modifyWindow = QStringLiteral("TF_Khgl_Modi");
-    p.defaultCode = &GetDefaultKhSn;
-    p.defaultName = &GetDefaultKhName;
-    p.balanceCaption = QStringLiteral("应收金额");
-    p.editRight = 3;
-    p.addRunMode = QStringLiteral("xs");
-    return p;
+    return CustomerDocParty();
 }
 
 const DocWindowKind& LoanKind() {

@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "documents/party_box.h"
+#include "documents/kind_parts.h"
 #include "documents/tied_lines.h"
 #include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
@@ -12,12 +13,7 @@
 namespace {
 
 DocParty supplierParty() {
-    DocParty p = SupplierListParty();
-    p.addWindow = QStringLiteral("TF_Ghsgl_Add");
-    p.modifyWindow = QStringLiteral("TF_Ghsgl_Modi");
-    p.defaultCode = &GetDefaultGhsSn;
-    p.defaultName = &GetDefaultGhsName;
-    return p;
+    return SupplierDocParty();
 }
 
 // The supplier condition of the history lists: only this supplier's lines unless the
@@ -247,35 +243,9 @@ DocWindowKind returnKind() {
     k.status = QStringLiteral("th_status");
     k.checker = QStringLiteral("th_checker");
     k.checkDate = QStringLiteral("th_chkrq");
-    DocHeaderMap& h = k.header;
-    h.date = QStringLiteral("th_thrq");
-    h.party = QStringLiteral("ghs_sn");
-    h.warehouse = QStringLiteral("ck_sn");
-    h.handler = QStringLiteral("u_sn");
-    h.due = QStringLiteral("th_yfje");
-    h.paid = QStringLiteral("th_sfje");
-    h.settledLater = QStringLiteral("th_hkje");
-    h.settleMode = QStringLiteral("th_jsfs");
-    h.account = QStringLiteral("th_kmmc");
-    h.note = QStringLiteral("th_note");
-    h.invoiceNo = QStringLiteral("th_fpno");
-    h.invoiceAmount = QStringLiteral("th_fpje");
-    h.operatorName = QStringLiteral("a_name");
-    h.negated = true;
-    DocLineMap& l = k.line;
-    l.qty = QStringLiteral("th_sl");
-    l.price = QStringLiteral("th_dj");
-    l.amount = QStringLiteral("th_je");
-    l.taxRate = QStringLiteral("th_tax");
-    l.taxPrice = QStringLiteral("th_taxdj");
-    l.taxAmount = QStringLiteral("th_taxje");
-    l.total = QStringLiteral("th_zje");
-    l.discount = QStringLiteral("th_dzl");
-    l.baseQty = QStringLiteral("th_zsl");
-    l.received.clear();
-    l.remark = QStringLiteral("th_bz");
-    l.orderLink.clear();
-    l.orderLineLink.clear();
+    k.header = PrefixedHeaderMap(QStringLiteral("th_"), QStringLiteral("th_thrq"), QStringLiteral("ghs_sn"));
+    k.header.negated = true;
+    k.line = PrefixedLineMap(QStringLiteral("th_"));
     k.party = supplierParty();
     k.party.addWindow.clear();  // goods go back to known suppliers only
 

@@ -1,41 +1,30 @@
 #pragma once
 
-#include "documents/document_form.h"
-
-class QueryPage;
+#include "documents/order_form.h"
 
 // The purchase order window "采购订单": what is ordered from a supplier for a warehouse. Entry
 // and pending tab are the family's; checking an order only marks it and links its lines.
 // The third tab "采购订单查询" lists checked orders (or the lines of every order) and cancels
 // a check, which only marks the order pending again.
-class TF_Cgd : public DocumentForm {
+class TF_Cgd : public OrderDocumentForm {
     Q_OBJECT
 public:
     TF_Cgd();
 
-    void FormActivate() override;
-    void FormClose() override;
-    void KeyF2() override;
-
     // ---- the query tab
     // 查询(F2), opening the tab, a view or a date-menu item.
-    void btnSearch3Click();
+    void btnSearch3Click() { searchOrders(); }
     // 取消审核 (cggl 15), on the "单据表" view only.
-    void btnUncheckClick();
+    void btnUncheckClick() { uncheckOrder(); }
     // 查看单据: the order of the selected row of the view shown.
-    void btnChaKan3Click();
+    void btnChaKan3Click() { viewOrder(); }
 
-    QueryPage* Page() const { return page_; }
-
-    QWidget* cxTab3;
     QPushButton* btnUncheck;
     QPushButton* btnChaKan3;
     QPushButton* btnExit3;
 
-private:
-    void applyQueryColumns();
-
-    QueryPage* page_;
+protected:
+    void adjustQueryColumns() override;
 };
 
 extern TF_Cgd* F_Cgd;

@@ -6,6 +6,7 @@
 #include "common/text_format.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
+#include "documents/kind_parts.h"
 #include "documents/line_arithmetic.h"
 #include "documents/party_box.h"
 #include "posting/balances.h"
@@ -15,28 +16,6 @@
 #include "posting/stock.h"
 
 namespace {
-
-
-bool off(const QString& flag) {
-    return flag == QLatin1String("0") || flag == QLatin1String("False");
-}
-
-QString history(const QString& goods, const QString& customer) {
-    QString byCustomer;
-    if (!off(ParamActivate)) byCustomer = QStringLiteral(" and b.kh_sn=") + SqlQuote(customer);
-    return QStringLiteral(
-               "select b.ls_xsrq as j_jhrq,a.* from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
-               "a.g_sn=%1%2 order by a.id desc limit 10")
-        .arg(SqlQuote(goods), byCustomer);
-}
-
-QString quotes(const QString& goods, const QString& customer) {
-    return QStringLiteral(
-               "select a.g_jj,a.g_sj,b.kb_bjrq as gb_bjrq,b.kb_bj as gb_bj,b.kb_note as gb_note,c.u_name from "
-               "jxc_goods a,jxc_khbj b,jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=%1 and "
-               "b.kh_sn=%2 order by b.id desc limit 10")
-        .arg(SqlQuote(goods), SqlQuote(customer));
-}
 
 DocWindowKind saleKind() {
     DocWindowKind k;
@@ -68,42 +47,20 @@ DocWindowKind saleKind() {
     k.checker = QStringLiteral("ls_checker");
     k.checkDate = QStringLiteral("ls_chkrq");
     DocHeaderMap& h = k.header;
-    h.date = QStringLiteral("ls_xsrq");
-    h.party = QStringLiteral("kh_sn");
-    h.warehouse = QStringLiteral("ck_sn");
-    h.handler = QStringLiteral("u_sn");
-    h.due = QStringLiteral("ls_yfje");
-    h.paid = QStringLiteral("ls_sfje");
+    h = PrefixedHeaderMap(QStringLiteral("ls_"), QStringLiteral("ls_xsrq"), QStringLiteral("kh_sn"));
     h.discount = QStringLiteral("ls_yhje");
-    h.settledLater = QStringLiteral("ls_hkje");
-    h.settleMode = QStringLiteral("ls_jsfs");
-    h.account = QStringLiteral("ls_kmmc");
-    h.note = QStringLiteral("ls_note");
     h.external = QStringLiteral("gl_djh2");
-    h.invoiceNo = QStringLiteral("ls_fpno");
-    h.invoiceAmount = QStringLiteral("ls_fpje");
     h.freight = QStringLiteral("ls_yf");
     h.packing = QStringLiteral("ls_bzf");
     h.payer = QStringLiteral("ls_yffs");
     h.contract = QStringLiteral("ht_sn");
     h.direct = QStringLiteral("ls_qk");
     h.returned = QStringLiteral("ls_th");
-    h.operatorName = QStringLiteral("a_name");
     h.zeroed = QStringList{QStringLiteral("ls_dhbz")};
     DocLineMap& l = k.line;
-    l.qty = QStringLiteral("ls_sl");
-    l.price = QStringLiteral("ls_dj");
-    l.amount = QStringLiteral("ls_je");
-    l.taxRate = QStringLiteral("ls_tax");
-    l.taxPrice = QStringLiteral("ls_taxdj");
-    l.taxAmount = QStringLiteral("ls_taxje");
-    l.total = QStringLiteral("ls_zje");
-    l.discount = QStringLiteral("ls_dzl");
-    l.baseQty = QStringLiteral("ls_zsl");
+    l = PrefixedLineMap(QStringLiteral("ls_"));
     l.received = QStringLiteral("ls_cksl");
-    l.remark = QStringLiteral("ls_bz");
     // An imported sales order's lines carry the order line's id; the order closes by them.
-    l.orderLink.clear();
     l.orderLineLink = QStringLiteral("id3");
     l.retail = QStringLiteral("ls_lsj");
     l.cost = QStringLiteral("ls_cbj");
@@ -111,7 +68,6 @@ DocWindowKind saleKind() {
     l.baseCost = QStringLiteral("ls_cbj2");
     l.factor = QStringLiteral("g_zhxs");
     l.discountedTotal = QStringLiteral("ls_zhje");
-    k.party = CustomerParty();
 
     k.title = QStringLiteral("商品销售单");
     k.savedLog = QStringLiteral("增加未审核销售单");
@@ -127,15 +83,10 @@ DocWindowKind saleKind() {
                                 QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"),
                                 QStringLiteral("帐务，且不允许修改。")};
 
-    k.paidFollowsDue = &ParamXsje;
-    k.warehouseBinding = &ParamCgyh;
+    SetCustomerSelling(k);
     k.printStyleParam = &ParamCs010;
-    k.priceScope = QStringLiteral("xs");
-    k.priceRight = &RightShowSalePrice;
     k.secondStageParam = &ParamSpck;
     k.directCaption = QStringLiteral("本单商品直接出库");
-    k.handlerByParty = &ParamXsyh;
-    k.settleSide = QStringLiteral("xs");
     k.checkRight = {QStringLiteral("xsgl"), 7};
     k.deleteRight = {QStringLiteral("xsgl"), 19};
     k.addLineRight = {QStringLiteral("xsgl"), 18};
@@ -174,9 +125,13 @@ DocWindowKind saleKind() {
     k.historyTab = QStringLiteral("客户消费该商品记录");
     k.historyDateCaption = QStringLiteral("销售日期");
     k.historyPriceCaption = QStringLiteral("销售单价");
-    k.historySql = &history;
+    k.historySql = [](const QString& goods, const QString& customer) {
+        return CustomerSaleHistorySql(QStringLiteral("a.*"), goods, customer);
+    };
     k.historyNumberColumn = QStringLiteral("gl_djh");
-    k.quoteSql = &quotes;
+    k.quoteSql = [](const QString& goods, const QString& customer) {
+        return CustomerQuotesSql(QStringLiteral("b.id desc"), goods, customer);
+    };
     k.pickerClass = QStringLiteral("TF_Spxs_Add");
     k.pickerCaption = QStringLiteral("增加商品(商品销售)");
     k.checkClass = QStringLiteral("TF_Spxs_Check");
@@ -196,16 +151,36 @@ DocWindowKind saleKind() {
 }  // namespace
 
 DocParty CustomerParty() {
-    DocParty p = CustomerListParty();
-    p.addWindow = QStringLiteral("TF_Khgl_Add");
-    p.modifyWindow = QStringLiteral("TF_Khgl_Modi");
-    p.defaultCode = &GetDefaultKhSn;
-    p.defaultName = &GetDefaultKhName;
+    DocParty p = CustomerDocParty();
     p.filterByContact = true;
-    p.balanceCaption = QStringLiteral("应收金额");
-    p.editRight = 3;
-    p.addRunMode = QStringLiteral("xs");
     return p;
+}
+
+void SetCustomerSelling(DocWindowKind& k) {
+    k.party = CustomerParty();
+    k.paidFollowsDue = &ParamXsje;
+    k.warehouseBinding = &ParamCgyh;
+    k.priceScope = QStringLiteral("xs");
+    k.priceRight = &RightShowSalePrice;
+    k.handlerByParty = &ParamXsyh;
+    k.settleSide = QStringLiteral("xs");
+}
+
+QString CustomerSaleHistorySql(const QString& columns, const QString& goods, const QString& customer) {
+    QString byCustomer;
+    if (!KindFlagOff(ParamActivate)) byCustomer = QStringLiteral(" and b.kh_sn=") + SqlQuote(customer);
+    return QStringLiteral(
+               "select b.ls_xsrq as j_jhrq,%3 from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and "
+               "a.g_sn=%1%2 order by a.id desc limit 10")
+        .arg(SqlQuote(goods), byCustomer, columns);
+}
+
+QString CustomerQuotesSql(const QString& order, const QString& goods, const QString& customer) {
+    return QStringLiteral(
+               "select a.g_jj,a.g_sj,b.kb_bjrq as gb_bjrq,b.kb_bj as gb_bj,b.kb_note as gb_note,c.u_name from "
+               "jxc_goods a,jxc_khbj b,jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=%1 and "
+               "b.kh_sn=%2 order by %3 limit 10")
+        .arg(SqlQuote(goods), SqlQuote(customer), order);
 }
 
 const DocWindowKind& SaleKind() {
@@ -232,7 +207,7 @@ bool prepaymentAllows(const QString& customer, double outstanding) {
 }  // namespace
 
 bool SaleSaveGuard(const SaveGuardContext& c) {
-    const bool negativeStock = !off(ParamKc);
+    const bool negativeStock = !KindFlagOff(ParamKc);
     // Every goods needs its stock row in the warehouse; only the first missing one is told.
     db::Statement lines(Db(), QStringLiteral("select b.g_sn,a.g_name||coalesce(b.t_zp,'') from jxc_lsxssp b,jxc_goods a "
                                              "where a.g_sn=b.g_sn and b.gl_djh=?1 and b.a_name=?2 and b.g_sn<>?3 "
@@ -284,7 +259,7 @@ ScanOutcome ScanSaleLine(DocHost& host, const QString& barcode, bool refuseDupli
     const QString warehouse = host.EntryWarehouse();
     const QString customer = host.EntryParty();
     const bool aux = StrIsTrue(ParamFzdw);
-    const bool negativeStock = !off(ParamKc);
+    const bool negativeStock = !KindFlagOff(ParamKc);
     QString codes = QStringLiteral("select g_sn from jxc_goods where g_sptm=?1");
     if (aux)
         codes += QStringLiteral(" union select g_sn from jxc_goodsdw where g_sptm=?1"

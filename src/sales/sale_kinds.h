@@ -13,6 +13,13 @@ const DocWindowKind& GoodsIssueKind();
 
 // The customers as the partner of a document.
 DocParty CustomerParty();
+// What every kind sold to a customer sets alike: the customer as partner, the sale prices,
+// the paid amount and handler switches, the warehouse binding and the settlement side.
+void SetCustomerSelling(DocWindowKind& k);
+// The goods' last ten sale lines (of the customer unless ParamActivate is off), dated j_jhrq,
+// in the given line columns; the customer's last ten quotes of the goods in the given order.
+QString CustomerSaleHistorySql(const QString& columns, const QString& goods, const QString& customer);
+QString CustomerQuotesSql(const QString& order, const QString& goods, const QString& customer);
 // The save's stock rows, batch sums (the operator's lines of the number) and prepayment.
 bool SaleSaveGuard(const SaveGuardContext& c);
 // The prepayment question of a header settled on account, for the amount received.

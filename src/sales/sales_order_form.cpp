@@ -1,18 +1,9 @@
 #include "sales/sales_order_form.h"
 
-#include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/messages.h"
-#include "documents/doc_print.h"
-#include "documents/query_page.h"
 #include "sales/sales_order_kinds.h"
-
-#include <QPushButton>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 TF_Spdd* F_Spdd = nullptr;
 
@@ -42,23 +33,7 @@ std::vector<QueryColumn> orderLineColumns() {
     };
 }
 
-// The period, warehouse and key conditions both views share; f is the order header, whose
-// remark (ls_note) the key matches in both.
-QString orderQueryConditions(const QueryFilter& f, const QString& keyColumns) {
-    QString sql = QStringLiteral(" and f.ls_xsrq>=%1 and f.ls_xsrq<=%2 ")
-                      .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-    if (f.warehouse != QLatin1String("-1"))
-        sql += QStringLiteral(" and f.ck_sn=%1 ").arg(SqlQuote(f.warehouse));
-    if (!f.key.isEmpty()) {
-        QStringList likes;
-        for (const QString& c : keyColumns.split(QLatin1Char(',')))
-            likes << QStringLiteral("%1 like %2").arg(c, f.likeKey());
-        sql += QStringLiteral(" and (%1) ").arg(likes.join(QStringLiteral(" or ")));
-    }
-    return sql;
-}
-
-QueryView salesOrdersView(std::function<void()> view) {
+QueryView salesOrdersView() {
     QueryView v;
     v.name = QStringLiteral("rDjb");
     v.caption = QStringLiteral("单据表");
@@ -83,7 +58,8 @@ QueryView salesOrdersView(std::function<void()> view) {
                    "select f.*,c.ck_name,d.u_name,b.kh_name from jxc_xsd f,jxc_khxx b,jxc_ckxx c,"
                    "jxc_user d where f.ck_sn=c.ck_sn and f.u_sn=d.u_sn and f.kh_sn=b.kh_sn and "
                    "f.ls_status=1 ") +
-               orderQueryConditions(f, QStringLiteral("f.gl_djh,f.ls_note,b.kh_name,b.kh_jm,b.kh_sn")) +
+               OrderQueryConditions(f, QStringLiteral("f"), QStringLiteral("ls_xsrq"),
+                                    QStringLiteral("f.gl_djh,f.ls_note,b.kh_name,b.kh_jm,b.kh_sn")) +
                QStringLiteral(" order by f.id desc");
     };
     v.detail.gridName = QStringLiteral("cxGrid32");
@@ -101,11 +77,10 @@ QueryView salesOrdersView(std::function<void()> view) {
         return QStringLiteral("单据的详细信息：") + order.FieldByName(QStringLiteral("kh_name")).AsString();
     };
     v.exportCaption = QStringLiteral("销售订单");
-    v.masterDoubleClicked = view;
     return v;
 }
 
-QueryView salesOrderLinesView(std::function<void()> view) {
+QueryView salesOrderLinesView() {
     QueryView v;
     v.name = QStringLiteral("rMxb");
     v.caption = QStringLiteral("明细表");
@@ -142,106 +117,39 @@ QueryView salesOrderLinesView(std::function<void()> view) {
                    "f.ls_note,e.g_name,e.gg_name,e.color_name,e.g_sccs from jxc_xssp a,jxc_khxx b,"
                    "jxc_ckxx c,jxc_user d,jxc_goods e,jxc_xsd f where a.gl_djh=f.gl_djh and "
                    "f.kh_sn=b.kh_sn and f.ck_sn=c.ck_sn and f.u_sn=d.u_sn and a.g_sn=e.g_sn ") +
-               orderQueryConditions(f, QStringLiteral("a.gl_djh,f.ls_note,b.kh_sn,b.kh_name,b.kh_jm")) +
+               OrderQueryConditions(f, QStringLiteral("f"), QStringLiteral("ls_xsrq"),
+                                    QStringLiteral("a.gl_djh,f.ls_note,b.kh_sn,b.kh_name,b.kh_jm")) +
                QStringLiteral(" order by a.gl_djh desc,a.id desc");
     };
     v.exportCaption = QStringLiteral("销售订单明细");
-    v.masterDoubleClicked = view;
     return v;
+}
+
+OrderQueryTabSpec salesOrderQueryTab() {
+    OrderQueryTabSpec t;
+    t.tabCaption = QStringLiteral("销售订单查询");
+    t.periodCaption = QStringLiteral("查询时间：");
+    t.warehouseCaption = QStringLiteral("收货仓库：");
+    t.keyCaption = QStringLiteral("单据号/备注/客户信息：");
+    t.uncheckName = QStringLiteral("btn_UnChk");
+    t.viewName = QStringLiteral("btn_Chakan3");
+    t.exitName = QStringLiteral("btn_Exit3");
+    t.uncheckRight = {QStringLiteral("xsgl"), 17};
+    t.f2Searches = false;
+    return t;
 }
 
 }  // namespace
 
-TF_Spdd::TF_Spdd() : DocumentForm(SalesOrderKind()) {
-    cxTab3 = new QWidget(cxPage);
-    cxTab3->setObjectName(QStringLiteral("cxTab3"));
-    auto* lay = new QVBoxLayout(cxTab3);
-    QueryPageOptions o;
-    o.fromName = QStringLiteral("tdate31");
-    o.toName = QStringLiteral("tdate32");
-    o.periodCaption = QStringLiteral("查询时间：");
-    o.warehouseName = QStringLiteral("comCk3");
-    o.warehouseCaption = QStringLiteral("收货仓库：");
-    o.warehouseBound = [] { return KindWarehouseBound(SalesOrderKind()); };
-    o.keyName = QStringLiteral("tKey3");
-    o.keyCaption = QStringLiteral("单据号/备注/客户信息：");
-    std::vector<QueryView> views;
-    views.push_back(salesOrdersView([this] { btn_Chakan3Click(); }));
-    views.push_back(salesOrderLinesView([this] { btn_Chakan3Click(); }));
-    page_ = new QueryPage(o, std::move(views), cxTab3);
-    btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
-                                  [this] { btn_UnChkClick(); });
-    btn_Chakan3 = page_->AddCommand(QStringLiteral("btn_Chakan3"), QStringLiteral("查看单据"),
-                                    [this] { btn_Chakan3Click(); });
-    btn_Exit3 = page_->AddCommand(QStringLiteral("btn_Exit3"), QStringLiteral("退出"), [this] { close(); });
-    lay->addWidget(page_);
-    cxPage->addTab(cxTab3, QStringLiteral("销售订单查询"));
-    connect(cxPage, &QTabWidget::currentChanged, this, [this] {
-        if (cxPage->currentWidget() == cxTab3) btnSearch3Click();
-    });
+TF_Spdd::TF_Spdd()
+    : OrderDocumentForm(SalesOrderKind(), salesOrderQueryTab(), {salesOrdersView(), salesOrderLinesView()}) {
+    btn_UnChk = uncheckButton_;
+    btn_Chakan3 = viewButton_;
+    btn_Exit3 = exitButton_;
 }
 
-void TF_Spdd::FormActivate() {
-    DocumentForm::FormActivate();
-    page_->Reset();
-    btn_UnChk->setEnabled(HasRight(QStringLiteral("xsgl"), 17));
-    applyQueryColumns();
-}
-
-void TF_Spdd::applyQueryColumns() {
-    const bool tax = StrIsTruePay(ParamHs, SalesOrderKind().priceScope);
-    const bool discount = StrIsTrue(ParamJhzk);
-    for (DataGrid* g : {page_->MasterGrid(0), page_->DetailGrid(0), page_->MasterGrid(1)}) {
-        for (const char* f : {"ls_dj", "ls_zje", "ls_yfje", "ls_sfje"})
-            if (g->HasColumn(QLatin1String(f))) g->SetColumnAllowed(QLatin1String(f), RightShowSalePrice);
-        for (const char* f : {"ls_je", "ls_tax", "ls_taxdj", "ls_taxje"})
-            if (g->HasColumn(QLatin1String(f))) g->SetColumnVisible(QLatin1String(f), tax);
-        if (g->HasColumn(QStringLiteral("ls_dzl"))) g->SetColumnVisible(QStringLiteral("ls_dzl"), discount);
+void TF_Spdd::adjustQueryColumns() {
+    for (DataGrid* g : {Page()->MasterGrid(0), Page()->DetailGrid(0), Page()->MasterGrid(1)})
         if (g->HasColumn(QStringLiteral("ls_lsj")))
             g->SetColumnVisible(QStringLiteral("ls_lsj"), StrIsTrue(ParamLsj));
-    }
-}
-
-void TF_Spdd::FormClose() {
-    DocumentForm::FormClose();
-    page_->CloseQueries();
-}
-
-void TF_Spdd::KeyF2() {
-    // F2 does nothing on the query tab.
-    if (cxPage->currentWidget() == cxTab3) return;
-    DocumentForm::KeyF2();
-}
-
-void TF_Spdd::btnSearch3Click() {
-    page_->Search();
-}
-
-void TF_Spdd::btn_UnChkClick() {
-    if (!btn_UnChk->isEnabled()) return;
-    if (page_->CurrentView() != 0) {
-        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
-    db::Query& orders = page_->MasterQuery(0);
-    if (!orders.Active() || page_->MasterGrid(0)->RowCount() == 0 || orders.RecNo() == 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将取消审核当前的单据，确认吗？"))) return;
-    // Only the mark goes back: the lines keep their links, an imported order its ls_qk.
-    const qint64 id = orders.FieldByName(QStringLiteral("id")).AsLargeInt();
-    {
-        db::Transaction tx(Db());
-        Db().exec(QStringLiteral("update jxc_xsd set ls_status=0,ls_chkrq='',ls_checker='' where id=?1 and "
-                                 "ls_status=1"),
-                  {id});
-        tx.commit();
-    }
-    page_->Search();
-}
-
-void TF_Spdd::btn_Chakan3Click() {
-    const int view = page_->CurrentView();
-    db::Query& rows = page_->MasterQuery(view);
-    if (!rows.Active() || page_->MasterGrid(view)->RowCount() == 0 || rows.RecNo() == 0) return;
-    PreviewDocument(Kind(), rows.FieldByName(QStringLiteral("gl_djh")).AsString(), QStringLiteral("2"),
-                    nullptr, this);
 }

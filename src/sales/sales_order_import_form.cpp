@@ -1,22 +1,14 @@
 #include "sales/sales_order_import_form.h"
 
 #include "common/data_module.h"
-#include "common/login_state.h"
-#include "common/ui/data_grid.h"
-#include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
-#include "documents/query_page.h"
-
-#include <QCheckBox>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "sales/sales_order_kinds.h"
 
 TF_Spxs_ImportDD* F_Spxs_ImportDD = nullptr;
 
 namespace {
 
-QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statement,
-                               std::function<void()> pick) {
+QueryView salesOrderImportView() {
     using K = QueryColumnKind;
     QueryView v;
     v.name = QStringLiteral("rbOrders");
@@ -44,7 +36,6 @@ QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statem
         {QStringLiteral("gl_djh2"), QStringLiteral("订单号"), 100},
         {QStringLiteral("ls_note"), QStringLiteral("备注"), 140},
     };
-    v.statement = std::move(statement);
     v.detail.gridName = QStringLiteral("cxGrid11");
     v.detail.queryName = QStringLiteral("Q_Cgsp2");
     v.detail.countField = QStringLiteral("g_sn");
@@ -76,110 +67,48 @@ QueryView salesOrderImportView(std::function<QString(const QueryFilter&)> statem
                order.FieldByName(QStringLiteral("kh_name")).AsString();
     };
     v.exportCaption = QStringLiteral("销售订单");
-    v.masterDoubleClicked = std::move(pick);
     return v;
 }
 
-}  // namespace
-
-TF_Spxs_ImportDD::TF_Spxs_ImportDD()
-    : FormBase(QStringLiteral("TF_Spxs_ImportDD"), QStringLiteral("导入销售订单")) {
-    QueryPageOptions o;
+OrderImportSpec salesOrderImport() {
+    OrderImportSpec s;
+    s.className = QStringLiteral("TF_Spxs_ImportDD");
+    s.caption = QStringLiteral("导入销售订单");
+    s.orderKind = &SalesOrderKind();
+    QueryPageOptions& o = s.options;
     o.fromName = QStringLiteral("tdate1");
     o.toName = QStringLiteral("tdate2");
     o.periodCaption = QStringLiteral("开单日期：");
     o.allTimeFrom = QDate(2010, 1, 1);
     o.keyName = QStringLiteral("tkey");
     o.keyCaption = QStringLiteral("客户/单据号：");
-    std::vector<QueryView> views;
-    views.push_back(
-        salesOrderImportView([this](const QueryFilter&) { return statement(); }, [this] { btn_OK3Click(); }));
-    page_ = new QueryPage(o, std::move(views), this);
-    chkImported_ = new QCheckBox(QStringLiteral("显示已导入单据"));
-    chkImported_->setObjectName(QStringLiteral("chkImported"));
-    page_->AddFilter(chkImported_);
-    page_->AddCommand(QStringLiteral("btn_OK3"), QStringLiteral("确定"), [this] { btn_OK3Click(); });
-    page_->AddCommand(QStringLiteral("btn_Exit"), QStringLiteral("退出"), [this] { close(); });
-    BindKey(Qt::Key_F2, page_->SearchButton());
-    auto* lay = new QVBoxLayout(this);
-    lay->addWidget(page_);
-    resize(1000, 620);
+    s.view = salesOrderImportView();
+    s.okName = QStringLiteral("btn_OK3");
+    s.exitName = QStringLiteral("btn_Exit");
+    s.exitCaption = QStringLiteral("退出");
+    s.size = QSize(1000, 620);
+    s.selectFrom = QStringLiteral(
+        "select a.*,a.ls_yfje-a.ls_sfje-coalesce(a.ls_yhje,0) as qkje,'' as ls_yf,'' as ls_bzf,"
+        "'' as ls_yffs,b.kh_name,c.ck_name,d.u_name from jxc_xsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
+        "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_status=1 ");
+    s.dateColumn = QStringLiteral("ls_xsrq");
+    s.openCondition = QStringLiteral(" and a.ls_qk=0 ");
+    s.keyColumns = QStringLiteral("a.gl_djh,b.kh_name,b.kh_jm,b.kh_sn");
+    s.orderBy = QStringLiteral(" order by a.id desc");
+    s.orderQty = QStringLiteral("ls_sl");
+    // Each line carries its order line's id (id3).
+    s.linesInsert = [](const DocWindowKind& kind, const QString& issued) {
+        return QStringLiteral(
+                   "insert into %1 (%2,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,ls_tax,"
+                   "ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
+                   "ls_bz,gl_djh2,id3,t_scrq) select ?1,ls_dj,ls_sl,ls_zje,g_sn,?2,ls_dzl,ls_zhje,'',"
+                   "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,%3,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
+                   "ls_cbj2,g_zhxs,ls_bz,gl_djh2,id2,t_scrq from jxc_xssp where gl_djh=?3 order by id")
+            .arg(kind.lineTable, kind.key, issued);
+    };
+    return s;
 }
 
-void TF_Spxs_ImportDD::FormActivate() {
-    page_->Reset();
-    chkImported_->setChecked(false);
-    page_->Search();
-}
+}  // namespace
 
-void TF_Spxs_ImportDD::FormClose() {
-    page_->CloseQueries();
-}
-
-void TF_Spxs_ImportDD::btnSearch1Click() {
-    page_->Search();
-}
-
-QString TF_Spxs_ImportDD::statement() const {
-    const QueryFilter f = page_->Filter();
-    QString sql =
-        QStringLiteral(
-            "select a.*,a.ls_yfje-a.ls_sfje-coalesce(a.ls_yhje,0) as qkje,'' as ls_yf,'' as ls_bzf,"
-            "'' as ls_yffs,b.kh_name,c.ck_name,d.u_name from jxc_xsd a,jxc_khxx b,jxc_ckxx c,jxc_user d "
-            "where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.ls_status=1 and "
-            "a.ls_xsrq>=%1 and a.ls_xsrq<=%2 ")
-            .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-    if (!chkImported_->isChecked()) sql += QStringLiteral(" and a.ls_qk=0 ");
-    if (!f.key.isEmpty())
-        sql += QStringLiteral(
-                   " and (a.gl_djh like %1 or b.kh_name like %1 or b.kh_jm like %1 or b.kh_sn like %1) ")
-                   .arg(f.likeKey());
-    return sql + QStringLiteral(" order by a.id desc");
-}
-
-void TF_Spxs_ImportDD::btn_OK3Click() {
-    db::Query& order = page_->MasterQuery(0);
-    if (!order.Active() || page_->MasterGrid(0)->RowCount() == 0 || order.RecNo() == 0) return;
-    DocHost* host = ActiveDocHost();
-    if (!host) return;
-    const DocWindowKind& kind = host->Kind();
-    auto text = [&order](const char* field) { return order.FieldByName(QLatin1String(field)).AsString(); };
-    const QString orderNumber = text("gl_djh");
-
-    EntryHeaderValues header;
-    header.partyCode = text("kh_sn");
-    header.partyName = text("kh_name");
-    header.due = order.FieldByName(QStringLiteral("ls_yfje")).AsFloat();
-    header.paid = order.FieldByName(QStringLiteral("ls_sfje")).AsFloat();
-    header.note = text("ls_note");
-    header.settleMode = order.FieldByName(QStringLiteral("ls_jsfs")).AsInteger();
-    header.warehouseName = text("ck_name");
-    header.handlerName = text("u_name");
-    header.accountName = text("ls_kmmc");
-
-    // The order's lines replace the operator's own entry lines under the number; lines another
-    // operator entered under it stay his. Each line carries its order line's id (id3).
-    const QString issued = kind.linesReceivedAtOnce() ? QStringLiteral("ls_sl") : QStringLiteral("0");
-    QString number;
-    {
-        db::Transaction tx(Db());
-        number = host->ClaimEntryNumber();
-        Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind.lineTable, kind.key),
-                  {number, CurOperatorName});
-        Db().exec(QStringLiteral(
-                      "insert into %1 (%2,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,ls_tax,"
-                      "ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
-                      "ls_bz,gl_djh2,id3,t_scrq) select ?1,ls_dj,ls_sl,ls_zje,g_sn,?2,ls_dzl,ls_zhje,'',"
-                      "ls_je,ls_tax,ls_taxdj,ls_taxje,ls_lsj,%3,ls_zsl,dw_name,g_sptm,ls_cbj,ls_zcb,"
-                      "ls_cbj2,g_zhxs,ls_bz,gl_djh2,id2,t_scrq from jxc_xssp where gl_djh=?3 order by id")
-                      .arg(kind.lineTable, kind.key, issued),
-                  {number, CurOperatorName, orderNumber});
-        tx.commit();
-    }
-    ImportedOrderDjh = orderNumber;
-    if (kind.party.current) *kind.party.current = header.partyCode;
-    host->SetEntryHeader(header);
-    host->OpenEntryLines(number);
-    page_->CloseQueries();
-    close();
-}
+TF_Spxs_ImportDD::TF_Spxs_ImportDD() : OrderImportForm(salesOrderImport()) {}

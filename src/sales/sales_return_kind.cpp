@@ -5,35 +5,12 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "documents/kind_parts.h"
 #include "documents/line_arithmetic.h"
 #include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
 
 namespace {
-
-bool returnFlagOff(const QString& flag) {
-    return flag == QLatin1String("0") || flag == QLatin1String("False");
-}
-
-// The goods' last sale lines (of the customer unless ParamActivate is off), in the columns
-// the editor's history list shows.
-QString returnHistorySql(const QString& goods, const QString& customer) {
-    QString byCustomer;
-    if (!returnFlagOff(ParamActivate)) byCustomer = QStringLiteral(" and b.kh_sn=") + SqlQuote(customer);
-    return QStringLiteral(
-               "select b.ls_xsrq as j_jhrq,a.gl_djh,a.ls_dj as th_dj,a.ls_sl as th_sl,a.ls_zje as th_zje "
-               "from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and a.g_sn=%1%2 order by a.id desc "
-               "limit 10")
-        .arg(SqlQuote(goods), byCustomer);
-}
-
-QString returnQuotesSql(const QString& goods, const QString& customer) {
-    return QStringLiteral(
-               "select a.g_jj,a.g_sj,b.kb_bjrq as gb_bjrq,b.kb_bj as gb_bj,b.kb_note as gb_note,c.u_name "
-               "from jxc_goods a,jxc_khbj b,jxc_user c where a.g_sn=b.g_sn and b.u_sn=c.u_sn and b.g_sn=%1 "
-               "and b.kh_sn=%2 order by b.id limit 10")
-        .arg(SqlQuote(goods), SqlQuote(customer));
-}
 
 DocWindowKind customerReturnKind() {
     DocWindowKind k;
@@ -67,42 +44,17 @@ DocWindowKind customerReturnKind() {
     k.status = QStringLiteral("th_status");
     k.checker = QStringLiteral("th_checker");
     k.checkDate = QStringLiteral("th_chkrq");
-    DocHeaderMap& h = k.header;
-    h.date = QStringLiteral("th_xsrq");
-    h.party = QStringLiteral("kh_sn");
-    h.warehouse = QStringLiteral("ck_sn");
-    h.handler = QStringLiteral("u_sn");
-    h.due = QStringLiteral("th_yfje");
-    h.paid = QStringLiteral("th_sfje");
-    h.settledLater = QStringLiteral("th_hkje");
-    h.settleMode = QStringLiteral("th_jsfs");
-    h.account = QStringLiteral("th_kmmc");
-    h.note = QStringLiteral("th_note");
-    h.invoiceNo = QStringLiteral("th_fpno");
-    h.invoiceAmount = QStringLiteral("th_fpje");
-    h.operatorName = QStringLiteral("a_name");
-    h.negated = true;
+    k.header = PrefixedHeaderMap(QStringLiteral("th_"), QStringLiteral("th_xsrq"), QStringLiteral("kh_sn"));
+    k.header.negated = true;
     DocLineMap& l = k.line;
-    l.qty = QStringLiteral("th_sl");
-    l.price = QStringLiteral("th_dj");
-    l.amount = QStringLiteral("th_je");
-    l.taxRate = QStringLiteral("th_tax");
-    l.taxPrice = QStringLiteral("th_taxdj");
-    l.taxAmount = QStringLiteral("th_taxje");
-    l.total = QStringLiteral("th_zje");
-    l.discount = QStringLiteral("th_dzl");
-    l.baseQty = QStringLiteral("th_zsl");
-    l.received.clear();
-    l.remark = QStringLiteral("th_bz");
-    l.orderLink.clear();
-    l.orderLineLink.clear();
+    l = PrefixedLineMap(QStringLiteral("th_"));
     l.retail = QStringLiteral("th_lsj");
     l.cost = QStringLiteral("th_cbj");
     l.costTotal = QStringLiteral("th_zcb");
     l.factor = QStringLiteral("g_zhxs");
     l.discountedTotal = QStringLiteral("th_zhje");
     l.gift.clear();
-    k.party = CustomerParty();
+    SetCustomerSelling(k);
     k.party.addWindow.clear();  // goods come back from known customers only
 
     k.title = QStringLiteral("销售退货单");
@@ -119,12 +71,6 @@ DocWindowKind customerReturnKind() {
                                 QStringLiteral("不影响帐务，且允许修改。“已审核”的单据会影响"),
                                 QStringLiteral("帐务，且不允许修改。")};
 
-    k.paidFollowsDue = &ParamXsje;
-    k.warehouseBinding = &ParamCgyh;
-    k.priceScope = QStringLiteral("xs");
-    k.priceRight = &RightShowSalePrice;
-    k.handlerByParty = &ParamXsyh;
-    k.settleSide = QStringLiteral("xs");
     k.checkRight = {QStringLiteral("xsgl"), 8};
     k.dateDialogClass = QStringLiteral("TF_ModiDateXs");
     k.hasSecondStage = false;
@@ -159,9 +105,14 @@ DocWindowKind customerReturnKind() {
     k.historyTab = QStringLiteral("客户消费该商品记录");
     k.historyDateCaption = QStringLiteral("销售日期");
     k.historyPriceCaption = QStringLiteral("销售单价");
-    k.historySql = &returnHistorySql;
+    k.historySql = [](const QString& goods, const QString& customer) {
+        return CustomerSaleHistorySql(
+            QStringLiteral("a.gl_djh,a.ls_dj as th_dj,a.ls_sl as th_sl,a.ls_zje as th_zje"), goods, customer);
+    };
     k.historyNumberColumn = QStringLiteral("gl_djh");
-    k.quoteSql = &returnQuotesSql;
+    k.quoteSql = [](const QString& goods, const QString& customer) {
+        return CustomerQuotesSql(QStringLiteral("b.id"), goods, customer);
+    };
     k.pickerClass = QStringLiteral("TF_Xsth_Add");
     k.pickerCaption = QStringLiteral("增加商品(销售退货)");
     k.checkClass = QStringLiteral("TF_Xsth_Check");
@@ -185,7 +136,7 @@ const DocWindowKind& CustomerReturnKind() {
 }
 
 QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer) {
-    if (returnFlagOff(ParamXt))
+    if (KindFlagOff(ParamXt))
         return QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'");
     const QString w = SqlQuote(warehouse);
     return QStringLiteral(
