@@ -212,12 +212,7 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
                           "b.hl_sn=c.hl_sn and a.ck_sn=k.ck_sn") +
                       notHeld(QStringLiteral("a.")) + f.period(QStringLiteral("a.pos_xsrq")) +
                       f.binding(QStringLiteral("k"));
-        if (comLevel->currentIndex() > 0)
-            sql += QStringLiteral(" and b.hl_sn=") + SqlQuote(comLevel->CurrentCode());
-        if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
-        return sql +
-               f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
-                         QStringLiteral("b.hy_mobile")}) +
+        return sql + memberConditions(f, QStringLiteral("b.hl_sn")) +
                QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
     };
     d.detail = {
@@ -263,12 +258,7 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
                 "and d.hy_sn=b.hy_sn and b.hl_sn=c.hl_sn and d.ck_sn=k.ck_sn and a.g_sn=gd.g_sn") +
             notHeld(QStringLiteral("d.")) + f.period(QStringLiteral("d.pos_xsrq")) +
             f.binding(QStringLiteral("k"));
-        if (comLevel->currentIndex() > 0)
-            sql += QStringLiteral(" and c.hl_sn=") + SqlQuote(comLevel->CurrentCode());
-        if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
-        return sql +
-               f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
-                         QStringLiteral("b.hy_mobile")}) +
+        return sql + memberConditions(f, QStringLiteral("c.hl_sn")) +
                QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
     };
     page_ = new StatPage(o, views, this);
@@ -287,6 +277,15 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
     BindKey(Qt::Key_F2, page_->SearchButton());
     lay->addWidget(page_, 1);
     resize(1000, 640);
+}
+
+QString TF_Posxs_Hy::memberConditions(const StatFilter& f, const QString& level) const {
+    QString sql;
+    if (comLevel->currentIndex() > 0)
+        sql += QStringLiteral(" and ") + level + QLatin1Char('=') + SqlQuote(comLevel->CurrentCode());
+    if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
+    return sql + f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
+                           QStringLiteral("b.hy_mobile")});
 }
 
 void TF_Posxs_Hy::FormActivate() {
