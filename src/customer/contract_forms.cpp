@@ -7,10 +7,10 @@
 #include "common/numbering.h"
 #include "common/pinyin.h"
 #include "common/text_format.h"
-#include "common/ui/caption_rows.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
 #include "common/ui/window_registry.h"
@@ -37,14 +37,6 @@ TF_Htgl_Ftp* F_Htgl_Ftp = nullptr;
 
 namespace {
 
-QDateEdit* htDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 // The contract with its handler and party names; type "kh" joins the customers.
 QString contractSql(const QString& type) {
     if (type == QLatin1String("kh"))
@@ -69,8 +61,8 @@ TF_Htgl::TF_Htgl() : FormBase(QStringLiteral("TF_Htgl"), QStringLiteral("合同�
     resize(1000, 600);
     auto* lay = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
-    tdate1 = htDate(this, QStringLiteral("tdate1"));
-    tdate2 = htDate(this, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
     btnPeriod = new QToolButton(this);
     btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod->setText(QStringLiteral("▼"));
@@ -237,7 +229,7 @@ TF_Htgl_Sele::TF_Htgl_Sele()
     btnParty = new QToolButton(this);
     btnParty->setObjectName(QStringLiteral("btnParty"));
     btnParty->setText(QStringLiteral("…"));
-    dateHt = htDate(this, QStringLiteral("dateHt"));
+    dateHt = NewDateEdit(this, QStringLiteral("dateHt"));
     tName = new QLineEdit(this);
     tName->setObjectName(QStringLiteral("tName"));
     tName->setMaxLength(50);

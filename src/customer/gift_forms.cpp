@@ -5,10 +5,10 @@
 #include "common/login_state.h"
 #include "common/pinyin.h"
 #include "common/text_format.h"
-#include "common/ui/caption_rows.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -35,14 +35,6 @@ TF_Zpgl2_Modi* F_Zpgl2_Modi = nullptr;
 TF_Zpgl2_Jh* F_Zpgl2_Jh = nullptr;
 
 namespace {
-
-QDateEdit* giftDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 
 QLineEdit* giftEdit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
@@ -82,8 +74,8 @@ TF_Zpgl::TF_Zpgl()
 
     auto* l1 = new QVBoxLayout(cxTab1);
     auto* filters = new QHBoxLayout;
-    tdate1 = giftDate(cxTab1, QStringLiteral("tdate1"));
-    tdate2 = giftDate(cxTab1, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(cxTab1, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(cxTab1, QStringLiteral("tdate2"));
     btnPeriod = new QToolButton(cxTab1);
     btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod->setText(QStringLiteral("▼"));
@@ -409,8 +401,8 @@ TF_Zpgl2::TF_Zpgl2()
     auto* mid = new QHBoxLayout;
     lDetail = new QLabel(this);
     lDetail->setObjectName(QStringLiteral("lDetail"));
-    tdate1 = giftDate(this, QStringLiteral("tdate1"));
-    tdate2 = giftDate(this, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
     btnPeriod = new QToolButton(this);
     btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod->setText(QStringLiteral("▼"));

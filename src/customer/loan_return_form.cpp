@@ -5,11 +5,11 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
-#include "common/ui/caption_rows.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "customer/loan_kind.h"
@@ -61,10 +61,7 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh()
     lKh = hhValue(this, QStringLiteral("lKh"));
     lCk = hhValue(this, QStringLiteral("lCk"));
     gldjh = hhValue(this, QStringLiteral("gldjh"));
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = NewDateEdit(this, QStringLiteral("dateCg"));
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     tnote = new QLineEdit(this);

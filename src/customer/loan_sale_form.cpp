@@ -5,10 +5,10 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/text_format.h"
-#include "common/ui/caption_rows.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "customer/loan_kind.h"
@@ -81,10 +81,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comYhzh = new QComboBox(this);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = NewDateEdit(this, QStringLiteral("dateCg"));
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     tnote = new QLineEdit(this);

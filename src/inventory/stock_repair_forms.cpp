@@ -7,6 +7,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/progress_form.h"
@@ -156,10 +157,7 @@ void RepairDialog::endProgress() {
 }
 
 void DatedRepairDialog::addDateAndWarehouse(const QString& dateCaption) {
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate1->setCalendarPopup(true);
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     fields->addWidget(new QLabel(dateCaption, this), 0, 0);

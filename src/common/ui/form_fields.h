@@ -5,6 +5,7 @@
 #include <span>
 #include <utility>
 
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QWidget;
@@ -16,3 +17,6 @@ QLabel* RightCaption(QWidget* parent, const QString& text);
 // row 0 of the grid. Returns the number of grid rows used.
 int AddCaptionRows(QGridLayout* grid, QWidget* parent, std::span<const std::pair<const char*, QWidget*>> rows,
                    int perRow = 1);
+
+// A date field shown as yyyy-MM-dd, with a calendar to drop down.
+QDateEdit* NewDateEdit(QWidget* parent, const QString& name);

@@ -1,5 +1,6 @@
-#include "common/ui/caption_rows.h"
+#include "common/ui/form_fields.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -18,4 +19,12 @@ int AddCaptionRows(QGridLayout* grid, QWidget* parent, std::span<const std::pair
         ++i;
     }
     return (i + perRow - 1) / perRow;
+}
+
+QDateEdit* NewDateEdit(QWidget* parent, const QString& name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    return d;
 }
