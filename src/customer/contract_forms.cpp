@@ -9,6 +9,8 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
 #include "common/ui/window_registry.h"
@@ -35,20 +37,6 @@ TF_Htgl_Ftp* F_Htgl_Ftp = nullptr;
 
 namespace {
 
-QLabel* htCaption(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QDateEdit* htDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 // The contract with its handler and party names; type "kh" joins the customers.
 QString contractSql(const QString& type) {
     if (type == QLatin1String("kh"))
@@ -73,8 +61,8 @@ TF_Htgl::TF_Htgl() : FormBase(QStringLiteral("TF_Htgl"), QStringLiteral("合同�
     resize(1000, 600);
     auto* lay = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
-    tdate1 = htDate(this, QStringLiteral("tdate1"));
-    tdate2 = htDate(this, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
     btnPeriod = new QToolButton(this);
     btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod->setText(QStringLiteral("▼"));
@@ -241,7 +229,7 @@ TF_Htgl_Sele::TF_Htgl_Sele()
     btnParty = new QToolButton(this);
     btnParty->setObjectName(QStringLiteral("btnParty"));
     btnParty->setText(QStringLiteral("…"));
-    dateHt = htDate(this, QStringLiteral("dateHt"));
+    dateHt = NewDateEdit(this, QStringLiteral("dateHt"));
     tName = new QLineEdit(this);
     tName->setObjectName(QStringLiteral("tName"));
     tName->setMaxLength(50);
@@ -263,18 +251,18 @@ TF_Htgl_Sele::TF_Htgl_Sele()
     auto* file = new QHBoxLayout;
     file->addWidget(tPath, 1);
     file->addWidget(btnFile);
-    g->addWidget(htCaption(this, QStringLiteral("合同单位：")), 0, 0);
+    g->addWidget(RightCaption(this, QStringLiteral("合同单位：")), 0, 0);
     g->addLayout(party, 0, 1, 1, 3);
-    g->addWidget(htCaption(this, QStringLiteral("合同名称：")), 1, 0);
+    g->addWidget(RightCaption(this, QStringLiteral("合同名称：")), 1, 0);
     g->addWidget(tName, 1, 1, 1, 3);
-    g->addWidget(htCaption(this, QStringLiteral("签订日期：")), 2, 0);
+    g->addWidget(RightCaption(this, QStringLiteral("签订日期：")), 2, 0);
     g->addWidget(dateHt, 2, 1);
-    g->addWidget(htCaption(this, QStringLiteral("经办人：")), 2, 2);
+    g->addWidget(RightCaption(this, QStringLiteral("经办人：")), 2, 2);
     g->addWidget(comUser, 2, 3);
-    g->addWidget(htCaption(this, QStringLiteral("合同附件：")), 3, 0);
+    g->addWidget(RightCaption(this, QStringLiteral("合同附件：")), 3, 0);
     g->addLayout(file, 3, 1, 1, 3);
     g->addWidget(lFujian, 4, 1, 1, 3);
-    g->addWidget(htCaption(this, QStringLiteral("合同内容：")), 5, 0, Qt::AlignTop);
+    g->addWidget(RightCaption(this, QStringLiteral("合同内容：")), 5, 0, Qt::AlignTop);
     g->addWidget(tNote, 5, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
@@ -307,13 +295,9 @@ TF_Htgl_Sele::TF_Htgl_Sele()
     pl->addLayout(pb);
     lay->addWidget(pnlParty, 1);
 
-    auto* buttons = new QHBoxLayout;
     btnOk = NewButton(this, QStringLiteral("btnOk"), QStringLiteral("保存(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
+    AddButtonRow(lay, {btnOk, btnCancel});
     connect(btnParty, &QToolButton::clicked, this, [this] { btnPartyClick(); });
     connect(tSearch, &QLineEdit::textChanged, this, [this] { tSearchChange(); });
     connect(partyGrid, &DataGrid::doubleClicked, this, [this] { btnPartyOKClick(); });
@@ -522,20 +506,13 @@ TF_Htgl_Chakan::TF_Htgl_Chakan() : FormBase(QStringLiteral("TF_Htgl_Chakan"), QS
                                                      {"签订日期：", lDate},
                                                      {"合同名称：", lName},
                                                      {"合同附件：", lFjname}};
-    int r = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(htCaption(this, QString::fromUtf8(c)), r, 0);
-        g->addWidget(w, r++, 1);
-    }
-    g->addWidget(htCaption(this, QStringLiteral("合同内容：")), r, 0, Qt::AlignTop);
+    const int r = AddCaptionRows(g, this, rows);
+    g->addWidget(RightCaption(this, QStringLiteral("合同内容：")), r, 0, Qt::AlignTop);
     g->addWidget(tNote, r, 1);
     g->setColumnStretch(1, 1);
     lay->addLayout(g, 1);
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(btnExit);
-    lay->addLayout(b);
+    AddButtonRow(lay, {btnExit});
     connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
     connect(lFjname, &QPushButton::clicked, this, [this] { lFjnameClick(); });
 }
@@ -592,19 +569,11 @@ TF_Htgl_Ftp::TF_Htgl_Ftp() : FormBase(QStringLiteral("TF_Htgl_Ftp"), QStringLite
     tFolder = edit("tFolder", 32);
     const std::pair<const char*, QWidget*> rows[] = {
         {"IP地址：", tIp}, {"用户名：", tUser}, {"密码：", tPwd}, {"端口号：", tPort}, {"文件夹：", tFolder}};
-    int r = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(htCaption(this, QString::fromUtf8(c)), r, 0);
-        g->addWidget(w, r++, 1);
-    }
+    AddCaptionRows(g, this, rows);
     lay->addLayout(g);
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    auto* b = new QHBoxLayout;
-    b->addStretch(1);
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    lay->addLayout(b);
+    AddButtonRow(lay, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     SetEnterMovesFocus(true);

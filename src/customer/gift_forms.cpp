@@ -6,7 +6,9 @@
 #include "common/pinyin.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -34,24 +36,10 @@ TF_Zpgl2_Jh* F_Zpgl2_Jh = nullptr;
 
 namespace {
 
-QDateEdit* giftDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 QLineEdit* giftEdit(QWidget* parent, const QString& name) {
     auto* e = new QLineEdit(parent);
     e->setObjectName(name);
     return e;
-}
-
-QLabel* giftCaption(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
 }
 
 DataGrid* giftGrid(QWidget* parent, const QString& name, db::Query* q,
@@ -86,8 +74,8 @@ TF_Zpgl::TF_Zpgl()
 
     auto* l1 = new QVBoxLayout(cxTab1);
     auto* filters = new QHBoxLayout;
-    tdate1 = giftDate(cxTab1, QStringLiteral("tdate1"));
-    tdate2 = giftDate(cxTab1, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(cxTab1, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(cxTab1, QStringLiteral("tdate2"));
     btnPeriod = new QToolButton(cxTab1);
     btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod->setText(QStringLiteral("▼"));
@@ -326,15 +314,10 @@ TF_Zpgl_Sele::TF_Zpgl_Sele() : FormBase(QStringLiteral("TF_Zpgl_Sele"), QStringL
     gcolor = value("gcolor");
     gkc = value("gkc");
     gbz = value("gbz");
-    const std::pair<const char*, QLabel*> rows[] = {
+    const std::pair<const char*, QWidget*> rows[] = {
         {"商品编号：", gsn},   {"商品名称：", gname}, {"规格型号：", ggname}, {"单位：", dwname},
         {"生产厂商：", gsccs}, {"颜色：", gcolor},    {"当前库存：", gkc},    {"备注：", gbz}};
-    int i = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(giftCaption(this, QString::fromUtf8(c)), i / 2, (i % 2) * 2);
-        g->addWidget(w, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
+    AddCaptionRows(g, this, rows, 2);
     lay->addLayout(g);
     auto* jf = new QHBoxLayout;
     tJf = new NumberEdit(this);
@@ -346,13 +329,9 @@ TF_Zpgl_Sele::TF_Zpgl_Sele() : FormBase(QStringLiteral("TF_Zpgl_Sele"), QStringL
     jf->addWidget(new QLabel(QStringLiteral("分"), this));
     jf->addStretch(1);
     lay->addLayout(jf);
-    auto* b = new QHBoxLayout;
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    b->addStretch(1);
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    lay->addLayout(b);
+    AddButtonRow(lay, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
 }
@@ -422,8 +401,8 @@ TF_Zpgl2::TF_Zpgl2()
     auto* mid = new QHBoxLayout;
     lDetail = new QLabel(this);
     lDetail->setObjectName(QStringLiteral("lDetail"));
-    tdate1 = giftDate(this, QStringLiteral("tdate1"));
-    tdate2 = giftDate(this, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
     btnPeriod = new QToolButton(this);
     btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod->setText(QStringLiteral("▼"));
@@ -579,19 +558,11 @@ TF_Zpgl2_Add::TF_Zpgl2_Add(const QString& name, const QString& caption) : FormBa
     tJf->setMaxLength(6);
     const std::pair<const char*, QWidget*> rows[] = {
         {"赠品编号：", tSn}, {"赠品名称：", tName}, {"库存数量：", tSl}, {"兑换积分：", tJf}};
-    int r = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(giftCaption(this, QString::fromUtf8(c)), r, 0);
-        g->addWidget(w, r++, 1);
-    }
+    AddCaptionRows(g, this, rows);
     lay->addLayout(g);
-    auto* b = new QHBoxLayout;
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    b->addStretch(1);
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    lay->addLayout(b);
+    AddButtonRow(lay, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     SetEnterMovesFocus(true);
@@ -681,19 +652,11 @@ TF_Zpgl2_Jh::TF_Zpgl2_Jh() : FormBase(QStringLiteral("TF_Zpgl2_Jh"), QStringLite
     for (QWidget* w : std::initializer_list<QWidget*>{tSn, tName, tKc}) w->setEnabled(false);
     const std::pair<const char*, QWidget*> rows[] = {
         {"赠品编号：", tSn}, {"赠品名称：", tName}, {"当前库存：", tKc}, {"进货数量：", tSl}};
-    int r = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(giftCaption(this, QString::fromUtf8(c)), r, 0);
-        g->addWidget(w, r++, 1);
-    }
+    AddCaptionRows(g, this, rows);
     lay->addLayout(g);
-    auto* b = new QHBoxLayout;
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    b->addStretch(1);
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    lay->addLayout(b);
+    AddButtonRow(lay, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
 }

@@ -7,7 +7,9 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "customer/loan_kind.h"
@@ -28,12 +30,6 @@ TF_Khjhgl_Hh* F_Khjhgl_Hh = nullptr;
 TF_Khjhgl_Hh_Sele* F_Khjhgl_Hh_Sele = nullptr;
 
 namespace {
-
-QLabel* hhCaption(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
 
 QLabel* hhValue(QWidget* parent, const QString& name) {
     auto* l = new QLabel(parent);
@@ -65,26 +61,23 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh()
     lKh = hhValue(this, QStringLiteral("lKh"));
     lCk = hhValue(this, QStringLiteral("lCk"));
     gldjh = hhValue(this, QStringLiteral("gldjh"));
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = NewDateEdit(this, QStringLiteral("dateCg"));
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(100);
-    head->addWidget(hhCaption(this, QStringLiteral("客户名称：")), 0, 0);
+    head->addWidget(RightCaption(this, QStringLiteral("客户名称：")), 0, 0);
     head->addWidget(lKh, 0, 1);
-    head->addWidget(hhCaption(this, QStringLiteral("收货仓库：")), 0, 2);
+    head->addWidget(RightCaption(this, QStringLiteral("收货仓库：")), 0, 2);
     head->addWidget(lCk, 0, 3);
-    head->addWidget(hhCaption(this, QStringLiteral("单据编号：")), 0, 4);
+    head->addWidget(RightCaption(this, QStringLiteral("单据编号：")), 0, 4);
     head->addWidget(gldjh, 0, 5);
-    head->addWidget(hhCaption(this, QStringLiteral("还货日期：")), 1, 0);
+    head->addWidget(RightCaption(this, QStringLiteral("还货日期：")), 1, 0);
     head->addWidget(dateCg, 1, 1);
-    head->addWidget(hhCaption(this, QStringLiteral("经  办  人：")), 1, 2);
+    head->addWidget(RightCaption(this, QStringLiteral("经  办  人：")), 1, 2);
     head->addWidget(comUser, 1, 3);
-    head->addWidget(hhCaption(this, QStringLiteral("备        注：")), 1, 4);
+    head->addWidget(RightCaption(this, QStringLiteral("备        注：")), 1, 4);
     head->addWidget(tnote, 1, 5);
     for (int c : {1, 3, 5}) head->setColumnStretch(c, 1);
     lay->addLayout(head);
@@ -298,20 +291,11 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele()
         {"期初押金：", lQcyj}, {"已用押金：", lYyyj}, {"生产日期：", lScrq}, {"还货数量：", tsl},
         {"租借天数：", tts},   {"每天租金：", tzj},   {"可用押金：", tkyyj}, {"租金合计：", tzzj},
         {"退回押金：", tthyj}, {"收款账户：", comZh}};
-    int i = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(hhCaption(this, QString::fromUtf8(c)), i / 2, (i % 2) * 2);
-        g->addWidget(w, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
+    AddCaptionRows(g, this, rows, 2);
     lay->addLayout(g);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
+    AddButtonRow(lay, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(tsl, &NumberEdit::textChanged, this, [this] { tslChange(); });

@@ -6,7 +6,9 @@
 #include "common/numbering.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "customer/loan_kind.h"
@@ -24,16 +26,6 @@
 #include <QVBoxLayout>
 
 TF_Khjhgl_Xs* F_Khjhgl_Xs = nullptr;
-
-namespace {
-
-QLabel* xsCaption(QWidget* parent, const QString& text) {
-    auto* l = new QLabel(text, parent);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-}  // namespace
 
 TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringLiteral("新增借货转销售")) {
     auto* lay = new QVBoxLayout(this);
@@ -89,16 +81,13 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
     comJsfs->setObjectName(QStringLiteral("comJsfs"));
     comYhzh = new QComboBox(this);
     comYhzh->setObjectName(QStringLiteral("comYhzh"));
-    dateCg = new QDateEdit(this);
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = NewDateEdit(this, QStringLiteral("dateCg"));
     comUser = new QComboBox(this);
     comUser->setObjectName(QStringLiteral("comUser"));
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(100);
-    lLsj = xsCaption(this, QStringLiteral("零售价："));
+    lLsj = RightCaption(this, QStringLiteral("零售价："));
 
     auto* g = new QGridLayout;
     const std::pair<const char*, QWidget*> rows[] = {
@@ -108,27 +97,17 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
         {"应付金额：", tyfje},  {"实付金额：", tsfje},    {"结算方式：", comJsfs}, {"收款账户：", comYhzh},
         {"单位租金：", tzj},    {"扣除押金：", tkcyj},    {"可用押金：", lKyyj},   {"", chkMszj},
         {"还货日期：", dateCg}, {"经  办  人：", comUser}};
-    int i = 0;
-    for (const auto& [c, w] : rows) {
-        g->addWidget(xsCaption(this, QString::fromUtf8(c)), i / 2, (i % 2) * 2);
-        g->addWidget(w, i / 2, (i % 2) * 2 + 1);
-        ++i;
-    }
-    const int r = (i + 1) / 2;
+    const int r = AddCaptionRows(g, this, rows, 2);
     g->addWidget(lLsj, r, 0);
     g->addWidget(tlsj, r, 1);
-    g->addWidget(xsCaption(this, QStringLiteral("备        注：")), r + 1, 0);
+    g->addWidget(RightCaption(this, QStringLiteral("备        注：")), r + 1, 0);
     g->addWidget(tnote, r + 1, 1, 1, 3);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     lay->addLayout(g);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons);
+    AddButtonRow(lay, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(chkMszj, &QCheckBox::clicked, this, [this] { chkMszjClick(); });

@@ -250,43 +250,20 @@ void TF_Jxctj::btn_JgtbClick() {
 // ---- outbound cost synchronisation
 
 TF_Jxctj_Tb::TF_Jxctj_Tb()
-    : RepairDialog(QStringLiteral("TF_Jxctj_Tb"), QStringLiteral("出库成本价同步"),
-                   QStringLiteral("先录入了销售等出库单据、后补录了较早日期的进货单据时，出库单据的成本价与库存均价不符，"
-                                  "可以用本功能按单据日期的库存均价重新核对出库成本价。先进货、后销售的正常顺序不需要同步。"
-                                  "同步后的数据不能恢复，同步之前请先备份数据。")) {
+    : DatedRepairDialog(
+          QStringLiteral("TF_Jxctj_Tb"), QStringLiteral("出库成本价同步"),
+          QStringLiteral(
+              "先录入了销售等出库单据、后补录了较早日期的进货单据时，出库单据的成本价与库存均价不符，"
+              "可以用本功能按单据日期的库存均价重新核对出库成本价。先进货、后销售的正常顺序不需要同步。"
+              "同步后的数据不能恢复，同步之前请先备份数据。")) {
     setFixedSize(sizeHint().expandedTo(QSize(480, 260)));
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate1->setCalendarPopup(true);
-    comCk = new CodedCombo(this);
-    comCk->setObjectName(QStringLiteral("comCk"));
-    fields->addWidget(new QLabel(QStringLiteral("开始日期："), this), 0, 0);
-    fields->addWidget(tdate1, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("当前仓库："), this), 1, 0);
-    fields->addWidget(comCk, 1, 1);
-}
-
-void TF_Jxctj_Tb::FormActivate() {
-    const QDate today = Today();
-    tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
-    FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
+    addDateAndWarehouse(QStringLiteral("开始日期："));
 }
 
 void TF_Jxctj_Tb::btnOKClick() {
-    if (!MsgAsk(QStringLiteral("价格同步会修改数据，\r\n\r\n并且不可恢复。现在是否同步？"))) {
-        reject();
-        return;
-    }
-    const RepairRun run =
-        SyncOutboundCost(DateText(tdate1->date()), comCk->currentIndex() < 0 ? QStringLiteral("-1") : comCk->CurrentCode(),
-                         [this](int done, int total) { return progressStep(done, total); });
-    endProgress();
-    if (F_Jxctj) F_Jxctj->btnSearch1Click();
-    if (run.stopped) {
-        MsgInfo(QStringLiteral("单价同步已停止，已完成%1个商品。").arg(run.pairs));
-        return;
-    }
-    MsgInfo(QStringLiteral("单价同步完成！"));
-    accept();
+    runRepair({QStringLiteral("价格同步会修改数据，\r\n\r\n并且不可恢复。现在是否同步？"),
+               QStringLiteral("单价同步已停止，已完成%1个商品。"), QStringLiteral("单价同步完成！")},
+              &SyncOutboundCost, [] {
+                  if (F_Jxctj) F_Jxctj->btnSearch1Click();
+              });
 }

@@ -52,15 +52,11 @@ private:
 extern TF_Jxctj* F_Jxctj;
 
 // "出库成本价同步".
-class TF_Jxctj_Tb : public RepairDialog {
+class TF_Jxctj_Tb : public DatedRepairDialog {
     Q_OBJECT
 public:
     TF_Jxctj_Tb();
-    void FormActivate() override;
     void btnOKClick() override;
-
-    QDateEdit* tdate1;
-    CodedCombo* comCk;
 };
 extern TF_Jxctj_Tb* F_Jxctj_Tb;
 

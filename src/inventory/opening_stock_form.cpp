@@ -6,6 +6,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
@@ -323,10 +324,7 @@ TF_Qcjz_Add::TF_Qcjz_Add() : FormBase(QStringLiteral("TF_Qcjz_Add"), QStringLite
     tsl = new NumberEdit(this);
     tsl->setObjectName(QStringLiteral("tsl"));
     tsl->SetDecimals(2);
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate1->setCalendarPopup(true);
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
     const std::pair<const char*, QWidget*> rows[] = {
         {"商品编号：", lblSn}, {"商品名称：", lblName}, {"单位：", lblDw},     {"产品规格：", lblGg},
         {"存入仓库：", lblCk}, {"保质期 (天)：", lblBzq}, {"生产厂商：", lblSccs}, {"成本价：", tcbj},

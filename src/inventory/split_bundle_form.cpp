@@ -10,6 +10,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
@@ -306,10 +307,7 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     comCk->setObjectName(n("comCkCf", "comCkKb"));
     comCk->setMinimumWidth(130);
     put(0, c, bundle ? QStringLiteral("入库仓库：") : QStringLiteral("出库仓库："), comCk);
-    dateCf = new QDateEdit(this);
-    dateCf->setObjectName(n("dateCf", "dateKb"));
-    dateCf->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCf->setCalendarPopup(true);
+    dateCf = NewDateEdit(this, n("dateCf", "dateKb"));
     put(0, c, bundle ? QStringLiteral("捆绑日期：") : QStringLiteral("拆分日期："), dateCf);
     c = 0;
     auto* goodsBox = new QWidget(this);
@@ -366,10 +364,7 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     gbzq = cfkbLabel(this, n("g_bzqcf", "g_bzqkb"));
     put(4, c, QStringLiteral("保质期(天)："), gbzq);
     if (bundle) {
-        scrqKb = new QDateEdit(this);
-        scrqKb->setObjectName(QStringLiteral("scrqKb"));
-        scrqKb->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        scrqKb->setCalendarPopup(true);
+        scrqKb = NewDateEdit(this, QStringLiteral("scrqKb"));
         put(4, c, QStringLiteral("生产日期："), scrqKb);
     } else {
         scrq = cfkbLabel(this, QStringLiteral("t_scrqcf"));

@@ -312,11 +312,7 @@ QString StockQueryTab::currentNumber() const {
 }
 
 void StockQueryTab::btn_UnChkClick() {
-    if (!btn_UnChk->isEnabled()) return;
-    if (page_->CurrentView() != 0) {
-        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
+    if (!StockUncheckAllowed(btn_UnChk, page_)) return;
     const QString number = currentNumber();
     if (number.isEmpty()) return;
     UncheckResult.clear();
@@ -329,6 +325,15 @@ void StockQueryTab::btn_ChaKanClick() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
     PreviewDocument(first_.kindOf(number), number, QStringLiteral("2"), nullptr, window());
+}
+
+bool StockUncheckAllowed(const QPushButton* button, const QueryPage* page) {
+    if (!button->isEnabled()) return false;
+    if (page->CurrentView() != 0) {
+        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
+        return false;
+    }
+    return true;
 }
 
 QWidget* NewTransferQueryTab(QWidget* parent) {

@@ -52,5 +52,9 @@ private:
     QueryPage* page_;
 };
 
+// "取消审核" acts with its button enabled and on the documents table (view 0) only; says so
+// on another table.
+bool StockUncheckAllowed(const QPushButton* button, const QueryPage* page);
+
 QWidget* NewTransferQueryTab(QWidget* parent);
 QWidget* NewLossOverflowQueryTab(QWidget* parent);

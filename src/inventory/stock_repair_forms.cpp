@@ -7,6 +7,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/progress_form.h"
@@ -155,45 +156,57 @@ void RepairDialog::endProgress() {
     progress_ = nullptr;
 }
 
-TF_Kccx_Js::TF_Kccx_Js()
-    : RepairDialog(QStringLiteral("TF_Kccx_Js"), QStringLiteral("重新计算结存数据"),
-                   QStringLiteral("当期初、期末、入库、出库数据不符，或者库存列表与商品信息中的库存不一致时，"
-                                  "可以使用重新计算功能，从开始计算日期起重新计算进销存统计表的结存数量、成本均价和"
-                                  "库存总值。重新计算后的数据不能恢复。")) {
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate1->setCalendarPopup(true);
+void DatedRepairDialog::addDateAndWarehouse(const QString& dateCaption) {
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
-    fields->addWidget(new QLabel(QStringLiteral("开始计算日期："), this), 0, 0);
+    fields->addWidget(new QLabel(dateCaption, this), 0, 0);
     fields->addWidget(tdate1, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("当前仓库："), this), 1, 0);
     fields->addWidget(comCk, 1, 1);
 }
 
-void TF_Kccx_Js::FormActivate() {
+void DatedRepairDialog::FormActivate() {
     const QDate today = Today();
     tdate1->setDate(QDate(today.year(), today.month(), 1).addMonths(-1));
     FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
 }
 
-void TF_Kccx_Js::btnOKClick() {
-    if (!MsgAsk(QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？"))) {
+void DatedRepairDialog::runRepair(const RepairTexts& texts, DatedRepair repair,
+                                  const std::function<void()>& refresh) {
+    if (!MsgAsk(texts.ask)) {
         reject();
         return;
     }
-    const RepairRun run = RecomputeGoodsLedger(DateText(tdate1->date()),
-                                               comCk->currentIndex() < 0 ? QStringLiteral("-1") : comCk->CurrentCode(),
-                                               [this](int done, int total) { return progressStep(done, total); });
+    const RepairRun run = repair(DateText(tdate1->date()),
+                                 comCk->currentIndex() < 0 ? QStringLiteral("-1") : comCk->CurrentCode(),
+                                 [this](int done, int total) { return progressStep(done, total); });
     endProgress();
-    if (F_kccx_Hd) F_kccx_Hd->btnSearchClick();
+    refresh();
     if (run.stopped) {
-        MsgInfo(QStringLiteral("重新计算已停止，已完成%1个商品，再次计算可完成其余商品。").arg(run.pairs));
+        MsgInfo(texts.stopped.arg(run.pairs));
         return;
     }
-    MsgInfo(QStringLiteral("重新计算完成！"));
+    MsgInfo(texts.done);
     accept();
+}
+
+TF_Kccx_Js::TF_Kccx_Js()
+    : DatedRepairDialog(
+          QStringLiteral("TF_Kccx_Js"), QStringLiteral("重新计算结存数据"),
+          QStringLiteral("当期初、期末、入库、出库数据不符，或者库存列表与商品信息中的库存不一致时，"
+                         "可以使用重新计算功能，从开始计算日期起重新计算进销存统计表的结存数量、成本均价和"
+                         "库存总值。重新计算后的数据不能恢复。")) {
+    addDateAndWarehouse(QStringLiteral("开始计算日期："));
+}
+
+void TF_Kccx_Js::btnOKClick() {
+    runRepair({QStringLiteral("重新计算会修改期末结存及其他数据，\r\n\r\n并且不可恢复。现在是否重新计算？"),
+               QStringLiteral("重新计算已停止，已完成%1个商品，再次计算可完成其余商品。"),
+               QStringLiteral("重新计算完成！")},
+              &RecomputeGoodsLedger, [] {
+                  if (F_kccx_Hd) F_kccx_Hd->btnSearchClick();
+              });
 }
 
 TF_Kccx_Tb::TF_Kccx_Tb()

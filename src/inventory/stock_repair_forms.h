@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "inventory/stock_repair.h"
 
 class CodedCombo;
 class DataGrid;
@@ -57,16 +58,37 @@ private:
     class ProgressForm* progress_ = nullptr;
 };
 
+// A repair from a date on (tdate1, the first day of last month at opening) in one warehouse
+// or all (comCk).
+class DatedRepairDialog : public RepairDialog {
+    Q_OBJECT
+public:
+    using RepairDialog::RepairDialog;
+    void FormActivate() override;
+
+    QDateEdit* tdate1 = nullptr;
+    CodedCombo* comCk = nullptr;
+
+protected:
+    struct RepairTexts {
+        QString ask;      // the question before anything changes
+        QString stopped;  // with %1 the pairs done
+        QString done;
+    };
+    using DatedRepair = RepairRun (*)(const QString& fromDate, const QString& warehouse,
+                                      const PairProgress& progress);
+    void addDateAndWarehouse(const QString& dateCaption);
+    // Asks, runs from the date in the warehouse ("-1" all) with progress, refreshes the list
+    // that opened it and reports; a "no" rejects the dialog.
+    void runRepair(const RepairTexts& texts, DatedRepair repair, const std::function<void()>& refresh);
+};
+
 // "重新计算结存数据".
-class TF_Kccx_Js : public RepairDialog {
+class TF_Kccx_Js : public DatedRepairDialog {
     Q_OBJECT
 public:
     TF_Kccx_Js();
-    void FormActivate() override;
     void btnOKClick() override;
-
-    QDateEdit* tdate1;
-    CodedCombo* comCk;
 };
 extern TF_Kccx_Js* F_Kccx_Js;
 

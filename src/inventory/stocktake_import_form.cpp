@@ -16,11 +16,6 @@ TF_Kcpd_Import* F_Kcpd_Import = nullptr;
 
 namespace {
 
-QString stocktakeCell(const std::vector<QVariant>& cells, int column) {
-    if (column < 0 || column >= int(cells.size())) return {};
-    return db::ValueToText(cells[column]).trimmed();
-}
-
 TwoStepImportText stocktakeImportText() {
     TwoStepImportText t;
     t.firstHeading = QStringLiteral("第一步：准备导入数据");
@@ -37,9 +32,8 @@ TwoStepImportText stocktakeImportText() {
 }  // namespace
 
 TF_Kcpd_Import::TF_Kcpd_Import()
-    : TwoStepImportForm(QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"),
-                        stocktakeImportText()),
-      Q_JhImport(&Db(), QStringLiteral("Q_JhImport")) {
+    : StagedImportForm(QStringLiteral("TF_Kcpd_Import"), QStringLiteral("盘点数据导入"),
+                       stocktakeImportText(), QStringLiteral("Q_JhImport")) {
     DataGrid* grid = RowsGrid();
     grid->AddColumn(QStringLiteral("mark"), QString(), 30);
     grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
@@ -51,39 +45,15 @@ TF_Kcpd_Import::TF_Kcpd_Import()
     grid->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 70);
     grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 200);
     grid->SetRowNumbers(true);
-    grid->SetQuery(&Q_JhImport);
+    grid->SetQuery(&Rows());
     resize(960, 480);
 }
 
-void TF_Kcpd_Import::FormClose() {
-    Q_JhImport.Close();
-}
-
-void TF_Kcpd_Import::btnPriorClick() {
-    rowsRead_ = 0;
-    failed_ = 0;
-    Q_JhImport.Close();
-    TwoStepImportForm::btnPriorClick();
-}
-
-void TF_Kcpd_Import::btnOpenClick() {
-    const QString path = AskImportWorkbook();
-    if (path.isEmpty()) return;
-    ReadWorkbook(path);
-}
-
-bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
-    ImportSheet sheet;
-    if (!ReadImportSheet(path, true, &sheet)) {
-        MsgInfo(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
-        return false;
-    }
+int TF_Kcpd_Import::StageRows(const ImportSheet& sheet) {
     DocHost* host = ActiveDocHost();
     const QString warehouse = host ? host->EntryWarehouse() : QString();
     const QString number = host ? host->EntryNumber() : QString();
     db::Database& d = Db();
-    db::Transaction tx(d);
-    ClearTempLines();
     db::Statement stage(
         d, QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dj,ts_zje,ts_je,ts_dzl,ghs_sn,ts_note,"
                           "a_name) values (?1,?2,?3,?4,?5,1,?6,?7,?8)"));
@@ -95,8 +65,8 @@ bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
     db::Statement counted(d, QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?1 and g_sn=?2 limit 1"));
     int failed = 0;
     for (const std::vector<QVariant>& cells : sheet.rows) {
-        const QString qtyText = stocktakeCell(cells, 0);
-        const QString code = stocktakeCell(cells, 1);
+        const QString qtyText = CellText(cells, 0);
+        const QString code = CellText(cells, 1);
         // A quantity that is no number reads as an empty cell.
         bool number_ = false;
         const double qty = qtyText.toDouble(&number_);
@@ -129,16 +99,12 @@ bool TF_Kcpd_Import::ReadWorkbook(const QString& path) {
         stage.execute({code, number_ ? QVariant(qty) : QVariant(), cost, book, bookAll,
                        QString::number(status), note, CurOperatorName});
     }
-    tx.commit();
-    rowsRead_ = int(sheet.rows.size());
-    failed_ = failed;
-    WorkbookRead();
-    return true;
+    return failed;
 }
 
 void TF_Kcpd_Import::OpenRows() {
     OpenQuery(
-        Q_JhImport,
+        Rows(),
         QStringLiteral(
             "select a.*,case when a.ghs_sn='0' then '√' when a.ghs_sn='1' then '!' else '×' end as mark,"
             "b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
@@ -146,42 +112,13 @@ void TF_Kcpd_Import::OpenRows() {
             .arg(SqlQuote(CurOperatorName)));
 }
 
-void TF_Kcpd_Import::btnImportClick() {
-    if (rowsRead_ == 0) {
-        MsgInfo(QStringLiteral("模板中没有数据，不能进行导入操作！"));
-        return;
-    }
-    DocHost* host = ActiveDocHost();
-    if (!host) return;
-    QString number;
-    {
-        db::Database& d = Db();
-        db::Transaction tx(d);
-        const QString shown = host->EntryNumber();
-        number = host->ClaimEntryNumber();
-        if (number != shown)
-            d.exec(QStringLiteral("update jxc_kcpdsp set gl_djh=?1 where gl_djh=?2 and a_name=?3"),
-                   {number, shown, CurOperatorName});
-        d.exec(
-            QStringLiteral(
-                "insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_scrq) select "
-                "?1,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,2),ts_je,'' from jxc_tempspxf "
-                "where a_name=?2 and ghs_sn='0' order by id"),
-            {number, CurOperatorName});
-        ClearTempLines();
-        tx.commit();
-    }
-    const int read = rowsRead_, failed = failed_;
-    rowsRead_ = 0;
-    failed_ = 0;
-    Q_JhImport.Close();
-    MsgInfo(QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
-                .arg(read)
-                .arg(read - failed)
-                .arg(failed));
-    host->OpenEntryLines(number);
-    host->EntryLinesChanged();
-    close();
+void TF_Kcpd_Import::WriteLines(const QString& number) {
+    Db().exec(
+        QStringLiteral(
+            "insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,a_name,pd_dj,pd_zje,kc_zsl,t_scrq) select "
+            "?1,g_sn,ts_sl,ts_zje,a_name,ts_dj,round((ts_sl-ts_zje)*ts_dj,2),ts_je,'' from jxc_tempspxf "
+            "where a_name=?2 and ghs_sn='0' order by id"),
+        {number, CurOperatorName});
 }
 
 void WriteStocktakeImportTemplate(const QString& folder) {

@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -443,10 +444,7 @@ TF_Kcpd_Sele::TF_Kcpd_Sele() : FormBase(QStringLiteral("TF_Kcpd_Sele"), QStringL
     tsl = new NumberEdit(this);
     tsl->setObjectName(QStringLiteral("tsl"));
     add(QStringLiteral("盘点数量："), tsl);
-    dateScrq = new QDateEdit(this);
-    dateScrq->setObjectName(QStringLiteral("dateScrq"));
-    dateScrq->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateScrq->setCalendarPopup(true);
+    dateScrq = NewDateEdit(this, QStringLiteral("dateScrq"));
     add(QStringLiteral("生产日期："), dateScrq);
     add(QStringLiteral("过期日期："), tgqrq = stocktakeValueLabel(this, QStringLiteral("tgqrq")));
     add(QStringLiteral("备注："), tbz = stocktakeValueLabel(this, QStringLiteral("tbz")));

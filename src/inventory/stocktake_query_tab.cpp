@@ -10,6 +10,7 @@
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
 #include "documents/query_page.h"
+#include "inventory/stock_query_tab.h"
 #include "inventory/stocktake_form.h"
 #include "posting/cancel_posting.h"
 #include "posting/conversion_posting.h"
@@ -173,11 +174,7 @@ QString StocktakeQueryTab::currentNumber() const {
 }
 
 void StocktakeQueryTab::btn_UnChkClick() {
-    if (!btn_UnChk->isEnabled()) return;
-    if (page_->CurrentView() != 0) {
-        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
+    if (!StockUncheckAllowed(btn_UnChk, page_)) return;
     const QString number = currentNumber();
     if (number.isEmpty()) return;
     UncheckResult.clear();
@@ -193,11 +190,7 @@ void StocktakeQueryTab::btn_ChaKanClick() {
 }
 
 void StocktakeQueryTab::btnUnChkAllClick() {
-    if (!btn_UnChk->isEnabled()) return;
-    if (page_->CurrentView() != 0) {
-        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
+    if (!StockUncheckAllowed(btn_UnChk, page_)) return;
     DataGrid* list = page_->MasterGrid(0);
     if (!list || list->RowCount() == 0) return;
     QString number, date;

@@ -18,11 +18,6 @@ TF_Kcdb_Import* F_Kcdb_Import = nullptr;
 
 namespace {
 
-QString cellText(const std::vector<QVariant>& cells, int column) {
-    if (column < 0 || column >= int(cells.size())) return {};
-    return db::ValueToText(cells[column]).trimmed();
-}
-
 TwoStepImportText stockImportText(const QString& templateFile) {
     TwoStepImportText t;
     t.firstHeading = QStringLiteral("第一步：准备导入数据");
@@ -39,7 +34,7 @@ TwoStepImportText stockImportText(const QString& templateFile) {
 }  // namespace
 
 StockImportForm::StockImportForm(const QString& name, const QString& caption, const QString& templateFile)
-    : TwoStepImportForm(name, caption, stockImportText(templateFile)), Q_Import(&Db(), QStringLiteral("Q_Import")) {
+    : StagedImportForm(name, caption, stockImportText(templateFile), QStringLiteral("Q_Import")) {
     DataGrid* grid = RowsGrid();
     grid->AddColumn(QStringLiteral("mark"), QString(), 30);
     grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
@@ -51,43 +46,19 @@ StockImportForm::StockImportForm(const QString& name, const QString& caption, co
     grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100);
     grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 170);
     grid->SetRowNumbers(true);
-    grid->SetQuery(&Q_Import);
+    grid->SetQuery(&Rows());
     resize(960, 480);
 }
 
-void StockImportForm::FormClose() {
-    Q_Import.Close();
-}
-
-void StockImportForm::btnPriorClick() {
-    rowsRead_ = 0;
-    failed_ = 0;
-    Q_Import.Close();
-    TwoStepImportForm::btnPriorClick();
-}
-
-void StockImportForm::btnOpenClick() {
-    const QString path = AskImportWorkbook();
-    if (path.isEmpty()) return;
-    ReadWorkbook(path);
-}
-
-bool StockImportForm::ReadWorkbook(const QString& path) {
-    ImportSheet sheet;
-    if (!ReadImportSheet(path, true, &sheet)) {
-        MsgInfo(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
-        return false;
-    }
+int StockImportForm::StageRows(const ImportSheet& sheet) {
     db::Database& d = Db();
-    db::Transaction tx(d);
-    ClearTempLines();
     db::Statement stage(d, QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name) values "
                                           "(?1,?2,?3,?4,?5)"));
     db::Statement goods(d, QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?1"));
     int failed = 0;
     for (const std::vector<QVariant>& cells : sheet.rows) {
-        const QString code = cellText(cells, 0);
-        const QString name = cellText(cells, 1);
+        const QString code = CellText(cells, 0);
+        const QString name = CellText(cells, 1);
         // A row without its code or name cannot be imported: it counts as a failure.
         if (code.isEmpty() || name.isEmpty()) {
             ++failed;
@@ -102,13 +73,13 @@ bool StockImportForm::ReadWorkbook(const QString& path) {
             status = s;
             note = QString::fromUtf8(text);
         };
-        if (exists && cellText(cells, 2) != db::ValueToText(goods.value(1))) set(1, "单位不一致");
-        if (exists && cellText(cells, 3) != db::ValueToText(goods.value(2))) set(1, "规格型号位不一致");
+        if (exists && CellText(cells, 2) != db::ValueToText(goods.value(1))) set(1, "单位不一致");
+        if (exists && CellText(cells, 3) != db::ValueToText(goods.value(2))) set(1, "规格型号位不一致");
         if (name != (exists ? db::ValueToText(goods.value(0)) : QString())) set(1, "商品名称和编号不一致");
         if (!exists) set(2, "商品不存在");
         // A quantity that is no number reads as an empty cell.
         bool number = false;
-        const double qty = cellText(cells, 5).toDouble(&number);
+        const double qty = CellText(cells, 5).toDouble(&number);
         QVariant staged;
         if (!number) {
             set(2, "数量不能为空");
@@ -119,65 +90,32 @@ bool StockImportForm::ReadWorkbook(const QString& path) {
         if (status == 2) ++failed;
         stage.execute({code, staged, status, note, CurOperatorName});
     }
-    tx.commit();
-    rowsRead_ = int(sheet.rows.size());
-    failed_ = failed;
-    WorkbookRead();
-    return true;
+    return failed;
 }
 
 void StockImportForm::OpenRows() {
-    OpenQuery(Q_Import,
-              QStringLiteral("select a.*,case when a.ts_dzl=0 then '√' when a.ts_dzl=1 then '!' else '×' end as mark,"
-                             "b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs from jxc_tempspxf a left outer join "
-                             "jxc_goods b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
+    OpenQuery(Rows(),
+              QStringLiteral(
+                  "select a.*,case when a.ts_dzl=0 then '√' when a.ts_dzl=1 then '!' else '×' end as mark,"
+                  "b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs from jxc_tempspxf a left outer join "
+                  "jxc_goods b on a.g_sn=b.g_sn where a.a_name=%1 order by a.id")
                   .arg(SqlQuote(CurOperatorName)));
 }
 
-void StockImportForm::btnImportClick() {
-    if (rowsRead_ == 0) {
-        MsgInfo(QStringLiteral("模板中没有数据，不能进行导入操作！"));
-        return;
-    }
-    DocHost* host = ActiveDocHost();
-    if (!host) return;
-    QString number;
+void StockImportForm::WriteLines(const QString& number) {
+    struct Row {
+        QString goods;
+        double qty;
+    };
+    std::vector<Row> rows;
     {
-        db::Database& d = Db();
-        db::Transaction tx(d);
-        const QString shown = host->EntryNumber();
-        number = host->ClaimEntryNumber();
-        const DocWindowKind& kind = host->Kind();
-        if (number != shown)
-            d.exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind.lineTable, kind.key),
-                   {number, shown, CurOperatorName});
-        struct Row {
-            QString goods;
-            double qty;
-        };
-        std::vector<Row> rows;
-        {
-            db::Statement st(d, QStringLiteral("select g_sn,ts_sl from jxc_tempspxf where a_name=?1 and (ts_dzl=0 or "
-                                               "ts_dzl=1) order by id"));
-            st.bind(1, CurOperatorName);
-            while (st.step()) rows.push_back({db::ValueToText(st.value(0)), st.value(1).toDouble()});
-        }
-        for (const Row& r : rows) WriteLine(number, r.goods, r.qty);
-        ClearTempLines();
-        tx.commit();
+        db::Statement st(
+            Db(), QStringLiteral("select g_sn,ts_sl from jxc_tempspxf where a_name=?1 and (ts_dzl=0 or "
+                                 "ts_dzl=1) order by id"));
+        st.bind(1, CurOperatorName);
+        while (st.step()) rows.push_back({db::ValueToText(st.value(0)), st.value(1).toDouble()});
     }
-    const int read = rowsRead_, failed = failed_;
-    rowsRead_ = 0;
-    failed_ = 0;
-    Q_Import.Close();
-    MsgInfo(QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
-                .arg(read)
-                .arg(read - failed)
-                .arg(failed));
-    // The grid follows the number the lines went to.
-    host->OpenEntryLines(number);
-    host->EntryLinesChanged();
-    close();
+    for (const Row& r : rows) WriteLine(number, r.goods, r.qty);
 }
 
 QStringList StockImportTemplateCaptions() {

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "common/ui/two_step_import_form.h"
-#include "platform/db/query.h"
+#include "inventory/staged_import_form.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,32 +16,18 @@ void WriteTransferImportTemplate(const QString& folder);
 // (code, name, unit, size and model, -, quantity) into the operator's staging rows, each with
 // its mark and message; step 2 shows them; "导入(F5)" writes the importable rows (marks 0
 // and 1) as lines of the document window that opened it. Rows without a code or a name
-// count as failures. A kind writes its own lines (WriteLine); the stocktake reuses it.
-class StockImportForm : public TwoStepImportForm {
+// count as failures. A kind writes its own lines (WriteLine).
+class StockImportForm : public StagedImportForm {
     Q_OBJECT
 public:
     StockImportForm(const QString& name, const QString& caption, const QString& templateFile);
 
-    void FormClose() override;
-    void btnOpenClick() override;
-    void btnPriorClick() override;
-    void btnImportClick() override;
-    // Stages the rows of a workbook; false (and the message shown) when it cannot be read.
-    bool ReadWorkbook(const QString& path);
-
-    int RowsRead() const { return rowsRead_; }
-    int RowsFailed() const { return failed_; }
-
-    db::Query Q_Import;
-
 protected:
     void OpenRows() override;
+    int StageRows(const ImportSheet& sheet) override;
+    void WriteLines(const QString& number) override;
     // Writes one line of a staged row under the number (the import's transaction is open).
     virtual void WriteLine(const QString& number, const QString& goods, double qty) = 0;
-
-private:
-    int rowsRead_ = 0;
-    int failed_ = 0;
 };
 
 // "库存调拨单导入": the lines of the transfer being entered, each in the goods' main unit at

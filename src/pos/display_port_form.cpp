@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "platform/devices/devices.h"
 
@@ -48,13 +49,9 @@ TF_Posxs_Kx::TF_Posxs_Kx() : FormBase(QStringLiteral("TF_Posxs_Kx"), QStringLite
     tsk = amount(QStringLiteral("tsk"), QStringLiteral("收款："));
     tzl = amount(QStringLiteral("tzl"), QStringLiteral("找零："));
     root->addWidget(testBox);
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Kx::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     BindKey(Qt::Key_F5, btnSave);
@@ -101,13 +98,9 @@ TF_Posxs_Xsws::TF_Posxs_Xsws() : FormBase(QStringLiteral("TF_Posxs_Xsws"), QStri
     tws->setMaximumWidth(50);
     row->addWidget(tws);
     root->addLayout(row);
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Xsws::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(tws, &QLineEdit::returnPressed, this, &TF_Posxs_Xsws::btnSaveClick);

@@ -40,13 +40,7 @@ TF_Posxs_Jg::TF_Posxs_Jg() : FormBase(QStringLiteral("TF_Posxs_Jg"), QStringLite
             .arg(db::SqlQuote(f.fromText), db::SqlQuote(f.toText + QStringLiteral(" 23:59:59")), f.likeKey());
     };
     def.linesQueryName = QStringLiteral("Q_PosJg2");
-    def.lines = {{"g_sn", "商品编号", 100},
-                 {"g_name", "商品名称", 160},
-                 {"pos_dj", "单价", 70, QueryColumnKind::Amount},
-                 {"pos_dzl", "折扣", 60},
-                 {"dhdj", "折后单价", 70, QueryColumnKind::Amount},
-                 {"pos_sl", "数量", 70, QueryColumnKind::Qty},
-                 {"pos_zje", "金额", 80, QueryColumnKind::Amount}};
+    def.lines = TillSaleLineColumns();
     def.documentDoubleClicked = [this] { btnSaveClick(); };
     page = new TillDocumentList(std::move(def), this);
     page->ExportButton()->hide();

@@ -1,6 +1,7 @@
 #include "pos/member_select_form.h"
 
 #include "common/login_state.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "pos/till_main_form.h"
 #include "pos/till_sale.h"
@@ -30,13 +31,9 @@ TF_Posxs_SeleHy::TF_Posxs_SeleHy() : FormBase(QStringLiteral("TF_Posxs_SeleHy"),
     auto* hint = new QLabel(QStringLiteral("若会员编号为空，则删除已选会员"), this);
     hint->setObjectName(QStringLiteral("lblHint"));
     root->addWidget(hint);
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_SeleHy::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(tbh, &QLineEdit::returnPressed, this, [this] { tpwd->setFocus(); });

@@ -1,6 +1,7 @@
 #include "pos/receipt_reprint_form.h"
 
 #include "common/clock.h"
+#include "common/ui/dialog_buttons.h"
 #include "platform/report/report.h"
 #include "pos/till_document_list.h"
 #include "pos/till_receipt.h"
@@ -31,13 +32,7 @@ TF_Posxs_Dyxp::TF_Posxs_Dyxp() : FormBase(QStringLiteral("TF_Posxs_Dyxp"), QStri
             .arg(db::SqlQuote(today), db::SqlQuote(today + QStringLiteral(" 23:59:59")));
     };
     def.linesQueryName = QStringLiteral("Q_Posxs2");
-    def.lines = {{"g_sn", "商品编号", 100},
-                 {"g_name", "商品名称", 160},
-                 {"pos_dj", "单价", 70, QueryColumnKind::Amount},
-                 {"pos_dzl", "折扣", 60},
-                 {"dhdj", "折后单价", 70, QueryColumnKind::Amount},
-                 {"pos_sl", "数量", 70, QueryColumnKind::Qty},
-                 {"pos_zje", "金额", 80, QueryColumnKind::Amount}};
+    def.lines = TillSaleLineColumns();
     def.documentDoubleClicked = [this] { btnPrintClick(); };
     page = new TillDocumentList(std::move(def), this);
     // Today's documents only: no filters of the page.
@@ -46,13 +41,9 @@ TF_Posxs_Dyxp::TF_Posxs_Dyxp() : FormBase(QStringLiteral("TF_Posxs_Dyxp"), QStri
     page->ExportButton()->hide();
     page->PrintButton()->hide();
     root->addWidget(page, 1);
-    auto* buttons = new QHBoxLayout;
     btnPrint = NewButton(this, QStringLiteral("btnPrint"), QStringLiteral("打印F5"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出Esc"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnPrint, btnExit});
     connect(btnPrint, &QPushButton::clicked, this, &TF_Posxs_Dyxp::btnPrintClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     BindKey(Qt::Key_F5, btnPrint);

@@ -6,8 +6,10 @@
 #include "common/numbering.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
+#include "pos/till_qty_panel.h"
 #include "posting/posting_rows.h"
 
 #include <QFrame>
@@ -70,38 +72,21 @@ TF_Zszp::TF_Zszp() : FormBase(QStringLiteral("TF_Zszp"), QStringLiteral("赠送�
     cxGrid->SetFooterCount(QStringLiteral("zp_sn"), QStringLiteral("记录数："));
     cxGrid->SetFooterSum(QStringLiteral("zp_sl"));
     root->addWidget(cxGrid, 1);
-    auto* buttons = new QHBoxLayout;
     btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(F3)"));
     btnSl = NewButton(this, QStringLiteral("btnSl"), QStringLiteral("数量(F4)"));
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    buttons->addStretch(1);
-    for (QPushButton* b : {btnDel, btnSl, btnSave, btnExit}) buttons->addWidget(b);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnDel, btnSl, btnSave, btnExit});
 
-    RzPanel_Sl = new QFrame(this);
-    RzPanel_Sl->setObjectName(QStringLiteral("RzPanel_Sl"));
-    RzPanel_Sl->setFrameShape(QFrame::Box);
-    RzPanel_Sl->setAutoFillBackground(true);
-    auto* pl = new QGridLayout(RzPanel_Sl);
-    lblZpmc = new QLabel(RzPanel_Sl);
-    lblZpmc->setObjectName(QStringLiteral("lblZpmc"));
-    lblYsl = new QLabel(RzPanel_Sl);
-    lblYsl->setObjectName(QStringLiteral("lblYsl"));
-    txsl = new NumberEdit(RzPanel_Sl);
-    txsl->setObjectName(QStringLiteral("txsl"));
-    txsl->SetDecimals(QtyDecimals);
-    btnSaveSl = NewButton(RzPanel_Sl, QStringLiteral("btnSaveSl"), QStringLiteral("确定"));
-    btnExitSl = NewButton(RzPanel_Sl, QStringLiteral("btnExitSl"), QStringLiteral("退出"));
-    pl->addWidget(new QLabel(QStringLiteral("赠品名称："), RzPanel_Sl), 0, 0);
-    pl->addWidget(lblZpmc, 0, 1, 1, 2);
-    pl->addWidget(new QLabel(QStringLiteral("原  数  量："), RzPanel_Sl), 1, 0);
-    pl->addWidget(lblYsl, 1, 1, 1, 2);
-    pl->addWidget(new QLabel(QStringLiteral("新  数  量："), RzPanel_Sl), 2, 0);
-    pl->addWidget(txsl, 2, 1, 1, 2);
-    pl->addWidget(btnSaveSl, 3, 1);
-    pl->addWidget(btnExitSl, 3, 2);
-    RzPanel_Sl->hide();
+    const TillQtyPanel panel =
+        BuildTillQtyPanel(this, QStringLiteral("lblZpmc"), QStringLiteral("赠品名称："), QtyDecimals,
+                          QStringLiteral("确定"), QStringLiteral("退出"));
+    RzPanel_Sl = panel.frame;
+    lblZpmc = panel.name;
+    lblYsl = panel.oldQty;
+    txsl = panel.qty;
+    btnSaveSl = panel.save;
+    btnExitSl = panel.exit;
 
     connect(txsdh, &QLineEdit::returnPressed, this, &TF_Zszp::checkSale);
     connect(tzpbh, &QLineEdit::textEdited, this, [this] {
@@ -116,7 +101,6 @@ TF_Zszp::TF_Zszp() : FormBase(QStringLiteral("TF_Zszp"), QStringLiteral("赠送�
     connect(btnSave, &QPushButton::clicked, this, &TF_Zszp::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSaveSl, &QPushButton::clicked, this, &TF_Zszp::btnSaveSlClick);
-    connect(btnExitSl, &QPushButton::clicked, RzPanel_Sl, &QWidget::hide);
     connect(txsl, &QLineEdit::returnPressed, this, &TF_Zszp::btnSaveSlClick);
     BindKey(Qt::Key_F5, btnSave);
     resize(640, 480);
@@ -211,15 +195,9 @@ void TF_Zszp::btnDelClick() {
 void TF_Zszp::btnSlClick() {
     if (Q_Zszp.RecordCount() == 0 || cxGrid->CurrentRow() < 0) return;
     panelLine_ = cxGrid->CurrentText(QStringLiteral("id")).toLongLong();
-    lblZpmc->setText(cxGrid->CurrentText(QStringLiteral("zp_name")));
-    lblYsl->setText(cxGrid->CurrentText(QStringLiteral("zp_sl")));
-    txsl->SetValue(cxGrid->CurrentText(QStringLiteral("zp_sl")).toDouble());
-    RzPanel_Sl->resize(RzPanel_Sl->sizeHint());
-    RzPanel_Sl->move((width() - RzPanel_Sl->width()) / 2, height() / 3);
-    RzPanel_Sl->show();
-    RzPanel_Sl->raise();
-    txsl->setFocus();
-    txsl->selectAll();
+    ShowTillQtyPanel(this, {RzPanel_Sl, lblZpmc, lblYsl, txsl, btnSaveSl, btnExitSl},
+                     cxGrid->CurrentText(QStringLiteral("zp_name")),
+                     cxGrid->CurrentText(QStringLiteral("zp_sl")));
 }
 
 void TF_Zszp::btnSaveSlClick() {

@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -188,15 +189,10 @@ TF_Posxs_Hb::TF_Posxs_Hb()
     cxGrid->AddColumn(QStringLiteral("jb_note"), QStringLiteral("备注"), 120);
     cxGrid->SetFooterCount(QStringLiteral("jb_begintime"), QStringLiteral("记录数："));
     hl->addWidget(cxGrid, 1);
-    auto* hb = new QHBoxLayout;
     btnView = NewButton(history, QStringLiteral("btnView"), QStringLiteral("查看单据"));
     btnExport = NewButton(history, QStringLiteral("btnExport"), QStringLiteral("导出"));
     btnExit2 = NewButton(history, QStringLiteral("btnExit2"), QStringLiteral("退出"));
-    hb->addStretch(1);
-    hb->addWidget(btnView);
-    hb->addWidget(btnExport);
-    hb->addWidget(btnExit2);
-    hl->addLayout(hb);
+    AddButtonRow(hl, {btnView, btnExport, btnExit2});
     pages->addTab(history, QStringLiteral("历次交班记录"));
 
     connect(btnCount, &QPushButton::clicked, this, &TF_Posxs_Hb::btnCountClick);
@@ -359,13 +355,9 @@ TF_Posxs_Syymx::TF_Posxs_Syymx()
     cxGrid->SetFooterSum(QStringLiteral("zje"));
     root->addWidget(cxGrid, 1);
     root->addWidget(new QLabel(QStringLiteral("说明：查询的商品总金额不包括抹零金额"), this));
-    auto* buttons = new QHBoxLayout;
     btnPrint = NewButton(this, QStringLiteral("btnPrint"), QStringLiteral("打印明细(F3)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnPrint, btnExit});
     connect(btnSearch, &QPushButton::clicked, this, &TF_Posxs_Syymx::btnSearchClick);
     connect(btnPrint, &QPushButton::clicked, this, &TF_Posxs_Syymx::btnPrintClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);

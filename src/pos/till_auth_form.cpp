@@ -6,6 +6,7 @@
 #include "common/numbering.h"
 #include "common/operator_password.h"
 #include "common/rights_log.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "posting/posting_rows.h"
@@ -36,13 +37,9 @@ TF_Posxs_Login::TF_Posxs_Login() : FormBase(QStringLiteral("TF_Posxs_Login"), QS
     form->addRow(QStringLiteral("柜长："), comUser);
     form->addRow(QStringLiteral("密码："), tpwd);
     root->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Login::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(tpwd, &QLineEdit::returnPressed, this, &TF_Posxs_Login::btnSaveClick);
@@ -100,13 +97,9 @@ TillCashMoveForm::TillCashMoveForm(const QString& className, bool in)
     form->addRow(in ? QStringLiteral("入款单号：") : QStringLiteral("出款单号："), lblDjh);
     form->addRow(in ? QStringLiteral("入款金额：") : QStringLiteral("出款金额："), tje);
     root->addLayout(form);
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TillCashMoveForm::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(tje, &QLineEdit::returnPressed, this, &TillCashMoveForm::btnSaveClick);

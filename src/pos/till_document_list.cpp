@@ -50,3 +50,13 @@ QString TillDocumentList::CurrentNumber() const {
     if (!q.Active() || MasterGrid(0)->RowCount() == 0 || q.RecNo() == 0) return {};
     return q.FieldByName(QStringLiteral("gl_djh")).AsString();
 }
+
+std::vector<QueryColumn> TillSaleLineColumns() {
+    return {{"g_sn", "商品编号", 100},
+            {"g_name", "商品名称", 160},
+            {"pos_dj", "单价", 70, QueryColumnKind::Amount},
+            {"pos_dzl", "折扣", 60},
+            {"dhdj", "折后单价", 70, QueryColumnKind::Amount},
+            {"pos_sl", "数量", 70, QueryColumnKind::Qty},
+            {"pos_zje", "金额", 80, QueryColumnKind::Amount}};
+}

@@ -18,6 +18,9 @@ struct TillDocumentListDef {
     bool exportable = false;  // "导出" writes the documents
 };
 
+// The lines of a till sale as the lists show them.
+std::vector<QueryColumn> TillSaleLineColumns();
+
 class TillDocumentList : public QueryPage {
     Q_OBJECT
 public:

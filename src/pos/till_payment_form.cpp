@@ -4,12 +4,13 @@
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/tender_panel.h"
-#include "posting/document_posting.h"
 #include "pos/till_main_form.h"
 #include "pos/till_sale.h"
+#include "posting/document_posting.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,13 +98,9 @@ TF_Posxs_Fk::TF_Posxs_Fk() : FormBase(QStringLiteral("TF_Posxs_Fk"), QStringLite
     printRow->addStretch(1);
     root->addLayout(printRow);
 
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("取消(Esc)"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Fk::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &TF_Posxs_Fk::btnExitClick);
     BindKey(Qt::Key_F5, btnSave);

@@ -4,17 +4,19 @@
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/tender_panel.h"
 #include "common/ui/window_registry.h"
 #include "platform/report/report.h"
-#include "posting/document_posting.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_document_list.h"
+#include "pos/till_qty_panel.h"
 #include "pos/till_receipt.h"
 #include "pos/till_sale.h"
+#include "posting/document_posting.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -72,38 +74,21 @@ TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLite
         cxGrid->AddColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 90);
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     root->addWidget(cxGrid, 1);
-    auto* buttons = new QHBoxLayout;
     btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(F3)"));
     btnSl = NewButton(this, QStringLiteral("btnSl"), QStringLiteral("数量(F4)"));
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    buttons->addStretch(1);
-    for (QPushButton* b : {btnDel, btnSl, btnSave, btnExit}) buttons->addWidget(b);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnDel, btnSl, btnSave, btnExit});
 
-    RzPanel_Sl = new QFrame(this);
-    RzPanel_Sl->setObjectName(QStringLiteral("RzPanel_Sl"));
-    RzPanel_Sl->setFrameShape(QFrame::Box);
-    RzPanel_Sl->setAutoFillBackground(true);
-    auto* pl = new QGridLayout(RzPanel_Sl);
-    lblSpmc = new QLabel(RzPanel_Sl);
-    lblSpmc->setObjectName(QStringLiteral("lblSpmc"));
-    lblYsl = new QLabel(RzPanel_Sl);
-    lblYsl->setObjectName(QStringLiteral("lblYsl"));
-    txsl = new NumberEdit(RzPanel_Sl);
-    txsl->setObjectName(QStringLiteral("txsl"));
-    txsl->SetDecimals(0);
-    btnSaveSl = NewButton(RzPanel_Sl, QStringLiteral("btnSaveSl"), QStringLiteral("确定(F7)"));
-    btnExitSl = NewButton(RzPanel_Sl, QStringLiteral("btnExitSl"), QStringLiteral("退出(Esc)"));
-    pl->addWidget(new QLabel(QStringLiteral("商品名称："), RzPanel_Sl), 0, 0);
-    pl->addWidget(lblSpmc, 0, 1, 1, 2);
-    pl->addWidget(new QLabel(QStringLiteral("原  数  量："), RzPanel_Sl), 1, 0);
-    pl->addWidget(lblYsl, 1, 1, 1, 2);
-    pl->addWidget(new QLabel(QStringLiteral("新  数  量："), RzPanel_Sl), 2, 0);
-    pl->addWidget(txsl, 2, 1, 1, 2);
-    pl->addWidget(btnSaveSl, 3, 1);
-    pl->addWidget(btnExitSl, 3, 2);
-    RzPanel_Sl->hide();
+    const TillQtyPanel panel =
+        BuildTillQtyPanel(this, QStringLiteral("lblSpmc"), QStringLiteral("商品名称："), 0,
+                          QStringLiteral("确定(F7)"), QStringLiteral("退出(Esc)"));
+    RzPanel_Sl = panel.frame;
+    lblSpmc = panel.name;
+    lblYsl = panel.oldQty;
+    txsl = panel.qty;
+    btnSaveSl = panel.save;
+    btnExitSl = panel.exit;
 
     connect(tdjh, &QLineEdit::returnPressed, this, &TF_Posxs_Th::loadSale);
     connect(btnFind, &QPushButton::clicked, this, &TF_Posxs_Th::btnFindClick);
@@ -117,7 +102,6 @@ TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLite
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Th::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSaveSl, &QPushButton::clicked, this, &TF_Posxs_Th::btnSaveSlClick);
-    connect(btnExitSl, &QPushButton::clicked, RzPanel_Sl, &QWidget::hide);
     connect(txsl, &QLineEdit::returnPressed, this, &TF_Posxs_Th::btnSaveSlClick);
     BindKey(Qt::Key_F5, btnSave);
     resize(860, 560);
@@ -216,15 +200,9 @@ void TF_Posxs_Th::btnDelClick() {
 void TF_Posxs_Th::btnSlClick() {
     if (!hasLines() || cxGrid->CurrentRow() < 0) return;
     panelLine_ = cxGrid->CurrentText(QStringLiteral("id")).toLongLong();
-    lblSpmc->setText(cxGrid->CurrentText(QStringLiteral("g_name")));
-    lblYsl->setText(cxGrid->CurrentText(QStringLiteral("th_sl")));
-    txsl->SetValue(cxGrid->CurrentText(QStringLiteral("th_sl")).toDouble());
-    RzPanel_Sl->move((width() - RzPanel_Sl->sizeHint().width()) / 2, height() / 3);
-    RzPanel_Sl->resize(RzPanel_Sl->sizeHint());
-    RzPanel_Sl->show();
-    RzPanel_Sl->raise();
-    txsl->setFocus();
-    txsl->selectAll();
+    ShowTillQtyPanel(this, {RzPanel_Sl, lblSpmc, lblYsl, txsl, btnSaveSl, btnExitSl},
+                     cxGrid->CurrentText(QStringLiteral("g_name")),
+                     cxGrid->CurrentText(QStringLiteral("th_sl")));
 }
 
 void TF_Posxs_Th::btnSaveSlClick() {
@@ -349,13 +327,9 @@ TF_Posxs_ThImport::TF_Posxs_ThImport()
     page = new TillDocumentList(std::move(def), this);
     page->PrintButton()->hide();
     root->addWidget(page, 1);
-    auto* buttons = new QHBoxLayout;
     btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
-    buttons->addStretch(1);
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnExit);
-    root->addLayout(buttons);
+    AddButtonRow(root, {btnSave, btnExit});
     connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_ThImport::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     BindKey(Qt::Key_F5, btnSave);

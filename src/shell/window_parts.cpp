@@ -33,14 +33,6 @@ QLineEdit* NewSearchEdit(QWidget* parent, const QString& name) {
     return e;
 }
 
-QDateEdit* NewDateEdit(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
-
 void PreviewListReport(const QString& templateFile, db::Query* data,
                        const std::vector<std::pair<QString, QString>>& variables, QWidget* parent) {
     report::Report r;

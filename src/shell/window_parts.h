@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/form_fields.h"
+
 #include <QDate>
 #include <QString>
 
@@ -29,8 +31,6 @@ void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> button
 QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength = 0);
 // A search field: refuses the characters name fields refuse.
 QLineEdit* NewSearchEdit(QWidget* parent, const QString& name);
-// A date picker shown as "yyyy-MM-dd" with a calendar.
-QDateEdit* NewDateEdit(QWidget* parent, const QString& name);
 
 // Previews the template of the report folder over the query (data set "frxDBDataset1"),
 // with variables given as expressions ("'2024-05-01'").

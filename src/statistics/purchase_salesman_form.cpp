@@ -6,6 +6,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "documents/doc_print.h"
+#include "statistics/purchase_stat_form.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
@@ -126,25 +127,8 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
                ledgerHead + ledgerTail(f) + QStringLiteral(" order by a.gl_kdrq,a.id");
     };
     v[DetailView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
-    v[DetailView].design = {.title = QStringLiteral("业务员采购商品明细表"),
-                            .columns = {{QStringLiteral("单号"), QStringLiteral("gl_djh"), 28},
-                                        {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 22},
-                                        {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 30},
-                                        {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 20},
-                                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 34},
-                                        {QStringLiteral("仓库"), QStringLiteral("ck_name"), 18},
-                                        {QStringLiteral("单位"), QStringLiteral("dw_name"), 10},
-                                        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
-                                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
-                                        {QStringLiteral("单价"), QStringLiteral("gl_dj"), 16},
-                                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2, false, QStringLiteral("数量合计：")},
-                                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2, false,
-                                         QStringLiteral("金额合计：")},
-                                        {QStringLiteral("经办人"), QStringLiteral("u_name"), 15}},
-                            .printTime = true,
-                            .countRows = true,
-                            .landscape = true,
-                            .periodCaption = QStringLiteral("采购日期：")};
+    v[DetailView].design =
+        PurchaseLinesDesign(QStringLiteral("业务员采购商品明细表"), QStringLiteral("开单日期"), 22);
     v[DetailView].printEmpty = true;
     v[DetailView].doubleClicked = [this] { btnViewClick(); };
 

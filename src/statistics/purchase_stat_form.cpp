@@ -16,6 +16,28 @@ TF_Spcgtj* F_Spcgtj = nullptr;
 
 using namespace statcol;
 
+ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption, int dateWidth) {
+    return {.title = title,
+            .columns = {{QStringLiteral("单号"), QStringLiteral("gl_djh"), 28},
+                        {dateCaption, QStringLiteral("gl_kdrq"), dateWidth},
+                        {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 30},
+                        {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 20},
+                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 34},
+                        {QStringLiteral("仓库"), QStringLiteral("ck_name"), 18},
+                        {QStringLiteral("单位"), QStringLiteral("dw_name"), 10},
+                        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
+                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
+                        {QStringLiteral("单价"), QStringLiteral("gl_dj"), 16},
+                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2, false, QStringLiteral("数量合计：")},
+                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2, false,
+                         QStringLiteral("金额合计：")},
+                        {QStringLiteral("经办人"), QStringLiteral("u_name"), 15}},
+            .printTime = true,
+            .countRows = true,
+            .landscape = true,
+            .periodCaption = QStringLiteral("采购日期：")};
+}
+
 TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("商品采购统计")) {
     auto* lay = new QVBoxLayout(this);
     StatPageOptions o;
@@ -44,25 +66,7 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
                    "a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
                condition(f) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
     };
-    v[DetailView].design = {.title = QStringLiteral("商品采购统计"),
-                            .columns = {{QStringLiteral("单号"), QStringLiteral("gl_djh"), 28},
-                                        {QStringLiteral("日期"), QStringLiteral("gl_kdrq"), 20},
-                                        {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 30},
-                                        {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 20},
-                                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 34},
-                                        {QStringLiteral("仓库"), QStringLiteral("ck_name"), 18},
-                                        {QStringLiteral("单位"), QStringLiteral("dw_name"), 10},
-                                        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
-                                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 12},
-                                        {QStringLiteral("单价"), QStringLiteral("gl_dj"), 16},
-                                        {QStringLiteral("数量"), QStringLiteral("gl_sl"), 16, 2, false, QStringLiteral("数量合计：")},
-                                        {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 20, 2, false,
-                                         QStringLiteral("金额合计：")},
-                                        {QStringLiteral("经办人"), QStringLiteral("u_name"), 15}},
-                            .printTime = true,
-                            .countRows = true,
-                            .landscape = true,
-                            .periodCaption = QStringLiteral("采购日期：")};
+    v[DetailView].design = PurchaseLinesDesign(QStringLiteral("商品采购统计"), QStringLiteral("日期"), 20);
     v[DetailView].printEmpty = true;
     v[DetailView].doubleClicked = [this] { btnViewClick(); };
     v[DetailView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};

@@ -4,6 +4,7 @@
 #include "statistics/stat_dialogs.h"
 
 class QPushButton;
+struct ListReport;
 class StatPage;
 
 // "商品采购统计": the posted purchase receipts and returns of the goods ledger, net of
@@ -42,3 +43,7 @@ private:
 };
 
 extern TF_Spcgtj* F_Spcgtj;
+
+// The printed purchase lines, which the purchase statistics share but for the title and the
+// date column.
+ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption, int dateWidth);

@@ -55,6 +55,23 @@ QPushButton* viewButton(StatPage* page, std::function<void()> fn) {
     return page->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), std::move(fn));
 }
 
+// A coded combo among the page's filters, after its caption.
+CodedCombo* codedFilter(StatPage* page, const QString& caption, const QString& name) {
+    page->AddFilter(new QLabel(caption, page));
+    auto* combo = new CodedCombo(page);
+    combo->setObjectName(name);
+    page->AddFilter(combo);
+    return combo;
+}
+
+// "查看单据" and "退出" on the page, F2 searching, the page filling the window.
+void finishJournalPage(FormBase* form, StatPage* page, QBoxLayout* lay, std::function<void()> view) {
+    viewButton(page, std::move(view));
+    page->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [form] { form->reject(); });
+    form->BindKey(Qt::Key_F2, page->SearchButton());
+    lay->addWidget(page, 1);
+}
+
 }  // namespace
 
 // ---- the journal
@@ -103,14 +120,8 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     docs.dataSet = QStringLiteral("frxDBDataset3");
     pages_[DocTab] = new StatPage(o1, {docs}, tabs_);
     pages_[DocTab]->KeyEdit()->hide();
-    pages_[DocTab]->AddFilter(new QLabel(QStringLiteral("收银员："), pages_[DocTab]));
-    comSyy = new CodedCombo(pages_[DocTab]);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    pages_[DocTab]->AddFilter(comSyy);
-    pages_[DocTab]->AddFilter(new QLabel(QStringLiteral("经办人："), pages_[DocTab]));
-    comJbr = new CodedCombo(pages_[DocTab]);
-    comJbr->setObjectName(QStringLiteral("comJbr"));
-    pages_[DocTab]->AddFilter(comJbr);
+    comSyy = codedFilter(pages_[DocTab], QStringLiteral("收银员："), QStringLiteral("comSyy"));
+    comJbr = codedFilter(pages_[DocTab], QStringLiteral("经办人："), QStringLiteral("comJbr"));
     tabs_->addTab(pages_[DocTab], QStringLiteral("单据流水表"));
 
     StatPageOptions o2;
@@ -212,12 +223,7 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
                           "b.hl_sn=c.hl_sn and a.ck_sn=k.ck_sn") +
                       notHeld(QStringLiteral("a.")) + f.period(QStringLiteral("a.pos_xsrq")) +
                       f.binding(QStringLiteral("k"));
-        if (comLevel->currentIndex() > 0)
-            sql += QStringLiteral(" and b.hl_sn=") + SqlQuote(comLevel->CurrentCode());
-        if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
-        return sql +
-               f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
-                         QStringLiteral("b.hy_mobile")}) +
+        return sql + memberConditions(f, QStringLiteral("b.hl_sn")) +
                QStringLiteral(" order by a.pos_xsrq desc,a.gl_djh desc");
     };
     d.detail = {
@@ -263,30 +269,28 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
                 "and d.hy_sn=b.hy_sn and b.hl_sn=c.hl_sn and d.ck_sn=k.ck_sn and a.g_sn=gd.g_sn") +
             notHeld(QStringLiteral("d.")) + f.period(QStringLiteral("d.pos_xsrq")) +
             f.binding(QStringLiteral("k"));
-        if (comLevel->currentIndex() > 0)
-            sql += QStringLiteral(" and c.hl_sn=") + SqlQuote(comLevel->CurrentCode());
-        if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
-        return sql +
-               f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
-                         QStringLiteral("b.hy_mobile")}) +
+        return sql + memberConditions(f, QStringLiteral("c.hl_sn")) +
                QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
     };
     page_ = new StatPage(o, views, this);
-    page_->AddFilter(new QLabel(QStringLiteral("会员级别："), page_));
-    comLevel = new CodedCombo(page_);
-    comLevel->setObjectName(QStringLiteral("comLevel"));
-    page_->AddFilter(comLevel);
+    comLevel = codedFilter(page_, QStringLiteral("会员级别："), QStringLiteral("comLevel"));
     auto* filter = page_->AddCommand(QStringLiteral("btnFilter"), QStringLiteral("数据过滤"), [] {});
     auto* menu = new QMenu(filter);
     menu->addAction(QStringLiteral("所有单据(&X)"), this, [this] { SetKindFilter({}); });
     menu->addAction(QStringLiteral("商品销售单(&Y)"), this, [this] { SetKindFilter(QStringLiteral("XS")); });
     menu->addAction(QStringLiteral("销售退货单(&Z)"), this, [this] { SetKindFilter(QStringLiteral("XT")); });
     filter->setMenu(menu);
-    viewButton(page_, [this] { btnViewClick(); });
-    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
-    BindKey(Qt::Key_F2, page_->SearchButton());
-    lay->addWidget(page_, 1);
+    finishJournalPage(this, page_, lay, [this] { btnViewClick(); });
     resize(1000, 640);
+}
+
+QString TF_Posxs_Hy::memberConditions(const StatFilter& f, const QString& level) const {
+    QString sql;
+    if (comLevel->currentIndex() > 0)
+        sql += QStringLiteral(" and ") + level + QLatin1Char('=') + SqlQuote(comLevel->CurrentCode());
+    if (!kind_.isEmpty()) sql += QStringLiteral(" and substr(a.gl_djh,1,2)=") + SqlQuote(kind_);
+    return sql + f.keyAny({QStringLiteral("b.hy_bh"), QStringLiteral("b.hy_name"), QStringLiteral("b.hy_jm"),
+                           QStringLiteral("b.hy_mobile")});
 }
 
 void TF_Posxs_Hy::FormActivate() {
@@ -421,14 +425,8 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
     page_->AddFilter(tTime1);
     page_->AddFilter(new QLabel(QStringLiteral("截止时间："), page_));
     page_->AddFilter(tTime2);
-    page_->AddFilter(new QLabel(QStringLiteral("收银员："), page_));
-    comSyy = new CodedCombo(page_);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    page_->AddFilter(comSyy);
-    viewButton(page_, [this] { btnViewClick(); });
-    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
-    BindKey(Qt::Key_F2, page_->SearchButton());
-    lay->addWidget(page_, 1);
+    comSyy = codedFilter(page_, QStringLiteral("收银员："), QStringLiteral("comSyy"));
+    finishJournalPage(this, page_, lay, [this] { btnViewClick(); });
     resize(1100, 640);
 }
 
@@ -561,14 +559,8 @@ TF_Posxs_Tjmx::TF_Posxs_Tjmx() : FormBase(QStringLiteral("TF_Posxs_Tjmx"), QStri
     v.doubleClicked = [this] { btnViewClick(); };
     page_ = new StatPage(o, {v}, this);
     page_->KeyEdit()->hide();
-    page_->AddFilter(new QLabel(QStringLiteral("收银员："), page_));
-    comSyy = new CodedCombo(page_);
-    comSyy->setObjectName(QStringLiteral("comSyy"));
-    page_->AddFilter(comSyy);
-    viewButton(page_, [this] { btnViewClick(); });
-    page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
-    BindKey(Qt::Key_F2, page_->SearchButton());
-    lay->addWidget(page_, 1);
+    comSyy = codedFilter(page_, QStringLiteral("收银员："), QStringLiteral("comSyy"));
+    finishJournalPage(this, page_, lay, [this] { btnViewClick(); });
     resize(860, 520);
 }
 

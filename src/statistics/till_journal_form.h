@@ -63,6 +63,9 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The level, kind and member key conditions both views share; `level` the level column.
+    QString memberConditions(const struct StatFilter& f, const QString& level) const;
+
     StatPage* page_;
     QString kind_;
 };
