@@ -17,6 +17,7 @@
 #include "documents/doc_host.h"
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
+#include "posting/doc_kinds.h"
 #include "posting/guards.h"
 
 #include <QCheckBox>
@@ -37,8 +38,6 @@
 #include <vector>
 
 namespace {
-
-const QString kDiscountGoods = QStringLiteral("00000000");
 
 // The amounts of one pending header from its lines (the caller's transaction).
 void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QString& number,
