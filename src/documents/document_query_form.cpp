@@ -30,6 +30,23 @@ bool dqfIsZero(double amount) {
 
 }  // namespace
 
+std::vector<QueryColumn> LedgerAmountColumns() {
+    using K = QueryColumnKind;
+    return {
+        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, K::Amount, true},
+        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
+        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
+        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
+        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, K::Amount, true},
+    };
+}
+
+std::vector<QueryColumn> JoinColumns(std::initializer_list<std::vector<QueryColumn>> parts) {
+    std::vector<QueryColumn> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
 QString DocQueryConditions::from() const {
     return SqlQuote(f.fromText);
 }

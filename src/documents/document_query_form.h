@@ -44,6 +44,11 @@ struct DocumentQuerySide {
     QString detailDataSet;
 };
 
+// The amount columns of ledger rows: before tax, rate, taxed price, tax and total.
+std::vector<QueryColumn> LedgerAmountColumns();
+// The column lists one after another.
+std::vector<QueryColumn> JoinColumns(std::initializer_list<std::vector<QueryColumn>> parts);
+
 // What the statements of the views are built from.
 struct DocQueryConditions {
     const DocumentQuerySide* side = nullptr;

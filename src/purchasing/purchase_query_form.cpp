@@ -123,23 +123,21 @@ QString detailStatement(const DocQueryConditions& c) {
 using K = QueryColumnKind;
 
 std::vector<QueryColumn> lineColumns() {
-    return {
-        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
-        {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
-        {QStringLiteral("gl_dzl"), QStringLiteral("打折率"), 60},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, K::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, K::Amount, true},
-        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
-        {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
-    };
+    return JoinColumns({{
+                            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+                            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
+                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+                            {QStringLiteral("gl_dzl"), QStringLiteral("打折率"), 60},
+                        },
+                        LedgerAmountColumns(),
+                        {
+                            {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+                            {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
+                        }});
 }
 
 // The ledger rows with their document: date, number, kind and supplier first, then the goods
@@ -156,20 +154,19 @@ std::vector<QueryColumn> ledgerColumns(bool withGoods) {
         cols.push_back({QStringLiteral("g_name"), QStringLiteral("商品名称"), 130});
         cols.push_back({QStringLiteral("dw_name"), QStringLiteral("单位"), 50});
     }
-    const std::vector<QueryColumn> rest = {
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, K::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, K::Amount, true},
-        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-        {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
-        {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
-        {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
-    };
+    const std::vector<QueryColumn> rest =
+        JoinColumns({{
+                         {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+                         {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+                     },
+                     LedgerAmountColumns(),
+                     {
+                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+                         {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
+                         {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
+                         {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
+                     }});
     cols.insert(cols.end(), rest.begin(), rest.end());
     if (withGoods) {
         cols.push_back({QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80});
