@@ -180,30 +180,30 @@ struct ClosePrintLinesAfter {
 };
 
 DocumentQuerySide purchaseQuerySide() {
-    DocumentQuerySide s;
-    s.forwardPrefix = QStringLiteral("CJ");
-    s.backPrefix = QStringLiteral("CT");
-    s.forwardFlag = QStringLiteral("cj");
-    s.backFlag = QStringLiteral("ct");
-    s.forwardType = QStringLiteral("采购进货");
-    s.forwardTable = QStringLiteral("jxc_jhd");
-    s.forwardKey = QStringLiteral("j_sn");
-    s.wholeReturnField = QStringLiteral("j_th");
-    s.numberField = QStringLiteral("djh");
-    s.partyTable = QStringLiteral("jxc_ghsxx");
-    s.partyKey = QStringLiteral("ghs_sn");
-    s.partyName = QStringLiteral("ghs_name");
-    s.partyShort = QStringLiteral("ghs_jm");
-    s.cancelForward = &UncheckCgjh;
-    s.cancelBack = &UncheckCgth;
-    s.owedLedger = owedLedgerRows;
-    s.partyCaption = QStringLiteral("供货商名称");
-    s.documentTitle = QStringLiteral("采购进货单据表");
-    s.summaryTitle = QStringLiteral("商品采购进货汇总表");
-    s.detailTitle = QStringLiteral("采购进退货明细表");
-    s.detailTemplate = QStringLiteral("jthmxb.fr3");
-    s.detailDataSet = QStringLiteral("jthmxb");
-    return s;
+    return {
+        .forwardPrefix = QStringLiteral("CJ"),
+        .backPrefix = QStringLiteral("CT"),
+        .forwardFlag = QStringLiteral("cj"),
+        .backFlag = QStringLiteral("ct"),
+        .forwardType = QStringLiteral("采购进货"),
+        .forwardTable = QStringLiteral("jxc_jhd"),
+        .forwardKey = QStringLiteral("j_sn"),
+        .wholeReturnField = QStringLiteral("j_th"),
+        .numberField = QStringLiteral("djh"),
+        .partyTable = QStringLiteral("jxc_ghsxx"),
+        .partyKey = QStringLiteral("ghs_sn"),
+        .partyName = QStringLiteral("ghs_name"),
+        .partyShort = QStringLiteral("ghs_jm"),
+        .cancelForward = &UncheckCgjh,
+        .cancelBack = &UncheckCgth,
+        .owedLedger = owedLedgerRows,
+        .partyCaption = QStringLiteral("供货商名称"),
+        .documentTitle = QStringLiteral("采购进货单据表"),
+        .summaryTitle = QStringLiteral("商品采购进货汇总表"),
+        .detailTitle = QStringLiteral("采购进退货明细表"),
+        .detailTemplate = QStringLiteral("jthmxb.fr3"),
+        .detailDataSet = QStringLiteral("jthmxb"),
+    };
 }
 
 }  // namespace

@@ -211,30 +211,30 @@ const char* const kSqChartContents[] = {"销售总金额", "销售总数量", "�
 const char* const kSqChartFields[] = {"xsje", "xssl", "xslr"};
 
 DocumentQuerySide salesQuerySide() {
-    DocumentQuerySide s;
-    s.forwardPrefix = QStringLiteral("XS");
-    s.backPrefix = QStringLiteral("XT");
-    s.forwardFlag = QStringLiteral("xs");
-    s.backFlag = QStringLiteral("xt");
-    s.forwardType = QStringLiteral("商品销售");
-    s.forwardTable = QStringLiteral("jxc_lsxsd");
-    s.forwardKey = QStringLiteral("gl_djh");
-    s.wholeReturnField = QStringLiteral("ls_th");
-    s.numberField = QStringLiteral("gl_djh");
-    s.partyTable = QStringLiteral("jxc_khxx");
-    s.partyKey = QStringLiteral("kh_sn");
-    s.partyName = QStringLiteral("kh_name");
-    s.partyShort = QStringLiteral("kh_jm");
-    s.cancelForward = &UncheckSpxs;
-    s.cancelBack = &UncheckXsth;
-    s.printNeedsSalePrice = true;
-    s.partyCaption = QStringLiteral("客户名称");
-    s.documentTitle = QStringLiteral("商品销售单据表");
-    s.summaryTitle = QStringLiteral("商品销售总表");
-    s.detailTitle = QStringLiteral("销售退货明细表");
-    s.detailTemplate = QStringLiteral("xsthmxb.fr3");
-    s.detailDataSet = QStringLiteral("xsthmxb");
-    return s;
+    return {
+        .forwardPrefix = QStringLiteral("XS"),
+        .backPrefix = QStringLiteral("XT"),
+        .forwardFlag = QStringLiteral("xs"),
+        .backFlag = QStringLiteral("xt"),
+        .forwardType = QStringLiteral("商品销售"),
+        .forwardTable = QStringLiteral("jxc_lsxsd"),
+        .forwardKey = QStringLiteral("gl_djh"),
+        .wholeReturnField = QStringLiteral("ls_th"),
+        .numberField = QStringLiteral("gl_djh"),
+        .partyTable = QStringLiteral("jxc_khxx"),
+        .partyKey = QStringLiteral("kh_sn"),
+        .partyName = QStringLiteral("kh_name"),
+        .partyShort = QStringLiteral("kh_jm"),
+        .cancelForward = &UncheckSpxs,
+        .cancelBack = &UncheckXsth,
+        .printNeedsSalePrice = true,
+        .partyCaption = QStringLiteral("客户名称"),
+        .documentTitle = QStringLiteral("商品销售单据表"),
+        .summaryTitle = QStringLiteral("商品销售总表"),
+        .detailTitle = QStringLiteral("销售退货明细表"),
+        .detailTemplate = QStringLiteral("xsthmxb.fr3"),
+        .detailDataSet = QStringLiteral("xsthmxb"),
+    };
 }
 
 }  // namespace
