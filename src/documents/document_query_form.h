@@ -33,7 +33,7 @@ struct DocumentQuerySide {
     void (*cancelForward)(const QString& number) = nullptr;
     void (*cancelBack)(const QString& number) = nullptr;
     // The ledger condition of documents still owed on under "qk"; none keeps both kinds.
-    std::function<QString(const QString& alias)> owedLedger;
+    std::function<QString(const QString& alias)> owedLedger = {};
     // Printing the lists.
     bool printNeedsSalePrice = false;
     QString partyCaption;
