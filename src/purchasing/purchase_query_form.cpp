@@ -7,7 +7,6 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
@@ -32,31 +31,6 @@ namespace {
 
 const QString kReturnWindow = QStringLiteral("TF_Cgth");
 const QString kPaymentWindow = QStringLiteral("TF_Yfkgl_Fk");
-const QString kContractWindow = QStringLiteral("TF_Htgl_Chakan");
-const QString kDetailTemplate = QStringLiteral("jthmxb.fr3");
-const QString kDetailDataSet = QStringLiteral("jthmxb");
-
-// What the statements of the three views are built from.
-struct Conditions {
-    QueryFilter f;
-    QString type;          // "", "cj", "ct", "qk"
-    QString warehouse;     // advanced search; "" for none
-    QString operatorName;  // advanced search; "" for none
-    QString goodsClass;    // advanced search; "" for none
-    bool bound = false;    // the operator sees only his own warehouses
-
-    bool byCheckDate() const { return f.dateBasis == 1; }
-    bool descending() const { return f.sortOrder == 0; }
-    // The to-date takes in the whole day, whatever a stored date carries after it.
-    QString from() const { return SqlQuote(f.fromText); }
-    QString to() const { return SqlQuote(f.toText + QStringLiteral(" 23:59:59")); }
-    QString key() const { return f.likeKey(); }
-    QString binding(const QString& alias) const {
-        return bound ? QStringLiteral(" and %1.ck_asn like %2")
-                           .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
-                     : QString();
-    }
-};
 
 // Amounts left owing, without the residue of binary fractions.
 const char* const kReceiptOwed = "round(%1.j_yfje-%1.j_sfje-%1.j_yhje-%1.j_hkje,6)";
@@ -70,12 +44,11 @@ QString returnOwed(const QString& alias) {
 }
 
 // The document list: the checked receipts and returns of the period, one row each.
-QString documentStatement(const Conditions& c) {
+QString documentStatement(const DocQueryConditions& c) {
     const QString receiptDate = c.byCheckDate() ? QStringLiteral("a.j_chkrq") : QStringLiteral("a.j_jhrq");
     const QString returnDate = c.byCheckDate() ? QStringLiteral("a.th_chkrq") : QStringLiteral("a.th_thrq");
-    const QString listDate = c.byCheckDate() ? QStringLiteral("chkrq") : QStringLiteral("rq");
     QStringList parts;
-    if (c.type != QLatin1String("ct"))
+    if (c.kind != QLatin1String("ct"))
         parts << QStringLiteral(
                      "select a.j_sn as djh,a.ghs_sn,a.ck_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
                      "%1 as wfje,a.j_yhje as yhje,'采购进货' as gtype,a.u_sn,a.j_note as dnote,a.a_name,"
@@ -85,7 +58,7 @@ QString documentStatement(const Conditions& c) {
                      "a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1%2 and %3>=%4 and %3<=%5")
                      .arg(receiptOwed(QStringLiteral("a")), c.binding(QStringLiteral("d")), receiptDate,
                           c.from(), c.to());
-    if (c.type != QLatin1String("cj"))
+    if (c.kind != QLatin1String("cj"))
         parts << QStringLiteral(
                      "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,"
                      "a.th_sfje as sfje,%1 as wfje,0 as yhje,'采购退货' as gtype,a.u_sn,a.th_note as dnote,"
@@ -96,143 +69,75 @@ QString documentStatement(const Conditions& c) {
                      "%3>=%4 and %3<=%5")
                      .arg(returnOwed(QStringLiteral("a")), c.binding(QStringLiteral("d")), returnDate,
                           c.from(), c.to());
-    QString sql = QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union ")));
-    if (!c.f.key.isEmpty())
-        sql +=
-            QStringLiteral(
-                " and (ghs_sn like %1 or ghs_name like %1 or ghs_jm like %1 or djh like %1 or j_sn2 like %1 "
-                "or dnote like %1)")
-                .arg(c.key());
-    if (c.type == QLatin1String("qk")) sql += QStringLiteral(" and wfje>0");
-    if (!c.warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(c.warehouse);
-    if (!c.operatorName.isEmpty()) sql += QStringLiteral(" and a_name=") + SqlQuote(c.operatorName);
-    return sql + (c.descending() ? QStringLiteral(" order by %1 desc,dsort,djh desc")
-                                 : QStringLiteral(" order by %1,dsort,djh"))
-                     .arg(listDate);
+    return QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union "))) +
+           c.listTail(QStringLiteral("ghs_sn like %1 or ghs_name like %1 or ghs_jm like %1 or djh like %1 or "
+                                     "j_sn2 like %1 or dnote like %1"));
 }
 
-// The ledger rows of receipts and returns, of one kind under its filter; under "qk" those
-// of documents that still owe an amount.
-QString flagCondition(const QString& a, const QString& type) {
-    if (type == QLatin1String("cj") || type == QLatin1String("ct"))
-        return QStringLiteral(" and %1.gl_flag=%2").arg(a, SqlQuote(type));
-    QString s = QStringLiteral(" and %1.gl_flag in ('cj','ct')").arg(a);
-    if (type == QLatin1String("qk"))
-        s += QStringLiteral(
-                 " and ((%1.gl_flag='cj' and exists (select 1 from jxc_jhd h where h.j_sn=%1.gl_djh and "
-                 "h.j_status=1 and %2>0)) or (%1.gl_flag='ct' and exists (select 1 from jxc_thd h where "
-                 "h.gl_djh=%1.gl_djh and h.th_status=1 and %3>0)))")
-                 .arg(a, receiptOwed(QStringLiteral("h")), returnOwed(QStringLiteral("h")));
-    return s;
-}
-
-QString ledgerDate(const Conditions& c, const QString& a) {
-    return QStringLiteral("%1.%2").arg(
-        a, c.byCheckDate() ? QStringLiteral("gl_chkrq") : QStringLiteral("gl_kdrq"));
-}
-
-QString ledgerPeriod(const Conditions& c, const QString& a) {
-    const QString d = ledgerDate(c, a);
-    return QStringLiteral(" and %1>=%2 and %1<=%3").arg(d, c.from(), c.to());
-}
-
-QString ledgerAdvanced(const Conditions& c, const QString& a, const QString& goods) {
-    QString s;
-    if (!c.warehouse.isEmpty()) s += QStringLiteral(" and %1.ck_sn=%2").arg(a, SqlQuote(c.warehouse));
-    if (!c.operatorName.isEmpty()) s += QStringLiteral(" and %1.a_name=%2").arg(a, SqlQuote(c.operatorName));
-    if (!c.goodsClass.isEmpty() && !goods.isEmpty())
-        s += QStringLiteral(" and %1.gc_sn like %2").arg(goods, SqlQuote(c.goodsClass + QLatin1Char('%')));
-    return s;
-}
-
-QString ledgerOrder(const Conditions& c, const QString& a) {
-    const QString d = ledgerDate(c, a);
-    return c.descending() ? QStringLiteral(" order by %1 desc,%2.gl_flag,%2.gl_djh desc,%2.id desc").arg(d, a)
-                          : QStringLiteral(" order by %1,%2.gl_flag,%2.gl_djh,%2.id").arg(d, a);
+// Under "qk" the ledger rows of documents that still owe an amount.
+QString owedLedgerRows(const QString& a) {
+    return QStringLiteral(
+               " and ((%1.gl_flag='cj' and exists (select 1 from jxc_jhd h where h.j_sn=%1.gl_djh and "
+               "h.j_status=1 and %2>0)) or (%1.gl_flag='ct' and exists (select 1 from jxc_thd h where "
+               "h.gl_djh=%1.gl_djh and h.th_status=1 and %3>0)))")
+        .arg(a, receiptOwed(QStringLiteral("h")), returnOwed(QStringLiteral("h")));
 }
 
 const QString kLedgerType =
     QStringLiteral("case a.gl_flag when 'ct' then '采购退货' else '采购进货' end as gtype");
 
-// Per-goods totals of the ledger rows: receipt and return rows netted as stored.
-QString summaryStatement(const Conditions& c) {
-    QString inner = QStringLiteral(
-                        "select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,sum(c.gl_je) as je,"
-                        "sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx d,jxc_ckxx e where "
-                        "c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn") +
-                    c.binding(QStringLiteral("e")) + flagCondition(QStringLiteral("c"), c.type) +
-                    ledgerPeriod(c, QStringLiteral("c"));
-    if (!c.f.key.isEmpty())
-        inner +=
-            QStringLiteral(
-                " and (c.gl_djh like %1 or d.ghs_name like %1 or d.ghs_jm like %1 or d.ghs_sn like %1 or "
-                "c.gl_note like %1)")
-                .arg(c.key());
-    inner += ledgerAdvanced(c, QStringLiteral("c"), QString()) + QStringLiteral(" group by c.g_sn");
-    QString sql = QStringLiteral(
-                      "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                      "b.zje,b.je,b.taxje,g.gc_name from (%1) b join jxc_goods a on a.g_sn=b.g_sn left join "
-                      "jxc_goodsclass g on g.gc_sn=a.gc_sn where 1=1")
-                      .arg(inner);
-    if (!c.goodsClass.isEmpty())
-        sql += QStringLiteral(" and g.gc_sn like ") + SqlQuote(c.goodsClass + QLatin1Char('%'));
-    return sql + QStringLiteral(" order by a.id");
-}
-
 // The ledger rows of one goods item under the same filters as its total.
-QString goodsRowsStatement(const Conditions& c, const QString& goods) {
+QString goodsRowsStatement(const DocQueryConditions& c, const QString& goods) {
     QString sql =
         QStringLiteral(
             "select a.*,%1,d.gc_name from jxc_goodslist a join jxc_ghsxx b on a.ghs_sn=b.ghs_sn join "
             "jxc_goods c on a.g_sn=c.g_sn join jxc_ckxx e on a.ck_sn=e.ck_sn left join "
             "jxc_goodsclass d on c.gc_sn=d.gc_sn where 1=1")
             .arg(kLedgerType) +
-        c.binding(QStringLiteral("e")) + flagCondition(QStringLiteral("a"), c.type) +
-        QStringLiteral(" and a.g_sn=") + SqlQuote(goods);
+        c.binding(QStringLiteral("e")) + c.flag(QStringLiteral("a")) + QStringLiteral(" and a.g_sn=") +
+        SqlQuote(goods);
     if (!c.f.key.isEmpty())
         sql += QStringLiteral(
                    " and (b.ghs_sn like %1 or b.ghs_name like %1 or b.ghs_jm like %1 or a.gl_djh like %1 or "
                    "a.gl_note like %1)")
                    .arg(c.key());
-    return sql + ledgerPeriod(c, QStringLiteral("a")) +
-           ledgerAdvanced(c, QStringLiteral("a"), QStringLiteral("c")) + ledgerOrder(c, QStringLiteral("a"));
+    return sql + c.ledgerPeriod(QStringLiteral("a")) +
+           c.ledgerAdvanced(QStringLiteral("a"), QStringLiteral("c")) + c.ledgerOrder(QStringLiteral("a"));
 }
 
 // Every ledger row of receipts and returns in the period.
-QString detailStatement(const Conditions& c) {
+QString detailStatement(const DocQueryConditions& c) {
     QString sql = QStringLiteral(
                       "select a.*,%1,c.gc_name from jxc_goodslist a join jxc_goods b on a.g_sn=b.g_sn join "
                       "jxc_ckxx d on a.ck_sn=d.ck_sn left join jxc_goodsclass c on b.gc_sn=c.gc_sn where 1=1")
                       .arg(kLedgerType) +
-                  c.binding(QStringLiteral("d")) + flagCondition(QStringLiteral("a"), c.type) +
+                  c.binding(QStringLiteral("d")) + c.flag(QStringLiteral("a")) +
                   QStringLiteral(" and a.gl_djh<>''");
     if (!c.f.key.isEmpty())
         sql +=
             QStringLiteral(" and (a.gl_djh like %1 or a.ghs_name like %1 or a.gl_note like %1)").arg(c.key());
-    return sql + ledgerPeriod(c, QStringLiteral("a")) +
-           ledgerAdvanced(c, QStringLiteral("a"), QStringLiteral("b")) + ledgerOrder(c, QStringLiteral("a"));
+    return sql + c.ledgerPeriod(QStringLiteral("a")) +
+           c.ledgerAdvanced(QStringLiteral("a"), QStringLiteral("b")) + c.ledgerOrder(QStringLiteral("a"));
 }
 
 using K = QueryColumnKind;
 
 std::vector<QueryColumn> lineColumns() {
-    return {
-        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
-        {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
-        {QStringLiteral("gl_dzl"), QStringLiteral("打折率"), 60},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, K::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, K::Amount, true},
-        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
-        {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
-    };
+    return JoinColumns({{
+                            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+                            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
+                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+                            {QStringLiteral("gl_dzl"), QStringLiteral("打折率"), 60},
+                        },
+                        LedgerAmountColumns(),
+                        {
+                            {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+                            {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
+                        }});
 }
 
 // The ledger rows with their document: date, number, kind and supplier first, then the goods
@@ -249,20 +154,19 @@ std::vector<QueryColumn> ledgerColumns(bool withGoods) {
         cols.push_back({QStringLiteral("g_name"), QStringLiteral("商品名称"), 130});
         cols.push_back({QStringLiteral("dw_name"), QStringLiteral("单位"), 50});
     }
-    const std::vector<QueryColumn> rest = {
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, K::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, K::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, K::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, K::Amount, true},
-        {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-        {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
-        {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
-        {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
-    };
+    const std::vector<QueryColumn> rest =
+        JoinColumns({{
+                         {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, K::Qty, true},
+                         {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, K::Amount},
+                     },
+                     LedgerAmountColumns(),
+                     {
+                         {QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80},
+                         {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                         {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
+                         {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
+                         {QStringLiteral("gl_note"), QStringLiteral("备注"), 140},
+                     }});
     cols.insert(cols.end(), rest.begin(), rest.end());
     if (withGoods) {
         cols.push_back({QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80});
@@ -275,18 +179,37 @@ struct ClosePrintLinesAfter {
     ~ClosePrintLinesAfter() { ClosePrintLines(); }
 };
 
-// The batch mode ends with the batch, whatever happens in it.
-struct ClearRunMode {
-    ~ClearRunMode() { RunMode.clear(); }
-};
-
-bool isZero(double amount) {
-    return RoundAmount(amount) == 0;
+DocumentQuerySide purchaseQuerySide() {
+    return {
+        .forwardPrefix = QStringLiteral("CJ"),
+        .backPrefix = QStringLiteral("CT"),
+        .forwardFlag = QStringLiteral("cj"),
+        .backFlag = QStringLiteral("ct"),
+        .forwardType = QStringLiteral("采购进货"),
+        .forwardTable = QStringLiteral("jxc_jhd"),
+        .forwardKey = QStringLiteral("j_sn"),
+        .wholeReturnField = QStringLiteral("j_th"),
+        .numberField = QStringLiteral("djh"),
+        .partyTable = QStringLiteral("jxc_ghsxx"),
+        .partyKey = QStringLiteral("ghs_sn"),
+        .partyName = QStringLiteral("ghs_name"),
+        .partyShort = QStringLiteral("ghs_jm"),
+        .cancelForward = &UncheckCgjh,
+        .cancelBack = &UncheckCgth,
+        .owedLedger = owedLedgerRows,
+        .partyCaption = QStringLiteral("供货商名称"),
+        .documentTitle = QStringLiteral("采购进货单据表"),
+        .summaryTitle = QStringLiteral("商品采购进货汇总表"),
+        .detailTitle = QStringLiteral("采购进退货明细表"),
+        .detailTemplate = QStringLiteral("jthmxb.fr3"),
+        .detailDataSet = QStringLiteral("jthmxb"),
+    };
 }
 
 }  // namespace
 
-TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询")) {
+TF_Jthcx::TF_Jthcx()
+    : DocumentQueryForm(QStringLiteral("TF_Jthcx"), QStringLiteral("进退货查询"), purchaseQuerySide()) {
     QueryPageOptions o;
     o.periodCaption = QStringLiteral("查询日期：");
     o.initialPeriod = PeriodPreset::LastMonth;
@@ -296,16 +219,7 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     o.sortOrders = QStringList{QStringLiteral("倒序"), QStringLiteral("顺序")};
     o.searchOnComboChange = true;
 
-    auto conditions = [this] {
-        Conditions c;
-        c.f = page_->Filter();
-        c.type = typeFilter_;
-        c.warehouse = advWarehouse_;
-        c.operatorName = advOperator_;
-        c.goodsClass = advClass_;
-        c.bound = OperatorWarehouseRuleApplies();
-        return c;
-    };
+    auto conditions = [this] { return this->conditions(); };
 
     QueryView docs;
     docs.name = QStringLiteral("rbDjb");
@@ -351,7 +265,7 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     };
     docs.exportCaption = QStringLiteral("采购单据表(&Y)");
     docs.detailExportCaption = QStringLiteral("单据的详细信息(&Z)");
-    docs.customPrint = [this] { printList(); };
+    docs.customPrint = [this] { previewList(); };
     docs.masterDoubleClicked = [this] { btnChaKanClick(); };
 
     QueryView summary;
@@ -375,7 +289,7 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
         {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100},
         {QStringLiteral("g_bz"), QStringLiteral("备注"), 120},
     };
-    summary.statement = [conditions](const QueryFilter&) { return summaryStatement(conditions()); };
+    summary.statement = [conditions](const QueryFilter&) { return conditions().summaryStatement(); };
     summary.detail.gridName = QStringLiteral("cxGrid4");
     summary.detail.queryName = QStringLiteral("Q_GoodsList");
     summary.detail.countField = QStringLiteral("gl_kdrq");
@@ -389,7 +303,7 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     };
     summary.exportCaption = QStringLiteral("汇总表(&Y)");
     summary.detailExportCaption = QStringLiteral("商品采购明细表(&Z)");
-    summary.customPrint = [this] { printList(); };
+    summary.customPrint = [this] { previewList(); };
     summary.detailDoubleClicked = [this] { btnChaKanClick(); };
 
     QueryView detail;
@@ -401,7 +315,7 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     detail.master.columns = ledgerColumns(true);
     detail.statement = [conditions](const QueryFilter&) { return detailStatement(conditions()); };
     detail.exportCaption = QStringLiteral("明细表");
-    detail.customPrint = [this] { printList(); };
+    detail.customPrint = [this] { previewList(); };
     detail.masterDoubleClicked = [this] { btnChaKanClick(); };
 
     std::vector<QueryView> views;
@@ -411,20 +325,13 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     page_ = new QueryPage(o, std::move(views), this);
 
     // "数据过滤" and "高级查询" sit with the filters.
-    btnFilter = NewButton(page_, QStringLiteral("btnFilter"), QStringLiteral("数据过滤"));
-    FilterMenu = new QMenu(btnFilter);
-    auto filterItem = [this](const char* name, const QString& caption, const QString& filter) {
-        QAction* a = FilterMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, filter] { SetTypeFilter(filter); });
-        return a;
-    };
-    mnuAllDocs = filterItem("mnuAllDocs", QStringLiteral("所有单据(&W)"), QString());
-    mnuCj = filterItem("mnuCj", QStringLiteral("进货单(&X)"), QStringLiteral("cj"));
-    mnuCt = filterItem("mnuCt", QStringLiteral("退货单(&Y)"), QStringLiteral("ct"));
-    mnuQk = filterItem("mnuQk", QStringLiteral("欠款单据查询(&Z)"), QStringLiteral("qk"));
-    btnFilter->setMenu(FilterMenu);
-    page_->AddFilter(btnFilter);
+    btnFilter = addDataFilter(QStringLiteral("btnFilter"), FilterMenu, "mnuCj", QStringLiteral("进货单(&X)"),
+                              "mnuCt");
+    const QList<QAction*> filters = FilterMenu->actions();
+    mnuAllDocs = filters.at(0);
+    mnuCj = filters.at(1);
+    mnuCt = filters.at(2);
+    mnuQk = filters.at(3);
     btnAdvSearch = NewButton(page_, QStringLiteral("btnAdvSearch"), QStringLiteral("高级查询"));
     connect(btnAdvSearch, &QPushButton::clicked, this, &TF_Jthcx::btnAdvSearchClick);
     page_->AddFilter(btnAdvSearch);
@@ -444,43 +351,22 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
     DataGrid* list = page_->MasterGrid(DocumentView);
     list->setToolTip(QStringLiteral("已做过“整单退货”的采购单，“类型”字段显示为红色文字。"));
     PopupMenu1 = new QMenu(this);
-    auto popupItem = [](QMenu* menu, const char* name, const QString& caption) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    N_UnCheck = popupItem(PopupMenu1, "N_UnCheck", QStringLiteral("取消审核(&W)"));
-    N_Zdth = popupItem(PopupMenu1, "N_Zdth", QStringLiteral("整单退货(&X)"));
-    N_Fk = popupItem(PopupMenu1, "N_Fk", QStringLiteral("单据付款(&Y)"));
-    N_Ht = popupItem(PopupMenu1, "N_Ht", QStringLiteral("查看合同(&Z)"));
+    N_UnCheck = addMenuItem(PopupMenu1, "N_UnCheck", QStringLiteral("取消审核(&W)"));
+    N_Zdth = addMenuItem(PopupMenu1, "N_Zdth", QStringLiteral("整单退货(&X)"));
+    N_Fk = addMenuItem(PopupMenu1, "N_Fk", QStringLiteral("单据付款(&Y)"));
+    N_Ht = addMenuItem(PopupMenu1, "N_Ht", QStringLiteral("查看合同(&Z)"));
     connect(N_UnCheck, &QAction::triggered, this, &TF_Jthcx::btnUnCheckClick);
     connect(N_Zdth, &QAction::triggered, this, &TF_Jthcx::btnZdthClick);
     connect(N_Fk, &QAction::triggered, this, &TF_Jthcx::btnFkClick);
     connect(N_Ht, &QAction::triggered, this, &TF_Jthcx::N_HtClick);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list](const QPoint& pos) { PopupMenu1->exec(list->viewport()->mapToGlobal(pos)); });
+    popupOn(list, PopupMenu1, false);
     PopupMenu2 = new QMenu(this);
-    N_Th = popupItem(PopupMenu2, "N_Th", QStringLiteral("退货(&Z)"));
+    N_Th = addMenuItem(PopupMenu2, "N_Th", QStringLiteral("退货(&Z)"));
     connect(N_Th, &QAction::triggered, this, &TF_Jthcx::btnZdthClick);
-    DataGrid* lines = page_->DetailGrid(DocumentView);
-    lines->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lines, &QWidget::customContextMenuRequested, this,
-            [this, lines](const QPoint& pos) { PopupMenu2->exec(lines->viewport()->mapToGlobal(pos)); });
+    popupOn(page_->DetailGrid(DocumentView), PopupMenu2, false);
 
     // A document that took back a whole receipt, a payment made, an amount owed.
-    list->SetCellColor([list](int row, const QString& field) -> QColor {
-        if (field == QLatin1String("gtype"))
-            return list->Text(row, QStringLiteral("gtype")) == QStringLiteral("采购进货") &&
-                           list->Text(row, QStringLiteral("j_th")) == QLatin1String("1")
-                       ? QColor(Qt::red)
-                       : QColor();
-        if (field == QLatin1String("hkje"))
-            return isZero(list->Cell(row, field).toDouble()) ? QColor() : QColor(Qt::blue);
-        if (field == QLatin1String("wfje"))
-            return isZero(list->Cell(row, field).toDouble()) ? QColor() : QColor(Qt::red);
-        return QColor();
-    });
+    colourDocumentList();
 
     BindKey(Qt::Key_F2, page_->SearchButton());
     auto* lay = new QVBoxLayout(this);
@@ -491,7 +377,7 @@ TF_Jthcx::TF_Jthcx() : FormBase(QStringLiteral("TF_Jthcx"), QStringLiteral("进�
 void TF_Jthcx::FormActivate() {
     pickMode_ = DialogMode == QLatin1String("cgth");
     ZdthDjh.clear();
-    typeFilter_.clear();
+    filterKind_.clear();
     page_->Reset();
     applyRightsAndColumns();
     page_->Search();
@@ -518,7 +404,7 @@ void TF_Jthcx::applyRightsAndColumns() {
     btnFk->setEnabled(IsWindowRegistered(kPaymentWindow));
     N_Fk->setEnabled(payments && btnFk->isEnabled());
     const bool contracts = StrIsTrue(ParamHt);
-    N_Ht->setEnabled(contracts && IsWindowRegistered(kContractWindow));
+    N_Ht->setEnabled(contracts && IsWindowRegistered(kContractWindowName));
     page_->PrintButton()->setEnabled(RightShowCost);
 
     DataGrid* docs = page_->MasterGrid(DocumentView);
@@ -554,56 +440,11 @@ void TF_Jthcx::btnSearch2Click() {
 }
 
 void TF_Jthcx::SetTypeFilter(const QString& filter) {
-    typeFilter_ = filter;
-    page_->Search();
+    setFilterKind(filter);
 }
 
 void TF_Jthcx::btnAdvSearchClick() {
-    CallerTag = QStringLiteral("cgth_zdth");
-    SelectedKey.clear();
-    RunMode.clear();
-    TF_Cgth_Zdth_Search* search = Form(F_Cgth_Zdth_Search);
-    ShowModalForm(search);
-    CallerTag.clear();
-    if (RunMode == QLatin1String("1")) {
-        RunMode.clear();
-        page_->FromEdit()->setDate(search->tdate1->date());
-        page_->ToEdit()->setDate(search->tdate2->date());
-        page_->KeyEdit()->setText(search->tghs->text().trimmed());
-        const QString warehouse = search->comCk->CurrentCode();
-        advWarehouse_ = warehouse == QLatin1String("-1") ? QString() : warehouse;
-        const QString op = search->comAdmin->currentIndex() < 0 ? QString() : search->comAdmin->currentText();
-        advOperator_ = op == QStringLiteral("所有操作员") ? QString() : op;
-        advClass_ = SelectedKey;
-        page_->Search();
-    }
-    SelectedKey.clear();
-}
-
-int TF_Jthcx::currentDocument() const {
-    if (page_->CurrentView() != DocumentView) return -1;
-    DataGrid* docs = page_->MasterGrid(DocumentView);
-    if (!docs->Query()->Active() || docs->RowCount() == 0) return -1;
-    return docs->CurrentRow();
-}
-
-QString TF_Jthcx::currentNumber() const {
-    DataGrid* grid = nullptr;
-    QString column = QStringLiteral("gl_djh");
-    switch (page_->CurrentView()) {
-        case DocumentView:
-            grid = page_->MasterGrid(DocumentView);
-            column = QStringLiteral("djh");
-            break;
-        case SummaryView:
-            grid = page_->DetailGrid(SummaryView);
-            break;
-        default:
-            grid = page_->MasterGrid(DetailView);
-            break;
-    }
-    if (!grid->Query()->Active() || grid->RowCount() == 0 || grid->CurrentRow() < 0) return {};
-    return grid->Text(grid->CurrentRow(), column);
+    runAdvancedSearch(QStringLiteral("cgth_zdth"), [] { return Form(F_Cgth_Zdth_Search); });
 }
 
 void TF_Jthcx::btnChaKanClick() {
@@ -621,69 +462,19 @@ void TF_Jthcx::btnChaKanClick() {
 
 void TF_Jthcx::btnUnCheckClick() {
     if (!btnUnCheck->isEnabled()) return;
-    if (page_->CurrentView() != DocumentView) {
-        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
-    const QString number = currentNumber();
-    if (number.isEmpty()) return;
-    UncheckResult.clear();
-    if (number.startsWith(QLatin1String("CJ")))
-        UncheckCgjh(number);
-    else if (number.startsWith(QLatin1String("CT")))
-        UncheckCgth(number);
-    if (UncheckResult == QLatin1String("ok")) page_->Search();
+    cancelCurrentDocument();
 }
 
 void TF_Jthcx::btnUnCheckAllClick() {
     if (!btnUnCheck->isEnabled() || !btnUnCheckAll->isEnabled()) return;
-    if (page_->CurrentView() != DocumentView) {
-        MsgInfo(QStringLiteral("取消审核只能在单据表进行！"));
-        return;
-    }
-    DataGrid* docs = page_->MasterGrid(DocumentView);
-    if (!docs->Query()->Active() || docs->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral(
-            "您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-            "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
-        return;
-    // The list as it stands now: each cancel changes the database, not this list.
-    QStringList listed;
-    for (int row : docs->Rows()) listed << docs->Text(row, QStringLiteral("djh"));
-    int cancelled = 0;
-    {
-        ClearRunMode clear;
-        RunMode = QStringLiteral("kcpd");  // no question per document
-        for (const QString& number : listed) {
-            UncheckResult.clear();
-            if (number.startsWith(QLatin1String("CJ")))
-                UncheckCgjh(number);
-            else if (number.startsWith(QLatin1String("CT")))
-                UncheckCgth(number);
-            if (UncheckResult == QLatin1String("ok")) ++cancelled;
-        }
-    }
-    page_->Search();
-    MsgInfo(QStringLiteral(
-                "取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，"
-                "\r\n\r\n请单独取消审核！")
-                .arg(listed.size())
-                .arg(cancelled));
+    cancelAllListed();
 }
 
 void TF_Jthcx::btnZdthClick() {
     const QString number = currentNumber();
     if (number.isEmpty()) return;
     if (!IsWindowRegistered(kReturnWindow)) return;
-    if (!number.startsWith(QLatin1String("CJ"))) {
-        MsgInfo(QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“CJ”开头的单据才能退货！"));
-        return;
-    }
-    if (Db().scalar(QStringLiteral("select count(*) from jxc_jhd where j_sn=?1 and j_th=1"), {number})
-            .toLongLong() > 0) {
-        MsgInfo(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-        return;
-    }
+    if (!mayReturnWhole(number)) return;
     // The receipt as the return window will take it: with its supplier, warehouse and handler.
     if (Db().scalar(QStringLiteral("select count(*) from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
                                    "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_sn=?1"),
@@ -725,65 +516,10 @@ void TF_Jthcx::btnFkClick() {
         MsgInfo(QStringLiteral("该单据不需要付款！"));
         return;
     }
-    SelectedKey = number;
-    FormParam8.clear();
-    ShowModalForm(WindowInstance(kPaymentWindow));
-    SelectedKey.clear();
-    if (!FormParam8.isEmpty()) page_->Search();
+    payDocument(number, kPaymentWindow);
 }
 
 void TF_Jthcx::N_HtClick() {
-    const int row = currentDocument();
-    if (row < 0 || !StrIsTrue(ParamHt)) return;
-    const QString contract = page_->MasterGrid(DocumentView)->Text(row, QStringLiteral("ht_sn"));
-    FormBase* viewer = WindowInstance(kContractWindow);
-    if (contract.isEmpty() || !viewer) return;
-    RunMode = contract;
-    ShowModalForm(viewer);
-    RunMode.clear();
-}
-
-void TF_Jthcx::printList() {
-    if (!RightShowCost) return;
-    const int view = page_->CurrentView();
-    DataGrid* grid = page_->MasterGrid(view);
-    if (!grid->Query()->Active() || grid->RowCount() == 0) return;
-    const QueryFilter f = page_->Filter();
-    if (view == DetailView) {
-        report::Report r;
-        r.Load(report::TemplatePath(kDetailTemplate));
-        r.SetVariable(QStringLiteral("date1"), SqlQuote(f.fromText));
-        r.SetVariable(QStringLiteral("date2"), SqlQuote(f.toText));
-        r.AddDataSet(kDetailDataSet, &page_->MasterQuery(DetailView));
-        r.Preview(this, QStringLiteral("采购进退货明细表"));
-        return;
-    }
-    ListReport list;
-    list.from = f.from;
-    list.to = f.to;
-    list.printTime = true;
-    if (view == DocumentView) {
-        list.title = QStringLiteral("采购进货单据表");
-        list.columns = {{QStringLiteral("日期"), QStringLiteral("rq"), 20},
-                        {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 36},
-                        {QStringLiteral("单据号"), QStringLiteral("djh"), 28},
-                        {QStringLiteral("内容摘要"), QStringLiteral("gtype"), 16},
-                        {QStringLiteral("应付金额"), QStringLiteral("yfje"), 22, AmountDecimals},
-                        {QStringLiteral("实付金额"), QStringLiteral("sfje"), 22, AmountDecimals},
-                        {QStringLiteral("经办人"), QStringLiteral("u_name"), 14},
-                        {QStringLiteral("操作员"), QStringLiteral("a_name"), 14},
-                        {QStringLiteral("备注"), QStringLiteral("dnote"), 18}};
-    } else {
-        list.title = QStringLiteral("商品采购进货汇总表");
-        list.countRows = true;
-        list.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
-                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 40},
-                        {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
-                        {QStringLiteral("数量"), QStringLiteral("sl"), 20, QtyDecimals},
-                        {QStringLiteral("总金额"), QStringLiteral("zje"), 24, AmountDecimals},
-                        {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 20},
-                        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 26},
-                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 24}};
-    }
-    PreviewGridList(grid, list, this);
+    if (currentDocument() < 0 || !StrIsTrue(ParamHt)) return;
+    showContract();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "common/ui/form_base.h"
+#include "documents/document_query_form.h"
 
 class QAction;
 class QMenu;
 class QPushButton;
-class QueryPage;
 
 // "进退货查询": the checked purchase receipts and returns as documents with their posted lines
 // ("单据表"), per-goods totals with the goods' rows ("汇总表") and the posted rows
@@ -13,7 +12,7 @@ class QueryPage;
 // a document is paid, viewed and its contract shown, and the lists are printed and exported.
 // Opened by the return window with DialogMode "cgth" it is in pick mode: a whole return hands
 // the receipt over (ZdthDjh) and closes.
-class TF_Jthcx : public FormBase {
+class TF_Jthcx : public DocumentQueryForm {
     Q_OBJECT
 public:
     enum View { DocumentView = 0, SummaryView = 1, DetailView = 2 };
@@ -27,7 +26,7 @@ public:
     void btnSearch2Click();
     // "数据过滤": "" all, "cj" receipts, "ct" returns, "qk" documents with an amount owed.
     void SetTypeFilter(const QString& filter);
-    QString TypeFilter() const { return typeFilter_; }
+    QString TypeFilter() const { return filterKind_; }
     // "高级查询".
     void btnAdvSearchClick();
     // "查看单据", a double click.
@@ -43,7 +42,6 @@ public:
     // Popup "查看合同(&Z)".
     void N_HtClick();
 
-    QueryPage* Page() const { return page_; }
     // The advanced search's filters, kept until the next advanced search.
     QString AdvancedWarehouse() const { return advWarehouse_; }
     QString AdvancedOperator() const { return advOperator_; }
@@ -73,18 +71,6 @@ public:
 
 private:
     void applyRightsAndColumns();
-    void printList();
-    // The document number of the current view's chosen row ("" when none).
-    QString currentNumber() const;
-    // The chosen row of the document list; -1 when none.
-    int currentDocument() const;
-
-    QueryPage* page_;
-    QString typeFilter_;
-    QString advWarehouse_;
-    QString advOperator_;
-    QString advClass_;
-    bool pickMode_ = false;
 };
 
 extern TF_Jthcx* F_Jthcx;

@@ -7,13 +7,11 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
-#include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
 #include "documents/query_page.h"
-#include "platform/report/report.h"
 #include "posting/cancel_posting.h"
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_search.h"
@@ -37,58 +35,11 @@ namespace {
 
 const QString kSqReturnWindow = QStringLiteral("TF_Xsth");
 const QString kSqReceiptWindow = QStringLiteral("TF_Yskgl_Sk");
-const QString kSqContractWindow = QStringLiteral("TF_Htgl_Chakan");
 const QString kSqWaybillWindow = QStringLiteral("TF_Kdddy_Sele");
-
-// What the statements of the views are built from.
-struct SalesQueryConditions {
-    QueryFilter f;
-    QString kind;          // "", "xs", "xt", "qk"
-    QString warehouse;     // advanced search; "" for none
-    QString operatorName;  // advanced search; "" for none
-    QString goodsClass;    // advanced search; "" for none
-    bool bound = false;    // the operator sees only his own warehouses
-
-    bool byCheckDate() const { return f.dateBasis == 1; }
-    bool descending() const { return f.sortOrder == 0; }
-    // The last day is taken whole, whatever time a stored date carries.
-    QString from() const { return SqlQuote(f.fromText); }
-    QString to() const { return SqlQuote(f.toText + QStringLiteral(" 23:59:59")); }
-    QString key() const { return f.likeKey(); }
-    QString binding(const QString& alias) const {
-        return bound ? QStringLiteral(" and %1.ck_asn like %2")
-                           .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
-                     : QString();
-    }
-    // The ledger rows of one kind; "qk" has no ledger counterpart and shows both kinds.
-    QString flag(const QString& a) const {
-        if (kind == QLatin1String("xs") || kind == QLatin1String("xt"))
-            return QStringLiteral(" and %1.gl_flag=%2").arg(a, SqlQuote(kind));
-        return QStringLiteral(" and %1.gl_flag in ('xs','xt')").arg(a);
-    }
-    QString ledgerPeriod(const QString& a) const {
-        const QString d = a + (byCheckDate() ? QStringLiteral(".gl_chkrq") : QStringLiteral(".gl_kdrq"));
-        return QStringLiteral(" and %1>=%2 and %1<=%3").arg(d, from(), to());
-    }
-    QString ledgerAdvanced(const QString& a, const QString& goods) const {
-        QString s;
-        if (!warehouse.isEmpty()) s += QStringLiteral(" and %1.ck_sn=%2").arg(a, SqlQuote(warehouse));
-        if (!operatorName.isEmpty()) s += QStringLiteral(" and %1.a_name=%2").arg(a, SqlQuote(operatorName));
-        if (!goodsClass.isEmpty() && !goods.isEmpty())
-            s += QStringLiteral(" and %1.gc_sn like %2").arg(goods, SqlQuote(goodsClass + QLatin1Char('%')));
-        return s;
-    }
-    QString ledgerOrder(const QString& a) const {
-        const QString d = a + (byCheckDate() ? QStringLiteral(".gl_chkrq") : QStringLiteral(".gl_kdrq"));
-        return descending()
-                   ? QStringLiteral(" order by %1 desc,%2.gl_flag,%2.gl_djh desc,%2.id desc").arg(d, a)
-                   : QStringLiteral(" order by %1,%2.gl_flag,%2.gl_djh,%2.id").arg(d, a);
-    }
-};
 
 // The document list: the checked sales and returns of the period, one row each. Amounts
 // owed are rounded so binary residues do not count as owed.
-QString salesDocumentStatement(const SalesQueryConditions& c) {
+QString salesDocumentStatement(const DocQueryConditions& c) {
     QStringList parts;
     if (c.kind != QLatin1String("xt"))
         parts << QStringLiteral(
@@ -116,48 +67,13 @@ QString salesDocumentStatement(const SalesQueryConditions& c) {
                      QStringLiteral(" and %1>=%2 and %1<=%3")
                          .arg(c.byCheckDate() ? QStringLiteral("a.th_chkrq") : QStringLiteral("a.th_xsrq"),
                               c.from(), c.to());
-    const QString date = c.byCheckDate() ? QStringLiteral("chkrq") : QStringLiteral("rq");
-    QString sql =
-        QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union ")));
-    if (!c.f.key.isEmpty())
-        sql +=
-            QStringLiteral(
-                " and (kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1)")
-                .arg(c.key());
-    if (c.kind == QLatin1String("qk")) sql += QStringLiteral(" and wfje>0");
-    if (!c.warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(c.warehouse);
-    if (!c.operatorName.isEmpty()) sql += QStringLiteral(" and a_name=") + SqlQuote(c.operatorName);
-    return sql + (c.descending() ? QStringLiteral(" order by %1 desc,dsort,gl_djh desc")
-                                 : QStringLiteral(" order by %1,dsort,gl_djh"))
-                     .arg(date);
-}
-
-// Per-goods totals of the ledger rows, sales and returns netted as stored.
-QString salesSummaryStatement(const SalesQueryConditions& c) {
-    QString inner = QStringLiteral(
-                        "select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,sum(c.gl_je) as je,"
-                        "sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_khxx d,jxc_ckxx e where "
-                        "c.ghs_sn=d.kh_sn and c.ck_sn=e.ck_sn") +
-                    c.binding(QStringLiteral("e")) + c.flag(QStringLiteral("c")) +
-                    c.ledgerPeriod(QStringLiteral("c"));
-    if (!c.f.key.isEmpty())
-        inner += QStringLiteral(
-                     " and (c.gl_djh like %1 or d.kh_name like %1 or d.kh_jm like %1 or d.kh_sn like %1 or "
-                     "c.gl_note like %1)")
-                     .arg(c.key());
-    inner += c.ledgerAdvanced(QStringLiteral("c"), QString()) + QStringLiteral(" group by c.g_sn");
-    QString sql = QStringLiteral(
-                      "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,"
-                      "b.zje,b.je,b.taxje,g.gc_name from (%1) b join jxc_goods a on a.g_sn=b.g_sn left join "
-                      "jxc_goodsclass g on g.gc_sn=a.gc_sn where 1=1")
-                      .arg(inner);
-    if (!c.goodsClass.isEmpty())
-        sql += QStringLiteral(" and g.gc_sn like ") + SqlQuote(c.goodsClass + QLatin1Char('%'));
-    return sql + QStringLiteral(" order by a.id");
+    return QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union "))) +
+           c.listTail(QStringLiteral(
+               "kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1"));
 }
 
 // The ledger rows of one goods item under the filters of its total.
-QString salesGoodsRowsStatement(const SalesQueryConditions& c, const QString& goods) {
+QString salesGoodsRowsStatement(const DocQueryConditions& c, const QString& goods) {
     QString sql = QStringLiteral(
                       "select a.*,d.gc_name from jxc_goodslist a join jxc_khxx b on a.ghs_sn=b.kh_sn join "
                       "jxc_goods c on a.g_sn=c.g_sn join jxc_ckxx e on a.ck_sn=e.ck_sn left join "
@@ -173,7 +89,7 @@ QString salesGoodsRowsStatement(const SalesQueryConditions& c, const QString& go
 }
 
 // Every ledger row of sales and returns in the period, with its margin.
-QString salesDetailStatement(const SalesQueryConditions& c) {
+QString salesDetailStatement(const DocQueryConditions& c) {
     QString sql = QStringLiteral(
                       "select a.*,a.gl_lr as lr,case when a.gl_je<>0 then a.gl_lr*100.00/a.gl_je else 0 end "
                       "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as "
@@ -191,7 +107,7 @@ QString salesDetailStatement(const SalesQueryConditions& c) {
 }
 
 // The sales of each day, both kinds, always by document date.
-QString salesDailyStatement(const SalesQueryConditions& c) {
+QString salesDailyStatement(const DocQueryConditions& c) {
     QString sql = QStringLiteral(
                       "select sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,substr(a.gl_kdrq,1,10) as ls_xsrq,"
                       "max(a.g_sn) as gsn,sum(a.gl_lr) as xslr from jxc_goodslist a,jxc_khxx b,jxc_ckxx c "
@@ -206,7 +122,7 @@ QString salesDailyStatement(const SalesQueryConditions& c) {
 }
 
 // The checked sales of one goods item by day, from the sale lines.
-QString salesGoodsDailyStatement(const SalesQueryConditions& c, const QString& goods) {
+QString salesGoodsDailyStatement(const DocQueryConditions& c, const QString& goods) {
     return QStringLiteral(
                "select sum(a.ls_sl) as xssl,sum(a.ls_zje) as xsje,substr(b.ls_xsrq,1,10) as ls_xsrq,"
                "max(c.g_sn) as gsn,sum(a.ls_zje-a.ls_sl*c.g_jj) as xslr from jxc_lsxssp a,jxc_lsxsd b,"
@@ -219,99 +135,112 @@ QString salesGoodsDailyStatement(const SalesQueryConditions& c, const QString& g
 using SqK = QueryColumnKind;
 
 std::vector<QueryColumn> salesLineColumns() {
-    return {
-        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
-        {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-        {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gl_cbj"), QStringLiteral("成本价"), 70, SqK::Amount},
-        {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 70, SqK::Amount},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, SqK::Amount},
-        {QStringLiteral("gl_dzl"), QStringLiteral("打折率"), 60},
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, SqK::Qty, true},
-        {QStringLiteral("gl_zcb"), QStringLiteral("总成本"), 80, SqK::Amount, true},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, SqK::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, SqK::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, SqK::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, SqK::Amount, true},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-        {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
-        {QStringLiteral("gl_bz"), QStringLiteral("备注"), 140},
-    };
+    return JoinColumns({{
+                            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+                            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
+                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                            {QStringLiteral("gl_cbj"), QStringLiteral("成本价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_dzl"), QStringLiteral("打折率"), 60},
+                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, SqK::Qty, true},
+                            {QStringLiteral("gl_zcb"), QStringLiteral("总成本"), 80, SqK::Amount, true},
+                        },
+                        LedgerAmountColumns(),
+                        {
+                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                            {QStringLiteral("a_name"), QStringLiteral("操作员"), 70},
+                            {QStringLiteral("gl_bz"), QStringLiteral("备注"), 140},
+                        }});
 }
 
 std::vector<QueryColumn> salesGoodsRowColumns() {
-    return {
-        {QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 130},
-        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
-        {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
-        {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 70, SqK::Amount},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, SqK::Amount},
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, SqK::Qty, true},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, SqK::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, SqK::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, SqK::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, SqK::Amount, true},
-        {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-        {QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-    };
+    return JoinColumns({{
+                            {QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 130},
+                            {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
+                            {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
+                            {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, SqK::Qty, true},
+                        },
+                        LedgerAmountColumns(),
+                        {
+                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+                            {QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80},
+                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                        }});
 }
 
 std::vector<QueryColumn> salesDetailColumns() {
-    return {
-        {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
-        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
-        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 130},
-        {QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 130},
-        {QStringLiteral("gl_cbj"), QStringLiteral("成本价"), 70, SqK::Amount},
-        {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 70, SqK::Amount},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, SqK::Amount},
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, SqK::Qty, true},
-        {QStringLiteral("gl_zcb"), QStringLiteral("总成本"), 80, SqK::Amount, true},
-        {QStringLiteral("gl_je"), QStringLiteral("税前金额"), 80, SqK::Amount, true},
-        {QStringLiteral("gl_tax"), QStringLiteral("税率"), 50},
-        {QStringLiteral("gl_taxdj"), QStringLiteral("含税单价"), 70, SqK::Amount},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, SqK::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 90, SqK::Amount, true},
-        {QStringLiteral("lr"), QStringLiteral("毛利"), 80, SqK::Amount},
-        {QStringLiteral("lrl"), QStringLiteral("毛利率"), 60, SqK::Amount},
-        {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
-        {QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80},
-        {QStringLiteral("ckname"), QStringLiteral("仓库"), 80},
-        {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
-        {QStringLiteral("gl_djh2"), QStringLiteral("原始单号"), 110},
-        {QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70},
-        {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
-        {QStringLiteral("u_name"), QStringLiteral("经办人"), 70},
-        {QStringLiteral("gl_bz"), QStringLiteral("商品备注"), 120},
-        {QStringLiteral("gl_note"), QStringLiteral("单据备注"), 120},
-        {QStringLiteral("kh_lxr"), QStringLiteral("客户联系人"), 80},
-        {QStringLiteral("kh_address"), QStringLiteral("客户地址"), 140},
-        {QStringLiteral("kh_tele"), QStringLiteral("联系电话"), 100},
-    };
-}
-
-// The batch mode ends with the batch, whatever happens in it.
-struct SqClearRunMode {
-    ~SqClearRunMode() { RunMode.clear(); }
-};
-
-bool sqIsZero(double amount) {
-    return RoundAmount(amount) == 0;
+    return JoinColumns({{
+                            {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 90},
+                            {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
+                            {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
+                            {QStringLiteral("g_name"), QStringLiteral("商品名称"), 130},
+                            {QStringLiteral("ghs_name"), QStringLiteral("客户名称"), 130},
+                            {QStringLiteral("gl_cbj"), QStringLiteral("成本价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_lsj"), QStringLiteral("零售价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, SqK::Amount},
+                            {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, SqK::Qty, true},
+                            {QStringLiteral("gl_zcb"), QStringLiteral("总成本"), 80, SqK::Amount, true},
+                        },
+                        LedgerAmountColumns(),
+                        {
+                            {QStringLiteral("lr"), QStringLiteral("毛利"), 80, SqK::Amount},
+                            {QStringLiteral("lrl"), QStringLiteral("毛利率"), 60, SqK::Amount},
+                            {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
+                            {QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80},
+                            {QStringLiteral("gc_name"), QStringLiteral("商品类别"), 80},
+                            {QStringLiteral("ckname"), QStringLiteral("仓库"), 80},
+                            {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 90},
+                            {QStringLiteral("gl_djh2"), QStringLiteral("原始单号"), 110},
+                            {QStringLiteral("gl_checker"), QStringLiteral("审核人"), 70},
+                            {QStringLiteral("gl_chkrq"), QStringLiteral("审核日期"), 90},
+                            {QStringLiteral("u_name"), QStringLiteral("经办人"), 70},
+                            {QStringLiteral("gl_bz"), QStringLiteral("商品备注"), 120},
+                            {QStringLiteral("gl_note"), QStringLiteral("单据备注"), 120},
+                            {QStringLiteral("kh_lxr"), QStringLiteral("客户联系人"), 80},
+                            {QStringLiteral("kh_address"), QStringLiteral("客户地址"), 140},
+                            {QStringLiteral("kh_tele"), QStringLiteral("联系电话"), 100},
+                        }});
 }
 
 const char* const kSqChartContents[] = {"销售总金额", "销售总数量", "销售总毛利"};
 const char* const kSqChartFields[] = {"xsje", "xssl", "xslr"};
 
+DocumentQuerySide salesQuerySide() {
+    return {
+        .forwardPrefix = QStringLiteral("XS"),
+        .backPrefix = QStringLiteral("XT"),
+        .forwardFlag = QStringLiteral("xs"),
+        .backFlag = QStringLiteral("xt"),
+        .forwardType = QStringLiteral("商品销售"),
+        .forwardTable = QStringLiteral("jxc_lsxsd"),
+        .forwardKey = QStringLiteral("gl_djh"),
+        .wholeReturnField = QStringLiteral("ls_th"),
+        .numberField = QStringLiteral("gl_djh"),
+        .partyTable = QStringLiteral("jxc_khxx"),
+        .partyKey = QStringLiteral("kh_sn"),
+        .partyName = QStringLiteral("kh_name"),
+        .partyShort = QStringLiteral("kh_jm"),
+        .cancelForward = &UncheckSpxs,
+        .cancelBack = &UncheckXsth,
+        .printNeedsSalePrice = true,
+        .partyCaption = QStringLiteral("客户名称"),
+        .documentTitle = QStringLiteral("商品销售单据表"),
+        .summaryTitle = QStringLiteral("商品销售总表"),
+        .detailTitle = QStringLiteral("销售退货明细表"),
+        .detailTemplate = QStringLiteral("xsthmxb.fr3"),
+        .detailDataSet = QStringLiteral("xsthmxb"),
+    };
+}
+
 }  // namespace
 
-TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询")) {
+TF_Xsdjcx::TF_Xsdjcx()
+    : DocumentQueryForm(QStringLiteral("TF_Xsdjcx"), QStringLiteral("销售退货查询"), salesQuerySide()) {
     QueryPageOptions o;
     o.periodCaption = QStringLiteral("查询日期：");
     o.initialPeriod = PeriodPreset::LastMonth;
@@ -322,16 +251,7 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
     o.sortOrders = QStringList{QStringLiteral("倒序"), QStringLiteral("顺序")};
     o.searchOnComboChange = true;
 
-    auto conditions = [this] {
-        SalesQueryConditions c;
-        c.f = page_->Filter();
-        c.kind = filterKind_;
-        c.warehouse = filterCkSn_;
-        c.operatorName = filterOperator_;
-        c.goodsClass = filterClassSn_;
-        c.bound = OperatorWarehouseRuleApplies();
-        return c;
-    };
+    auto conditions = [this] { return this->conditions(); };
 
     QueryView docs;
     docs.name = QStringLiteral("rDjb");
@@ -379,7 +299,7 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
     };
     docs.exportCaption = QStringLiteral("单据表(&Y)");
     docs.detailExportCaption = QStringLiteral("单据的详细信息(&Z)");
-    docs.customPrint = [this] { printList(); };
+    docs.customPrint = [this] { previewList(); };
     docs.masterDoubleClicked = [this] { btn_ChaKanClick(); };
 
     QueryView summary;
@@ -403,7 +323,7 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
         {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100},
         {QStringLiteral("g_bz"), QStringLiteral("备注"), 120},
     };
-    summary.statement = [conditions](const QueryFilter&) { return salesSummaryStatement(conditions()); };
+    summary.statement = [conditions](const QueryFilter&) { return conditions().summaryStatement(); };
     summary.detail.gridName = QStringLiteral("cxGrid1");
     summary.detail.queryName = QStringLiteral("Q_GList");
     summary.detail.countField = QStringLiteral("ghs_name");
@@ -417,7 +337,7 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
     };
     summary.exportCaption = QStringLiteral("汇总表(&Y)");
     summary.detailExportCaption = QStringLiteral("单据明细表(&Z)");
-    summary.customPrint = [this] { printList(); };
+    summary.customPrint = [this] { previewList(); };
     summary.detailDoubleClicked = [this] { btn_ChaKanClick(); };
 
     QueryView detail;
@@ -429,7 +349,7 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
     detail.master.columns = salesDetailColumns();
     detail.statement = [conditions](const QueryFilter&) { return salesDetailStatement(conditions()); };
     detail.exportCaption = QStringLiteral("明细表");
-    detail.customPrint = [this] { printList(); };
+    detail.customPrint = [this] { previewList(); };
     detail.masterDoubleClicked = [this] { btn_ChaKanClick(); };
 
     QueryView chart;
@@ -451,19 +371,8 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
     page_ = new QueryPage(o, std::move(views), this);
 
     // "数据过滤" and "高级查询" sit with the filters.
-    btn_GuoLv = NewButton(page_, QStringLiteral("btn_GuoLv"), QStringLiteral("数据过滤"));
-    PopupMenu_Filter = new QMenu(btn_GuoLv);
-    auto filterItem = [this](const char* name, const QString& caption, const QString& kind) {
-        QAction* a = PopupMenu_Filter->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, kind] { SetFilterKind(kind); });
-    };
-    filterItem("mnuAllDocs", QStringLiteral("所有单据(&W)"), QString());
-    filterItem("mnuXs", QStringLiteral("销售单(&X)"), QStringLiteral("xs"));
-    filterItem("mnuXt", QStringLiteral("退货单(&Y)"), QStringLiteral("xt"));
-    filterItem("mnuQk", QStringLiteral("欠款单据查询(&Z)"), QStringLiteral("qk"));
-    btn_GuoLv->setMenu(PopupMenu_Filter);
-    page_->AddFilter(btn_GuoLv);
+    btn_GuoLv = addDataFilter(QStringLiteral("btn_GuoLv"), PopupMenu_Filter, "mnuXs",
+                              QStringLiteral("销售单(&X)"), "mnuXt");
     btn_ChaZhao = NewButton(page_, QStringLiteral("btn_ChaZhao"), QStringLiteral("高级查询"));
     connect(btn_ChaZhao, &QPushButton::clicked, this, &TF_Xsdjcx::btn_ChaZhaoClick);
     page_->AddFilter(btn_ChaZhao);
@@ -485,37 +394,18 @@ TF_Xsdjcx::TF_Xsdjcx() : FormBase(QStringLiteral("TF_Xsdjcx"), QStringLiteral("�
     DataGrid* list = page_->MasterGrid(DocumentView);
     list->setToolTip(QStringLiteral("已做过“整单退货”的销售单，“单据类型”显示为红色文字。"));
     barPopupMenu = new QMenu(this);
-    auto popupItem = [this](const char* name, const QString& caption) {
-        QAction* a = barPopupMenu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        return a;
-    };
-    btnRUnCheck = popupItem("btnRUnCheck", QStringLiteral("取消审核(&W)"));
-    btnRZdth = popupItem("btnRZdth", QStringLiteral("整单退货(&X)"));
-    btnRSk = popupItem("btnRSk", QStringLiteral("单据收款(&Y)"));
-    btnRHt = popupItem("btnRHt", QStringLiteral("查看合同(&Z)"));
+    btnRUnCheck = addMenuItem(barPopupMenu, "btnRUnCheck", QStringLiteral("取消审核(&W)"));
+    btnRZdth = addMenuItem(barPopupMenu, "btnRZdth", QStringLiteral("整单退货(&X)"));
+    btnRSk = addMenuItem(barPopupMenu, "btnRSk", QStringLiteral("单据收款(&Y)"));
+    btnRHt = addMenuItem(barPopupMenu, "btnRHt", QStringLiteral("查看合同(&Z)"));
     connect(btnRUnCheck, &QAction::triggered, this, &TF_Xsdjcx::btn_UnChkClick);
     connect(btnRZdth, &QAction::triggered, this, &TF_Xsdjcx::btn_ZdthClick);
     connect(btnRSk, &QAction::triggered, this, &TF_Xsdjcx::btn_FukuanClick);
     connect(btnRHt, &QAction::triggered, this, &TF_Xsdjcx::btnRHtClick);
-    list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& pos) {
-        if (list->RowCount() > 0) barPopupMenu->exec(list->viewport()->mapToGlobal(pos));
-    });
+    popupOn(list, barPopupMenu, true);
 
     // A sale returned whole, a payment taken back, an amount still owed.
-    list->SetCellColor([list](int row, const QString& field) -> QColor {
-        if (field == QLatin1String("gtype"))
-            return list->Text(row, QStringLiteral("gtype")) == QStringLiteral("商品销售") &&
-                           list->Text(row, QStringLiteral("ls_th")) == QLatin1String("1")
-                       ? QColor(Qt::red)
-                       : QColor();
-        if (field == QLatin1String("hkje"))
-            return sqIsZero(list->Cell(row, field).toDouble()) ? QColor() : QColor(Qt::blue);
-        if (field == QLatin1String("wfje"))
-            return sqIsZero(list->Cell(row, field).toDouble()) ? QColor() : QColor(Qt::red);
-        return QColor();
-    });
+    colourDocumentList();
     for (const char* hidden : {"kh_sn", "ck_sn", "u_sn", "kh_jm", "ls_th", "dsort"})
         list->SetColumnVisible(QLatin1String(hidden), false);
 
@@ -609,9 +499,7 @@ QWidget* TF_Xsdjcx::buildChartPanel(QWidget* panel) {
 void TF_Xsdjcx::FormActivate() {
     pickMode_ = DialogMode == QLatin1String("xsth");
     ZdthDjh.clear();
-    filterCkSn_.clear();
-    filterOperator_.clear();
-    filterClassSn_.clear();
+    clearAdvanced();
     page_->Reset();
     if (comNr) {
         const QSignalBlocker b1(comNr), b2(rZxt), b3(rQxt);
@@ -644,7 +532,7 @@ void TF_Xsdjcx::applyRightsAndColumns() {
     btn_Fukuan->setEnabled(IsWindowRegistered(kSqReceiptWindow));
     btnRSk->setEnabled(receipts && btn_Fukuan->isEnabled());
     const bool contracts = StrIsTrue(ParamHt);
-    btnRHt->setEnabled(contracts && IsWindowRegistered(kSqContractWindow));
+    btnRHt->setEnabled(contracts && IsWindowRegistered(kContractWindowName));
     const bool cost = RightShowCost;
     const bool price = RightShowSalePrice;
     page_->PrintButton()->setEnabled(cost && price);
@@ -698,57 +586,12 @@ void TF_Xsdjcx::btnSearch2Click() {
 }
 
 void TF_Xsdjcx::SetFilterKind(const QString& kind) {
-    filterKind_ = kind;
-    page_->Search();
+    setFilterKind(kind);
 }
 
 void TF_Xsdjcx::btn_ChaZhaoClick() {
     if (page_->CurrentView() == ChartView) return;
-    CallerTag = QStringLiteral("xsdjcx");
-    SelectedKey.clear();
-    RunMode.clear();
-    TF_Xsth_Search* search = Form(F_Xsth_Search);
-    ShowModalForm(search);
-    CallerTag.clear();
-    if (RunMode == QLatin1String("1")) {
-        RunMode.clear();
-        page_->FromEdit()->setDate(search->tdate1->date());
-        page_->ToEdit()->setDate(search->tdate2->date());
-        page_->KeyEdit()->setText(search->tkh->text().trimmed());
-        const QString warehouse = search->comCk->CurrentCode();
-        filterCkSn_ = warehouse == QLatin1String("-1") ? QString() : warehouse;
-        const QString op = search->comAdmin->currentIndex() < 0 ? QString() : search->comAdmin->currentText();
-        filterOperator_ = op == QStringLiteral("所有操作员") ? QString() : op;
-        filterClassSn_ = SelectedKey;
-        page_->Search();
-    }
-    SelectedKey.clear();
-}
-
-int TF_Xsdjcx::currentDocument() const {
-    if (page_->CurrentView() != DocumentView) return -1;
-    DataGrid* docs = page_->MasterGrid(DocumentView);
-    if (!docs->Query()->Active() || docs->RowCount() == 0) return -1;
-    return docs->CurrentRow();
-}
-
-QString TF_Xsdjcx::currentNumber() const {
-    DataGrid* grid = nullptr;
-    switch (page_->CurrentView()) {
-        case DocumentView:
-            grid = page_->MasterGrid(DocumentView);
-            break;
-        case SummaryView:
-            grid = page_->DetailGrid(SummaryView);
-            break;
-        case DetailView:
-            grid = page_->MasterGrid(DetailView);
-            break;
-        default:
-            return {};
-    }
-    if (!grid->Query()->Active() || grid->RowCount() == 0 || grid->CurrentRow() < 0) return {};
-    return grid->Text(grid->CurrentRow(), QStringLiteral("gl_djh"));
+    runAdvancedSearch(QStringLiteral("xsdjcx"), [] { return Form(F_Xsth_Search); });
 }
 
 void TF_Xsdjcx::btn_ChaKanClick() {
@@ -757,55 +600,14 @@ void TF_Xsdjcx::btn_ChaKanClick() {
     PreviewDocument(number, this);
 }
 
-bool TF_Xsdjcx::uncheck(const QString& number) {
-    UncheckResult.clear();
-    if (number.startsWith(QLatin1String("XS")))
-        UncheckSpxs(number);
-    else if (number.startsWith(QLatin1String("XT")))
-        UncheckXsth(number);
-    return UncheckResult == QLatin1String("ok");
-}
-
 void TF_Xsdjcx::btn_UnChkClick() {
     if (!btn_UnChk->isEnabled()) return;
-    if (page_->CurrentView() != DocumentView) {
-        MsgInfo(QStringLiteral("取消审核操作只能在“单据表”进行。"));
-        return;
-    }
-    const QString number = currentNumber();
-    if (number.isEmpty()) return;
-    if (uncheck(number)) page_->Search();
+    cancelCurrentDocument();
 }
 
 void TF_Xsdjcx::btn_UnChkAllClick() {
     if (!btn_UnChkAll->isEnabled()) return;
-    if (page_->CurrentView() != DocumentView) {
-        MsgInfo(QStringLiteral("取消审核只能在单据表进行！"));
-        return;
-    }
-    DataGrid* docs = page_->MasterGrid(DocumentView);
-    if (!docs->Query()->Active() || docs->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请"
-                               "按【否(N)】！），"
-                               "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！"),
-                true))
-        return;
-    // The list as it stands now: each cancel changes the database, not this list.
-    QStringList listed;
-    for (int row : docs->Rows()) listed << docs->Text(row, QStringLiteral("gl_djh"));
-    int cancelled = 0;
-    {
-        SqClearRunMode clear;
-        RunMode = QStringLiteral("kcpd");  // no question per document
-        for (const QString& number : listed)
-            if (uncheck(number)) ++cancelled;
-    }
-    page_->Search();
-    MsgInfo(QStringLiteral(
-                "取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，"
-                "\r\n\r\n请单独取消审核！")
-                .arg(listed.size())
-                .arg(cancelled));
+    cancelAllListed();
 }
 
 void TF_Xsdjcx::btn_ZdthClick() {
@@ -815,17 +617,7 @@ void TF_Xsdjcx::btn_ZdthClick() {
         return;
     }
     const QString number = currentNumber();
-    if (number.isEmpty()) return;
-    if (!number.startsWith(QLatin1String("XS"))) {
-        MsgInfo(QStringLiteral("单据") + number + QStringLiteral("不能退货，只有“XS”开头的单据才能退货！"));
-        return;
-    }
-    if (!Db().scalar(QStringLiteral("select gl_djh from jxc_lsxsd where gl_djh=?1 and ls_th=1"), {number})
-             .toString()
-             .isEmpty()) {
-        MsgInfo(QStringLiteral("该单据已经进行过整单退货，不能重复退货！"));
-        return;
-    }
+    if (number.isEmpty() || !mayReturnWhole(number)) return;
     TF_Xsth* returns = Form(F_Xsth);
     if (!returns->TakeWholeSale(number, !pickMode_)) return;
     if (pickMode_) {
@@ -859,21 +651,12 @@ void TF_Xsdjcx::btn_FukuanClick() {
         MsgInfo(QStringLiteral("该单据不需要收款！"));
         return;
     }
-    SelectedKey = number;
-    FormParam8.clear();
-    ShowModalForm(WindowInstance(kSqReceiptWindow));
-    SelectedKey.clear();
-    if (!FormParam8.isEmpty()) page_->Search();
+    payDocument(number, kSqReceiptWindow);
 }
 
 void TF_Xsdjcx::btnRHtClick() {
-    const int row = currentDocument();
-    if (row < 0 || !btnRHt->isEnabled()) return;
-    const QString contract = page_->MasterGrid(DocumentView)->Text(row, QStringLiteral("ht_sn"));
-    if (contract.isEmpty()) return;
-    RunMode = contract;
-    SqClearRunMode clear;
-    ShowModalForm(WindowInstance(kSqContractWindow));
+    if (currentDocument() < 0 || !btnRHt->isEnabled()) return;
+    showContract();
 }
 
 void TF_Xsdjcx::btnKddClick() {
@@ -922,7 +705,7 @@ void TF_Xsdjcx::btnKhOKClick() {
     const QString goods = cxGrid6->Text(row, QStringLiteral("g_sn"));
     tTjtKey->setText(cxGrid6->Text(row, QStringLiteral("g_name")));
     RzPanel_Goods->hide();
-    SalesQueryConditions c;
+    DocQueryConditions c;
     c.f = page_->Filter();
     OpenQuery(page_->MasterQuery(ChartView), salesGoodsDailyStatement(c, goods));
     setChartValue();
@@ -930,50 +713,4 @@ void TF_Xsdjcx::btnKhOKClick() {
 
 void TF_Xsdjcx::btnKhExitClick() {
     RzPanel_Goods->hide();
-}
-
-void TF_Xsdjcx::printList() {
-    if (!RightShowCost || !RightShowSalePrice) return;
-    const int view = page_->CurrentView();
-    if (view == ChartView) return;
-    DataGrid* grid = page_->MasterGrid(view);
-    if (!grid->Query()->Active() || grid->RowCount() == 0) return;
-    const QueryFilter f = page_->Filter();
-    if (view == DetailView) {
-        report::Report r;
-        r.Load(report::TemplatePath(QStringLiteral("xsthmxb.fr3")));
-        r.SetVariable(QStringLiteral("date1"), SqlQuote(f.fromText));
-        r.SetVariable(QStringLiteral("date2"), SqlQuote(f.toText));
-        r.AddDataSet(QStringLiteral("xsthmxb"), &page_->MasterQuery(DetailView));
-        r.Preview(this, QStringLiteral("销售退货明细表"));
-        return;
-    }
-    ListReport list;
-    list.from = f.from;
-    list.to = f.to;
-    list.printTime = true;
-    if (view == DocumentView) {
-        list.title = QStringLiteral("商品销售单据表");
-        list.columns = {{QStringLiteral("日期"), QStringLiteral("rq"), 20},
-                        {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 36},
-                        {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 28},
-                        {QStringLiteral("内容摘要"), QStringLiteral("gtype"), 16},
-                        {QStringLiteral("应付金额"), QStringLiteral("yfje"), 22, AmountDecimals},
-                        {QStringLiteral("实付金额"), QStringLiteral("sfje"), 22, AmountDecimals},
-                        {QStringLiteral("经办人"), QStringLiteral("u_name"), 14},
-                        {QStringLiteral("操作员"), QStringLiteral("a_name"), 14},
-                        {QStringLiteral("备注"), QStringLiteral("dnote"), 18}};
-    } else {
-        list.title = QStringLiteral("商品销售总表");
-        list.countRows = true;
-        list.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
-                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 40},
-                        {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
-                        {QStringLiteral("数量"), QStringLiteral("sl"), 20, QtyDecimals},
-                        {QStringLiteral("总金额"), QStringLiteral("zje"), 24, AmountDecimals},
-                        {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 20},
-                        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 26},
-                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 24}};
-    }
-    PreviewGridList(grid, list, this);
 }

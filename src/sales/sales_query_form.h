@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/form_base.h"
+#include "documents/document_query_form.h"
 #include "platform/db/query.h"
 
 #include <memory>
@@ -13,7 +13,6 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class DataGrid;
-class QueryPage;
 class StatChart;
 
 // "销售退货查询": the checked sales and customer returns as documents with their posted lines
@@ -22,7 +21,7 @@ class StatChart;
 // or all listed), a sale is returned whole, a document is paid, its contract shown and its
 // waybill printed, and the lists are printed and exported. Opened by the customer return with
 // DialogMode "xsth" it is in pick mode: the whole return fills that return and closes.
-class TF_Xsdjcx : public FormBase {
+class TF_Xsdjcx : public DocumentQueryForm {
     Q_OBJECT
 public:
     enum View { DocumentView = 0, SummaryView = 1, DetailView = 2, ChartView = 3 };
@@ -59,10 +58,9 @@ public:
     void btnKhExitClick();
     void setChartValue();
 
-    QueryPage* Page() const { return page_; }
-    QString FilterCkSn() const { return filterCkSn_; }
-    QString FilterOperator() const { return filterOperator_; }
-    QString FilterClassSn() const { return filterClassSn_; }
+    QString FilterCkSn() const { return advWarehouse_; }
+    QString FilterOperator() const { return advOperator_; }
+    QString FilterClassSn() const { return advClass_; }
 
     // ---- controls (objectName = the name)
     QPushButton* btn_GuoLv;
@@ -98,21 +96,8 @@ protected:
 private:
     QWidget* buildChartPanel(QWidget* panel);
     void applyRightsAndColumns();
-    void printList();
     void afterChartSearch();
-    // The document number of the current view's chosen row ("" when none or on the chart).
-    QString currentNumber() const;
-    // The chosen row of the document list; -1 when none.
-    int currentDocument() const;
-    // The number of a document of the list for the cancel: XS and XT are cancelled, true when so.
-    static bool uncheck(const QString& number);
 
-    QueryPage* page_;
-    QString filterKind_;
-    QString filterCkSn_;
-    QString filterOperator_;
-    QString filterClassSn_;
-    bool pickMode_ = false;
     std::unique_ptr<db::Query> goodsList_;  // Q_GoodsCX
 };
 
