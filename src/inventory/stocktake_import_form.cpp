@@ -8,9 +8,13 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
+#include "documents/document_form.h"
 #include "platform/excel/workbook_writer.h"
 
 #include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
 
 TF_Kcpd_Import* F_Kcpd_Import = nullptr;
 
@@ -46,7 +50,19 @@ TF_Kcpd_Import::TF_Kcpd_Import()
     grid->AddColumn(QStringLiteral("ts_note"), QStringLiteral("提示信息"), 200);
     grid->SetRowNumbers(true);
     grid->SetQuery(&Rows());
+    auto* warehouseRow = new QHBoxLayout;
+    warehouseRow->addWidget(new QLabel(QStringLiteral("盘点仓库："), this));
+    LabelCK = new QLabel(this);
+    LabelCK->setObjectName(QStringLiteral("LabelCK"));
+    warehouseRow->addWidget(LabelCK, 1);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, warehouseRow);
     resize(960, 480);
+}
+
+void TF_Kcpd_Import::btnPriorClick() {
+    StagedImportForm::btnPriorClick();
+    auto* stocktake = dynamic_cast<DocumentForm*>(ActiveDocHost());
+    LabelCK->setText(stocktake ? stocktake->comCk->currentText() : QString());
 }
 
 int TF_Kcpd_Import::StageRows(const ImportSheet& sheet) {

@@ -2,6 +2,8 @@
 
 #include "inventory/staged_import_form.h"
 
+class QLabel;
+
 // The workbook the stocktake import offers, 模板文件/库存盘点模板.xlsx: counted quantity and
 // goods code, both in red.
 inline const QString kStocktakeImportTemplate = QStringLiteral("库存盘点模板.xlsx");
@@ -14,6 +16,11 @@ class TF_Kcpd_Import : public StagedImportForm {
     Q_OBJECT
 public:
     TF_Kcpd_Import();
+
+    // Step 1 again, naming the warehouse whose goods may be imported.
+    void btnPriorClick() override;
+
+    QLabel* LabelCK;
 
 protected:
     void OpenRows() override;

@@ -240,6 +240,7 @@ TEST_F(StocktakeWindowTest, ImportCountsGoodsOnceAndAsAWhole) {
     QStringList staged;
     ui.Drive("TF_Kcpd_Import", [&](QDialog& d) {
         auto& imp = static_cast<TF_Kcpd_Import&>(d);
+        EXPECT_EQ(imp.LabelCK->text(), "一号仓");
         ASSERT_TRUE(imp.ReadWorkbook(path));
         imp.btnNextClick();
         staged = rows("select g_sn,ghs_sn,ts_note from jxc_tempspxf order by id");
