@@ -775,42 +775,55 @@ void DocumentForm::showLineButtons() {
     btnPrin->setVisible(!StrIsTrue(ParamBcqdy));
 }
 
-QString DocumentForm::DrawNumber(const QDate& date) const {
+QString DrawEntryNumber(const DocWindowKind& kind, const QDate& date) {
     const QString d = DateText(date);
-    QString number = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, d);
-    if (IsDjhUsed(kind_->lineTable, kind_->key, number))
-        number = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, d);
+    QString number = GetNewDjh(kind.headerTable, kind.key, kind.prefix, d);
+    if (IsDjhUsed(kind.lineTable, kind.key, number)) number = GetNewDjh(kind.lineTable, kind.key, kind.prefix, d);
     return number;
 }
 
-void DocumentForm::dateCgChange() {
-    const QString d = DateText(dateCg->date());
-    if (dateCg->date() > Today()) {
-        if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
-                        .arg(d, DateText(Today())))) {
-            dateCg->blockSignals(true);
-            dateCg->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
-            dateCg->blockSignals(false);
-            return;
-        }
+bool AcceptEntryDate(QDateEdit* edit, const QString& lastDate, QString* answer) {
+    if (edit->date() <= Today() || (answer && *answer == QLatin1String("2"))) return true;
+    if (MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
+                   .arg(DateText(edit->date()), DateText(Today())))) {
+        if (answer) *answer = QStringLiteral("2");
+        return true;
     }
-    if (d == lastDate_) return;
-    lastDate_ = d;
-    // A renumbering that fails keeps the old number: the lines stay where they are.
+    if (answer) *answer = QStringLiteral("1");
+    edit->blockSignals(true);
+    edit->setDate(QDate::fromString(lastDate, QStringLiteral("yyyy-MM-dd")));
+    edit->blockSignals(false);
+    return false;
+}
+
+bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDate& date, QString* number) {
     try {
         db::Transaction tx(Db());
-        const QString old = jsn->text();
-        const QString number = DrawNumber(dateCg->date());
-        Db().exec(
-            QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind_->lineTable, kind_->key),
-            {number, old, CurOperatorName});
+        const QString fresh = DrawEntryNumber(kind, date);
+        Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind.lineTable, kind.key),
+                  {fresh, old, CurOperatorName});
         tx.commit();
-        jsn->setText(number);
-        openGridViewData(number);
+        *number = fresh;
+        return true;
     } catch (const db::DbError& e) {
-        // The lines stay under the old number; the operator learns why.
         MsgError(QString::fromUtf8(e.what()));
+        return false;
     }
+}
+
+QString DocumentForm::DrawNumber(const QDate& date) const {
+    return DrawEntryNumber(*kind_, date);
+}
+
+void DocumentForm::dateCgChange() {
+    if (!AcceptEntryDate(dateCg, lastDate_)) return;
+    const QString d = DateText(dateCg->date());
+    if (d == lastDate_) return;
+    lastDate_ = d;
+    QString number;
+    if (!RenumberEntryLines(*kind_, jsn->text(), dateCg->date(), &number)) return;
+    jsn->setText(number);
+    openGridViewData(number);
 }
 
 // ------------------------------------------------------------------ partner box and panel

@@ -23,6 +23,17 @@ class QWidget;
 class PendingTab;
 struct EntryPrintValues;
 
+// The provisional number of a kind's document as drawn for a date: from the header table, or
+// from the line table when another operator already holds lines under it.
+QString DrawEntryNumber(const DocWindowKind& kind, const QDate& date);
+// A document date after today is asked about first; No puts the edit back to `lastDate` and
+// gives false. With `answer` ("0" ask, "1" declined, "2" accepted) a window asks once until it
+// sets "0" again.
+bool AcceptEntryDate(QDateEdit* edit, const QString& lastDate, QString* answer = nullptr);
+// The operator's unsaved lines under `old` move to the number drawn for `date`, in one
+// transaction. False (the operator told why) when that fails: the lines stay under `old`.
+bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDate& date, QString* number);
+
 // The document window of the purchasing, sales and stock documents: the entry tab, where a
 // document is entered line by line under a provisional number and saved, and the pending
 // tab, where saved documents wait to be checked. Everything that differs between kinds

@@ -16,6 +16,7 @@
 #include "common/ui/window_registry.h"
 #include "documents/doc_check.h"
 #include "documents/doc_print.h"
+#include "documents/document_form.h"
 #include "documents/doc_window_kind.h"
 #include "documents/pending_tab.h"
 #include "inventory/split_bundle_query_tab.h"
@@ -513,6 +514,8 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     connect(exit2, &QPushButton::clicked, this, [this] { window()->close(); });
     connect(exit3, &QPushButton::clicked, this, [this] { window()->close(); });
     connect(dateCf, &QDateEdit::dateChanged, this, [this] { dateChange(); });
+    // Leaving the date ends the edit: the next future date is asked about again.
+    connect(dateCf, &QDateEdit::editingFinished, this, [this] { *futureAnswer_ = QStringLiteral("0"); });
     goodsPanel->hide();
 }
 
@@ -582,6 +585,7 @@ void ConversionPage::initPage() {
     dateCf->setDate(Today());
     dateCf->blockSignals(false);
     lastDate_ = DateText(Today());
+    *futureAnswer_ = QStringLiteral("0");
     gldjh->setText(GetTodayDjh(k.headerTable, k.key, k.prefix));
     FillUserCombo(comUser, QStringLiteral("u_kc"), QString());
     comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
@@ -987,25 +991,12 @@ bool ConversionPage::btnSaveClick() {
 }
 
 void ConversionPage::dateChange() {
+    if (!AcceptEntryDate(dateCf, lastDate_, futureAnswer_)) return;
     const QString d = DateText(dateCf->date());
-    if (dateCf->date() > Today()) {
-        if (!MsgAsk(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
-                        .arg(d, DateText(Today())))) {
-            dateCf->blockSignals(true);
-            dateCf->setDate(QDate::fromString(lastDate_, QStringLiteral("yyyy-MM-dd")));
-            dateCf->blockSignals(false);
-            return;
-        }
-    }
     if (d == lastDate_) return;
     lastDate_ = d;
-    const DocWindowKind& k = Kind();
-    db::Transaction tx(Db());
-    const QString old = gldjh->text();
-    const QString number = GetNewDjh(k.headerTable, k.key, k.prefix, d);
-    Db().exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3").arg(k.lineTable),
-              {number, old, CurOperatorName});
-    tx.commit();
+    QString number;
+    if (!RenumberEntryLines(Kind(), gldjh->text(), dateCf->date(), &number)) return;
     gldjh->setText(number);
     openLines();
 }
@@ -1057,6 +1048,8 @@ TF_Cfkb::TF_Cfkb() : FormBase(QStringLiteral("TF_Cfkb"), QStringLiteral("商品�
     cxPage->setObjectName(QStringLiteral("cxPage"));
     pageCf = new ConversionPage(false, cxPage);
     pageKb = new ConversionPage(true, cxPage);
+    pageCf->ShareFutureAnswer(&futureDateAnswer);
+    pageKb->ShareFutureAnswer(&futureDateAnswer);
     pendingCf = new PendingTab(*pageCf, SplitKind(), cxPage);
     pendingCf->setObjectName(QStringLiteral("cxTab3"));
     pendingKb = new PendingTab(*pageKb, BundleKind(), cxPage);

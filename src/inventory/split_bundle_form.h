@@ -64,6 +64,8 @@ public:
     void UpdatePendingAmounts() override;
 
     bool IsBundle() const { return bundle_; }
+    // The window's future-date answer, which both entry pages share.
+    void ShareFutureAnswer(QString* answer) { futureAnswer_ = answer; }
     // initcxTab1 / initcxTab2: a new document; the operator's lines of its number go.
     void initPage();
     void openLines();
@@ -147,6 +149,8 @@ private:
     double coefficient_ = 0;
     double batchQty_ = 0;
     QString lastDate_;
+    QString ownAnswer_ = QStringLiteral("0");
+    QString* futureAnswer_ = &ownAnswer_;
     bool initialising_ = false;
 };
 
@@ -173,6 +177,8 @@ public:
     PendingTab* pendingKb;
     ConversionQueryTab* queryCf;
     ConversionQueryTab* queryKb;
+    // "0" ask about a future date, "1" declined, "2" accepted; a page reset asks again.
+    QString futureDateAnswer = QStringLiteral("0");
 
 private:
     int shown_ = 0;

@@ -183,6 +183,58 @@ TEST_F(SplitBundleWindowTest, LeavingUnsavedLinesAsks) {
     EXPECT_EQ(fx::num("select count(*) from jxc_cfsp"), 0);
 }
 
+// The number carries the date: a new date draws it again and the unsaved lines follow it. A
+// future date is asked about once; the answer is the window's, for both pages, until a reset.
+TEST_F(SplitBundleWindowTest, ANewDateRenumbersAndAFutureDateIsAskedOnce) {
+    TF_Cfkb* f = open();
+    ConversionPage* p = f->pageCf;
+    ConversionPage* kb = f->pageKb;
+    const auto future = [](const char* date) {
+        return QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：2024-03-15，\r\n\r\n确认继续吗？")
+            .arg(QLatin1String(date));
+    };
+    InsertRow("jxc_cfsp", {{"gl_djh", p->gldjh->text()},
+                           {"g_sn", "Q01"},
+                           {"cf_dj", 3},
+                           {"cf_sl", 4},
+                           {"cf_zje", 12},
+                           {"ck_sn", "W1"},
+                           {"a_name", CurOperatorName},
+                           {"t_scrq", "2024-03-01"}});
+    p->dateCf->setDate(QDate(2024, 3, 10));
+    EXPECT_EQ(p->gldjh->text(), "CF24031010001");
+    EXPECT_EQ(rows("select gl_djh from jxc_cfsp"), QStringList{"CF24031010001"});
+    EXPECT_EQ(p->cxGridLines->RowCount(), 1);
+    {
+        ScriptedUi ui;
+        ui.Answer(future("2024-03-20"), false);
+        p->dateCf->setDate(QDate(2024, 3, 20));
+    }
+    EXPECT_EQ(p->dateCf->date(), QDate(2024, 3, 10));
+    EXPECT_EQ(p->gldjh->text(), "CF24031010001");
+    {
+        ScriptedUi ui;
+        ui.Answer(future("2024-03-20"), true);
+        p->dateCf->setDate(QDate(2024, 3, 20));
+        p->dateCf->setDate(QDate(2024, 3, 21));
+        kb->dateCf->setDate(QDate(2024, 3, 22));
+        EXPECT_EQ(ui.Texts().size(), 1);
+    }
+    EXPECT_EQ(p->gldjh->text(), "CF24032110001");
+    EXPECT_EQ(rows("select gl_djh from jxc_cfsp"), QStringList{"CF24032110001"});
+    EXPECT_EQ(kb->gldjh->text(), "KB24032210001");
+    // Entering the bundle page resets it, and a future date is asked about again.
+    Db().exec("delete from jxc_cfsp");
+    f->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(kb->gldjh->text(), "KB24031510001");
+    {
+        ScriptedUi ui;
+        ui.Answer(future("2024-03-18"), true);
+        kb->dateCf->setDate(QDate(2024, 3, 18));
+    }
+    EXPECT_EQ(kb->gldjh->text(), "KB24031810001");
+}
+
 TEST_F(SplitBundleWindowTest, ABundleTakesItsCostFromTheComponentsAndIsPosted) {
     TF_Cfkb* f = open();
     f->cxPage->setCurrentIndex(1);
