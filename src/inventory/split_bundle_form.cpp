@@ -391,6 +391,8 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     cxGridGoods = new DataGrid(goodsPanel);
     cxGridGoods->setObjectName(QStringLiteral("cxGridGoods"));
     cxGridGoods->SetQuery(&Q_Goods);
+    // A header click reads the batches again in that order: the stock shown is the current one.
+    cxGridGoods->SetQueryOrder(true);
     cxGridGoods->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
     cxGridGoods->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 150);
     cxGridGoods->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
@@ -495,6 +497,9 @@ ConversionPage::ConversionPage(bool bundle, QWidget* parent)
     connect(gok, &QPushButton::clicked, this, &ConversionPage::btnOkClick);
     connect(gexit, &QPushButton::clicked, this, &ConversionPage::btnExitClick);
     connect(cxGridGoods, &DataGrid::RowDoubleClicked, this, [this](int) { btnOkClick(); });
+    connect(cxGridGoods, &DataGrid::SortChanged, this, [this] {
+        if (goodsPanel->isVisible()) openGoods();
+    });
     connect(tGoods, &QLineEdit::textChanged, this, &ConversionPage::goodsFilter);
     connect(comCk, &QComboBox::currentIndexChanged, this, [this] { comCkChange(); });
     connect(tsl, &NumberEdit::textChanged, this, [this] { tslChange(); });
@@ -673,9 +678,8 @@ void ConversionPage::openGoods() {
             QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.g_sccs,a.g_bzq,b.kc_cbj,"
                            "c.t_scrq,c.t_sl,c.ck_sn from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn join "
                            "jxc_tkc c on c.g_sn=b.g_sn and c.ck_sn=b.ck_sn where a.g_sn<>'00000000' and "
-                           "a.g_jy=0 and a.g_sn not in (select g_sn from jxc_kbsp where gl_djh=%1) order by "
-                           "a.g_sn,c.t_scrq")
-                .arg(SqlQuote(gldjh->text())));
+                           "a.g_jy=0 and a.g_sn not in (select g_sn from jxc_kbsp where gl_djh=%1) order by %2")
+                .arg(SqlQuote(gldjh->text()), goodsOrder()));
     } else {
         OpenQuery(
             Q_Goods,
@@ -683,9 +687,21 @@ void ConversionPage::openGoods() {
                            "b.kc_cbj,c.t_scrq,c.t_sl from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
                            "b.ck_sn=%1 join jxc_tkc c on c.g_sn=a.g_sn and c.ck_sn=%1 where "
                            "a.g_sn<>'00000000' and a.g_jy=0 and a.g_clxs>0 and a.g_sn not in (select g_sn "
-                           "from jxc_cfsp where gl_djh=%2) order by a.g_sn,c.t_scrq")
-                .arg(SqlQuote(w), SqlQuote(gldjh->text())));
+                           "from jxc_cfsp where gl_djh=%2) order by %3")
+                .arg(SqlQuote(w), SqlQuote(gldjh->text()), goodsOrder()));
     }
+}
+
+QString ConversionPage::goodsOrder() const {
+    const QString usual = QStringLiteral("a.g_sn,c.t_scrq");
+    const QString field = cxGridGoods->SortField();
+    if (field.isEmpty()) return usual;
+    const QString column = field == QLatin1String("t_scrq") || field == QLatin1String("t_sl")
+                               ? QStringLiteral("c.") + field
+                           : field == QLatin1String("kc_cbj") ? QStringLiteral("b.kc_cbj")
+                                                              : QStringLiteral("a.") + field;
+    return column + (cxGridGoods->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc,") : QStringLiteral(",")) +
+           usual;
 }
 
 void ConversionPage::goodsFilter() {

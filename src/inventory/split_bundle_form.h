@@ -140,6 +140,8 @@ public:
 
 private:
     void showGoodsPanel(bool show);
+    // The goods list's order: the sorted column first, then goods and batch.
+    QString goodsOrder() const;
     void setStepOne(bool enabled);
     QString table(const char* split, const char* bundle) const;
 

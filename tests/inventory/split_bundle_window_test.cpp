@@ -235,6 +235,32 @@ TEST_F(SplitBundleWindowTest, ANewDateRenumbersAndAFutureDateIsAskedOnce) {
     EXPECT_EQ(kb->gldjh->text(), "KB24031810001");
 }
 
+// A header click reads the batches again in its order: the stock shown is the current one,
+// and the search typed stays applied.
+TEST_F(SplitBundleWindowTest, SortingTheGoodsListReadsItAgain) {
+    TF_Cfkb* f = open();
+    f->cxPage->setCurrentIndex(1);
+    ConversionPage* p = f->pageKb;
+    p->comCk->SelectCode("W1");
+    p->btnGoodsSeleClick();
+    DataGrid* g = p->cxGridGoods;
+    const auto column = [g](const char* field) {
+        QStringList out;
+        for (int row : g->Rows()) out << g->Text(row, field);
+        return out;
+    };
+    Db().exec("update jxc_tkc set t_sl=100 where g_sn='K01'");
+    g->SortBy("t_sl", Qt::DescendingOrder);
+    EXPECT_EQ(column("g_sn").value(0), "K01");
+    EXPECT_EQ(g->Cell(g->Rows().at(0), "t_sl").toDouble(), 100);
+    p->tGoods->setText("C0");
+    g->SortBy("kc_cbj", Qt::AscendingOrder);
+    EXPECT_EQ(column("g_sn"), (QStringList{"C02", "C01", "C01"}));
+    g->SortBy("g_sn", Qt::DescendingOrder);
+    EXPECT_EQ(column("g_sn"), (QStringList{"C02", "C01", "C01"}));
+    EXPECT_EQ(column("t_scrq").mid(1), (QStringList{"2024-01-05", "2024-02-20"}));
+}
+
 TEST_F(SplitBundleWindowTest, ABundleTakesItsCostFromTheComponentsAndIsPosted) {
     TF_Cfkb* f = open();
     f->cxPage->setCurrentIndex(1);
