@@ -899,6 +899,8 @@ void TF_WlzwKh::applyColumns() {
                 if (!g->HasColumn(QStringLiteral("g_sn"))) continue;
                 for (const char* f : {"gl_dj", "gl_je", "gl_taxdj", "gl_taxje", "gl_zje"})
                     if (g->HasColumn(QLatin1String(f))) g->SetColumnAllowed(QLatin1String(f), price);
+                for (const char* f : {"gl_tax", "gl_je", "gl_taxdj", "gl_taxje"})
+                    if (g->HasColumn(QLatin1String(f))) g->SetColumnVisible(QLatin1String(f), tax);
             }
     for (QueryPage* p : {page1_, page2_, page6_[0], page6_[1], page6_[2]})
         p->PrintButton()->setEnabled(cost && price);

@@ -242,6 +242,16 @@ TEST_F(CustomerAccountsTest, RightsDecideTheColumnsOfEveryPage) {
             EXPECT_EQ(f->Page6(sub)->PrintButton()->isEnabled(), c.cost && c.price);
         }
         EXPECT_EQ(shown(f->Page6(2), "xslr"), both);
+        // The tax columns need the tax feature as well as the sale price right.
+        for (const char* hs : {"0", "1"}) {
+            ParamHs = QLatin1String(hs);
+            f->FormActivate();
+            const QString tax = c.price && ParamHs == QLatin1String("1") ? "1" : "0";
+            for (const char* field : {"gl_je", "gl_taxje"}) {
+                EXPECT_EQ(shown(f->Page1(), field), tax) << field << " tax " << hs;
+                EXPECT_EQ(shown(f->Page6(2), field), tax) << field << " of 2, tax " << hs;
+            }
+        }
         for (QueryPage* p : {f->Page1(), f->Page2()}) EXPECT_EQ(p->PrintButton()->isEnabled(), c.cost && c.price);
     }
 }
