@@ -2361,7 +2361,13 @@ std::vector<TableDef> buildDefs() {
                  {"fp_note", "nvarchar (200)"},   {"fp_ghskh", "varchar (8)"},  {"fp_check", "bit"},
                  {"fp_checker", "nvarchar (32)"}, {"fp_chkrq", "varchar (16)"}, {"fp_kprq", "varchar (32)"},
                  {"u_sn", "varchar (8)"},         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"fp_type", "fp_ghskh", "fp_check", "fp_rq", "id"}, {"gl_djh"}},
+            // The second lets the latest checked row before a date be found by a seek on the date
+            // (a "not 0" test cannot be bound into an index range); fp_check rides along. The
+            // third reads one period of every partner without the rows before it.
+            .indexes = {{"fp_type", "fp_ghskh", "fp_check", "fp_rq", "id"},
+                        {"fp_type", "fp_ghskh", "fp_rq", "id", "fp_check"},
+                        {"fp_type", "fp_rq"},
+                        {"gl_djh"}},
         },
         {
             .name = "jxc_kdd",

@@ -889,6 +889,19 @@ void TF_WlzwKh::applyColumns() {
     DataGrid* goods = page2_->MasterGrid(SummaryView);
     for (const char* f : {"je", "taxje", "zje"}) goods->SetColumnAllowed(QLatin1String(f), price);
     for (const char* f : {"je", "taxje"}) goods->SetColumnVisible(QLatin1String(f), tax);
+    // The analyses' grids: margins need both rights, the goods lines' prices the sale price right.
+    for (QueryPage* p : page6_)
+        for (int v = 0; v < p->ViewCount(); ++v)
+            for (DataGrid* g : {p->MasterGrid(v), p->DetailGrid(v)}) {
+                if (!g) continue;
+                for (const char* f : {"lr", "lrl", "xslr"})
+                    if (g->HasColumn(QLatin1String(f))) g->SetColumnAllowed(QLatin1String(f), cost && price);
+                if (!g->HasColumn(QStringLiteral("g_sn"))) continue;
+                for (const char* f : {"gl_dj", "gl_je", "gl_taxdj", "gl_taxje", "gl_zje"})
+                    if (g->HasColumn(QLatin1String(f))) g->SetColumnAllowed(QLatin1String(f), price);
+                for (const char* f : {"gl_tax", "gl_je", "gl_taxdj", "gl_taxje"})
+                    if (g->HasColumn(QLatin1String(f))) g->SetColumnVisible(QLatin1String(f), tax);
+            }
     for (QueryPage* p : {page1_, page2_, page6_[0], page6_[1], page6_[2]})
         p->PrintButton()->setEnabled(cost && price);
 }

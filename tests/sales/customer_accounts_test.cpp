@@ -203,4 +203,57 @@ TEST_F(CustomerAccountsTest, CustomersWhoStoppedBuyingAndTheGroups) {
     Screenshot(f, QStringLiteral("wlzwkh_zone_chart"));
 }
 
+// The rights decide every page's price, cost and margin columns and the print buttons.
+TEST_F(CustomerAccountsTest, RightsDecideTheColumnsOfEveryPage) {
+    struct Case {
+        bool cost, price;
+    };
+    // Every grid of the page holding the field must agree; "-" when none holds it.
+    auto shown = [](QueryPage* p, const char* field) {
+        QStringList seen;
+        for (int v = 0; v < p->ViewCount(); ++v)
+            for (DataGrid* g : {p->MasterGrid(v), p->DetailGrid(v)})
+                if (g && g->HasColumn(QLatin1String(field)))
+                    seen << (g->ColumnVisible(QLatin1String(field)) ? "1" : "0");
+        seen.removeDuplicates();
+        return seen.isEmpty() ? QStringLiteral("-") : seen.join(QLatin1Char('/'));
+    };
+    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
+        SCOPED_TRACE(QStringLiteral("cost %1 price %2").arg(c.cost).arg(c.price).toStdString());
+        RightShowCost = c.cost;
+        RightShowSalePrice = c.price;
+        f->FormActivate();
+        const QString both = c.cost && c.price ? "1" : "0", cost = c.cost ? "1" : "0",
+                      price = c.price ? "1" : "0";
+        for (const char* field : {"yfje", "sfje", "wfje", "yhje"})
+            EXPECT_EQ(docs()->ColumnVisible(QLatin1String(field)), c.price) << field;
+        for (const char* field : {"gl_dj", "zje"}) EXPECT_EQ(shown(f->Page1(), field), price) << field;
+        EXPECT_EQ(shown(f->Page1(), "gl_cbj"), cost);
+        EXPECT_EQ(shown(f->Page2(), "gl_zcb"), cost);
+        EXPECT_EQ(shown(f->Page2(), "lr"), both);
+        EXPECT_EQ(shown(f->Page2(), "gl_dj"), price);
+        for (int sub = 0; sub < 3; ++sub) {
+            for (const char* field : {"lr", "lrl", "xslr"}) {
+                const QString s = shown(f->Page6(sub), field);
+                if (s != QLatin1String("-")) EXPECT_EQ(s, both) << field << " of " << sub;
+            }
+            const QString dj = shown(f->Page6(sub), "gl_dj");
+            if (dj != QLatin1String("-")) EXPECT_EQ(dj, price) << "gl_dj of " << sub;
+            EXPECT_EQ(f->Page6(sub)->PrintButton()->isEnabled(), c.cost && c.price);
+        }
+        EXPECT_EQ(shown(f->Page6(2), "xslr"), both);
+        // The tax columns need the tax feature as well as the sale price right.
+        for (const char* hs : {"0", "1"}) {
+            ParamHs = QLatin1String(hs);
+            f->FormActivate();
+            const QString tax = c.price && ParamHs == QLatin1String("1") ? "1" : "0";
+            for (const char* field : {"gl_je", "gl_taxje"}) {
+                EXPECT_EQ(shown(f->Page1(), field), tax) << field << " tax " << hs;
+                EXPECT_EQ(shown(f->Page6(2), field), tax) << field << " of 2, tax " << hs;
+            }
+        }
+        for (QueryPage* p : {f->Page1(), f->Page2()}) EXPECT_EQ(p->PrintButton()->isEnabled(), c.cost && c.price);
+    }
+}
+
 }  // namespace

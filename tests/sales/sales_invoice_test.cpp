@@ -170,4 +170,26 @@ TEST_F(SalesInvoiceTest, ACustomerNameTypedStandsForThatCustomerOnlyWhenItIsOne)
     EXPECT_EQ(rows()->RowCount(), 2);
 }
 
+// The month's opening is the checked row (whatever non-zero mark it carries) with the highest id
+// on the latest date before the start; an unchecked row after it does not count.
+TEST_F(SalesInvoiceTest, OpeningIsTheLatestCheckedRowBeforeThePeriod) {
+    fx::addInvoiceRow(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-02-20"), 40, 0, true,
+                      QStringLiteral("XS24022010002"));
+    fx::addInvoiceRow(QStringLiteral("K"), QStringLiteral("kh"), QStringLiteral("2024-02-28"), 70, 0, false,
+                      QStringLiteral("XS24022810001"));
+    Db().exec(QStringLiteral("update jxc_fpdjb set fp_ljje=540,fp_check=2 where gl_djh='XS24022010002'"));
+    Db().exec(QStringLiteral("update jxc_fpdjb set fp_ljje=610 where gl_djh='XS24022810001'"));
+    f->cxPage->setCurrentIndex(InvoiceRegisterForm::StatisticsTab);
+    take(1);
+    SetText(f, QStringLiteral("tdate11"), QStringLiteral("2024-03-01"));
+    f->Search(InvoiceRegisterForm::StatisticsTab);
+    ASSERT_FALSE(balances().isEmpty());
+    EXPECT_EQ(balances().front(), QStringLiteral("/540"));
+    f->Page(1)->SetCurrentView(InvoiceRegisterForm::SummaryView);
+    f->Search(InvoiceRegisterForm::StatisticsTab);
+    DataGrid* sum = f->Page(1)->MasterGrid(InvoiceRegisterForm::SummaryView);
+    ASSERT_EQ(sum->RowCount(), 1);
+    EXPECT_EQ(sum->Text(sum->Rows().front(), "qcje"), QStringLiteral("540"));
+}
+
 }  // namespace
