@@ -28,30 +28,30 @@ QString OrderQueryConditions(const QueryFilter& f, const QString& header, const 
     return sql;
 }
 
-OrderDocumentForm::OrderDocumentForm(const DocWindowKind& kind, OrderQueryTabSpec spec,
+OrderDocumentForm::OrderDocumentForm(const DocWindowKind& kind, OrderQueryTabSetup setup,
                                      std::vector<QueryView> views)
-    : DocumentForm(kind), spec_(std::move(spec)) {
+    : DocumentForm(kind), setup_(std::move(setup)) {
     cxTab3 = new QWidget(cxPage);
     cxTab3->setObjectName(QStringLiteral("cxTab3"));
     auto* lay = new QVBoxLayout(cxTab3);
     QueryPageOptions o;
     o.fromName = QStringLiteral("tdate31");
     o.toName = QStringLiteral("tdate32");
-    o.periodCaption = spec_.periodCaption;
+    o.periodCaption = setup_.periodCaption;
     o.warehouseName = QStringLiteral("comCk3");
-    o.warehouseCaption = spec_.warehouseCaption;
+    o.warehouseCaption = setup_.warehouseCaption;
     const DocWindowKind* k = &kind;
     o.warehouseBound = [k] { return KindWarehouseBound(*k); };
     o.keyName = QStringLiteral("tKey3");
-    o.keyCaption = spec_.keyCaption;
+    o.keyCaption = setup_.keyCaption;
     for (QueryView& v : views) v.masterDoubleClicked = [this] { viewOrder(); };
     page_ = new QueryPage(o, std::move(views), cxTab3);
     uncheckButton_ =
-        page_->AddCommand(spec_.uncheckName, QStringLiteral("取消审核"), [this] { uncheckOrder(); });
-    viewButton_ = page_->AddCommand(spec_.viewName, QStringLiteral("查看单据"), [this] { viewOrder(); });
-    exitButton_ = page_->AddCommand(spec_.exitName, QStringLiteral("退出"), [this] { close(); });
+        page_->AddCommand(setup_.uncheckName, QStringLiteral("取消审核"), [this] { uncheckOrder(); });
+    viewButton_ = page_->AddCommand(setup_.viewName, QStringLiteral("查看单据"), [this] { viewOrder(); });
+    exitButton_ = page_->AddCommand(setup_.exitName, QStringLiteral("退出"), [this] { close(); });
     lay->addWidget(page_);
-    cxPage->addTab(cxTab3, spec_.tabCaption);
+    cxPage->addTab(cxTab3, setup_.tabCaption);
     connect(cxPage, &QTabWidget::currentChanged, this, [this] {
         if (cxPage->currentWidget() == cxTab3) searchOrders();
     });
@@ -60,15 +60,15 @@ OrderDocumentForm::OrderDocumentForm(const DocWindowKind& kind, OrderQueryTabSpe
 void OrderDocumentForm::FormActivate() {
     DocumentForm::FormActivate();
     page_->Reset();
-    uncheckButton_->setEnabled(HasRight(spec_.uncheckRight.module, spec_.uncheckRight.position));
+    uncheckButton_->setEnabled(HasRight(setup_.uncheckRight.module, setup_.uncheckRight.position));
     applyQueryColumns();
 }
 
 void OrderDocumentForm::applyQueryColumns() {
     const DocWindowKind& k = Kind();
     const bool price = k.PricesShown();
-    const bool tax = StrIsTruePay(ParamHs, k.priceScope) && (price || !spec_.taxNeedsPriceRight);
-    const bool discount = StrIsTrue(ParamJhzk) && (price || !spec_.taxNeedsPriceRight);
+    const bool tax = StrIsTruePay(ParamHs, k.priceScope) && (price || !setup_.taxNeedsPriceRight);
+    const bool discount = StrIsTrue(ParamJhzk) && (price || !setup_.taxNeedsPriceRight);
     for (DataGrid* g : {page_->MasterGrid(0), page_->DetailGrid(0), page_->MasterGrid(1)}) {
         for (const QString& f : {k.line.price, k.line.total, k.header.due, k.header.paid})
             if (g->HasColumn(f)) g->SetColumnAllowed(f, price);
@@ -87,7 +87,7 @@ void OrderDocumentForm::FormClose() {
 void OrderDocumentForm::KeyF2() {
     if (cxPage->currentWidget() != cxTab3)
         DocumentForm::KeyF2();
-    else if (spec_.f2Searches)
+    else if (setup_.f2Searches)
         searchOrders();
 }
 

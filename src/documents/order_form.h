@@ -6,7 +6,7 @@
 // The query tab of an order window (the third tab beside entry and pending): checked orders
 // with their lines, or the lines of every order of the period; cancelling a check only marks
 // the order pending again. What differs between kinds is data.
-struct OrderQueryTabSpec {
+struct OrderQueryTabSetup {
     QString tabCaption;        // "采购订单查询"
     QString periodCaption;     // "开单日期："
     QString warehouseCaption;  // "仓库："
@@ -26,7 +26,7 @@ class OrderDocumentForm : public DocumentForm {
 public:
     // views: the order view first (the only one a check is cancelled on); a double click on
     // any of them shows the order.
-    OrderDocumentForm(const DocWindowKind& kind, OrderQueryTabSpec spec, std::vector<QueryView> views);
+    OrderDocumentForm(const DocWindowKind& kind, OrderQueryTabSetup setup, std::vector<QueryView> views);
 
     void FormActivate() override;
     void FormClose() override;
@@ -50,7 +50,7 @@ protected:
 private:
     void applyQueryColumns();
 
-    OrderQueryTabSpec spec_;
+    OrderQueryTabSetup setup_;
     QueryPage* page_;
 };
 

@@ -11,22 +11,22 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-OrderImportForm::OrderImportForm(OrderImportSpec spec)
-    : FormBase(spec.className, spec.caption), spec_(std::move(spec)) {
+OrderImportForm::OrderImportForm(OrderImportSetup setup)
+    : FormBase(setup.className, setup.caption), setup_(std::move(setup)) {
     std::vector<QueryView> views;
-    views.push_back(spec_.view);
+    views.push_back(setup_.view);
     views.back().statement = [this](const QueryFilter&) { return statement(); };
     views.back().masterDoubleClicked = [this] { importOrder(); };
-    page_ = new QueryPage(spec_.options, std::move(views), this);
+    page_ = new QueryPage(setup_.options, std::move(views), this);
     chkImported_ = new QCheckBox(QStringLiteral("显示已导入单据"));
     chkImported_->setObjectName(QStringLiteral("chkImported"));
     page_->AddFilter(chkImported_);
-    page_->AddCommand(spec_.okName, QStringLiteral("确定"), [this] { importOrder(); });
-    page_->AddCommand(spec_.exitName, spec_.exitCaption, [this] { close(); });
+    page_->AddCommand(setup_.okName, QStringLiteral("确定"), [this] { importOrder(); });
+    page_->AddCommand(setup_.exitName, setup_.exitCaption, [this] { close(); });
     BindKey(Qt::Key_F2, page_->SearchButton());
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(page_);
-    resize(spec_.size);
+    resize(setup_.size);
 }
 
 void OrderImportForm::FormActivate() {
@@ -45,9 +45,9 @@ void OrderImportForm::searchOrders() {
 
 QString OrderImportForm::statement() const {
     const QueryFilter f = page_->Filter();
-    return spec_.selectFrom +
-           OrderQueryConditions(f, QStringLiteral("a"), spec_.dateColumn, spec_.keyColumns) +
-           (chkImported_->isChecked() ? QString() : spec_.openCondition) + spec_.orderBy;
+    return setup_.selectFrom +
+           OrderQueryConditions(f, QStringLiteral("a"), setup_.dateColumn, setup_.keyColumns) +
+           (chkImported_->isChecked() ? QString() : setup_.openCondition) + setup_.orderBy;
 }
 
 void OrderImportForm::importOrder() {
@@ -56,7 +56,7 @@ void OrderImportForm::importOrder() {
     DocHost* host = ActiveDocHost();
     if (!host) return;
     const DocWindowKind& kind = host->Kind();
-    const DocWindowKind& from = *spec_.orderKind;
+    const DocWindowKind& from = *setup_.orderKind;
     auto text = [&order](const QString& field) { return order.FieldByName(field).AsString(); };
     const QString orderNumber = text(QStringLiteral("gl_djh"));
 
@@ -67,21 +67,21 @@ void OrderImportForm::importOrder() {
     header.paid = order.FieldByName(from.header.paid).AsFloat();
     header.note = text(from.header.note);
     header.settleMode = order.FieldByName(from.header.settleMode).AsInteger();
-    if (spec_.orderIsExternal) header.external = orderNumber;
+    if (setup_.orderIsExternal) header.external = orderNumber;
     header.warehouseName = text(QStringLiteral("ck_name"));
     header.handlerName = text(QStringLiteral("u_name"));
     header.accountName = text(from.header.account);
 
     // The order's lines replace the operator's own entry lines under the number; lines other
     // operators entered under it stay theirs.
-    const QString received = kind.linesReceivedAtOnce() ? spec_.orderQty : QStringLiteral("0");
+    const QString received = kind.linesReceivedAtOnce() ? setup_.orderQty : QStringLiteral("0");
     QString number;
     {
         db::Transaction tx(Db());
         number = host->ClaimEntryNumber();
         Db().exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind.lineTable, kind.key),
                   {number, CurOperatorName});
-        Db().exec(spec_.linesInsert(kind, received), {number, CurOperatorName, orderNumber});
+        Db().exec(setup_.linesInsert(kind, received), {number, CurOperatorName, orderNumber});
         tx.commit();
     }
     ImportedOrderDjh = orderNumber;

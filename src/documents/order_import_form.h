@@ -9,7 +9,7 @@ class QCheckBox;
 struct DocWindowKind;
 
 // What an order import dialog of a kind is made of; the rest is the family's.
-struct OrderImportSpec {
+struct OrderImportSetup {
     QString className;  // "TF_Cgjh_ImportDD"
     QString caption;    // "导入采购订单"
     // The order kind: its header columns fill the entry's boxes, its party the partner.
@@ -44,7 +44,7 @@ struct OrderImportSpec {
 class OrderImportForm : public FormBase {
     Q_OBJECT
 public:
-    explicit OrderImportForm(OrderImportSpec spec);
+    explicit OrderImportForm(OrderImportSetup setup);
 
     void FormActivate() override;
     void FormClose() override;
@@ -59,7 +59,7 @@ protected:
 private:
     QString statement() const;
 
-    OrderImportSpec spec_;
+    OrderImportSetup setup_;
     QueryPage* page_;
     QCheckBox* chkImported_;
 };

@@ -17,7 +17,7 @@ void SetTiedStockColumns(DocWindowKind& kind, const QString& prefix, const QStri
                          const QString& numberColumn, const QString& numberCaption);
 
 // The open lines of the checked source documents of the warehouse and partner, of goods in
-// use, with the goods' name, pinyin code, specification and colour; narrowed to a goods
+// use, with the goods' name, pinyin code, model and colour; narrowed to a goods
 // class when byClass; without an order.
 QString TiedOpenLinesSql(const DocWindowKind& kind, const QString& warehouse, const QString& party,
                          bool byClass = false, const QString& goodsClass = QString());

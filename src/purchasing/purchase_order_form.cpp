@@ -122,8 +122,8 @@ QueryView linesView() {
     return v;
 }
 
-OrderQueryTabSpec purchaseOrderQueryTab() {
-    OrderQueryTabSpec t;
+OrderQueryTabSetup purchaseOrderQueryTab() {
+    OrderQueryTabSetup t;
     t.tabCaption = QStringLiteral("采购订单查询");
     t.periodCaption = QStringLiteral("开单日期：");
     t.warehouseCaption = QStringLiteral("仓库：");

@@ -62,8 +62,8 @@ QueryView orderView() {
     return v;
 }
 
-OrderImportSpec purchaseOrderImport() {
-    OrderImportSpec s;
+OrderImportSetup purchaseOrderImport() {
+    OrderImportSetup s;
     s.className = QStringLiteral("TF_Cgjh_ImportDD");
     s.caption = QStringLiteral("导入采购订单");
     s.orderKind = &PurchaseOrderKind();

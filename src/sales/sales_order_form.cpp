@@ -125,8 +125,8 @@ QueryView salesOrderLinesView() {
     return v;
 }
 
-OrderQueryTabSpec salesOrderQueryTab() {
-    OrderQueryTabSpec t;
+OrderQueryTabSetup salesOrderQueryTab() {
+    OrderQueryTabSetup t;
     t.tabCaption = QStringLiteral("销售订单查询");
     t.periodCaption = QStringLiteral("查询时间：");
     t.warehouseCaption = QStringLiteral("收货仓库：");

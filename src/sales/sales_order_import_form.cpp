@@ -70,8 +70,8 @@ QueryView salesOrderImportView() {
     return v;
 }
 
-OrderImportSpec salesOrderImport() {
-    OrderImportSpec s;
+OrderImportSetup salesOrderImport() {
+    OrderImportSetup s;
     s.className = QStringLiteral("TF_Spxs_ImportDD");
     s.caption = QStringLiteral("导入销售订单");
     s.orderKind = &SalesOrderKind();

@@ -65,7 +65,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         c.push_back(text("g_bz", "备注"));
         return c;
     };
-    // The daily lines show the specification before the unit and call the tax "税金"; the
+    // The daily lines show the model before the unit and call the tax "税金"; the
     // monthly lines show it after the amounts.
     auto lineColumns = [&](bool monthly) {
         std::vector<StatColumn> c = {text("gl_djh", "单据号", 110), text("gl_kdrq", "开单日期", 90),

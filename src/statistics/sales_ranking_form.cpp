@@ -26,7 +26,7 @@ QString rankGoodsText(const StatFilter& f, const QString& alias) {
                      alias + QStringLiteral("gg_name")});
 }
 
-// The one goods of the detail page: its code or name exactly, or a specification containing it.
+// The one goods of the detail page: its code or name exactly, or a model containing it.
 QString rankExactGoods(const StatFilter& f) {
     const QString k = SqlQuote(f.base.key);
     return QStringLiteral(" and (a.g_sn=%1 or a.g_name=%1 or a.gg_name like %2)").arg(k, f.base.likeKey());
@@ -215,11 +215,11 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
     lblDw = label("lblDw", "单位：");
     lblGg = label("lblGg", "规格型号：");
     connect(pages_[OneGoodsTab], &StatPage::GoodsPicked, this,
-            [this](const QString& code, const QString& name, const QString& unit, const QString& spec) {
+            [this](const QString& code, const QString& name, const QString& unit, const QString& setup) {
                 lblGsn->setText(code);
                 lblGname->setText(name);
                 lblDw->setText(unit);
-                lblGg->setText(spec);
+                lblGg->setText(setup);
             });
     tabs_->addTab(pages_[OneGoodsTab], QStringLiteral("商品明细排行"));
 

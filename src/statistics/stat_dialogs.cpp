@@ -24,25 +24,25 @@ bool StatFilterChoice::any() const {
            !docKind.isEmpty();
 }
 
-StatFilterDialog::StatFilterDialog(const StatFilterSpec& spec) : FormBase(spec.name, spec.caption), spec_(spec) {
+StatFilterDialog::StatFilterDialog(const StatFilterSetup& setup) : FormBase(setup.name, setup.caption), setup_(setup) {
     auto* lay = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    partner_ = new PartnerField(spec.partner,
-                                spec.partner == StatPartner::Supplier ? QStringLiteral("tGhs") : QStringLiteral("tKh"),
+    partner_ = new PartnerField(setup.partner,
+                                setup.partner == StatPartner::Supplier ? QStringLiteral("tGhs") : QStringLiteral("tKh"),
                                 this, this);
-    form->addRow(spec.partnerCaption, partner_);
+    form->addRow(setup.partnerCaption, partner_);
     comCk = new CodedCombo(this);
     comCk->setObjectName(QStringLiteral("comCk"));
-    form->addRow(spec.warehouseCaption, comCk);
-    if (!spec.handlerFlag.isEmpty()) {
+    form->addRow(setup.warehouseCaption, comCk);
+    if (!setup.handlerFlag.isEmpty()) {
         comUser = new CodedCombo(this);
         comUser->setObjectName(QStringLiteral("comUser"));
-        form->addRow(spec.handlerCaption, comUser);
+        form->addRow(setup.handlerCaption, comUser);
     }
     comDj = new QComboBox(this);
     comDj->setObjectName(QStringLiteral("comDj"));
-    comDj->addItems(spec.docKinds);
-    form->addRow(spec.docCaption, comDj);
+    comDj->addItems(setup.docKinds);
+    form->addRow(setup.docCaption, comDj);
     lay->addLayout(form);
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
@@ -57,7 +57,7 @@ void StatFilterDialog::FormActivate() {
     partner_->Reset();
     FillWarehouseCombo(comCk, OperatorWarehouseRuleApplies());
     if (comUser) {
-        FillUserCombo(comUser, spec_.handlerFlag, spec_.handlerAll);
+        FillUserCombo(comUser, setup_.handlerFlag, setup_.handlerAll);
         comUser->setCurrentIndex(0);
     }
     partner_->Edit()->setFocus();
@@ -88,7 +88,7 @@ StatFilterChoice StatFilterDialog::Choice() const {
     }
     if (comUser) {
         c.handlerIndex = std::max(0, comUser->currentIndex());
-        if (comUser->currentText() != spec_.handlerAll) c.handler = comUser->currentText();
+        if (comUser->currentText() != setup_.handlerAll) c.handler = comUser->currentText();
     }
     if (comDj->currentIndex() > 0) c.docKind = comDj->currentText();
     return c;

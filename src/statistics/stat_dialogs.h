@@ -13,7 +13,7 @@ class QComboBox;
 // the warehouse (binding rule), the handler and the document kind. "确定(F5)" sets LoginMode
 // to "1" and closes; "退出(Esc)" closes. Activation resets the partner, the warehouse and the
 // handler; the document kind keeps its last choice.
-struct StatFilterSpec {
+struct StatFilterSetup {
     QString name;
     QString caption;
     StatPartner partner = StatPartner::Customer;
@@ -42,7 +42,7 @@ struct StatFilterChoice {
 class StatFilterDialog : public FormBase {
     Q_OBJECT
 public:
-    explicit StatFilterDialog(const StatFilterSpec& spec);
+    explicit StatFilterDialog(const StatFilterSetup& setup);
 
     void FormActivate() override;
     void FormClose() override;
@@ -58,7 +58,7 @@ public:
     QPushButton* btnExit;
 
 private:
-    StatFilterSpec spec_;
+    StatFilterSetup setup_;
     PartnerField* partner_;
 };
 

@@ -354,26 +354,26 @@ StatPage::~StatPage() = default;
 
 QWidget* StatPage::makeChartPanel(int view, QWidget* parent) {
     StatState& st = stat_[view];
-    const StatChartSpec& spec = st.def.chart;
+    const StatChartSpec& setup = st.def.chart;
     auto* box = new QWidget(parent);
     box->setObjectName(st.def.name + QStringLiteral("Chart"));
     auto* lay = new QVBoxLayout(box);
     lay->setContentsMargins(0, 0, 0, 0);
     auto* row = new QHBoxLayout;
-    if (!spec.contents.isEmpty()) {
+    if (!setup.contents.isEmpty()) {
         row->addWidget(new QLabel(QStringLiteral("显示内容："), box));
         st.content = new QComboBox(box);
         st.content->setObjectName(st.def.name + QStringLiteral("Content"));
-        st.content->addItems(spec.contents);
+        st.content->addItems(setup.contents);
         row->addWidget(st.content);
         connect(st.content, &QComboBox::currentIndexChanged, this, [this, view] {
             if (!activating_) DrawChart(view);
         });
     }
-    if (spec.kinds.size() > 1) {
+    if (setup.kinds.size() > 1) {
         st.kinds = new QButtonGroup(box);
-        for (size_t k = 0; k < spec.kinds.size(); ++k) {
-            auto* r = new QRadioButton(statKindCaption(spec.kinds[k]), box);
+        for (size_t k = 0; k < setup.kinds.size(); ++k) {
+            auto* r = new QRadioButton(statKindCaption(setup.kinds[k]), box);
             r->setObjectName(st.def.name + QStringLiteral("Kind%1").arg(k));
             st.kinds->addButton(r, int(k));
             row->addWidget(r);
@@ -510,16 +510,16 @@ StatChart* StatPage::Chart(int view) const {
 void StatPage::DrawChart(int view) {
     StatState& st = stat_.at(view);
     if (!st.chart) return;
-    const StatChartSpec& spec = st.def.chart;
+    const StatChartSpec& setup = st.def.chart;
     const int content = st.content ? std::max(0, st.content->currentIndex()) : 0;
-    const QString field = spec.contentFields.value(content);
+    const QString field = setup.contentFields.value(content);
     const int kindIndex = st.kinds ? std::max(0, st.kinds->checkedId()) : 0;
-    const StatChartKind kind = spec.kinds.empty() ? StatChartKind::Bar : spec.kinds.at(kindIndex);
-    const QString axis = spec.axisTitle.isEmpty() && st.content ? st.content->currentText() : spec.axisTitle;
-    const QString title = spec.title ? spec.title(CurrentFilter()) : QString();
-    const bool legend = kind == StatChartKind::Pie ? spec.pieLegend : spec.barLegend;
-    st.chart->Draw(kind, StatChart::FromQuery(MasterQuery(view), spec.labelField, field), title, axis, legend,
-                   spec.piePercent);
+    const StatChartKind kind = setup.kinds.empty() ? StatChartKind::Bar : setup.kinds.at(kindIndex);
+    const QString axis = setup.axisTitle.isEmpty() && st.content ? st.content->currentText() : setup.axisTitle;
+    const QString title = setup.title ? setup.title(CurrentFilter()) : QString();
+    const bool legend = kind == StatChartKind::Pie ? setup.pieLegend : setup.barLegend;
+    st.chart->Draw(kind, StatChart::FromQuery(MasterQuery(view), setup.labelField, field), title, axis, legend,
+                   setup.piePercent);
 }
 
 void StatPage::SetChartKind(int view, int kindIndex) {

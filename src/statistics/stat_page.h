@@ -190,7 +190,7 @@ struct StatPageOptions {
     bool monthBounds = false;
     QString monthPrefix;
     // A goods picker on the key box (Q_Goods6: goods in use, not the discount goods): typing
-    // shows it filtered by name, short code, code or specification; a pick puts the goods
+    // shows it filtered by name, short code, code or model; a pick puts the goods
     // name into the key box and runs the query.
     bool goodsPicker = false;
 };
@@ -242,8 +242,8 @@ public:
     void Print();
 
 signals:
-    // A goods picked: code, name, unit, specification.
-    void GoodsPicked(const QString& code, const QString& name, const QString& unit, const QString& spec);
+    // A goods picked: code, name, unit, model.
+    void GoodsPicked(const QString& code, const QString& name, const QString& unit, const QString& setup);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
