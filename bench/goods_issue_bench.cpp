@@ -27,13 +27,6 @@
 
 namespace {
 
-class YesUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 constexpr int kLines = 200;
 constexpr int kGoods = 1000;
 
@@ -67,7 +60,7 @@ QString insertOpenSale(const QString& number, int lines, int first) {
 // default warehouse, each goods with its stock row and a batch.
 struct LedgerDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
     int sales = 0;
     int issues = 0;
 
@@ -271,7 +264,7 @@ public:
 // `open` open sale lines of the default customer and warehouse, in sales of 100 lines.
 struct PickerDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
     IssueHost host;
 
     explicit PickerDatabase(int open) {

@@ -25,13 +25,6 @@
 
 namespace {
 
-class YesUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 constexpr int kLines = 200;
 constexpr int kGoods = 1000;
 
@@ -43,7 +36,7 @@ QString goods(int i) {
 // default warehouse, each goods with its stock row.
 struct LedgerDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
     int receipts = 0;
 
     explicit LedgerDatabase(int rows) {
@@ -173,7 +166,7 @@ const QDate kLastMonth(2026, 2, 1);
 
 struct AccountsDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
 
     explicit AccountsDatabase(int documents) {
         SetUiHook(&ui);

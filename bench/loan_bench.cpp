@@ -5,6 +5,7 @@
 #include "posting/loan_posting.h"
 #include "posting/posting_rows.h"
 #include "support/bench_folder.h"
+#include "support/bench_ledger.h"
 
 #include <benchmark/benchmark.h>
 #include <QDate>
@@ -19,7 +20,7 @@ constexpr int kLoanGoods = 10000;
 constexpr int kLoanDays = 100;
 
 QString loanGoods(int g) {
-    return QStringLiteral("L%1").arg(g, 6, 10, QLatin1Char('0'));
+    return ReceiptLedgerGoods(QLatin1Char('L'), g);
 }
 
 struct LoanBenchDatabase {
@@ -34,47 +35,8 @@ struct LoanBenchDatabase {
         AmountDecimals = 2;
         QtyDecimals = 2;
         ParamCs009 = QStringLiteral("False");
-        db::Database& d = Db();
-        d.setSyncCommits(false);
-        db::Transaction tx(d);
-        QStringList rows;
-        for (int t = 0; t < kLoanDays; ++t) {
-            const int p = t * 8;
-            rows << QStringLiteral("('cj','',?%1,?%2,?%3,?%4,'100001',?%5,?%6,?%7,?%8,0)")
-                        .arg(p + 1)
-                        .arg(p + 2)
-                        .arg(p + 3)
-                        .arg(p + 4)
-                        .arg(p + 5)
-                        .arg(p + 6)
-                        .arg(p + 7)
-                        .arg(p + 8);
-        }
-        db::Statement insert(
-            d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn,"
-                              "gl_sqsl,gl_pjjj,gl_kc,gl_kczje,gl_sqje) values ") +
-                   rows.join(QLatin1Char(',')));
-        db::Statement stock(
-            d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
-                              "(?1,'100001',?2,?2,5,0)"));
-        db::Statement goods(
-            d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_jy) values "
-                              "(?1,?1,?1,'个',5,?2,0)"));
-        for (int g = 0; g < kLoanGoods; ++g) {
-            QVariantList values;
-            for (int t = 0; t < kLoanDays; ++t) {
-                const double before = t * 10.0;
-                values << QDate(2024, 1, 1).addDays(t).toString(QStringLiteral("yyyy-MM-dd")) << loanGoods(g)
-                       << 10 << 5 << before << 5 << before + 10 << (before + 10) * 5;
-            }
-            insert.execute(values);
-            stock.execute({loanGoods(g), kLoanDays * 10});
-            goods.execute({loanGoods(g), kLoanDays * 10});
-        }
-        d.exec(QStringLiteral(
-            "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values ('100002','乙公司','YGS',0)"));
-        tx.commit();
-        d.setSyncCommits(true);
+        FillReceiptLedger(QLatin1Char('L'), kLoanGoods, kLoanDays, {QStringLiteral(
+            "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values ('100002','乙公司','YGS',0)")});
     }
 
     // A pending loan of 50 goods not touched before, dated after every ledger row.

@@ -18,16 +18,9 @@
 
 namespace {
 
-class QuietUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 struct MemberDatabase {
     BenchProgramFolder folder{true};
-    QuietUi ui;
+    BenchYesUi ui;
 
     explicit MemberDatabase(int members) {
         SetUiHook(&ui);

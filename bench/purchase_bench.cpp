@@ -18,17 +18,9 @@
 
 namespace {
 
-// Answers every question with Yes and opens no window.
-class YesUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 struct ReceiptDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
 
     ReceiptDatabase(int goods, int lines) {
         SetUiHook(&ui);
@@ -88,26 +80,10 @@ BENCHMARK(BM_ScanBarcode)->Args({1000, 10000})->Args({100000, 1000000})->Unit(be
 void BM_SaveAndCheck(benchmark::State& state) {
     ReceiptDatabase data(1000, 10000);
     ParamShdj = QStringLiteral("True");
-    TF_Cgjh* f = Form(F_Cgjh);
-    f->FormActivate();
-    const int lines = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            db::Transaction tx(Db());
-            db::Statement l(Db(), QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_je,jh_zje,jh_zsl,jh_rksl,"
+    BenchSaveAndCheck(state, Form(F_Cgjh), QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_je,jh_zje,jh_zsl,jh_rksl,"
                                                  "jh_dzl,jh_tax,jh_taxdj,jh_taxje,dw_name,a_name,t_scrq) values "
-                                                 "(?1,?2,5,2,10,10,2,2,1,0,5,0,'个','admin','2026-03-05')"));
-            for (int i = 0; i < lines; ++i)
-                l.execute({f->jsn->text(), QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0'))});
-            tx.commit();
-        }
-        f->openGridViewData(f->jsn->text());
-        f->updateBottomJe();
-        state.ResumeTiming();
-        f->btnOKClick();
-    }
-    state.counters["lines"] = lines;
+                                                 "(?1,?2,5,2,10,10,2,2,1,0,5,0,'个','admin','2026-03-05')"),
+                      [](int i) { return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0')); });
 }
 BENCHMARK(BM_SaveAndCheck)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -21,13 +21,6 @@
 
 namespace {
 
-class YesUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 constexpr int kDocsPerMonth = 1000;
 constexpr int kLinesPerDoc = 10;
 constexpr int kGoods = 1000;
@@ -37,7 +30,7 @@ const QDate kLastMonth(2026, 2, 1);
 // Documents of the months before 2026-03, the newest month last; one in ten a return.
 struct QueryDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
 
     explicit QueryDatabase(int documents) {
         SetUiHook(&ui);

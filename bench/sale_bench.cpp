@@ -23,21 +23,13 @@
 
 namespace {
 
-// Answers every question with Yes and opens no window.
-class YesUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 QString goodsCode(int i) {
     return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
 struct SaleDatabase {
     BenchProgramFolder folder{true};
-    YesUi ui;
+    BenchYesUi ui;
 
     explicit SaleDatabase(int goods) {
         SetUiHook(&ui);
@@ -110,26 +102,11 @@ BENCHMARK(BM_PickerBareSelect)->Unit(benchmark::kMillisecond);
 void BM_SaleSaveAndCheck(benchmark::State& state) {
     SaleDatabase data(1000);
     ParamShdj = QStringLiteral("True");
-    TF_Spxs* f = Form(F_Spxs);
-    f->FormActivate();
-    const int lines = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        state.PauseTiming();
-        {
-            db::Transaction tx(Db());
-            db::Statement l(Db(), QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_zje,ls_zhje,ls_zsl,"
+    BenchSaveAndCheck(state, Form(F_Spxs), QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_zje,ls_zhje,ls_zsl,"
                                                  "ls_cksl,ls_dzl,ls_tax,ls_taxdj,ls_taxje,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
                                                  "dw_name,a_name,t_scrq,t_zp) values (?1,?2,8,1,8,8,8,1,1,1,0,8,0,5,5,5,1,"
-                                                 "'个','admin','2024-01-01','')"));
-            for (int i = 0; i < lines; ++i) l.execute({f->jsn->text(), goodsCode(i)});
-            tx.commit();
-        }
-        f->openGridViewData(f->jsn->text());
-        f->updateBottomJe();
-        state.ResumeTiming();
-        f->btnOKClick();
-    }
-    state.counters["lines"] = lines;
+                                                 "'个','admin','2024-01-01','')"),
+                      [](int i) { return goodsCode(i); });
 }
 BENCHMARK(BM_SaleSaveAndCheck)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 

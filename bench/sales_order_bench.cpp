@@ -24,13 +24,6 @@
 
 namespace {
 
-class QuietUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 constexpr int kGoods = 1000;
 
 QString goodsCode(int i) {
@@ -40,7 +33,7 @@ QString goodsCode(int i) {
 // Goods with stock, a batch and a purchase each in the warehouse; a workbook of the template.
 struct ImportData {
     BenchProgramFolder folder{true};
-    QuietUi ui;
+    BenchYesUi ui;
     QString workbook;
 
     explicit ImportData(int rows) {
@@ -136,7 +129,7 @@ const QDate kLastMonth(2024, 2, 1);
 
 struct OrderData {
     BenchProgramFolder folder{true};
-    QuietUi ui;
+    BenchYesUi ui;
 
     OrderData() {
         SetUiHook(&ui);

@@ -23,13 +23,6 @@
 
 namespace {
 
-class SqYesUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 constexpr int kDocsPerMonth = 2000;
 constexpr int kLinesPerDoc = 5;
 constexpr int kGoods = 1000;
@@ -40,7 +33,7 @@ const QDate kLastMonth(2026, 2, 1);
 // one invoice register row per document.
 struct SalesDatabase {
     BenchProgramFolder folder{true};
-    SqYesUi ui;
+    BenchYesUi ui;
 
     explicit SalesDatabase(int documents) {
         SetUiHook(&ui);

@@ -4,6 +4,7 @@
 #include "posting/conversion_posting.h"
 #include "posting/posting_rows.h"
 #include "support/bench_folder.h"
+#include "support/bench_ledger.h"
 #include "support/conversion_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +19,7 @@ constexpr int kGoods = 10000;
 constexpr int kDays = 100;
 
 QString countGoodsCode(int g) {
-    return QStringLiteral("B%1").arg(g, 6, 10, QLatin1Char('0'));
+    return ReceiptLedgerGoods(QLatin1Char('B'), g);
 }
 
 struct StocktakeBenchDatabase {
@@ -35,47 +36,8 @@ struct StocktakeBenchDatabase {
         QtyDecimals = 2;
         ParamZjews = QStringLiteral("False");
         ParamCs009 = QStringLiteral("False");
-        db::Database& d = Db();
-        d.setSyncCommits(false);
-        db::Transaction tx(d);
-        QStringList rows;
-        for (int t = 0; t < kDays; ++t) {
-            const int p = t * 8;
-            rows << QStringLiteral("('cj','',?%1,?%2,?%3,?%4,'100001',?%5,?%6,?%7,?%8,0)")
-                        .arg(p + 1)
-                        .arg(p + 2)
-                        .arg(p + 3)
-                        .arg(p + 4)
-                        .arg(p + 5)
-                        .arg(p + 6)
-                        .arg(p + 7)
-                        .arg(p + 8);
-        }
-        db::Statement insert(
-            d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn,"
-                              "gl_sqsl,gl_pjjj,gl_kc,gl_kczje,gl_sqje) values ") +
-                   rows.join(QLatin1Char(',')));
-        db::Statement stock(
-            d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
-                              "(?1,'100001',?2,?2,5,0)"));
-        db::Statement goods(
-            d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_jy) values "
-                              "(?1,?1,?1,'个',5,?2,0)"));
-        for (int g = 0; g < kGoods; ++g) {
-            QVariantList values;
-            for (int t = 0; t < kDays; ++t) {
-                const double before = t * 10.0;
-                values << QDate(2024, 1, 1).addDays(t).toString(QStringLiteral("yyyy-MM-dd"))
-                       << countGoodsCode(g) << 10 << 5 << before << 5 << before + 10 << (before + 10) * 5;
-            }
-            insert.execute(values);
-            stock.execute({countGoodsCode(g), kDays * 10});
-            goods.execute({countGoodsCode(g), kDays * 10});
-        }
-        d.exec(QStringLiteral(
-            "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)"));
-        tx.commit();
-        d.setSyncCommits(true);
+        FillReceiptLedger(QLatin1Char('B'), kGoods, kDays, {QStringLiteral(
+            "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)")});
     }
 };
 

@@ -20,13 +20,6 @@ namespace {
 constexpr int kGoods = 100000;
 constexpr int kLedgerPerGoods = 10;
 
-class QuietUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 QString goodsCode(int i) {
     return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0'));
 }
@@ -36,7 +29,7 @@ QString barcode(int i) {
 
 struct TillDatabase {
     BenchProgramFolder folder{true};
-    QuietUi ui;
+    BenchYesUi ui;
 
     TillDatabase() {
         SetUiHook(&ui);

@@ -28,13 +28,6 @@ constexpr int kUnsettled = 2000;
 constexpr int kLinesPerSale = 3;
 constexpr int kGoods = 5000;
 
-class SilentUi : public UiHook {
-public:
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return 0; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 // Sale n of the year, 2023-03-17 to 2024-03-15, the last ones on the last day.
 QDateTime saleMoment(int n) {
     const qint64 span = 365LL * 86400;
@@ -44,7 +37,7 @@ QDateTime saleMoment(int n) {
 
 struct SettlementDatabase {
     BenchProgramFolder folder{true};
-    SilentUi ui;
+    BenchYesUi ui;
 
     // The sales from `first` on; those before the last kUnsettled are settled.
     explicit SettlementDatabase(int first) {

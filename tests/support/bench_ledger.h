@@ -24,3 +24,10 @@ inline const QString kBenchSalesman = QStringLiteral("B00001");
 
 // Fills the logged-in test database in one transaction.
 void FillBenchLedger(const BenchLedgerShape& shape);
+
+// A receipt-only goods ledger: `goods` goods coded `prefix` and six digits, each with a receipt
+// of 10 at 5 a day for `days` days from 2024-01-01 in warehouse 100001, their running values
+// computed, with the stock row and the goods record of each. `extra` statements (a customer,
+// a second warehouse) run in the same transaction; commits are not synced while it fills.
+QString ReceiptLedgerGoods(QChar prefix, int g);
+void FillReceiptLedger(QChar prefix, int goods, int days, const QStringList& extra = {});

@@ -1,11 +1,24 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "common/ui/messages.h"
+
+#include "common/data_module.h"
+#include "platform/db/database.h"
 
 #include <QApplication>
 #include <QByteArray>
 
 #include <benchmark/benchmark.h>
+
+// Answers every question yes and every dialog at once, so a benchmark measures the work, not
+// a person.
+class BenchYesUi : public UiHook {
+public:
+    bool message(MsgKind, const QString&, const QString&) override { return true; }
+    int modal(QDialog&) override { return 0; }
+    QString fileName(FileAsk, const QString&) override { return {}; }
+};
 
 // The main of a benchmark program that makes windows: off screen unless QT_QPA_PLATFORM
 // names a platform, and the windows made by Form() freed once the benchmarks have run.
@@ -31,4 +44,27 @@ T* ShownForm(T*& instance) {
         QCoreApplication::processEvents();
     }
     return form;
+}
+
+// Saves and checks, through its entry window, a document of state.range(0) lines each time
+// (measured): its lines are written raw beforehand under the window's number by `lineSql`,
+// ?1 the number and ?2 the goods `goods` names.
+template <class Form, class GoodsOf>
+void BenchSaveAndCheck(benchmark::State& state, Form* f, const QString& lineSql, GoodsOf goods) {
+    f->FormActivate();
+    const int lines = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            db::Transaction tx(Db());
+            db::Statement l(Db(), lineSql);
+            for (int i = 0; i < lines; ++i) l.execute({f->jsn->text(), goods(i)});
+            tx.commit();
+        }
+        f->openGridViewData(f->jsn->text());
+        f->updateBottomJe();
+        state.ResumeTiming();
+        f->btnOKClick();
+    }
+    state.counters["lines"] = lines;
 }
