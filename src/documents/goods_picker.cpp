@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -286,7 +287,9 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     auto* del = new QShortcut(QKeySequence(Qt::Key_Delete), this);
     connect(del, &QShortcut::activated, this, &GoodsPicker::btnDelClick);
 
-    resize(1400, 680);
+    // No larger than the screen: a shop's laptop may be narrower than the picker's usual size.
+    const QSize area = screen() ? screen()->availableGeometry().size() : QSize(1400, 680);
+    resize(qMin(1400, area.width()), qMin(680, area.height()));
     placeStagedPanel();
 }
 

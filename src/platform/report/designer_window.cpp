@@ -16,6 +16,7 @@
 #include <QHeaderView>
 #include <QImageReader>
 #include <QLabel>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -90,7 +91,9 @@ DesignerWindow::DesignerWindow(Report* report, QWidget* parent)
     changed(false);
     modified_ = false;
     setWindowTitle(QStringLiteral("报表设计 - %1").arg(QFileInfo(report_->FileName()).fileName()));
-    resize(1200, 800);
+    // No larger than the screen: 800 rows do not fit a laptop's 768.
+    const QSize area = screen() ? screen()->availableGeometry().size() : QSize(1200, 800);
+    resize(qMin(1200, area.width()), qMin(800, area.height()));
 }
 
 void DesignerWindow::buildUi() {
