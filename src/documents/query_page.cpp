@@ -133,6 +133,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
         });
     }
     filterEnd_ = filterRow_->count();
+    // Takes the room the key box leaves when a window hides it, so no filter is stretched.
+    filterRow_->addStretch(0);
     btnSearch_ = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
     connect(btnSearch_, &QPushButton::clicked, this, &QueryPage::Search);
     filterRow_->addWidget(btnSearch_);
@@ -349,6 +351,8 @@ void QueryPage::updateCommands() {
     if (views_.empty()) return;
     const ViewState& v = views_[CurrentView()];
     btnPrint_->setVisible(!v.def.print.title.isEmpty() || bool(v.def.customPrint));
+    // A view that exports nothing (a chart) shows so rather than leave a dead button.
+    btnExport_->setEnabled(!v.def.noExport);
     const bool both = v.detailGrid && !v.def.detailExportCaption.isEmpty();
     btnExport_->setMenu(both ? exportMenu_ : nullptr);
     if (both) {

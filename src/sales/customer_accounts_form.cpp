@@ -294,7 +294,8 @@ QWidget* TF_WlzwKh::buildPage1() {
     docs.master.countField = QStringLiteral("djh");
     docs.master.columns = {
         {QStringLiteral("djh"), QStringLiteral("单据号"), 120},
-        {QStringLiteral("rq"), QStringLiteral("日期"), 85},
+        // Wide enough for a date stamped with its time of day.
+        {QStringLiteral("rq"), QStringLiteral("日期"), 135},
         {QStringLiteral("kh_name"), QStringLiteral("客户名称"), 130},
         {QStringLiteral("fktype"), QStringLiteral("付款类型"), 90},
         {QStringLiteral("yfje"), QStringLiteral("应收金额"), 85, CaK::Amount, true},
@@ -610,6 +611,8 @@ QWidget* TF_WlzwKh::buildPage2() {
     views.push_back(std::move(months));
     page2_ = new QueryPage(o, std::move(views), w);
     page2_->setObjectName(QStringLiteral("queryPage2"));
+    // The customer box is this page's only text: no key box.
+    page2_->KeyEdit()->hide();
     disconnect(page2_->SearchButton(), &QPushButton::clicked, page2_, nullptr);
     connect(page2_->SearchButton(), &QPushButton::clicked, this, &TF_WlzwKh::btnSearch2Click);
 
@@ -734,6 +737,7 @@ QWidget* TF_WlzwKh::buildPage6() {
         views.push_back(std::move(graph));
         auto* page = new QueryPage(o, std::move(views), cxPage6);
         page->setObjectName(zone ? QStringLiteral("queryPage62") : QStringLiteral("queryPage61"));
+        page->KeyEdit()->hide();
         combo->setParent(page);
         combo->setObjectName(zone ? QStringLiteral("comZone") : QStringLiteral("comKhtype61"));
         page->AddFilter(combo);
@@ -812,6 +816,7 @@ QWidget* TF_WlzwKh::buildPage6() {
     views.push_back(std::move(lost));
     page6_[2] = new QueryPage(o, std::move(views), cxPage6);
     page6_[2]->setObjectName(QStringLiteral("queryPage63"));
+    page6_[2]->KeyEdit()->hide();
     auto* days = new QWidget(page6_[2]);
     auto* dl = new QHBoxLayout(days);
     dl->setContentsMargins(0, 0, 0, 0);
