@@ -412,8 +412,11 @@ TEST_F(CustomerAccountsTest, TheAnalysesPrintTheirTablesAndTheNumberedInactiveCu
         p->SetCurrentView(TF_WlzwKh::GraphView);
         p->Search();
         ASSERT_TRUE(p->PrintButton()->isVisible());
+        // A chart exports nothing: its export button says so.
+        EXPECT_FALSE(p->ExportButton()->isEnabled());
         EXPECT_EQ(previewed([p] { p->PrintButton()->click(); }), table);
         p->SetCurrentView(TF_WlzwKh::TableView);
+        EXPECT_TRUE(p->ExportButton()->isEnabled());
         // Nothing to print on an empty table.
         p->FromEdit()->setDate(QDate(2023, 1, 1));
         p->ToEdit()->setDate(QDate(2023, 1, 31));
