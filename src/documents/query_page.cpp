@@ -133,6 +133,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
         });
     }
     filterEnd_ = filterRow_->count();
+    // Takes the room the key box leaves when a window hides it, so no filter is stretched.
+    filterRow_->addStretch(0);
     btnSearch_ = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
     connect(btnSearch_, &QPushButton::clicked, this, &QueryPage::Search);
     filterRow_->addWidget(btnSearch_);
@@ -160,6 +162,7 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
         connect(viewChoice_, &QButtonGroup::idClicked, this, &QueryPage::viewChosen);
     }
     commandRow_->addStretch(1);
+    leadingEnd_ = commandRow_->count();
     btnExport_ = NewButton(this, QStringLiteral("btnExport"), QStringLiteral("导出"));
     connect(btnExport_, &QPushButton::clicked, this, &QueryPage::btnExportClick);
     exportMenu_ = new QMenu(btnExport_);
@@ -348,6 +351,8 @@ void QueryPage::updateCommands() {
     if (views_.empty()) return;
     const ViewState& v = views_[CurrentView()];
     btnPrint_->setVisible(!v.def.print.title.isEmpty() || bool(v.def.customPrint));
+    // A view that exports nothing (a chart) shows so rather than leave a dead button.
+    btnExport_->setEnabled(!v.def.noExport);
     const bool both = v.detailGrid && !v.def.detailExportCaption.isEmpty();
     btnExport_->setMenu(both ? exportMenu_ : nullptr);
     if (both) {
@@ -382,6 +387,30 @@ QPushButton* QueryPage::AddCommand(const QString& name, const QString& caption, 
     connect(b, &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
     commandRow_->addWidget(b);
     return b;
+}
+
+QPushButton* QueryPage::AddLeadingCommand(const QString& name, const QString& caption,
+                                          std::function<void()> fn) {
+    QPushButton* b = NewButton(this, name, caption);
+    connect(b, &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
+    commandRow_->insertWidget(leadingEnd_++, b);
+    return b;
+}
+
+void QueryPage::SetDetailHeight(int panelHeight, int gridHeight) {
+    for (ViewState& v : views_) {
+        if (!v.detailGrid) continue;
+        QWidget* lower = v.detailGrid->parentWidget();
+        auto* split = qobject_cast<QSplitter*>(lower->parentWidget());
+        if (!split) continue;
+        lower->layout()->setSpacing(0);
+        v.detailLabel->setFixedHeight(std::max(0, panelHeight - gridHeight));
+        // The list above takes every change of the page's height; the lines keep theirs.
+        split->setStretchFactor(0, 1);
+        split->setStretchFactor(1, 0);
+        const int room = split->height() - split->handleWidth();
+        split->setSizes({std::max(room - panelHeight, 1), panelHeight});
+    }
 }
 
 void QueryPage::btnExportClick() {

@@ -168,6 +168,12 @@ public:
     // after export and print.
     void AddFilter(QWidget* widget);
     QPushButton* AddCommand(const QString& name, const QString& caption, std::function<void()> fn);
+    // A button of the window's own before export and print (after those added so before).
+    QPushButton* AddLeadingCommand(const QString& name, const QString& caption, std::function<void()> fn);
+    // The lines' panel of every view with lines gets this height, its list gridHeight of it
+    // (the caption over the list the rest); the list above takes what the page has left,
+    // also when the page is resized later.
+    void SetDetailHeight(int panelHeight, int gridHeight);
 
     QDateEdit* FromEdit() const { return from_; }
     QDateEdit* ToEdit() const { return to_; }
@@ -202,7 +208,8 @@ private:
     QueryPageOptions options_;
     std::vector<ViewState> views_;
     QHBoxLayout* filterRow_;
-    int filterEnd_ = 0;  // where the window's filters go
+    int filterEnd_ = 0;   // where the window's filters go
+    int leadingEnd_ = 0;  // where the window's leading commands go
     QHBoxLayout* commandRow_;
     QDateEdit* from_;
     QDateEdit* to_;

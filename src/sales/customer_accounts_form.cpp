@@ -294,7 +294,8 @@ QWidget* TF_WlzwKh::buildPage1() {
     docs.master.countField = QStringLiteral("djh");
     docs.master.columns = {
         {QStringLiteral("djh"), QStringLiteral("单据号"), 120},
-        {QStringLiteral("rq"), QStringLiteral("日期"), 85},
+        // Wide enough for a date stamped with its time of day.
+        {QStringLiteral("rq"), QStringLiteral("日期"), 135},
         {QStringLiteral("kh_name"), QStringLiteral("客户名称"), 130},
         {QStringLiteral("fktype"), QStringLiteral("付款类型"), 90},
         {QStringLiteral("yfje"), QStringLiteral("应收金额"), 85, CaK::Amount, true},
@@ -427,10 +428,10 @@ QWidget* TF_WlzwKh::buildPage1() {
     }
     btn_GuoLv->setMenu(PopupMenu_Filter);
     page1_->AddFilter(btn_GuoLv);
-    page1_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
-                       [this] { btnChaKanClick(); });
-    btn_Fukuan = page1_->AddCommand(QStringLiteral("btn_Fukuan"), QStringLiteral("销售收款"),
-                                    [this] { btn_FukuanClick(); });
+    page1_->AddLeadingCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
+                              [this] { btnChaKanClick(); });
+    btn_Fukuan = page1_->AddLeadingCommand(QStringLiteral("btn_Fukuan"), QStringLiteral("销售收款"),
+                                           [this] { btn_FukuanClick(); });
     page1_->AddCommand(QStringLiteral("btn_Exit1"), QStringLiteral("退出"), [this] { close(); });
 
     DataGrid* list = page1_->MasterGrid(DocumentView);
@@ -610,6 +611,8 @@ QWidget* TF_WlzwKh::buildPage2() {
     views.push_back(std::move(months));
     page2_ = new QueryPage(o, std::move(views), w);
     page2_->setObjectName(QStringLiteral("queryPage2"));
+    // The customer box is this page's only text: no key box.
+    page2_->KeyEdit()->hide();
     disconnect(page2_->SearchButton(), &QPushButton::clicked, page2_, nullptr);
     connect(page2_->SearchButton(), &QPushButton::clicked, this, &TF_WlzwKh::btnSearch2Click);
 
@@ -707,6 +710,8 @@ QWidget* TF_WlzwKh::buildPage6() {
         graph.master.gridName = zone ? QStringLiteral("cxGridChart62") : QStringLiteral("cxGridChart61");
         graph.master.queryName = QStringLiteral("Q_ChartKh");
         graph.statement = table.statement;
+        // The chart prints what the table would: both read the same rows.
+        graph.print = table.print;
         graph.listHidden = true;
         graph.noExport = true;
         graph.extraWidget = [this, zone](QWidget* panel) {
@@ -732,6 +737,7 @@ QWidget* TF_WlzwKh::buildPage6() {
         views.push_back(std::move(graph));
         auto* page = new QueryPage(o, std::move(views), cxPage6);
         page->setObjectName(zone ? QStringLiteral("queryPage62") : QStringLiteral("queryPage61"));
+        page->KeyEdit()->hide();
         combo->setParent(page);
         combo->setObjectName(zone ? QStringLiteral("comZone") : QStringLiteral("comKhtype61"));
         page->AddFilter(combo);
@@ -788,27 +794,29 @@ QWidget* TF_WlzwKh::buildPage6() {
                QStringLiteral(" 历史消费清单");
     };
     lost.exportCaption = QStringLiteral("客户流失分析");
-    lost.customPrint = [this] {
-        DataGrid* g = page6_[2]->MasterGrid(0);
-        ListReport list;
-        list.title = QStringLiteral("客户流失分析");
-        list.dateCaption =
-            QStringLiteral("最近%1天没有发生业务往来的客户信息清单    打印日期：").arg(tlsts->value());
-        list.countRows = true;
-        list.columns = {{QStringLiteral("客户名称"), QStringLiteral("kh_name"), 36},
-                        {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 16},
-                        {QStringLiteral("联系电话"), QStringLiteral("kh_tele"), 24},
-                        {QStringLiteral("客户类型"), QStringLiteral("kt_name"), 18},
-                        {QStringLiteral("所属地区"), QStringLiteral("z_name"), 18},
-                        {QStringLiteral("历史消费总数量"), QStringLiteral("xssl"), 24, 2, true},
-                        {QStringLiteral("历史消费总额"), QStringLiteral("xsje"), 24, 2, true},
-                        {QStringLiteral("历史毛利总金额"), QStringLiteral("xslr"), 24, 2, true}};
-        PreviewGridList(g, list, this);
-    };
+    // Printed without the page's period: the list is over all time.
+    ListReport lostPrint;
+    lostPrint.title = QStringLiteral("客户流失分析");
+    lostPrint.subtitle = QStringLiteral("[note]");
+    lostPrint.variables = {
+        {QStringLiteral("note"), QString(),
+         [this] { return QStringLiteral("最近%1天没有发生业务往来的客户信息清单").arg(tlsts->value()); },
+         false}};
+    lostPrint.columns = {{QStringLiteral("序号"), QString(), 10, -1, false, QString(), true},
+                         {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 34},
+                         {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 16},
+                         {QStringLiteral("联系电话"), QStringLiteral("kh_tele"), 24},
+                         {QStringLiteral("客户类型"), QStringLiteral("kt_name"), 18},
+                         {QStringLiteral("所属地区"), QStringLiteral("z_name"), 18},
+                         {QStringLiteral("历史消费总数量"), QStringLiteral("xssl"), 22, 2, true},
+                         {QStringLiteral("历史消费总额"), QStringLiteral("xsje"), 24, 2, true},
+                         {QStringLiteral("历史毛利总金额"), QStringLiteral("xslr"), 24, 2, true}};
+    lost.customPrint = [this, lostPrint] { PreviewGridList(page6_[2]->MasterGrid(0), lostPrint, this); };
     std::vector<QueryView> views;
     views.push_back(std::move(lost));
     page6_[2] = new QueryPage(o, std::move(views), cxPage6);
     page6_[2]->setObjectName(QStringLiteral("queryPage63"));
+    page6_[2]->KeyEdit()->hide();
     auto* days = new QWidget(page6_[2]);
     auto* dl = new QHBoxLayout(days);
     dl->setContentsMargins(0, 0, 0, 0);
@@ -864,46 +872,53 @@ void TF_WlzwKh::applyColumns() {
     const bool cost = RightShowCost;
     const bool price = RightShowSalePrice;
     const bool kdd = StrIsTrue(ParamKddy);
-    const bool tax = price && StrIsTruePay(ParamHs, QStringLiteral("xs"));
-    DataGrid* docs = page1_->MasterGrid(DocumentView);
-    for (const char* f : {"yfje", "sfje", "wfje", "yhje"}) docs->SetColumnAllowed(QLatin1String(f), price);
-    docs->SetColumnVisible(QStringLiteral("hkje"), StrIsTrue(ParamZerocost));
-    for (const char* f : {"ls_yf", "ls_bzf", "ls_yffs"}) docs->SetColumnVisible(QLatin1String(f), kdd);
-    page1_->findChild<QWidget*>(QStringLiteral("rFyb"))->setVisible(kdd);
-    DataGrid* lines = page1_->DetailGrid(DocumentView);
-    DataGrid* flow = page2_->MasterGrid(FlowView);
-    for (DataGrid* g : {lines, flow}) {
-        g->SetColumnAllowed(QStringLiteral("gl_cbj"), cost);
-        g->SetColumnAllowed(QStringLiteral("gl_zcb"), cost);
-    }
-    for (const char* f : {"lr", "lrl"}) flow->SetColumnAllowed(QLatin1String(f), cost && price);
-    lines->SetColumnVisible(QStringLiteral("gl_lsj"), StrIsTrue(ParamLsj));
-    for (DataGrid* g : {lines, flow, page2_->DetailGrid(SummaryView)})
-        for (const char* f : {"gl_dj", "gl_je", "gl_tax", "gl_taxdj", "gl_taxje", "gl_zje", "zje"}) {
-            if (!g->HasColumn(QLatin1String(f))) continue;
-            g->SetColumnAllowed(QLatin1String(f), price);
-            if (QLatin1String(f) != QLatin1String("gl_dj") && QLatin1String(f) != QLatin1String("gl_zje") &&
-                QLatin1String(f) != QLatin1String("zje"))
-                g->SetColumnVisible(QLatin1String(f), tax);
-        }
-    DataGrid* goods = page2_->MasterGrid(SummaryView);
-    for (const char* f : {"je", "taxje", "zje"}) goods->SetColumnAllowed(QLatin1String(f), price);
-    for (const char* f : {"je", "taxje"}) goods->SetColumnVisible(QLatin1String(f), tax);
-    // The analyses' grids: margins need both rights, the goods lines' prices the sale price right.
-    for (QueryPage* p : page6_)
+    const bool taxFeature = StrIsTruePay(ParamHs, QStringLiteral("xs"));
+    // A field means the same in every list of the window: who may see it (the rights) and
+    // whether the settings show it.
+    const struct {
+        std::initializer_list<const char*> fields;
+        bool allowed, shown;
+    } rules[] = {
+        {{"gl_cbj", "gl_zcb"}, cost, true},
+        {{"lr", "lrl", "xslr"}, cost && price, true},
+        {{"yfje", "sfje", "wfje", "yhje", "gl_dj", "zje", "gl_zje", "xsje"}, price, true},
+        {{"hkje"}, price, StrIsTrue(ParamZerocost)},
+        {{"ls_yf", "ls_bzf", "ls_yffs", "yf", "bzf"}, true, kdd},
+        {{"gl_lsj"}, price, StrIsTrue(ParamLsj)},
+        {{"gl_tax", "gl_taxdj", "gl_je", "gl_taxje", "je", "taxje"}, price, taxFeature},
+    };
+    for (QueryPage* p : {page1_, page2_, page6_[0], page6_[1], page6_[2]}) {
         for (int v = 0; v < p->ViewCount(); ++v)
             for (DataGrid* g : {p->MasterGrid(v), p->DetailGrid(v)}) {
                 if (!g) continue;
-                for (const char* f : {"lr", "lrl", "xslr"})
-                    if (g->HasColumn(QLatin1String(f))) g->SetColumnAllowed(QLatin1String(f), cost && price);
-                if (!g->HasColumn(QStringLiteral("g_sn"))) continue;
-                for (const char* f : {"gl_dj", "gl_je", "gl_taxdj", "gl_taxje", "gl_zje"})
-                    if (g->HasColumn(QLatin1String(f))) g->SetColumnAllowed(QLatin1String(f), price);
-                for (const char* f : {"gl_tax", "gl_je", "gl_taxdj", "gl_taxje"})
-                    if (g->HasColumn(QLatin1String(f))) g->SetColumnVisible(QLatin1String(f), tax);
+                for (const auto& rule : rules)
+                    for (const char* f : rule.fields) {
+                        const QString field = QLatin1String(f);
+                        if (!g->HasColumn(field)) continue;
+                        g->SetColumnAllowed(field, rule.allowed);
+                        g->SetColumnVisible(field, rule.shown);
+                    }
             }
-    for (QueryPage* p : {page1_, page2_, page6_[0], page6_[1], page6_[2]})
         p->PrintButton()->setEnabled(cost && price);
+    }
+    // The freight summary is a choice only with waybills in use.
+    for (const char* choice : {"rDjb", "rFyb"})
+        page1_->findChild<QWidget*>(QLatin1String(choice))->setVisible(kdd);
+    if (!kdd) page1_->SetCurrentView(DocumentView);
+}
+
+void TF_WlzwKh::resizeEvent(QResizeEvent* e) {
+    FormBase::resizeEvent(e);
+    FormResize();
+}
+
+void TF_WlzwKh::FormResize() {
+    const int h = height();
+    const int lines = h > 650 ? (h - 270) / 2 : 240;
+    const int analyses = h > 650 ? lines - 30 : 210;
+    // The caption over each list of lines keeps 36 pixels of its panel.
+    for (QueryPage* p : {page1_, page2_}) p->SetDetailHeight(lines, lines - 36);
+    for (QueryPage* p : page6_) p->SetDetailHeight(analyses, analyses - 36);
 }
 
 void TF_WlzwKh::FormClose() {

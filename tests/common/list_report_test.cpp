@@ -1,5 +1,8 @@
 // The plain printed list: its page and how its rows show their numbers.
 #include "common/ui/list_report.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+#include "platform/report/report.h"
 #include "platform/report/report_template.h"
 
 #include <gtest/gtest.h>
@@ -100,4 +103,36 @@ TEST(ListReportTest, CaptionedSumsShareTheCountLineAndPlainSumsStayUnderTheirCol
             if (o.text.contains(QStringLiteral("SUM")))
                 EXPECT_EQ(o.formatPattern, QStringLiteral("#,##0.00")) << o.text.toStdString();
     }
+}
+
+// A numbered list counts its rows 1, 2, 3 in the numbering column, which reads no field and
+// carries the "合计" of the sums line.
+TEST(ListReportTest, TheNumberingColumnCountsTheRowsAndReadsNoField) {
+    ListReport list;
+    list.title = QStringLiteral("客户流失分析");
+    list.columns = {{QStringLiteral("序号"), QString(), 12, -1, false, QString(), true},
+                    {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 40},
+                    {QStringLiteral("历史消费总额"), QStringLiteral("xsje"), 26, 2, true}};
+    const report::Template t = ListReportTemplate(list);
+    ASSERT_EQ(t.dataSets.size(), 1u);
+    EXPECT_EQ(t.dataSets[0].fields, (QStringList{QStringLiteral("kh_name"), QStringLiteral("xsje")}));
+    EXPECT_EQ(textsAt(summaryBand(t), 0).value(0), QStringLiteral("合计"));
+    // Off by default: the first column reads its field.
+    EXPECT_FALSE(ListReportColumn{}.lineNumber);
+
+    db::Database d;
+    d.open(QStringLiteral(":memory:"));
+    d.exec(QStringLiteral("create table list (kh_name nvarchar (40), xsje real(28,6))"));
+    for (const char* name : {"客户甲", "客户乙", "客户丙"})
+        d.exec(QStringLiteral("insert into list values (?1, 10)"), {QString::fromUtf8(name)});
+    db::Query rows(&d);
+    rows.Open(QStringLiteral("select * from list order by rowid"));
+    report::Report r;
+    r.SetDefinition(t);
+    r.AddDataSet(QStringLiteral("List"), &rows);
+    const report::PreparedReport prepared = r.Prepare();
+    ASSERT_EQ(prepared.pages.size(), 1u);
+    const QString text = prepared.pages[0].text();
+    for (const char* line : {"1\n客户甲\n10", "2\n客户乙\n10", "3\n客户丙\n10", "合计\n30.00"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 }

@@ -15,8 +15,11 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -203,57 +206,240 @@ TEST_F(CustomerAccountsTest, CustomersWhoStoppedBuyingAndTheGroups) {
     Screenshot(f, QStringLiteral("wlzwkh_zone_chart"));
 }
 
-// The rights decide every page's price, cost and margin columns and the print buttons.
+// The rights and the settings decide every list's price, cost, margin, tax, retail price and
+// freight columns, the freight view's choice and the print buttons, as one rule per field.
 TEST_F(CustomerAccountsTest, RightsDecideTheColumnsOfEveryPage) {
     struct Case {
-        bool cost, price;
+        bool cost, price, kdd, lsj, tax;
     };
-    // Every grid of the page holding the field must agree; "-" when none holds it.
-    auto shown = [](QueryPage* p, const char* field) {
-        QStringList seen;
-        for (int v = 0; v < p->ViewCount(); ++v)
-            for (DataGrid* g : {p->MasterGrid(v), p->DetailGrid(v)})
-                if (g && g->HasColumn(QLatin1String(field)))
-                    seen << (g->ColumnVisible(QLatin1String(field)) ? "1" : "0");
-        seen.removeDuplicates();
-        return seen.isEmpty() ? QStringLiteral("-") : seen.join(QLatin1Char('/'));
+    enum Need { Cost, Price, Both, Kddy, Lsj, Tax, Receipts };
+    const struct {
+        const char* grid;
+        std::initializer_list<const char*> fields;
+        Need need;
+    } table[] = {
+        {"cxGrid11", {"yfje", "sfje", "wfje", "yhje"}, Price},
+        {"cxGrid11", {"hkje"}, Receipts},
+        {"cxGrid11", {"ls_yf", "ls_bzf", "ls_yffs"}, Kddy},
+        {"cxGrid12", {"gl_cbj", "gl_zcb"}, Cost},
+        {"cxGrid12", {"gl_lsj"}, Lsj},
+        {"cxGrid12", {"gl_dj", "zje"}, Price},
+        {"cxGrid12", {"gl_tax", "gl_taxdj", "gl_je", "gl_taxje"}, Tax},
+        {"cxGrid13", {"yfje"}, Price},
+        {"cxGrid13", {"yf", "bzf", "ls_yffs"}, Kddy},
+        {"cxGrid21", {"zje"}, Price},
+        {"cxGrid21", {"je", "taxje"}, Tax},
+        {"cxGrid22", {"gl_dj", "gl_zje"}, Price},
+        {"cxGrid22", {"gl_tax", "gl_taxdj", "gl_je", "gl_taxje"}, Tax},
+        {"cxGrid23", {"gl_cbj", "gl_zcb"}, Cost},
+        {"cxGrid23", {"gl_dj", "gl_zje"}, Price},
+        {"cxGrid23", {"gl_je", "gl_taxje"}, Tax},
+        {"cxGrid23", {"lr", "lrl"}, Both},
+        {"cxGrid61", {"xsje"}, Price},
+        {"cxGrid61", {"je", "taxje"}, Tax},
+        {"cxGrid61", {"xslr"}, Both},
+        {"cxGrid62", {"xsje"}, Price},
+        {"cxGrid62", {"je", "taxje"}, Tax},
+        {"cxGrid62", {"xslr"}, Both},
+        {"cxGrid63", {"xsje"}, Price},
+        {"cxGrid63", {"je", "taxje"}, Tax},
+        {"cxGrid63", {"xslr"}, Both},
+        {"cxGrid64", {"xsje"}, Price},
+        {"cxGrid64", {"je", "taxje"}, Tax},
+        {"cxGrid64", {"xslr"}, Both},
+        {"cxGrid631", {"xsje"}, Price},
+        {"cxGrid631", {"xslr"}, Both},
+        {"cxGrid632", {"gl_dj", "gl_zje"}, Price},
+        {"cxGrid632", {"gl_je", "gl_taxje"}, Tax},
     };
-    for (const Case c : {Case{true, true}, Case{true, false}, Case{false, true}, Case{false, false}}) {
-        SCOPED_TRACE(QStringLiteral("cost %1 price %2").arg(c.cost).arg(c.price).toStdString());
+    // Amounts that need no sale price right: the cost and the freight charges.
+    const QStringList notSalePrices = {"gl_cbj", "gl_zcb", "ls_yf", "ls_bzf", "yf", "bzf"};
+    QList<QueryPage*> pages = {f->Page1(), f->Page2()};
+    for (int sub = 0; sub < 3; ++sub) pages << f->Page6(sub);
+    for (int bits = 0; bits < 32; ++bits) {
+        const Case c{bool(bits & 1), bool(bits & 2), bool(bits & 4), bool(bits & 8), bool(bits & 16)};
+        SCOPED_TRACE(QStringLiteral("cost %1 price %2 kddy %3 lsj %4 tax %5")
+                         .arg(c.cost)
+                         .arg(c.price)
+                         .arg(c.kdd)
+                         .arg(c.lsj)
+                         .arg(c.tax)
+                         .toStdString());
         RightShowCost = c.cost;
         RightShowSalePrice = c.price;
+        ParamKddy = c.kdd ? QStringLiteral("1") : QStringLiteral("0");
+        ParamLsj = c.lsj ? QStringLiteral("1") : QStringLiteral("0");
+        ParamHs = c.tax ? QStringLiteral("1") : QStringLiteral("0");
         f->FormActivate();
-        const QString both = c.cost && c.price ? "1" : "0", cost = c.cost ? "1" : "0",
-                      price = c.price ? "1" : "0";
-        for (const char* field : {"yfje", "sfje", "wfje", "yhje"})
-            EXPECT_EQ(docs()->ColumnVisible(QLatin1String(field)), c.price) << field;
-        for (const char* field : {"gl_dj", "zje"}) EXPECT_EQ(shown(f->Page1(), field), price) << field;
-        EXPECT_EQ(shown(f->Page1(), "gl_cbj"), cost);
-        EXPECT_EQ(shown(f->Page2(), "gl_zcb"), cost);
-        EXPECT_EQ(shown(f->Page2(), "lr"), both);
-        EXPECT_EQ(shown(f->Page2(), "gl_dj"), price);
-        for (int sub = 0; sub < 3; ++sub) {
-            for (const char* field : {"lr", "lrl", "xslr"}) {
-                const QString s = shown(f->Page6(sub), field);
-                if (s != QLatin1String("-")) EXPECT_EQ(s, both) << field << " of " << sub;
+        auto expected = [&c](Need n) {
+            switch (n) {
+                case Cost:
+                    return c.cost;
+                case Price:
+                    return c.price;
+                case Both:
+                    return c.cost && c.price;
+                case Kddy:
+                    return c.kdd;
+                case Lsj:
+                    return c.lsj && c.price;
+                case Tax:
+                    return c.tax && c.price;
+                case Receipts:
+                    return c.price;  // receipts are on in this fixture
             }
-            const QString dj = shown(f->Page6(sub), "gl_dj");
-            if (dj != QLatin1String("-")) EXPECT_EQ(dj, price) << "gl_dj of " << sub;
-            EXPECT_EQ(f->Page6(sub)->PrintButton()->isEnabled(), c.cost && c.price);
-        }
-        EXPECT_EQ(shown(f->Page6(2), "xslr"), both);
-        // The tax columns need the tax feature as well as the sale price right.
-        for (const char* hs : {"0", "1"}) {
-            ParamHs = QLatin1String(hs);
-            f->FormActivate();
-            const QString tax = c.price && ParamHs == QLatin1String("1") ? "1" : "0";
-            for (const char* field : {"gl_je", "gl_taxje"}) {
-                EXPECT_EQ(shown(f->Page1(), field), tax) << field << " tax " << hs;
-                EXPECT_EQ(shown(f->Page6(2), field), tax) << field << " of 2, tax " << hs;
+            return false;
+        };
+        for (const auto& row : table) {
+            auto* g = f->findChild<DataGrid*>(QLatin1String(row.grid));
+            ASSERT_TRUE(g) << row.grid;
+            for (const char* field : row.fields) {
+                ASSERT_TRUE(g->HasColumn(QLatin1String(field))) << row.grid << " " << field;
+                EXPECT_EQ(g->ColumnVisible(QLatin1String(field)), expected(row.need))
+                    << row.grid << " " << field;
             }
         }
-        for (QueryPage* p : {f->Page1(), f->Page2()}) EXPECT_EQ(p->PrintButton()->isEnabled(), c.cost && c.price);
+        // No amount of any list shows without the sale price right but the cost and freight.
+        if (!c.price)
+            for (QueryPage* p : pages)
+                for (int v = 0; v < p->ViewCount(); ++v)
+                    for (const auto& [def, grid] : {std::pair{&p->View(v).master, p->MasterGrid(v)},
+                                                    std::pair{&p->View(v).detail, p->DetailGrid(v)}})
+                        for (const QueryColumn& col : def->columns) {
+                            if (col.kind != QueryColumnKind::Amount || notSalePrices.contains(col.field))
+                                continue;
+                            EXPECT_FALSE(grid->ColumnVisible(col.field))
+                                << def->gridName.toStdString() << " " << col.field.toStdString();
+                        }
+        for (const char* choice : {"rDjb", "rFyb"})
+            EXPECT_EQ(f->Page1()->findChild<QWidget*>(QLatin1String(choice))->isVisibleTo(f), c.kdd)
+                << choice;
+        for (QueryPage* p : pages) EXPECT_EQ(p->PrintButton()->isEnabled(), c.cost && c.price);
     }
+}
+
+// The lines under the lists take (height - 270) div 2 above 650 pixels and 240 up to it, the
+// analyses' 30 less (210); each list of lines is its panel less 36.
+TEST_F(CustomerAccountsTest, TheLinesFollowTheWindowsHeight) {
+    const struct {
+        int height, lines, analyses;
+    } cases[] = {{800, 265, 235}, {651, 190, 160}, {650, 240, 210}, {620, 240, 210}};
+    struct Panel {
+        int tab, sub;
+        QueryPage* page;
+        bool analysis;
+    };
+    const Panel panels[] = {{0, 0, f->Page1(), false},
+                            {1, 0, f->Page2(), false},
+                            {2, 0, f->Page6(0), true},
+                            {2, 1, f->Page6(1), true},
+                            {2, 2, f->Page6(2), true}};
+    for (const auto& c : cases) {
+        for (const Panel& p : panels) {
+            SCOPED_TRACE(
+                QStringLiteral("height %1 page %2.%3").arg(c.height).arg(p.tab).arg(p.sub).toStdString());
+            f->cxPage->setCurrentIndex(p.tab);
+            if (p.tab == 2) f->cxPage6->setCurrentIndex(p.sub);
+            f->resize(1180, c.height);
+            ProcessEvents();
+            ASSERT_EQ(f->height(), c.height);
+            DataGrid* lines = p.page->DetailGrid(0);
+            const int want = p.analysis ? c.analyses : c.lines;
+            EXPECT_EQ(lines->parentWidget()->height(), want);
+            EXPECT_EQ(lines->height(), want - 36);
+        }
+    }
+}
+
+// The receipt comes first when receipts are on, then export, print and exit.
+TEST_F(CustomerAccountsTest, TheReceiptButtonLeadsTheCommandsWhenReceiptsAreOn) {
+    const struct {
+        const char* zerocost;
+        QStringList order;
+    } cases[] = {{"1", {"销售收款", "导出", "打印", "退出"}}, {"0", {"导出", "打印", "退出"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zerocost);
+        ParamZerocost = QLatin1String(c.zerocost);
+        f->FormActivate();
+        ProcessEvents();
+        std::vector<QPushButton*> shown;
+        for (const char* name : {"btn_Fukuan", "btnExport", "btnPrint", "btn_Exit1"}) {
+            auto* b = f->Page1()->findChild<QPushButton*>(QLatin1String(name));
+            ASSERT_TRUE(b) << name;
+            if (b->isVisible()) shown.push_back(b);
+        }
+        std::sort(shown.begin(), shown.end(), [](QPushButton* a, QPushButton* b) { return a->x() < b->x(); });
+        QStringList order;
+        for (QPushButton* b : shown) order << b->text();
+        EXPECT_EQ(order, c.order);
+        // The document preview sits before them all.
+        EXPECT_LT(f->Page1()->findChild<QPushButton*>(QStringLiteral("btn_ChaKan"))->x(), shown.front()->x());
+    }
+}
+
+// Page 6 prints its tables, from the chart as from the table, and the inactive customers
+// numbered, with the days in the heading and a total.
+TEST_F(CustomerAccountsTest, TheAnalysesPrintTheirTablesAndTheNumberedInactiveCustomers) {
+    fx::addCustomer(QStringLiteral("L"), QStringLiteral("客户L"));
+    fx::addCustomer(QStringLiteral("M"), QStringLiteral("客户M"));
+    fx::postSale(QStringLiteral("2024-02-14"), {{QStringLiteral("A"), 1, 10}},
+                 {.party = QStringLiteral("L")});
+    fx::postSale(QStringLiteral("2024-02-13"), {{QStringLiteral("A"), 2, 10}},
+                 {.party = QStringLiteral("M")});
+    const QString type = fx::text(QStringLiteral("select kt_name from jxc_khtype where kt_sn='1000'"));
+    ASSERT_FALSE(type.isEmpty());
+    // The customer keeps his type's name as the customer window stores it.
+    Db().exec(QStringLiteral("update jxc_khxx set kt_name=?1 where kt_sn='1000'"), {type});
+    f->cxPage->setCurrentIndex(2);
+    const struct {
+        int sub;
+        QString group;
+        QString row;
+    } cases[] = {{0, QStringLiteral("客户类型"), type},
+                 {1, QStringLiteral("地区"), QStringLiteral("无地区")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sub);
+        f->cxPage6->setCurrentIndex(c.sub);
+        QueryPage* p = f->Page6(c.sub);
+        // K's 20 of A for 200 this month, bought at 4.
+        const QString table = previewed([p] { p->PrintButton()->click(); });
+        for (const QString& line :
+             {QStringLiteral("按客户类型/地区统计"), QStringLiteral("查询日期：2024-03-01至2024-03-15"),
+              c.group + QStringLiteral("\n消费数量\n消费金额\n消费毛利"),
+              c.row + QStringLiteral("\n20.00\n200.00\n120.00"),
+              QStringLiteral("合计\n20.00\n200.00\n120.00")})
+            EXPECT_TRUE(table.contains(line)) << line.toStdString() << "\n" << table.toStdString();
+        p->SetCurrentView(TF_WlzwKh::GraphView);
+        p->Search();
+        ASSERT_TRUE(p->PrintButton()->isVisible());
+        // A chart exports nothing: its export button says so.
+        EXPECT_FALSE(p->ExportButton()->isEnabled());
+        EXPECT_EQ(previewed([p] { p->PrintButton()->click(); }), table);
+        p->SetCurrentView(TF_WlzwKh::TableView);
+        EXPECT_TRUE(p->ExportButton()->isEnabled());
+        // Nothing to print on an empty table.
+        p->FromEdit()->setDate(QDate(2023, 1, 1));
+        p->ToEdit()->setDate(QDate(2023, 1, 31));
+        p->Search();
+        ScriptedUi none;
+        p->PrintButton()->click();
+    }
+
+    f->cxPage6->setCurrentIndex(2);
+    f->tlsts->setValue(29);
+    f->btnSearch63Click();
+    const QString lost = previewed([this] { f->Page6(2)->PrintButton()->click(); });
+    for (const QString& line :
+         {QStringLiteral("客户流失分析"), QStringLiteral("最近29天没有发生业务往来的客户信息清单"),
+          QStringLiteral(
+              "序号\n客户名称\n联系人\n联系电话\n客户类型\n所属地区\n历史消费总数量\n历史消费总额\n"
+              "历史毛利总金额"),
+          QStringLiteral("1\n客户L\n") + type + QStringLiteral("\n1.00\n10.00\n6.00"),
+          QStringLiteral("2\n客户M\n") + type + QStringLiteral("\n2.00\n20.00\n12.00"),
+          QStringLiteral("合计\n3.00\n30.00\n18.00")})
+        EXPECT_TRUE(lost.contains(line)) << line.toStdString() << "\n" << lost.toStdString();
+    // The list has no period: none is printed.
+    EXPECT_FALSE(lost.contains(QStringLiteral("查询日期"))) << lost.toStdString();
 }
 
 }  // namespace

@@ -102,8 +102,10 @@ report::Template ListReportTemplate(const ListReport& list) {
         report::ReportObject h = textObject(c.caption, left, c.width, 7, true);
         boxed(h);
         header.objects.push_back(h);
-        report::ReportObject d =
-            textObject(QStringLiteral("[%1.\"%2\"]").arg(kDataSet, c.field), left, c.width, 7);
+        report::ReportObject d = textObject(
+            c.lineNumber ? QStringLiteral("[Line#]") : QStringLiteral("[%1.\"%2\"]").arg(kDataSet, c.field),
+            left, c.width, 7);
+        if (c.lineNumber) d.hAlign = report::HAlign::Center;
         d.frame = h.frame;
         d.stretch = true;
         d.wordWrap = true;
@@ -169,7 +171,8 @@ report::Template ListReportTemplate(const ListReport& list) {
     t.bands.push_back(foot);
 
     QStringList fields;
-    for (const ListReportColumn& c : list.columns) fields << c.field;
+    for (const ListReportColumn& c : list.columns)
+        if (!c.lineNumber) fields << c.field;
     if (!list.groupField.isEmpty() && !fields.contains(list.groupField)) fields << list.groupField;
     t.dataSets.push_back({kDataSet, fields});
     if (list.hasPeriod()) {

@@ -28,6 +28,8 @@ struct ListReportColumn {
     // A captioned sum ("金额合计：" …) goes on the footer line after the row count instead of
     // under its column.
     QString sumCaption = {};
+    // The row's running number (1, 2, 3 …) instead of a field.
+    bool lineNumber = false;
 };
 
 // A variable of the list's header (the warehouse, the class …): read when printing and set
