@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -900,6 +901,15 @@ void TF_WlzwKh::applyColumns() {
                     }
             }
         p->PrintButton()->setEnabled(cost && price);
+    }
+    // The charts show what the lists may: amounts need the sale price right, margins the
+    // cost right too; a value not allowed falls back to the quantity.
+    for (QComboBox* values : {comNr, comNr61, comNr62}) {
+        auto* items = values ? qobject_cast<QStandardItemModel*>(values->model()) : nullptr;
+        if (!items || items->rowCount() < 3) continue;
+        const bool allowed[] = {price, true, cost && price};
+        for (int i = 0; i < 3; ++i) items->item(i)->setEnabled(allowed[i]);
+        if (!allowed[std::clamp(values->currentIndex(), 0, 2)]) values->setCurrentIndex(1);
     }
     // The freight summary is a choice only with waybills in use.
     for (const char* choice : {"rDjb", "rFyb"})

@@ -11,12 +11,14 @@
 #include "sales/customer_accounts_form.h"
 #include "sales/sale_fixture.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStandardItemModel>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -315,6 +317,16 @@ TEST_F(CustomerAccountsTest, RightsDecideTheColumnsOfEveryPage) {
             EXPECT_EQ(f->Page1()->findChild<QWidget*>(QLatin1String(choice))->isVisibleTo(f), c.kdd)
                 << choice;
         for (QueryPage* p : pages) EXPECT_EQ(p->PrintButton()->isEnabled(), c.cost && c.price);
+        // The charts offer amounts and margins on the same terms, else they draw the quantity.
+        for (const char* name : {"comNr", "comNr61", "comNr62"}) {
+            auto* values = f->findChild<QComboBox*>(QLatin1String(name));
+            ASSERT_TRUE(values) << name;
+            auto* items = qobject_cast<QStandardItemModel*>(values->model());
+            EXPECT_EQ(items->item(0)->isEnabled(), c.price) << name;
+            EXPECT_TRUE(items->item(1)->isEnabled()) << name;
+            EXPECT_EQ(items->item(2)->isEnabled(), c.cost && c.price) << name;
+            if (!c.price) EXPECT_EQ(values->currentIndex(), 1) << name;
+        }
     }
 }
 
