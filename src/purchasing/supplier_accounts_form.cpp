@@ -646,56 +646,16 @@ void TF_WlzwGhs::btnGjcxClick() {
         MsgInfo(QStringLiteral("请选择供货商！"));
         return;
     }
-    TF_WlzwGhs_GhsGh* dialog = Form(F_WlzwGhs_GhsGh);
-    LoginMode.clear();
-    const QueryFilter f = pages_[tab]->Filter();
-    dialog->LCxsj->setText(f.fromText + QStringLiteral(" 至 ") + f.toText);
-    dialog->LGhsName->setText(suppliers_[tab]->Text());
-    ShowModalForm(dialog);
-    if (LoginMode == QLatin1String("1")) {
-        goodsKey_ = SafeSqlText(dialog->tkey->text().trimmed());
-        LoginMode.clear();
+    if (AskGoodsKey(Form(F_WlzwGhs_GhsGh), pages_[tab]->Filter(), suppliers_[tab]->Text(), goodsKey_))
         activeTabSearch();
-    }
 }
 
 // ---------------------------------------------------------------- the goods key dialog
 
 TF_WlzwGhs_GhsGh::TF_WlzwGhs_GhsGh()
-    : FormBase(QStringLiteral("TF_WlzwGhs_GhsGh"), QStringLiteral("供货商供货情况高级查询")) {
+    : GoodsKeyDialog({.className = QStringLiteral("TF_WlzwGhs_GhsGh"),
+                      .caption = QStringLiteral("供货商供货情况高级查询"),
+                      .partyLabel = QStringLiteral("供货商："),
+                      .keyLabel = QStringLiteral("商品编号/名称：")}) {
     F_WlzwGhs_GhsGh = this;
-    auto* lay = new QGridLayout(this);
-    lay->addWidget(new QLabel(QStringLiteral("查询时间："), this), 0, 0);
-    LCxsj = new QLabel(this);
-    LCxsj->setObjectName(QStringLiteral("LCxsj"));
-    lay->addWidget(LCxsj, 0, 1);
-    lay->addWidget(new QLabel(QStringLiteral("供货商："), this), 1, 0);
-    LGhsName = new QLabel(this);
-    LGhsName->setObjectName(QStringLiteral("LGhsName"));
-    lay->addWidget(LGhsName, 1, 1);
-    lay->addWidget(new QLabel(QStringLiteral("商品编号/名称："), this), 2, 0);
-    tkey = new QLineEdit(this);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    tkey->setMinimumWidth(220);
-    SetNameFieldFilter(tkey);
-    lay->addWidget(tkey, 2, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    lay->addLayout(row, 3, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &TF_WlzwGhs_GhsGh::KeyF5);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_WlzwGhs_GhsGh::close);
-}
-
-void TF_WlzwGhs_GhsGh::FormActivate() {
-    tkey->clear();
-    tkey->setFocus();
-}
-
-void TF_WlzwGhs_GhsGh::KeyF5() {
-    LoginMode = QStringLiteral("1");
-    accept();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "documents/goods_key_dialog.h"
 
 #include <QString>
 
@@ -73,18 +74,10 @@ private:
 extern TF_WlzwGhs* F_WlzwGhs;
 
 // "供货商供货情况高级查询": the goods key of tabs 2 and 3.
-class TF_WlzwGhs_GhsGh : public FormBase {
+class TF_WlzwGhs_GhsGh : public GoodsKeyDialog {
     Q_OBJECT
 public:
     TF_WlzwGhs_GhsGh();
-    void FormActivate() override;
-    void KeyF5() override;
-
-    QLabel* LCxsj;
-    QLabel* LGhsName;
-    QLineEdit* tkey;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
 };
 
 extern TF_WlzwGhs_GhsGh* F_WlzwGhs_GhsGh;

@@ -1076,18 +1076,7 @@ void TF_WlzwKh::btnGjcxClick() {
         MsgInfo(QStringLiteral("请选择客户！"));
         return;
     }
-    TF_WlzwKh_Cx* dialog = Form(F_WlzwKh_Cx);
-    LoginMode.clear();
-    const QueryFilter f = page2_->Filter();
-    dialog->LCxsj->setText(f.fromText + QStringLiteral(" 至 ") + f.toText);
-    dialog->LGhsName->setText(kh2_->Text());
-    ShowModalForm(dialog);
-    if (!LoginMode.isEmpty()) {
-        // Made safe: the goods text goes into LIKE patterns.
-        goodsKey_ = SafeSqlText(dialog->tkey->text().trimmed());
-        LoginMode.clear();
-        btnSearch2Click();
-    }
+    if (AskGoodsKey(Form(F_WlzwKh_Cx), page2_->Filter(), kh2_->Text(), goodsKey_)) btnSearch2Click();
 }
 
 void TF_WlzwKh::drawMonths() {
@@ -1130,42 +1119,11 @@ void TF_WlzwKh::btnSearch63Click() {
 // ================================================================== the goods filter
 
 TF_WlzwKh_Cx::TF_WlzwKh_Cx()
-    : FormBase(QStringLiteral("TF_WlzwKh_Cx"), QStringLiteral("客户消费情况高级查询")) {
+    : GoodsKeyDialog({.className = QStringLiteral("TF_WlzwKh_Cx"),
+                      .caption = QStringLiteral("客户消费情况高级查询"),
+                      .intro = QStringLiteral("以下是您所选择的查询条件："),
+                      .partyLabel = QStringLiteral("客户名称："),
+                      .keyIntro = QStringLiteral("请在下面输入您要查询的商品信息："),
+                      .keyLabel = QStringLiteral("商品信息：")}) {
     F_WlzwKh_Cx = this;
-    auto* lay = new QGridLayout(this);
-    lay->addWidget(new QLabel(QStringLiteral("以下是您所选择的查询条件："), this), 0, 0, 1, 2);
-    lay->addWidget(new QLabel(QStringLiteral("查询时间："), this), 1, 0);
-    LCxsj = new QLabel(this);
-    LCxsj->setObjectName(QStringLiteral("LCxsj"));
-    lay->addWidget(LCxsj, 1, 1);
-    lay->addWidget(new QLabel(QStringLiteral("客户名称："), this), 2, 0);
-    LGhsName = new QLabel(this);
-    LGhsName->setObjectName(QStringLiteral("LGhsName"));
-    lay->addWidget(LGhsName, 2, 1);
-    lay->addWidget(new QLabel(QStringLiteral("请在下面输入您要查询的商品信息："), this), 3, 0, 1, 2);
-    lay->addWidget(new QLabel(QStringLiteral("商品信息："), this), 4, 0);
-    tkey = new QLineEdit(this);
-    tkey->setObjectName(QStringLiteral("tkey"));
-    tkey->setMinimumWidth(220);
-    SetNameFieldFilter(tkey);
-    lay->addWidget(tkey, 4, 1);
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
-    row->addWidget(btnOK);
-    row->addWidget(btnCancel);
-    lay->addLayout(row, 5, 0, 1, 2);
-    connect(btnOK, &QPushButton::clicked, this, &TF_WlzwKh_Cx::KeyF5);
-    connect(btnCancel, &QPushButton::clicked, this, &TF_WlzwKh_Cx::close);
-}
-
-void TF_WlzwKh_Cx::FormActivate() {
-    tkey->clear();
-    tkey->setFocus();
-}
-
-void TF_WlzwKh_Cx::KeyF5() {
-    LoginMode = QStringLiteral("1");
-    close();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "documents/goods_key_dialog.h"
 
 #include <QString>
 
@@ -125,18 +126,10 @@ private:
 extern TF_WlzwKh* F_WlzwKh;
 
 // "客户消费情况高级查询": the goods filter of page 2.
-class TF_WlzwKh_Cx : public FormBase {
+class TF_WlzwKh_Cx : public GoodsKeyDialog {
     Q_OBJECT
 public:
     TF_WlzwKh_Cx();
-    void FormActivate() override;
-    void KeyF5() override;
-
-    QLabel* LCxsj;
-    QLabel* LGhsName;
-    QLineEdit* tkey;
-    QPushButton* btnOK;
-    QPushButton* btnCancel;
 };
 
 extern TF_WlzwKh_Cx* F_WlzwKh_Cx;
