@@ -54,6 +54,11 @@ bool OperatorWarehouseRuleApplies() {
     return ParamCgyh == QLatin1String("1") && CurRoleSn != kAdminRole;
 }
 
+QString OperatorWarehouseBinding(const QString& alias, bool applies) {
+    if (!applies) return {};
+    return QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn));
+}
+
 QString GetFirstUserSn() {
     return defaultUser(QStringLiteral("u_sn"));
 }

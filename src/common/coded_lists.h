@@ -16,6 +16,9 @@ QString WarehouseBindingSql(const QString& prefix = {});
 // The warehouse rule of the rights (ParamCgyh exactly "1", a role other than "100001"):
 // the operator works only in the warehouses whose ck_asn holds his code.
 bool OperatorWarehouseRuleApplies();
+// " and <alias>.ck_asn like '%<operator>%'" when `applies`, else nothing: a list restricted to
+// the operator's own warehouses through the warehouse table joined as alias.
+QString OperatorWarehouseBinding(const QString& alias, bool applies = OperatorWarehouseRuleApplies());
 
 // The default staff member (the seeded one with an empty name, else the first), supplier,
 // customer (the first marked default and not disabled, else the first active one) and

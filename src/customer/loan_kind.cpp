@@ -20,9 +20,7 @@
 namespace {
 
 QString loanBinding(const QString& alias) {
-    return KindWarehouseBound(LoanKind())
-               ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn))
-               : QString();
+    return OperatorWarehouseBinding(alias, KindWarehouseBound(LoanKind()));
 }
 
 // Pending loans whose customer or document holds the key.

@@ -1,5 +1,6 @@
 #include "documents/document_query_form.h"
 
+#include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
@@ -56,9 +57,7 @@ QString DocQueryConditions::to() const {
 }
 
 QString DocQueryConditions::binding(const QString& alias) const {
-    return bound ? QStringLiteral(" and %1.ck_asn like %2")
-                       .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
-                 : QString();
+    return OperatorWarehouseBinding(alias, bound);
 }
 
 QString DocQueryConditions::flag(const QString& a) const {

@@ -11,11 +11,6 @@
 
 namespace {
 
-QString invPeriod(const QueryFilter& f, const QString& column) {
-    return QStringLiteral(" and %1>=%2 and %1<=%3")
-        .arg(column, SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-}
-
 QString invPartyCondition(const QString& column, const QString& party) {
     return party.isEmpty() ? QString() : QStringLiteral(" and %1=%2").arg(column, SqlQuote(party));
 }
@@ -99,7 +94,7 @@ QString InvoiceWaitingSql(const InvoiceParty& side, const QueryFilter& f, const 
                     QStringLiteral("select a.*,b.ghs_name,c.u_name from jxc_fpdjb a,jxc_ghsxx b,jxc_user c "
                                    "where a.fp_ghskh=b.ghs_sn and a.u_sn=c.u_sn and b.ghs_forbid=0 and "
                                    "a.fp_check=0 and a.fp_type='ghs'")) +
-           invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
+           f.period(QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
            invTextCondition(f, QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
 }
 
@@ -108,7 +103,7 @@ QString InvoiceWaitingSummarySql(const InvoiceParty& side, const QueryFilter& f,
                     QStringLiteral("select b.ghs_sn,b.ghs_name,x.wfje from jxc_ghsxx b,(select "
                                    "a.fp_ghskh,sum(a.fp_yfje) as wfje from jxc_fpdjb a where a.fp_check=0 "
                                    "and a.fp_type='ghs'")) +
-           invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
+           f.period(QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
            invTextCondition(f, QStringLiteral("a")) +
            invSided(side,
                     QStringLiteral(" group by a.fp_ghskh) x where b.ghs_sn=x.fp_ghskh order by b.ghs_sn"));
@@ -132,7 +127,7 @@ QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f, con
                                 "a.a_name,a.fp_note,a.fp_kprq,2 as dsort from jxc_fpdjb a join jxc_ghsxx b "
                                 "on a.fp_ghskh=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn where "
                                 "b.ghs_forbid=0 and a.fp_check<>0 and a.fp_type='ghs'")) +
-        invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
+        f.period(QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
         invTextCondition(f, QStringLiteral("a"));
     return QStringLiteral("select * from (%1 union all %2) DERIVEDTBL order by fp_ghskh,fp_rq,dsort,id")
         .arg(opening, rows);
@@ -144,7 +139,7 @@ QString InvoiceStatisticsSummarySql(const InvoiceParty& side, const QueryFilter&
                                    "coalesce(q.qcje,0)+s.yfje-s.kpje as wfje from jxc_ghsxx b join (select "
                                    "a.fp_ghskh,sum(a.fp_yfje) as yfje,sum(a.fp_kpje) as kpje from jxc_fpdjb "
                                    "a where a.fp_type='ghs' and a.fp_check<>0")) +
-           invPeriod(f, QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
+           f.period(QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
            invTextCondition(f, QStringLiteral("a")) +
            invSided(side, QStringLiteral(" group by a.fp_ghskh) s on s.fp_ghskh=b.ghs_sn left join (select "
                                          "a.fp_ghskh,a.fp_ljje as qcje from jxc_ghsxx p,jxc_fpdjb a where "

@@ -51,6 +51,11 @@ QString QueryFilter::likeKey() const {
     return SqlQuote(QLatin1Char('%') + key + QLatin1Char('%'));
 }
 
+QString QueryFilter::period(const QString& column) const {
+    return QStringLiteral(" and %1>=%2 and %1<=%3")
+        .arg(column, SqlQuote(fromText), SqlQuote(toText + QStringLiteral(" 23:59:59")));
+}
+
 QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> views, QWidget* parent)
     : QWidget(parent), options_(options) {
     setObjectName(QStringLiteral("QueryPage"));

@@ -48,6 +48,8 @@ struct QueryFilter {
 
     // "'%key%'" for a LIKE.
     QString likeKey() const;
+    // " and column>='from' and column<='to 23:59:59'": the whole last day, times of day too.
+    QString period(const QString& column) const;
 };
 
 enum class QueryColumnKind { Text, Amount, Qty };

@@ -14,17 +14,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-QString TiedWarehouseBinding(const QString& alias) {
-    if (!OperatorWarehouseRuleApplies()) return {};
-    return QStringLiteral(" and %1.ck_asn like %2")
-        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
-}
-
-QString TiedPeriod(const QString& column, const QueryFilter& f) {
-    return QStringLiteral(" and %1>=%2 and %1<=%3")
-        .arg(column, SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-}
-
 namespace {
 
 // The checked documents with their partner, warehouse and handler under the filters.
@@ -34,8 +23,8 @@ QString tiedDocumentsSql(const DocWindowKind& k, const QueryFilter& f) {
                       "select a.*,b.%1,c.ck_name,d.u_name from %2 a,%3 b,jxc_ckxx c,jxc_user d where "
                       "a.%4=b.%4 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%5=1")
                       .arg(p.name, k.headerTable, p.table, p.code, k.status) +
-                  TiedPeriod(QStringLiteral("a.") + k.header.date, f) +
-                  TiedWarehouseBinding(QStringLiteral("c"));
+                  f.period(QStringLiteral("a.") + k.header.date) +
+                  OperatorWarehouseBinding(QStringLiteral("c"));
     if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
     if (!f.key.isEmpty())
         sql += QStringLiteral(" and (a.%2 like %1 or b.%3 like %1 or b.%4 like %1 or b.%5 like %1)")
@@ -54,7 +43,7 @@ QString tiedWaitingSql(const DocWindowKind& k, const TiedFormTabs& t, const Quer
             "%9>%10+%11)")
             .arg(p.name, s.headerTable, p.table, s.party, p.code, s.status, s.key, s.lineTable, s.ordered)
             .arg(s.done, s.cancelled) +
-        TiedPeriod(QStringLiteral("a.") + t.sourceDate, f) + TiedWarehouseBinding(QStringLiteral("c"));
+        f.period(QStringLiteral("a.") + t.sourceDate) + OperatorWarehouseBinding(QStringLiteral("c"));
     if (!f.key.isEmpty())
         sql += QStringLiteral(
                    " and (a.%2 like %1 or a.%3 like %1 or b.%4 like %1 or b.%5 like %1 or b.%6 like %1)")

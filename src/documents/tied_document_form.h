@@ -90,10 +90,3 @@ private:
     QPushButton* uncheck_ = nullptr;
     QPushButton* uncheckAll_ = nullptr;
 };
-
-// The query tab's bound to the operator's warehouses: " and <alias>.ck_asn like '%op%'" when
-// the rule applies, "" otherwise.
-QString TiedWarehouseBinding(const QString& alias);
-
-// " and <column>>=from and <column><=to 23:59:59" of the filter's period.
-QString TiedPeriod(const QString& column, const QueryFilter& f);

@@ -46,9 +46,7 @@ bool cfkbChecksOnSave() {
 }
 
 QString cfkbBinding(const char* alias) {
-    return KindWarehouseBound(SplitKind()) ? QStringLiteral(" and %1.ck_asn like %2")
-                                                 .arg(QLatin1String(alias), SqlQuoteContains(CurOperatorSn))
-                                           : QString();
+    return OperatorWarehouseBinding(QLatin1String(alias), KindWarehouseBound(SplitKind()));
 }
 
 // The pending headers of a kind whose goods contain the key.

@@ -1,5 +1,6 @@
 #include "inventory/stock_kinds.h"
 
+#include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
@@ -11,7 +12,7 @@ namespace {
 
 // The warehouse binding of the lists, on the joined warehouse (alias).
 QString binding(const DocWindowKind& k, const QString& alias) {
-    return KindWarehouseBound(k) ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn)) : QString();
+    return OperatorWarehouseBinding(alias, KindWarehouseBound(k));
 }
 
 // Active goods with a stock row in the warehouse, with its stock and cost.

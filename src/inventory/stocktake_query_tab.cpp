@@ -1,5 +1,6 @@
 #include "inventory/stocktake_query_tab.h"
 
+#include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
@@ -23,9 +24,7 @@
 namespace {
 
 QString stocktakeBinding(const QString& alias) {
-    return KindWarehouseBound(StocktakeKind())
-               ? QStringLiteral(" and %1.ck_asn like %2").arg(alias, SqlQuoteContains(CurOperatorSn))
-               : QString();
+    return OperatorWarehouseBinding(alias, KindWarehouseBound(StocktakeKind()));
 }
 
 QString stocktakeRange(const QueryFilter& f) {

@@ -20,7 +20,7 @@ QString filteredLines(const QueryFilter& f) {
         QStringLiteral(
             " from jxc_rksp a,jxc_rkd h,jxc_ghsxx b,jxc_ckxx c where a.gl_djh=h.gl_djh and h.ghs_sn=b.ghs_sn "
             "and h.ck_sn=c.ck_sn and h.rk_status=1") +
-        TiedPeriod(QStringLiteral("h.rk_rq"), f) + TiedWarehouseBinding(QStringLiteral("c"));
+        f.period(QStringLiteral("h.rk_rq")) + OperatorWarehouseBinding(QStringLiteral("c"));
     if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and h.ck_sn=") + SqlQuote(f.warehouse);
     if (!f.key.isEmpty())
         sql += QStringLiteral(

@@ -39,31 +39,16 @@ using K = QueryColumnKind;
 
 const QString kPaymentWindow = QStringLiteral("TF_Yfkgl_Fk");
 
-QString period(const QueryFilter& f, const QString& column) {
-    return QStringLiteral(" and %1>=%2 and %1<=%3")
-        .arg(column, SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-}
-
-QString bound(const QString& alias) {
-    if (!OperatorWarehouseRuleApplies()) return {};
-    return QStringLiteral(" and %1.ck_asn like %2")
-        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
-}
-
-QString like(const QString& text) {
-    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
 // Tab 2 and 3: the supplier box's text matched by LIKE, the goods key of the advanced query.
 QString goodsCondition(const QString& key) {
     if (key.isEmpty()) return {};
-    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)").arg(like(key));
+    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)").arg(SqlQuoteContains(key));
 }
 
 }  // namespace
 
 QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter) {
-    QString extra = bound(QStringLiteral("d"));
+    QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
     if (!supplier.isEmpty()) extra += QStringLiteral(" and b.ghs_sn=") + SqlQuote(supplier);
     QString receipts =
         QStringLiteral(
@@ -74,7 +59,7 @@ QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, cons
             "as chkrq,"
             "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
             "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1") +
-        period(f, QStringLiteral("a.j_jhrq")) + extra;
+        f.period(QStringLiteral("a.j_jhrq")) + extra;
     QString returns =
         QStringLiteral(
             "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
@@ -84,14 +69,14 @@ QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, cons
             "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user "
             "c,jxc_ckxx d where "
             "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
-        period(f, QStringLiteral("a.th_thrq")) + extra;
+        f.period(QStringLiteral("a.th_thrq")) + extra;
     if (!f.key.isEmpty()) {
         receipts += QStringLiteral(" and a.j_sn like ") + f.likeKey();
         returns += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
     }
     QString where;
     if (filter == QLatin1String("CJ") || filter == QLatin1String("CT"))
-        where = QStringLiteral(" where djh like ") + like(filter);
+        where = QStringLiteral(" where djh like ") + SqlQuoteContains(filter);
     else if (filter == QLatin1String("qk"))
         where = QStringLiteral(" where round(wfje,6)<>0");
     else if (filter == QLatin1String("yh"))
@@ -112,7 +97,7 @@ QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
                       "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
                       "m.j_sn=n.j_sn group by "
                       "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
-                      .arg(period(f, QStringLiteral("x.j_jhrq")), bound(QStringLiteral("z")));
+                      .arg(f.period(QStringLiteral("x.j_jhrq")), OperatorWarehouseBinding(QStringLiteral("z")));
     if (!supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(supplier);
     if (!f.key.isEmpty())
         sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)")
@@ -296,7 +281,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) "
                        "group by "
                        "c.g_sn) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn")
-                .arg(bound(QStringLiteral("e")), period(f, QStringLiteral("c.gl_kdrq")), like(s),
+                .arg(OperatorWarehouseBinding(QStringLiteral("e")), f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(s),
                      goodsCondition(goodsKey_));
         };
         sum.exportCaption = QStringLiteral("供货商供货汇总表");
@@ -333,7 +318,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or "
                        "c.ghs_jm "
                        "like %2 or c.ghs_name like %2)%3%4 order by a.id")
-                .arg(period(f, QStringLiteral("a.gl_kdrq")), like(s), bound(QStringLiteral("b")),
+                .arg(f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s), OperatorWarehouseBinding(QStringLiteral("b")),
                      goodsCondition(goodsKey_));
         };
         rows.exportCaption = QStringLiteral("供货商供货流水表");
@@ -383,7 +368,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like "
                        "%2)%3%4 group by "
                        "a.g_sn order by a.g_sn")
-                .arg(bound(QStringLiteral("d")), like(s), period(f, QStringLiteral("a.gl_kdrq")),
+                .arg(OperatorWarehouseBinding(QStringLiteral("d")), SqlQuoteContains(s), f.period(QStringLiteral("a.gl_kdrq")),
                      goodsCondition(goodsKey_));
         };
         sum.exportCaption = QStringLiteral("商品销售情况");
@@ -427,7 +412,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 "
                        "or b.ghs_jm "
                        "like %3)%4 order by a.gl_kdrq desc")
-                .arg(bound(QStringLiteral("d")), period(f, QStringLiteral("a.gl_kdrq")), like(s),
+                .arg(OperatorWarehouseBinding(QStringLiteral("d")), f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s),
                      goodsCondition(goodsKey_));
         };
         rows.exportCaption = QStringLiteral("商品销售流水表");

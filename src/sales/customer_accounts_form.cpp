@@ -42,25 +42,10 @@ const QString kCaReceiptWindow = QStringLiteral("TF_Yskgl_Sk");
 // A customer that is none: lists nothing for a typed name that is no customer.
 const QString kCaNobody = QStringLiteral("\x01");
 
-QString caPeriod(const QueryFilter& f, const QString& column) {
-    return QStringLiteral(" and %1>=%2 and %1<=%3")
-        .arg(column, SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-}
-
-QString caBound(const QString& alias) {
-    if (!OperatorWarehouseRuleApplies()) return {};
-    return QStringLiteral(" and %1.ck_asn like %2")
-        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
-}
-
-QString caLike(const QString& text) {
-    return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%'));
-}
-
 QString caGoods(const QString& alias, const QString& goods) {
     if (goods.isEmpty()) return {};
     return QStringLiteral(" and (%1.g_sn like %2 or %1.g_name like %2 or %1.g_jm like %2)")
-        .arg(alias, caLike(goods));
+        .arg(alias, SqlQuoteContains(goods));
 }
 
 const char* const kCaSaleOrReturn = " and (%1.gl_flag='xs' or %1.gl_flag='xt')";
@@ -77,7 +62,7 @@ const char* const kCaGroupSums =
 }  // namespace
 
 QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, const QString& filter) {
-    QString extra = caBound(QStringLiteral("d"));
+    QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
     if (!customer.isEmpty()) extra += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
     QString sales =
         QStringLiteral(
@@ -87,7 +72,7 @@ QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, cons
             "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
             "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
             "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1") +
-        caPeriod(f, QStringLiteral("a.ls_xsrq")) + extra;
+        f.period(QStringLiteral("a.ls_xsrq")) + extra;
     QString returns = QStringLiteral(
                           "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,'销售退货支出' as fktype,"
                           "a.th_yfje as yfje,a.th_sfje as sfje,(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,"
@@ -95,14 +80,14 @@ QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, cons
                           "checker,a.th_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.th_note as dnote,b.kh_name,"
                           "b.kh_jm,d.ck_name,'2' as dsort from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d "
                           "where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
-                      caPeriod(f, QStringLiteral("a.th_xsrq")) + extra;
+                      f.period(QStringLiteral("a.th_xsrq")) + extra;
     if (!f.key.isEmpty()) {
         sales += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
         returns += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
     }
     QString where;
     if (filter == QLatin1String("XS") || filter == QLatin1String("XT"))
-        where = QStringLiteral(" where djh like ") + caLike(filter);
+        where = QStringLiteral(" where djh like ") + SqlQuoteContains(filter);
     else if (filter == QLatin1String("qk"))
         where = QStringLiteral(" where round(wfje,6)<>0");
     else if (filter == QLatin1String("yh"))
@@ -122,7 +107,7 @@ QString CustomerFreightSql(const QueryFilter& f, const QString& customer) {
             "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
             "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
             "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
-            .arg(caPeriod(f, QStringLiteral("x.ls_xsrq")), caBound(QStringLiteral("z")));
+            .arg(f.period(QStringLiteral("x.ls_xsrq")), OperatorWarehouseBinding(QStringLiteral("z")));
     if (!customer.isEmpty()) sql += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
     if (!f.key.isEmpty())
         sql +=
@@ -137,8 +122,8 @@ QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QStrin
                "sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_khxx e,jxc_ckxx d where "
                "c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn%1%2%3 and (e.kh_sn like %4 or e.kh_name like %4 or "
                "e.kh_jm like %4)%5 group by c.g_sn) b where a.g_sn=b.g_sn order by a.id")
-        .arg(caBound(QStringLiteral("d")), caKinds(QStringLiteral("c")),
-             caPeriod(f, QStringLiteral("c.gl_kdrq")), caLike(text), caGoods(QStringLiteral("c"), goods));
+        .arg(OperatorWarehouseBinding(QStringLiteral("d")), caKinds(QStringLiteral("c")),
+             f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(text), caGoods(QStringLiteral("c"), goods));
 }
 
 QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
@@ -147,8 +132,8 @@ QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QS
                "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
                "a.ck_sn=c.ck_sn%1%2 and a.g_sn=%3%4 and (a.gl_djh like %5 or b.kh_name like %5 or "
                "b.kh_jm like %5)%6 order by a.id")
-        .arg(caBound(QStringLiteral("c")), caKinds(QStringLiteral("a")), SqlQuote(goodsCode),
-             caPeriod(f, QStringLiteral("a.gl_kdrq")), caLike(text), caGoods(QStringLiteral("a"), goods));
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("a")), SqlQuote(goodsCode),
+             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text), caGoods(QStringLiteral("a"), goods));
 }
 
 QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods) {
@@ -158,8 +143,8 @@ QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString
                "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as gtype from "
                "jxc_goodslist a,jxc_ckxx b,jxc_khxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.kh_sn%1%2%3 and "
                "(c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name like %4)%5 order by a.id")
-        .arg(caKinds(QStringLiteral("a")), caBound(QStringLiteral("b")),
-             caPeriod(f, QStringLiteral("a.gl_kdrq")), caLike(text), caGoods(QStringLiteral("a"), goods));
+        .arg(caKinds(QStringLiteral("a")), OperatorWarehouseBinding(QStringLiteral("b")),
+             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text), caGoods(QStringLiteral("a"), goods));
 }
 
 QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
@@ -168,7 +153,7 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
                "as kdrq from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
                "a.ck_sn=c.ck_sn%1 and a.gl_flag='xs'%2 and (a.ghs_name like %3 or b.kh_jm like %3) group by "
                "substr(a.gl_kdrq,1,7) order by substr(a.gl_kdrq,1,7) desc")
-        .arg(caBound(QStringLiteral("c")), caPeriod(f, QStringLiteral("a.gl_kdrq")), caLike(text));
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text));
 }
 
 QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
@@ -177,8 +162,8 @@ QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
                "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
                "by "
                "d.kt_name order by d.kt_name")
-        .arg(QString::fromLatin1(kCaGroupSums), caBound(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             caPeriod(f, QStringLiteral("b.gl_kdrq")), caLike(type));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
+             f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
 }
 
 QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
@@ -186,8 +171,8 @@ QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
                "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
                "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3 and d.kt_name=%4%5 group by "
                "a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), caBound(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             SqlQuote(type), caPeriod(f, QStringLiteral("b.gl_kdrq")));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
+             SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
 QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
@@ -196,8 +181,8 @@ QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
                "jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%2%3%4 and "
                "coalesce(a.z_name,'') like %5 group by case when coalesce(a.z_name,'')='' then '无地区' else "
                "a.z_name end order by 1")
-        .arg(QString::fromLatin1(kCaGroupSums), caBound(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             caPeriod(f, QStringLiteral("b.gl_kdrq")), caLike(zone));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
+             f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
 }
 
 QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
@@ -205,8 +190,8 @@ QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
     return QStringLiteral(
                "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
                "b.ck_sn=c.ck_sn%2%3 and coalesce(a.z_name,'')=%4%5 group by a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), caBound(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             SqlQuote(name), caPeriod(f, QStringLiteral("b.gl_kdrq")));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
+             SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
 QString InactiveCustomersSql(int days) {
@@ -218,7 +203,7 @@ QString InactiveCustomersSql(int days) {
                "x.ck_sn=y.ck_sn%1%2 group by x.ghs_sn having max(x.gl_kdrq)<%3) b where a.kh_sn=b.ghs_sn "
                "and not exists (select 1 from jxc_goodslist z where z.ghs_sn=a.kh_sn and z.gl_flag in "
                "('xs','xt') and z.gl_kdrq>=%3) order by a.kh_sn")
-        .arg(caBound(QStringLiteral("y")), caKinds(QStringLiteral("x")), SqlQuote(cutoff));
+        .arg(OperatorWarehouseBinding(QStringLiteral("y")), caKinds(QStringLiteral("x")), SqlQuote(cutoff));
 }
 
 QString InactiveCustomerRowsSql(const QString& customer) {
@@ -226,7 +211,7 @@ QString InactiveCustomerRowsSql(const QString& customer) {
                "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,"
                "a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje from jxc_goodslist a,jxc_ckxx b where "
                "a.ck_sn=b.ck_sn%1%2 and a.ghs_sn=%3 order by a.id desc")
-        .arg(caBound(QStringLiteral("b")), caKinds(QStringLiteral("a")), SqlQuote(customer));
+        .arg(OperatorWarehouseBinding(QStringLiteral("b")), caKinds(QStringLiteral("a")), SqlQuote(customer));
 }
 
 // ================================================================== the window

@@ -21,7 +21,7 @@ QString issueLines(const QueryFilter& f) {
             " from jxc_cksp a left join jxc_lsxssp p on p.id2=a.id2 and p.gl_djh=a.gl_djh2 left join "
             "jxc_goods g on g.g_sn=a.g_sn,jxc_ckd h,jxc_khxx b,jxc_ckxx c where a.gl_djh=h.gl_djh and "
             "h.kh_sn=b.kh_sn and h.ck_sn=c.ck_sn and h.ck_status=1") +
-        TiedPeriod(QStringLiteral("h.ck_rq"), f) + TiedWarehouseBinding(QStringLiteral("c"));
+        f.period(QStringLiteral("h.ck_rq")) + OperatorWarehouseBinding(QStringLiteral("c"));
     if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and h.ck_sn=") + SqlQuote(f.warehouse);
     if (!f.key.isEmpty())
         sql += QStringLiteral(

@@ -19,9 +19,7 @@ struct CommissionScope {
         return QStringLiteral(" and %1>=%2 and %1<=%3").arg(column, SqlQuote(start), SqlQuote(end));
     }
     QString binding(const QString& alias) const {
-        return bound ? QStringLiteral(" and %1.ck_asn like %2")
-                           .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
-                     : QString();
+        return OperatorWarehouseBinding(alias, bound);
     }
     QString user(const QString& prefix) const {
         return staff.isEmpty() ? QString() : QStringLiteral(" and %1u_sn=%2").arg(prefix, SqlQuote(staff));

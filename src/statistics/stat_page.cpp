@@ -84,9 +84,7 @@ QString StatFilter::keyAny(const QStringList& columns) const {
 }
 
 QString StatFilter::binding(const QString& alias) const {
-    if (!bound) return {};
-    return QStringLiteral(" and %1.ck_asn like %2")
-        .arg(alias, SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')));
+    return OperatorWarehouseBinding(alias, bound);
 }
 
 QString StatFilter::partner(const QString& codeColumn, const QStringList& textColumns) const {
