@@ -1,5 +1,6 @@
 #include "documents/document_query_form.h"
 
+#include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
