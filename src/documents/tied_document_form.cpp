@@ -10,6 +10,7 @@
 #include "documents/tied_lines.h"
 #include "documents/tied_query.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>

@@ -6,6 +6,7 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"

@@ -4,6 +4,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"

@@ -5,6 +5,7 @@
 #include "common/import_sheet.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"

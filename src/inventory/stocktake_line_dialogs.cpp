@@ -1,5 +1,6 @@
 #include "inventory/stocktake_line_dialogs.h"
 
+#include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"

@@ -1,5 +1,6 @@
 #include "purchasing/purchase_order_form.h"
 
+#include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"

@@ -8,6 +8,7 @@
 #include "sales/sale_form.h"
 
 #include <QKeySequence>
+#include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
 

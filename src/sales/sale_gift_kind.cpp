@@ -1,5 +1,6 @@
 #include "sales/sale_gift_kind.h"
 
+#include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "sales/sale_kinds.h"

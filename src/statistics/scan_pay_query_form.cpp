@@ -1,6 +1,7 @@
 #include "statistics/scan_pay_query_form.h"
 
 #include "common/clock.h"
+#include "common/data_module.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
@@ -11,6 +12,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 TF_Wxcx* F_Wxcx = nullptr;

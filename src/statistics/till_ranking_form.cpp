@@ -8,6 +8,7 @@
 #include "statistics/stat_page.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
 

@@ -1,6 +1,7 @@
 #include "statistics/till_settlement_form.h"
 
 #include "common/clock.h"
+#include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/ui/data_grid.h"

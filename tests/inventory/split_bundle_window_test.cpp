@@ -17,6 +17,7 @@
 #include "platform/report/report.h"
 #include "support/conversion_fixtures.h"
 
+#include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>

@@ -1,11 +1,13 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/ui/messages.h"
 #include "platform/sys/program_dir.h"
 #include "pos/till_sale.h"
 #include "support/posting_fixtures.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QProcess>
 #include <QRegularExpression>
 

@@ -4,6 +4,7 @@
 #include "pos/till_sale.h"
 
 #include <QCheckBox>
+#include <QLabel>
 
 using fx::num;
 using fx::text;

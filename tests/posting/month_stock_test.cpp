@@ -1,5 +1,6 @@
 #include "posting/stock.h"
 #include "common/data_module.h"
+#include "common/login_state.h"
 #include "posting/cancel_posting.h"
 #include "posting/check_sequence.h"
 #include "support/posting_fixtures.h"

@@ -14,6 +14,7 @@
 #include "posting/print_lines.h"
 #include "sales/sale_date_form.h"
 #include "sales/sale_form.h"
+#include "sales/sale_kinds.h"
 #include "sales/sales_order_form.h"
 #include "sales/sales_order_goods_picker.h"
 #include "sales/sales_order_import_form.h"

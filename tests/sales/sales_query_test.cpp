@@ -1,6 +1,7 @@
 // The query of checked sales and returns: its views under the kind filter, the colours of
 // the amounts, the payment, cancelling every listed check, the whole return in both of its
 // ways, the daily chart and the period presets.
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/period_menu.h"
 #include "common/ui/stat_chart.h"
