@@ -98,6 +98,35 @@ static void BM_GoodsListTypeCode100k(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsListTypeCode100k)->Unit(benchmark::kMillisecond);
 
+// The first key typed after opening: the searched columns of every goods item are read then.
+static void BM_GoodsListFirstKey100k(benchmark::State& state) {
+    TF_Spxxgl* list = shownList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->FormActivate();
+        list->cxGrid->viewport()->repaint();
+        state.ResumeTiming();
+        list->tkey->setText(QStringLiteral("2"));
+        list->cxGrid->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GoodsListFirstKey100k)->Unit(benchmark::kMillisecond);
+
+// The first sort after opening, by a column read only as rows are shown (the sale price).
+static void BM_GoodsListFirstSort100k(benchmark::State& state) {
+    TF_Spxxgl* list = shownList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->cxGrid->ClearSort();
+        list->FormActivate();
+        list->cxGrid->viewport()->repaint();
+        state.ResumeTiming();
+        list->cxGrid->SortBy(QStringLiteral("g_sj"));
+        list->cxGrid->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_GoodsListFirstSort100k)->Unit(benchmark::kMillisecond);
+
 int main(int argc, char** argv) {
     return RunWindowBenchmarks(argc, argv);
 }

@@ -47,10 +47,11 @@ const QString kGoodsListColumns = QStringLiteral(
 
 namespace {
 
-// The columns of kGoodsListColumns by when the list reads them.
+// The columns of kGoodsListColumns by when the list reads them: at opening, with the first
+// search, with the first class filter, as rows are shown.
 const QString kGoodsListKeyColumns = QStringLiteral("a.id,a.g_kc,a.g_jy");
 const QString kGoodsListSearchedColumns =
-    QStringLiteral("a.g_sn,a.g_name,a.gc_sn,a.gg_name,a.g_jm,a.g_sptm,a.color_name");
+    QStringLiteral("a.g_sn,a.g_name,a.gg_name,a.g_jm,a.g_sptm,a.color_name");
 const QString kGoodsListOtherColumns = QStringLiteral(
     "a.gc_cid,a.dw_name,a.g_bzq,a.g_zdkc,a.g_iszp,a.g_tjsp,a.g_jj,a.g_sj,a.g_lsj,a.g_sj1,a.g_sj2,a.g_sj3,"
     "a.g_sj4,a.g_sj5,a.g_tclb,a.g_tc,a.g_clxs,a.g_dzll,a.g_sccs,a.g_bz,a.g_tcje,b.gc_name");
@@ -78,6 +79,7 @@ void OpenGoodsList(db::Query& q, bool withDisabled, const QStringList& searchFor
         QStringLiteral("select ") + kGoodsListKeyColumns + goodsListFrom(withDisabled, searchForms);
     parts.parts = {QStringLiteral("select a.id,") + kGoodsListSearchedColumns +
                        QStringLiteral(" from jxc_goods a where "),
+                   QStringLiteral("select a.id,a.gc_sn from jxc_goods a where "),
                    QStringLiteral("select a.id,") + kGoodsListOtherColumns +
                        QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")};
     parts.idColumn = QStringLiteral("a.id");
