@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 // A program folder whose database holds 100,000 goods in 40 classes of two levels.
@@ -98,22 +100,9 @@ static void BM_GoodsListTypeCode100k(benchmark::State& state) {
 }
 BENCHMARK(BM_GoodsListTypeCode100k)->Unit(benchmark::kMillisecond);
 
-// The first key typed after opening: the searched columns of every goods item are read then.
-static void BM_GoodsListFirstKey100k(benchmark::State& state) {
-    TF_Spxxgl* list = shownList();
-    for (auto _ : state) {
-        state.PauseTiming();
-        list->FormActivate();
-        list->cxGrid->viewport()->repaint();
-        state.ResumeTiming();
-        list->tkey->setText(QStringLiteral("2"));
-        list->cxGrid->viewport()->repaint();
-    }
-}
-BENCHMARK(BM_GoodsListFirstKey100k)->Unit(benchmark::kMillisecond);
-
-// The first sort after opening, by a column read only as rows are shown (the sale price).
-static void BM_GoodsListFirstSort100k(benchmark::State& state) {
+// The first thing done after opening (opening is not timed): what it needs of every goods item
+// is read then.
+static void firstAfterOpening(benchmark::State& state, const std::function<void(TF_Spxxgl*)>& act) {
     TF_Spxxgl* list = shownList();
     for (auto _ : state) {
         state.PauseTiming();
@@ -121,9 +110,20 @@ static void BM_GoodsListFirstSort100k(benchmark::State& state) {
         list->FormActivate();
         list->cxGrid->viewport()->repaint();
         state.ResumeTiming();
-        list->cxGrid->SortBy(QStringLiteral("g_sj"));
+        act(list);
         list->cxGrid->viewport()->repaint();
     }
+}
+
+// The first key typed: the searched columns.
+static void BM_GoodsListFirstKey100k(benchmark::State& state) {
+    firstAfterOpening(state, [](TF_Spxxgl* list) { list->tkey->setText(QStringLiteral("2")); });
+}
+BENCHMARK(BM_GoodsListFirstKey100k)->Unit(benchmark::kMillisecond);
+
+// The first sort, by a column otherwise read only as rows are shown (the sale price).
+static void BM_GoodsListFirstSort100k(benchmark::State& state) {
+    firstAfterOpening(state, [](TF_Spxxgl* list) { list->cxGrid->SortBy(QStringLiteral("g_sj")); });
 }
 BENCHMARK(BM_GoodsListFirstSort100k)->Unit(benchmark::kMillisecond);
 

@@ -17,10 +17,7 @@ class GoodsListRowsTest : public GoodsTest {
 protected:
     void SetUp() override {
         GoodsTest::SetUp();
-        Db().exec(
-            QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
-                           "(3,1,3,'1001','饮料','YL'),(4,3,4,'1001100','碳酸饮料','TSYL'),"
-                           "(5,1,5,'1002','酒类','JL')"));
+        addDrinkClasses();
         // 1,500 goods whose codes run in no order of their ids; every 13th disabled, every 17th
         // in a class that is gone, every 4th without remarks.
         const QString classes[] = {QStringLiteral("1001"), QStringLiteral("1001100"), QStringLiteral("1002")};

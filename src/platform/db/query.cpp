@@ -107,6 +107,34 @@ void Query::Open(const QString& sql) {
     Open();
 }
 
+namespace {
+
+// A column of a result into the query's lists; the base table is the one table every column
+// comes from (singleTable turns false when they come from several, or one from none).
+struct ColumnLists {
+    std::vector<QString>& names;
+    std::vector<QString>& declTypes;
+    std::vector<bool>& isBit;
+    QString& baseTable;
+    bool singleTable = true;
+
+    void add(const QString& name, const QString& declType, const QString& table) {
+        names.push_back(name);
+        declTypes.push_back(declType);
+        isBit.push_back(declType.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
+        if (table.isEmpty() || (!baseTable.isEmpty() && table.compare(baseTable, Qt::CaseInsensitive) != 0))
+            singleTable = false;
+        else if (baseTable.isEmpty())
+            baseTable = table;
+    }
+    // The base table, once every column is in.
+    void finish() {
+        if (!singleTable) baseTable.clear();
+    }
+};
+
+}  // namespace
+
 void Query::Open() {
     if (Active()) Close();
     if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));
@@ -132,19 +160,9 @@ void Query::Open() {
     declTypes_.clear();
     isBit_.clear();
     baseTable_.clear();
-    bool singleTable = true;
-    for (int i = 0; i < n; ++i) {
-        names_.push_back(st.columnName(i));
-        const QString d = st.declType(i);
-        declTypes_.push_back(d);
-        isBit_.push_back(d.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
-        const QString t = st.tableName(i);
-        if (t.isEmpty() || (!baseTable_.isEmpty() && t.compare(baseTable_, Qt::CaseInsensitive) != 0))
-            singleTable = false;
-        else if (baseTable_.isEmpty())
-            baseTable_ = t;
-    }
-    if (!singleTable) baseTable_.clear();
+    ColumnLists columns{names_, declTypes_, isBit_, baseTable_};
+    for (int i = 0; i < n; ++i) columns.add(st.columnName(i), st.declType(i), st.tableName(i));
+    columns.finish();
 
     rows_.clear();
     try {
@@ -455,9 +473,7 @@ constexpr int kBlockReadsBeforeRest = 3;
 void Query::openDeferred() {
     const DeferredRead& spec = partsSql_;
     if (spec.parts.size() > 8) throw DbError(QStringLiteral("%1: 分段读取最多 8 段").arg(name_), sql_);
-    auto fail = [this] {
-        rows_.clear();
-        keyValues_.clear();
+    auto clearColumns = [this] {
         names_.clear();
         hasLastField_ = false;
         declTypes_.clear();
@@ -466,6 +482,11 @@ void Query::openDeferred() {
         colPart_.clear();
         colSlot_.clear();
         parts_.clear();
+    };
+    auto fail = [this, &clearColumns] {
+        rows_.clear();
+        keyValues_.clear();
+        clearColumns();
         notify(QueryChange::Reset);
     };
     // Where each column comes from, as the statements name it.
@@ -499,15 +520,9 @@ void Query::openDeferred() {
         throw;
     }
 
-    names_.clear();
-    hasLastField_ = false;
-    declTypes_.clear();
-    isBit_.clear();
-    baseTable_.clear();
-    colPart_.clear();
-    colSlot_.clear();
+    clearColumns();
     parts_.assign(spec.parts.size(), Part{});
-    bool singleTable = true;
+    ColumnLists columns{names_, declTypes_, isBit_, baseTable_};
     for (const QString& name : spec.columns) {
         auto s = std::find_if(sources.begin(), sources.end(), [&name](const Source& x) {
             return x.name.compare(name, Qt::CaseInsensitive) == 0;
@@ -517,9 +532,7 @@ void Query::openDeferred() {
             throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, name), sql_);
         }
         const int col = static_cast<int>(names_.size());
-        names_.push_back(s->name);
-        declTypes_.push_back(s->declType);
-        isBit_.push_back(s->declType.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
+        columns.add(s->name, s->declType, s->table);
         colPart_.push_back(s->part);
         if (s->part < 0) {
             colSlot_.push_back(s->place);
@@ -529,13 +542,8 @@ void Query::openDeferred() {
             p.cols.push_back(col);
             p.places.push_back(s->place);
         }
-        const QString& t = s->table;
-        if (t.isEmpty() || (!baseTable_.isEmpty() && t.compare(baseTable_, Qt::CaseInsensitive) != 0))
-            singleTable = false;
-        else if (baseTable_.isEmpty())
-            baseTable_ = t;
     }
-    if (!singleTable) baseTable_.clear();
+    columns.finish();
 
     rows_.clear();
     rows_.resize(rowCount);
