@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 // A program folder whose database holds 100,000 goods in 40 classes of two levels.
@@ -97,6 +99,33 @@ static void BM_GoodsListTypeCode100k(benchmark::State& state) {
     state.counters["found"] = found;
 }
 BENCHMARK(BM_GoodsListTypeCode100k)->Unit(benchmark::kMillisecond);
+
+// The first thing done after opening (opening is not timed): what it needs of every goods item
+// is read then.
+static void firstAfterOpening(benchmark::State& state, const std::function<void(TF_Spxxgl*)>& act) {
+    TF_Spxxgl* list = shownList();
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->cxGrid->ClearSort();
+        list->FormActivate();
+        list->cxGrid->viewport()->repaint();
+        state.ResumeTiming();
+        act(list);
+        list->cxGrid->viewport()->repaint();
+    }
+}
+
+// The first key typed: the searched columns.
+static void BM_GoodsListFirstKey100k(benchmark::State& state) {
+    firstAfterOpening(state, [](TF_Spxxgl* list) { list->tkey->setText(QStringLiteral("2")); });
+}
+BENCHMARK(BM_GoodsListFirstKey100k)->Unit(benchmark::kMillisecond);
+
+// The first sort, by a column otherwise read only as rows are shown (the sale price).
+static void BM_GoodsListFirstSort100k(benchmark::State& state) {
+    firstAfterOpening(state, [](TF_Spxxgl* list) { list->cxGrid->SortBy(QStringLiteral("g_sj")); });
+}
+BENCHMARK(BM_GoodsListFirstSort100k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunWindowBenchmarks(argc, argv);

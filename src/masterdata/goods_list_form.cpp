@@ -261,7 +261,7 @@ void TF_Spxxgl::FormActivate() {
     OpenQuery(F_DataModule->ADOQueryGoodsClass2, F_DataModule->ADOQueryGoodsClass2.Sql());
     DBTreeView->Reload();
     DBTreeView->SelectRoot();
-    OpenQuery(goods(), GoodsListSql(chkJy->isChecked()));
+    OpenGoodsList(goods(), chkJy->isChecked());
     applyColumnRules();
     cxGrid->setFocus();
 }
@@ -300,7 +300,7 @@ QStringList TF_Spxxgl::searchForms() const {
 }
 
 void TF_Spxxgl::ReloadGoods() {
-    OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), StrIsTrue(ParamHcj) ? searchForms() : QStringList()));
+    OpenGoodsList(goods(), chkJy->isChecked(), StrIsTrue(ParamHcj) ? searchForms() : QStringList());
 }
 
 // Classes may have changed in a dialog's class panel.
@@ -408,7 +408,7 @@ void TF_Spxxgl::tkeyEnter() {
     }
     cxGrid->ClearFilter();
     classFiltered_ = false;
-    OpenQuery(goods(), GoodsListSql(chkJy->isChecked(), searchForms()));
+    OpenGoodsList(goods(), chkJy->isChecked(), searchForms());
 }
 
 void TF_Spxxgl::chkJyClick() {

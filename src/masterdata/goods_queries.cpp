@@ -45,13 +45,47 @@ const QString kGoodsListColumns = QStringLiteral(
     "a.g_tjsp,a.g_jj,a.g_sj,a.g_lsj,a.g_sj1,a.g_sj2,a.g_sj3,a.g_sj4,a.g_sj5,a.g_tclb,a.g_tc,a.g_jm,a.g_sptm,"
     "a.g_clxs,a.g_dzll,a.g_sccs,a.g_bz,a.color_name,a.g_tcje,b.gc_name");
 
-QString GoodsListSql(bool withDisabled, const QStringList& searchForms) {
-    QString sql = QStringLiteral("select ") + kGoodsListColumns +
-                  QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
+namespace {
+
+// The columns of kGoodsListColumns by when the list reads them: at opening, with the first
+// search, with the first class filter, as rows are shown.
+const QString kGoodsListKeyColumns = QStringLiteral("a.id,a.g_kc,a.g_jy");
+const QString kGoodsListSearchedColumns =
+    QStringLiteral("a.g_sn,a.g_name,a.gg_name,a.g_jm,a.g_sptm,a.color_name");
+const QString kGoodsListOtherColumns = QStringLiteral(
+    "a.gc_cid,a.dw_name,a.g_bzq,a.g_zdkc,a.g_iszp,a.g_tjsp,a.g_jj,a.g_sj,a.g_lsj,a.g_sj1,a.g_sj2,a.g_sj3,"
+    "a.g_sj4,a.g_sj5,a.g_tclb,a.g_tc,a.g_clxs,a.g_dzll,a.g_sccs,a.g_bz,a.g_tcje,b.gc_name");
+
+// From the tables on, in the list's order (the id settles equal codes).
+QString goodsListFrom(bool withDisabled, const QStringList& searchForms) {
+    QString sql = QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
     if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
     sql += GoodsSearchCondition(
         {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
          QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")},
         searchForms);
-    return sql + QStringLiteral(" order by a.g_sn");
+    return sql + QStringLiteral(" order by a.g_sn,a.id");
+}
+
+}  // namespace
+
+QString GoodsListSql(bool withDisabled, const QStringList& searchForms) {
+    return QStringLiteral("select ") + kGoodsListColumns + goodsListFrom(withDisabled, searchForms);
+}
+
+void OpenGoodsList(db::Query& q, bool withDisabled, const QStringList& searchForms) {
+    db::DeferredRead parts;
+    parts.keySql =
+        QStringLiteral("select ") + kGoodsListKeyColumns + goodsListFrom(withDisabled, searchForms);
+    parts.parts = {QStringLiteral("select a.id,") + kGoodsListSearchedColumns +
+                       QStringLiteral(" from jxc_goods a where "),
+                   QStringLiteral("select a.id,a.gc_sn from jxc_goods a where "),
+                   QStringLiteral("select a.id,") + kGoodsListOtherColumns +
+                       QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")};
+    parts.idColumn = QStringLiteral("a.id");
+    for (const QString& c : kGoodsListColumns.split(QLatin1Char(',')))
+        parts.columns << c.mid(c.indexOf(QLatin1Char('.')) + 1);
+    q.Close();
+    q.SetSql(GoodsListSql(withDisabled, searchForms), parts);
+    q.Open();
 }

@@ -21,6 +21,10 @@ bool WriteQueryRow(db::Query& rows, bool append, qint64 rowId, const std::functi
 // built-in item unless asked; a search narrows it to codes, names, short codes, barcodes,
 // models and colours containing any of the forms of its text (SearchTextForms).
 QString GoodsListSql(bool withDisabled, const QStringList& searchForms = {});
+// Opens the query on that list read in parts: at opening the ids with the stock and the
+// disabled flag (the footer's), the searched columns when a search first needs them, the class
+// code when the class filter does, the other columns as rows are shown.
+void OpenGoodsList(db::Query& q, bool withDisabled, const QStringList& searchForms = {});
 // The columns GoodsListSql selects.
 extern const QString kGoodsListColumns;
 // " and (c1 like %f% or c2 like …)" over the fields (with their alias) for every non-empty

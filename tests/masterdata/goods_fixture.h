@@ -46,6 +46,14 @@ protected:
     static QString value(const QString& sql) { return GetSqlValue(sql); }
     static int count(const QString& sql) { return GetSqlValue(sql).toInt(); }
 
+    // Classes under the root: drinks (1001) with soft drinks (1001100), alcohol (1002) with beer (1002100).
+    static void addDrinkClasses() {
+        Db().exec(
+            QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
+                           "(3,1,3,'1001','饮料','YL'),(4,3,4,'1001100','碳酸饮料','TSYL'),"
+                           "(5,1,5,'1002','酒类','JL'),(6,5,6,'1002100','啤酒','PJ')"));
+    }
+
     // A goods item as the add dialog stores it, in class "1000" (id 2) unless told.
     static void addGoods(const QString& code, const QString& name, const QString& barcode = {},
                          const QString& classCode = QStringLiteral("1000"), int classId = 2) {

@@ -24,10 +24,7 @@ class GoodsListTest : public GoodsTest {
 protected:
     void SetUp() override {
         GoodsTest::SetUp();
-        Db().exec(
-            QStringLiteral("insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name,gc_jm) values "
-                           "(3,1,3,'1001','饮料','YL'),(4,3,4,'1001100','碳酸饮料','TSYL'),"
-                           "(5,1,5,'1002','酒类','JL'),(6,5,6,'1002100','啤酒','PJ')"));
+        addDrinkClasses();
         addGoods(QStringLiteral("30000001"), QStringLiteral("矿泉水"), QStringLiteral("6900001"),
                  QStringLiteral("1001"), 3);
         addGoods(QStringLiteral("40000001"), QStringLiteral("可口可乐"), QStringLiteral("6900002"),

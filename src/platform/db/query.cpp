@@ -2,6 +2,9 @@
 
 #include "platform/db/functions.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <cmath>
 
 namespace db {
@@ -88,6 +91,15 @@ void Query::notify(QueryChange change, int row) {
 void Query::SetSql(const QString& sql) {
     Close();
     sql_ = sql;
+    hasParts_ = false;
+    partsSql_ = {};
+}
+
+void Query::SetSql(const QString& sql, const DeferredRead& parts) {
+    Close();
+    sql_ = sql;
+    hasParts_ = true;
+    partsSql_ = parts;
 }
 
 void Query::Open(const QString& sql) {
@@ -95,9 +107,41 @@ void Query::Open(const QString& sql) {
     Open();
 }
 
+namespace {
+
+// A column of a result into the query's lists; the base table is the one table every column
+// comes from (singleTable turns false when they come from several, or one from none).
+struct ColumnLists {
+    std::vector<QString>& names;
+    std::vector<QString>& declTypes;
+    std::vector<bool>& isBit;
+    QString& baseTable;
+    bool singleTable = true;
+
+    void add(const QString& name, const QString& declType, const QString& table) {
+        names.push_back(name);
+        declTypes.push_back(declType);
+        isBit.push_back(declType.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
+        if (table.isEmpty() || (!baseTable.isEmpty() && table.compare(baseTable, Qt::CaseInsensitive) != 0))
+            singleTable = false;
+        else if (baseTable.isEmpty())
+            baseTable = table;
+    }
+    // The base table, once every column is in.
+    void finish() {
+        if (!singleTable) baseTable.clear();
+    }
+};
+
+}  // namespace
+
 void Query::Open() {
     if (Active()) Close();
     if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));
+    if (hasParts_) {
+        openDeferred();
+        return;
+    }
     Statement st(*db_, sql_);
     // The first step comes before the column information: a kept statement learns of a
     // schema change only when it runs.
@@ -112,22 +156,13 @@ void Query::Open() {
 
     const int n = st.columnCount();
     names_.clear();
+    hasLastField_ = false;
     declTypes_.clear();
     isBit_.clear();
     baseTable_.clear();
-    bool singleTable = true;
-    for (int i = 0; i < n; ++i) {
-        names_.push_back(st.columnName(i));
-        const QString d = st.declType(i);
-        declTypes_.push_back(d);
-        isBit_.push_back(d.trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0);
-        const QString t = st.tableName(i);
-        if (t.isEmpty() || (!baseTable_.isEmpty() && t.compare(baseTable_, Qt::CaseInsensitive) != 0))
-            singleTable = false;
-        else if (baseTable_.isEmpty())
-            baseTable_ = t;
-    }
-    if (!singleTable) baseTable_.clear();
+    ColumnLists columns{names_, declTypes_, isBit_, baseTable_};
+    for (int i = 0; i < n; ++i) columns.add(st.columnName(i), st.declType(i), st.tableName(i));
+    columns.finish();
 
     rows_.clear();
     try {
@@ -158,11 +193,19 @@ void Query::Close() {
     state_ = State::Inactive;
     rows_.clear();
     names_.clear();
+    hasLastField_ = false;
     declTypes_.clear();
     isBit_.clear();
     baseTable_.clear();
     cur_ = -1;
     eof_ = bof_ = true;
+    deferred_ = false;
+    parts_.clear();
+    colPart_.clear();
+    colSlot_.clear();
+    keyCount_ = 0;
+    keyValues_.clear();
+    partsRead_.clear();
     if (wasActive) notify(QueryChange::Reset);
 }
 
@@ -208,7 +251,7 @@ bool Query::Locate(const QString& field, const QVariant& value) {
     if (col < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, field));
     const QString want = ValueToText(value);
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
-        if (ValueToText(rows_[r][col], isBit_[col]).compare(want, Qt::CaseInsensitive) == 0) {
+        if (ValueToText(Cell(r, col), isBit_[col]).compare(want, Qt::CaseInsensitive) == 0) {
             cur_ = r;
             eof_ = bof_ = false;
             notify(QueryChange::CursorMoved, cur_);
@@ -219,9 +262,18 @@ bool Query::Locate(const QString& field, const QVariant& value) {
 }
 
 int Query::FieldIndex(const QString& name) const {
-    for (int i = 0; i < static_cast<int>(names_.size()); ++i)
-        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
-    return -1;
+    if (hasLastField_ && name == lastField_) return lastFieldIndex_;
+    int found = -1;
+    for (int i = 0; i < static_cast<int>(names_.size()); ++i) {
+        if (names_[i].compare(name, Qt::CaseInsensitive) == 0) {
+            found = i;
+            break;
+        }
+    }
+    lastField_ = name;
+    lastFieldIndex_ = found;
+    hasLastField_ = true;
+    return found;
 }
 
 Field Query::FieldByName(const QString& name) {
@@ -230,7 +282,14 @@ Field Query::FieldByName(const QString& name) {
     return Field(this, col);
 }
 
-QString Query::CellText(int row, int col) const { return ValueToText(rows_[row][col], isBit_[col]); }
+QString Query::CellText(int row, int col) const {
+    return ValueToText(Cell(row, col), isBit_[col]);
+}
+
+const std::vector<std::vector<QVariant>>& Query::Rows() const {
+    ReadAll();
+    return rows_;
+}
 
 void Query::requireRow() const {
     if (!Active()) throw DbError(QStringLiteral("%1: 数据集未打开").arg(name_));
@@ -250,7 +309,8 @@ const QVariant& Query::currentValue(int col) const {
         if (Active() && col >= 0 && col < FieldCount()) return kNull;  // empty set reads as NULL
         requireRow();
     }
-    return rows_[cur_].at(col);
+    if (col < 0 || col >= FieldCount()) throw std::out_of_range("Query::currentValue");
+    return Cell(cur_, col);
 }
 
 QVariant Query::coerce(int col, const QVariant& v) const {
@@ -308,6 +368,7 @@ void Query::setCurrentValue(int col, const QVariant& v) {
 
 void Query::Append() {
     if (!Active()) throw DbError(QStringLiteral("%1: 数据集未打开").arg(name_));
+    ReadAll();
     if (state_ == State::Insert || state_ == State::Edit) Post();
     rows_.emplace_back(names_.size());
     cur_ = static_cast<int>(rows_.size()) - 1;
@@ -319,6 +380,7 @@ void Query::Append() {
 
 void Query::Edit() {
     requireRow();
+    ReadAll();
     if (state_ == State::Edit || state_ == State::Insert) return;
     saved_ = rows_[cur_];
     modified_.assign(names_.size(), false);
@@ -378,6 +440,7 @@ void Query::Post() {
 
 void Query::Delete() {
     requireRow();
+    ReadAll();
     if (state_ == State::Insert) {
         Cancel();
         return;
@@ -394,6 +457,245 @@ void Query::Delete() {
         eof_ = rows_.empty();
     }
     notify(QueryChange::RowRemoved, removed);
+}
+
+// ---------------------------------------------------------------- a list read in parts
+
+namespace {
+
+// Rows read by id at a time; after this many such reads of a part the rest of it comes at once
+// (a search or a sort goes over every row).
+constexpr int kBlockRows = 200;
+constexpr int kBlockReadsBeforeRest = 3;
+
+}  // namespace
+
+void Query::openDeferred() {
+    const DeferredRead& spec = partsSql_;
+    if (spec.parts.size() > 8) throw DbError(QStringLiteral("%1: 分段读取最多 8 段").arg(name_), sql_);
+    auto clearColumns = [this] {
+        names_.clear();
+        hasLastField_ = false;
+        declTypes_.clear();
+        isBit_.clear();
+        baseTable_.clear();
+        colPart_.clear();
+        colSlot_.clear();
+        parts_.clear();
+    };
+    auto fail = [this, &clearColumns] {
+        rows_.clear();
+        keyValues_.clear();
+        clearColumns();
+        notify(QueryChange::Reset);
+    };
+    // Where each column comes from, as the statements name it.
+    struct Source {
+        QString name, declType, table;
+        int part = -1;
+        int place = 0;
+    };
+    std::vector<Source> sources;
+    int rowCount = 0;
+    try {
+        Statement key(*db_, spec.keySql);
+        bool more = key.step();
+        keyCount_ = key.columnCount();
+        for (int i = 0; i < keyCount_; ++i)
+            sources.push_back({key.columnName(i), key.declType(i), key.tableName(i), -1, i});
+        keyValues_.clear();
+        for (; more; more = key.step()) {
+            for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(key.value(i));
+            ++rowCount;
+        }
+        // The parts' column information, from their statements reading no row.
+        for (int p = 0; p < spec.parts.size(); ++p) {
+            Statement part(*db_, spec.parts[p] + QStringLiteral("1=0"));
+            part.step();
+            for (int i = 1; i < part.columnCount(); ++i)
+                sources.push_back({part.columnName(i), part.declType(i), part.tableName(i), p, i});
+        }
+    } catch (...) {
+        fail();
+        throw;
+    }
+
+    clearColumns();
+    parts_.assign(spec.parts.size(), Part{});
+    ColumnLists columns{names_, declTypes_, isBit_, baseTable_};
+    for (const QString& name : spec.columns) {
+        auto s = std::find_if(sources.begin(), sources.end(), [&name](const Source& x) {
+            return x.name.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (s == sources.end()) {
+            fail();
+            throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, name), sql_);
+        }
+        const int col = static_cast<int>(names_.size());
+        columns.add(s->name, s->declType, s->table);
+        colPart_.push_back(s->part);
+        if (s->part < 0) {
+            colSlot_.push_back(s->place);
+        } else {
+            Part& p = parts_[s->part];
+            colSlot_.push_back(static_cast<int>(p.cols.size()));
+            p.cols.push_back(col);
+            p.places.push_back(s->place);
+        }
+    }
+    columns.finish();
+
+    rows_.clear();
+    rows_.resize(rowCount);
+    partsRead_.assign(rowCount, 0);
+    for (Part& p : parts_) {
+        p.blocks.resize((rowCount + kBlockRows - 1) / kBlockRows);
+        // A part none of the columns needs is read already.
+        p.done = p.cols.empty() || rowCount == 0;
+    }
+    deferred_ = true;
+    state_ = State::Browse;
+    First();
+    notify(QueryChange::Reset);
+}
+
+const QVariant& Query::deferredCell(int row, int col) const {
+    const int p = colPart_[col];
+    if (p < 0) return keyValues_[static_cast<size_t>(row) * keyCount_ + colSlot_[col]];
+    if (!(partsRead_[row] & (1u << p))) {
+        if (parts_[p].blockReads < kBlockReadsBeforeRest)
+            readBlock(p, row);
+        else
+            readRest(p);
+    }
+    return partRow(p, row)[colSlot_[col]];
+}
+
+// The row's values in its part's block, the block made when first needed.
+QVariant* Query::partRow(int part, int row) const {
+    Part& p = parts_[part];
+    const int k = static_cast<int>(p.cols.size());
+    std::vector<QVariant>& block = p.blocks[row / kBlockRows];
+    if (block.empty()) {
+        const int first = row / kBlockRows * kBlockRows;
+        block.resize(static_cast<size_t>(std::min(kBlockRows, static_cast<int>(rows_.size()) - first)) * k);
+    }
+    return block.data() + static_cast<size_t>(row % kBlockRows) * k;
+}
+
+void Query::markRead(int part, int row) const {
+    partsRead_[row] |= static_cast<quint8>(1u << part);
+    Part& p = parts_[part];
+    if (++p.rowsRead == static_cast<int>(rows_.size())) p.done = true;
+}
+
+namespace {
+
+void fillFrom(QVariant* values, const std::vector<int>& places, const Statement& st) {
+    for (size_t i = 0; i < places.size(); ++i) values[i] = st.value(places[i]);
+}
+
+}  // namespace
+
+// The unread rows of the block around the row, by their ids: one statement of one text for
+// every block (a short block repeats its last id).
+void Query::readBlock(int part, int row) const {
+    const quint8 bit = static_cast<quint8>(1u << part);
+    const int first = row / kBlockRows * kBlockRows;
+    const int end = std::min(first + kBlockRows, static_cast<int>(rows_.size()));
+    std::vector<int> want;
+    for (int r = first; r < end; ++r)
+        if (!(partsRead_[r] & bit)) want.push_back(r);
+    auto idOf = [this](int r) -> const QVariant& { return keyValues_[static_cast<size_t>(r) * keyCount_]; };
+    QString marks = QStringLiteral("?");
+    marks.reserve(2 * kBlockRows);
+    for (int i = 1; i < kBlockRows; ++i) marks += QStringLiteral(",?");
+    Statement st(*db_, partsSql_.parts[part] + partsSql_.idColumn + QStringLiteral(" in (") + marks +
+                           QLatin1Char(')'));
+    for (int i = 0; i < kBlockRows; ++i) st.bind(i + 1, idOf(want[std::min<size_t>(i, want.size() - 1)]));
+    const std::vector<int>& places = parts_[part].places;
+    while (st.step()) {
+        const QVariant id = st.value(0);
+        if (id.isNull()) continue;
+        const qint64 n = id.toLongLong();
+        for (int r : want) {
+            if ((partsRead_[r] & bit) || idOf(r).isNull() || idOf(r).toLongLong() != n) continue;
+            fillFrom(partRow(part, r), places, st);
+            markRead(part, r);
+            break;
+        }
+    }
+    // Rows gone from the database since opening read NULL.
+    for (int r : want) {
+        if (partsRead_[r] & bit) continue;
+        partRow(part, r);
+        markRead(part, r);
+    }
+    ++parts_[part].blockReads;
+}
+
+// The part's unread rows in one statement.
+void Query::readRest(int part) const {
+    const quint8 bit = static_cast<quint8>(1u << part);
+    const int n = static_cast<int>(rows_.size());
+    // Rows by id; rows of one id (a join may repeat it) take the statement's rows in turn.
+    QHash<qint64, int> head;
+    std::vector<int> next(n, -1);
+    head.reserve(n);
+    for (int r = n - 1; r >= 0; --r) {
+        if (partsRead_[r] & bit) continue;
+        const QVariant& id = keyValues_[static_cast<size_t>(r) * keyCount_];
+        if (id.isNull()) continue;
+        auto it = head.find(id.toLongLong());
+        if (it != head.end()) {
+            next[r] = *it;
+            *it = r;
+        } else {
+            head.insert(id.toLongLong(), r);
+        }
+    }
+    const std::vector<int>& places = parts_[part].places;
+    if (!head.isEmpty()) {
+        Statement st(*db_, partsSql_.parts[part] + QStringLiteral("1=1"));
+        while (!head.isEmpty() && st.step()) {
+            const QVariant id = st.value(0);
+            if (id.isNull()) continue;
+            auto it = head.find(id.toLongLong());
+            if (it == head.end()) continue;
+            const int r = *it;
+            fillFrom(partRow(part, r), places, st);
+            markRead(part, r);
+            if (next[r] >= 0)
+                *it = next[r];
+            else
+                head.erase(it);
+        }
+    }
+    for (int r = 0; r < n; ++r) {
+        if (partsRead_[r] & bit) continue;
+        partRow(part, r);
+        markRead(part, r);
+    }
+    parts_[part].done = true;
+}
+
+// Reads every part whole and makes the rows whole: from here on the query is as any other.
+// The parts' values stay where they were read until Close.
+void Query::ReadAll() const {
+    if (!deferred_) return;
+    for (int p = 0; p < static_cast<int>(parts_.size()); ++p)
+        if (!parts_[p].done) readRest(p);
+    const int n = FieldCount();
+    for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
+        std::vector<QVariant>& row = rows_[r];
+        row.reserve(n);
+        for (int c = 0; c < n; ++c) {
+            const int p = colPart_[c];
+            row.push_back(p < 0 ? keyValues_[static_cast<size_t>(r) * keyCount_ + colSlot_[c]]
+                                : partRow(p, r)[colSlot_[c]]);
+        }
+    }
+    deferred_ = false;
 }
 
 }  // namespace db

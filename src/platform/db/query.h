@@ -53,6 +53,22 @@ private:
     int col_;
 };
 
+// A long list read in parts (Query::SetSql with it): opening runs only the key statement, the
+// list's rows in its order with the columns every row needs at once; the other columns are read
+// by id, part by part, when first asked for. The rows, their order and every value are the
+// statement's own; a row gone from the database by then reads NULL in what was not read yet.
+struct DeferredRead {
+    // The id (an integer) first, then the columns read at opening, in the list's order.
+    QString keySql;
+    // Each part's statement up to its condition on the id, its first column the id, e.g.
+    // "select a.id,a.g_name from jxc_goods a where ": the query adds "<idColumn> in (...)", or
+    // "1=1" when it reads the rest of the part at once.
+    QStringList parts;
+    QString idColumn;  // as the parts name it: "a.id"
+    // The statement's columns in its order, each found in the key statement or in one part.
+    QStringList columns;
+};
+
 // A static client-side cursor: opening runs the statement and keeps every row,
 // so RecordCount, First, Next, Eof and FieldByName behave like the original data sets.
 // "select * from T where 1>2" opens an empty set of T's columns for Append/Post.
@@ -69,6 +85,8 @@ public:
 
     // SQL text
     void SetSql(const QString& sql);
+    // The same statement, read in parts; a later SetSql without them ends the parts.
+    void SetSql(const QString& sql, const DeferredRead& parts);
     QString Sql() const { return sql_; }
 
     void Open();
@@ -94,7 +112,7 @@ public:
 
     int FieldCount() const { return static_cast<int>(names_.size()); }
     QString FieldName(int col) const { return names_.at(col); }
-    int FieldIndex(const QString& name) const;  // -1 when missing
+    int FieldIndex(const QString& name) const;  // -1 when missing (the last name asked is kept)
     bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
     Field FieldByName(const QString& name);
     Field Fields(int col) { return Field(this, col); }
@@ -110,10 +128,17 @@ public:
     // Deletes the current row from the base table (by id) and from the result.
     void Delete();
 
-    // Direct access for models and reports.
-    const QVariant& Cell(int row, int col) const { return rows_[row][col]; }
+    // Direct access for models and reports. A value once read stays where it is until Close.
+    const QVariant& Cell(int row, int col) const {
+        return deferred_ ? deferredCell(row, col) : rows_[row][col];
+    }
     QString CellText(int row, int col) const;
-    const std::vector<std::vector<QVariant>>& Rows() const { return rows_; }
+    // Every value (a list read in parts reads the rest first).
+    const std::vector<std::vector<QVariant>>& Rows() const;
+    // Parts of the rows are still unread.
+    bool Deferred() const { return deferred_; }
+    // Reads what is still unread of a list read in parts.
+    void ReadAll() const;
 
     // Used by Field.
     const QVariant& currentValue(int col) const;
@@ -128,6 +153,12 @@ private:
     void requireEditing() const;
     QVariant coerce(int col, const QVariant& v) const;
     void notify(QueryChange change, int row = -1);
+    void openDeferred();
+    const QVariant& deferredCell(int row, int col) const;
+    void readBlock(int part, int row) const;
+    void readRest(int part) const;
+    QVariant* partRow(int part, int row) const;
+    void markRead(int part, int row) const;
 
     Database* db_;
     QString name_;
@@ -137,12 +168,37 @@ private:
     std::vector<QString> declTypes_;
     std::vector<bool> isBit_;
     QString baseTable_;
-    std::vector<std::vector<QVariant>> rows_;
+    // The last FieldIndex asked: a grid's row rules ask for one field on every row.
+    mutable QString lastField_;
+    mutable int lastFieldIndex_ = -1;
+    mutable bool hasLastField_ = false;
+    // A list read in parts keeps its rows empty until everything is read (ReadAll).
+    mutable std::vector<std::vector<QVariant>> rows_;
     std::vector<QVariant> saved_;  // row before Edit
     std::vector<bool> modified_;
     int cur_ = -1;
     bool eof_ = true;
     bool bof_ = true;
+
+    // ---- a list read in parts
+    struct Part {
+        std::vector<int> cols;    // the query's columns read by the part
+        std::vector<int> places;  // their columns in the part's statement
+        // The values by blocks of rows, each made once, when its first row is read.
+        std::vector<std::vector<QVariant>> blocks;
+        int blockReads = 0;
+        int rowsRead = 0;
+        bool done = false;
+    };
+    bool hasParts_ = false;
+    DeferredRead partsSql_;
+    mutable bool deferred_ = false;
+    mutable std::vector<Part> parts_;
+    std::vector<int> colPart_;  // per column: its part, -1 for the key statement's
+    std::vector<int> colSlot_;  // per column: its place in a row of keyValues_ or of its part's block
+    int keyCount_ = 0;
+    std::vector<QVariant> keyValues_;        // the key statement's rows
+    mutable std::vector<quint8> partsRead_;  // per row, a bit per part read
 
     // Listeners belong to one query: a copy starts without them.
     struct Listeners {

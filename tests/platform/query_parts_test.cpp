@@ -1,0 +1,320 @@
+// A list read in parts (DeferredRead) against the same list read by its single statement.
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace db;
+
+namespace {
+
+class QueryPartsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        scratch.open(d, tmp.path() + "/t.db");
+        d.exec(
+            "create table [c] ([id] integer primary key autoincrement, [cls] varchar (8) null,"
+            " [cname] varchar (20) null)");
+        d.exec(
+            "create table [g] ([id] integer primary key autoincrement, [code] varchar (16) null,"
+            " [name] varchar (32) null, [qty] real(28,6) null, [n] int null, [flag] bit null,"
+            " [note] varchar (32) null, [cls] varchar (8) null)");
+        d.exec("insert into c (cls,cname) values ('A','甲类'),('B','乙类')");
+    }
+
+    // Goods whose codes run in no order of their ids; every 7th has no class, every 5th no
+    // note, every 3rd is flagged.
+    void fill(int rows) {
+        Transaction t(d);
+        Statement st(d, "insert into g (code,name,qty,n,flag,note,cls) values (?,?,?,?,?,?,?)");
+        for (int i = 0; i < rows; ++i) {
+            const int code = (i * 7919) % 100003;
+            st.execute(
+                {QStringLiteral("C%1").arg(code, 6, 10, QLatin1Char('0')), QStringLiteral("品名%1").arg(i),
+                 i * 1.25, i % 11 == 0 ? QVariant() : QVariant(qint64(i)), i % 3 == 0 ? 1 : 0,
+                 i % 5 == 0 ? QVariant() : QVariant(QStringLiteral("备注%1").arg(i)),
+                 i % 7 == 0 ? QStringLiteral("Z") : (i % 2 ? QStringLiteral("A") : QStringLiteral("B"))});
+        }
+        t.commit();
+    }
+
+    // The joined list: a single statement and the same in parts.
+    static QString joinedSql() {
+        return "select g.id,g.code,g.name,g.qty,g.n,g.flag,g.note,c.cname from g,c where g.cls=c.cls"
+               " order by g.code,g.id";
+    }
+    static DeferredRead joinedParts() {
+        DeferredRead p;
+        p.keySql = "select g.id,g.qty from g,c where g.cls=c.cls order by g.code,g.id";
+        p.parts = {"select g.id,g.code,g.name from g where ",
+                   "select g.id,g.n,g.flag,g.note,c.cname from g,c where g.cls=c.cls and "};
+        p.idColumn = "g.id";
+        p.columns = {"id", "code", "name", "qty", "n", "flag", "note", "cname"};
+        return p;
+    }
+    // One table: it can be written through.
+    static QString tableSql() { return "select id,code,name,qty,n,flag,note from g order by code,id"; }
+    static DeferredRead tableParts() {
+        DeferredRead p;
+        p.keySql = "select id,qty from g order by code,id";
+        p.parts = {"select id,code,name from g where ", "select id,n,flag,note from g where "};
+        p.idColumn = "id";
+        p.columns = {"id", "code", "name", "qty", "n", "flag", "note"};
+        return p;
+    }
+
+    static void expectSameColumns(const Query& parts, const Query& whole) {
+        ASSERT_EQ(parts.FieldCount(), whole.FieldCount());
+        ASSERT_EQ(parts.RecordCount(), whole.RecordCount());
+        for (int c = 0; c < whole.FieldCount(); ++c) {
+            EXPECT_EQ(parts.FieldName(c), whole.FieldName(c));
+            EXPECT_EQ(parts.DeclType(c), whole.DeclType(c)) << whole.FieldName(c).toStdString();
+            EXPECT_EQ(parts.IsBitColumn(c), whole.IsBitColumn(c)) << whole.FieldName(c).toStdString();
+        }
+        EXPECT_EQ(parts.BaseTable(), whole.BaseTable());
+    }
+    static void expectCell(const Query& parts, const Query& whole, int r, int c) {
+        const QVariant& a = parts.Cell(r, c);
+        const QVariant& b = whole.Cell(r, c);
+        EXPECT_EQ(a.typeId(), b.typeId()) << "row " << r << " " << whole.FieldName(c).toStdString();
+        EXPECT_EQ(a, b) << "row " << r << " " << whole.FieldName(c).toStdString();
+    }
+
+    QTemporaryDir tmp;
+    ScratchDatabase scratch;
+    Database d;
+};
+
+// However it is read, the list in parts is the statement's list: rows, order, every value.
+TEST_F(QueryPartsTest, ReadsTheStatementsRowsHoweverTheyAreRead) {
+    using Read = std::function<void(Query&, const Query&)>;
+    const struct {
+        const char* how;
+        Read read;
+    } ways[] = {
+        {"nothing first", [](Query& q, const Query&) { q.Rows(); }},
+        {"column by column",
+         [](Query& q, const Query& whole) {
+             for (int c = 0; c < whole.FieldCount(); ++c)
+                 for (int r = 0; r < whole.RecordCount(); ++r) expectCell(q, whole, r, c);
+         }},
+        {"here and there",
+         [](Query& q, const Query& whole) {
+             const int n = whole.RecordCount();
+             for (int i = 0; i < n; ++i) expectCell(q, whole, (i * 389) % n, (i * 3) % whole.FieldCount());
+         }},
+        {"from the last row up",
+         [](Query& q, const Query& whole) {
+             for (int r = whole.RecordCount() - 1; r >= 0; --r) expectCell(q, whole, r, 6);
+         }},
+        {"all at once", [](Query& q, const Query&) { q.ReadAll(); }},
+        {"through the cursor",
+         [](Query& q, const Query& whole) {
+             int r = 0;
+             for (q.First(); !q.Eof(); q.Next(), ++r) {
+                 EXPECT_EQ(q.FieldByName("cname").AsString(), whole.CellText(r, 7)) << r;
+                 EXPECT_EQ(q.FieldByName("flag").AsString(), whole.CellText(r, 5)) << r;
+             }
+             EXPECT_EQ(r, whole.RecordCount());
+         }},
+    };
+    for (int rows : {0, 1, 199, 200, 201, 1500}) {
+        d.exec("delete from g");
+        fill(rows);
+        Query whole(&d);
+        whole.Open(joinedSql());
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + way.how);
+            Query q(&d);
+            q.SetSql(joinedSql(), joinedParts());
+            q.Open();
+            EXPECT_EQ(q.Sql(), joinedSql());
+            expectSameColumns(q, whole);
+            // A value read before the rest stays where it is, as it was.
+            std::vector<std::pair<const QVariant*, QVariant>> early;
+            for (int r = 0; r < std::min(3, whole.RecordCount()); ++r)
+                for (int c : {0, 2, 7}) early.emplace_back(&q.Cell(r, c), q.Cell(r, c));
+            way.read(q, whole);
+            const auto& all = q.Rows();
+            EXPECT_FALSE(q.Deferred());
+            ASSERT_EQ(int(all.size()), whole.RecordCount());
+            for (int r = 0; r < whole.RecordCount(); ++r)
+                for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+            for (int r = 0, i = 0; r < std::min(3, whole.RecordCount()); ++r)
+                for (int c : {0, 2, 7}) {
+                    EXPECT_EQ(*early[i].first, early[i].second);
+                    EXPECT_EQ(q.Cell(r, c), early[i].second);
+                    ++i;
+                }
+        }
+    }
+}
+
+TEST_F(QueryPartsTest, LocatesReadsFieldsAndReopensInParts) {
+    fill(900);
+    Query whole(&d);
+    whole.Open(joinedSql());
+    Query q(&d, "Q_List");
+    q.SetSql(joinedSql(), joinedParts());
+    q.Open();
+    EXPECT_TRUE(q.Deferred());
+    EXPECT_EQ(q.RecNo(), 1);
+    EXPECT_EQ(q.FieldByName("name").AsString(), whole.CellText(0, 2));
+
+    // Locate by a column read at opening and by one read later, far down the list.
+    const int far = whole.RecordCount() - 2;
+    ASSERT_TRUE(q.Locate("id", whole.Cell(far, 0)));
+    EXPECT_EQ(q.RecNo(), far + 1);
+    EXPECT_EQ(q.FieldByName("note").Value(), whole.Cell(far, 6));
+    EXPECT_EQ(q.FieldByName("qty").AsFloat(), whole.Cell(far, 3).toDouble());
+    ASSERT_TRUE(q.Locate("CODE", whole.CellText(500, 1).toLower()));
+    EXPECT_EQ(q.RecNo(), 501);
+    EXPECT_EQ(q.FieldByName("cname").AsString(), whole.CellText(500, 7));
+    EXPECT_FALSE(q.Locate("name", "no such goods"));
+    EXPECT_THROW(q.Locate("nosuch", 1), DbError);
+
+    // Closing and opening again reads in parts again; a new statement ends the parts.
+    q.Close();
+    EXPECT_FALSE(q.Active());
+    q.Open();
+    EXPECT_TRUE(q.Deferred());
+    expectSameColumns(q, whole);
+    for (int r = 0; r < whole.RecordCount(); r += 97) expectCell(q, whole, r, 7);
+    q.Open("select id,code from g order by id");
+    EXPECT_FALSE(q.Deferred());
+    EXPECT_EQ(q.FieldCount(), 2);
+    q.Close();
+    q.Open();
+    EXPECT_FALSE(q.Deferred());
+
+    // A column the parts do not have is a clear error, and leaves the query closed.
+    DeferredRead wrong = joinedParts();
+    wrong.columns << "price";
+    q.SetSql(joinedSql(), wrong);
+    try {
+        q.Open();
+        ADD_FAILURE() << "opened without the column";
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains("price"));
+    }
+    EXPECT_FALSE(q.Active());
+}
+
+// A row deleted after opening keeps what was read of it; what was not read yet reads NULL.
+TEST_F(QueryPartsTest, ARowDeletedAfterOpeningReadsNullWhereNotReadYet) {
+    fill(1000);
+    Query whole(&d);
+    whole.Open(joinedSql());
+    Query q(&d);
+    q.SetSql(joinedSql(), joinedParts());
+    q.Open();
+    const int read = 3, unread = 700;
+    EXPECT_EQ(q.Cell(read, 2), whole.Cell(read, 2));  // the first part of the first block
+    d.exec("delete from g where id in (?,?)", {whole.Cell(read, 0), whole.Cell(unread, 0)});
+    q.ReadAll();
+    ASSERT_EQ(q.RecordCount(), whole.RecordCount());
+    for (int r = 0; r < whole.RecordCount(); ++r) {
+        for (int c = 0; c < whole.FieldCount(); ++c) {
+            const bool keyColumn = c == 0 || c == 3;
+            const bool gone = (r == unread && !keyColumn) || (r == read && c > 3);
+            if (gone)
+                EXPECT_TRUE(q.Cell(r, c).isNull()) << r << " " << c;
+            else
+                expectCell(q, whole, r, c);
+        }
+    }
+}
+
+// Writing reads the rest first; then the list is written through as any other.
+TEST_F(QueryPartsTest, EditPostAppendAndDeleteReadTheRestFirst) {
+    fill(700);
+    const struct {
+        const char* what;
+        std::function<void(Query&)> write;
+        std::function<void(Query&, Database&)> check;
+    } cases[] = {
+        {"edit and post",
+         [](Query& q) {
+             q.SetRecNo(650);
+             q.Edit();
+             q.FieldByName("note").SetAsString("改过");
+             q.FieldByName("n").SetAsInteger(42);
+             q.Post();
+         },
+         [](Query& q, Database& d) {
+             EXPECT_EQ(q.RecNo(), 650);
+             EXPECT_EQ(q.FieldByName("note").AsString(), "改过");
+             EXPECT_EQ(d.scalar("select note from g where id=?", {q.FieldByName("id").Value()}).toString(),
+                       "改过");
+             EXPECT_EQ(d.scalar("select n from g where id=?", {q.FieldByName("id").Value()}).toInt(), 42);
+         }},
+        {"edit and cancel",
+         [](Query& q) {
+             q.SetRecNo(650);
+             q.Edit();
+             q.FieldByName("note").SetAsString("不要");
+             q.Cancel();
+         },
+         [](Query& q, Database& d) {
+             EXPECT_NE(q.FieldByName("note").AsString(), "不要");
+             EXPECT_EQ(d.scalar("select count(*) from g where note='不要'").toInt(), 0);
+         }},
+        {"append",
+         [](Query& q) {
+             q.Append();
+             q.FieldByName("code").SetAsString("X-NEW");
+             q.FieldByName("qty").SetAsString("2.5");
+             q.FieldByName("flag").SetAsBoolean(true);
+             q.Post();
+         },
+         [](Query& q, Database& d) {
+             EXPECT_EQ(q.RecordCount(), 701);
+             EXPECT_EQ(q.FieldByName("code").AsString(), "X-NEW");
+             EXPECT_EQ(d.scalar("select qty from g where id=?", {q.FieldByName("id").Value()}).toDouble(),
+                       2.5);
+         }},
+        {"delete",
+         [](Query& q) {
+             q.SetRecNo(620);
+             q.Delete();
+         },
+         [](Query& q, Database& d) {
+             EXPECT_EQ(q.RecordCount(), 699);
+             EXPECT_EQ(d.scalar("select count(*) from g").toInt(), 699);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction t(d);
+        Query whole(&d);
+        whole.Open(tableSql());
+        Query q(&d, "Q_List");
+        q.SetSql(tableSql(), tableParts());
+        q.Open();
+        EXPECT_EQ(q.BaseTable(), "g");
+        EXPECT_EQ(q.Cell(0, 1), whole.Cell(0, 1));
+        c.write(q);
+        EXPECT_FALSE(q.Deferred());
+        c.check(q, d);
+        // Every other row is as the statement read it.
+        for (int r = 0; r < 600; ++r)
+            for (int col = 0; col < whole.FieldCount(); ++col)
+                if (q.Cell(r, 0) == whole.Cell(r, 0)) expectCell(q, whole, r, col);
+        t.rollback();
+    }
+    // A joined list cannot be written through, in parts as a whole.
+    Query joined(&d, "Q_List");
+    joined.SetSql(joinedSql(), joinedParts());
+    joined.Open();
+    joined.Edit();
+    joined.FieldByName("note").SetAsString("x");
+    EXPECT_THROW(joined.Post(), DbError);
+}
+
+}  // namespace
