@@ -2,17 +2,20 @@
 
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "documents/query_page.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 GoodsKeyDialog::GoodsKeyDialog(const GoodsKeyDialogSide& side) : FormBase(side.className, side.caption) {
-    auto* lay = new QGridLayout(this);
+    auto* outer = new QVBoxLayout(this);
+    auto* lay = new QGridLayout;
+    outer->addLayout(lay);
     int row = 0;
     auto line = [&](const QString& text) {
         if (!text.isEmpty()) lay->addWidget(new QLabel(text, this), row++, 0, 1, 2);
@@ -34,13 +37,9 @@ GoodsKeyDialog::GoodsKeyDialog(const GoodsKeyDialogSide& side) : FormBase(side.c
     tkey->setMinimumWidth(220);
     SetNameFieldFilter(tkey);
     labelled(side.keyLabel, tkey);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
     btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
     btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnCancel);
-    lay->addLayout(buttons, row, 0, 1, 2);
+    AddButtonRow(outer, {btnOK, btnCancel});
     connect(btnOK, &QPushButton::clicked, this, &GoodsKeyDialog::KeyF5);
     connect(btnCancel, &QPushButton::clicked, this, &GoodsKeyDialog::close);
 }
