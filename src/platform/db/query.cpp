@@ -471,8 +471,8 @@ constexpr int kBlockReadsBeforeRest = 3;
 }  // namespace
 
 void Query::openDeferred() {
-    const DeferredRead& spec = partsSql_;
-    if (spec.parts.size() > 8) throw DbError(QStringLiteral("%1: 分段读取最多 8 段").arg(name_), sql_);
+    const DeferredRead& plan = partsSql_;
+    if (plan.parts.size() > 8) throw DbError(QStringLiteral("%1: 分段读取最多 8 段").arg(name_), sql_);
     auto clearColumns = [this] {
         names_.clear();
         hasLastField_ = false;
@@ -498,7 +498,7 @@ void Query::openDeferred() {
     std::vector<Source> sources;
     int rowCount = 0;
     try {
-        Statement key(*db_, spec.keySql);
+        Statement key(*db_, plan.keySql);
         bool more = key.step();
         keyCount_ = key.columnCount();
         for (int i = 0; i < keyCount_; ++i)
@@ -509,8 +509,8 @@ void Query::openDeferred() {
             ++rowCount;
         }
         // The parts' column information, from their statements reading no row.
-        for (int p = 0; p < spec.parts.size(); ++p) {
-            Statement part(*db_, spec.parts[p] + QStringLiteral("1=0"));
+        for (int p = 0; p < plan.parts.size(); ++p) {
+            Statement part(*db_, plan.parts[p] + QStringLiteral("1=0"));
             part.step();
             for (int i = 1; i < part.columnCount(); ++i)
                 sources.push_back({part.columnName(i), part.declType(i), part.tableName(i), p, i});
@@ -521,9 +521,9 @@ void Query::openDeferred() {
     }
 
     clearColumns();
-    parts_.assign(spec.parts.size(), Part{});
+    parts_.assign(plan.parts.size(), Part{});
     ColumnLists columns{names_, declTypes_, isBit_, baseTable_};
-    for (const QString& name : spec.columns) {
+    for (const QString& name : plan.columns) {
         auto s = std::find_if(sources.begin(), sources.end(), [&name](const Source& x) {
             return x.name.compare(name, Qt::CaseInsensitive) == 0;
         });
