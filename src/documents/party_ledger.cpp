@@ -1,6 +1,10 @@
 #include "documents/party_ledger.h"
 
 #include "common/data_module.h"
+#include "common/text_format.h"
+#include "common/ui/data_grid.h"
+
+#include <QColor>
 
 double PartyClosingBalance(const QString& type, const QString& party, const QString& date) {
     const QString end = date + QStringLiteral(" 23:59:59");
@@ -17,4 +21,12 @@ double PartyClosingBalance(const QString& type, const QString& party, const QStr
                            "order by b.k_rq desc,b.id desc limit 1)"),
             {type, end})
         .toDouble();
+}
+
+void ColourOwedAndCollected(DataGrid* list) {
+    list->SetCellColor([list](int row, const QString& field) -> QColor {
+        if (field != QLatin1String("hkje") && field != QLatin1String("wfje")) return QColor();
+        if (RoundAmount(list->Cell(row, field).toDouble()) == 0) return QColor();
+        return field == QLatin1String("hkje") ? QColor(Qt::blue) : QColor(Qt::red);
+    });
 }

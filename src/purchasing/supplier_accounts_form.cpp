@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <cmath>
 
 TF_WlzwGhs* F_WlzwGhs = nullptr;
 TF_WlzwGhs_GhsGh* F_WlzwGhs_GhsGh = nullptr;
@@ -471,14 +470,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         item("N_Yh", QStringLiteral("优惠单据查询(&Z)"), QStringLiteral("yh"));
         btnFilter->setMenu(PopupMenu_Filter);
         page->AddFilter(btnFilter);
-        DataGrid* list = page->MasterGrid(DocumentView);
-        list->SetCellColor([list](int row, const QString& field) {
-            if (field == QLatin1String("hkje") && std::abs(list->Cell(row, field).toDouble()) > 1e-9)
-                return QColor(Qt::blue);
-            if (field == QLatin1String("wfje") && std::abs(list->Cell(row, field).toDouble()) > 1e-9)
-                return QColor(Qt::red);
-            return QColor();
-        });
+        ColourOwedAndCollected(page->MasterGrid(DocumentView));
     } else {
         page->AddCommand(QStringLiteral("btnGjcx%1").arg(tab + 1), QStringLiteral("高级查询"),
                          [this] { btnGjcxClick(); });

@@ -452,11 +452,7 @@ QWidget* TF_WlzwKh::buildPage1() {
         receipt->setEnabled(btn_Fukuan->isVisible() && btn_Fukuan->isEnabled());
         menu->popup(list->viewport()->mapToGlobal(pos));
     });
-    list->SetCellColor([list](int row, const QString& field) -> QColor {
-        if (field != QLatin1String("hkje") && field != QLatin1String("wfje")) return QColor();
-        if (RoundAmount(list->Cell(row, field).toDouble()) == 0) return QColor();
-        return field == QLatin1String("hkje") ? QColor(Qt::blue) : QColor(Qt::red);
-    });
+    ColourOwedAndCollected(list);
     connect(page1_, &QueryPage::Searched, this,
             [this] { btn_GuoLv->setVisible(page1_->CurrentView() == DocumentView); });
     l->addWidget(page1_);
