@@ -35,8 +35,10 @@ struct LoanBenchDatabase {
         AmountDecimals = 2;
         QtyDecimals = 2;
         ParamCs009 = QStringLiteral("False");
-        FillReceiptLedger(QLatin1Char('L'), kLoanGoods, kLoanDays, {QStringLiteral(
-            "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values ('100002','乙公司','YGS',0)")});
+        FillReceiptLedger(
+            QLatin1Char('L'), kLoanGoods, kLoanDays,
+            {QStringLiteral(
+                "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values ('100002','乙公司','YGS',0)")});
     }
 
     // A pending loan of 50 goods not touched before, dated after every ledger row.

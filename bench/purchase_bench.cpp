@@ -80,10 +80,12 @@ BENCHMARK(BM_ScanBarcode)->Args({1000, 10000})->Args({100000, 1000000})->Unit(be
 void BM_SaveAndCheck(benchmark::State& state) {
     ReceiptDatabase data(1000, 10000);
     ParamShdj = QStringLiteral("True");
-    BenchSaveAndCheck(state, Form(F_Cgjh), QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_je,jh_zje,jh_zsl,jh_rksl,"
-                                                 "jh_dzl,jh_tax,jh_taxdj,jh_taxje,dw_name,a_name,t_scrq) values "
-                                                 "(?1,?2,5,2,10,10,2,2,1,0,5,0,'个','admin','2026-03-05')"),
-                      [](int i) { return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0')); });
+    BenchSaveAndCheck(
+        state, Form(F_Cgjh),
+        QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,jh_dj,jh_sl,jh_je,jh_zje,jh_zsl,jh_rksl,"
+                       "jh_dzl,jh_tax,jh_taxdj,jh_taxje,dw_name,a_name,t_scrq) values "
+                       "(?1,?2,5,2,10,10,2,2,1,0,5,0,'个','admin','2026-03-05')"),
+        [](int i) { return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0')); });
 }
 BENCHMARK(BM_SaveAndCheck)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -102,11 +102,13 @@ BENCHMARK(BM_PickerBareSelect)->Unit(benchmark::kMillisecond);
 void BM_SaleSaveAndCheck(benchmark::State& state) {
     SaleDatabase data(1000);
     ParamShdj = QStringLiteral("True");
-    BenchSaveAndCheck(state, Form(F_Spxs), QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_zje,ls_zhje,ls_zsl,"
-                                                 "ls_cksl,ls_dzl,ls_tax,ls_taxdj,ls_taxje,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
-                                                 "dw_name,a_name,t_scrq,t_zp) values (?1,?2,8,1,8,8,8,1,1,1,0,8,0,5,5,5,1,"
-                                                 "'个','admin','2024-01-01','')"),
-                      [](int i) { return goodsCode(i); });
+    BenchSaveAndCheck(
+        state, Form(F_Spxs),
+        QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_je,ls_zje,ls_zhje,ls_zsl,"
+                       "ls_cksl,ls_dzl,ls_tax,ls_taxdj,ls_taxje,ls_cbj,ls_zcb,ls_cbj2,g_zhxs,"
+                       "dw_name,a_name,t_scrq,t_zp) values (?1,?2,8,1,8,8,8,1,1,1,0,8,0,5,5,5,1,"
+                       "'个','admin','2024-01-01','')"),
+        [](int i) { return goodsCode(i); });
 }
 BENCHMARK(BM_SaleSaveAndCheck)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
 

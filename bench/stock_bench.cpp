@@ -1,10 +1,10 @@
-#include "support/bench_folder.h"
-#include "support/bench_ledger.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "posting/check_sequence.h"
 #include "posting/goods_ledger.h"
 #include "posting/posting_rows.h"
+#include "support/bench_folder.h"
+#include "support/bench_ledger.h"
 #include "support/posting_fixtures.h"
 
 #include <benchmark/benchmark.h>
@@ -36,8 +36,10 @@ struct StockBenchDatabase {
         QtyDecimals = 2;
         ParamZjews = QStringLiteral("False");
         ParamCs009 = QStringLiteral("False");
-        FillReceiptLedger(QLatin1Char('B'), kGoods, kDays, {QStringLiteral(
-            "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)")});
+        FillReceiptLedger(
+            QLatin1Char('B'), kGoods, kDays,
+            {QStringLiteral(
+                "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)")});
     }
 
     // A pending transfer of `lines` goods not touched before, dated after every ledger row.

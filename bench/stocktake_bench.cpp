@@ -36,8 +36,10 @@ struct StocktakeBenchDatabase {
         QtyDecimals = 2;
         ParamZjews = QStringLiteral("False");
         ParamCs009 = QStringLiteral("False");
-        FillReceiptLedger(QLatin1Char('B'), kGoods, kDays, {QStringLiteral(
-            "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)")});
+        FillReceiptLedger(
+            QLatin1Char('B'), kGoods, kDays,
+            {QStringLiteral(
+                "insert into jxc_ckxx (ck_sn,ck_name,ck_asn,ck_default) values ('W2','二号仓','',0)")});
     }
 };
 

@@ -28,7 +28,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-
 TF_WlzwGhs* F_WlzwGhs = nullptr;
 TF_WlzwGhs_GhsGh* F_WlzwGhs_GhsGh = nullptr;
 
@@ -41,7 +40,8 @@ const QString kPaymentWindow = QStringLiteral("TF_Yfkgl_Fk");
 // Tab 2 and 3: the supplier box's text matched by LIKE, the goods key of the advanced query.
 QString goodsCondition(const QString& key) {
     if (key.isEmpty()) return {};
-    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)").arg(SqlQuoteContains(key));
+    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)")
+        .arg(SqlQuoteContains(key));
 }
 
 }  // namespace
@@ -86,17 +86,18 @@ QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, cons
 }
 
 QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
-    QString sql = QStringLiteral(
-                      "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as "
-                      "yfje,sum(m.j_sfje) as sfje,"
-                      "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from "
-                      "(select y.j_sn,"
-                      "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and "
-                      "x.ck_sn=z.ck_sn and "
-                      "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
-                      "m.j_sn=n.j_sn group by "
-                      "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
-                      .arg(f.period(QStringLiteral("x.j_jhrq")), OperatorWarehouseBinding(QStringLiteral("z")));
+    QString sql =
+        QStringLiteral(
+            "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as "
+            "yfje,sum(m.j_sfje) as sfje,"
+            "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from "
+            "(select y.j_sn,"
+            "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and "
+            "x.ck_sn=z.ck_sn and "
+            "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
+            "m.j_sn=n.j_sn group by "
+            "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
+            .arg(f.period(QStringLiteral("x.j_jhrq")), OperatorWarehouseBinding(QStringLiteral("z")));
     if (!supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(supplier);
     if (!f.key.isEmpty())
         sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)")
@@ -280,8 +281,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) "
                        "group by "
                        "c.g_sn) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn")
-                .arg(OperatorWarehouseBinding(QStringLiteral("e")), f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(s),
-                     goodsCondition(goodsKey_));
+                .arg(OperatorWarehouseBinding(QStringLiteral("e")), f.period(QStringLiteral("c.gl_kdrq")),
+                     SqlQuoteContains(s), goodsCondition(goodsKey_));
         };
         sum.exportCaption = QStringLiteral("供货商供货汇总表");
         sum.print.title = QStringLiteral("供货商供货汇总表");
@@ -317,8 +318,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or "
                        "c.ghs_jm "
                        "like %2 or c.ghs_name like %2)%3%4 order by a.id")
-                .arg(f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s), OperatorWarehouseBinding(QStringLiteral("b")),
-                     goodsCondition(goodsKey_));
+                .arg(f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s),
+                     OperatorWarehouseBinding(QStringLiteral("b")), goodsCondition(goodsKey_));
         };
         rows.exportCaption = QStringLiteral("供货商供货流水表");
         rows.print.title = QStringLiteral("供货商供货流水表");
@@ -367,8 +368,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like "
                        "%2)%3%4 group by "
                        "a.g_sn order by a.g_sn")
-                .arg(OperatorWarehouseBinding(QStringLiteral("d")), SqlQuoteContains(s), f.period(QStringLiteral("a.gl_kdrq")),
-                     goodsCondition(goodsKey_));
+                .arg(OperatorWarehouseBinding(QStringLiteral("d")), SqlQuoteContains(s),
+                     f.period(QStringLiteral("a.gl_kdrq")), goodsCondition(goodsKey_));
         };
         sum.exportCaption = QStringLiteral("商品销售情况");
         sum.customPrint = [this] {
@@ -411,8 +412,8 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                        "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 "
                        "or b.ghs_jm "
                        "like %3)%4 order by a.gl_kdrq desc")
-                .arg(OperatorWarehouseBinding(QStringLiteral("d")), f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s),
-                     goodsCondition(goodsKey_));
+                .arg(OperatorWarehouseBinding(QStringLiteral("d")), f.period(QStringLiteral("a.gl_kdrq")),
+                     SqlQuoteContains(s), goodsCondition(goodsKey_));
         };
         rows.exportCaption = QStringLiteral("商品销售流水表");
         rows.customPrint = [this] {

@@ -124,7 +124,8 @@ QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QStrin
                "c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn%1%2%3 and (e.kh_sn like %4 or e.kh_name like %4 or "
                "e.kh_jm like %4)%5 group by c.g_sn) b where a.g_sn=b.g_sn order by a.id")
         .arg(OperatorWarehouseBinding(QStringLiteral("d")), caKinds(QStringLiteral("c")),
-             f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(text), caGoods(QStringLiteral("c"), goods));
+             f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(text),
+             caGoods(QStringLiteral("c"), goods));
 }
 
 QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
@@ -134,7 +135,8 @@ QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QS
                "a.ck_sn=c.ck_sn%1%2 and a.g_sn=%3%4 and (a.gl_djh like %5 or b.kh_name like %5 or "
                "b.kh_jm like %5)%6 order by a.id")
         .arg(OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("a")), SqlQuote(goodsCode),
-             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text), caGoods(QStringLiteral("a"), goods));
+             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text),
+             caGoods(QStringLiteral("a"), goods));
 }
 
 QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods) {
@@ -145,7 +147,8 @@ QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString
                "jxc_goodslist a,jxc_ckxx b,jxc_khxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.kh_sn%1%2%3 and "
                "(c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name like %4)%5 order by a.id")
         .arg(caKinds(QStringLiteral("a")), OperatorWarehouseBinding(QStringLiteral("b")),
-             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text), caGoods(QStringLiteral("a"), goods));
+             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text),
+             caGoods(QStringLiteral("a"), goods));
 }
 
 QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
@@ -154,7 +157,8 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
                "as kdrq from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
                "a.ck_sn=c.ck_sn%1 and a.gl_flag='xs'%2 and (a.ghs_name like %3 or b.kh_jm like %3) group by "
                "substr(a.gl_kdrq,1,7) order by substr(a.gl_kdrq,1,7) desc")
-        .arg(OperatorWarehouseBinding(QStringLiteral("c")), f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text));
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), f.period(QStringLiteral("a.gl_kdrq")),
+             SqlQuoteContains(text));
 }
 
 QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
@@ -163,8 +167,8 @@ QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
                "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
                "by "
                "d.kt_name order by d.kt_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
 }
 
 QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
@@ -172,8 +176,8 @@ QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
                "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
                "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3 and d.kt_name=%4%5 group by "
                "a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
 QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
@@ -182,8 +186,8 @@ QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
                "jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%2%3%4 and "
                "coalesce(a.z_name,'') like %5 group by case when coalesce(a.z_name,'')='' then '无地区' else "
                "a.z_name end order by 1")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
 }
 
 QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
@@ -191,8 +195,8 @@ QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
     return QStringLiteral(
                "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
                "b.ck_sn=c.ck_sn%2%3 and coalesce(a.z_name,'')=%4%5 group by a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("b")),
-             SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
 QString InactiveCustomersSql(int days) {

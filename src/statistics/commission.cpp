@@ -18,9 +18,7 @@ struct CommissionScope {
     QString period(const QString& column) const {
         return QStringLiteral(" and %1>=%2 and %1<=%3").arg(column, SqlQuote(start), SqlQuote(end));
     }
-    QString binding(const QString& alias) const {
-        return OperatorWarehouseBinding(alias, bound);
-    }
+    QString binding(const QString& alias) const { return OperatorWarehouseBinding(alias, bound); }
     QString user(const QString& prefix) const {
         return staff.isEmpty() ? QString() : QStringLiteral(" and %1u_sn=%2").arg(prefix, SqlQuote(staff));
     }

@@ -126,20 +126,23 @@ void FillReceiptLedger(QChar prefix, int goods, int days, const QStringList& ext
         rows << QStringLiteral("('cj','',%1,%2,%3,%4,'100001',%5,%6,%7,%8,0)")
                     .arg(marks[0], marks[1], marks[2], marks[3], marks[4], marks[5], marks[6], marks[7]);
     }
-    db::Statement insert(d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn,"
-                                           "gl_sqsl,gl_pjjj,gl_kc,gl_kczje,gl_sqje) values ") +
-                                rows.join(QLatin1Char(',')));
-    db::Statement stock(d, QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
-                                          "(?1,'100001',?2,?2,5,0)"));
-    db::Statement record(d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_jy) values "
-                                           "(?1,?1,?1,'个',5,?2,0)"));
+    db::Statement insert(
+        d, QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,gl_dj,ck_sn,"
+                          "gl_sqsl,gl_pjjj,gl_kc,gl_kczje,gl_sqje) values ") +
+               rows.join(QLatin1Char(',')));
+    db::Statement stock(d,
+                        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj,kc_xssl) values "
+                                       "(?1,'100001',?2,?2,5,0)"));
+    db::Statement record(
+        d, QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc,g_jy) values "
+                          "(?1,?1,?1,'个',5,?2,0)"));
     for (int g = 0; g < goods; ++g) {
         const QString code = ReceiptLedgerGoods(prefix, g);
         QVariantList values;
         for (int t = 0; t < days; ++t) {
             const double before = t * 10.0;
-            values << QDate(2024, 1, 1).addDays(t).toString(QStringLiteral("yyyy-MM-dd")) << code << 10 << 5 << before
-                   << 5 << before + 10 << (before + 10) * 5;
+            values << QDate(2024, 1, 1).addDays(t).toString(QStringLiteral("yyyy-MM-dd")) << code << 10 << 5
+                   << before << 5 << before + 10 << (before + 10) * 5;
         }
         insert.execute(values);
         stock.execute({code, days * 10});
