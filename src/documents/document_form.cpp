@@ -796,9 +796,25 @@ bool AcceptEntryDate(QDateEdit* edit, const QString& lastDate, QString* answer) 
     return false;
 }
 
+QString EntryLinesHeldRefusal(const DocWindowKind& kind, const QString& number) {
+    const QString status = kind.status.isEmpty() ? QStringLiteral("0") : kind.status;
+    const bool held =
+        !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and (a_name=?2 or %3<>0) limit 1")
+                         .arg(kind.headerTable, kind.key, status),
+                     {number, CurOperatorName})
+             .isNull();
+    return held ? QStringLiteral("单据%1已经保存，不能重复保存！").arg(number) : QString();
+}
+
 bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDate& date, QString* number) {
     try {
         db::Transaction tx(Db());
+        const QString refusal = EntryLinesHeldRefusal(kind, old);
+        if (!refusal.isEmpty()) {
+            tx.rollback();
+            MsgInfo(refusal);
+            return false;
+        }
         const QString fresh = DrawEntryNumber(kind, date);
         Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind.lineTable, kind.key),
                   {fresh, old, CurOperatorName});
@@ -1331,9 +1347,17 @@ bool DocumentForm::saveDocument() {
             if (!done) button->setEnabled(true);
         }
     } enableAgain{btnOK};
-    {
+    // Thrown out of the save's transaction, so that the message waits without the write lock.
+    struct Refused {
+        QString text;
+    };
+    try {
         db::Transaction tx(Db());
         number = jsn->text();
+        // The operator's lines under a number he saved already, or that a check posted, belong
+        // to that document: moving them would take them from it (and from its ledger rows).
+        const QString held = EntryLinesHeldRefusal(*kind_, number);
+        if (!held.isEmpty()) throw Refused{held};
         // Another operator's lines or a saved header under the number: the document takes a
         // fresh one, so that no two pending documents share a number.
         const auto headerHolds = [this](const QString& n) {
@@ -1432,6 +1456,9 @@ bool DocumentForm::saveDocument() {
         if (!checkOnSave)
             WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_->savedLog, number).arg(lineCount));
         tx.commit();
+    } catch (const Refused& r) {
+        MsgInfo(r.text);
+        return false;
     }
     enableAgain.done = true;
     jsn->setText(number);

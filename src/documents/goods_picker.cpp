@@ -785,14 +785,16 @@ void GoodsPicker::saleAutoSelect(const QString& goods, double stock) {
                                    "order by t_scrq,id limit 1"),
                     {goods, warehouse_}));
     // Unit, barcode and retail price are the goods' own, batch or not.
-    db::Statement g(Db(), QStringLiteral("select dw_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
-    g.bind(1, goods);
     QString unit, barcode;
     double retail = 0;
-    if (g.step()) {
-        unit = db::ValueToText(g.value(0));
-        barcode = db::ValueToText(g.value(1));
-        retail = g.value(2).toDouble();
+    {
+        db::Statement g(Db(), QStringLiteral("select dw_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
+        g.bind(1, goods);
+        if (g.step()) {
+            unit = db::ValueToText(g.value(0));
+            barcode = db::ValueToText(g.value(1));
+            retail = g.value(2).toDouble();
+        }
     }
     const double price = GetSalePrice(party_, goods).toDouble();
     QString date = host_ ? host_->EntryDate().toString(QStringLiteral("yyyy-MM-dd")) : QString();

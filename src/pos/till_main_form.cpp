@@ -448,10 +448,13 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     DocKind.clear();
     sale_.cashier = CurOperatorName;
     if (number.isEmpty()) {
-        sale_.number = GetTodayDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+        sale_.number = NewTillSaleNumber();
+        sale_.claimed.clear();
         for (QLabel* l : {hy_bh, hy_name, hl_name, hl_zk, hy_jf, hy_zhye}) l->clear();
     } else {
+        // A recalled held sale: its lines were moved under the number for this till.
         sale_.number = number;
+        sale_.claimed = number;
     }
     sale_.memberCard = hy_bh->text();
     sale_.levelDiscount = hl_zk->text();

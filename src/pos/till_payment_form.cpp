@@ -272,10 +272,8 @@ void TF_Posxs_Fk::btnSaveClick() {
         saved_ = WriteTillDocument(TillSaleKind(), sale, p);
     } catch (const PostingRefused& e) {
         MsgInfo(e.message());
-    } catch (const db::DbError& e) {
-        MsgError(e.message());
     } catch (const std::exception& e) {
-        MsgError(QString::fromUtf8(e.what()));
+        MsgError(TillFailureText(e));
     }
     if (saved_.isEmpty()) {
         // Nothing was written: the cashier may correct the tenders and confirm again.

@@ -146,9 +146,16 @@ void TF_Posxs_Th::FormActivate() {
 
 void TF_Posxs_Th::startOver() {
     sale_ = {};
-    number_ = GetTodayDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+    // Lines under a number are only ever this window's once it loaded a sale under it:
+    // another till's return may stand under the number shown now.
+    if (claimed_)
+        Db().exec(
+            QStringLiteral("delete from jxc_xsthsp where gl_djh=?1 and a_name=?2 and gl_djh not in (select "
+                           "gl_djh from jxc_xsthd)"),
+            {number_, CurOperatorName});
+    claimed_ = false;
+    number_ = NewTillReturnNumber();
     lblThdh->setText(number_);
-    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1"), {number_});
     tdjh->clear();
     tfilter->clear();
     lblXsrq->clear();
@@ -170,7 +177,14 @@ bool TF_Posxs_Th::hasLines() const {
 
 void TF_Posxs_Th::loadSale() {
     TillReturnSale s;
-    const QString refusal = LoadTillSaleForReturn(tdjh->text(), CurOperatorName, number_, s);
+    QString refusal;
+    try {
+        refusal = LoadTillSaleForReturn(tdjh->text(), CurOperatorName, number_, s, claimed_);
+    } catch (const std::exception& e) {
+        // Nothing changed: the lines on show stay and the cashier may press Enter again.
+        MsgError(TillFailureText(e));
+        return;
+    }
     if (!refusal.isEmpty()) {
         MsgInfo(refusal);
         tdjh->clear();
@@ -180,6 +194,7 @@ void TF_Posxs_Th::loadSale() {
         return;
     }
     sale_ = s;
+    claimed_ = true;
     lblThdh->setText(number_);
     lblXsrq->setText(s.date);
     lblHybh->setText(s.memberCard);
@@ -193,7 +208,13 @@ void TF_Posxs_Th::btnFindClick() {
 void TF_Posxs_Th::btnDelClick() {
     if (!hasLines() || cxGrid->CurrentRow() < 0) return;
     if (!MsgAsk(QStringLiteral("您确定要删除该商品信息吗！"))) return;
-    Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1"), {cxGrid->CurrentText(QStringLiteral("id"))});
+    try {
+        Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1 and a_name=?2"),
+                  {cxGrid->CurrentText(QStringLiteral("id")), CurOperatorName});
+    } catch (const std::exception& e) {
+        MsgError(TillFailureText(e));
+        return;
+    }
     openLines();
 }
 
@@ -207,7 +228,12 @@ void TF_Posxs_Th::btnSlClick() {
 
 void TF_Posxs_Th::btnSaveSlClick() {
     if (RzPanel_Sl->isHidden() || panelLine_ == 0) return;
-    const QString refusal = SetTillReturnQty(panelLine_, txsl->Value());
+    QString refusal;
+    try {
+        refusal = SetTillReturnQty(panelLine_, txsl->Value());
+    } catch (const std::exception& e) {
+        refusal = TillFailureText(e);
+    }
     if (!refusal.isEmpty()) {
         MsgInfo(refusal);
         return;
@@ -254,6 +280,11 @@ void TF_Posxs_Th::btnSaveClick() {
     } catch (const PostingRefused& e) {
         number_ = sale.number;
         MsgInfo(e.message());
+        return;
+    } catch (const std::exception& e) {
+        // Nothing was written: the return stays on screen to be confirmed again.
+        number_ = sale.number;
+        MsgError(TillFailureText(e));
         return;
     }
     if (amounts->chkPrint->isChecked()) {

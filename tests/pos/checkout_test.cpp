@@ -174,7 +174,8 @@ TEST_F(TillTest, APaymentThatFailsWritesNothingAndKeepsTheLines) {
     });
     till->FormKeyDown(116);
     fx::removeFailure(QStringLiteral("ledger"), QStringLiteral("jxc_goodslist"));
-    EXPECT_TRUE(ui.LastText().contains(QStringLiteral("injected"))) << ui.LastText().toStdString();
+    // Told in the system's words, not the engine's.
+    EXPECT_EQ(ui.LastText(), QStringLiteral("数据库操作失败，本次操作没有保存，请重试！"));
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList{});
     EXPECT_EQ(till->gldjh->text(), number);
     EXPECT_EQ(till->Sale().number, number);

@@ -1,7 +1,9 @@
 // The sale window: scanning, picking through the editor, saving with a settlement
 // difference, the entry print values, and the check through the confirmation dialog.
+#include "sales/sale_form.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/form_base.h"
 #include "common/ui/number_edit.h"
 #include "documents/doc_print.h"
 #include "documents/pending_tab.h"
@@ -9,7 +11,6 @@
 #include "posting/print_lines.h"
 #include "posting/print_variables.h"
 #include "sale_fixture.h"
-#include "sales/sale_form.h"
 #include "sales/sale_goods_picker.h"
 #include "sales/sale_kinds.h"
 
@@ -52,6 +53,48 @@ protected:
         f->btnAddOldClick();
     }
 };
+
+// The operator's lines under a number that a saved document holds already (his own, saved at
+// another window, or a checked one whose posting took the lines) belong to that document: the
+// save is refused, nothing moves, and the operator may start the document anew.
+TEST_F(SaleFormTest, LinesUnderANumberASavedDocumentHoldsAreNotSavedAgain) {
+    struct Case {
+        const char* name;
+        const char* savedBy;
+        int status;
+        bool refused;
+    } cases[] = {
+        {"his own pending document", "admin", 0, true},
+        {"another's checked document", "bob", 1, true},
+        {"another's pending document", "bob", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().exec(QStringLiteral("delete from jxc_lsxsd"));
+        Db().exec(QStringLiteral("delete from jxc_lsxssp"));
+        TF_Spxs* f = open();
+        scan(f, QStringLiteral("6900012"));
+        const QString n = f->jsn->text();
+        Db().exec(
+            QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,a_name,ls_status,u_sn) values "
+                           "(?1,?2,?3,'2024-03-15',?4,?5,?6)"),
+            {n, fx::kCustomer, fx::kWarehouse, QString::fromLatin1(c.savedBy), c.status, fx::kHandler});
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        f->btnOKClick();
+        if (c.refused) {
+            EXPECT_EQ(ui.LastText(), QStringLiteral("单据%1已经保存，不能重复保存！").arg(n));
+            EXPECT_EQ(Num("select count(*) from jxc_lsxsd"), 1);
+            EXPECT_EQ(Num("select count(*) from jxc_lsxssp where gl_djh=?1", {n}), 1);
+            EXPECT_TRUE(f->btnOK->isEnabled());
+        } else {
+            // Another's pending document keeps the number; this one takes a fresh one.
+            EXPECT_EQ(Num("select count(*) from jxc_lsxsd"), 2);
+            EXPECT_EQ(Num("select count(*) from jxc_lsxssp where gl_djh=?1", {n}), 0);
+        }
+        FreeForms();
+    }
+}
 
 TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
     TF_Spxs* f = open();

@@ -1,5 +1,6 @@
 #include "common/ui/form_base.h"
 #include "common/ui/report_ui.h"
+#include "platform/db/database.h"
 #include "ui_support.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    // A write transaction begun over a statement left open fails in every test, not only
+    // when another program happens to commit in between.
+    db::SetOpenStatementGuard(true);
     // A message box or modal window that no test script answers fails instead of blocking.
     StrictUi strict;
     SetUiHook(&strict);

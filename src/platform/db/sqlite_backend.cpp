@@ -193,6 +193,8 @@ void SqliteBackend::rollbackTo(int level) {
 void SqliteBackend::raise(const QString& sql, int rc) const {
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (isFileError(rc)) msg += QStringLiteral(" (%1)").arg(path_);
+    // Another program held the database past the busy time-out: nothing of this step was saved.
+    if ((rc & 0xff) == SQLITE_BUSY) msg = BusyText();
     throw DbError(msg, sql, rc);
 }
 
@@ -224,6 +226,10 @@ qint64 SqliteBackend::totalChanges() const { return sqlite3_total_changes64(db_)
 qint64 SqliteBackend::lastInsertRowId() { return sqlite3_last_insert_rowid(db_); }
 
 bool SqliteBackend::inTransaction() const { return !sqlite3_get_autocommit(db_); }
+
+bool SqliteBackend::holdsReadSnapshot() const {
+    return sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE;
+}
 
 void SqliteBackend::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 
