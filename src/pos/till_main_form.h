@@ -134,6 +134,11 @@ protected:
 
 private:
     void buildMenu();
+    // The code field takes the focus back, unless the quantity panel or the picker is open.
+    void focusCode();
+    // Up (-1) or Down (1) makes the line above or below current.
+    void moveLine(int step);
+    bool mayChangePrice() const;
     void fillPicker();
     bool hasLines() const;
     void openByName(const QString& className);
