@@ -149,7 +149,7 @@ std::vector<TableDef> buildDefs() {
                              {"gg_name", S("")},
                              {"color_name", S("")},
                              {"ghs_sn", S("100001")}}),
-            .indexes = {{"g_sn"}, {"g_sptm"}},
+            .indexes = {{"g_sn"}, {"g_sptm"}, {"gc_sn"}},
         },
         {
             .name = "jxc_color",
@@ -211,7 +211,7 @@ std::vector<TableDef> buildDefs() {
                         {"kc_xssl", "numeric(28,6)"},
                         {"g_sn", "varchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"g_sn", "ck_sn"}},
+            .indexes = {{"g_sn", "ck_sn"}, {"ck_sn"}},
         },
         {
             .name = "jxc_goodstmp",
@@ -939,7 +939,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_yhk", "numeric(28,6)"},
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"ls_xsrq"}},
+            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}},
         },
         {
             .name = "jxc_xsthsp",
