@@ -278,6 +278,10 @@ TF_PosMainForm::TF_PosMainForm()
     RzPanel_Spsl->setAutoFillBackground(true);
     auto* sl = new QGridLayout(RzPanel_Spsl);
     lblSpmc = newLabel(RzPanel_Spsl, QStringLiteral("lblSpmc"));
+    // A long goods name takes a second line rather than running out of the panel.
+    lblSpmc->setWordWrap(true);
+    lblSpmc->setMinimumWidth(240);
+    lblSpmc->setMaximumWidth(480);
     spyj = new NumberEdit(RzPanel_Spsl);
     spyj->setObjectName(QStringLiteral("spyj"));
     ysl = newLabel(RzPanel_Spsl, QStringLiteral("ysl"));
@@ -809,8 +813,6 @@ void TF_PosMainForm::posYxsp(int mode) {
     Q_Posxs.Locate(QStringLiteral("id"), id);
     QWidget* anchor = findChild<QLabel*>(QStringLiteral("lblCk"));
     const QPoint at = anchor->mapTo(this, QPoint(0, 0));
-    RzPanel_Spsl->adjustSize();
-    RzPanel_Spsl->move(at.x(), std::min(at.y() + cxGrid->verticalHeader()->defaultSectionSize() + 60, 600));
     lblSpmc->setText(Q_Posxs.FieldByName(QStringLiteral("g_name")).AsString());
     spyj->SetValue(Q_Posxs.FieldByName(QStringLiteral("ls_dj")).AsFloat());
     ysl->setText(Q_Posxs.FieldByName(QStringLiteral("ls_sl")).AsString());
@@ -818,6 +820,10 @@ void TF_PosMainForm::posYxsp(int mode) {
     chkDj->setChecked(false);
     spyj->setEnabled(mayChangePrice());
     chkDj->setEnabled(mayChangePrice());
+    // Sized for the name it shows, and kept inside the window.
+    RzPanel_Spsl->adjustSize();
+    RzPanel_Spsl->move(std::max(0, std::min(at.x(), width() - RzPanel_Spsl->width())),
+                       std::min(at.y() + cxGrid->verticalHeader()->defaultSectionSize() + 60, 600));
     RzPanel_Spsl->show();
     RzPanel_Spsl->raise();
     NumberEdit* focus = mode == 1 ? xsl : spyj;

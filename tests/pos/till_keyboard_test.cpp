@@ -265,6 +265,11 @@ TEST_F(TillKeyboardTest, AGiftLineShowsItsMarkerWithinTheNameColumn) {
     EXPECT_TRUE(shown.endsWith(QStringLiteral("…(赠品)"))) << shown.toStdString();
     EXPECT_LE(QFontMetrics(till->cxGrid->font()).horizontalAdvance(shown), till->cxGrid->columnWidth(1));
     EXPECT_EQ(till->cxGrid->item(0, 1)->toolTip(), name + QStringLiteral("(赠品)"));
+    // The quantity panel shows the whole name inside the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_FALSE(till->RzPanel_Spsl->isHidden());
+    EXPECT_TRUE(till->rect().contains(till->RzPanel_Spsl->geometry()));
+    Screenshot(till, QStringLiteral("TF_PosMainForm_panel"));
 }
 
 // Every entry of the function menu, and the dialog it opens closing, leaves the focus in the
@@ -424,6 +429,24 @@ TEST_F(TillKeyboardTest, TheRefundDialogNamesItsTendersAndKeepsNonCashWithinTheT
     je->tczk->SetValue(3);
     je->btnSaveClick();
     EXPECT_EQ(DocKind, QStringLiteral("1"));
+}
+
+// The cash dialogs show their amount as money while it waits to be typed over.
+TEST_F(TillKeyboardTest, TheCashDialogsShowTheAmountAsMoney) {
+    for (TillCashMoveForm* f : {static_cast<TillCashMoveForm*>(Form(F_Posxs_Rk)),
+                                static_cast<TillCashMoveForm*>(Form(F_Posxs_Ck))}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        f->show();
+        activate(f);
+        ASSERT_EQ(QApplication::focusWidget(), f->tje);
+        EXPECT_EQ(f->tje->text(), QStringLiteral("￥0.00"));
+        QTest::keyClicks(f->tje, QStringLiteral("1234.5"));
+        EXPECT_EQ(f->tje->text(), QStringLiteral("1234.5"));
+        QTest::keyClick(f->tje, Qt::Key_Return);
+        EXPECT_FALSE(f->isVisible());
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select crk_flag,crk_je from jxc_crk order by id")),
+              QStringLiteral("r/1234.5 c/1234.5"));
 }
 
 // The receipt's accumulated points are the member's points after the sale.
