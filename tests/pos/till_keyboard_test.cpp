@@ -229,6 +229,30 @@ TEST_F(TillKeyboardTest, ControlsKeepTheirOwnKeysAndLockedPricesAreRefusedFirst)
     EXPECT_EQ(focusName(), QStringLiteral("tbh"));
 }
 
+// The goods picker keeps Up, Down and Enter to choose a row; Esc leaves it for the code field.
+TEST_F(TillKeyboardTest, ThePickerChoosesWithTheArrowsAndEscLeavesIt) {
+    TF_PosMainForm* till = showTill();
+    auto search = [till] {
+        till->tbh->setText(QStringLiteral("商品"));  // typed by an input method
+        QTest::keyClick(till->tbh, Qt::Key_Return);
+    };
+    search();
+    ASSERT_FALSE(till->RzPanel_Goods->isHidden());
+    EXPECT_EQ(focusName(), QStringLiteral("gridGoods"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(till->RzPanel_Goods->isHidden());
+    EXPECT_TRUE(till->isVisible());
+    EXPECT_EQ(focusName(), QStringLiteral("tbh"));
+    search();
+    EXPECT_EQ(till->gridGoods->currentRow(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(till->gridGoods->currentRow(), 1);
+    const QString chosen = till->gridGoods->item(1, 0)->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn from jxc_lsxssp")), chosen);
+    EXPECT_EQ(focusName(), QStringLiteral("tbh"));
+}
+
 // Up and Down choose the line the line keys act on.
 TEST_F(TillKeyboardTest, UpAndDownChooseTheLineTheKeysActOn) {
     TF_PosMainForm* till = showTill();
