@@ -42,7 +42,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 
 TF_PosMainForm* F_PosMainForm = nullptr;
 
@@ -124,7 +123,8 @@ void fitTillSaleColumns(QTableWidget* g) {
 QString shownName(const QTableWidget* g, const QString& name, const QString& marker) {
     if (marker.isEmpty() || !name.endsWith(marker)) return name;
     const QFontMetrics m(g->font());
-    const int room = g->columnWidth(1) - 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) - 8;
+    const int room =
+        g->columnWidth(1) - 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) - 8;
     if (m.horizontalAdvance(name) <= room) return name;
     const QString base = name.left(name.size() - marker.size());
     return m.elidedText(base, Qt::ElideRight, std::max(0, room - m.horizontalAdvance(marker))) + marker;
@@ -362,10 +362,6 @@ void TF_PosMainForm::buildMenu() {
         const int authPosition = m.authPosition;
         connect(a, &QAction::triggered, this,
                 [this, name = QString::fromLatin1(m.name), window, auth, authColumn, authPosition] {
-            // Whatever the entry did, the next scan goes to the code field.
-            const std::unique_ptr<TF_PosMainForm, void (*)(TF_PosMainForm*)> back(this, [](TF_PosMainForm* f) {
-                f->focusCode();
-            });
             if (name == QLatin1String("N_Font")) return setFontSize();
             if (name == QLatin1String("N_Exit")) return void(close());
             if (name == QLatin1String("N_Gzcx")) return posJG();
@@ -394,6 +390,8 @@ void TF_PosMainForm::buildMenu() {
                 fillLegend();
             }
         });
+        // Whatever the entry did, the next scan goes to the code field.
+        connect(a, &QAction::triggered, this, &TF_PosMainForm::focusCode);
     }
 }
 
@@ -674,7 +672,8 @@ void TF_PosMainForm::focusCode() {
 void TF_PosMainForm::moveLine(int step) {
     const int rows = cxGrid->rowCount();
     if (rows == 0) return;
-    const int row = cxGrid->currentRow() < 0 ? rows - 1 : std::clamp(cxGrid->currentRow() + step, 0, rows - 1);
+    const int row =
+        cxGrid->currentRow() < 0 ? rows - 1 : std::clamp(cxGrid->currentRow() + step, 0, rows - 1);
     cxGrid->setCurrentCell(row, std::max(cxGrid->currentColumn(), 0));
 }
 
