@@ -248,7 +248,6 @@ TF_PosMainForm::TF_PosMainForm()
     }
     btnClose = NewButton(RzPanel_Bottom1, QStringLiteral("btnClose"), QStringLiteral("×"));
     btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
-    btnClose->setMaximumWidth(32);
     ml->addWidget(btnClose, 0, 6);
     connect(btnClose, &QPushButton::clicked, this, [this] {
         btnCloseClick();
@@ -988,9 +987,11 @@ void TF_PosMainForm::setMoneyValue(const QString& amount) {
 
 void TF_PosMainForm::ShowMemberPanel(bool member) {
     RzPanel_Bottom->show();
-    RzPanel_Bottom1->setVisible(member);
-    RzPanel_Bottom2->setVisible(!member);
+    // The one leaving goes first: both shown at once would widen the window past the screen.
+    QWidget* leaving = member ? RzPanel_Bottom2 : RzPanel_Bottom1;
+    leaving->hide();
     btnHelp1->setVisible(!member);
+    (member ? RzPanel_Bottom1 : RzPanel_Bottom2)->show();
     btnHelp2->hide();
     sale_.memberCard = hy_bh->text();
     sale_.levelDiscount = hl_zk->text();

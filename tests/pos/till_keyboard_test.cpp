@@ -486,6 +486,22 @@ TEST_F(TillKeyboardTest, TheCashDialogsShowTheAmountAsMoney) {
               QStringLiteral("r/1234.5 c/1234.5"));
 }
 
+// The member panel takes the key legend's place without widening the till past the screen.
+TEST_F(TillKeyboardTest, TheMemberPanelKeepsTheTillOnTheScreen) {
+    TF_PosMainForm* till = showTill();
+    till->resize(1024, 768);
+    ProcessEvents();
+    memberChosen(till, QStringLiteral("20"));
+    ProcessEvents();
+    EXPECT_FALSE(till->RzPanel_Bottom1->isHidden());
+    EXPECT_LE(till->width(), 1024);
+    Screenshot(till, QStringLiteral("TF_PosMainForm_member"));
+    till->setInitValue();
+    ProcessEvents();
+    EXPECT_FALSE(till->RzPanel_Bottom2->isHidden());
+    EXPECT_LE(till->width(), 1024);
+}
+
 // The receipt's accumulated points are the member's points after the sale.
 TEST_F(TillKeyboardTest, TheReceiptPrintsTheMembersPointsAfterTheSale) {
     Db().exec(QStringLiteral("update jxc_jfsz set jf_jfgz=1,jf_mfje=10"));
