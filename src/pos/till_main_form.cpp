@@ -42,7 +42,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <memory>
 
 TF_PosMainForm* F_PosMainForm = nullptr;
 
@@ -124,7 +123,8 @@ void fitTillSaleColumns(QTableWidget* g) {
 QString shownName(const QTableWidget* g, const QString& name, const QString& marker) {
     if (marker.isEmpty() || !name.endsWith(marker)) return name;
     const QFontMetrics m(g->font());
-    const int room = g->columnWidth(1) - 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) - 8;
+    const int room =
+        g->columnWidth(1) - 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) - 8;
     if (m.horizontalAdvance(name) <= room) return name;
     const QString base = name.left(name.size() - marker.size());
     return m.elidedText(base, Qt::ElideRight, std::max(0, room - m.horizontalAdvance(marker))) + marker;
@@ -248,7 +248,6 @@ TF_PosMainForm::TF_PosMainForm()
     }
     btnClose = NewButton(RzPanel_Bottom1, QStringLiteral("btnClose"), QStringLiteral("×"));
     btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
-    btnClose->setMaximumWidth(32);
     ml->addWidget(btnClose, 0, 6);
     connect(btnClose, &QPushButton::clicked, this, [this] {
         btnCloseClick();
@@ -278,6 +277,10 @@ TF_PosMainForm::TF_PosMainForm()
     RzPanel_Spsl->setAutoFillBackground(true);
     auto* sl = new QGridLayout(RzPanel_Spsl);
     lblSpmc = newLabel(RzPanel_Spsl, QStringLiteral("lblSpmc"));
+    // A long goods name takes a second line rather than running out of the panel.
+    lblSpmc->setWordWrap(true);
+    lblSpmc->setMinimumWidth(240);
+    lblSpmc->setMaximumWidth(480);
     spyj = new NumberEdit(RzPanel_Spsl);
     spyj->setObjectName(QStringLiteral("spyj"));
     ysl = newLabel(RzPanel_Spsl, QStringLiteral("ysl"));
@@ -358,10 +361,6 @@ void TF_PosMainForm::buildMenu() {
         const int authPosition = m.authPosition;
         connect(a, &QAction::triggered, this,
                 [this, name = QString::fromLatin1(m.name), window, auth, authColumn, authPosition] {
-            // Whatever the entry did, the next scan goes to the code field.
-            const std::unique_ptr<TF_PosMainForm, void (*)(TF_PosMainForm*)> back(this, [](TF_PosMainForm* f) {
-                f->focusCode();
-            });
             if (name == QLatin1String("N_Font")) return setFontSize();
             if (name == QLatin1String("N_Exit")) return void(close());
             if (name == QLatin1String("N_Gzcx")) return posJG();
@@ -390,6 +389,8 @@ void TF_PosMainForm::buildMenu() {
                 fillLegend();
             }
         });
+        // Whatever the entry did, the next scan goes to the code field.
+        connect(a, &QAction::triggered, this, &TF_PosMainForm::focusCode);
     }
 }
 
@@ -670,7 +671,8 @@ void TF_PosMainForm::focusCode() {
 void TF_PosMainForm::moveLine(int step) {
     const int rows = cxGrid->rowCount();
     if (rows == 0) return;
-    const int row = cxGrid->currentRow() < 0 ? rows - 1 : std::clamp(cxGrid->currentRow() + step, 0, rows - 1);
+    const int row =
+        cxGrid->currentRow() < 0 ? rows - 1 : std::clamp(cxGrid->currentRow() + step, 0, rows - 1);
     cxGrid->setCurrentCell(row, std::max(cxGrid->currentColumn(), 0));
 }
 
@@ -809,8 +811,6 @@ void TF_PosMainForm::posYxsp(int mode) {
     Q_Posxs.Locate(QStringLiteral("id"), id);
     QWidget* anchor = findChild<QLabel*>(QStringLiteral("lblCk"));
     const QPoint at = anchor->mapTo(this, QPoint(0, 0));
-    RzPanel_Spsl->adjustSize();
-    RzPanel_Spsl->move(at.x(), std::min(at.y() + cxGrid->verticalHeader()->defaultSectionSize() + 60, 600));
     lblSpmc->setText(Q_Posxs.FieldByName(QStringLiteral("g_name")).AsString());
     spyj->SetValue(Q_Posxs.FieldByName(QStringLiteral("ls_dj")).AsFloat());
     ysl->setText(Q_Posxs.FieldByName(QStringLiteral("ls_sl")).AsString());
@@ -818,6 +818,10 @@ void TF_PosMainForm::posYxsp(int mode) {
     chkDj->setChecked(false);
     spyj->setEnabled(mayChangePrice());
     chkDj->setEnabled(mayChangePrice());
+    // Sized for the name it shows, and kept inside the window.
+    RzPanel_Spsl->adjustSize();
+    RzPanel_Spsl->move(std::max(0, std::min(at.x(), width() - RzPanel_Spsl->width())),
+                       std::min(at.y() + cxGrid->verticalHeader()->defaultSectionSize() + 60, 600));
     RzPanel_Spsl->show();
     RzPanel_Spsl->raise();
     NumberEdit* focus = mode == 1 ? xsl : spyj;
@@ -983,9 +987,11 @@ void TF_PosMainForm::setMoneyValue(const QString& amount) {
 
 void TF_PosMainForm::ShowMemberPanel(bool member) {
     RzPanel_Bottom->show();
-    RzPanel_Bottom1->setVisible(member);
-    RzPanel_Bottom2->setVisible(!member);
+    // The one leaving goes first: both shown at once would widen the window past the screen.
+    QWidget* leaving = member ? RzPanel_Bottom2 : RzPanel_Bottom1;
+    leaving->hide();
     btnHelp1->setVisible(!member);
+    (member ? RzPanel_Bottom1 : RzPanel_Bottom2)->show();
     btnHelp2->hide();
     sale_.memberCard = hy_bh->text();
     sale_.levelDiscount = hl_zk->text();

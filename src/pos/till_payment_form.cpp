@@ -13,7 +13,6 @@
 #include "posting/document_posting.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QCheckBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -22,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_Posxs_Fk* F_Posxs_Fk = nullptr;
 
@@ -145,8 +146,11 @@ void TF_Posxs_Fk::FormActivate() {
     const double due = cut.toDouble();
     panel->Start(due);
     // Shown with the decimals the till pays in: whole numbers at none.
-    yfje->setText(n == QLatin1String("0") ? FormatFloat(QStringLiteral("0"), due)
-                                           : FormatFloat(QStringLiteral("0.00") + QString(std::max(0, n.toInt() - 2), QLatin1Char('0')), due));
+    yfje->setText(
+        n == QLatin1String("0")
+            ? FormatFloat(QStringLiteral("0"), due)
+            : FormatFloat(QStringLiteral("0.00") + QString(std::max(0, n.toInt() - 2), QLatin1Char('0')),
+                          due));
     tmlje->SetValue(0);
     tczk->SetValue(0);
     tdjq->SetValue(0);

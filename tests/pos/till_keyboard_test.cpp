@@ -30,11 +30,13 @@ protected:
         TillTest::SetUp();
         RegisterTillProgramWindows();
         fx::addGoods(QStringLiteral("C"), QStringLiteral("商品C"));
-        Db().exec(QStringLiteral("update jxc_goods set g_sptm='777',g_sj=2,g_lsj=2,g_tjsp=0,g_tjqx=0,g_dzll=1 "
-                                 "where g_sn='C'"));
+        Db().exec(
+            QStringLiteral("update jxc_goods set g_sptm='777',g_sj=2,g_lsj=2,g_tjsp=0,g_tjqx=0,g_dzll=1 "
+                           "where g_sn='C'"));
         fx::postPurchase(QStringLiteral("2024-03-02"), {{QStringLiteral("C"), 50, 1}});
-        Db().exec(QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_zhje,hy_jf,hy_zjf,hy_status,hl_sn,"
-                                 "hy_zje,hy_cs) values ('100002','9001','王芳',1,10,10,1,'100001',0,0)"));
+        Db().exec(
+            QStringLiteral("insert into jxc_hyxx (hy_sn,hy_bh,hy_name,hy_zhje,hy_jf,hy_zjf,hy_status,hl_sn,"
+                           "hy_zje,hy_cs) values ('100002','9001','王芳',1,10,10,1,'100001',0,0)"));
     }
     void TearDown() override {
         ClearWindowRegistry();
@@ -73,12 +75,14 @@ protected:
     static QList<QWidget*> focusable(TF_PosMainForm* till) {
         QList<QWidget*> out;
         for (QWidget* w : till->findChildren<QWidget*>())
-            if (w->window() == till && w->isVisibleTo(till) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
+            if (w->window() == till && w->isVisibleTo(till) && w->isEnabled() &&
+                (w->focusPolicy() & Qt::TabFocus))
                 out << w;
         return out;
     }
     static QString focusName() {
-        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                           : QStringLiteral("(none)");
     }
     void memberChosen(TF_PosMainForm* till, const QString& balance) {
         till->hy_bh->setText(QStringLiteral("9001"));
@@ -135,12 +139,14 @@ TEST_F(TillKeyboardTest, EveryTillKeyActsFromEveryControl) {
         {"选择会员", Qt::Key_F2,
          [](ScriptedUi& ui) { ui.Drive(QStringLiteral("TF_Posxs_SeleHy"), [](QDialog&) {}); },
          [](TF_PosMainForm*, ScriptedUi&) {}},
-        {"付款(F5)", Qt::Key_F5, [](ScriptedUi& ui) { ui.Drive(QStringLiteral("TF_Posxs_Fk"), [](QDialog&) {}); },
+        {"付款(F5)", Qt::Key_F5,
+         [](ScriptedUi& ui) { ui.Drive(QStringLiteral("TF_Posxs_Fk"), [](QDialog&) {}); },
          [](TF_PosMainForm*, ScriptedUi&) {}},
         {"付款结账", Qt::Key_Equal,
          [](ScriptedUi& ui) { ui.Drive(QStringLiteral("TF_Posxs_Fk"), [](QDialog&) {}); },
          [](TF_PosMainForm*, ScriptedUi&) {}},
-        {"锁定屏幕", Qt::Key_F10, [](ScriptedUi& ui) { ui.Drive(QStringLiteral("TF_Xtsd"), [](QDialog&) {}); },
+        {"锁定屏幕", Qt::Key_F10,
+         [](ScriptedUi& ui) { ui.Drive(QStringLiteral("TF_Xtsd"), [](QDialog&) {}); },
          [](TF_PosMainForm*, ScriptedUi&) {}},
         {"打开钱箱", Qt::Key_F6, none,
          [this](TF_PosMainForm*, ScriptedUi&) { EXPECT_EQ(fifo->take(), devices::DrawerKickBytes()); }},
@@ -175,7 +181,8 @@ TEST_F(TillKeyboardTest, EveryTillKeyActsFromEveryControl) {
     const QList<QWidget*> controls = focusable(till);
     for (const KeyCase& c : cases) {
         for (QWidget* control : controls) {
-            SCOPED_TRACE(QStringLiteral("%1 in %2").arg(QString::fromUtf8(c.function), control->objectName())
+            SCOPED_TRACE(QStringLiteral("%1 in %2")
+                             .arg(QString::fromUtf8(c.function), control->objectName())
                              .toStdString());
             clearSale(till);
             till->setFilterGoods(QStringLiteral("A"));
@@ -229,6 +236,30 @@ TEST_F(TillKeyboardTest, ControlsKeepTheirOwnKeysAndLockedPricesAreRefusedFirst)
     EXPECT_EQ(focusName(), QStringLiteral("tbh"));
 }
 
+// The goods picker keeps Up, Down and Enter to choose a row; Esc leaves it for the code field.
+TEST_F(TillKeyboardTest, ThePickerChoosesWithTheArrowsAndEscLeavesIt) {
+    TF_PosMainForm* till = showTill();
+    auto search = [till] {
+        till->tbh->setText(QStringLiteral("商品"));  // typed by an input method
+        QTest::keyClick(till->tbh, Qt::Key_Return);
+    };
+    search();
+    ASSERT_FALSE(till->RzPanel_Goods->isHidden());
+    EXPECT_EQ(focusName(), QStringLiteral("gridGoods"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(till->RzPanel_Goods->isHidden());
+    EXPECT_TRUE(till->isVisible());
+    EXPECT_EQ(focusName(), QStringLiteral("tbh"));
+    search();
+    EXPECT_EQ(till->gridGoods->currentRow(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(till->gridGoods->currentRow(), 1);
+    const QString chosen = till->gridGoods->item(1, 0)->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn from jxc_lsxssp")), chosen);
+    EXPECT_EQ(focusName(), QStringLiteral("tbh"));
+}
+
 // Up and Down choose the line the line keys act on.
 TEST_F(TillKeyboardTest, UpAndDownChooseTheLineTheKeysActOn) {
     TF_PosMainForm* till = showTill();
@@ -250,7 +281,8 @@ TEST_F(TillKeyboardTest, UpAndDownChooseTheLineTheKeysActOn) {
     EXPECT_EQ(till->cxGrid->currentRow(), 1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
-    EXPECT_EQ(RowsText(QStringLiteral("select g_sn||t_zp from jxc_lsxssp where t_zp<>''")), QStringLiteral("B(赠品)"));
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn||t_zp from jxc_lsxssp where t_zp<>''")),
+              QStringLiteral("B(赠品)"));
 }
 
 // A gift line of a long name keeps its marker in sight: the name gives way.
@@ -265,6 +297,11 @@ TEST_F(TillKeyboardTest, AGiftLineShowsItsMarkerWithinTheNameColumn) {
     EXPECT_TRUE(shown.endsWith(QStringLiteral("…(赠品)"))) << shown.toStdString();
     EXPECT_LE(QFontMetrics(till->cxGrid->font()).horizontalAdvance(shown), till->cxGrid->columnWidth(1));
     EXPECT_EQ(till->cxGrid->item(0, 1)->toolTip(), name + QStringLiteral("(赠品)"));
+    // The quantity panel shows the whole name inside the window.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F4);
+    ASSERT_FALSE(till->RzPanel_Spsl->isHidden());
+    EXPECT_TRUE(till->rect().contains(till->RzPanel_Spsl->geometry()));
+    Screenshot(till, QStringLiteral("TF_PosMainForm_panel"));
 }
 
 // Every entry of the function menu, and the dialog it opens closing, leaves the focus in the
@@ -330,8 +367,10 @@ TEST_F(TillKeyboardTest, EnterWalksThePaymentInScreenOrderAndKeepsTheCashTyped) 
             Click(&d, QStringLiteral("btnSave"));
         });
         if (c.balance)
-            ui.Answer(QStringLiteral("该会员卡余额不足，请收取现金，\r\n\r\n或使用联合结账完成结算。\r\n\r\n确认结账吗？"),
-                      true);
+            ui.Answer(
+                QStringLiteral(
+                    "该会员卡余额不足，请收取现金，\r\n\r\n或使用联合结账完成结算。\r\n\r\n确认结账吗？"),
+                true);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
         EXPECT_EQ(RowsText(QStringLiteral("select pos_xj,pos_czk,pos_zlje from jxc_posxsd where gl_djh='%1'")
                                .arg(number)),
@@ -390,10 +429,11 @@ TEST_F(TillKeyboardTest, NonCashTendersAboveTheDueAmountAreRefused) {
             }
         });
         till->FormKeyDown(116);
-        EXPECT_EQ(RowsText(QStringLiteral("select pos_xj,pos_czk,pos_yhk,pos_djq,pos_wxje,pos_zfbje,pos_zlje from "
-                                          "jxc_posxsd where gl_djh='%1'")
-                               .arg(number)),
-                  c.saved ? QString::fromLatin1(c.saved) : QString());
+        EXPECT_EQ(
+            RowsText(QStringLiteral("select pos_xj,pos_czk,pos_yhk,pos_djq,pos_wxje,pos_zfbje,pos_zlje from "
+                                    "jxc_posxsd where gl_djh='%1'")
+                         .arg(number)),
+            c.saved ? QString::fromLatin1(c.saved) : QString());
         if (!c.saved) EXPECT_EQ(num("select count(*) from jxc_lsxsd where gl_djh=?1", {number}), 0);
     }
 }
@@ -406,10 +446,12 @@ TEST_F(TillKeyboardTest, TheRefundDialogNamesItsTendersAndKeepsNonCashWithinTheT
     auto* form = static_cast<QFormLayout*>(je->tenders->layout());
     QStringList captions, fields;
     for (int row = 0; row < form->rowCount(); ++row) {
-        if (auto* l = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget())) captions << l->text();
+        if (auto* l = qobject_cast<QLabel*>(form->itemAt(row, QFormLayout::LabelRole)->widget()))
+            captions << l->text();
     }
     EXPECT_EQ(captions.join(QLatin1Char(' ')),
-              QStringLiteral("商品总额： 现金金额： 储值卡： 银行卡： 代金券： 微信： 支付宝： 单据备注： 找零金额："));
+              QStringLiteral(
+                  "商品总额： 现金金额： 储值卡： 银行卡： 代金券： 微信： 支付宝： 单据备注： 找零金额："));
     // Enter follows the rows.
     for (QWidget* w = je->tenders->tXj; w && fields.size() < 8; w = w->nextInFocusChain())
         if (w->focusPolicy() & Qt::TabFocus) fields << w->objectName();
@@ -426,12 +468,47 @@ TEST_F(TillKeyboardTest, TheRefundDialogNamesItsTendersAndKeepsNonCashWithinTheT
     EXPECT_EQ(DocKind, QStringLiteral("1"));
 }
 
+// The cash dialogs show their amount as money while it waits to be typed over.
+TEST_F(TillKeyboardTest, TheCashDialogsShowTheAmountAsMoney) {
+    for (TillCashMoveForm* f : {static_cast<TillCashMoveForm*>(Form(F_Posxs_Rk)),
+                                static_cast<TillCashMoveForm*>(Form(F_Posxs_Ck))}) {
+        SCOPED_TRACE(f->objectName().toStdString());
+        f->show();
+        activate(f);
+        ASSERT_EQ(QApplication::focusWidget(), f->tje);
+        EXPECT_EQ(f->tje->text(), QStringLiteral("￥0.00"));
+        QTest::keyClicks(f->tje, QStringLiteral("1234.5"));
+        EXPECT_EQ(f->tje->text(), QStringLiteral("1234.5"));
+        QTest::keyClick(f->tje, Qt::Key_Return);
+        EXPECT_FALSE(f->isVisible());
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select crk_flag,crk_je from jxc_crk order by id")),
+              QStringLiteral("r/1234.5 c/1234.5"));
+}
+
+// The member panel takes the key legend's place without widening the till past the screen.
+TEST_F(TillKeyboardTest, TheMemberPanelKeepsTheTillOnTheScreen) {
+    TF_PosMainForm* till = showTill();
+    till->resize(1024, 768);
+    ProcessEvents();
+    memberChosen(till, QStringLiteral("20"));
+    ProcessEvents();
+    EXPECT_FALSE(till->RzPanel_Bottom1->isHidden());
+    EXPECT_LE(till->width(), 1024);
+    Screenshot(till, QStringLiteral("TF_PosMainForm_member"));
+    till->setInitValue();
+    ProcessEvents();
+    EXPECT_FALSE(till->RzPanel_Bottom2->isHidden());
+    EXPECT_LE(till->width(), 1024);
+}
+
 // The receipt's accumulated points are the member's points after the sale.
 TEST_F(TillKeyboardTest, TheReceiptPrintsTheMembersPointsAfterTheSale) {
     Db().exec(QStringLiteral("update jxc_jfsz set jf_jfgz=1,jf_mfje=10"));
     LoadSystemParams();
-    const QString number = fx::addTillSale(QStringLiteral("2024-03-15 11:00:00"),
-                                           {{QStringLiteral("B"), 2, 15}}, {.memberCard = QStringLiteral("9001")});
+    const QString number =
+        fx::addTillSale(QStringLiteral("2024-03-15 11:00:00"), {{QStringLiteral("B"), 2, 15}},
+                        {.memberCard = QStringLiteral("9001")});
     ASSERT_EQ(RowsText(QStringLiteral("select pos_bcjf from jxc_posxsd where gl_djh='%1'").arg(number)),
               QStringLiteral("3"));
     report::Report r;

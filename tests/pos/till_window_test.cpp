@@ -199,7 +199,8 @@ TEST_F(TillTest, TheDisplayPortAndDecimalsDialogsStoreTheirSettings) {
     // The list offers the port names the device map leads to a device: COM3 reaches the display.
     kx->FormActivate();
     for (int i = 0; i < kx->comPort->count(); ++i)
-        EXPECT_TRUE(kx->comPort->itemText(i).startsWith(QLatin1String("COM"))) << kx->comPort->itemText(i).toStdString();
+        EXPECT_TRUE(kx->comPort->itemText(i).startsWith(QLatin1String("COM")))
+            << kx->comPort->itemText(i).toStdString();
     kx->comPort->setCurrentIndex(kx->comPort->findText(QStringLiteral("COM3")));
     ASSERT_EQ(kx->comPort->currentText(), QStringLiteral("COM3"));
     kx->tzj->setText(QStringLiteral("9.9"));

@@ -124,7 +124,8 @@ void NumberEdit::focusOutEvent(QFocusEvent* e) {
 // The first key that edits a formatted value edits the plain number: typed over it when it
 // was all selected, else at its end.
 void NumberEdit::keyPressEvent(QKeyEvent* e) {
-    const bool edits = (!e->text().isEmpty() && e->text().at(0).isPrint()) || e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete;
+    const bool edits = (!e->text().isEmpty() && e->text().at(0).isPrint()) || e->key() == Qt::Key_Backspace ||
+                       e->key() == Qt::Key_Delete;
     if (formatFocused_ && !typing_ && edits && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
         const bool all = hasSelectedText() && selectedText() == text();
         typing_ = true;
