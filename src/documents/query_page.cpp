@@ -75,7 +75,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     btnPeriod_->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod_->setArrowType(Qt::DownArrow);
     filterRow_->addWidget(btnPeriod_);
-    QMenu* periods = AttachPeriodMenu(btnPeriod_, from_, to_, [this] { Search(); }, options_.recentMonths);
+    QMenu* periods = AttachPeriodMenu(
+        btnPeriod_, from_, to_, [this] { Search(); }, options_.recentMonths);
     if (options_.allTimeFrom.isValid()) {
         if (auto* all = periods->findChild<QAction*>(QStringLiteral("mnuAllTime"))) {
             QObject::disconnect(all, &QAction::triggered, nullptr, nullptr);

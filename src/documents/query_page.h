@@ -217,7 +217,8 @@ public:
     // A button of the window's own before export and print (after those added so before).
     QPushButton* AddLeadingCommand(const QString& name, const QString& caption, std::function<void()> fn);
     // A button of the window's own on the caption line of a view's lines.
-    QPushButton* AddDetailCommand(int view, const QString& name, const QString& caption, std::function<void()> fn);
+    QPushButton* AddDetailCommand(int view, const QString& name, const QString& caption,
+                                  std::function<void()> fn);
     // A widget beside the views, on their left (a tree that chooses what they list).
     void SetSidePanel(QWidget* widget);
     // The lines' panel of every view with lines gets this height, its list gridHeight of it

@@ -23,12 +23,11 @@ namespace {
 const QString kAllBuyers = QStringLiteral("所有业务员");
 }
 
-TF_Ywycgtj::TF_Ywycgtj() : PurchaseStatWindow(QStringLiteral("TF_Ywycgtj"), QStringLiteral("业务员采购统计")) {
+TF_Ywycgtj::TF_Ywycgtj()
+    : PurchaseStatWindow(QStringLiteral("TF_Ywycgtj"), QStringLiteral("业务员采购统计")) {
     auto* lay = new QVBoxLayout(this);
-    StatPageOptions o;
+    StatPageOptions o = PurchaseStatOptions();
     o.query.periodCaption = QStringLiteral("采购时间：");
-    o.printRights = kStatCost;
-    o.taxShown = [] { return StrIsTruePay(ParamHs, QStringLiteral("cj")); };
     std::vector<StatView> v(3);
     v[DocumentView].name = QStringLiteral("rbDj");
     v[DocumentView].caption = QStringLiteral("业务员采购单据表");
@@ -214,5 +213,6 @@ void TF_Ywycgtj::btnFindClick() {
 
 void TF_Ywycgtj::btnViewClick() {
     const int v = page_->CurrentView();
-    if (v != SummaryView) previewCurrent(v == DocumentView ? QStringLiteral("djh") : QStringLiteral("gl_djh"));
+    if (v != SummaryView)
+        previewCurrent(v == DocumentView ? QStringLiteral("djh") : QStringLiteral("gl_djh"));
 }

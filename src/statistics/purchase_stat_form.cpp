@@ -39,21 +39,31 @@ ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption,
 }
 
 ListReport PurchaseGoodsDesign() {
-    return {.title = QStringLiteral("商品采购汇总表"),
-            .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
-                        {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
-                        {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
-                        {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false, QStringLiteral("总金额：")},
-                        {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
-                        {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
-                        {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
-                        {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
-            .countRows = true,
-            .periodCaption = QStringLiteral("统计日期："),
-            .countPattern = QStringLiteral("共%1条记录")};
+    return {
+        .title = QStringLiteral("商品采购汇总表"),
+        .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
+                    {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
+                    {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
+                    {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false,
+                     QStringLiteral("总金额：")},
+                    {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
+                    {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
+                    {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
+                    {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
+        .countRows = true,
+        .periodCaption = QStringLiteral("统计日期："),
+        .countPattern = QStringLiteral("共%1条记录")};
 }
 
-PurchaseStatWindow::PurchaseStatWindow(const QString& name, const QString& caption) : FormBase(name, caption) {}
+StatPageOptions PurchaseStatOptions() {
+    StatPageOptions o;
+    o.printRights = kStatCost;
+    o.taxShown = [] { return StrIsTruePay(ParamHs, QStringLiteral("cj")); };
+    return o;
+}
+
+PurchaseStatWindow::PurchaseStatWindow(const QString& name, const QString& caption)
+    : FormBase(name, caption) {}
 
 void PurchaseStatWindow::KeyF2() {
     btnSearch1Click();
@@ -73,16 +83,15 @@ void PurchaseStatWindow::previewCurrent(const QString& numberField) {
     DataGrid* g = page_->MasterGrid(page_->CurrentView());
     if (g->CurrentRow() < 0) return;
     const QString number = g->CurrentText(numberField);
-    if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT"))) PreviewDocument(number, this);
+    if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT")))
+        PreviewDocument(number, this);
 }
 
 TF_Spcgtj::TF_Spcgtj() : PurchaseStatWindow(QStringLiteral("TF_Spcgtj"), QStringLiteral("商品采购统计")) {
     auto* lay = new QVBoxLayout(this);
-    StatPageOptions o;
+    StatPageOptions o = PurchaseStatOptions();
     o.query.keyCaption = QStringLiteral("商品名称或编号：");
     o.classField = true;
-    o.printRights = kStatCost;
-    o.taxShown = [] { return StrIsTruePay(ParamHs, QStringLiteral("cj")); };
 
     std::vector<StatView> v(4);
     v[DetailView].name = QStringLiteral("rbMx");

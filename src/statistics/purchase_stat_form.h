@@ -64,3 +64,6 @@ extern TF_Spcgtj* F_Spcgtj;
 ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption, int dateWidth);
 // The printed per-goods purchases ("商品采购汇总表") of both purchase statistics.
 ListReport PurchaseGoodsDesign();
+// The page options both purchase statistics start from: printing with the right to see cost
+// prices, the tax columns by the purchase tax rule.
+StatPageOptions PurchaseStatOptions();

@@ -9,6 +9,7 @@
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -207,18 +208,25 @@ TF_Spxsph::TF_Spxsph()
     StatPageOptions o3 = options(2, false);
     o3.query.keyCaption = QStringLiteral("商品名称或编号：");
     pages_[OneGoodsTab] = new StatPage(o3, std::move(v3), tabs_);
-    auto label = [this](const char* name, const char* caption) {
-        pages_[OneGoodsTab]->AddFilter(new QLabel(QString::fromUtf8(caption), pages_[OneGoodsTab]));
-        auto* l = new QLabel(pages_[OneGoodsTab]);
+    // The goods described on a line of its own under the filters.
+    auto* described = new QWidget(pages_[OneGoodsTab]);
+    auto* describedRow = new QHBoxLayout(described);
+    describedRow->setContentsMargins(0, 0, 0, 0);
+    auto label = [described, describedRow](const char* name, const char* caption) {
+        describedRow->addWidget(new QLabel(QString::fromUtf8(caption), described));
+        auto* l = new QLabel(described);
         l->setObjectName(QLatin1String(name));
         l->setMinimumWidth(50);
-        pages_[OneGoodsTab]->AddFilter(l);
+        describedRow->addWidget(l);
+        describedRow->addSpacing(12);
         return l;
     };
     lblGsn = label("lblGsn", "商品编号：");
     lblGname = label("lblGname", "商品名称：");
     lblDw = label("lblDw", "单位：");
     lblGg = label("lblGg", "规格型号：");
+    describedRow->addStretch(1);
+    static_cast<QBoxLayout*>(pages_[OneGoodsTab]->layout())->insertWidget(1, described);
     connect(pages_[OneGoodsTab], &StatPage::GoodsPicked, this,
             [this](const QString& code, const QString& name, const QString& unit, const QString& setup) {
                 lblGsn->setText(code);

@@ -227,9 +227,10 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     btnAdvGhs =
         suppliers_->AddCommand(QStringLiteral("btnAdvGhs"), QStringLiteral("高级查询"), [this] { btnAdvGhsClick(); });
     btnView2 = suppliers_->AddCommand(QStringLiteral("btnView2"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
-    btnExportGhsMx = suppliers_->AddDetailCommand(0, QStringLiteral("btnExportGhsMx"), QStringLiteral("导出Excel"), [this] {
-        if (DataGrid* lines = suppliers_->DetailGrid(0); lines->RowCount() > 0) lines->ExportToExcel();
-    });
+    btnExportGhsMx = suppliers_->AddDetailCommand(
+        0, QStringLiteral("btnExportGhsMx"), QStringLiteral("导出Excel"), [this] {
+            if (DataGrid* lines = suppliers_->DetailGrid(0); lines->RowCount() > 0) lines->ExportToExcel();
+        });
     suppliers_->layout()->addWidget(
         new QLabel(QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"),
                    suppliers_));
@@ -301,16 +302,15 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     lower[CustomerLinesChoice].detailDoubleClicked = [this] { btnFxClick(); };
     lower[CustomerGoodsChoice].name = QStringLiteral("rbKhHz");
     lower[CustomerGoodsChoice].caption = QStringLiteral("汇总表");
-    lower[CustomerGoodsChoice].detail = {QStringLiteral("Q_Sptj8"),
-                                         QStringLiteral("Q_Sptj8"),
-                                         {text("g_sn", "商品编号"), text("gname", "商品名称", 120),
-                                          text("ghsname", "供货商名称", 110), qty("xssl", "销售数量"),
-                                          amount("je", "金额", kStatSale | kStatTax),
-                                          amount("taxje", "税额", kStatSale | kStatTax),
-                                          amount("xsje", "销售总额", kStatSale),
-                                          amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
-                                         QStringLiteral("g_sn"),
-                                         QStringLiteral("品种合计：")};
+    lower[CustomerGoodsChoice].detail = {
+        QStringLiteral("Q_Sptj8"),
+        QStringLiteral("Q_Sptj8"),
+        {text("g_sn", "商品编号"), text("gname", "商品名称", 120), text("ghsname", "供货商名称", 110),
+         qty("xssl", "销售数量"), amount("je", "金额", kStatSale | kStatTax),
+         amount("taxje", "税额", kStatSale | kStatTax), amount("xsje", "销售总额", kStatSale),
+         amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
+        QStringLiteral("g_sn"),
+        QStringLiteral("品种合计：")};
     lower[CustomerGoodsChoice].detailStatement = [](db::Query& m, const StatFilter& f) {
         return QStringLiteral(
                    "select a.g_sn,max(a.g_name) as gname,max(c.ghs_name) as ghsname,sum(a.gl_sl) as xssl,"
@@ -339,7 +339,8 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
         top->addWidget(new QLabel(QStringLiteral("显示内容："), box));
         comKhHzContent = new QComboBox(box);
         comKhHzContent->setObjectName(QStringLiteral("comKhHzContent"));
-        comKhHzContent->addItems({QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
+        comKhHzContent->addItems(
+            {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
         top->addWidget(comKhHzContent);
         top->addStretch(1);
         bl->addLayout(top);
@@ -358,7 +359,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     std::vector<StatColumn> perClass = customerColumns;
     perClass.insert(perClass.begin() + 1, text("gcname", "商品类别", 100));
     cv[ByClassMode].master = {QStringLiteral("Q_GoodsPrice"), QStringLiteral("Q_GoodsPrice"), perClass,
-                                    QStringLiteral("khname")};
+                              QStringLiteral("khname")};
     cv[ByClassMode].statement = [this, customerTail](const StatFilter& f) {
         return QStringLiteral(
                    "select a.ghs_sn,max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,"

@@ -367,15 +367,18 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
 
 void StatPage::OpenGoodsList() {
     if (!goodsQuery_ || goodsQuery_->Active()) return;
-    OpenQuery(*goodsQuery_, QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
-                                           "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
-                                           "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+    OpenQuery(*goodsQuery_,
+              QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
+                             "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+                             "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
 }
 
 bool StatPage::PickGoods() {
     // The list's current row, which a shared list carries from page to page.
     if (!goodsQuery_ || !goodsQuery_->Active() || goodsQuery_->RecNo() == 0) return false;
-    auto field = [this](const char* name) { return goodsQuery_->FieldByName(QLatin1String(name)).AsString(); };
+    auto field = [this](const char* name) {
+        return goodsQuery_->FieldByName(QLatin1String(name)).AsString();
+    };
     const QString name = field("g_name");
     KeyEdit()->setText(name);
     goodsPanel_->hide();
@@ -540,7 +543,8 @@ void StatPage::ApplyRights() {
                 if (c.rights) grid->SetColumnAllowed(c.field, allowed(c.rights));
         };
         apply(st.def.master, MasterGrid(int(i)));
-        for (int c = 0; c < DetailChoiceCount(int(i)); ++c) apply(detailDef(int(i), c), DetailGrid(int(i), c));
+        for (int c = 0; c < DetailChoiceCount(int(i)); ++c)
+            apply(detailDef(int(i), c), DetailGrid(int(i), c));
     }
     const unsigned p = statOptions_.printRights;
     bool print = true;
@@ -614,8 +618,10 @@ void StatPage::Print() {
             return QString::number(year->value()) + QStringLiteral("年 ") + month->text().trimmed() +
                    QStringLiteral("月");
         };
-        list.variables.push_back({QStringLiteral("date1"), {}, [=, this] { return month(nian1_, yue1_); }, false});
-        list.variables.push_back({QStringLiteral("date2"), {}, [=, this] { return month(nian2_, yue2_); }, false});
+        list.variables.push_back(
+            {QStringLiteral("date1"), {}, [=, this] { return month(nian1_, yue1_); }, false});
+        list.variables.push_back(
+            {QStringLiteral("date2"), {}, [=, this] { return month(nian2_, yue2_); }, false});
     }
     PreviewGridList(MasterGrid(view), list, window());
 }

@@ -311,7 +311,6 @@ void TF_Posxs_Hy::FormClose() {
     page_->CloseQueries();
 }
 
-
 void TF_Posxs_Hy::SetKindFilter(const QString& prefix) {
     kind_ = prefix;
     page_->Search();

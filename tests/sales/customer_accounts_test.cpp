@@ -11,10 +11,10 @@
 #include "sales/customer_accounts_form.h"
 #include "sales/sale_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>

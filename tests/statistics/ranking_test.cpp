@@ -85,7 +85,10 @@ TEST_F(RankingTest, AClickOnAClassOfTheTreeListsItsGoods) {
     const struct {
         const char* code;  // nullptr: the root
         const char* goods;
-    } cases[] = {{"1100", "C 果汁"}, {"1001", "A 饼干|B 糖果"}, {"1001101", "B 糖果"}, {nullptr, "A 饼干|B 糖果|C 果汁"}};
+    } cases[] = {{"1100", "C 果汁"},
+                 {"1001", "A 饼干|B 糖果"},
+                 {"1001101", "B 糖果"},
+                 {nullptr, "A 饼干|B 糖果|C 果汁"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code ? c.code : "root");
         QTreeWidgetItem* node = c.code ? tree->FindNodeByCode(c.code) : tree->topLevelItem(0);
@@ -105,7 +108,8 @@ TEST_F(RankingTest, AClickOnAClassOfTheTreeListsItsGoods) {
 // goods after activation, the goods picked last on any page afterwards.
 TEST_F(RankingTest, TheOneGoodsPageStartsFromThePickersCurrentGoods) {
     auto labels = [this] {
-        return QStringList{form->lblGsn->text(), form->lblGname->text(), form->lblDw->text(), form->lblGg->text()}
+        return QStringList{form->lblGsn->text(), form->lblGname->text(), form->lblDw->text(),
+                           form->lblGg->text()}
             .join(QLatin1Char(' '));
     };
     StatPage* one = form->Page(TF_Spxsph::OneGoodsTab);

@@ -5,13 +5,13 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/stat_chart.h"
+#include "platform/excel/workbook_reader.h"
+#include "stat_fixture.h"
 #include "statistics/goods_analysis.h"
 #include "statistics/goods_analysis_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/stat_dialogs.h"
 #include "statistics/stat_page.h"
-#include "platform/excel/workbook_reader.h"
-#include "stat_fixture.h"
 
 #include <QAbstractButton>
 #include <QFileInfo>
@@ -207,9 +207,11 @@ TEST_F(SalesStatTest, TheCustomerPageShowsWhatItsModeAndLowerChoiceAsk) {
         Click(p, c.lower);
         Click(p, c.mode);
         for (const char* l : lists)
-            EXPECT_EQ(Child<QWidget>(p, l)->isVisibleTo(form), QLatin1String(l) == QLatin1String(c.list)) << l;
+            EXPECT_EQ(Child<QWidget>(p, l)->isVisibleTo(form), QLatin1String(l) == QLatin1String(c.list))
+                << l;
         for (const char* b : belows)
-            EXPECT_EQ(Child<QWidget>(p, b)->isVisibleTo(form), QLatin1String(b) == QLatin1String(c.below)) << b;
+            EXPECT_EQ(Child<QWidget>(p, b)->isVisibleTo(form), QLatin1String(b) == QLatin1String(c.below))
+                << b;
         const QLatin1String below(c.below);
         QString rows;
         if (below == QLatin1String("chartKhHz"))
@@ -250,7 +252,8 @@ TEST_F(SalesStatTest, TheSupplierLinesExportTheirRowsOnTheirOwnButton) {
     const QList<QVariantList>& rows = sheets[0].rows;
     const QStringList shown = lines->VisibleColumns();
     ASSERT_GE(rows.size(), 1 + lines->RowCount());
-    for (int c = 0; c < shown.size(); ++c) EXPECT_EQ(rows[0].value(c).toString(), lines->ColumnCaption(shown[c]));
+    for (int c = 0; c < shown.size(); ++c)
+        EXPECT_EQ(rows[0].value(c).toString(), lines->ColumnCaption(shown[c]));
     const std::vector<int> order = lines->Rows();
     for (int i = 0; i < int(order.size()); ++i)
         for (int c = 0; c < shown.size(); ++c) {

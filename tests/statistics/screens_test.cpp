@@ -63,11 +63,12 @@ TEST_F(StatScreensTest, EveryWindow) {
         month(f->CustomerPage());
     });
     for (int choice : {int(TF_Spxstj::CustomerGoodsChoice), int(TF_Spxstj::CustomerChartChoice)})
-        shoot<TF_Spxstj>(F_Spxstj, QStringLiteral("TF_Spxstj_customers_%1").arg(choice), [choice](TF_Spxstj* f) {
-            f->SetTab(TF_Spxstj::CustomerTab);
-            month(f->CustomerPage());
-            f->CustomerPage()->SetDetailChoice(TF_Spxstj::ByCustomerMode, choice);
-        });
+        shoot<TF_Spxstj>(F_Spxstj, QStringLiteral("TF_Spxstj_customers_%1").arg(choice),
+                         [choice](TF_Spxstj* f) {
+                             f->SetTab(TF_Spxstj::CustomerTab);
+                             month(f->CustomerPage());
+                             f->CustomerPage()->SetDetailChoice(TF_Spxstj::ByCustomerMode, choice);
+                         });
     shoot<TF_Spxstj>(F_Spxstj, "TF_Spxstj_customer_classes", [](TF_Spxstj* f) {
         f->SetTab(TF_Spxstj::CustomerTab);
         f->CustomerPage()->SetCurrentView(TF_Spxstj::ByClassMode);
@@ -132,59 +133,71 @@ TEST_F(StatScreensTest, TheLowerPanelsFollowTheWindowsHeight) {
         f->show();
         return f;
     };
-    const int partners[] = {440, 365, 260, 260}, salesmen[] = {240, 165, 245, 245}, reports[] = {270, 195, 245, 245};
-    auto panel = [](const char* name, std::function<StatPage*()> show, int view, const int (&h)[4]) {
+    const int partners[] = {440, 365, 260, 260}, salesmen[] = {240, 165, 245, 245},
+              reports[] = {270, 195, 245, 245};
+    auto panel = [](const char* name, std::function<StatPage*()> show, int view, const int(&h)[4]) {
         return Panel{name, std::move(show), view, {h[0], h[1], h[2], h[3]}};
     };
     const Panel panels[] = {
-        panel("TF_Spxstj suppliers",
-              [&] {
-                  auto* f = static_cast<TF_Spxstj*>(shown(Form(F_Spxstj)));
-                  f->SetTab(TF_Spxstj::SupplierTab);
-                  return f->SupplierPage();
-              },
-              0, partners),
-        panel("TF_Spxstj customers",
-              [&] {
-                  auto* f = static_cast<TF_Spxstj*>(shown(Form(F_Spxstj)));
-                  f->SetTab(TF_Spxstj::CustomerTab);
-                  return f->CustomerPage();
-              },
-              TF_Spxstj::ByCustomerMode, partners),
-        panel("TF_Ywycgtj", [&] { return static_cast<TF_Ywycgtj*>(shown(Form(F_Ywycgtj)))->Page(); },
-              TF_Ywycgtj::DocumentView, salesmen),
-        panel("TF_Ywyxstj documents", [&] { return static_cast<TF_Ywyxstj*>(shown(Form(F_Ywyxstj)))->SalesPage(); },
-              TF_Ywyxstj::DocumentView, salesmen),
-        panel("TF_Ywyxstj goods",
-              [&] {
-                  StatPage* p = static_cast<TF_Ywyxstj*>(shown(Form(F_Ywyxstj)))->SalesPage();
-                  p->SetCurrentView(TF_Ywyxstj::GoodsView);
-                  return p;
-              },
-              TF_Ywyxstj::GoodsView, salesmen),
-        panel("TF_Rkrbyb daily", [&] { return static_cast<TF_Rkrbyb*>(shown(Form(F_Rkrbyb)))->DailyPage(); }, 0,
-              reports),
-        panel("TF_Rkrbyb monthly",
-              [&] {
-                  auto* f = static_cast<TF_Rkrbyb*>(shown(Form(F_Rkrbyb)));
-                  f->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
-                  return f->MonthlyPage();
-              },
-              0, reports),
-        panel("TF_Ckrbyb daily", [&] { return static_cast<TF_Ckrbyb*>(shown(Form(F_Ckrbyb)))->DailyPage(); }, 0,
-              reports),
-        panel("TF_Ckrbyb monthly",
-              [&] {
-                  auto* f = static_cast<TF_Ckrbyb*>(shown(Form(F_Ckrbyb)));
-                  f->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
-                  return f->MonthlyPage();
-              },
-              0, reports),
+        panel(
+            "TF_Spxstj suppliers",
+            [&] {
+                auto* f = static_cast<TF_Spxstj*>(shown(Form(F_Spxstj)));
+                f->SetTab(TF_Spxstj::SupplierTab);
+                return f->SupplierPage();
+            },
+            0, partners),
+        panel(
+            "TF_Spxstj customers",
+            [&] {
+                auto* f = static_cast<TF_Spxstj*>(shown(Form(F_Spxstj)));
+                f->SetTab(TF_Spxstj::CustomerTab);
+                return f->CustomerPage();
+            },
+            TF_Spxstj::ByCustomerMode, partners),
+        panel(
+            "TF_Ywycgtj", [&] { return static_cast<TF_Ywycgtj*>(shown(Form(F_Ywycgtj)))->Page(); },
+            TF_Ywycgtj::DocumentView, salesmen),
+        panel(
+            "TF_Ywyxstj documents",
+            [&] { return static_cast<TF_Ywyxstj*>(shown(Form(F_Ywyxstj)))->SalesPage(); },
+            TF_Ywyxstj::DocumentView, salesmen),
+        panel(
+            "TF_Ywyxstj goods",
+            [&] {
+                StatPage* p = static_cast<TF_Ywyxstj*>(shown(Form(F_Ywyxstj)))->SalesPage();
+                p->SetCurrentView(TF_Ywyxstj::GoodsView);
+                return p;
+            },
+            TF_Ywyxstj::GoodsView, salesmen),
+        panel(
+            "TF_Rkrbyb daily", [&] { return static_cast<TF_Rkrbyb*>(shown(Form(F_Rkrbyb)))->DailyPage(); }, 0,
+            reports),
+        panel(
+            "TF_Rkrbyb monthly",
+            [&] {
+                auto* f = static_cast<TF_Rkrbyb*>(shown(Form(F_Rkrbyb)));
+                f->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
+                return f->MonthlyPage();
+            },
+            0, reports),
+        panel(
+            "TF_Ckrbyb daily", [&] { return static_cast<TF_Ckrbyb*>(shown(Form(F_Ckrbyb)))->DailyPage(); }, 0,
+            reports),
+        panel(
+            "TF_Ckrbyb monthly",
+            [&] {
+                auto* f = static_cast<TF_Ckrbyb*>(shown(Form(F_Ckrbyb)));
+                f->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
+                return f->MonthlyPage();
+            },
+            0, reports),
     };
     const int windowHeights[] = {800, 651, 650, 620};
     for (const Panel& p : panels) {
         for (int i = 0; i < 4; ++i) {
-            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(QLatin1String(p.name)).arg(windowHeights[i]).toStdString());
+            SCOPED_TRACE(
+                QStringLiteral("%1 at %2").arg(QLatin1String(p.name)).arg(windowHeights[i]).toStdString());
             StatPage* page = p.show();
             QWidget* form = page->window();
             form->resize(1000, windowHeights[i]);

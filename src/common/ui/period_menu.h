@@ -9,16 +9,16 @@ class QToolButton;
 
 // The period presets of the query windows' date menus.
 enum class PeriodPreset {
-    Today,          // 今天
-    Yesterday,      // 昨天
-    DayBefore,      // 前天
-    LastSevenDays,  // 最近七天: seven days ago to today
-    LastMonth,      // 最近一月: the first of the previous month to today
+    Today,             // 今天
+    Yesterday,         // 昨天
+    DayBefore,         // 前天
+    LastSevenDays,     // 最近七天: seven days ago to today
+    LastMonth,         // 最近一月: the first of the previous month to today
     LastSixMonths,     // 最近6个月: the first of the month six months back to today
     LastTwelveMonths,  // 最近12个月: the first of the month twelve months back to today
-    ThisMonth,      // 本月: the first of this month to today
-    PreviousMonth,  // 上月: the whole previous month
-    AllTime,        // 所有时间: 2000-01-01 to 9999-12-31
+    ThisMonth,         // 本月: the first of this month to today
+    PreviousMonth,     // 上月: the whole previous month
+    AllTime,           // 所有时间: 2000-01-01 to 9999-12-31
 };
 
 struct DatePeriod {
