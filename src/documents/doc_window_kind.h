@@ -291,6 +291,8 @@ struct DocWindowKind {
     int fixedSettleMode = -1;
     QString fixedSettleText;        // how the check confirmation shows the fixed settlement
     bool dateAlwaysToday = false;   // a new document starts today, whatever ParamDjrq says
+    // The switch under which the document date carries the time of day (the sale: ParamCs014).
+    const QString* dateWithTimeParam = nullptr;
     bool barcodeEntry = true;       // the entry tab's barcode panel
     bool newGoodsEntry = true;      // new goods added to the master data from the document
     bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
@@ -561,6 +563,8 @@ struct DocWindowKind {
     bool linesReceivedAtOnce() const;
     // The document's prices may be shown.
     bool PricesShown() const;
+    // The document date is entered and stored with its time of day.
+    bool DateWithTime() const;
     // +1, or -1 where the header stores its amounts negated.
     double amountSign() const { return header.negated ? -1 : 1; }
 };

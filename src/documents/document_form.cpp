@@ -516,9 +516,7 @@ void DocumentForm::FormActivate() {
     SetActiveDocHost(this);
     DocKind = kind_->docKind;
     LoginMode.clear();
-    dateCg->blockSignals(true);
-    dateCg->setDate(Today());
-    dateCg->blockSignals(false);
+    resetEntryDate();
     lastDate_ = DateText(Today());
     // Salesmen follow the customer: the default customer's come first.
     if (handlersFollowParty()) *kind_->party.current = kind_->party.defaultCode();
@@ -638,11 +636,7 @@ void DocumentForm::initTab() {
     tfpje->Clear();
     tyf->Clear();
     tbzf->Clear();
-    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) {
-        dateCg->blockSignals(true);
-        dateCg->setDate(Today());
-        dateCg->blockSignals(false);
-    }
+    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) resetEntryDate();
     jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     RunMode.clear();
     FormParam6.clear();
@@ -688,6 +682,20 @@ QString DocumentForm::EntryWarehouse() const {
 }
 
 void DocumentForm::EntryLinesChanged() {
+// The date edit shows the time of day where the kind stores it, and starts at now.
+void DocumentForm::resetEntryDate() {
+    const bool timed = kind_->DateWithTime();
+    dateCg->blockSignals(true);
+    dateCg->setDisplayFormat(timed ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    dateCg->setDateTime(timed ? Now() : QDateTime(Today(), QTime(0, 0)));
+    dateCg->blockSignals(false);
+}
+
+QString DocumentForm::entryDateText() const {
+    if (kind_->DateWithTime()) return dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DateText(dateCg->date());
+}
+
     if (!Q_Lines.IsEmpty()) showLineButtons();
     updateBottomJe();
     comUser->setFocus();
@@ -1214,7 +1222,7 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.partnerName = tghs->text().trimmed();
     v.warehouse = comCk->currentText();
     if (comCk2) v.warehouseIn = comCk2->currentText();
-    v.date = DateText(dateCg->date());
+    v.date = entryDateText();
     v.note = tnote->text();
     v.handler = comUser->currentText();
     v.account = comYhzh->currentText();
@@ -1368,7 +1376,7 @@ bool DocumentForm::saveDocument() {
         put(h.party, partyCode_);
         put(h.warehouse, warehouse);
         put(kind_->inWarehouse, inWarehouse);
-        put(h.date, DateText(dateCg->date()));
+        put(h.date, entryDateText());
         // Settled by the amount paid and spread over the lines: the header owes what was paid.
         put(h.due, sign * (mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due));
         put(h.paid, sign * paid);

@@ -86,6 +86,7 @@ DocWindowKind saleKind() {
     SetCustomerSelling(k);
     k.printStyleParam = &ParamCs010;
     k.secondStageParam = &ParamSpck;
+    k.dateWithTimeParam = &ParamCs014;
     k.directCaption = QStringLiteral("本单商品直接出库");
     k.checkRight = {QStringLiteral("xsgl"), 7};
     k.deleteRight = {QStringLiteral("xsgl"), 19};
