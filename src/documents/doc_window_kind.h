@@ -176,13 +176,15 @@ struct TiedLineSource {
     QString zeroRefusal = QStringLiteral("数量不能为0！");
     QString wholeCaption;  // "整单入库"
     // The quantity is held against the warehouse's stock (kc_sl) in the editor and the quick
-    // pick: refused with negative stock off, asked with it on.
+    // pick: refused with negative stock off, asked with it on. A quick pick so refused or
+    // declined closes the picker.
     bool holdsStock = false;
     QString stockRefusal;       // the editor's and the quick pick's refusal
     QString stockQuestion;      // the editor's question
     QString autoStockQuestion;  // the quick pick's question
     // Asked before the whole-document command copies a source document's open lines into the
-    // document (the stock test); false stops.
+    // document (the stock test); false stops and closes the picker or the window that
+    // asked.
     std::function<bool(const QString& source, const QString& warehouse)> wholeGuard;
     // The barcode entry takes only open lines of the document's partner; a unit beyond the stock
     // is refused with scanStockRefusal ("" none).

@@ -988,9 +988,13 @@ void GoodsPicker::tiedAutoSelect() {
         qty * GetUnitFactor(line.goods, line.unit) > GetStockQty(warehouse_, line.goods).toDouble() + 1e-9) {
         if (off(ParamKc)) {
             MsgInfo(kind_.tied.stockRefusal);
+            reject();
             return;
         }
-        if (!MsgAsk(kind_.tied.autoStockQuestion)) return;
+        if (!MsgAsk(kind_.tied.autoStockQuestion)) {
+            reject();
+            return;
+        }
     }
     db::Transaction tx(Db());
     StageTiedLine(line, qty, TodayText());
@@ -1011,7 +1015,10 @@ void GoodsPicker::btnZdrkClick() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString source = list->CurrentText(kind_.tied.key);
-    if (kind_.tied.wholeGuard && !kind_.tied.wholeGuard(source, warehouse_)) return;
+    if (kind_.tied.wholeGuard && !kind_.tied.wholeGuard(source, warehouse_)) {
+        reject();
+        return;
+    }
     {
         db::Transaction tx(Db());
         CopyOpenSourceLines(kind_, source, host_->ClaimEntryNumber());
