@@ -244,6 +244,14 @@ struct DocWindowKind {
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString pendingDateCaption = QStringLiteral("修改");
     QString pendingListTitle;  // the pending list's print; "" the pending tab's caption
+    // The pending list's menu: check, view, delete, change date, export ("" leaves one out).
+    QStringList pendingMenu{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"),
+                            QStringLiteral("删除单据(&Y)"), QStringLiteral("更改日期(&Z)"),
+                            QStringLiteral("导出Excel表(&E)")};
+    QString pendingKeyCaption = QStringLiteral("请输入单据相关信息进行查询：");
+    // The pending lines' own columns that their footer sums (field, is an amount), for kinds
+    // whose columns are not the line map's.
+    std::vector<std::pair<QString, bool>> pendingLineSums;
     bool pendingListPrint = true;  // the pending tab prints its list ("打印")
 
     // ---- tables
@@ -296,6 +304,7 @@ struct DocWindowKind {
     // The switch under which the document date carries the time of day (the sale: ParamCs014).
     const QString* dateWithTimeParam = nullptr;
     bool barcodeEntry = true;       // the entry tab's barcode panel
+    QString barcodeSwitchKey = QStringLiteral("Z");  // accelerator of the grid menu's panel switch
     bool newGoodsEntry = true;      // new goods added to the master data from the document
     bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
     bool printsOnSave = true;       // ParamDjzddy prints the saved document
@@ -336,6 +345,7 @@ struct DocWindowKind {
     // Several lines of one goods item (from several batches) are normal: no duplicate question.
     bool takesStock = false;
     QString qtyRefusal;     // a quantity of 0 or less
+    QString zeroQtyRefusal;  // a quantity of 0 ("" : qtyRefusal)
     QString stockRefusal;   // above the stock, negative stock not allowed
     QString stockQuestion;  // above the stock, negative stock allowed
     // What deleting a pending document releases, once no header of its number is left: a
@@ -382,6 +392,7 @@ struct DocWindowKind {
     QString editorPriceName = QStringLiteral("tgpjjj");  // the price box's name
     // The history list's captions.
     QString historyTab = QStringLiteral("该商品进货记录");
+    QString batchTab = QStringLiteral("商品批次信息");
     QString historyDateCaption = QStringLiteral("供货日期");
     QString historyPriceCaption = QStringLiteral("采购单价");
 
@@ -415,6 +426,10 @@ struct DocWindowKind {
     QString pickerPriceColumn = QStringLiteral("g_jj");
     QString pickerPriceCaption = QStringLiteral("参考进价");
     QString pickerRankColumn = QStringLiteral("g_cgpl");
+    // The goods lists' caption before their count ("" : "合计：" and "合计数量"), and the
+    // staged list's.
+    QString pickerCountCaption;
+    QString pickerStagedCountCaption = QStringLiteral("记录数：");
     // Picks of goods leaving stock still ask about duplicates; a goods without stock is refused
     // ("" none) and the quick pick of less than one unit refused with autoStockRefusal.
     bool stockPickAsksDuplicate = false;

@@ -257,7 +257,7 @@ void DocumentForm::buildEntryTab() {
     mnuGridPrint = printSub->menuAction();
     QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
     QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
-    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&%1)").arg(kind_->barcodeSwitchKey));
     mnuTmPanel->setObjectName(QStringLiteral("mnuTmPanel"));
     mnuTmPanel->setVisible(scan);
     connect(aAdd, &QAction::triggered, this, &DocumentForm::btnAddOldClick);
@@ -273,8 +273,9 @@ void DocumentForm::buildEntryTab() {
         aDel->setVisible(lines);
         mnuGridPrint->setVisible(lines && !StrIsTrue(ParamBcqdy));
         mnuTmPanel->setVisible(kind_->barcodeEntry);
-        mnuTmPanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
-                                                    : QStringLiteral("显示条码输入面板(&Z)"));
+        mnuTmPanel->setText((RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&%1)")
+                                                     : QStringLiteral("显示条码输入面板(&%1)"))
+                                .arg(kind_->barcodeSwitchKey));
         gridMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
     });
     connect(cxGrid, &DataGrid::RowDoubleClicked, this, [this](int) { btnModiClick(); });
@@ -494,7 +495,11 @@ void DocumentForm::buildBarcodePanel(QWidget* parent) {
     mnuOpenEditor = menu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     mnuOpenEditor->setObjectName(QStringLiteral("mnuOpenEditor"));
     mnuOpenEditor->setCheckable(true);
-    QAction* hide = menu->addAction(QStringLiteral("隐藏条码输入面板(&X)"));
+    // Tied lines are never taken twice: their panel has no duplicate switch.
+    mnuOneBarcode->setVisible(!kind_->tiedLines());
+    QAction* hide = menu->addAction(kind_->tiedLines() ? QStringLiteral("隐藏条码输入面板(&Y)")
+                                                       : QStringLiteral("隐藏条码输入面板(&X)"));
+    hide->setObjectName(QStringLiteral("mnuHideTm"));
     options->setMenu(menu);
     row->addWidget(options);
     auto* close = newToolButton(frame, QStringLiteral("btnTmClose"), QStringLiteral("X"));
@@ -677,11 +682,6 @@ QDate DocumentForm::EntryDate() const {
     return dateCg->date();
 }
 
-QString DocumentForm::EntryWarehouse() const {
-    return GetComboCode(comCk, comCk->currentIndex());
-}
-
-void DocumentForm::EntryLinesChanged() {
 // The date edit shows the time of day where the kind stores it, and starts at now.
 void DocumentForm::resetEntryDate() {
     const bool timed = kind_->DateWithTime();
@@ -696,6 +696,11 @@ QString DocumentForm::entryDateText() const {
     return DateText(dateCg->date());
 }
 
+QString DocumentForm::EntryWarehouse() const {
+    return GetComboCode(comCk, comCk->currentIndex());
+}
+
+void DocumentForm::EntryLinesChanged() {
     if (!Q_Lines.IsEmpty()) showLineButtons();
     updateBottomJe();
     comUser->setFocus();

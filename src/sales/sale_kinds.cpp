@@ -135,6 +135,8 @@ DocWindowKind saleKind() {
     };
     k.pickerClass = QStringLiteral("TF_Spxs_Add");
     k.pickerCaption = QStringLiteral("增加商品(商品销售)");
+    k.pickerCountCaption = QStringLiteral("商品数：");
+    k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     k.checkClass = QStringLiteral("TF_Spxs_Check");
     k.pickerAutoPick = true;
     k.pickerListSql = &SalePickerGoodsSql;

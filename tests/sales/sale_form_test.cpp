@@ -190,4 +190,37 @@ TEST_F(SaleFormTest, TheSaleDateCarriesItsTimeOfDayWhileSwitchedOn) {
     }
 }
 
+// The pending list sums its amounts, freight and packing; the lines their quantity, totals,
+// amounts, tax and cost.
+TEST_F(SaleFormTest, ThePendingTabSumsItsAmountsAndLines) {
+    fx::saveSale(QStringLiteral("2024-03-15"), {{QStringLiteral("A"), 2, 10}, {QStringLiteral("A"), 1, 10}},
+                 {.paid = 5});
+    fx::saveSale(QStringLiteral("2024-03-15"), {{QStringLiteral("A"), 3, 10}}, {.paid = 0});
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_yf=1.5,ls_bzf=0.5"));
+    TF_Spxs* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    auto* list = f->cxTab2->findChild<DataGrid*>(QStringLiteral("cxGrid2"));
+    auto* lines = f->cxTab2->findChild<DataGrid*>(QStringLiteral("cxGrid3"));
+    ASSERT_EQ(list->RowCount(), 2);
+    auto sumOf = [](const QString& sql) { return FormatFloat(QStringLiteral("#,0.00;-#,0.00"), Num(sql)); };
+    for (const char* col : {"ls_yfje", "ls_sfje", "ls_yf", "ls_bzf"})
+        EXPECT_EQ(list->FooterText(QLatin1String(col)),
+                  sumOf(QStringLiteral("select sum(%1) from jxc_lsxsd").arg(QLatin1String(col))))
+            << col;
+    EXPECT_EQ(list->FooterText(QStringLiteral("wfje")),
+              sumOf(QStringLiteral("select sum(ls_yfje-ls_sfje-ls_yhje) from jxc_lsxsd")));
+    const QString number = f->Q_Shdj.FieldByName(QStringLiteral("gl_djh")).AsString();
+    ASSERT_GT(lines->RowCount(), 0);
+    for (const char* col : {"ls_zje", "ls_je", "ls_taxje", "ls_zcb"})
+        EXPECT_EQ(lines->FooterText(QLatin1String(col)),
+                  sumOf(QStringLiteral("select sum(%1) from jxc_lsxssp where gl_djh='%2'")
+                            .arg(QLatin1String(col), number)))
+            << col;
+    EXPECT_FALSE(lines->FooterText(QStringLiteral("ls_sl")).isEmpty());
+    f->show();
+    Screenshot(f, QStringLiteral("sale_pending_sums"));
+}
+
 }  // namespace
