@@ -174,6 +174,8 @@ DocWindowKind loanKind() {
     k.checkBooksDiscount = false;
 
     k.takesStock = true;
+    // The editor and the quick pick leave the stock to the save's and the check's batch test.
+    k.holdsStock = false;
     k.qtyRefusal = QStringLiteral("数量不能为0或负数，重新输入！");
     k.stockRefusal = QStringLiteral("库存数量小于借货数量，不能出库！");
     k.stockQuestion = QStringLiteral("库存数量小于借货数量，借货后将产生负库存，继续借货吗?");
