@@ -342,12 +342,7 @@ void GoodsPicker::FormActivate() {
     OpenQuery(F_DataModule->ADOQueryGoodsClass2,
               QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));
     DBTreeView->Rebuild();
-    for (QTreeWidgetItemIterator it(DBTreeView); *it; ++it) {
-        if ((*it)->childCount() == 0) {
-            DBTreeView->SelectKey(GoodsClassTree::KeyOf(*it));
-            break;
-        }
-    }
+    DBTreeView->SelectFirstLeaf();
 
     cxPage->blockSignals(true);
     cxPage->setCurrentWidget(cxTab1);
