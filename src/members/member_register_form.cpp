@@ -459,11 +459,11 @@ void TF_Hygl::btnModiClick() {
 void TF_Hygl::btnDelClick() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
-    // A member with sales, redemptions, stored value or its history keeps its record.
+    // A member with sales, redemptions or stored value keeps its record; one with top-ups alone
+    // goes with its top-up history.
     const bool used =
         Db().scalar(QStringLiteral("select 1 from jxc_lsxsd where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_posxsd where hy_sn=?1 limit 1"), {code}).isValid() ||
-        Db().scalar(QStringLiteral("select 1 from jxc_hyxf where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_dhd where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_hyxx where hy_sn=?1 and ifnull(hy_zhje,0)<>0"), {code})
             .isValid();
