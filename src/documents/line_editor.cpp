@@ -700,7 +700,8 @@ void LineEditor::loadGoods() {
     gsccs->setText(text(QStringLiteral("g_sccs")));
     gbzq->setText(text(QStringLiteral("g_bzq")));
     gbz->setText(text(QStringLiteral("g_bz")));
-    gscjj->setText(QStringLiteral("￥") + text(QStringLiteral("g_scjj")) + QStringLiteral("元"));
+    gscjj->setText(QStringLiteral("￥") + FormatAmountText(text(QStringLiteral("g_scjj")).toDouble()) +
+                   QStringLiteral("元"));
     shelfLife_ = static_cast<int>(text(QStringLiteral("g_bzq")).toDouble());
     double preset = found ? q.FieldByName(kind_.defaultPriceColumn()).AsFloat() : 0;
     salePrice_ = found ? q.FieldByName(QStringLiteral("g_sj")).AsFloat() : 0;

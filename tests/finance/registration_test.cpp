@@ -495,4 +495,21 @@ TEST_F(RegistrationTest, UncheckingARowAlreadyPendingAsksAsEachKindDoes) {
     }
 }
 
+// The entry dialogs show the party's balance as every amount reads: ￥ and the amount decimals.
+TEST_F(RegistrationTest, TheEntryDialogShowsTheBalanceAsAnAmount) {
+    postSale(QStringLiteral("2026-03-08"), {{QStringLiteral("G1"), 1, 116.4}},
+             {.party = QStringLiteral("100002"), .paid = 0, .settlement = 1});
+    TF_Ysksk* sk = Form(F_Ysksk);
+    sk->show();
+    ProcessEvents();
+    pickParty(sk->picker, QStringLiteral("100002"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Ysksk_Sele"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("kh_ye")), QStringLiteral("￥116.40"));
+        Screenshot(&d, QStringLiteral("collection_entry_balance"));
+        Click(&d, QStringLiteral("btnCancel"));
+    });
+    sk->btn_AddClick();
+}
+
 }  // namespace

@@ -496,4 +496,38 @@ TEST_F(MemberRulesTest, AMemberWithOnlyTopUpsIsDeletedWithItsHistory) {
     EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_hyxf where hy_sn=?1"), {sn}), 0);
 }
 
+// The register shows money as every list does; the top-up history shows its dates and numbers
+// whole; the payment window of a top-up has no copies, nor their "份".
+TEST_F(MemberRulesTest, TheRegisterReadsItsAmountsAsEveryListDoes) {
+    const QString sn = member(QStringLiteral("7004"), 200);
+    Db().exec(QStringLiteral("insert into jxc_hyxf (gl_djh,hy_sn,xf_rq,xf_je,xf_zt,a_name) values "
+                             "('XF26010110002',?1,?2,200,'储值续费','admin')"),
+              {sn, Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00")});
+    TF_Hygl* reg = openRegister();
+    ASSERT_TRUE(reg->gridHy->Locate(QStringLiteral("hy_sn"), sn));
+    EXPECT_EQ(reg->gridHy->DisplayText(reg->gridHy->CurrentRow(), QStringLiteral("hy_zhje")),
+              QStringLiteral("￥200.00"));
+    reg->show();
+    reg->SearchTopUps();
+    ASSERT_EQ(reg->gridXf->RowCount(), 1);
+    EXPECT_EQ(reg->gridXf->DisplayText(0, QStringLiteral("xf_je")), QStringLiteral("￥200.00"));
+    const QFontMetrics fm(reg->gridXf->font());
+    for (const char* f : {"xf_rq", "gl_djh"})
+        EXPECT_GE(reg->gridXf->ColumnWidth(QLatin1String(f)),
+                  fm.horizontalAdvance(reg->gridXf->DisplayText(0, QLatin1String(f))) + 8)
+            << f;
+    reg->pages->setCurrentIndex(2);
+    Screenshot(reg, QStringLiteral("member_top_up_history"));
+    reg->close();
+
+    TF_Hygl_Sf* sf = Form(F_Hygl_Sf);
+    sf->SetPrintVisible(false);
+    sf->show();
+    EXPECT_FALSE(sf->lFs->isVisible());
+    Screenshot(sf, QStringLiteral("member_top_up_payment"));
+    sf->SetPrintVisible(true);
+    EXPECT_TRUE(sf->lFs->isVisible());
+    sf->hide();
+}
+
 }  // namespace

@@ -281,6 +281,7 @@ TEST_F(ReceiptFormTest, ANewItemIsFirstReceivedAtItsPresetPurchasePrice) {
         });
         ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
             EXPECT_DOUBLE_EQ(Child<NumberEdit>(&d, QStringLiteral("tgpjjj"))->Value(), 8.4);
+            EXPECT_EQ(Text(&d, QStringLiteral("gscjj")), QStringLiteral("￥8.40元"));
             Click(&d, QStringLiteral("btnOK"));
         });
         f->btnAddNewClick();

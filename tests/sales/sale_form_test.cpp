@@ -82,8 +82,11 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
         const EntryPrintValues v = f->EntryValues();
         setPrinPara(r, SaleKind(), f->jsn->text(), QStringLiteral("1"), &v);
         ClosePrintLines();
-        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0'"));
+        // Amounts print with the amount decimals, as the purchase print does.
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0.00'"));
         EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'4.65'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'175.15'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("xxsf")), QStringLiteral("'170.50'"));
         EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰柒拾伍元壹角伍分'"));
         EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰柒拾元伍角'"));
     }

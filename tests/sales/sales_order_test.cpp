@@ -205,7 +205,7 @@ TEST_F(SalesOrderFormTest, ASavedOrderPrintsWithTheCustomersBalanceAlone) {
         ClosePrintLines();
         EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'K'"));
         // The customer's balance as it stands: an order owes nothing.
-        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50.00'"));
         EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'44.52'"));
     }
 }
