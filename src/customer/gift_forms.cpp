@@ -231,6 +231,7 @@ void TF_Zpgl::btnDelClick() {
 void TF_Zpgl::btnPrintClick() {
     ListReport r;
     r.title = QStringLiteral("兑换赠品信息");
+    r.periodCaption = QStringLiteral("统计日期：");
     r.from = tdate1->date();
     r.to = tdate2->date();
     r.printTime = true;

@@ -563,6 +563,7 @@ void QueryPage::btnPrintClick() {
     }
     if (v.def.print.title.isEmpty()) return;
     ListReport list = v.def.print;
+    if (v.def.printTitle) list.title = v.def.printTitle();
     list.from = from_->date();
     list.to = to_->date();
     PreviewGridList(v.masterGrid, list, window());

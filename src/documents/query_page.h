@@ -109,6 +109,8 @@ struct QueryView {
     // List print of the master (title empty: none), the period being the dates queried;
     // or a print of the window's own.
     ListReport print;
+    // The print's title when it follows a choice of the page (the kind shown).
+    std::function<QString()> printTitle;
     std::function<void()> customPrint;
 
     std::function<void()> masterDoubleClicked;

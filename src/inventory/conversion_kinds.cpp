@@ -179,6 +179,8 @@ DocWindowKind conversionKind(bool bundle) {
         k.pickerGoodsSql = &productGoodsSql;
         k.pickerClass = QStringLiteral("TF_Cfkb_Add");
         k.pickerCaption = QStringLiteral("增加商品(拆分商品)");
+        k.pickerCountCaption = QStringLiteral("商品数：");
+        k.pickerStagedCountCaption = QStringLiteral("商品数：");
         k.editorClass = QStringLiteral("TF_Cfkb_Sele");
         k.editorCaption = QStringLiteral("商品信息(商品拆分)");
         k.editorPriceLabel = QStringLiteral("拆分成本：");

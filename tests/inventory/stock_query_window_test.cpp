@@ -69,6 +69,8 @@ TEST_F(StockQueryWindowTest, CurrentStockOnItsThreePagesWithBatchesAndAverageEdi
     TF_Kccx* f = Form(F_Kccx);
     f->show();
     EXPECT_EQ(gridRows(f->Grid(0), {"g_sn", "kcsl", "cbjj", "kczje", "xszje"}), QStringList{"T01/60/3.33/199.8/300"});
+    // The list says what its red rows mean.
+    EXPECT_EQ(f->Grid(0)->toolTip(), QStringLiteral("红色代表当前库存小于最低库存"));
     SelectCode(f, "comCk", "W2");
     EXPECT_EQ(gridRows(f->Grid(0), {"kcsl", "cbjj", "kczje"}), QStringList{"10/4/40"});
     Screenshot(f, "kccx_page1");

@@ -211,9 +211,9 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
     form->tdate1->setDate(QDate(2024, 3, 1));
     form->btnSearch1Click();
     const std::vector<std::pair<const char*, const char*>> expected = {
-        {"cgds", "1"},       {"cgthds", "1"},       {"cgzsl", "160"},      {"cgzje", "410.00"},
-        {"xsds", "2"},       {"xsthds", "1"},       {"xszsl", "44"},       {"xszje", "175.00"},
-        {"xscb", "116元"},   {"xslr", "59元"},      {"xsmll", "33.71%"}};
+        {"cgds", "1"},        {"cgthds", "1"},     {"cgzsl", "160"},   {"cgzje", "410.00"},
+        {"xsds", "2"},        {"xsthds", "1"},     {"xszsl", "44"},    {"xszje", "175.00"},
+        {"xscb", "116.00元"}, {"xslr", "59.00元"}, {"xsmll", "33.71%"}};
     for (const auto& [field, value] : expected) EXPECT_EQ(form->Figure(field), QString::fromUtf8(value)) << field;
     QString printed;
     {
