@@ -100,25 +100,6 @@ QTableWidget* newGrid(QWidget* parent, const QString& name, const QStringList& c
     return g;
 }
 
-// The sale's columns take the widest value they show in the grid's own (large) font: a
-// barcode, a name, an amount; the production date takes what is left.
-void fitTillSaleColumns(QTableWidget* g) {
-    const QFontMetrics m(g->font());
-    const QString amount = QStringLiteral("￥99,999.99");
-    const QString widest[] = {QStringLiteral("6901234567892"),
-                              QString(8, QChar(0x4E2D)),
-                              QString(2, QChar(0x4E2D)),
-                              QString(4, QChar(0x4E2D)),
-                              amount,
-                              QStringLiteral("0.000"),
-                              amount,
-                              QStringLiteral("9,999.00"),
-                              amount};
-    for (int c = 0; c < int(std::size(widest)) && c < g->columnCount() - 1; ++c)
-        g->setColumnWidth(
-            c, std::max(m.horizontalAdvance(widest[c]) + 16, g->horizontalHeader()->sectionSizeHint(c)));
-}
-
 // A name too long for its column is cut, never the gift marker after it.
 QString shownName(const QTableWidget* g, const QString& name, const QString& marker) {
     if (marker.isEmpty() || !name.endsWith(marker)) return name;
@@ -444,6 +425,7 @@ void TF_PosMainForm::FormActivate() {
     FormFlag2 = StrIsTrue(ParamJhzk);
     cxGrid->setColumnHidden(5, !FormFlag2);
     cxGrid->setColumnHidden(6, !FormFlag2);
+    fitColumns();
     fillLegend();
     updateMenu();
 }
@@ -485,7 +467,7 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     QFont f = cxGrid->font();
     f.setPointSize(size.isEmpty() ? 14 : size.toInt());
     cxGrid->setFont(f);
-    fitTillSaleColumns(cxGrid);
+    fitColumns();
     pos_Status->setText(QStringLiteral("待销售状态"));
     pos_Name->setText(CurOperatorName);
     RzPanel_Goods->hide();
@@ -540,6 +522,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
         setCell(cxGrid, row, 0, f("g_sn").AsString(), false);
         setCell(cxGrid, row, 1, shownName(cxGrid, f("g_name").AsString(), f("t_zp").AsString()), false);
         cxGrid->item(row, 1)->setToolTip(f("g_name").AsString());
+        cxGrid->item(row, 1)->setData(Qt::UserRole, f("t_zp").AsString());
         setCell(cxGrid, row, 2, f("dw_name").AsString(), false);
         setCell(cxGrid, row, 3, f("gg_name").AsString(), false);
         setCell(cxGrid, row, 4, FormatAmount(f("ls_dj").AsFloat()), true);
@@ -552,6 +535,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
         qty += f("ls_sl").AsFloat();
         amount += f("ls_zje").AsFloat();
     }
+    fitColumns();
     lblFooter->setText(QStringLiteral("记录数：%1    数量：%2    金额：%3")
                            .arg(Q_Posxs.RecordCount())
                            .arg(FormatQty(qty), FormatAmount(amount)));
@@ -668,6 +652,48 @@ void TF_PosMainForm::focusCode() {
     if (RzPanel_Spsl->isHidden() && RzPanel_Goods->isHidden()) tbh->setFocus();
 }
 
+// The sale's columns take the widest value they show in the grid's own (large) font, at
+// least that of a barcode, an amount, a date; the name takes what the window leaves beyond
+// them (six characters at least), so no amount or date is ever cut.
+void TF_PosMainForm::fitColumns() {
+    if (fitting_) return;
+    fitting_ = true;
+    QTableWidget* g = cxGrid;
+    g->horizontalHeader()->setStretchLastSection(false);
+    const QFontMetrics m(g->font());
+    const QString amount = QStringLiteral("￥99,999.99");
+    const QString widest[] = {QStringLiteral("6901234567892"),
+                              QString(6, QChar(0x4E2D)),
+                              QString(2, QChar(0x4E2D)),
+                              QString(4, QChar(0x4E2D)),
+                              amount,
+                              QStringLiteral("0.000"),
+                              amount,
+                              QStringLiteral("9,999.00"),
+                              amount,
+                              QStringLiteral("2024-01-10")};
+    int name = 0, others = 0;
+    for (int c = 0; c < int(std::size(widest)) && c < g->columnCount(); ++c) {
+        int text = m.horizontalAdvance(widest[c]);
+        if (c != 1)
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (const QTableWidgetItem* it = g->item(r, c))
+                    text = std::max(text, m.horizontalAdvance(it->text()));
+        const int w = std::max(text + 16, g->horizontalHeader()->sectionSizeHint(c));
+        if (c == 1) {
+            name = w;
+            continue;
+        }
+        g->setColumnWidth(c, w);
+        if (!g->isColumnHidden(c)) others += w;
+    }
+    g->setColumnWidth(1, std::max(name, g->viewport()->width() - others));
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (QTableWidgetItem* it = g->item(r, 1))
+            it->setText(shownName(g, it->toolTip(), it->data(Qt::UserRole).toString()));
+    fitting_ = false;
+}
+
 void TF_PosMainForm::moveLine(int step) {
     const int rows = cxGrid->rowCount();
     if (rows == 0) return;
@@ -680,6 +706,8 @@ void TF_PosMainForm::moveLine(int step) {
 // has the focus: the key map acts from anywhere, and a control keeps only what it needs.
 bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
     const QEvent::Type type = e->type();
+    // The name column follows the room the grid has (the window, the row numbers' width).
+    if (type == QEvent::Resize && watched == cxGrid->viewport()) fitColumns();
     if (type != QEvent::KeyPress && type != QEvent::FocusIn) return FormBase::eventFilter(watched, e);
     if (!watched->isWidgetType()) return FormBase::eventFilter(watched, e);
     auto* w = static_cast<QWidget*>(watched);
@@ -1110,7 +1138,7 @@ void TF_PosMainForm::setFontSize() {
     QFont g = cxGrid->font();
     g.setPointSize(f.pointSize());
     cxGrid->setFont(g);
-    fitTillSaleColumns(cxGrid);
+    fitColumns();
     openGridViewData(sale_.number);
 }
 

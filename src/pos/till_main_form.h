@@ -139,6 +139,7 @@ private:
     // Up (-1) or Down (1) makes the line above or below current.
     void moveLine(int step);
     bool mayChangePrice() const;
+    void fitColumns();
     void fillPicker();
     bool hasLines() const;
     void openByName(const QString& className);
@@ -148,6 +149,7 @@ private:
     TillSale sale_;
     QHash<QString, int> keys_;  // function name -> key code
     bool activated_ = false;
+    bool fitting_ = false;
     int panelMode_ = 0;
     qint64 panelLine_ = 0;
     friend class TF_Posxs_Fk;

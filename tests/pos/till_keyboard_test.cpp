@@ -285,11 +285,28 @@ TEST_F(TillKeyboardTest, UpAndDownChooseTheLineTheKeysActOn) {
               QStringLiteral("B(赠品)"));
 }
 
-// A gift line of a long name keeps its marker in sight: the name gives way.
+// At 1024 pixels every amount and date of the lines shows whole, with ten lines and more; a
+// gift line of a long name keeps its marker in sight: the name gives way.
 TEST_F(TillKeyboardTest, AGiftLineShowsItsMarkerWithinTheNameColumn) {
-    const QString name = QStringLiteral("特级有机高山云雾绿茶礼盒装五百克");
+    const QString name = QStringLiteral("特级有机高山云雾绿茶礼盒装五百克特级有机高山云雾");
     Db().exec(QStringLiteral("update jxc_goods set g_name=?1 where g_sn='C'"), {name});
     TF_PosMainForm* till = showTill();
+    till->resize(1024, 768);
+    ProcessEvents();
+    for (int i = 0; i < 11; ++i) scan(QStringLiteral("12345"));
+    ProcessEvents();
+    const QFontMetrics m(till->cxGrid->font());
+    int total = 0;
+    for (int c = 0; c < till->cxGrid->columnCount(); ++c) {
+        if (till->cxGrid->isColumnHidden(c)) continue;
+        total += till->cxGrid->columnWidth(c);
+        if (c == 1) continue;
+        for (int r = 0; r < till->cxGrid->rowCount(); ++r)
+            EXPECT_LT(m.horizontalAdvance(till->cxGrid->item(r, c)->text()), till->cxGrid->columnWidth(c))
+                << till->cxGrid->item(r, c)->text().toStdString();
+    }
+    EXPECT_LE(total, till->cxGrid->viewport()->width());
+    clearSale(till);
     scan(QStringLiteral("777"));
     EXPECT_EQ(till->cxGrid->item(0, 1)->text(), name);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
