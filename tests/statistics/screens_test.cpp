@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <array>
+
 namespace {
 
 class StatScreensTest : public PostingTest {
@@ -123,75 +125,50 @@ TEST_F(StatScreensTest, EveryWindow) {
 // 40; the salesmen's windows 245 or half of what is beyond 260, less 30; the daily and
 // monthly reports 245 or half of what is beyond 260.
 TEST_F(StatScreensTest, TheLowerPanelsFollowTheWindowsHeight) {
+    using Heights = std::array<int, 4>;  // at 800, 651, 650, 620
+    const Heights partners{440, 365, 260, 260}, salesmen{240, 165, 245, 245}, reports{270, 195, 245, 245};
+    // Each shows its window on the page and view asked and gives the page.
+    auto partnerPage = [](int tab) {
+        TF_Spxstj* f = Form(F_Spxstj);
+        f->show();
+        f->SetTab(tab);
+        return tab == TF_Spxstj::SupplierTab ? f->SupplierPage() : f->CustomerPage();
+    };
+    auto salesPage = [](int view) {
+        TF_Ywyxstj* f = Form(F_Ywyxstj);
+        f->show();
+        f->SalesPage()->SetCurrentView(view);
+        return f->SalesPage();
+    };
+    auto reportPage = [](TF_Rkrbyb* f, int tab) {
+        f->show();
+        f->Tabs()->setCurrentIndex(tab);
+        return tab == TF_Rkrbyb::DailyTab ? f->DailyPage() : f->MonthlyPage();
+    };
     struct Panel {
         const char* name;
-        std::function<StatPage*()> show;  // shows the window and the page, gives the page
+        std::function<StatPage*()> show;
         int view;
-        int heights[4];  // at 800, 651, 650, 620
-    };
-    auto shown = [](FormBase* f) {
-        f->show();
-        return f;
-    };
-    const int partners[] = {440, 365, 260, 260}, salesmen[] = {240, 165, 245, 245},
-              reports[] = {270, 195, 245, 245};
-    auto panel = [](const char* name, std::function<StatPage*()> show, int view, const int(&h)[4]) {
-        return Panel{name, std::move(show), view, {h[0], h[1], h[2], h[3]}};
+        Heights heights;
     };
     const Panel panels[] = {
-        panel(
-            "TF_Spxstj suppliers",
-            [&] {
-                auto* f = static_cast<TF_Spxstj*>(shown(Form(F_Spxstj)));
-                f->SetTab(TF_Spxstj::SupplierTab);
-                return f->SupplierPage();
-            },
-            0, partners),
-        panel(
-            "TF_Spxstj customers",
-            [&] {
-                auto* f = static_cast<TF_Spxstj*>(shown(Form(F_Spxstj)));
-                f->SetTab(TF_Spxstj::CustomerTab);
-                return f->CustomerPage();
-            },
-            TF_Spxstj::ByCustomerMode, partners),
-        panel(
-            "TF_Ywycgtj", [&] { return static_cast<TF_Ywycgtj*>(shown(Form(F_Ywycgtj)))->Page(); },
-            TF_Ywycgtj::DocumentView, salesmen),
-        panel(
-            "TF_Ywyxstj documents",
-            [&] { return static_cast<TF_Ywyxstj*>(shown(Form(F_Ywyxstj)))->SalesPage(); },
-            TF_Ywyxstj::DocumentView, salesmen),
-        panel(
-            "TF_Ywyxstj goods",
-            [&] {
-                StatPage* p = static_cast<TF_Ywyxstj*>(shown(Form(F_Ywyxstj)))->SalesPage();
-                p->SetCurrentView(TF_Ywyxstj::GoodsView);
-                return p;
-            },
-            TF_Ywyxstj::GoodsView, salesmen),
-        panel(
-            "TF_Rkrbyb daily", [&] { return static_cast<TF_Rkrbyb*>(shown(Form(F_Rkrbyb)))->DailyPage(); }, 0,
-            reports),
-        panel(
-            "TF_Rkrbyb monthly",
-            [&] {
-                auto* f = static_cast<TF_Rkrbyb*>(shown(Form(F_Rkrbyb)));
-                f->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
-                return f->MonthlyPage();
-            },
-            0, reports),
-        panel(
-            "TF_Ckrbyb daily", [&] { return static_cast<TF_Ckrbyb*>(shown(Form(F_Ckrbyb)))->DailyPage(); }, 0,
-            reports),
-        panel(
-            "TF_Ckrbyb monthly",
-            [&] {
-                auto* f = static_cast<TF_Ckrbyb*>(shown(Form(F_Ckrbyb)));
-                f->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
-                return f->MonthlyPage();
-            },
-            0, reports),
+        {"TF_Spxstj suppliers", [&] { return partnerPage(TF_Spxstj::SupplierTab); }, 0, partners},
+        {"TF_Spxstj customers", [&] { return partnerPage(TF_Spxstj::CustomerTab); },
+         TF_Spxstj::ByCustomerMode, partners},
+        {"TF_Ywycgtj",
+         [] {
+             Form(F_Ywycgtj)->show();
+             return F_Ywycgtj->Page();
+         },
+         TF_Ywycgtj::DocumentView, salesmen},
+        {"TF_Ywyxstj documents", [&] { return salesPage(TF_Ywyxstj::DocumentView); },
+         TF_Ywyxstj::DocumentView, salesmen},
+        {"TF_Ywyxstj goods", [&] { return salesPage(TF_Ywyxstj::GoodsView); }, TF_Ywyxstj::GoodsView,
+         salesmen},
+        {"TF_Rkrbyb daily", [&] { return reportPage(Form(F_Rkrbyb), TF_Rkrbyb::DailyTab); }, 0, reports},
+        {"TF_Rkrbyb monthly", [&] { return reportPage(Form(F_Rkrbyb), TF_Rkrbyb::MonthlyTab); }, 0, reports},
+        {"TF_Ckrbyb daily", [&] { return reportPage(Form(F_Ckrbyb), TF_Rkrbyb::DailyTab); }, 0, reports},
+        {"TF_Ckrbyb monthly", [&] { return reportPage(Form(F_Ckrbyb), TF_Rkrbyb::MonthlyTab); }, 0, reports},
     };
     const int windowHeights[] = {800, 651, 650, 620};
     for (const Panel& p : panels) {
