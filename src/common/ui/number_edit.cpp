@@ -1,5 +1,6 @@
 #include "common/ui/number_edit.h"
 
+#include "common/number_reader.h"
 #include "common/ui/messages.h"
 #include "platform/db/database.h"
 #include "platform/sys/format_float.h"
@@ -84,8 +85,8 @@ void NumberEdit::onTextChanged(const QString& text) {
         MsgInfo(TooLongMessage(maxLength_));
         return;
     }
-    bool ok = false;
-    t.toDouble(&ok);
+    // The one number reading of the imports: "inf" or "nan" set from outside is no number.
+    const bool ok = NumberFromText(t).has_value();
     raw_ = ok || t.isEmpty() || t == QLatin1String("-") ? t : raw_;
     if (!hasFocus()) show_();
     if (edited) emit valueEdited();
