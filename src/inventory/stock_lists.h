@@ -20,8 +20,14 @@ struct StockListFilter {
     double stockValue = 0;
 };
 
+namespace db {
+class Query;
+}
+
 // Page 1: one row per goods with its stock in the warehouse or over all warehouses.
 QString CurrentStockSql(const StockListFilter& f);
+// The same list read in parts: the stock columns at once, the goods' own as they show.
+void OpenCurrentStock(db::Query& q, const StockListFilter& f);
 // Page 2: one row per batch.
 QString StockBatchSql(const StockListFilter& f);
 // Page 3: refreshes the operator's scratch rows (the last ledger row of each goods of the
