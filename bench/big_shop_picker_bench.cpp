@@ -2,6 +2,7 @@
 // (100,000 goods, 300,000 batches): opening each for a document, then typing a name key by
 // key into its search box, as the operator has it. BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop.
 #include "common/login_state.h"
+#include "common/upgrade.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "documents/doc_host.h"
@@ -49,6 +50,8 @@ struct Shop {
     BenchHost host;
     QString busiestCustomer;
     Shop() {
+        // As at the program's start: a file built before an index was declared gets it.
+        UpgradeDatabase();
         busiestCustomer = db::ValueToText(Db().scalar(QStringLiteral(
             "select kh_sn from jxc_lsxsd where kh_sn<>'100001' group by kh_sn order by count(*) desc limit 1")));
         SetActiveDocHost(&host);

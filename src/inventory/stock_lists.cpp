@@ -204,18 +204,44 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
              one ? QStringLiteral(" and k.ck_sn=") + SqlQuote(warehouse) : QString(), range, wh);
 }
 
-QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
+namespace {
+
+const QString kShelfLifeFrom = QStringLiteral(
+    " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+const QString kShelfLifeColumns = QStringLiteral(
+    "a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
+
+QString shelfLifeWhere(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
     // A batch without a production date, or goods without a shelf life, never expire.
     QString sql = QStringLiteral(
-                      "select a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,"
-                      "a.t_scrq) as gqrq from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx "
-                      "c on a.ck_sn=c.ck_sn where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or "
-                      "b.g_name like %1 or b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
+                      " where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
+                      "b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
                       .arg(containsKey(key), QString::number(days.trimmed().isEmpty() || ok ? n : 1),
                            SqlQuote(DateText(today)));
     if (warehouse != QLatin1String("-1") && !warehouse.isEmpty())
         sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
     return sql + QStringLiteral(" order by a.id");
+}
+
+}  // namespace
+
+QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
+    return QStringLiteral("select ") + kShelfLifeColumns + kShelfLifeFrom + shelfLifeWhere(key, days, warehouse, today);
+}
+
+void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
+                   const QDate& today) {
+    db::DeferredRead parts;
+    parts.keySql = QStringLiteral("select a.id,a.t_sl") + kShelfLifeFrom + shelfLifeWhere(key, days, warehouse, today);
+    parts.parts = {QStringLiteral("select ") + kShelfLifeColumns + kShelfLifeFrom + QStringLiteral(" where ")};
+    parts.idColumn = QStringLiteral("a.id");
+    parts.columns = Db().columns(QStringLiteral("jxc_tkc"));
+    parts.columns << QStringLiteral("g_name") << QStringLiteral("dw_name") << QStringLiteral("gg_name")
+                  << QStringLiteral("g_sccs") << QStringLiteral("g_bzq") << QStringLiteral("ck_name")
+                  << QStringLiteral("gqrq");
+    q.Close();
+    q.SetSql(ShelfLifeSql(key, days, warehouse, today), parts);
+    q.Open();
 }

@@ -47,3 +47,6 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
 
 // Batches expiring within the days from today, expired ones included.
 QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today);
+// The same list read in parts: which batches and their stock at once, the rest as it shows.
+void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
+                   const QDate& today);

@@ -102,4 +102,23 @@ TEST_F(StockListRowsTest, CurrentStockReadInPartsGivesItsStatementsRows) {
     EXPECT_EQ(q.RecordCount(), 4);  // T01 and T04, each under both classes
 }
 
+// The shelf-life list read in parts: its statement's rows for each warehouse, key and horizon.
+TEST_F(StockListRowsTest, ShelfLifeReadInPartsGivesItsStatementsRows) {
+    Db().exec("update jxc_goods set g_bzq=30 where g_sn in ('T01','T04')");
+    const struct {
+        const char* key;
+        const char* days;
+        const char* warehouse;
+    } cases[] = {{"", "60", "-1"}, {"T04", "0", "W2"}, {"", "", "W1"}, {"商品", "400", "-1"}};
+    for (const auto& c : cases) {
+        db::Query q(&Db());
+        OpenShelfLife(q, c.key, c.days, c.warehouse, QDate(2024, 3, 20));
+        const QString sql = ShelfLifeSql(c.key, c.days, c.warehouse, QDate(2024, 3, 20));
+        EXPECT_EQ(RowsDiffer(RowsOf(sql), RowsOf(q)), "") << sql.toStdString();
+    }
+    db::Query q(&Db());
+    OpenShelfLife(q, "", "400", "-1", QDate(2024, 3, 20));
+    EXPECT_GE(q.RecordCount(), 3);
+}
+
 }  // namespace
