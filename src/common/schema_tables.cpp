@@ -211,7 +211,7 @@ std::vector<TableDef> buildDefs() {
                         {"kc_xssl", "numeric(28,6)"},
                         {"g_sn", "varchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"g_sn", "ck_sn"}, {"ck_sn"}},
+            .indexes = {{"g_sn", "ck_sn"}},
         },
         {
             .name = "jxc_goodstmp",

@@ -362,7 +362,12 @@ QueryFilter QueryPage::Filter() const {
 void QueryPage::Search() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    OpenQuery(*v.master, v.def.statement(Filter()));
+    if (v.def.openMaster) {
+        v.master->Close();
+        v.def.openMaster(*v.master, Filter());
+    } else {
+        OpenQuery(*v.master, v.def.statement(Filter()));
+    }
     LoadDetail();
     if (!v.def.listHidden) v.masterGrid->setFocus();
     updateCommands();

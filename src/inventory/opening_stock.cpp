@@ -140,13 +140,15 @@ void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& ord
 }
 
 QString OpeningStockSql(const QString& warehouse, const QString& order) {
-    // Whether the goods has documents in the warehouse: one probe down the ledger's goods index.
+    // From the warehouse's stock rows down the goods, batch and class indexes (a join led by
+    // the class would build a temporary index of stock and batches at every opening), and
+    // whether the goods has documents there by one probe down the ledger's goods index.
     return QStringLiteral(
                "select distinct m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,m.color_name,"
                "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
                "q.t_scrq,m.g_sptm,(select l.g_sn from jxc_goodslist l where l.g_sn=m.g_sn and l.ck_sn=%1 and "
-               "l.gl_djh<>'' limit 1) as ggsn from jxc_goods m inner join jxc_goodsclass n on "
-               "m.gc_sn=n.gc_sn inner join jxc_kcsp p on p.g_sn=m.g_sn and p.ck_sn=%1 inner join jxc_tkc "
-               "q on q.g_sn=p.g_sn and q.ck_sn=p.ck_sn where m.g_jy=0 and m.g_sn<>'00000000' order by %2")
+               "l.gl_djh<>'' limit 1) as ggsn from jxc_kcsp p cross join jxc_goods m cross join jxc_tkc q cross "
+               "join jxc_goodsclass n where p.ck_sn=%1 and m.g_sn=p.g_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
+               "n.gc_sn=m.gc_sn and m.g_jy=0 and m.g_sn<>'00000000' order by %2")
         .arg(SqlQuote(warehouse), order);
 }

@@ -1,6 +1,7 @@
-// The opening-stock window's lists read with index probes and in parts give the rows the
-// former statements gave, on the same data, for each warehouse and order.
+// The stock lists read with index probes and in parts give the rows the former statements
+// gave, on the same data, for each warehouse, filter and order.
 #include "inventory/opening_stock.h"
+#include "inventory/stock_lists.h"
 #include "platform/db/query.h"
 #include "stock_window_fixture.h"
 #include "support/same_rows.h"
@@ -31,7 +32,7 @@ QString formerStockSql(const QString& warehouse, const QString& order) {
 // Beside T01 (received into W1 and W2): T02 entered as opening stock in W1 (a ledger row
 // without a number), T03 disabled with stock in W1, T04 with two batches in W2 and a stock
 // row written in other case, T05 in no warehouse, all in the default class.
-class OpeningRowsTest : public StockWindowTest {
+class StockListRowsTest : public StockWindowTest {
 protected:
     void SetUp() override {
         StockWindowTest::SetUp();
@@ -47,7 +48,7 @@ protected:
     }
 };
 
-TEST_F(OpeningRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAndOrder) {
+TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAndOrder) {
     const struct {
         const char* warehouse;
         const char* goodsOrder;
@@ -67,6 +68,57 @@ TEST_F(OpeningRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAndOr
     }
     // The lists are not empty by accident: W2 lists both batches of T04.
     EXPECT_EQ(RowsOf(OpeningStockSql("W2", "q.id")).filter("|T04|").size(), 2);
+}
+
+// The current stock read in parts: the same rows as its statement for one warehouse and for
+// all, with each filter, a class listed twice (its goods twice) included.
+TEST_F(StockListRowsTest, CurrentStockReadInPartsGivesItsStatementsRows) {
+    InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
+    Db().exec("update jxc_goods set ghs_sn='S1',g_sj=4.5 where g_sn in ('T01','T04')");
+    const auto filter = [](const char* warehouse, const char* key, bool hideZero, bool disabled, const char* op) {
+        StockListFilter f;
+        f.warehouse = warehouse;
+        f.key = key;
+        f.hideZero = hideZero;
+        f.showDisabled = disabled;
+        f.stockOperator = op;
+        f.stockValue = 4;
+        return f;
+    };
+    const StockListFilter cases[] = {
+        filter("-1", "", false, false, ""),  filter("W1", "", false, true, ""), filter("W2", "T0", true, false, ">"),
+        filter("-1", "T04", false, true, ""), filter("W1", "", false, false, "<="),
+    };
+    for (const StockListFilter& f : cases) {
+        db::Query q(&Db());
+        OpenCurrentStock(q, f);
+        EXPECT_EQ(RowsDiffer(RowsOf(CurrentStockSql(f)), RowsOf(q)), "") << CurrentStockSql(f).toStdString();
+    }
+    StockListFilter bySupplier = filter("-1", "", false, false, "");
+    bySupplier.supplier = "S1";
+    db::Query q(&Db());
+    OpenCurrentStock(q, bySupplier);
+    EXPECT_EQ(RowsDiffer(RowsOf(CurrentStockSql(bySupplier)), RowsOf(q)), "");
+    EXPECT_EQ(q.RecordCount(), 4);  // T01 and T04, each under both classes
+}
+
+// The shelf-life list read in parts: its statement's rows for each warehouse, key and horizon.
+TEST_F(StockListRowsTest, ShelfLifeReadInPartsGivesItsStatementsRows) {
+    Db().exec("update jxc_goods set g_bzq=30 where g_sn in ('T01','T04')");
+    const struct {
+        const char* key;
+        const char* days;
+        const char* warehouse;
+    } cases[] = {{"", "60", "-1"}, {"T04", "0", "W2"}, {"", "", "W1"}, {"商品", "400", "-1"}};
+    for (const auto& c : cases) {
+        db::Query q(&Db());
+        OpenShelfLife(q, c.key, c.days, c.warehouse, QDate(2024, 3, 20));
+        const QString sql = ShelfLifeSql(c.key, c.days, c.warehouse, QDate(2024, 3, 20));
+        EXPECT_EQ(RowsDiffer(RowsOf(sql), RowsOf(q)), "") << sql.toStdString();
+    }
+    db::Query q(&Db());
+    OpenShelfLife(q, "", "400", "-1", QDate(2024, 3, 20));
+    EXPECT_GE(q.RecordCount(), 3);
 }
 
 }  // namespace
