@@ -257,7 +257,7 @@ void DocumentForm::buildEntryTab() {
     mnuGridPrint = printSub->menuAction();
     QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
     QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
-    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&%1)").arg(kind_->barcodeSwitchKey));
     mnuTmPanel->setObjectName(QStringLiteral("mnuTmPanel"));
     mnuTmPanel->setVisible(scan);
     connect(aAdd, &QAction::triggered, this, &DocumentForm::btnAddOldClick);
@@ -273,8 +273,9 @@ void DocumentForm::buildEntryTab() {
         aDel->setVisible(lines);
         mnuGridPrint->setVisible(lines && !StrIsTrue(ParamBcqdy));
         mnuTmPanel->setVisible(kind_->barcodeEntry);
-        mnuTmPanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
-                                                    : QStringLiteral("显示条码输入面板(&Z)"));
+        mnuTmPanel->setText((RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&%1)")
+                                                     : QStringLiteral("显示条码输入面板(&%1)"))
+                                .arg(kind_->barcodeSwitchKey));
         gridMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
     });
     connect(cxGrid, &DataGrid::RowDoubleClicked, this, [this](int) { btnModiClick(); });
@@ -494,7 +495,11 @@ void DocumentForm::buildBarcodePanel(QWidget* parent) {
     mnuOpenEditor = menu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     mnuOpenEditor->setObjectName(QStringLiteral("mnuOpenEditor"));
     mnuOpenEditor->setCheckable(true);
-    QAction* hide = menu->addAction(QStringLiteral("隐藏条码输入面板(&X)"));
+    // Tied lines are never taken twice: their panel has no duplicate switch.
+    mnuOneBarcode->setVisible(!kind_->tiedLines());
+    QAction* hide = menu->addAction(kind_->tiedLines() ? QStringLiteral("隐藏条码输入面板(&Y)")
+                                                       : QStringLiteral("隐藏条码输入面板(&X)"));
+    hide->setObjectName(QStringLiteral("mnuHideTm"));
     options->setMenu(menu);
     row->addWidget(options);
     auto* close = newToolButton(frame, QStringLiteral("btnTmClose"), QStringLiteral("X"));
@@ -516,9 +521,7 @@ void DocumentForm::FormActivate() {
     SetActiveDocHost(this);
     DocKind = kind_->docKind;
     LoginMode.clear();
-    dateCg->blockSignals(true);
-    dateCg->setDate(Today());
-    dateCg->blockSignals(false);
+    resetEntryDate();
     lastDate_ = DateText(Today());
     // Salesmen follow the customer: the default customer's come first.
     if (handlersFollowParty()) *kind_->party.current = kind_->party.defaultCode();
@@ -638,11 +641,7 @@ void DocumentForm::initTab() {
     tfpje->Clear();
     tyf->Clear();
     tbzf->Clear();
-    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) {
-        dateCg->blockSignals(true);
-        dateCg->setDate(Today());
-        dateCg->blockSignals(false);
-    }
+    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) resetEntryDate();
     jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     RunMode.clear();
     FormParam6.clear();
@@ -681,6 +680,20 @@ QString DocumentForm::ClaimEntryNumber() {
 
 QDate DocumentForm::EntryDate() const {
     return dateCg->date();
+}
+
+// The date edit shows the time of day where the kind stores it, and starts at now.
+void DocumentForm::resetEntryDate() {
+    const bool timed = kind_->DateWithTime();
+    dateCg->blockSignals(true);
+    dateCg->setDisplayFormat(timed ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    dateCg->setDateTime(timed ? Now() : QDateTime(Today(), QTime(0, 0)));
+    dateCg->blockSignals(false);
+}
+
+QString DocumentForm::entryDateText() const {
+    if (kind_->DateWithTime()) return dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DateText(dateCg->date());
 }
 
 QString DocumentForm::EntryWarehouse() const {
@@ -1230,7 +1243,7 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.partnerName = tghs->text().trimmed();
     v.warehouse = comCk->currentText();
     if (comCk2) v.warehouseIn = comCk2->currentText();
-    v.date = DateText(dateCg->date());
+    v.date = entryDateText();
     v.note = tnote->text();
     v.handler = comUser->currentText();
     v.account = comYhzh->currentText();
@@ -1392,7 +1405,7 @@ bool DocumentForm::saveDocument() {
         put(h.party, partyCode_);
         put(h.warehouse, warehouse);
         put(kind_->inWarehouse, inWarehouse);
-        put(h.date, DateText(dateCg->date()));
+        put(h.date, entryDateText());
         // Settled by the amount paid and spread over the lines: the header owes what was paid.
         put(h.due, sign * (mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due));
         put(h.paid, sign * paid);

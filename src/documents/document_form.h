@@ -210,6 +210,8 @@ protected:
 
 private:
     void buildEntryTab();
+    void resetEntryDate();
+    QString entryDateText() const;
     void buildPartnerPanel(QWidget* parent);
     void buildBarcodePanel(QWidget* parent);
     void applyRightsAndColumns();

@@ -1,5 +1,7 @@
 #include "inventory/opening_stock.h"
 
+#include "platform/db/query.h"
+
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
@@ -101,4 +103,52 @@ void DeleteOpeningStock(const QString& goods, const QString& warehouse) {
     d.exec(QStringLiteral("delete from jxc_goodslist where g_sn=?1 and ck_sn=?2 and ghs_name='期初建账'"),
            {goods, warehouse});
     tx.commit();
+}
+
+namespace {
+
+QString openingGoodsFrom(const QString& order) {
+    return QStringLiteral(" from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by ") + order;
+}
+
+// The code when the goods has a stock row in the warehouse: one probe down the stock index.
+QString stockRowProbe(const QString& warehouse) {
+    return QStringLiteral("(select b.g_sn from jxc_kcsp b where b.ck_sn=%1 and b.g_sn=a.g_sn limit 1) as gsn")
+        .arg(SqlQuote(warehouse));
+}
+
+}  // namespace
+
+QString OpeningGoodsSql(const QString& warehouse, const QString& order) {
+    return QStringLiteral("select a.*,") + stockRowProbe(warehouse) + openingGoodsFrom(order);
+}
+
+void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order) {
+    db::DeferredRead parts;
+    parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
+    // What the list shows and searches, the red mark, then the rest of the goods record.
+    parts.parts = {QStringLiteral("select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.g_sccs from "
+                                  "jxc_goods a where "),
+                   QStringLiteral("select a.id,") + stockRowProbe(warehouse) + QStringLiteral(" from jxc_goods a where "),
+                   QStringLiteral("select a.* from jxc_goods a where ")};
+    parts.idColumn = QStringLiteral("a.id");
+    parts.columns = Db().columns(QStringLiteral("jxc_goods"));
+    parts.columns << QStringLiteral("gsn");
+    q.Close();
+    q.SetSql(OpeningGoodsSql(warehouse, order), parts);
+    q.Open();
+}
+
+QString OpeningStockSql(const QString& warehouse, const QString& order) {
+    // From the warehouse's stock rows down the goods, batch and class indexes (a join led by
+    // the class would build a temporary index of stock and batches at every opening), and
+    // whether the goods has documents there by one probe down the ledger's goods index.
+    return QStringLiteral(
+               "select distinct m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,m.color_name,"
+               "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
+               "q.t_scrq,m.g_sptm,(select l.g_sn from jxc_goodslist l where l.g_sn=m.g_sn and l.ck_sn=%1 and "
+               "l.gl_djh<>'' limit 1) as ggsn from jxc_kcsp p cross join jxc_goods m cross join jxc_tkc q cross "
+               "join jxc_goodsclass n where p.ck_sn=%1 and m.g_sn=p.g_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
+               "n.gc_sn=m.gc_sn and m.g_jy=0 and m.g_sn<>'00000000' order by %2")
+        .arg(SqlQuote(warehouse), order);
 }

@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
@@ -396,7 +397,9 @@ TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStri
     tenders = new TenderPanel(this);
     tenders->setObjectName(QStringLiteral("tenders"));
     root->addWidget(tenders);
-    auto* form = new QFormLayout;
+    // A refund: the goods' total is paid back, over the tenders in the order of the sale.
+    tenders->SetCaption(tenders->lblDue, QStringLiteral("商品总额："));
+    tenders->SetCaption(tenders->tXyk, QStringLiteral("银行卡："));
     tczk = new NumberEdit(this);
     tczk->setObjectName(QStringLiteral("tczk"));
     tczk->SetDecimals(2);
@@ -408,10 +411,9 @@ TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStri
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(32);
-    form->addRow(QStringLiteral("储值卡："), tczk);
-    form->addRow(QStringLiteral("代金券："), tdjq);
-    form->addRow(QStringLiteral("单据备注："), tnote);
-    root->addLayout(form);
+    tenders->InsertRow(2, QStringLiteral("储值卡："), tczk);
+    tenders->InsertRow(4, QStringLiteral("代金券："), tdjq);
+    tenders->InsertRow(7, QStringLiteral("单据备注："), tnote);
     auto* buttons = new QHBoxLayout;
     chkPrint = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
     chkPrint->setObjectName(QStringLiteral("chkPrint"));
@@ -435,6 +437,11 @@ TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStri
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, chkPrint, [this] { chkPrint->setChecked(!chkPrint->isChecked()); });
     SetEnterMovesFocus(true);
+    QWidget* last = tenders->TabInRowOrder();
+    for (QWidget* next : std::initializer_list<QWidget*>{chkPrint, btnSave, btnExit}) {
+        setTabOrder(last, next);
+        last = next;
+    }
 }
 
 void TF_Posxs_Thje::Start(double total, bool member) {
@@ -455,6 +462,11 @@ void TF_Posxs_Thje::FormActivate() {
 void TF_Posxs_Thje::btnSaveClick() {
     if (tenders->Change() < 0) {
         MsgInfo(QStringLiteral("付款金额不足，不能保存！"));
+        return;
+    }
+    // Only cash gives change: the other tenders together refund at most the total.
+    if (RoundHalfUp(tenders->NonCash() + tczk->Value() + tdjq->Value(), 2) > RoundHalfUp(total_, 2)) {
+        MsgInfo(QStringLiteral("非现金退款金额不能超过商品总额，不能保存！"));
         return;
     }
     DocKind = QStringLiteral("1");

@@ -539,7 +539,11 @@ void TF_WlzwGhs::activeTabSearch() {
 
 void TF_WlzwGhs::btnSearch2Click() {
     QString code;
-    if (!supplierOf(0, code, true)) return;
+    if (!supplierOf(0, code, true)) {
+        // The rows and totals of the supplier before would read as those of the name typed.
+        pages_[0]->CloseQueries();
+        return;
+    }
     pages_[0]->Search();
 }
 

@@ -236,6 +236,9 @@ TF_WlzwKh::TF_WlzwKh() : FormBase(QStringLiteral("TF_WlzwKh"), QStringLiteral("�
         w->setObjectName(QLatin1String(names[i++]));
         cxPage->addTab(w, QString::fromUtf8(caption));
     }
+    // The lines under the lists follow the window's height.
+    for (QueryPage* p : {page1_, page2_}) p->SetDetailHeightRule({.upTo650 = 240, .reserve = 270});
+    for (QueryPage* p : page6_) p->SetDetailHeightRule({.upTo650 = 210, .reserve = 270, .offset = -30});
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == 0) {
             chkKhAll->show();
@@ -473,6 +476,8 @@ QWidget* TF_WlzwKh::buildPage2() {
     o.keyName = QStringLiteral("tKey2");
     o.periodCaption = QStringLiteral("日期：");
     o.initialPeriod = PeriodPreset::ThisMonth;
+    // The customer's consumption also over the last half year and year.
+    o.recentMonths = true;
 
     QueryView sum;
     sum.name = QStringLiteral("rHzb");
@@ -901,20 +906,6 @@ void TF_WlzwKh::applyColumns() {
     for (const char* choice : {"rDjb", "rFyb"})
         page1_->findChild<QWidget*>(QLatin1String(choice))->setVisible(kdd);
     if (!kdd) page1_->SetCurrentView(DocumentView);
-}
-
-void TF_WlzwKh::resizeEvent(QResizeEvent* e) {
-    FormBase::resizeEvent(e);
-    FormResize();
-}
-
-void TF_WlzwKh::FormResize() {
-    const int h = height();
-    const int lines = h > 650 ? (h - 270) / 2 : 240;
-    const int analyses = h > 650 ? lines - 30 : 210;
-    // The caption over each list of lines keeps 36 pixels of its panel.
-    for (QueryPage* p : {page1_, page2_}) p->SetDetailHeight(lines, lines - 36);
-    for (QueryPage* p : page6_) p->SetDetailHeight(analyses, analyses - 36);
 }
 
 void TF_WlzwKh::FormClose() {

@@ -73,8 +73,6 @@ public:
     void btnSearch61Click();
     void btnSearch62Click();
     void btnSearch63Click();
-    // The lines under the lists follow the window's height.
-    void FormResize();
 
     QueryPage* Page1() const { return page1_; }
     QueryPage* Page2() const { return page2_; }
@@ -97,9 +95,6 @@ public:
     QComboBox* comNr61 = nullptr;
     StatChart* DBChart62 = nullptr;
     QComboBox* comNr62 = nullptr;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     QWidget* buildPage1();

@@ -30,9 +30,9 @@ TEST_F(ImportTemplatesTest, EveryShippedTemplateHasTheColumnsItsWizardMaps) {
         SCOPED_TRACE(t.file.toStdString());
         EXPECT_EQ(t.captions.size(), counts[i]);
         ImportSheet sheet;
-        ASSERT_TRUE(ReadImportSheet(shippedFolder() + t.file, true, &sheet));
+        ASSERT_TRUE(ReadImportSheet(shippedFolder() + t.file, &sheet));
         EXPECT_EQ(sheet.columns, t.captions);
-        EXPECT_TRUE(sheet.rows.empty());
+        EXPECT_EQ(sheet.rowCount, 0);
         if (tables[i].isEmpty()) continue;
         MapImportColumns(sheet.columns, tables[i]);
         EXPECT_EQ(ReadImportMapping(tables[i]).size(), t.captions.size());

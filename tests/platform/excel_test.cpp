@@ -5,6 +5,7 @@
 #include "support/biff_writer.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <zip.h>
 #include <QDate>
 #include <QDir>
@@ -301,6 +302,70 @@ TEST_F(ExcelTest, CsvInUtf8OrGbk) {
     sheets = excel::ReadWorkbook(path("gbk.CSV"));
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(Typed(sheets[0].rows), Typed(expected.mid(0, 2)));
+}
+
+// A number cell holding what is no finite number keeps its text, so that no reader takes it
+// for a number (nor a table for an empty cell).
+TEST_F(ExcelTest, ANumberCellThatIsNoFiniteNumberReadsAsItsText) {
+    WriteHandMadeXlsx(path("inf.xlsx"), R"(<row r="1"><c r="A1"><v>inf</v></c><c r="B1"><v>-INF</v></c>
+<c r="C1"><v>NaN</v></c><c r="D1"><v>1e309</v></c><c r="E1"><v>12.5</v></c></row>)");
+    const QList<QVariantList> expected = {{"inf", "-INF", "NaN", "1e309", 12.5}};
+    EXPECT_EQ(Typed(excel::ReadWorkbook(path("inf.xlsx"))[0].rows), Typed(expected));
+}
+
+// A file is read a piece at a time: a GBK character cut by the end of a piece, a quoted field
+// that runs over pieces, and the lines after them all read whole.
+TEST_F(ExcelTest, ALongCsvReadsWholeAcrossThePiecesItIsReadIn) {
+    const auto gbk = [](const QString& text) {
+        iconv_t cd = iconv_open("GB18030", "UTF-8");
+        QByteArray in = text.toUtf8();
+        QByteArray out(in.size() * 2 + 4, '\0');
+        char* src = in.data();
+        char* dst = out.data();
+        size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
+        iconv(cd, &src, &inLeft, &dst, &outLeft);
+        iconv_close(cd);
+        out.truncate(out.size() - qsizetype(outLeft));
+        return out;
+    };
+    // "编码\r\n" is 6 bytes: the 苹 of the second line starts at the last byte of the first piece.
+    const QString padding(65536 - 6 - 1, QLatin1Char('a'));
+    const QString quoted = QStringLiteral("\"说\"\"好\"\"\r\n") + QString(70000, QChar(0x679C)) + QStringLiteral("\"");
+    QByteArray bytes = gbk(QStringLiteral("编码\r\n") + padding + QStringLiteral("苹,果\r\n") + quoted +
+                           QStringLiteral(",2\r\n尾,3\r\n"));
+    QFile f(path("long.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QList<Sheet> sheets = excel::ReadWorkbook(path("long.csv"));
+    ASSERT_EQ(sheets.size(), 1);
+    const QList<QVariantList> expected = {
+        {"编码"},
+        {padding + QStringLiteral("苹"), "果"},
+        {QStringLiteral("说\"好\"\r\n") + QString(70000, QChar(0x679C)), 2.0},
+        {"尾", 3.0},
+    };
+    EXPECT_EQ(Typed(sheets[0].rows), Typed(expected));
+}
+
+// Rows reach a sink one at a time, in order, and reading ends when the sink says so.
+TEST_F(ExcelTest, RowsAreHandedOverOneByOneUntilTheSinkHasEnough) {
+    SheetData first{"一", {"编码"}, {{"a"}, {}, {"c"}}, {}, {}};
+    SheetData second{"二", {"x"}, {{"y"}}, {}, {}};
+    excel::WriteWorkbook(path("two.xlsx"), {first, second});
+    struct FirstSheetRows : excel::RowSink {
+        QStringList seen;
+        bool BeginSheet(const QString& name) override {
+            seen << "sheet " + name;
+            return seen.size() == 1;
+        }
+        bool Row(int index, QVariantList& cells) override {
+            seen << QString::number(index) + ":" + cells.value(0).toString();
+            return true;
+        }
+    } sink;
+    excel::StreamWorkbook(path("two.xlsx"), sink);
+    EXPECT_EQ(sink.seen, (QStringList{"sheet 一", "0:编码", "1:a", "3:c", "sheet 二"}));
 }
 
 TEST_F(ExcelTest, ColumnNamesFromTheFirstRow) {

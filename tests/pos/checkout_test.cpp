@@ -265,7 +265,8 @@ TEST_F(TillTest, ThePayableIsTheTotalCutToTheCheckoutDecimals) {
     const struct {
         const char* decimals;
         double payable;
-    } cases[] = {{"1", 12.3}, {"0", 12}, {"2", 12.35}};
+        const char* shown;
+    } cases[] = {{"1", 12.3, "12.30"}, {"0", 12, "12"}, {"2", 12.35, "12.35"}};
     Db().exec(QStringLiteral("update jxc_goods set g_sj=12.35 where g_sn='A'"));
     TF_PosMainForm* till = openTill();
     till->setFilterGoods(QStringLiteral("6901234567892"));
@@ -274,6 +275,7 @@ TEST_F(TillTest, ThePayableIsTheTotalCutToTheCheckoutDecimals) {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Posxs_Fk"), [&](QDialog& d) {
             EXPECT_DOUBLE_EQ(static_cast<TF_Posxs_Fk&>(d).panel->Due(), c.payable) << c.decimals;
+            EXPECT_EQ(Text(&d, QStringLiteral("yfje")), QString::fromLatin1(c.shown)) << c.decimals;
         });
         till->FormKeyDown(116);
     }

@@ -6,14 +6,17 @@
 #include "platform/sys/program_dir.h"
 
 #include <QDir>
+#include <QFile>
 
-BenchProgramFolder::BenchProgramFolder(bool loggedIn) {
+BenchProgramFolder::BenchProgramFolder(bool loggedIn, const QString& databaseFile) {
     sys::SetProgramDir(tmp.path());
     QDir().mkpath(tmp.path() + QStringLiteral("/data"));
     SetNewDatabaseHook(nullptr);
+    const bool copied = !databaseFile.isEmpty() && !TestsRunOnServer();
+    if (copied) QFile::copy(databaseFile, tmp.path() + QStringLiteral("/data/jxc.mdb"));
     if (TestsRunOnServer()) serverDatabase = CreateServerDatabaseFor(tmp.path(), false);
     dm.DataModuleCreate();
-    CreateAllTables();
+    if (!copied) CreateAllTables();
     if (loggedIn) {
         CurOperatorSn = QStringLiteral("100001");
         CurOperatorName = QStringLiteral("admin");

@@ -7,9 +7,10 @@
 
 // A temporary program folder with a full fresh database (a new database of the test
 // server when JXC_TEST_SERVER is set), for benchmarks; with
-// loggedIn the administrator is logged in and the parameters are loaded.
+// loggedIn the administrator is logged in and the parameters are loaded. With databaseFile
+// (embedded engine only) the database is a copy of that file instead of a fresh one.
 struct BenchProgramFolder {
-    explicit BenchProgramFolder(bool loggedIn = false);
+    explicit BenchProgramFolder(bool loggedIn = false, const QString& databaseFile = {});
     ~BenchProgramFolder();
     QString path() const { return tmp.path(); }
 

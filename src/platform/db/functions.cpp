@@ -159,106 +159,239 @@ void fnFormat(sqlite3_context* ctx, int n, sqlite3_value** a) {
     resultText(ctx, FormatValue(argValue(a[0]), n >= 2 ? argText(a[1]) : QString()));
 }
 
-QString dateText(const QDateTime& dt, bool withTime) {
-    return withTime ? dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) : dt.toString(QStringLiteral("yyyy-MM-dd"));
+// A date and time of day with no zone: the dialect's dates are wall-clock values, so their
+// arithmetic never consults the time zone (a local QDateTime asks the C library per row).
+struct PlainDateTime {
+    qint64 day = 0;  // Julian day
+    qint64 secs = 0;  // seconds since midnight, 0 … 86399
+    bool hasTime = false;
+    bool valid = false;
+
+    QDate date() const { return QDate::fromJulianDay(day); }
+    QTime time() const { return QTime(0, 0).addSecs(static_cast<int>(secs)); }
+    qint64 total() const { return day * 86400 + secs; }
+    void setTotal(qint64 t) {
+        day = t >= 0 ? t / 86400 : -((-t + 86399) / 86400);
+        secs = t - day * 86400;
+    }
+};
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDateSeparator(char c) { return c == '-' || c == '/' || c == '.'; }
+
+// Up to `most` digits (at least one) at p; advances p.
+bool digits(const char*& p, const char* end, int most, int* value) {
+    int n = 0, v = 0;
+    while (p < end && n < most && isDigit(*p)) v = v * 10 + (*p++ - '0'), ++n;
+    *value = v;
+    return n > 0;
 }
 
-QDateTime argDate(sqlite3_value* v, bool* hasTime = nullptr) {
+// "yyyy-M-d" with "-", "/" or "." and an optional " h:m[:s]" or "Th:m[:s]"; what follows is
+// ignored, as the original engine's conversion ignores it.
+PlainDateTime parsePlain(const char* p, const char* end) {
+    PlainDateTime r;
+    while (p < end && isBlank(*p)) ++p;
+    int y = 0, m = 0, d = 0;
+    const char* start = p;
+    if (!digits(p, end, 4, &y) || p - start != 4) return r;
+    if (p >= end || !isDateSeparator(*p++)) return r;
+    if (!digits(p, end, 2, &m) || p >= end || !isDateSeparator(*p++)) return r;
+    if (!digits(p, end, 2, &d)) return r;
+    const QDate date(y, m, d);
+    if (!date.isValid()) return r;
+    r.day = date.toJulianDay();
+    r.valid = true;
+    if (p < end && (*p == ' ' || *p == 'T')) {
+        const char* q = p + 1;
+        int h = 0, mi = 0, sec = 0;
+        if (digits(q, end, 2, &h) && q < end && *q == ':' && (++q, digits(q, end, 2, &mi))) {
+            if (q + 1 < end && *q == ':' && isDigit(q[1])) {
+                ++q;
+                digits(q, end, 2, &sec);
+            }
+            r.hasTime = true;
+            // A time of day out of range reads as midnight, as the date conversion reads it.
+            if (h < 24 && mi < 60 && sec < 60) r.secs = h * 3600 + mi * 60 + sec;
+        }
+    }
+    return r;
+}
+
+PlainDateTime parsePlain(const QString& text) {
+    const QByteArray b = text.toUtf8();
+    return parsePlain(b.constData(), b.constData() + b.size());
+}
+
+void putNumber(char*& out, qint64 v, int width) {
+    char buf[24];
+    int n = 0;
+    do buf[n++] = static_cast<char>('0' + v % 10), v /= 10;
+    while (v > 0);
+    for (int i = n; i < width; ++i) *out++ = '0';
+    while (n > 0) *out++ = buf[--n];
+}
+
+void resultDate(sqlite3_context* ctx, const PlainDateTime& t, bool withTime) {
+    const QDate d = t.date();
+    if (d.year() < 0 || d.year() > 9999) {
+        const QString day = d.toString(QStringLiteral("yyyy-MM-dd"));
+        return resultText(ctx, withTime ? day + QLatin1Char(' ') + t.time().toString(QStringLiteral("hh:mm:ss")) : day);
+    }
+    char buf[32];
+    char* out = buf;
+    putNumber(out, d.year(), 4);
+    *out++ = '-';
+    putNumber(out, d.month(), 2);
+    *out++ = '-';
+    putNumber(out, d.day(), 2);
+    if (withTime) {
+        *out++ = ' ';
+        putNumber(out, t.secs / 3600, 2);
+        *out++ = ':';
+        putNumber(out, t.secs / 60 % 60, 2);
+        *out++ = ':';
+        putNumber(out, t.secs % 60, 2);
+    }
+    sqlite3_result_text(ctx, buf, static_cast<int>(out - buf), SQLITE_TRANSIENT);
+}
+
+PlainDateTime argDate(sqlite3_value* v) {
     if (sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT) {
         // Serial day number of the original engine (day 0 = 1899-12-30).
-        double d = sqlite3_value_double(v);
-        QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
-        if (hasTime) *hasTime = std::fmod(d, 1.0) != 0;
-        return base.addSecs(static_cast<qint64>(std::llround(d * 86400.0)));
+        const double d = sqlite3_value_double(v);
+        PlainDateTime r;
+        if (!std::isfinite(d) || std::fabs(d) > 3.0e6) return r;
+        r.setTotal(QDate(1899, 12, 30).toJulianDay() * 86400 + std::llround(d * 86400.0));
+        r.hasTime = std::fmod(d, 1.0) != 0;
+        r.valid = true;
+        return r;
     }
-    return ParseDateTimeText(argText(v), hasTime);
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    if (!text) return {};
+    return parsePlain(text, text + sqlite3_value_bytes(v));
 }
 
-QString intervalOf(sqlite3_value* v) { return argText(v).trimmed().toLower(); }
+// The interval of datediff and dateadd: 'd', 'yyyy', 'h' …, trimmed and in lower case.
+enum class Interval { Day, Week, WeekOfYear, Month, Quarter, Year, Hour, Minute, Second };
+
+Interval intervalOf(sqlite3_value* v) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    QByteArray iv = text ? QByteArray(text, sqlite3_value_bytes(v)).trimmed().toLower() : QByteArray();
+    if (iv == "ww") return Interval::WeekOfYear;
+    if (iv == "w") return Interval::Week;
+    if (iv == "m") return Interval::Month;
+    if (iv == "q") return Interval::Quarter;
+    if (iv == "yyyy") return Interval::Year;
+    if (iv == "h") return Interval::Hour;
+    if (iv == "n") return Interval::Minute;
+    if (iv == "s") return Interval::Second;
+    return Interval::Day;  // "d", "y" (day of year) and anything else
+}
 
 void fnDateDiff(sqlite3_context* ctx, int, sqlite3_value** a) {
     if (isNull(a[1]) || isNull(a[2])) return sqlite3_result_null(ctx);
-    const QString iv = intervalOf(a[0]);
-    const QDateTime d1 = argDate(a[1]), d2 = argDate(a[2]);
-    if (!d1.isValid() || !d2.isValid()) return sqlite3_result_null(ctx);
-    qint64 r = 0;
-    if (iv == QLatin1String("d") || iv == QLatin1String("y") || iv == QLatin1String("w"))
-        r = d1.date().daysTo(d2.date()) / (iv == QLatin1String("w") ? 7 : 1);
-    else if (iv == QLatin1String("ww"))
-        r = d1.date().daysTo(d2.date()) / 7;
-    else if (iv == QLatin1String("m"))
-        r = (d2.date().year() - d1.date().year()) * 12 + (d2.date().month() - d1.date().month());
-    else if (iv == QLatin1String("yyyy"))
-        r = d2.date().year() - d1.date().year();
-    else if (iv == QLatin1String("q"))
-        r = (d2.date().year() - d1.date().year()) * 4 + ((d2.date().month() - 1) / 3 - (d1.date().month() - 1) / 3);
-    else if (iv == QLatin1String("h"))
-        r = d1.secsTo(d2) / 3600;
-    else if (iv == QLatin1String("n"))
-        r = d1.secsTo(d2) / 60;
-    else if (iv == QLatin1String("s"))
-        r = d1.secsTo(d2);
-    else
-        r = d1.date().daysTo(d2.date());
+    const Interval iv = intervalOf(a[0]);
+    const PlainDateTime d1 = argDate(a[1]), d2 = argDate(a[2]);
+    if (!d1.valid || !d2.valid) return sqlite3_result_null(ctx);
+    const qint64 days = d2.day - d1.day;
+    const qint64 secs = d2.total() - d1.total();
+    qint64 r = days;
+    switch (iv) {
+        case Interval::Week:
+        case Interval::WeekOfYear:
+            r = days / 7;
+            break;
+        case Interval::Month:
+        case Interval::Quarter:
+        case Interval::Year: {
+            const QDate x = d1.date(), y = d2.date();
+            if (iv == Interval::Month)
+                r = (y.year() - x.year()) * 12 + (y.month() - x.month());
+            else if (iv == Interval::Year)
+                r = y.year() - x.year();
+            else
+                r = (y.year() - x.year()) * 4 + ((y.month() - 1) / 3 - (x.month() - 1) / 3);
+            break;
+        }
+        case Interval::Hour:
+            r = secs / 3600;
+            break;
+        case Interval::Minute:
+            r = secs / 60;
+            break;
+        case Interval::Second:
+            r = secs;
+            break;
+        case Interval::Day:
+            break;
+    }
     sqlite3_result_int64(ctx, r);
 }
 
 void fnDateAdd(sqlite3_context* ctx, int, sqlite3_value** a) {
     if (isNull(a[2])) return sqlite3_result_null(ctx);
-    const QString iv = intervalOf(a[0]);
+    const Interval iv = intervalOf(a[0]);
     const qint64 n = static_cast<qint64>(argNumber(a[1]));
-    bool hasTime = false;
-    QDateTime d = argDate(a[2], &hasTime);
-    if (!d.isValid()) return sqlite3_result_null(ctx);
-    if (iv == QLatin1String("d") || iv == QLatin1String("y") || iv == QLatin1String("w"))
-        d = d.addDays(n);
-    else if (iv == QLatin1String("ww"))
-        d = d.addDays(n * 7);
-    else if (iv == QLatin1String("m"))
-        d = d.addMonths(static_cast<int>(n));
-    else if (iv == QLatin1String("q"))
-        d = d.addMonths(static_cast<int>(n * 3));
-    else if (iv == QLatin1String("yyyy"))
-        d = d.addYears(static_cast<int>(n));
-    else if (iv == QLatin1String("h"))
-        d = d.addSecs(n * 3600), hasTime = true;
-    else if (iv == QLatin1String("n"))
-        d = d.addSecs(n * 60), hasTime = true;
-    else if (iv == QLatin1String("s"))
-        d = d.addSecs(n), hasTime = true;
-    else
-        d = d.addDays(n);
-    resultText(ctx, dateText(d, hasTime));
+    PlainDateTime d = argDate(a[2]);
+    if (!d.valid) return sqlite3_result_null(ctx);
+    bool withTime = d.hasTime;
+    switch (iv) {
+        case Interval::Day:
+            d.day += n;
+            break;
+        case Interval::Week:
+            d.day += n;
+            break;
+        case Interval::WeekOfYear:
+            d.day += n * 7;
+            break;
+        case Interval::Month:
+        case Interval::Quarter:
+        case Interval::Year: {
+            const QDate x = d.date();
+            const QDate y = iv == Interval::Year ? x.addYears(static_cast<int>(n))
+                                                 : x.addMonths(static_cast<int>(iv == Interval::Quarter ? n * 3 : n));
+            if (!y.isValid()) return sqlite3_result_null(ctx);
+            d.day = y.toJulianDay();
+            break;
+        }
+        case Interval::Hour:
+        case Interval::Minute:
+        case Interval::Second:
+            d.setTotal(d.total() + n * (iv == Interval::Hour ? 3600 : iv == Interval::Minute ? 60 : 1));
+            withTime = true;
+            break;
+    }
+    resultDate(ctx, d, withTime);
 }
 
-void fnYear(sqlite3_context* ctx, int, sqlite3_value** a) {
+template <int (QDate::*part)() const>
+void fnDatePart(sqlite3_context* ctx, int, sqlite3_value** a) {
     if (isNull(a[0])) return sqlite3_result_null(ctx);
-    QDateTime d = argDate(a[0]);
-    if (!d.isValid()) return sqlite3_result_null(ctx);
-    sqlite3_result_int(ctx, d.date().year());
+    const PlainDateTime d = argDate(a[0]);
+    if (!d.valid) return sqlite3_result_null(ctx);
+    sqlite3_result_int(ctx, (d.date().*part)());
 }
 
-void fnMonth(sqlite3_context* ctx, int, sqlite3_value** a) {
-    if (isNull(a[0])) return sqlite3_result_null(ctx);
-    QDateTime d = argDate(a[0]);
-    if (!d.isValid()) return sqlite3_result_null(ctx);
-    sqlite3_result_int(ctx, d.date().month());
+// now() and date() are read per row: the local time is worked out once a second, not per call.
+QString currentText(bool withTime) {
+    thread_local qint64 second = -1;
+    thread_local QString now, today;
+    const qint64 s = QDateTime::currentSecsSinceEpoch();
+    if (s != second) {
+        const QDateTime local = QDateTime::currentDateTime();
+        now = local.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        today = now.left(10);
+        second = s;
+    }
+    return withTime ? now : today;
 }
 
-void fnDay(sqlite3_context* ctx, int, sqlite3_value** a) {
-    if (isNull(a[0])) return sqlite3_result_null(ctx);
-    QDateTime d = argDate(a[0]);
-    if (!d.isValid()) return sqlite3_result_null(ctx);
-    sqlite3_result_int(ctx, d.date().day());
-}
+void fnNow(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, currentText(true)); }
 
-void fnNow(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-}
-
-void fnDate(sqlite3_context* ctx, int, sqlite3_value**) {
-    resultText(ctx, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
-}
+void fnDate(sqlite3_context* ctx, int, sqlite3_value**) { resultText(ctx, currentText(false)); }
 
 struct Fn {
     const char* name;
@@ -274,8 +407,8 @@ const Fn kFunctions[] = {
     {"cstr", 1, fnCStr, true},         {"cdbl", 1, fnCDbl, true},         {"clng", 1, fnCLng, true},
     {"cint", 1, fnCLng, true},         {"int", 1, fnInt, true},           {"ucase", 1, fnUCase, true},
     {"lcase", 1, fnLCase, true},       {"format", 1, fnFormat, true},     {"format", 2, fnFormat, true},
-    {"datediff", 3, fnDateDiff, true}, {"dateadd", 3, fnDateAdd, true},   {"year", 1, fnYear, true},
-    {"month", 1, fnMonth, true},       {"day", 1, fnDay, true},           {"now", 0, fnNow, false},
+    {"datediff", 3, fnDateDiff, true}, {"dateadd", 3, fnDateAdd, true},   {"year", 1, fnDatePart<&QDate::year>, true},
+    {"month", 1, fnDatePart<&QDate::month>, true}, {"day", 1, fnDatePart<&QDate::day>, true}, {"now", 0, fnNow, false},
     {"date", 0, fnDate, false},
 };
 
@@ -289,18 +422,10 @@ void RegisterDialectFunctions(sqlite3* db) {
 }
 
 QDateTime ParseDateTimeText(const QString& text, bool* hasTime) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\s*(\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:[ T](\d{1,2}):(\d{1,2})(?::(\d{1,2}))?)?)"));
-    const auto m = re.match(text);
-    if (hasTime) *hasTime = false;
-    if (!m.hasMatch()) return QDateTime();
-    QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    QTime t(0, 0);
-    if (m.capturedLength(4) > 0) {
-        t = QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-        if (hasTime) *hasTime = true;
-    }
-    return QDateTime(d, t);
+    const PlainDateTime t = parsePlain(text);
+    if (hasTime) *hasTime = t.valid && t.hasTime;
+    if (!t.valid) return QDateTime();
+    return QDateTime(t.date(), t.time());
 }
 
 QString RewriteDialect(const QString& sql) {
@@ -378,7 +503,7 @@ QString formatNumber(double v, const QString& pattern) {
     return s;
 }
 
-QString formatDate(const QDateTime& dt, const QString& pattern) {
+QString formatDate(const QDate& date, const QTime& time, const QString& pattern) {
     // Original date tokens: yyyy yy mm m dd d hh h nn n ss s; "mm" after hh means minutes.
     QString out;
     const QString p = pattern;
@@ -393,30 +518,30 @@ QString formatDate(const QDateTime& dt, const QString& pattern) {
         int n = 1;
         if (c == QLatin1Char('y')) {
             n = run(c);
-            out += n >= 4 ? QString::number(dt.date().year()) : dt.toString(QStringLiteral("yy"));
+            out += n >= 4 ? QString::number(date.year()) : date.toString(QStringLiteral("yy"));
             lastWasHour = false;
         } else if (c == QLatin1Char('m')) {
             n = run(c);
             if (lastWasHour)
-                out += n >= 2 ? dt.toString(QStringLiteral("mm")) : QString::number(dt.time().minute());
+                out += n >= 2 ? time.toString(QStringLiteral("mm")) : QString::number(time.minute());
             else
-                out += n >= 2 ? dt.toString(QStringLiteral("MM")) : QString::number(dt.date().month());
+                out += n >= 2 ? date.toString(QStringLiteral("MM")) : QString::number(date.month());
             lastWasHour = false;
         } else if (c == QLatin1Char('d')) {
             n = run(c);
-            out += n >= 2 ? dt.toString(QStringLiteral("dd")) : QString::number(dt.date().day());
+            out += n >= 2 ? date.toString(QStringLiteral("dd")) : QString::number(date.day());
             lastWasHour = false;
         } else if (c == QLatin1Char('h')) {
             n = run(c);
-            out += n >= 2 ? dt.toString(QStringLiteral("hh")) : QString::number(dt.time().hour());
+            out += n >= 2 ? time.toString(QStringLiteral("hh")) : QString::number(time.hour());
             lastWasHour = true;
         } else if (c == QLatin1Char('n')) {
             n = run(c);
-            out += n >= 2 ? dt.toString(QStringLiteral("mm")) : QString::number(dt.time().minute());
+            out += n >= 2 ? time.toString(QStringLiteral("mm")) : QString::number(time.minute());
             lastWasHour = false;
         } else if (c == QLatin1Char('s')) {
             n = run(c);
-            out += n >= 2 ? dt.toString(QStringLiteral("ss")) : QString::number(dt.time().second());
+            out += n >= 2 ? time.toString(QStringLiteral("ss")) : QString::number(time.second());
             lastWasHour = false;
         } else {
             out += p[i];
@@ -436,10 +561,10 @@ QString FormatValue(const QVariant& value, const QString& pattern) {
                                lp.contains(QLatin1Char('h')) || lp.contains(QLatin1Char('n')) ||
                                (lp.contains(QLatin1Char('m')) && !lp.contains(QLatin1Char('0')));
     if (isDatePattern) {
-        QDateTime dt;
-        if (value.typeId() == QMetaType::QString) dt = ParseDateTimeText(value.toString());
-        if (!dt.isValid()) return ValueToText(value);
-        return formatDate(dt, p);
+        PlainDateTime t;
+        if (value.typeId() == QMetaType::QString) t = parsePlain(value.toString());
+        if (!t.valid) return ValueToText(value);
+        return formatDate(t.date(), t.time(), p);
     }
     bool ok = false;
     double v = value.toDouble(&ok);

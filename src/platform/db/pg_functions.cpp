@@ -82,13 +82,22 @@ QStringList ServerFunctionsSql() {
         QStringLiteral("do $$ begin if not exists (select 1 from pg_proc where proname = 'sum' and "
                        "proargtypes = '16'::oidvector) then "
                        "create aggregate sum(boolean) (sfunc = jxc_sum_flag, stype = bigint); end if; end $$"),
-        QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language plpgsql immutable as $$ "
-                       "declare m text[]; begin "
-                       "m := regexp_match($1, '^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?'); "
-                       "if m is null then return null; end if; "
-                       "return make_timestamp(m[1]::int, m[2]::int, m[3]::int, coalesce(m[4],'0')::int, "
-                       "coalesce(m[5],'0')::int, coalesce(m[6],'0')::double precision); "
-                       "exception when others then return null; end $$"),
+        // The dialect's date texts read without an exception block (a block per row costs a
+        // subtransaction): an impossible day is null, a time of day out of range is midnight.
+        QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language sql immutable as $$ "
+                       "select case when m is null or m[1]::int < 1 or m[2]::int not between 1 and 12 or m[3]::int < 1 "
+                       "or m[3]::int > case when m[2]::int in (4, 6, 9, 11) then 30 when m[2]::int = 2 then "
+                       "case when (m[1]::int % 4 = 0 and m[1]::int % 100 <> 0) or m[1]::int % 400 = 0 then 29 else 28 end "
+                       "else 31 end then null "
+                       "else make_timestamp(m[1]::int, m[2]::int, m[3]::int, 0, 0, 0) + case when m[4] is not null "
+                       "and m[4]::int < 24 and m[5]::int < 60 and coalesce(m[6], '0')::int < 60 then "
+                       "make_interval(hours => m[4]::int, mins => m[5]::int, secs => coalesce(m[6], '0')::int) "
+                       "else interval '0' end end "
+                       "from regexp_match($1, '^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?') "
+                       "as r(m) $$"),
+        // Whether a date text carries a time of day, as the embedded engine reads it.
+        QStringLiteral("create or replace function jxc_has_time(text) returns boolean language sql immutable as $$ "
+                       "select $1 ~ '^\\s*\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}[ T]\\d{1,2}:\\d{1,2}' $$"),
         QStringLiteral("create or replace function jxc_left(text, double precision) returns text language sql immutable "
                        "as $$ select left($1, greatest($2::int, 0)) $$"),
         QStringLiteral("create or replace function jxc_left(double precision, double precision) returns text "
@@ -157,35 +166,30 @@ QStringList ServerFunctionsSql() {
                        "as $$ select extract(month from jxc_parse_ts($1))::int $$"),
         QStringLiteral("create or replace function jxc_day(text) returns integer language sql immutable "
                        "as $$ select extract(day from jxc_parse_ts($1))::int $$"),
+        // Date arithmetic of the engine itself, in plain SQL the planner can inline.
         QStringLiteral(
-            "create or replace function jxc_datediff(text, text, text) returns bigint language plpgsql immutable as $$ "
-            "declare iv text := lower(trim($1)); a timestamp := jxc_parse_ts($2); b timestamp := jxc_parse_ts($3); "
-            "begin if a is null or b is null then return null; end if; "
-            "if iv in ('d','y','w') then return (b::date - a::date) / (case when iv='w' then 7 else 1 end); end if; "
-            "if iv = 'ww' then return (b::date - a::date) / 7; end if; "
-            "if iv = 'm' then return (extract(year from b) - extract(year from a)) * 12 + "
-            "extract(month from b) - extract(month from a); end if; "
-            "if iv = 'yyyy' then return extract(year from b) - extract(year from a); end if; "
-            "if iv = 'q' then return (extract(year from b) - extract(year from a)) * 4 + "
-            "(extract(month from b)::int - 1) / 3 - (extract(month from a)::int - 1) / 3; end if; "
-            "if iv = 'h' then return trunc(extract(epoch from b - a) / 3600); end if; "
-            "if iv = 'n' then return trunc(extract(epoch from b - a) / 60); end if; "
-            "if iv = 's' then return extract(epoch from b - a)::bigint; end if; "
-            "return b::date - a::date; end $$"),
+            "create or replace function jxc_datediff(text, text, text) returns bigint language sql immutable as $$ "
+            "select case when a is null or b is null then null "
+            "when iv in ('w', 'ww') then (b::date - a::date) / 7 "
+            "when iv = 'm' then ((extract(year from b) - extract(year from a)) * 12 + "
+            "extract(month from b) - extract(month from a))::bigint "
+            "when iv = 'yyyy' then (extract(year from b) - extract(year from a))::bigint "
+            "when iv = 'q' then ((extract(year from b) - extract(year from a)) * 4 + "
+            "(extract(month from b)::int - 1) / 3 - (extract(month from a)::int - 1) / 3)::bigint "
+            "when iv = 'h' then trunc(extract(epoch from b - a) / 3600)::bigint "
+            "when iv = 'n' then trunc(extract(epoch from b - a) / 60)::bigint "
+            "when iv = 's' then extract(epoch from b - a)::bigint "
+            "else (b::date - a::date) end "
+            "from (select lower(trim($1)) as iv, jxc_parse_ts($2) as a, jxc_parse_ts($3) as b) x $$"),
         QStringLiteral(
-            "create or replace function jxc_dateadd(text, double precision, text) returns text language plpgsql "
-            "immutable as $$ declare iv text := lower(trim($1)); n bigint := trunc($2); d timestamp := jxc_parse_ts($3); "
-            "t boolean := $3 ~ '\\d{1,2}:\\d{1,2}'; begin if d is null then return null; end if; "
-            "if iv in ('d','y','w') then d := d + make_interval(days => n::int); "
-            "elsif iv = 'ww' then d := d + make_interval(days => 7 * n::int); "
-            "elsif iv = 'm' then d := d + make_interval(months => n::int); "
-            "elsif iv = 'q' then d := d + make_interval(months => 3 * n::int); "
-            "elsif iv = 'yyyy' then d := d + make_interval(years => n::int); "
-            "elsif iv = 'h' then d := d + make_interval(hours => n::int); t := true; "
-            "elsif iv = 'n' then d := d + make_interval(mins => n::int); t := true; "
-            "elsif iv = 's' then d := d + make_interval(secs => n); t := true; "
-            "else d := d + make_interval(days => n::int); end if; "
-            "return to_char(d, case when t then 'YYYY-MM-DD HH24:MI:SS' else 'YYYY-MM-DD' end); end $$"),
+            "create or replace function jxc_dateadd(text, double precision, text) returns text language sql "
+            "immutable as $$ select to_char(d + case iv when 'ww' then make_interval(days => 7 * n::int) "
+            "when 'm' then make_interval(months => n::int) when 'q' then make_interval(months => 3 * n::int) "
+            "when 'yyyy' then make_interval(years => n::int) when 'h' then make_interval(hours => n::int) "
+            "when 'n' then make_interval(mins => n::int) when 's' then make_interval(secs => n) "
+            "else make_interval(days => n::int) end, "
+            "case when iv in ('h', 'n', 's') or jxc_has_time($3) then 'YYYY-MM-DD HH24:MI:SS' else 'YYYY-MM-DD' end) "
+            "from (select lower(trim($1)) as iv, trunc($2)::bigint as n, jxc_parse_ts($3) as d) x $$"),
         // format(value, pattern): the date and number patterns the system uses.
         QStringLiteral(
             "create or replace function jxc_format(text, text) returns text language plpgsql immutable as $$ "

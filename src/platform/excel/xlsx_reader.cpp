@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <cmath>
+#include <memory>
 #include <optional>
 
 namespace excel::detail {
@@ -44,10 +46,44 @@ public:
         return data;
     }
 
+    // The part as a device read as it is unpacked, or nothing when the package has no such part.
+    std::unique_ptr<QIODevice> stream(const QString& name);
+
 private:
     QString path_;
     zip_t* za_ = nullptr;
 };
+
+// A part of the package read as it is unpacked, never held whole.
+class ZipPartDevice : public QIODevice {
+public:
+    explicit ZipPartDevice(zip_file_t* file) : file_(file) { open(QIODevice::ReadOnly); }
+    ~ZipPartDevice() override { zip_fclose(file_); }
+    bool isSequential() const override { return true; }
+    bool atEnd() const override { return end_ && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        // A damaged part ends the data early: the XML reader then reports it unfinished.
+        const zip_int64_t got = zip_fread(file_, data, static_cast<zip_uint64_t>(maxSize));
+        if (got <= 0) end_ = true;
+        return got < 0 ? -1 : got;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    zip_file_t* file_;
+    bool end_ = false;
+};
+
+std::unique_ptr<QIODevice> ZipReader::stream(const QString& name) {
+    const QByteArray n = name.toUtf8();
+    const zip_int64_t index = zip_name_locate(za_, n.constData(), ZIP_FL_NOCASE);
+    if (index < 0) return nullptr;
+    zip_file_t* f = zip_fopen_index(za_, static_cast<zip_uint64_t>(index), 0);
+    if (!f) Unreadable(path_, kBadFormat);
+    return std::make_unique<ZipPartDevice>(f);
+}
 
 struct Relation {
     QString type;
@@ -141,9 +177,9 @@ QString readRichText(QXmlStreamReader& x) {
 QStringList readSharedStrings(ZipReader& zip, const std::optional<QString>& part, const QString& path) {
     QStringList out;
     if (!part) return out;
-    const auto bytes = zip.read(*part);
-    if (!bytes) return out;
-    QXmlStreamReader x(*bytes);
+    const auto device = zip.stream(*part);
+    if (!device) return out;
+    QXmlStreamReader x(device.get());
     while (!x.atEnd()) {
         if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si"))
             out << readRichText(x);
@@ -235,18 +271,23 @@ QVariant cellValue(const QString& type, const QString& raw, const QString& inlin
     if (raw.isEmpty()) return QVariant();
     bool ok = false;
     const double v = raw.trimmed().toDouble(&ok);
-    if (!ok) return TextCell(raw);
+    // "inf" or "NaN" in a number cell stays text: no reader may take it for a number, nor may a
+    // table turn a NaN into an empty cell.
+    if (!ok || !std::isfinite(v)) return TextCell(raw);
     const DateKind kind = style >= 0 && style < ctx.styles.size() ? ctx.styles[style] : DateKind::None;
     if (kind != DateKind::None && v >= 0) return SerialDateText(v, kind, ctx.date1904);
     return QVariant(v);
 }
 
-void readCell(QXmlStreamReader& x, Sheet& sheet, int row, int& col, const SheetContext& ctx,
+// False when the sink wants no more rows.
+bool readCell(QXmlStreamReader& x, RowBuilder& rows, int& row, int& col, const SheetContext& ctx,
               const QString& path) {
     const auto a = x.attributes();
     int r = row, c = col + 1;
     const auto ref = a.value(QLatin1String("r"));
     if (!ref.isEmpty() && !parseRef(ref, r, c)) Unreadable(path, kBadFormat);
+    // A reference names the cell's row, as it does its column.
+    if (r != row && !rows.moveTo(row = r, path)) return false;
     col = c;
     const QString type = a.value(QLatin1String("t")).toString();
     const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : 0;
@@ -262,11 +303,14 @@ void readCell(QXmlStreamReader& x, Sheet& sheet, int row, int& col, const SheetC
         else
             x.skipCurrentElement();  // formula, extensions
     }
-    SetCell(sheet, r, c, cellValue(type, raw, inlineText, style, ctx));
+    rows.set(c, cellValue(type, raw, inlineText, style, ctx));
+    return true;
 }
 
-void readSheet(const QByteArray& bytes, Sheet& sheet, const SheetContext& ctx, const QString& path) {
-    QXmlStreamReader x(bytes);
+// Hands the rows of one sheet part to the builder as they are read; false when the sink
+// wants no more.
+bool readSheet(QIODevice& device, RowBuilder& rows, const SheetContext& ctx, const QString& path) {
+    QXmlStreamReader x(&device);
     int row = -1, col = -1;
     while (!x.atEnd()) {
         if (x.readNext() != QXmlStreamReader::StartElement) continue;
@@ -277,16 +321,19 @@ void readSheet(const QByteArray& bytes, Sheet& sheet, const SheetContext& ctx, c
             if (!r.isEmpty() && (!ok || n < 1 || n > 1048576)) Unreadable(path, kBadFormat);
             row = r.isEmpty() ? row + 1 : n - 1;
             col = -1;
+            if (!rows.moveTo(row, path)) return false;
         } else if (x.name() == QLatin1String("c")) {
-            readCell(x, sheet, std::max(row, 0), col, ctx, path);
+            if (row < 0 && !rows.moveTo(row = 0, path)) return false;
+            if (!readCell(x, rows, row, col, ctx, path)) return false;
         }
     }
     checkXml(x, path);
+    return rows.endSheet();
 }
 
 }  // namespace
 
-QList<Sheet> ReadXlsx(const QString& path) {
+void StreamXlsx(const QString& path, RowSink& sink) {
     ZipReader zip(path);
     const auto rootRels = readRelations(zip, QString(), path);
     const QString workbookPart =
@@ -337,16 +384,13 @@ QList<Sheet> ReadXlsx(const QString& path) {
                        path);
     const SheetContext ctx{shared, styles, date1904};
 
-    QList<Sheet> sheets;
+    RowBuilder rows(sink);
     for (const SheetRef& ref : refs) {
-        const auto bytes = zip.read(ref.part);
-        if (!bytes) Unreadable(path, kBadFormat);
-        Sheet sheet;
-        sheet.name = ref.name;
-        readSheet(*bytes, sheet, ctx, path);
-        sheets.append(std::move(sheet));
+        const auto device = zip.stream(ref.part);
+        if (!device) Unreadable(path, kBadFormat);
+        if (!rows.beginSheet(ref.name)) return;
+        if (!readSheet(*device, rows, ctx, path)) return;
     }
-    return sheets;
 }
 
 }  // namespace excel::detail

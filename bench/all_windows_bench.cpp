@@ -1,0 +1,240 @@
+// Every registered window of both programs on the database of a busy shop after three years:
+// how long it takes to open (with its default query) and to answer its all-time query.
+// Prints one table, slowest first. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc
+// (windows whose name contains it), BIG_SHOP_CACHE (where the built database is kept).
+#include "apps/backoffice/back_office_windows.h"
+#include "apps/till/till_windows.h"
+#include "common/login_state.h"
+#include "common/ui/form_base.h"
+#include "common/ui/messages.h"
+#include "common/ui/window_registry.h"
+#include "common/upgrade.h"
+#include "platform/db/database.h"
+#include "shell/reminders_form.h"
+#include "support/big_shop.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemModel>
+#include <QAction>
+#include <QApplication>
+#include <QDateEdit>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+struct Measure {
+    QString program, window;
+    double openMs = -1, allTimeMs = -1;
+    qint64 rows = -1;
+    QString page;  // the tab of the slowest all-time query
+    QString note;
+};
+
+void processEvents() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+qint64 shownRows(QDialog& d) {
+    qint64 most = -1;
+    for (QTableView* v : d.findChildren<QTableView*>())
+        if (v->isVisibleTo(&d) && v->model()) most = std::max<qint64>(most, v->model()->rowCount());
+    return most;
+}
+
+// The all-time query of what shows of a window: its period menu's "所有时间", else its date
+// fields from the earliest day to the latest and its query button. False when it has neither.
+bool allTimeQuery(QDialog& d) {
+    for (QAction* a : d.findChildren<QAction*>(QStringLiteral("mnuAllTime"))) {
+        auto* menu = qobject_cast<QMenu*>(a->parent());
+        bool shown = false;
+        for (QToolButton* b : d.findChildren<QToolButton*>())
+            if (b->menu() == menu && b->isVisible() && b->isEnabled()) shown = true;
+        if (!shown) continue;
+        a->trigger();
+        return true;
+    }
+    std::vector<QDateEdit*> edits;
+    for (QDateEdit* e : d.findChildren<QDateEdit*>())
+        if (e->isVisible() && e->isEnabled()) edits.push_back(e);
+    if (edits.empty()) return false;
+    for (size_t i = 0; i < edits.size(); ++i)
+        edits[i]->setDate(i % 2 == 0 ? QDate(2000, 1, 1) : QDate(9999, 12, 31));
+    for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || !b->isEnabled()) continue;
+        const QString t = b->text();
+        if ((t.startsWith(QStringLiteral("查询")) || t.startsWith(QStringLiteral("查 询")) ||
+             t.startsWith(QStringLiteral("刷新"))) &&
+            !t.contains(QStringLiteral("高级"))) {
+            b->click();
+            return true;
+        }
+    }
+    return false;
+}
+
+// Answers every question No and every chooser with nothing, so that no window changes the
+// shop; a window opened from the one measured closes at once.
+class Stopwatch : public UiHook {
+public:
+    Measure* m = nullptr;
+    QElapsedTimer* clock = nullptr;
+    int depth = 0;
+    bool queries = true;  // the all-time queries too
+
+    bool message(MsgKind, const QString&, const QString& text) override {
+        if (m && m->note.isEmpty()) m->note = text.left(40).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        return false;
+    }
+    AskResult askCancel(const QString&, const QString&) override { return AskResult::Cancel; }
+    QString fileName(FileAsk, const QString&) override { return {}; }
+    int modal(QDialog& form) override {
+        if (depth > 0) return QDialog::Rejected;
+        ++depth;
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        processEvents();
+        m->openMs = clock->nsecsElapsed() / 1e6;
+        m->rows = shownRows(form);
+        if (queries) try {
+            // Each page of the window's outer tabs in turn (a document's query tab …); the
+            // slowest page's all-time query counts.
+            std::vector<std::pair<QTabWidget*, int>> pages{{nullptr, -1}};
+            for (QTabWidget* tabs : form.findChildren<QTabWidget*>())
+                if (tabs->isVisible())
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (i != tabs->currentIndex() && tabs->isTabEnabled(i)) pages.emplace_back(tabs, i);
+            for (const auto& [tabs, index] : pages) {
+                if (!form.isVisible()) break;
+                QElapsedTimer t;
+                t.start();
+                if (tabs) {
+                    tabs->setCurrentIndex(index);
+                    processEvents();
+                }
+                if (!allTimeQuery(form)) continue;
+                processEvents();
+                const double ms = t.nsecsElapsed() / 1e6;
+                if (ms > m->allTimeMs) {
+                    m->allTimeMs = ms;
+                    m->rows = shownRows(form);
+                    m->page = tabs ? tabs->tabText(index) : QString();
+                }
+            }
+        } catch (const std::exception& x) {
+            m->note = QString::fromUtf8(x.what()).left(40);
+        }
+        if (form.isVisible()) form.reject();
+        if (form.isVisible()) form.hide();
+        processEvents();
+        --depth;
+        return QDialog::Rejected;
+    }
+};
+
+// What the reminders shown at the start add to it: the start's reminder step with the window
+// on (as a new shop has it) and with it off.
+void measureStartReminders() {
+    double ms[2] = {0, 0};
+    for (int shown = 0; shown < 2; ++shown) {
+        Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?1"), {shown ? QStringLiteral("0") : QStringLiteral("1")});
+        Measure m;
+        QElapsedTimer clock;
+        Stopwatch hook;
+        hook.m = &m;
+        hook.clock = &clock;
+        hook.queries = false;
+        UiHook* previous = SetUiHook(&hook);
+        clock.start();
+        ShowStartupTipAndReminders();
+        ms[shown] = clock.nsecsElapsed() / 1e6;
+        SetUiHook(previous);
+        FreeForms();
+    }
+    std::printf("start's reminders: %.1f ms shown, %.1f ms not shown, %.1f ms added\n", ms[1], ms[0], ms[1] - ms[0]);
+}
+
+void measureAll(const QString& program, const QString& filter, QStringList* seen, std::vector<Measure>* out) {
+    QStringList names = RegisteredWindows();
+    names.sort();
+    for (const QString& name : names) {
+        if (seen->contains(name) || !name.contains(filter)) continue;
+        *seen << name;
+        Measure m;
+        m.program = program;
+        m.window = name;
+        QElapsedTimer clock;
+        Stopwatch hook;
+        hook.m = &m;
+        hook.clock = &clock;
+        UiHook* previous = SetUiHook(&hook);
+        clock.start();
+        try {
+            if (FormBase* f = WindowInstance(name)) ShowModalForm(f);
+        } catch (const std::exception& x) {
+            m.note = QString::fromUtf8(x.what()).left(40);
+        }
+        if (m.openMs < 0) m.openMs = clock.nsecsElapsed() / 1e6;
+        SetUiHook(previous);
+        std::fprintf(stderr, "%-8s %-16s %9.1f %9.1f\n", qPrintable(program), qPrintable(name), m.openMs, m.allTimeMs);
+        out->push_back(m);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
+    QApplication app(argc, argv);
+    double size = 1.0;
+    QString filter;
+    for (const QString& a : app.arguments().mid(1)) {
+        if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
+        if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9);
+    }
+    std::vector<Measure> all;
+    {
+        QElapsedTimer t;
+        t.start();
+        BigShopFolder shop(BigShopShape::ofSize(size), BigShopCacheDir());
+        const BigShopShape& s = shop.shape;
+        std::printf("big shop: %d goods, %d suppliers, %d customers, %d members, %d warehouses, %d ledger rows "
+                    "(%d sale lines, %d till lines), ready in %.1f s%s\n",
+                    s.goods, s.suppliers, s.customers, s.members, s.warehouses, s.ledgerRows(), s.saleLines,
+                    s.tillLines, t.elapsed() / 1000.0, shop.builtNow ? " (built now)" : " (cached)");
+        t.restart();
+        // What the program does at the start: an older file gets what this build declares.
+        UpgradeDatabase();
+        std::printf("upgrade at the start: %.1f ms\n", t.nsecsElapsed() / 1e6);
+        QStringList seen;
+        RegisterBackOfficeWindows();
+        if (filter.isEmpty() || QStringLiteral("TF_Sjtx").contains(filter)) measureStartReminders();
+        measureAll(QStringLiteral("mavqe"), filter, &seen, &all);
+        ClearWindowRegistry();
+        RegisterTillProgramWindows();
+        measureAll(QStringLiteral("tirul"), filter, &seen, &all);
+        FreeForms();
+        ClearWindowRegistry();
+    }
+    std::sort(all.begin(), all.end(), [](const Measure& a, const Measure& b) {
+        return std::max(a.openMs, a.allTimeMs) > std::max(b.openMs, b.allTimeMs);
+    });
+    std::printf("%-7s %-18s %10s %12s %9s  %s\n", "program", "window", "open ms", "all-time ms", "rows",
+                "page / note");
+    for (const Measure& m : all) {
+        const QString allTime = m.allTimeMs < 0 ? QStringLiteral("-") : QString::number(m.allTimeMs, 'f', 1);
+        const QString note = m.page.isEmpty() ? m.note : m.page + QStringLiteral(" ") + m.note;
+        std::printf("%-7s %-18s %10.1f %12s %9lld  %s\n", qPrintable(m.program), qPrintable(m.window), m.openMs,
+                    qPrintable(allTime), static_cast<long long>(m.rows), qPrintable(note));
+    }
+    return 0;
+}
