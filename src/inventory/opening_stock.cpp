@@ -178,18 +178,19 @@ QString OpeningStockSql(const QString& warehouse, const QString& sortField, bool
 }
 
 void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sortField, bool descending) {
-    // Which batches, in which order, at once; each goods item's own columns as they show.
-    // The goods columns depend on the goods id alone, so the list stays distinct on the rest.
+    // Which batches, in which order, at once; each goods item's own columns and whether it has
+    // documents there as they show. Those depend on the goods id alone, so the list stays
+    // distinct on the rest.
     QString key = QStringLiteral("select distinct m.id,q.id as tid,n.gc_sn,n.gc_name,q.t_sl as kc_sl,p.kc_sl as "
-                                 "kc_sl2,p.kc_cbj,q.t_scrq,") +
-                  documentsProbe(warehouse);
+                                 "kc_sl2,p.kc_cbj,q.t_scrq");
     if (kOpeningStockGoodsColumns.contains(sortField)) key += QStringLiteral(",m.") + sortField;
     db::DeferredRead parts;
     parts.keySql = key + openingStockFrom(warehouse) + QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") +
                    openingStockOrder(sortField, descending);
     // As often as the list holds the goods item, whatever its stock, batch and class rows.
     parts.parts = {QStringLiteral("select m.id,m.") + kOpeningStockGoodsColumns.join(QStringLiteral(",m.")) +
-                   openingStockFrom(warehouse) + QStringLiteral(" and ")};
+                   QStringLiteral(",") + documentsProbe(warehouse) + openingStockFrom(warehouse) +
+                   QStringLiteral(" and ")};
     parts.idColumn = QStringLiteral("m.id");
     parts.columns = QStringList{"id",    "gc_sn",  "g_sn",  "g_name", "gc_name", "dw_name", "gg_name",
                                 "color_name", "tid", "kc_sl", "kc_sl2", "kc_cbj", "g_jm",   "g_bzq",
