@@ -3,9 +3,9 @@
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/expiry_list.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
-#include "platform/db/query.h"
 
 #include <QStringList>
 
@@ -144,9 +144,6 @@ QString LowStockSql(const QString& key, const QString& warehouseSn) {
 
 namespace {
 
-const QString kExpiryColumns =
-    QStringLiteral("a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
-
 QString expiryFrom(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
     return QStringLiteral(
                " from jxc_tkc a,jxc_goods b,jxc_ckxx c "
@@ -159,22 +156,12 @@ QString expiryFrom(const QString& key, int days, const QString& warehouseSn, con
 }  // namespace
 
 QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    return QStringLiteral("select ") + kExpiryColumns + expiryFrom(key, days, warehouseSn, today);
+    return QStringLiteral("select ") + kExpiryListColumns + expiryFrom(key, days, warehouseSn, today);
 }
 
 void OpenExpiry(db::Query& q, const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    db::DeferredRead parts;
-    parts.keySql = QStringLiteral("select a.id,a.t_sl") + expiryFrom(key, days, warehouseSn, today);
-    parts.parts = {QStringLiteral("select ") + kExpiryColumns +
-                   QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ")};
-    parts.idColumn = QStringLiteral("a.id");
-    parts.columns = Db().columns(QStringLiteral("jxc_tkc"));
-    parts.columns << QStringLiteral("g_name") << QStringLiteral("dw_name") << QStringLiteral("gg_name")
-                  << QStringLiteral("g_sccs") << QStringLiteral("g_bzq") << QStringLiteral("ck_name")
-                  << QStringLiteral("gqrq");
-    q.Close();
-    q.SetSql(ExpirySql(key, days, warehouseSn, today), parts);
-    q.Open();
+    OpenExpiryList(q, ExpirySql(key, days, warehouseSn, today),
+                   QStringLiteral("select a.id,a.t_sl") + expiryFrom(key, days, warehouseSn, today));
 }
 
 int ExpiryDaysAhead() {
