@@ -4,6 +4,7 @@
 // resident memory of the import itself ("peak_rss_MB"; "start_rss_MB" is what the process
 // held before it).
 #include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/schema.h"
@@ -200,9 +201,5 @@ BENCHMARK(BM_ImportHugeCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }
