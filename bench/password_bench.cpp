@@ -1,10 +1,10 @@
 // One check of an operator's password, as the login, the screen lock and the till's
 // authorisation make it: at the older release's cost (its PBKDF2 of Qt at 30,000
 // iterations) and at today's, and the whole login check over the database.
-#include "support/bench_folder.h"
-#include "support/bench_main.h"
 #include "common/data_module.h"
 #include "common/operator_password.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>

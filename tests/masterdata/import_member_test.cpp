@@ -101,10 +101,11 @@ TEST_F(MemberImportTest, ATextLongerThanItsColumnFailsItsRow) {
                 {"300002", "钱二", "男", "1991-01-01", "2021-01-01", QString(65, QChar(0x8DEF))},
                 {"300003", "孙三", "男", "1992-01-01", "2021-01-01", QString(64, QChar(0x8DEF))}});
     run(path, [](QDialog& d) { SetText(&d, QStringLiteral("chkAuto"), QStringLiteral("0")); });
-    EXPECT_EQ(PreviewStatuses(), (QStringList{"[300001]" + QString(33, QChar(0x540D)) + "|导入失败,会员姓名不能超过32个字!|3",
-                                              "[300002]钱二|导入失败,联系地址不能超过64个字!|3",
-                                              "[300003]孙三|导入成功|2"}));
-    EXPECT_EQ(Value("select group_concat(hy_bh) from jxc_hyxx where hy_bh like '3%'"), QStringLiteral("300003"));
+    EXPECT_EQ(PreviewStatuses(),
+              (QStringList{"[300001]" + QString(33, QChar(0x540D)) + "|导入失败,会员姓名不能超过32个字!|3",
+                           "[300002]钱二|导入失败,联系地址不能超过64个字!|3", "[300003]孙三|导入成功|2"}));
+    EXPECT_EQ(Value("select group_concat(hy_bh) from jxc_hyxx where hy_bh like '3%'"),
+              QStringLiteral("300003"));
 }
 
 }  // namespace
