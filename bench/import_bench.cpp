@@ -3,7 +3,6 @@
 // 200,000 rows; and a workbook whose one row holds a cell of 100 MB. Each prints the peak
 // resident memory of the import itself ("peak_rss_MB"; "start_rss_MB" is what the process
 // held before it).
-#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/schema.h"
@@ -11,6 +10,8 @@
 #include "masterdata/import_targets.h"
 #include "platform/excel/workbook_writer.h"
 #include "platform/sys/program_dir.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -19,9 +20,9 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
-#include <zip.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zip.h>
 
 namespace {
 
@@ -44,7 +45,8 @@ double statusMegabytes(const char* field) {
     QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return 0;
     for (const QByteArray& line : f.readAll().split('\n'))
-        if (line.startsWith(field)) return line.mid(int(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
+        if (line.startsWith(field))
+            return line.mid(int(strlen(field))).trimmed().split(' ').value(0).toDouble() / 1024;
     return 0;
 }
 
@@ -59,7 +61,8 @@ const QStringList kCaptions{"商品编号", "商品名称", "商品条码", "单
                             "零售价",   "最低库存", "生产厂商", "保质期",   "备注"};
 
 excel::SheetData goodsSheet(int rows) {
-    static const QString words = QStringLiteral("可口乐百事雪碧芬达农夫山泉康师傅统一娃哈哈牛奶酸奶饼干面包方便面火腿肠");
+    static const QString words =
+        QStringLiteral("可口乐百事雪碧芬达农夫山泉康师傅统一娃哈哈牛奶酸奶饼干面包方便面火腿肠");
     static const QStringList units{QStringLiteral("瓶"), QStringLiteral("箱"), QStringLiteral("袋"),
                                    QStringLiteral("盒"), QStringLiteral("包")};
     excel::SheetData sheet;
@@ -70,10 +73,23 @@ excel::SheetData goodsSheet(int rows) {
         for (int c = 0; c < 4; ++c) name += words.at((i * 7 + c * 13) % words.size());
         name += QString::number(i);
         const double price = 1 + (i % 500) / 10.0;
-        sheet.rows << QVariantList{QString::number(i), name, QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
-                                   units[i % units.size()], QStringLiteral("500ml"), price, price * 1.3,
-                                   price * 1.25, price * 1.2, price * 1.15, price * 1.1, price * 1.05, price * 1.4,
-                                   10.0, QStringLiteral("本地厂"), 180.0, QString()};
+        sheet.rows << QVariantList{QString::number(i),
+                                   name,
+                                   QStringLiteral("69%1").arg(i, 11, 10, QLatin1Char('0')),
+                                   units[i % units.size()],
+                                   QStringLiteral("500ml"),
+                                   price,
+                                   price * 1.3,
+                                   price * 1.25,
+                                   price * 1.2,
+                                   price * 1.15,
+                                   price * 1.1,
+                                   price * 1.05,
+                                   price * 1.4,
+                                   10.0,
+                                   QStringLiteral("本地厂"),
+                                   180.0,
+                                   QString()};
     }
     return sheet;
 }
@@ -81,8 +97,9 @@ excel::SheetData goodsSheet(int rows) {
 // A goods workbook whose one row has a remark of 100 MB, as a shared string. No spreadsheet
 // writes such a cell (Excel's hold 32,767 characters at most): the package is made by hand.
 void writeHugeCellWorkbook(const QString& path) {
-    QByteArray shared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray shared =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
     QByteArray captions;
     for (int i = 0; i < kCaptions.size(); ++i) {
         shared += "<si><t>" + kCaptions[i].toUtf8() + "</t></si>";
@@ -102,7 +119,8 @@ void writeHugeCellWorkbook(const QString& path) {
         "<c r=\"Q2\" t=\"s\"><v>17</v></c></row></sheetData></worksheet>";
     const QList<QPair<const char*, QByteArray>> parts{
         {"[Content_Types].xml",
-         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+         "<?xml version=\"1.0\"?><Types "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
         {"xl/workbook.xml",
          "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
          "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
@@ -200,9 +218,5 @@ BENCHMARK(BM_ImportHugeCell)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -1,9 +1,10 @@
 // One check of an operator's password, as the login, the screen lock and the till's
 // authorisation make it: at the older release's cost (its PBKDF2 of Qt at 30,000
 // iterations) and at today's, and the whole login check over the database.
-#include "support/bench_folder.h"
 #include "common/data_module.h"
 #include "common/operator_password.h"
+#include "support/bench_folder.h"
+#include "support/bench_main.h"
 
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
@@ -42,9 +43,5 @@ BENCHMARK(BM_OperatorLoginCheck)->Unit(benchmark::kMillisecond)->Iterations(10);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

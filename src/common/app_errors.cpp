@@ -23,8 +23,9 @@ const QString kReadOnlyData = QStringLiteral("数据库文件不能写入！");
 }  // namespace
 
 QString ReadOnlyDataMessage(const QString& folder) {
-    return kReadOnlyData + QStringLiteral("\r\n\r\n请确认文件夹“%1”及其中的文件允许写入。\r\n\r\n系统将退出！")
-                               .arg(QDir::toNativeSeparators(folder));
+    return kReadOnlyData +
+           QStringLiteral("\r\n\r\n请确认文件夹“%1”及其中的文件允许写入。\r\n\r\n系统将退出！")
+               .arg(QDir::toNativeSeparators(folder));
 }
 
 ErrorVerdict ApplicationErrorVerdict(const QString& message) {

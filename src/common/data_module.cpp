@@ -125,9 +125,11 @@ void openDataFile(db::Database& conn, const QString& path) {
     if (file.exists()) {
         QFile f(path);
         if (!file.isFile() || !f.open(QIODevice::ReadOnly))
-            throw db::DbError(QStringLiteral("unable to open database file (%1)").arg(path), {}, db::errc::CantOpen);
+            throw db::DbError(QStringLiteral("unable to open database file (%1)").arg(path), {},
+                              db::errc::CantOpen);
         if (f.size() == 0)
-            throw db::DbError(QStringLiteral("file is not a database (%1)").arg(path), {}, db::errc::NotADatabase);
+            throw db::DbError(QStringLiteral("file is not a database (%1)").arg(path), {},
+                              db::errc::NotADatabase);
     }
     try {
         conn.open(path);

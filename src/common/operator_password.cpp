@@ -3,8 +3,8 @@
 #include "common/data_module.h"
 #include "common/text_format.h"
 
-#include <QRandomGenerator>
 #include <openssl/evp.h>
+#include <QRandomGenerator>
 #include <QStringList>
 
 namespace {
@@ -23,8 +23,9 @@ QByteArray deriveKey(const QString& normalised, const QByteArray& salt, int iter
     const QByteArray password = normalised.toUtf8();
     QByteArray key(kKeyBytes, Qt::Uninitialized);
     if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()), iterations,
-                          EVP_sha256(), kKeyBytes, reinterpret_cast<unsigned char*>(key.data())) != 1)
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kKeyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
         return {};
     return key;
 }
@@ -84,8 +85,9 @@ bool PasswordMatches(const QString& stored, const QString& typed) {
 
 bool OperatorPasswordMatches(const QString& operatorName, const QString& typed) {
     // ifnull: a password stored as NULL by an older editor counts as empty.
-    db::Statement st(Db(), QStringLiteral("select id,ifnull(a_pwd,'') from jxc_admin where a_name=?1 order by id "
-                                          "limit 1"));
+    db::Statement st(Db(),
+                     QStringLiteral("select id,ifnull(a_pwd,'') from jxc_admin where a_name=?1 order by id "
+                                    "limit 1"));
     st.bind(1, operatorName);
     if (!st.step()) return false;
     const QVariant id = st.value(0);

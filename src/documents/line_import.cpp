@@ -210,7 +210,8 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
             else if (priceCell.valid && price <= 0)
                 v.set(LineImportStatus::Refused, QStringLiteral("单价不能为零或负数"));
         }
-        if (!priceCell.empty && !priceCell.valid) v.set(LineImportStatus::Refused, QStringLiteral("单价格式不正确"));
+        if (!priceCell.empty && !priceCell.valid)
+            v.set(LineImportStatus::Refused, QStringLiteral("单价格式不正确"));
         if (layout_.dateColumn >= 0) {
             const QDate day = QDate::fromString(date, QStringLiteral("yyyy-M-d"));
             if (date.isEmpty())

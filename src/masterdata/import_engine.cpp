@@ -95,7 +95,8 @@ CellNumber ImportRow::cellNumber(const QString& field) const {
 
 double ImportRow::Number(const QString& field) {
     const CellNumber n = cellNumber(field);
-    if (!n.empty && !n.valid) Fail(QStringLiteral("导入失败,") + caption(field) + QStringLiteral("不是有效的数字!"));
+    if (!n.empty && !n.valid)
+        Fail(QStringLiteral("导入失败,") + caption(field) + QStringLiteral("不是有效的数字!"));
     return n.value;
 }
 

@@ -49,8 +49,8 @@ namespace {
 // A hash as an older release stored it: its cost, made with Qt's own PBKDF2.
 QString olderHash(const QString& typed, int iterations) {
     const QByteArray salt("0123456789abcdef");
-    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256,
-                                                              PasswordText(typed).toUtf8(), salt, iterations, 32);
+    const QByteArray key = QPasswordDigestor::deriveKeyPbkdf2(
+        QCryptographicHash::Sha256, PasswordText(typed).toUtf8(), salt, iterations, 32);
     return QStringLiteral("pbkdf2-sha256$%1$%2$%3")
         .arg(iterations)
         .arg(QString::fromLatin1(salt.toBase64()), QString::fromLatin1(key.toBase64()));
@@ -90,6 +90,7 @@ TEST_F(OperatorPasswordTest, AnOlderCostLogsInAndIsStoredAgainAtTodays) {
 TEST(PasswordHash, AnAbsurdCostIsNoMatch) {
     const QStringList parts = HashPassword(QStringLiteral("secret")).split(QLatin1Char('$'));
     ASSERT_EQ(parts.size(), 4);
-    EXPECT_FALSE(PasswordMatches(QStringLiteral("pbkdf2-sha256$2000000000$") + parts[2] + QLatin1Char('$') + parts[3],
-                                 QStringLiteral("secret")));
+    EXPECT_FALSE(
+        PasswordMatches(QStringLiteral("pbkdf2-sha256$2000000000$") + parts[2] + QLatin1Char('$') + parts[3],
+                        QStringLiteral("secret")));
 }

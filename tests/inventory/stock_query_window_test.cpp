@@ -299,7 +299,9 @@ TEST_F(StockQueryWindowTest, StockCheckNamesStoredFiguresThatAreNoNumbers) {
     const double inf = std::numeric_limits<double>::infinity();
     Db().exec("update jxc_goods set g_jj=?1 where g_sn='T01'", {inf});
     Db().exec("update jxc_kcsp set kc_sl=?1 where g_sn='T01' and ck_sn='W1'", {-inf});
-    Db().exec("insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_dj,jh_zje,a_name) values ('CJ1','T01',null,2,null,'admin')");
+    Db().exec(
+        "insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_dj,jh_zje,a_name) values "
+        "('CJ1','T01',null,2,null,'admin')");
     // No value in a column that may be empty is no fault.
     Db().exec("update jxc_goods set g_bzq=null,g_sj1=null");
     ScriptedUi ui;

@@ -92,10 +92,14 @@ TEST_F(GoodsImportTest, APriceThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
         const char* cell;
         const char* verdict;
     } cases[] = {
-        {"inf", "导入失败,预设进价不是有效的数字!"},     {"-inf", "导入失败,预设进价不是有效的数字!"},
-        {"NaN", "导入失败,预设进价不是有效的数字!"},     {"1e309", "导入失败,预设进价不是有效的数字!"},
-        {"１２", "导入失败,预设进价不是有效的数字!"},    {"1,234.5", "导入失败,预设进价不是有效的数字!"},
-        {"", "导入成功"},                                {"12.5", "导入成功"},
+        {"inf", "导入失败,预设进价不是有效的数字!"},
+        {"-inf", "导入失败,预设进价不是有效的数字!"},
+        {"NaN", "导入失败,预设进价不是有效的数字!"},
+        {"1e309", "导入失败,预设进价不是有效的数字!"},
+        {"１２", "导入失败,预设进价不是有效的数字!"},
+        {"1,234.5", "导入失败,预设进价不是有效的数字!"},
+        {"", "导入成功"},
+        {"12.5", "导入成功"},
     };
     for (const bool salePrice : {false, true}) {
         SCOPED_TRACE(salePrice ? "预设售价" : "预设进价");
@@ -106,25 +110,32 @@ TEST_F(GoodsImportTest, APriceThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
         for (const auto& c : cases) {
             const QString name = QStringLiteral("品%1").arg(++n);
             const QVariant cell = QString::fromUtf8(c.cell);
-            rows << goodsRow(QVariant(), name, "瓶", salePrice ? QVariant(1.0) : cell, salePrice ? cell : QVariant(1.0));
+            rows << goodsRow(QVariant(), name, "瓶", salePrice ? QVariant(1.0) : cell,
+                             salePrice ? cell : QVariant(1.0));
             QString verdict = QString::fromUtf8(c.verdict);
             if (salePrice) verdict.replace(QStringLiteral("预设进价"), QStringLiteral("预设售价"));
             expected << QStringLiteral("[%1]%2|%3|%4")
                             .arg(20000000 + n)
-                            .arg(name, verdict, verdict == QStringLiteral("导入成功") ? QStringLiteral("2") : QStringLiteral("3"));
+                            .arg(name, verdict,
+                                 verdict == QStringLiteral("导入成功") ? QStringLiteral("2")
+                                                                       : QStringLiteral("3"));
         }
         const QString path = dir() + "商品.xlsx";
         WriteSheet(path, kGoodsCaptions, rows);
         run(path);
         EXPECT_EQ(PreviewStatuses(), expected);
         const QString price = salePrice ? QStringLiteral("g_sj") : QStringLiteral("g_jj");
-        EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"), QStringLiteral("品7,品8"));
-        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品7'").arg(price)), QStringLiteral("0"));
+        EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"),
+                  QStringLiteral("品7,品8"));
+        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品7'").arg(price)),
+                  QStringLiteral("0"));
         EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品8'").arg(price)),
                   QStringLiteral("12.5"));
-        EXPECT_EQ(Value("select count(*) from jxc_goods where abs(g_jj)>1e308 or abs(g_sj)>1e308 or g_jj is null or "
-                        "g_sj is null"),
-                  QStringLiteral("0"));
+        EXPECT_EQ(
+            Value(
+                "select count(*) from jxc_goods where abs(g_jj)>1e308 or abs(g_sj)>1e308 or g_jj is null or "
+                "g_sj is null"),
+            QStringLiteral("0"));
     }
 }
 
@@ -137,10 +148,12 @@ TEST_F(GoodsImportTest, ATextLongerThanItsColumnFailsItsRow) {
                 goodsRow(QVariant(), "满备注", "瓶", 1, 2, QString(200, QChar(0x5907))),
                 goodsRow(QString(33, QLatin1Char('9')), "长编号", "瓶", 1, 2)});
     run(path, [](QDialog& d) { SetText(&d, QStringLiteral("chkAuto"), QStringLiteral("0")); });
-    EXPECT_EQ(PreviewStatuses(),
-              (QStringList{"[------]长备注|导入失败,备注不能超过200个字!|3", "[------]满备注|导入成功|2",
-                           "[" + QString(33, QLatin1Char('9')) + "]长编号|导入失败,商品编号不能超过32个字!|3"}));
-    EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"), QStringLiteral("满备注"));
+    EXPECT_EQ(
+        PreviewStatuses(),
+        (QStringList{"[------]长备注|导入失败,备注不能超过200个字!|3", "[------]满备注|导入成功|2",
+                     "[" + QString(33, QLatin1Char('9')) + "]长编号|导入失败,商品编号不能超过32个字!|3"}));
+    EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"),
+              QStringLiteral("满备注"));
 }
 
 TEST_F(GoodsImportTest, CodesReadFromTheWorkbookAndNamesThatMustNotRepeat) {

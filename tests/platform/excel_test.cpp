@@ -361,9 +361,10 @@ TEST_F(ExcelTest, ALongCsvReadsWholeAcrossThePiecesItIsReadIn) {
     const QString filler(30000, QLatin1Char('b'));
     const QString quoted = QStringLiteral("说\"好\"\r\n") + QString(30000, QChar(0x679C));
     const QString tooLong(40000, QLatin1Char('c'));
-    const QByteArray bytes = gbk(QStringLiteral("编码\r\n") + lines + padding + QStringLiteral("苹,果\r\n") + filler +
-                                 QStringLiteral("\r\n\"说\"\"好\"\"\r\n") + QString(30000, QChar(0x679C)) +
-                                 QStringLiteral("\",2\r\n") + tooLong + QStringLiteral(",尾\r\n"));
+    const QByteArray bytes =
+        gbk(QStringLiteral("编码\r\n") + lines + padding + QStringLiteral("苹,果\r\n") + filler +
+            QStringLiteral("\r\n\"说\"\"好\"\"\r\n") + QString(30000, QChar(0x679C)) +
+            QStringLiteral("\",2\r\n") + tooLong + QStringLiteral(",尾\r\n"));
     QFile f(path("long.csv"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);

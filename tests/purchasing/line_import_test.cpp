@@ -167,7 +167,8 @@ TEST_F(LineImportTest, ACellThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
         bool price;
         const char* verdict;
     };
-    for (const Column& column : {Column{"price", true, "单价格式不正确"}, Column{"quantity", false, "数量格式不正确"}}) {
+    for (const Column& column :
+         {Column{"price", true, "单价格式不正确"}, Column{"quantity", false, "数量格式不正确"}}) {
         SCOPED_TRACE(column.name);
         QList<QVariantList> rows;
         std::vector<Staged> expected;
@@ -195,11 +196,13 @@ TEST_F(LineImportTest, ACellThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
         ScriptedUi ui;
         form->btnImportClick();
         EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kReceipt),
-                  QStringList{column.price ? "10000002/4/12.5/50/50/12.5/0/0/4/4/1/2024-03-01//个/10000002/admin"
-                                           : "10000002/12.5/2/25/25/2/0/0/12.5/12.5/1/2024-03-01//个/10000002/admin"});
-        EXPECT_EQ(fx::num("select count(*) from jxc_jhsp where jh_sl is null or jh_dj is null or jh_zje is null or "
-                          "abs(jh_sl)>1e308 or abs(jh_dj)>1e308 or abs(jh_zje)>1e308"),
-                  0);
+                  QStringList{column.price
+                                  ? "10000002/4/12.5/50/50/12.5/0/0/4/4/1/2024-03-01//个/10000002/admin"
+                                  : "10000002/12.5/2/25/25/2/0/0/12.5/12.5/1/2024-03-01//个/10000002/admin"});
+        EXPECT_EQ(
+            fx::num("select count(*) from jxc_jhsp where jh_sl is null or jh_dj is null or jh_zje is null or "
+                    "abs(jh_sl)>1e308 or abs(jh_dj)>1e308 or abs(jh_zje)>1e308"),
+            0);
     }
 }
 

@@ -122,13 +122,13 @@ TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRightsAndPassword) {
         Click(&list, QStringLiteral("mnuPaste"));
         EXPECT_EQ(F_Admin->grid->RowCount(), 4);
     });
-    EXPECT_EQ(Value(QStringLiteral(
-                  "select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_zreoje, ';') "
-                  "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
+    EXPECT_EQ(Value(QStringLiteral("select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_zreoje, ';') "
+                                   "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
               QStringLiteral("100003|复制 amy100003|100002|0.3;100004|复制 amy100004|100002|0.3"));
     // The copy logs in with the original's password only, never with none.
     for (const char* wrong : {"", "pw2", "PW"})
-        EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("复制 amy100004"), QString::fromUtf8(wrong))) << wrong;
+        EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("复制 amy100004"), QString::fromUtf8(wrong)))
+            << wrong;
     LoginAs(QStringLiteral("复制 amy100004"), QStringLiteral("pw"));
     EXPECT_TRUE(HasRight(QStringLiteral("cggl"), 1));
     EXPECT_FALSE(HasRight(QStringLiteral("cggl"), 2));

@@ -99,8 +99,8 @@ QStringList FolderState(const QString& folder) {
     for (const QFileInfo& f : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
         QFile file(f.filePath());
         const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("?");
-        out << f.fileName() + QStringLiteral(" %1 ").arg(f.size()) + QString::fromLatin1(bytes.toHex().left(64)) +
-                   QString::number(qHash(bytes));
+        out << f.fileName() + QStringLiteral(" %1 ").arg(f.size()) +
+                   QString::fromLatin1(bytes.toHex().left(64)) + QString::number(qHash(bytes));
     }
     return out;
 }
@@ -115,7 +115,8 @@ protected:
         QDir().mkpath(data_);
         sys::SetProgramDir(tmp_.path());
         InstallSchema();
-        SetErrorMessageShower([this](const QString& text, const QString& title) { shown_ << title + "|" + text; });
+        SetErrorMessageShower(
+            [this](const QString& text, const QString& title) { shown_ << title + "|" + text; });
         SetProgramEnder([this](int code) { ended_ = code; });
     }
     void TearDown() override {
@@ -177,7 +178,8 @@ TEST_F(StartUpDatabaseTest, AMissingDatabaseFileIsMadeWithEveryTable) {
     EXPECT_TRUE(shown_.isEmpty());
     EXPECT_TRUE(QFileInfo(file(QStringLiteral("jxc.mdb"))).size() > 0);
     EXPECT_EQ(Db().tables().size(), int(AllTableDefs().size()));
-    EXPECT_EQ(GetSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn='100001'")), QStringLiteral("admin"));
+    EXPECT_EQ(GetSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn='100001'")),
+              QStringLiteral("admin"));
     // The next start opens it as it is.
     Db().exec(QStringLiteral("insert into jxc_bqjl (bq_txt) values ('留下')"));
     dm_.reset();
@@ -215,9 +217,9 @@ TEST_F(StartUpDatabaseTest, DataThatCannotBeWrittenIsToldAsSuchAndNothingChanges
     const QFile::Permissions writableFolder = readOnlyFolder | QFile::WriteOwner;
     const struct {
         const char* what;
-        bool database;                      // a database file is there
-        QFile::Permissions fileRights;      // of the database file
-        QFile::Permissions folderRights;    // of the data folder
+        bool database;                    // a database file is there
+        QFile::Permissions fileRights;    // of the database file
+        QFile::Permissions folderRights;  // of the data folder
     } cases[] = {
         {"read-only folder", true, QFile::ReadOwner | QFile::WriteOwner, readOnlyFolder},
         {"read-only folder, no database yet", false, {}, readOnlyFolder},

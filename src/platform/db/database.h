@@ -25,7 +25,7 @@ namespace errc {
 inline constexpr int Statement = 1;     // syntax, a missing or duplicate table or column
 inline constexpr int Busy = 5;          // another writer held the database past the time-out
 inline constexpr int Locked = 6;
-inline constexpr int ReadOnly = 8;      // the file or its folder cannot be written
+inline constexpr int ReadOnly = 8;  // the file or its folder cannot be written
 inline constexpr int CantOpen = 14;
 inline constexpr int Damaged = 11;
 inline constexpr int NotADatabase = 26;

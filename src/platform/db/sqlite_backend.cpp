@@ -141,7 +141,8 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("attempt to write a readonly database (%1)").arg(path), {}, SQLITE_READONLY);
+        throw DbError(QStringLiteral("attempt to write a readonly database (%1)").arg(path), {},
+                      SQLITE_READONLY);
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 10000);

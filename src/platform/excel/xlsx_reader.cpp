@@ -144,7 +144,8 @@ public:
             qsizetype local = nameStart;
             for (qsizetype k = nameStart; k < nameEnd; ++k)
                 if (a[k] == ':') local = k + 1;
-            if (nameEnd - local == len && memcmp(a.constData() + local, name, size_t(len)) == 0 && local == nameStart)
+            if (nameEnd - local == len && memcmp(a.constData() + local, name, size_t(len)) == 0 &&
+                local == nameStart)
                 return a.mid(i + 1, valueEnd - i - 1);
             i = valueEnd + 1;
         }
@@ -268,7 +269,8 @@ private:
                 bool ok = false;
                 const bool hex = name.startsWith("#x") || name.startsWith("#X");
                 const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
-                if (ok && code > 0 && code <= 0x10FFFF) out = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1).toUtf8();
+                if (ok && code > 0 && code <= 0x10FFFF)
+                    out = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1).toUtf8();
             }
             if (out.isEmpty()) out = buf_.mid(pos_, semi + 1 - pos_);
             if (text.size() < kMostBytes) text.append(out);
@@ -536,8 +538,9 @@ bool readCell(XmlScanner& x, const XmlScanner::Tag& start, RowBuilder& rows, int
     RichText inlineText;
     bool inValue = false, inInline = false;
     XmlScanner::Tag tag;
-    while (start.kind == XmlScanner::Kind::Open &&
-           x.next(tag, inValue ? &value : inInline ? inlineText.sink() : nullptr)) {
+    while (start.kind == XmlScanner::Kind::Open && x.next(tag, inValue    ? &value
+                                                               : inInline ? inlineText.sink()
+                                                                          : nullptr)) {
         if (tag.is("c") && tag.kind == XmlScanner::Kind::Close) break;
         if (tag.is("v"))
             inValue = tag.kind == XmlScanner::Kind::Open;
