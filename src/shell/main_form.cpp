@@ -463,8 +463,8 @@ void TF_MainForm::buildFoot() {
         if (width > 0) l->setMinimumWidth(width);
         return l;
     };
-    RzStatusPane_Rj = pane("RzStatusPane_Rj", 160);
-    RzStatusPane_Admin = pane("RzStatusPane_Admin", 150);
+    RzStatusPane_Rj = pane("RzStatusPane_Rj", 100);
+    RzStatusPane_Admin = pane("RzStatusPane_Admin", 100);
     RzClockStatus = pane("RzClockStatus", 200);
     RzStatusPane_Help = new QToolButton(RzPanel_Foot);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));

@@ -3,15 +3,18 @@
 // inside it (on every page of its tabs), and no caption is cut.
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
+#include "common/data_module.h"
 #include "common/ui/form_base.h"
 #include "common/ui/window_registry.h"
 #include "shell/main_form.h"
 #include "shell/program_entry.h"
+#include "shell/splash_form.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QCheckBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -103,7 +106,7 @@ QStringList faultsOf(const QString& name, QWidget* w, const std::function<void(i
 }
 
 // Opens every window shown modally without blocking, looks at it, and closes it again;
-// questions are answered No and file choosers cancelled.
+// questions are answered No (unless it agrees) and file choosers cancelled.
 class Looker : public UiHook {
 public:
     explicit Looker(const QString& program) : program_(program) {}
@@ -111,7 +114,13 @@ public:
     QStringList seen;
     std::function<void()> within;  // run while the first window is shown
 
-    bool message(MsgKind, const QString&, const QString&) override { return false; }
+    QStringList said;    // the messages shown
+    bool agree = false;  // the answer to every question
+
+    bool message(MsgKind, const QString&, const QString& text) override {
+        said << text;
+        return agree;
+    }
     AskResult askCancel(const QString&, const QString&) override { return AskResult::Cancel; }
     QString fileName(FileAsk, const QString&) override { return {}; }
     int modal(QDialog& form) override {
@@ -155,16 +164,37 @@ private:
     int depth_ = 0;
 };
 
-class WindowSizesTest : public ProgramFolderTest {
+class WindowSizesTest : public ProgramFolderTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ProgramFolderTest::SetUp();
+        SetMakerInfo();  // the names the splash sets at every start
         if (QGuiApplication::primaryScreen()->size() != kScreen) GTEST_SKIP() << "the screen is not 1024×768";
     }
     void TearDown() override {
         ClearProgramEnd();
         ClearWindowRegistry();
         ProgramFolderTest::TearDown();
+    }
+
+    // With the parameter, every switch of the system settings is turned on first (through
+    // the settings window), so that the windows show all they can.
+    void switchesAsParameter() {
+        if (!GetParam()) return;
+        Looker setter(QStringLiteral("on-"));
+        setter.agree = true;
+        setter.within = [] {
+            QWidget* settings = WindowInstance(QStringLiteral("TF_Xtcs"));
+            SetText(settings, QStringLiteral("tname"), QStringLiteral("测试食品有限公司"));
+            SetText(settings, QStringLiteral("tjc"), QStringLiteral("测试食品"));
+            for (QCheckBox* c : settings->findChildren<QCheckBox*>()) c->setChecked(true);
+            Click(settings, QStringLiteral("btnOK"));
+        };
+        UiHook* previous = SetUiHook(&setter);
+        ShowModalForm(WindowInstance(QStringLiteral("TF_Xtcs")));
+        SetUiHook(previous);
+        ASSERT_EQ(GetSqlValue(QStringLiteral("select cs_xjyh from jxc_xtcs")), QStringLiteral("True"))
+            << setter.said.join(QLatin1Char('\n')).toStdString();
     }
 
     // Every window of the registry, opened by its class name with nothing behind it, fits.
@@ -198,10 +228,11 @@ protected:
     }
 };
 
-TEST_F(WindowSizesTest, EveryBackOfficeWindowFitsTheScreenWithItsButtons) {
+TEST_P(WindowSizesTest, EveryBackOfficeWindowFitsTheScreenWithItsButtons) {
     ClearWindowRegistry();
     RegisterBackOfficeWindows();
-    Looker looker(QStringLiteral("mavqe-"));
+    switchesAsParameter();
+    Looker looker(GetParam() ? QStringLiteral("mavqe-on-") : QStringLiteral("mavqe-"));
     TF_MainForm* m = Form(F_MainForm);
     m->ShowBrand();
     m->showMaximized();
@@ -211,11 +242,19 @@ TEST_F(WindowSizesTest, EveryBackOfficeWindowFitsTheScreenWithItsButtons) {
     m->hide();
 }
 
-TEST_F(WindowSizesTest, EveryTillWindowFitsTheScreenWithItsButtons) {
+TEST_P(WindowSizesTest, EveryTillWindowFitsTheScreenWithItsButtons) {
+    ClearWindowRegistry();
+    RegisterBackOfficeWindows();
+    switchesAsParameter();
     ClearWindowRegistry();
     RegisterTillProgramWindows();
-    Looker looker(QStringLiteral("tirul-"));
+    Looker looker(GetParam() ? QStringLiteral("tirul-on-") : QStringLiteral("tirul-"));
     expectAllFit(looker);
 }
+
+INSTANTIATE_TEST_SUITE_P(Switches, WindowSizesTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) {
+                             return p.param ? std::string("AllOn") : std::string("AsShipped");
+                         });
 
 }  // namespace

@@ -165,7 +165,8 @@ bool FormBase::event(QEvent* e) {
 // and when its layout cannot shrink that far its content scrolls.
 bool FormBase::fitToScreen() {
     const QRect screen = this->screen()->availableGeometry();
-    const QSize room = screen.size().shrunkBy(frameAllowance(this)).expandedTo(QSize(200, 150));
+    const QMargins frame = windowFlags() & Qt::FramelessWindowHint ? QMargins() : frameAllowance(this);
+    const QSize room = screen.size().shrunkBy(frame).expandedTo(QSize(200, 150));
     const QSize least = minimumSizeHint().expandedTo(minimumSize());
     const auto tooLarge = [&room](QSize least) {
         return least.width() > room.width() || least.height() > room.height();
