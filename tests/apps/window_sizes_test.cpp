@@ -95,11 +95,11 @@ QStringList faultsOf(const QString& name, QWidget* w, const std::function<void(i
         const int current = pages->currentIndex();
         for (int i = 0; i < pages->count(); ++i) {
             if (i == current || (tabs && (!tabs->isTabEnabled(i) || !tabs->isTabVisible(i)))) continue;
-            pages->setCurrentIndex(i);
+            tabs ? tabs->setCurrentIndex(i) : pages->setCurrentIndex(i);
             settle(w);
             buttons();
         }
-        pages->setCurrentIndex(current);
+        tabs ? tabs->setCurrentIndex(current) : pages->setCurrentIndex(current);
     }
     out.removeDuplicates();
     return out;
@@ -250,6 +250,18 @@ TEST_P(WindowSizesTest, EveryTillWindowFitsTheScreenWithItsButtons) {
     RegisterTillProgramWindows();
     Looker looker(GetParam() ? QStringLiteral("tirul-on-") : QStringLiteral("tirul-"));
     expectAllFit(looker);
+    // A member chosen: the member panel beside the key legend.
+    looker.within = [&looker] {
+        QWidget* till = WindowInstance(QStringLiteral("TF_PosMainForm"));
+        Child<QWidget>(till, QStringLiteral("RzPanel_Bottom1"))->show();
+        settle(till);
+        looker.look(QStringLiteral("TF_PosMainForm-member"), till);
+    };
+    UiHook* previous = SetUiHook(&looker);
+    ShowModalForm(WindowInstance(QStringLiteral("TF_PosMainForm")));
+    SetUiHook(previous);
+    EXPECT_TRUE(looker.seen.contains(QStringLiteral("TF_PosMainForm-member")));
+    EXPECT_TRUE(looker.faults.isEmpty()) << looker.faults.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Switches, WindowSizesTest, ::testing::Values(false, true),
