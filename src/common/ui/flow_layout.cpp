@@ -56,19 +56,11 @@ Qt::Orientations FlowLayout::expandingDirections() const {
     return Qt::Horizontal;
 }
 
-int FlowLayout::spacingX() const {
+// The set spacing, else that of the layout holding this one, else the style's.
+int FlowLayout::spacingFor(QStyle::PixelMetric metric) const {
     if (spacing() >= 0) return spacing();
     if (auto* box = qobject_cast<QLayout*>(parent())) return box->spacing();
-    if (QWidget* w = parentWidget())
-        return w->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, w);
-    return 6;
-}
-
-int FlowLayout::spacingY() const {
-    if (spacing() >= 0) return spacing();
-    if (auto* box = qobject_cast<QLayout*>(parent())) return box->spacing();
-    if (QWidget* w = parentWidget())
-        return w->style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing, nullptr, w);
+    if (QWidget* w = parentWidget()) return w->style()->pixelMetric(metric, nullptr, w);
     return 6;
 }
 
@@ -96,7 +88,8 @@ QSize FlowLayout::sizeHint() const {
         }
     }
     const QMargins m = contentsMargins();
-    return {width + std::max(0, widgets - 1) * spacingX() + m.left() + m.right(),
+    return {width + std::max(0, widgets - 1) * spacingFor(QStyle::PM_LayoutHorizontalSpacing) + m.left() +
+                m.right(),
             height + m.top() + m.bottom()};
 }
 
@@ -107,7 +100,7 @@ void FlowLayout::setGeometry(const QRect& rect) {
 
 int FlowLayout::arrange(const QRect& rect, bool apply) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    const int room = area.width(), gap = spacingX();
+    const int room = area.width(), gap = spacingFor(QStyle::PM_LayoutHorizontalSpacing);
     struct Placed {
         const Entry* entry;
         int width;
@@ -154,7 +147,7 @@ int FlowLayout::arrange(const QRect& rect, bool apply) const {
     bool first = true;
     for (Line& line : lines) {
         if (line.widgets == 0) continue;
-        if (!first) y += spacingY();
+        if (!first) y += spacingFor(QStyle::PM_LayoutVerticalSpacing);
         first = false;
         int left = room - line.used;
         if (left > 0) {

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QList>
+#include <QStyle>
 
 // A row of controls that goes on in a second line when the window is too narrow for it
 // (a 1024×768 screen), instead of pushing the window off the screen. On a line, the room
@@ -36,8 +37,7 @@ private:
         int stretch;
         bool filler;  // a stretch: no size of its own
     };
-    int spacingX() const;
-    int spacingY() const;
+    int spacingFor(QStyle::PixelMetric metric) const;
     // Lays the entries out in rect (or only measures); returns the height taken.
     int arrange(const QRect& rect, bool apply) const;
 

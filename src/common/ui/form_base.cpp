@@ -225,8 +225,9 @@ void FormBase::showEvent(QShowEvent* e) {
     if (e->spontaneous()) return;  // restored from the task bar: not an opening
     returnPending_ = false;
     FormActivate();
-    // Fitted to what the activation filled in (measured before, the platform places the
-    // window wrongly once it grows); a window cut down is centred again.
+    // Fitted to what the activation filled in: measured earlier, while the window would
+    // still grow, the platform places it at the corner of the screen. A window cut down is
+    // centred again.
     if (isVisible() && fitToScreen() && !testAttribute(Qt::WA_Moved)) adjustPosition(parentWidget());
 }
 
