@@ -7,6 +7,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/form_base.h"
 #include "documents/doc_window_kind.h"
 
@@ -63,7 +64,7 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
 
-    filterRow_ = new QHBoxLayout;
+    filterRow_ = new FlowLayout;
     auto* periodLabel = new QLabel(options_.periodCaption, this);
     filterRow_->addWidget(periodLabel);
     from_ = newDateEdit(this, options_.fromName);

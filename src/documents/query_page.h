@@ -18,6 +18,7 @@ class DataGrid;
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
+class FlowLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -283,7 +284,7 @@ private:
 
     QueryPageOptions options_;
     std::vector<ViewState> views_;
-    QHBoxLayout* filterRow_;
+    FlowLayout* filterRow_;  // goes on in a second line on a narrow screen
     int filterEnd_ = 0;   // where the window's filters go
     int leadingEnd_ = 0;  // where the window's leading commands go
     QHBoxLayout* commandRow_;

@@ -8,6 +8,7 @@
 #include "common/sms.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
@@ -192,10 +193,11 @@ TF_PosMainForm::TF_PosMainForm()
     lblFooter->setMinimumWidth(480);
     root->addWidget(lblFooter);
 
-    // The bottom: the member panel or the key legend.
+    // The bottom: the member panel or the key legend, one above the other when both are
+    // shown on a narrow screen.
     RzPanel_Bottom = new QFrame(this);
     RzPanel_Bottom->setObjectName(QStringLiteral("RzPanel_Bottom"));
-    auto* bl = new QHBoxLayout(RzPanel_Bottom);
+    auto* bl = new FlowLayout(RzPanel_Bottom);
     RzPanel_Bottom1 = new QFrame(RzPanel_Bottom);
     RzPanel_Bottom1->setObjectName(QStringLiteral("RzPanel_Bottom1"));
     auto* ml = new QGridLayout(RzPanel_Bottom1);
