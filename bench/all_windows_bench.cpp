@@ -145,7 +145,8 @@ public:
 // on (as a new shop has it) and with it off.
 void measureStartReminders() {
     double ms[2] = {0, 0};
-    for (int shown = 0; shown < 2; ++shown) {
+    for (int run = 0; run < 4; ++run) {
+        const int shown = run % 2;
         Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?1"), {shown ? QStringLiteral("0") : QStringLiteral("1")});
         Measure m;
         QElapsedTimer clock;
@@ -159,8 +160,11 @@ void measureStartReminders() {
         ms[shown] = clock.nsecsElapsed() / 1e6;
         SetUiHook(previous);
         FreeForms();
+        // The first start reads the file cold; the second as a workstation restarted the same day.
+        if (shown)
+            std::printf("start's reminders (%s): %.1f ms shown, %.1f ms not shown, %.1f ms added\n",
+                        run < 2 ? "first" : "again", ms[1], ms[0], ms[1] - ms[0]);
     }
-    std::printf("start's reminders: %.1f ms shown, %.1f ms not shown, %.1f ms added\n", ms[1], ms[0], ms[1] - ms[0]);
 }
 
 void measureAll(const QString& program, const QString& filter, QStringList* seen, std::vector<Measure>* out) {

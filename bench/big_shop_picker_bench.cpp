@@ -5,8 +5,6 @@
 #include "common/upgrade.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
-#include "documents/doc_host.h"
-#include "documents/doc_window_kind.h"
 #include "inventory/stocktake_form.h"
 #include "inventory/stocktake_line_dialogs.h"
 #include "platform/db/query.h"
@@ -15,55 +13,36 @@
 #include "sales/sales_return_picker.h"
 #include "support/bench_main.h"
 #include "support/big_shop.h"
+#include "support/test_doc_host.h"
 
 #include <QLineEdit>
 #include <memory>
 
 namespace {
 
-class BenchHost : public DocHost {
-public:
-    const DocWindowKind* kind = nullptr;
-    QString warehouse, party;
-    const DocWindowKind& Kind() const override { return *kind; }
-    QWidget* HostWidget() override { return nullptr; }
-    QString EntryNumber() const override { return QStringLiteral("XS24123190001"); }
-    QString ClaimEntryNumber() override { return EntryNumber(); }
-    QDate EntryDate() const override { return QDate(2024, 12, 31); }
-    QString EntryWarehouse() const override { return warehouse; }
-    QString EntryParty() const override { return party; }
-    db::Query& EntryLines() override { return lines; }
-    void OpenEntryLines(const QString&) override {}
-    void EntryLinesChanged() override {}
-    void SetEntryHeader(const EntryHeaderValues&) override {}
-    db::Query& PendingHeaders() override { return lines; }
-    db::Query& PendingLines() override { return lines; }
-    void UpdatePendingAmounts() override {}
-    db::Query lines{&Db()};
-};
-
 struct Shop {
     BigShopFolder folder{BigShopShape::ofSize(qEnvironmentVariableIsSet("BIG_SHOP_SIZE")
                                                   ? qEnvironmentVariable("BIG_SHOP_SIZE").toDouble()
                                                   : 1.0),
                          BigShopCacheDir()};
-    BenchHost host;
     QString busiestCustomer;
     Shop() {
         // As at the program's start: a file built before an index was declared gets it.
         UpgradeDatabase();
         busiestCustomer = db::ValueToText(Db().scalar(QStringLiteral(
             "select kh_sn from jxc_lsxsd where kh_sn<>'100001' group by kh_sn order by count(*) desc limit 1")));
-        SetActiveDocHost(&host);
         DocKind.clear();
     }
 };
 
+// The shop, with a document of the kind for the party as the active document window.
 Shop& shop(const DocWindowKind& kind, const QString& party) {
     static auto* s = new Shop;
-    s->host.kind = &kind;
-    s->host.warehouse = BigShopWarehouse(0);
-    s->host.party = party;
+    static TestDocHost* host = nullptr;  // kept to the end, as the window it stands for
+    delete host;
+    host = new TestDocHost(kind, QStringLiteral("XS24123190001"), QDate(2024, 12, 31));
+    host->warehouse = BigShopWarehouse(0);
+    host->party = party.isEmpty() ? s->busiestCustomer : party;
     return *s;
 }
 
@@ -95,8 +74,7 @@ void BM_SalePicker(benchmark::State& state) {
 BENCHMARK(BM_SalePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SalesReturnPicker(benchmark::State& state) {
-    Shop& s = shop(CustomerReturnKind(), QString());
-    s.host.party = s.busiestCustomer;
+    shop(CustomerReturnKind(), QString());
     TF_Xsth_Add* p = ShownForm(F_Xsth_Add);
     openAndType(state, p, p->tkey, p->cxGridView, state.range(0) != 0);
 }
@@ -112,7 +90,5 @@ BENCHMARK(BM_StocktakePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rc = RunWindowBenchmarks(argc, argv);
-    SetActiveDocHost(nullptr);
-    return rc;
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <zip.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +27,11 @@ namespace {
 
 // Writes the workbook in a child process, so that building it leaves nothing in this one's
 // memory to count against the import.
-bool writeApart(const QString& path, const std::function<excel::SheetData()>& make) {
+bool writeApart(const QString& path, const std::function<void()>& write) {
     const pid_t child = fork();
     if (child < 0) return false;
     if (child == 0) {
-        excel::WriteWorkbook(path, {make()});
+        write();
         _exit(0);
     }
     int status = 0;
@@ -77,15 +78,54 @@ excel::SheetData goodsSheet(int rows) {
     return sheet;
 }
 
-// One goods row whose remark is a text of 100 MB.
-excel::SheetData hugeCellSheet() {
-    excel::SheetData sheet;
-    sheet.name = QStringLiteral("Sheet1");
-    sheet.captions = kCaptions;
-    sheet.rows << QVariantList{QStringLiteral("1"), QStringLiteral("大备注"), QString(), QStringLiteral("瓶"), QString(),
-                               1.0, 2.0, 0.0, 0.0, 0.0, 0.0, 0.0, 2.0, 0.0, QString(), 0.0,
-                               QString(100 * 1024 * 1024, QLatin1Char('x'))};
-    return sheet;
+// A goods workbook whose one row has a remark of 100 MB, as a shared string. No spreadsheet
+// writes such a cell (Excel's hold 32,767 characters at most): the package is made by hand.
+void writeHugeCellWorkbook(const QString& path) {
+    QByteArray shared = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                        "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
+    QByteArray captions;
+    for (int i = 0; i < kCaptions.size(); ++i) {
+        shared += "<si><t>" + kCaptions[i].toUtf8() + "</t></si>";
+        captions += QStringLiteral("<c r=\"%1\" t=\"s\"><v>%2</v></c>")
+                        .arg(QString(QChar('A' + i)) + QLatin1Char('1'))
+                        .arg(i)
+                        .toUtf8();
+    }
+    shared += "<si><t>" + QByteArray(100 * 1024 * 1024, 'x') + "</t></si></sst>";
+    const QByteArray sheet =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+        "<dimension ref=\"A1:Q2\"/><sheetData><row r=\"1\">" +
+        captions +
+        "</row><row r=\"2\"><c r=\"B2\" t=\"inlineStr\"><is><t>大备注</t></is></c>"
+        "<c r=\"D2\" t=\"inlineStr\"><is><t>瓶</t></is></c><c r=\"F2\"><v>1</v></c><c r=\"G2\"><v>2</v></c>"
+        "<c r=\"Q2\" t=\"s\"><v>17</v></c></row></sheetData></worksheet>";
+    const QList<QPair<const char*, QByteArray>> parts{
+        {"[Content_Types].xml",
+         "<?xml version=\"1.0\"?><Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+        {"xl/workbook.xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+         "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+         "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+         "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+         "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+         "Target=\"sharedStrings.xml\"/></Relationships>"},
+        {"xl/sharedStrings.xml", shared},
+        {"xl/worksheets/sheet1.xml", sheet}};
+    int err = 0;
+    zip_t* za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) _exit(1);
+    for (const auto& [name, data] : parts) {
+        zip_source_t* src = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
+        if (!src || zip_file_add(za, name, src, ZIP_FL_ENC_UTF_8) < 0) _exit(1);
+    }
+    if (zip_close(za) != 0) _exit(1);
 }
 
 // A program folder with a new database.
@@ -133,7 +173,7 @@ void BM_ImportGoods(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     QTemporaryDir tmp;
     const QString workbook = tmp.path() + QStringLiteral("/商品信息.xlsx");
-    if (!writeApart(workbook, [rows] { return goodsSheet(rows); })) {
+    if (!writeApart(workbook, [&workbook, rows] { excel::WriteWorkbook(workbook, {goodsSheet(rows)}); })) {
         state.SkipWithError("workbook not written");
         return;
     }
@@ -143,12 +183,13 @@ void BM_ImportGoods(benchmark::State& state) {
 BENCHMARK(BM_ImportGoods)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ImportGoods)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The row of the huge cell is refused: the remark is longer than its column.
+// The row of the huge cell is refused: the remark is longer than its column. The cell is read
+// no further than a cell holds.
 void BM_ImportHugeCell(benchmark::State& state) {
     importDb();
     QTemporaryDir tmp;
     const QString workbook = tmp.path() + QStringLiteral("/商品信息.xlsx");
-    if (!writeApart(workbook, hugeCellSheet)) {
+    if (!writeApart(workbook, [&workbook] { writeHugeCellWorkbook(workbook); })) {
         state.SkipWithError("workbook not written");
         return;
     }

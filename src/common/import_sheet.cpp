@@ -18,8 +18,7 @@ public:
     bool found = false;
     QString name;
     QVariantList captions;
-    int width = 1;     // the widest line, the caption row included
-    int lastLine = 0;  // the index of the last line with a value
+    int width = 1;  // the widest line, the caption row included
     std::exception_ptr failure;
 
     bool BeginSheet(const QString& sheetName) override {
@@ -28,12 +27,14 @@ public:
         name = sheetName;
         return true;
     }
+    void Width(int columns) override { told_ = columns; }
     bool Row(int index, QVariantList& cells) override {
         width = std::max(width, int(cells.size()));
-        lastLine = index;
         if (index == 0) {
             captions = cells;
-            return true;
+            // Reading the captions only: the rest need not be read when the file tells that no
+            // line is wider than the caption row.
+            return rows_ || told_ < 0 || told_ > width;
         }
         if (!rows_) return true;
         try {
@@ -51,6 +52,7 @@ public:
 private:
     const ImportRowReader* rows_;
     int next_ = 1;
+    int told_ = -1;
 };
 
 }  // namespace
@@ -66,7 +68,6 @@ bool ReadImportSheet(const QString& path, ImportSheet* sheet) {
     sheet->path = path;
     sheet->table = excel::SheetTableName(first.name);
     sheet->columns = excel::ColumnNames(first.captions, first.width);
-    sheet->rowCount = first.lastLine;
     return true;
 }
 

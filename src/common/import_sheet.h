@@ -16,7 +16,6 @@ struct ImportSheet {
     QString path;
     QString table;  // the sheet's table on the Excel connection, "Sheet1$"
     QStringList columns;
-    int rowCount = 0;  // lines below the caption row, up to the last one with a value
 };
 
 // The message shown when a file is no workbook the connection can read.
@@ -24,8 +23,8 @@ extern const QString kNotExcelMessage;
 // The message of an import with nothing staged.
 extern const QString kNoDataMessage;
 
-// Reads the caption row of the workbook's first sheet and counts its rows; false when the
-// file cannot be read as a workbook.
+// Reads the caption row of the workbook's first sheet (and the columns beyond it that lines
+// below use); false when the file cannot be read as a workbook.
 bool ReadImportSheet(const QString& path, ImportSheet* sheet);
 
 // Reads the lines below the caption row, in order, each with its workbook row number (the

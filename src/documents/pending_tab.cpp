@@ -473,7 +473,8 @@ void PendingTab::applyRightsAndColumns() {
     const bool discount = StrIsTrue(ParamJhzk) && kind_.PricesShown();
     cxGrid3->SetColumnVisible(l.discount, discount);
     cxGrid3->SetColumnVisible(QStringLiteral("dj"), discount);
-    for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
+    for (const QString& f :
+         {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total, l.salePrice})
         SetAmountColumnFormat(cxGrid3, f);
     SetQtyColumnFormat(cxGrid3, l.qty);
     // A sale's lines show their cost to those who may see costs, the retail price by switch.

@@ -35,5 +35,8 @@ class Query;
 void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order);
 QString OpeningGoodsSql(const QString& warehouse, const QString& order);
 
-// The batches in stock of the warehouse, with "ggsn" the code of those with documents there.
-QString OpeningStockSql(const QString& warehouse, const QString& order);
+// The batches in stock of the warehouse, with "ggsn" the code of those with documents there,
+// by class, goods and batch after the column sorted by (its name, "" none).
+QString OpeningStockSql(const QString& warehouse, const QString& sortField, bool descending);
+// The same list read in parts: a shop's batches are tens of thousands.
+void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sortField, bool descending);

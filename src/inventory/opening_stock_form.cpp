@@ -189,7 +189,7 @@ void TF_Qcjz::LoadGoods() {
 }
 
 void TF_Qcjz::LoadStock() {
-    OpenQuery(*Q_Stock, OpeningStockSql(warehouse(), openingListOrder(cxGrid2, QString(), QStringLiteral("n.gc_sn,m.id,q.id"))));
+    OpenOpeningStock(*Q_Stock, warehouse(), cxGrid2->SortField(), cxGrid2->SortOrder() == Qt::DescendingOrder);
     SetAmountColumnFormat(cxGrid2, QStringLiteral("kc_cbj"));
     SetQtyColumnFormat(cxGrid2, QStringLiteral("kc_sl"));
     cxGrid2->ClearFooter();

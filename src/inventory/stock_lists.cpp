@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/expiry_list.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
@@ -206,11 +207,6 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
 
 namespace {
 
-const QString kShelfLifeFrom = QStringLiteral(
-    " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
-const QString kShelfLifeColumns = QStringLiteral(
-    "a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
-
 QString shelfLifeWhere(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
@@ -228,20 +224,12 @@ QString shelfLifeWhere(const QString& key, const QString& days, const QString& w
 }  // namespace
 
 QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
-    return QStringLiteral("select ") + kShelfLifeColumns + kShelfLifeFrom + shelfLifeWhere(key, days, warehouse, today);
+    return QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables +
+           shelfLifeWhere(key, days, warehouse, today);
 }
 
 void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
                    const QDate& today) {
-    db::DeferredRead parts;
-    parts.keySql = QStringLiteral("select a.id,a.t_sl") + kShelfLifeFrom + shelfLifeWhere(key, days, warehouse, today);
-    parts.parts = {QStringLiteral("select ") + kShelfLifeColumns + kShelfLifeFrom + QStringLiteral(" where ")};
-    parts.idColumn = QStringLiteral("a.id");
-    parts.columns = Db().columns(QStringLiteral("jxc_tkc"));
-    parts.columns << QStringLiteral("g_name") << QStringLiteral("dw_name") << QStringLiteral("gg_name")
-                  << QStringLiteral("g_sccs") << QStringLiteral("g_bzq") << QStringLiteral("ck_name")
-                  << QStringLiteral("gqrq");
-    q.Close();
-    q.SetSql(ShelfLifeSql(key, days, warehouse, today), parts);
-    q.Open();
+    OpenExpiryList(q, ShelfLifeSql(key, days, warehouse, today),
+                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables + shelfLifeWhere(key, days, warehouse, today));
 }

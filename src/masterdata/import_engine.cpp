@@ -163,10 +163,14 @@ std::optional<ImportCounts> RunImport(ImportTarget& target, const ImportSheet& s
     ImportCounts counts;
     const QHash<QString, int> columns = MappedColumns(ReadImportMapping(target.table), sheet.columns);
     db::Database& d = Db();
-    db::Query preview(&d);
-    preview.Open(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+    // The preview's rows and ticks, read whole before the run's transaction begins.
+    std::vector<std::pair<qint64, bool>> preview;
+    {
+        db::Statement rows(d, QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+        while (rows.step()) preview.emplace_back(rows.value(0).toLongLong(), rows.value(1).toInt() != 0);
+    }
     // The preview belongs to this workbook only while it has the rows staged from it.
-    const int n = std::min(preview.RecordCount(), int(previewRows.size()));
+    const int n = std::min(int(preview.size()), int(previewRows.size()));
     db::Transaction tx(d);
     struct EndRun {
         ImportTarget& target;
@@ -188,7 +192,7 @@ std::optional<ImportCounts> RunImport(ImportTarget& target, const ImportSheet& s
         const int p = int(next++);
         if (p >= n) return;
         ++counts.total;
-        if (preview.CellText(p, 1) != QLatin1String("True")) {
+        if (!preview[size_t(p)].second) {
             ++counts.cancelled;
             return;
         }
@@ -198,7 +202,7 @@ std::optional<ImportCounts> RunImport(ImportTarget& target, const ImportSheet& s
             ++counts.imported;
         else
             counts.failedRows.push_back(sheetRow);
-        status.execute({v.image, v.status, preview.Cell(p, 0)});
+        status.execute({v.image, v.status, preview[size_t(p)].first});
     });
     if (!read) return std::nullopt;
     tx.commit();

@@ -71,7 +71,7 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         QStringList indexes;
     } slowest[] = {
         {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"), {"ix_jxc_lsxsd_kh_sn"}},
-        {"opening stock", OpeningStockSql("100001", "n.gc_sn,m.id,q.id"),
+        {"opening stock", OpeningStockSql("100001", "", false),
          {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
         {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
     };

@@ -49,25 +49,37 @@ protected:
 };
 
 TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAndOrder) {
+    // A class listed twice lists its goods' batches twice, as before.
+    InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
     const struct {
         const char* warehouse;
         const char* goodsOrder;
-        const char* stockOrder;
+        const char* sortField;  // of the stock list
+        bool descending;
     } cases[] = {
-        {"W1", "a.g_sn", "n.gc_sn,m.id,q.id"},
-        {"W2", "a.g_name desc,a.g_sn", "kc_sl,n.gc_sn,m.id,q.id"},
-        {"W3", "a.g_sn", "t_scrq desc,n.gc_sn,m.id,q.id"},
+        {"W1", "a.g_sn", "", false},
+        {"W2", "a.g_name desc,a.g_sn", "kc_sl", false},
+        {"W2", "a.g_sn", "g_name", true},
+        {"W1", "a.g_sn", "t_scrq", true},
+        {"W3", "a.g_sn", "gc_name", false},
     };
     for (const auto& c : cases) {
-        db::Query q(&Db());
-        OpenOpeningGoods(q, c.warehouse, c.goodsOrder);
-        EXPECT_EQ(RowsDiffer(RowsOf(formerGoodsSql(c.warehouse, c.goodsOrder)), RowsOf(q)), "")
+        db::Query goods(&Db());
+        OpenOpeningGoods(goods, c.warehouse, c.goodsOrder);
+        EXPECT_EQ(RowsDiffer(RowsOf(formerGoodsSql(c.warehouse, c.goodsOrder)), RowsOf(goods)), "")
             << c.warehouse << " " << c.goodsOrder;
-        EXPECT_EQ(RowsDiffer(formerStockSql(c.warehouse, c.stockOrder), OpeningStockSql(c.warehouse, c.stockOrder)), "")
-            << c.warehouse << " " << c.stockOrder;
+        const QString order = QString::fromLatin1(c.sortField).isEmpty()
+                                  ? QStringLiteral("n.gc_sn,m.id,q.id")
+                                  : QString::fromLatin1(c.sortField) + (c.descending ? " desc," : ",") + "n.gc_sn,m.id,q.id";
+        db::Query stock(&Db());
+        OpenOpeningStock(stock, c.warehouse, c.sortField, c.descending);
+        const QStringList former = RowsOf(formerStockSql(c.warehouse, order));
+        EXPECT_EQ(RowsDiffer(former, RowsOf(OpeningStockSql(c.warehouse, c.sortField, c.descending))), "")
+            << c.warehouse << " " << order.toStdString();
+        EXPECT_EQ(RowsDiffer(former, RowsOf(stock)), "") << c.warehouse << " " << order.toStdString();
     }
-    // The lists are not empty by accident: W2 lists both batches of T04.
-    EXPECT_EQ(RowsOf(OpeningStockSql("W2", "q.id")).filter("|T04|").size(), 2);
+    // The lists are not empty by accident: W2 lists both batches of T04, under both classes.
+    EXPECT_EQ(RowsOf(OpeningStockSql("W2", "", false)).filter("|T04|").size(), 4);
 }
 
 // The current stock read in parts: the same rows as its statement for one warehouse and for

@@ -310,6 +310,8 @@ TEST_F(TransferWindowTest, PickerGridMenuAndPendingTabInTheTransfersWords) {
     Screenshot(f, "transfer_pending_sums");
     EXPECT_FALSE(lines->FooterText("db_sl").isEmpty());
     EXPECT_FALSE(lines->FooterText("db_zje").isEmpty());
+    // The sale price reads as the other amounts.
+    EXPECT_EQ(lines->DisplayText(0, "db_sj"), QStringLiteral("￥0.00"));
 }
 
 }  // namespace

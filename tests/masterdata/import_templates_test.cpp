@@ -32,7 +32,9 @@ TEST_F(ImportTemplatesTest, EveryShippedTemplateHasTheColumnsItsWizardMaps) {
         ImportSheet sheet;
         ASSERT_TRUE(ReadImportSheet(shippedFolder() + t.file, &sheet));
         EXPECT_EQ(sheet.columns, t.captions);
-        EXPECT_EQ(sheet.rowCount, 0);
+        int rows = 0;
+        EXPECT_TRUE(ForEachImportRow(sheet, [&rows](const std::vector<QVariant>&, int) { ++rows; }));
+        EXPECT_EQ(rows, 0);
         if (tables[i].isEmpty()) continue;
         MapImportColumns(sheet.columns, tables[i]);
         EXPECT_EQ(ReadImportMapping(tables[i]).size(), t.captions.size());

@@ -266,6 +266,7 @@ TEST_F(SaleFormTest, ThePendingTabSumsItsAmountsAndLines) {
             << col;
     EXPECT_FALSE(lines->FooterText(QStringLiteral("ls_sl")).isEmpty());
     f->show();
+    f->cxPage->setCurrentWidget(f->cxTab2);
     Screenshot(f, QStringLiteral("sale_pending_sums"));
 }
 

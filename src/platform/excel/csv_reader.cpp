@@ -103,7 +103,7 @@ public:
                 // A quote inside quotes: doubled it is one quote, else the quoted part ends.
                 quoteSeen_ = false;
                 if (c == QLatin1Char('"')) {
-                    field_ += c;
+                    add(c);
                     continue;
                 }
                 quoted_ = false;
@@ -112,7 +112,7 @@ public:
                 if (c == QLatin1Char('"'))
                     quoteSeen_ = true;
                 else
-                    field_ += c;
+                    add(c);
             } else if (c == QLatin1Char('"')) {
                 quoted_ = true;
                 any_ = true;
@@ -123,7 +123,7 @@ public:
                 afterCr_ = c == QLatin1Char('\r');
                 if (!endRow()) return false;
             } else {
-                field_ += c;
+                add(c);
             }
         }
         return true;
@@ -135,6 +135,9 @@ public:
     }
 
 private:
+    void add(QChar c) {
+        if (field_.size() < kMostCellText) field_ += c;
+    }
     void endField() {
         rows_.set(col_, csvCell(field_));
         field_.clear();

@@ -6,6 +6,11 @@
 
 namespace excel::detail {
 
+// Excel keeps at most 32,767 characters in a cell. A longer text (no workbook Excel wrote)
+// is read one character longer than that, enough for every check of its length, so that a
+// huge cell is never held whole.
+inline constexpr qsizetype kMostCellText = 32768;
+
 // Throws db::DbError "无法读取Excel文件：" + path, with the reason when one is known.
 [[noreturn]] void Unreadable(const QString& path, const QString& reason = {});
 
@@ -22,6 +27,8 @@ public:
     // before; false when the sink wants no more. A lower row throws the format error.
     bool moveTo(int row, const QString& path);
     void set(int col, const QVariant& value) { SetCell(cells_, col, value); }
+    // The columns the sheet uses, as the file tells them before its rows.
+    void width(int columns) { sink_.Width(columns); }
     // Hands over the last row of the sheet.
     bool endSheet();
 

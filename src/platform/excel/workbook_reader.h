@@ -37,6 +37,8 @@ public:
     virtual ~RowSink() = default;
     // Before the rows of each sheet, in workbook order; false ends the reading.
     virtual bool BeginSheet(const QString& name) = 0;
+    // Before the rows, when the file tells it: the number of columns the sheet uses.
+    virtual void Width(int) {}
     // Each row that holds a value, at its position from the first row of the sheet (rising),
     // its cells as in Sheet with the empty ones at the end dropped; false ends the reading.
     virtual bool Row(int index, QVariantList& cells) = 0;

@@ -73,6 +73,7 @@ void StreamXls(const QString& path, RowSink& sink) {
             Unreadable(path, QStringLiteral("文件格式不正确"));
         if (!rows.beginSheet(sheetName ? QString::fromUtf8(sheetName) : QStringLiteral("Sheet%1").arg(i + 1)))
             return;
+        rows.width(cols);
         for (unsigned int r = 0; r < rowCount; ++r) {
             if (!rows.moveTo(static_cast<int>(r), path)) return;
             for (unsigned short c = 0; c < cols; ++c) {
