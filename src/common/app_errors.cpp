@@ -1,5 +1,7 @@
 #include "common/app_errors.h"
 
+#include "platform/db/database.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <cstdio>
@@ -10,6 +12,10 @@ std::function<void(const QString&, const QString&)>& shower() {
     static std::function<void(const QString&, const QString&)> f = [](const QString& text, const QString& title) {
         std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
     };
+    return f;
+}
+std::function<QString(const db::DbError&)>& wording() {
+    static std::function<QString(const db::DbError&)> f;
     return f;
 }
 std::function<void(int)>& ender() {
@@ -41,6 +47,15 @@ void ApplicationEvents1Exception(const QString& message) {
     const ErrorVerdict v = ApplicationErrorVerdict(message);
     shower()(v.text, QStringLiteral("系统提示"));
     if (v.endProgram) ender()(1);
+}
+
+void SetDbFailureWording(std::function<QString(const db::DbError&)> w) {
+    wording() = std::move(w);
+}
+
+QString DbFailureText(const db::DbError& e) {
+    if (!wording() || ApplicationErrorVerdict(e.message()).endProgram) return e.message();
+    return wording()(e);
 }
 
 void SetErrorMessageShower(std::function<void(const QString&, const QString&)> s) { shower() = std::move(s); }

@@ -63,6 +63,12 @@ QString GetTodayDjh(const QString& table, const QString& column, const QString& 
     return GetNewDjh(table, column, prefix, Today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+QString GetTodayDjhPastLines(const QString& headerTable, const QString& lineTable, const QString& prefix) {
+    const QString byHeader = GetTodayDjh(headerTable, QStringLiteral("gl_djh"), prefix);
+    const QString byLines = GetTodayDjh(lineTable, QStringLiteral("gl_djh"), prefix);
+    return byLines > byHeader ? byLines : byHeader;
+}
+
 QString GetNewDjh(const QString& table, const QString& column, const QString& prefix, const QString& date) {
     const QDate d = db::ParseDateTimeText(date).date();
     if (!d.isValid()) throw db::DbError(QStringLiteral("'%1' 不是有效的日期").arg(date));

@@ -18,6 +18,9 @@ QString GetNewSnZT(const QString& table, const QString& column);
 // day's largest number of the prefix in the line table (for XS also over the till's sales and
 // held sales, for XT over the till's returns, for YF/FK/YS/SK over the registrations).
 QString GetTodayDjh(const QString& table, const QString& column, const QString& prefix);
+// Today's number past every number of the prefix in the header table and in its line table
+// (gl_djh), saved or still being entered: a window that shows it shares it with nobody yet.
+QString GetTodayDjhPastLines(const QString& headerTable, const QString& lineTable, const QString& prefix);
 QString GetNewDjh(const QString& table, const QString& column, const QString& prefix, const QString& date);
 
 // True when the number stands in the table for another operator only, or (XS, XT) at the till.

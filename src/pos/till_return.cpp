@@ -29,11 +29,8 @@ bool takenBackElsewhere(const QString& sale) {
 }  // namespace
 
 QString NewTillReturnNumber() {
-    const QString byHeader =
-        GetTodayDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
-    const QString byLines =
-        GetTodayDjh(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
-    return byLines > byHeader ? byLines : byHeader;
+    return GetTodayDjhPastLines(QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_xsthsp"),
+                                QStringLiteral("XT"));
 }
 
 QString TillReturnQtyText() {

@@ -251,11 +251,8 @@ TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePri
 }
 
 QString NewTillSaleNumber() {
-    const QString byHeader =
-        GetTodayDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
-    const QString byLines =
-        GetTodayDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
-    return byLines > byHeader ? byLines : byHeader;
+    return GetTodayDjhPastLines(QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_lsxssp"),
+                                QStringLiteral("XS"));
 }
 
 bool KeepNumberFree(TillSale& sale) {
@@ -633,7 +630,9 @@ QString TillSaleReturnedText() {
 
 QString TillFailureText(const std::exception& e) {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
-        if (d->code() == db::errc::Busy || d->code() == db::errc::Connection) return d->message();
+        if (d->code() == db::errc::Busy) return d->message();
+        if (d->code() == db::errc::Connection)
+            return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！");
         qWarning("till step failed: %s [%s]", qPrintable(d->message()), qPrintable(d->sql()));
     } else {
         qWarning("till step failed: %s", e.what());
@@ -659,6 +658,13 @@ bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind, const QS
                   {n, sale.cashier})
              .isNull();
     if (!taken) return false;
+    // A document posted under the number may hold lines of this name: none of them moves.
+    if (!d.scalar(QStringLiteral("select 1 from jxc_goodslist where gl_djh=?1 limit 1"), {n}).isNull() &&
+        !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name=?2 limit 1")
+                      .arg(QLatin1String(kind.docHeader)),
+                  {n, sale.cashier})
+             .isNull())
+        throw PostingRefused(QStringLiteral("退货单号%1已被其他单据使用，请重新调入销售单！").arg(n));
     const QString fresh = NewTillReturnNumber();
     if (returnedSale.isEmpty())
         d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3")

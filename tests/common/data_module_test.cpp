@@ -93,4 +93,17 @@ TEST(ApplicationErrors, FileErrorsEndTheProgramOthersAreShownLowerCased) {
     EXPECT_EQ(shown.last(), "系统提示|no such table: jxc_abc");
 }
 
+// A program may word the database failures it goes on after in its own terms; a failure of
+// the file itself keeps the message that ends the program.
+TEST(ApplicationErrors, AProgramWordsTheFailuresItGoesOnAfter) {
+    const QString file = "file is not a database (/x/data/jxc.mdb)";
+    EXPECT_EQ(DbFailureText(db::DbError("no such column: x", {}, db::errc::Statement)), "no such column: x");
+    SetDbFailureWording([](const db::DbError& e) { return QString("本次操作没有保存（%1）").arg(e.code()); });
+    EXPECT_EQ(DbFailureText(db::DbError("no such column: x", {}, db::errc::Statement)),
+              "本次操作没有保存（1）");
+    EXPECT_EQ(DbFailureText(db::DbError(db::BusyText(), {}, db::errc::Busy)), "本次操作没有保存（5）");
+    EXPECT_EQ(DbFailureText(db::DbError(file, {}, db::errc::NotADatabase)), file);
+    SetDbFailureWording({});
+}
+
 }  // namespace

@@ -279,4 +279,24 @@ TEST_F(WorkstationsTest, TwoTillsStartingOnOneNumberSellApartAndPostedLinesStay)
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?1", {start}), 2);
 }
 
+// What the cashier reads of a failed step: a busy or lost database in the system's words,
+// anything else without the engine's text.
+TEST(TillFailure, TheCashierReadsTheSystemsWords) {
+    const struct {
+        db::DbError error;
+        const char* shown;
+    } cases[] = {
+        {db::DbError(db::BusyText(), {}, db::errc::Busy),
+         "数据库正忙（其他工作站正在保存），本次操作没有保存，请稍后再试！"},
+        {db::DbError("与数据库服务器的连接已断开，本次操作没有保存！(server closed the connection)", {},
+                     db::errc::Connection),
+         "与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！"},
+        {db::DbError("no such column: x", "select x from t", db::errc::Statement),
+         "数据库操作失败，本次操作没有保存，请重试！"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TillFailureText(c.error), QString::fromUtf8(c.shown)) << c.shown;
+    EXPECT_EQ(TillFailureText(std::runtime_error("boom")),
+              QStringLiteral("数据库操作失败，本次操作没有保存，请重试！"));
+}
+
 }  // namespace

@@ -507,15 +507,14 @@ void seed(const QString& folder) {
 QStringList checkDatabase() {
     QStringList bad;
     auto num = [](const QString& sql, const QVariantList& params = {}) { return fx::num(sql, params); };
-    auto rows = [](const QString& sql) {
-        QStringList out;
+    // Every row the statement finds is an inconsistency: "what: row".
+    auto none = [&bad](const QString& what, const QString& sql) {
         db::Statement st(Db(), sql);
         while (st.step()) {
             QStringList fields;
             for (int i = 0; i < st.columnCount(); ++i) fields << db::ValueToText(st.value(i));
-            out << fields.join(QLatin1Char('/'));
+            bad << what + QStringLiteral(": ") + fields.join(QLatin1Char('/'));
         }
-        return out;
     };
     auto same = [](double a, double b) { return std::fabs(a - b) < 0.0001; };
 
@@ -568,86 +567,70 @@ QStringList checkDatabase() {
     struct Doc {
         const char* header;
         const char* lines;
+        const char* key;
         const char* status;
         bool cash;
     };
-    for (const Doc& d :
-         {Doc{"jxc_jhd", "jxc_jhsp", "j_status", true}, Doc{"jxc_lsxsd", "jxc_lsxssp", "ls_status", true},
-          Doc{"jxc_xsthd", "jxc_xsthsp", "th_status", true},
-          Doc{"jxc_kcdbd", "jxc_dbsp", "db_status", false}}) {
+    for (const Doc& d : {Doc{"jxc_jhd", "jxc_jhsp", "j_sn", "j_status", true},
+                         Doc{"jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_status", true},
+                         Doc{"jxc_xsthd", "jxc_xsthsp", "gl_djh", "th_status", true},
+                         Doc{"jxc_kcdbd", "jxc_dbsp", "gl_djh", "db_status", false}}) {
         const QString h = QString::fromLatin1(d.header), l = QString::fromLatin1(d.lines);
-        const QString key = h == QLatin1String("jxc_jhd") ? QStringLiteral("j_sn") : QStringLiteral("gl_djh");
-        const QString lineKey =
-            l == QLatin1String("jxc_jhsp") ? QStringLiteral("j_sn") : QStringLiteral("gl_djh");
-        for (const QString& r :
-             rows(QStringLiteral("select %1,count(*) from %2 group by %1 having count(*)>1").arg(key, h)))
-            bad << QStringLiteral("%1 twice: %2").arg(h, r);
-        for (const QString& r : rows(
-                 QStringLiteral("select a.%1 from %2 a where not exists (select 1 from %3 b where b.%4=a.%1)")
-                     .arg(key, h, l, lineKey)))
-            bad << QStringLiteral("%1 without lines: %2").arg(h, r);
-        for (const QString& r :
-             rows(QStringLiteral("select distinct b.%1 from %2 b where not exists (select 1 from %3 "
-                                 "a where a.%4=b.%1)")
-                      .arg(lineKey, l, h, key)))
-            bad << QStringLiteral("%1 lines without a document: %2").arg(l, r);
-        const QString status = QString::fromLatin1(d.status);
-        for (const QString& r :
-             rows(QStringLiteral(
-                      "select a.%1 from %2 a where a.%3=1 and not exists (select 1 from jxc_goodslist g "
-                      "where g.gl_djh=a.%1)")
-                      .arg(key, h, status)))
-            bad << QStringLiteral("checked %1 without ledger rows: %2").arg(h, r);
-        for (const QString& r :
-             rows(QStringLiteral(
-                      "select a.%1 from %2 a where a.%3<>1 and exists (select 1 from jxc_goodslist g where "
-                      "g.gl_djh=a.%1)")
-                      .arg(key, h, status)))
-            bad << QStringLiteral("pending %1 with ledger rows: %2").arg(h, r);
-        if (d.cash) {
-            for (const QString& r :
-                 rows(QStringLiteral("select a.%1 from %2 a where a.%3=1 and (select count(*) from "
-                                     "jxc_xjyh x where x.gl_djh=a.%1)<>1")
-                          .arg(key, h, status)))
-                bad << QStringLiteral("checked %1 without its one cash row: %2").arg(h, r);
-            for (const QString& r :
-                 rows(QStringLiteral("select a.%1 from %2 a where a.%3<>1 and exists (select 1 from "
-                                     "jxc_xjyh x where x.gl_djh=a.%1)")
-                          .arg(key, h, status)))
-                bad << QStringLiteral("pending %1 with a cash row: %2").arg(h, r);
-        }
+        auto sql = [&d](const char* text) {
+            return QString::fromLatin1(text)
+                .replace(QLatin1String("<h>"), QLatin1String(d.header))
+                .replace(QLatin1String("<l>"), QLatin1String(d.lines))
+                .replace(QLatin1String("<key>"), QLatin1String(d.key))
+                .replace(QLatin1String("<status>"), QLatin1String(d.status));
+        };
+        none(h + QStringLiteral(" twice"),
+             sql("select <key>,count(*) from <h> group by <key> having count(*)>1"));
+        none(h + QStringLiteral(" without lines"),
+             sql("select a.<key> from <h> a where not exists (select 1 from <l> b where b.<key>=a.<key>)"));
+        none(l + QStringLiteral(" without a document"),
+             sql("select distinct b.<key> from <l> b where not exists (select 1 from <h> a where "
+                 "a.<key>=b.<key>)"));
+        none(QStringLiteral("checked ") + h + QStringLiteral(" without ledger rows"),
+             sql("select a.<key> from <h> a where a.<status>=1 and not exists (select 1 from jxc_goodslist g "
+                 "where "
+                 "g.gl_djh=a.<key>)"));
+        none(QStringLiteral("pending ") + h + QStringLiteral(" with ledger rows"),
+             sql("select a.<key> from <h> a where a.<status><>1 and exists (select 1 from jxc_goodslist g "
+                 "where "
+                 "g.gl_djh=a.<key>)"));
+        if (!d.cash) continue;
+        none(QStringLiteral("checked ") + h + QStringLiteral(" without its one cash row"),
+             sql("select a.<key> from <h> a where a.<status>=1 and (select count(*) from jxc_xjyh x where "
+                 "x.gl_djh=a.<key>)<>1"));
+        none(QStringLiteral("pending ") + h + QStringLiteral(" with a cash row"),
+             sql("select a.<key> from <h> a where a.<status><>1 and exists (select 1 from jxc_xjyh x where "
+                 "x.gl_djh=a.<key>)"));
     }
-    // The ledger rows of a document are its lines (a transfer's go out and in).
-    for (const QString& r : rows(QStringLiteral(
-             "select a.gl_djh from jxc_lsxsd a where a.ls_status=1 and (select count(*) from jxc_goodslist g "
-             "where "
-             "g.gl_djh=a.gl_djh)<>(select count(*) from jxc_lsxssp b where b.gl_djh=a.gl_djh) union all "
-             "select "
-             "a.gl_djh from jxc_xsthd a where a.th_status=1 and (select count(*) from jxc_goodslist g where "
-             "g.gl_djh=a.gl_djh)<>(select count(*) from jxc_xsthsp b where b.gl_djh=a.gl_djh and "
-             "b.g_sn<>'00000000')")))
-        bad << QStringLiteral("ledger rows other than the lines: ") + r;
-
+    // The ledger rows of a sale or return are its lines.
+    none(QStringLiteral("ledger rows other than the lines"),
+         QStringLiteral(
+             "select a.gl_djh from jxc_lsxsd a where a.ls_status=1 and (select count(*) from jxc_goodslist "
+             "g where g.gl_djh=a.gl_djh)<>(select count(*) from jxc_lsxssp b where b.gl_djh=a.gl_djh) "
+             "union all select a.gl_djh from jxc_xsthd a where a.th_status=1 and (select count(*) from "
+             "jxc_goodslist g where g.gl_djh=a.gl_djh)<>(select count(*) from jxc_xsthsp b where "
+             "b.gl_djh=a.gl_djh and b.g_sn<>'00000000')"));
     // Every till document with its checked copy and the same lines.
-    for (const QString& r : rows(QStringLiteral("select a.gl_djh from jxc_posxsd a where "
-                                                "ifnull(a.pos_note,'')<>'gd' and not exists (select 1 from "
-                                                "jxc_lsxsd b where b.gl_djh=a.gl_djh and b.ls_status=1) and "
-                                                "not exists (select 1 from jxc_xsthd c where "
-                                                "c.gl_djh=a.gl_djh and c.th_status=1)")))
-        bad << QStringLiteral("till document without its checked copy: ") + r;
-    for (const QString& r : rows(QStringLiteral(
-             "select a.gl_djh from jxc_posxsd a where ifnull(a.pos_note,'')<>'gd' and (select count(*) from "
-             "jxc_posxssp p where p.gl_djh=a.gl_djh)<>(select count(*) from jxc_lsxssp s where "
-             "s.gl_djh=a.gl_djh and "
-             "s.g_sn<>'00000000')+(select count(*) from jxc_xsthsp t where t.gl_djh=a.gl_djh and "
-             "t.g_sn<>'00000000')")))
-        bad << QStringLiteral("till document whose lines differ from its copy: ") + r;
-    // No sale line taken back beyond what was sold.
-    for (const QString& r : rows(QStringLiteral("select s.gl_djh,s.id from jxc_lsxssp s where "
-                                                "s.ls_sl+0.000001<(select ifnull(sum(o.th_sl),0) from "
-                                                "jxc_xsthsp o where o.id2=s.id and exists (select 1 from "
-                                                "jxc_xsthd h where h.gl_djh=o.gl_djh))")))
-        bad << QStringLiteral("sale line taken back beyond what was sold: ") + r;
+    none(QStringLiteral("till document without its checked copy"),
+         QStringLiteral(
+             "select a.gl_djh from jxc_posxsd a where ifnull(a.pos_note,'')<>'gd' and not exists (select 1 "
+             "from jxc_lsxsd b where b.gl_djh=a.gl_djh and b.ls_status=1) and not exists (select 1 from "
+             "jxc_xsthd c where c.gl_djh=a.gl_djh and c.th_status=1)"));
+    none(QStringLiteral("till document whose lines differ from its copy"),
+         QStringLiteral(
+             "select a.gl_djh from jxc_posxsd a where ifnull(a.pos_note,'')<>'gd' and (select count(*) "
+             "from jxc_posxssp p where p.gl_djh=a.gl_djh)<>(select count(*) from jxc_lsxssp s where "
+             "s.gl_djh=a.gl_djh and s.g_sn<>'00000000')+(select count(*) from jxc_xsthsp t where "
+             "t.gl_djh=a.gl_djh and t.g_sn<>'00000000')"));
+    none(QStringLiteral("sale line taken back beyond what was sold"),
+         QStringLiteral(
+             "select s.gl_djh,s.id from jxc_lsxssp s where s.ls_sl+0.000001<(select ifnull(sum(o.th_sl),0) "
+             "from jxc_xsthsp o where o.id2=s.id and exists (select 1 from jxc_xsthd h where "
+             "h.gl_djh=o.gl_djh))"));
 
     // The member's stored value equals its movements.
     const double balance = num(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?1"), {kMember});
