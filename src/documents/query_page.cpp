@@ -307,7 +307,14 @@ QueryFilter QueryPage::Filter() const {
 void QueryPage::Search() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    OpenQuery(*v.master, v.def.statement(Filter()));
+    const QueryFilter f = Filter();
+    if (v.def.parts) {
+        v.master->Close();
+        v.master->SetSql(v.def.statement(f), v.def.parts(f));
+        v.master->Open();
+    } else {
+        OpenQuery(*v.master, v.def.statement(f));
+    }
     LoadDetail();
     if (!v.def.listHidden) v.masterGrid->setFocus();
     updateCommands();

@@ -7,6 +7,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/stat_chart.h"
 #include "documents/doc_print.h"
+#include "platform/db/parted_list.h"
 #include "statistics/goods_analysis_form.h"
 #include "statistics/stat_columns.h"
 
@@ -44,6 +45,27 @@ std::vector<StatColumn> salesLineColumns(bool customerFirst) {
     return c;
 }
 
+// The sales lines of the goods page: hundreds of thousands over all time, read in parts, the
+// footer's sums with the rows.
+db::PartedList salesLines(const QString& condition) {
+    db::PartedList l;
+    for (const char* c : {"g_sn", "g_name", "gl_djh", "gl_kdrq", "dw_name", "gl_dj", "gl_sl", "gl_zje", "gl_tax",
+                          "gl_taxdj", "gl_je", "gl_taxje", "gl_lr", "gg_name", "color_name", "ghs_name", "u_name",
+                          "ck_name", "g_jm", "gl_cbj", "gl_zcb"})
+        l.columns << QStringLiteral("a.") + QLatin1String(c);
+    l.columns << QString::fromLatin1(kLineMargin);
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b");
+    // The kinds filter only: the list walks the date index in its order.
+    l.where = QStringLiteral("a.g_sn=b.g_sn and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
+             QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = true;
+    return l;
+}
+
 QString spxsChartTitle(const StatFilter& f, const QString& warehouse) {
     return QStringLiteral("分类销售额(") + f.base.fromText + QStringLiteral("至") + f.base.toText +
            QStringLiteral(") 统计仓库：") + warehouse;
@@ -75,14 +97,8 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     gv[DetailView].caption = QStringLiteral("销售商品明细表");
     gv[DetailView].master = {QStringLiteral("Q_Sptj1"), QStringLiteral("Q_Sptj1"), salesLineColumns(true),
                              QStringLiteral("gl_djh"), QStringLiteral("合计：")};
-    gv[DetailView].statement = [this](const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_tax,a.gl_taxdj,"
-                   "a.gl_je,a.gl_taxje,a.gl_lr,a.gg_name,a.color_name,a.ghs_name,a.u_name,a.ck_name,a.g_jm,a.gl_cbj,"
-                   "a.gl_zcb,%1 from jxc_goodslist a,jxc_goods b where a.g_sn=b.g_sn%2")
-                   .arg(QString::fromLatin1(kLineMargin), QString::fromLatin1(kSalesFlags)) +
-               goodsCondition(f, false) + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
-    };
+    gv[DetailView].statement = [this](const StatFilter& f) { return salesLines(goodsCondition(f, false)).Sql(); };
+    gv[DetailView].parts = [this](const StatFilter& f) { return salesLines(goodsCondition(f, false)).Read(); };
     gv[DetailView].templateName = QStringLiteral("spxstjmxb.fr3");
     gv[DetailView].dataSet = QStringLiteral("spxstjmxb");
     gv[DetailView].warehouseVariable = true;

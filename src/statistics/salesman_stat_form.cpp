@@ -201,27 +201,8 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                             amount("gl_lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit),
                             text("gg_name", "规格型号"), text("ghs_name", "客户名称", 110)},
                            QStringLiteral("gl_djh")};
-    v[LinesView].statement = [this](const StatFilter& f) {
-        QString sql = QStringLiteral(
-                          "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,"
-                          "a.gg_name,a.color_name,a.ghs_name,a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,iif(a.gl_je<>0,"
-                          "round(a.gl_lr*100/a.gl_je,2),0) as lrl,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b "
-                          "where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
-                      f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
-                      staffCondition(QStringLiteral("a.u_name"));
-        if (!choice_.partnerCode.isEmpty()) {
-            sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(choice_.partnerCode);
-        } else if (!choice_.partnerText.isEmpty()) {
-            sql += QStringLiteral(" and a.ghs_sn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like "
-                                  "%1 or kh_sn like %1)")
-                       .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
-        }
-        if (!choice_.warehouseName.isEmpty()) sql += QStringLiteral(" and a.ck_name=") + SqlQuote(choice_.warehouseName);
-        if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and a.gl_flag='xs'");
-        if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and a.gl_flag='xt'");
-        sql += f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")});
-        return sql + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");
-    };
+    v[LinesView].statement = [this](const StatFilter& f) { return salesLines(f).Sql(); };
+    v[LinesView].parts = [this](const StatFilter& f) { return salesLines(f).Read(); };
     v[LinesView].design = {.title = QStringLiteral("商品销售明细表"),
                            .columns = {{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 22},
                                        {QStringLiteral("销售单号"), QStringLiteral("gl_djh"), 28},
@@ -331,6 +312,40 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
         if (!activating_ && tab == CommissionTab) commissionEntered();
     });
     resize(1000, 640);
+}
+
+db::PartedList TF_Ywyxstj::salesLines(const StatFilter& f) const {
+    db::PartedList l;
+    for (const char* c : {"g_sn", "g_name", "gl_djh", "gl_kdrq", "dw_name", "gl_dj", "gl_sl", "gl_zje", "gl_lr",
+                          "gg_name", "color_name", "ghs_name", "gl_tax", "gl_taxdj", "gl_je", "gl_taxje"})
+        l.columns << QStringLiteral("a.") + QLatin1String(c);
+    l.columns << QStringLiteral("iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl") << QStringLiteral("a.gl_cbj")
+              << QStringLiteral("a.gl_zcb");
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
+    // The kinds filter only: the list walks the date index in its order.
+    QString w = QStringLiteral("a.ck_sn=b.ck_sn and ") + db::FilterOnly(QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")) +
+                f.binding(QStringLiteral("b")) +
+                f.period(QStringLiteral("a.gl_kdrq")) + staffCondition(QStringLiteral("a.u_name"));
+    if (!choice_.partnerCode.isEmpty()) {
+        w += QStringLiteral(" and a.ghs_sn=") + SqlQuote(choice_.partnerCode);
+    } else if (!choice_.partnerText.isEmpty()) {
+        w += QStringLiteral(" and a.ghs_sn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like "
+                            "%1 or kh_sn like %1)")
+                 .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
+    }
+    if (!choice_.warehouseName.isEmpty()) w += QStringLiteral(" and a.ck_name=") + SqlQuote(choice_.warehouseName);
+    if (choice_.docKind == QStringLiteral("销售单")) w += QStringLiteral(" and a.gl_flag='xs'");
+    if (choice_.docKind == QStringLiteral("退货单")) w += QStringLiteral(" and a.gl_flag='xt'");
+    w += f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")});
+    l.where = w;
+    l.id = QStringLiteral("a.id");
+    // Lines of one document keep their order of entry.
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
+             QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = true;
+    return l;
 }
 
 QString TF_Ywyxstj::staffCondition(const QString& column) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_dialogs.h"
 
 class CodedCombo;
@@ -48,6 +49,8 @@ protected:
 
 private:
     QString staffCondition(const QString& column) const;
+    // The lines of the lines view, read in parts.
+    db::PartedList salesLines(const struct StatFilter& f) const;
     void commissionEntered();
 
     QTabWidget* tabs_;

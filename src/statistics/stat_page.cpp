@@ -155,6 +155,8 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
         q.statement = [self, index](const QueryFilter&) {
             return self->stat_[index].def.statement(self->CurrentFilter());
         };
+        if (s.parts)
+            q.parts = [self, index](const QueryFilter&) { return self->stat_[index].def.parts(self->CurrentFilter()); };
         if (!s.detail.gridName.isEmpty()) {
             q.detail = toQueryGrid(s.detail);
             q.detailStatement = [self, index](db::Query& m) {

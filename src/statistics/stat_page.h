@@ -137,6 +137,8 @@ struct StatView {
     QString caption;
     StatGrid master;
     std::function<QString(const StatFilter&)> statement;
+    // The statement read in parts (see QueryView::parts).
+    std::function<db::DeferredRead(const StatFilter&)> parts;
 
     StatGrid detail;
     std::function<QString(db::Query& master, const StatFilter&)> detailStatement;
