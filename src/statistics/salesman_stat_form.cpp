@@ -67,21 +67,28 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                                text("aname", "操作员"), text("khname", "客户名称", 110), text("dnote", "备注", 120)},
                               QStringLiteral("djh")};
     v[DocumentView].statement = [this](const StatFilter& f) {
-        const QString binding = f.binding(QStringLiteral("c"));
+        // Each document's rows through its header, and over a short period only the documents
+        // with a row in it (the last of a document's days is one of its rows' days): one pass
+        // over the rows the list shows, not over every document of the ledger.
+        QString only = f.binding(QStringLiteral("c"));
+        if (!db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
+                           f.base.toText))
+            only += QStringLiteral(" and b.gl_djh in (select x.gl_djh from jxc_goodslist x where 1=1") +
+                    f.period(QStringLiteral("x.gl_kdrq")) + QLatin1Char(')');
         QString sql =
             QStringLiteral(
                 "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
                 "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
                 "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
                 "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
-                "from jxc_goodslist a,jxc_lsxsd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
-                "a.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
-                "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr) as lr,"
-                "iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,'退货支出' as fktype,"
-                "max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
-                "from jxc_goodslist a,jxc_xsthd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
-                "a.gl_djh) docs where 1=1")
-                .arg(binding) +
+                "from jxc_lsxsd b cross join jxc_goodslist a cross join jxc_ckxx c where a.gl_djh=b.gl_djh and "
+                "b.ck_sn=c.ck_sn%1 group by b.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,"
+                "max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,"
+                "sum(a.gl_lr) as lr,iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,"
+                "'退货支出' as fktype,max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,"
+                "max(a.ck_name) as ckname from jxc_xsthd b cross join jxc_goodslist a cross join jxc_ckxx c where "
+                "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by b.gl_djh) docs where 1=1")
+                .arg(only) +
             f.period(QStringLiteral("rq")) + staffCondition(QStringLiteral("uname"));
         if (!choice_.partnerCode.isEmpty()) {
             sql += QStringLiteral(" and khsn=") + SqlQuote(choice_.partnerCode);

@@ -6,11 +6,14 @@
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_page.h"
+#include "statistics/till_journal_form.h"
+#include "statistics/till_views.h"
 #include "stat_fixture.h"
 #include "support/big_shop.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QTimeEdit>
 #include <QTabWidget>
 
 #include <functional>
@@ -156,6 +159,95 @@ TEST_F(StatementRowsTest, SalesmanLinesAreTheLinesTheyWere) {
                            f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
                            f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}) +
                            QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh,a.id"));
+    }
+}
+
+TEST_F(StatementRowsTest, SalesmanDocumentsAreTheDocumentsTheyWere) {
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    StatPage* p = form->SalesPage();
+    p->SetCurrentView(TF_Ywyxstj::DocumentView);
+    for (const Filters& c : filters()) {
+        if (!c.classCode.isEmpty() || !c.key.isEmpty()) continue;
+        // A short period too: a day, and a month of the first year.
+        const std::pair<const char*, const char*> ranges[] = {{"", ""}, {"2024-03-10", "2024-03-10"},
+                                                               {"2022-05-01", "2022-05-31"}};
+        for (const auto& [from, to] : ranges) {
+            Filters shown = c;
+            if (*from) {
+                shown.from = QString::fromLatin1(from);
+                shown.to = QString::fromLatin1(to);
+            }
+            SCOPED_TRACE(std::string(c.what) + " " + shown.from.toStdString() + ".." + shown.to.toStdString());
+            apply(p, shown);
+            p->Search();
+            const StatFilter f = p->CurrentFilter();
+            const QString binding = f.binding(QStringLiteral("c"));
+            expectSameRows(
+                p->MasterQuery(TF_Ywyxstj::DocumentView),
+                QStringLiteral(
+                    "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                    "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
+                    "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
+                    "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                    "from jxc_goodslist a,jxc_lsxsd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
+                    "a.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                    "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr) as lr,"
+                    "iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,'退货支出' as fktype,"
+                    "max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                    "from jxc_goodslist a,jxc_xsthd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
+                    "a.gl_djh) docs where 1=1")
+                        .arg(binding) +
+                    f.period(QStringLiteral("rq")) + QStringLiteral(" order by rq desc,djh desc"));
+        }
+    }
+}
+
+TEST_F(StatementRowsTest, TillJournalDocumentsAreTheDocumentsTheyWere) {
+    TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
+    form->FormActivate();
+    StatPage* p = form->Page(TF_Posxs_Lsz::DocTab);
+    for (const Filters& c : filters()) {
+        if (!c.classCode.isEmpty() || !c.key.isEmpty()) continue;
+        SCOPED_TRACE(c.what);
+        apply(p, c);
+        p->Search();
+        const StatFilter f = p->CurrentFilter();
+        // The old order left documents of one moment and number in no set order: the ids settle it.
+        expectSameRows(p->MasterQuery(0),
+                       QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from "
+                                      "jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on "
+                                      "a.u_sn=b.u_sn where a.gl_djh<>''") +
+                           f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c")) +
+                           QStringLiteral(") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,"
+                                          "e.gl_djh desc,e.id"));
+    }
+}
+
+TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
+    TF_Posxs_Sytj* form = Form(F_Posxs_Sytj);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    p->SetCurrentView(TF_Posxs_Sytj::LineView);
+    for (const Filters& c : filters()) {
+        if (!c.classCode.isEmpty() || !c.key.isEmpty()) continue;
+        for (const QTime& from : {QTime(0, 0, 0), QTime(12, 0, 0)}) {
+            SCOPED_TRACE(std::string(c.what) + " from " + from.toString().toStdString());
+            apply(p, c);
+            form->tTime1->setTime(from);
+            p->Search();
+            const StatFilter f = p->CurrentFilter();
+            const QString start = c.from + QLatin1Char(' ') + from.toString(QStringLiteral("HH:mm:ss"));
+            expectSameRows(
+                p->MasterQuery(TF_Posxs_Sytj::LineView),
+                QStringLiteral("select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
+                               "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
+                               "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
+                               "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
+                    SqlQuote(start) + QStringLiteral(" and n.pos_xsrq<=") + SqlQuote(c.to + QStringLiteral(" 23:59:59")) +
+                    QStringLiteral(" and (n.pos_note<>'gd' or n.pos_note is null)") + f.binding(QStringLiteral("r")) +
+                    QStringLiteral(") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id"));
+        }
     }
 }
 
