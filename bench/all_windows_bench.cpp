@@ -10,6 +10,7 @@
 #include "common/ui/window_registry.h"
 #include "common/upgrade.h"
 #include "platform/db/database.h"
+#include "shell/reminders_form.h"
 #include "support/big_shop.h"
 
 #include <QAbstractButton>
@@ -88,6 +89,7 @@ public:
     Measure* m = nullptr;
     QElapsedTimer* clock = nullptr;
     int depth = 0;
+    bool queries = true;  // the all-time queries too
 
     bool message(MsgKind, const QString&, const QString& text) override {
         if (m && m->note.isEmpty()) m->note = text.left(40).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -103,7 +105,7 @@ public:
         processEvents();
         m->openMs = clock->nsecsElapsed() / 1e6;
         m->rows = shownRows(form);
-        try {
+        if (queries) try {
             // Each page of the window's outer tabs in turn (a document's query tab …); the
             // slowest page's all-time query counts.
             std::vector<std::pair<QTabWidget*, int>> pages{{nullptr, -1}};
@@ -138,6 +140,32 @@ public:
         return QDialog::Rejected;
     }
 };
+
+// What the reminders shown at the start add to it: the start's reminder step with the window
+// on (as a new shop has it) and with it off.
+void measureStartReminders() {
+    double ms[2] = {0, 0};
+    for (int run = 0; run < 4; ++run) {
+        const int shown = run % 2;
+        Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?1"), {shown ? QStringLiteral("0") : QStringLiteral("1")});
+        Measure m;
+        QElapsedTimer clock;
+        Stopwatch hook;
+        hook.m = &m;
+        hook.clock = &clock;
+        hook.queries = false;
+        UiHook* previous = SetUiHook(&hook);
+        clock.start();
+        ShowStartupTipAndReminders();
+        ms[shown] = clock.nsecsElapsed() / 1e6;
+        SetUiHook(previous);
+        FreeForms();
+        // The first start reads the file cold; the second as a workstation restarted the same day.
+        if (shown)
+            std::printf("start's reminders (%s): %.1f ms shown, %.1f ms not shown, %.1f ms added\n",
+                        run < 2 ? "first" : "again", ms[1], ms[0], ms[1] - ms[0]);
+    }
+}
 
 void measureAll(const QString& program, const QString& filter, QStringList* seen, std::vector<Measure>* out) {
     QStringList names = RegisteredWindows();
@@ -193,6 +221,7 @@ int main(int argc, char** argv) {
         std::printf("upgrade at the start: %.1f ms\n", t.nsecsElapsed() / 1e6);
         QStringList seen;
         RegisterBackOfficeWindows();
+        if (filter.isEmpty() || QStringLiteral("TF_Sjtx").contains(filter)) measureStartReminders();
         measureAll(QStringLiteral("mavqe"), filter, &seen, &all);
         ClearWindowRegistry();
         RegisterTillProgramWindows();

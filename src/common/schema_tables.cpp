@@ -149,7 +149,7 @@ std::vector<TableDef> buildDefs() {
                              {"gg_name", S("")},
                              {"color_name", S("")},
                              {"ghs_sn", S("100001")}}),
-            .indexes = {{"g_sn"}, {"g_sptm"}},
+            .indexes = {{"g_sn"}, {"g_sptm"}, {"gc_sn"}},
         },
         {
             .name = "jxc_color",
@@ -941,7 +941,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_yhk", "numeric(28,6)"},
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"ls_xsrq"}},
+            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}},
         },
         {
             .name = "jxc_xsthsp",

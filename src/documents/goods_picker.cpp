@@ -465,19 +465,8 @@ QString GoodsPicker::goodsSql(DataGrid* list) const {
         return sql + QStringLiteral(" order by ") + order;
     }
     if (kind_.pickerGoodsSql || kind_.pickerListSql) {
-        QString sql = QStringLiteral("select * from (%1) g")
-                          .arg(kind_.pickerListSql ? kind_.pickerListSql(warehouse_, party_, chkCk->isChecked(),
-                                                                         chkGhs->isChecked())
-                                                   : kind_.pickerGoodsSql(warehouse_, party_));
-        if (list == cxGridGoods2View)
-            sql += QStringLiteral(" where g.gc_sn=%1")
-                       .arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
-        const QString field = list->SortField();
-        QString order = QStringLiteral("g.%1 desc").arg(kind_.pickerRankColumn);
-        if (!field.isEmpty())
-            order = QStringLiteral("g.") + field +
-                    (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
-        return sql + QStringLiteral(" order by ") + order;
+        const OwnList own = ownList(list);
+        return QStringLiteral("select * from (%1) g").arg(own.statement) + own.tail;
     }
     const bool byWarehouse = chkCk->isChecked();
     const bool byParty = chkGhs->isChecked();
@@ -530,10 +519,59 @@ void GoodsPicker::LoadGoods() {
     loadList(VisibleList());
 }
 
+GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
+    OwnList own;
+    own.statement = kind_.pickerListSql
+                        ? kind_.pickerListSql(warehouse_, party_, chkCk->isChecked(), chkGhs->isChecked())
+                        : kind_.pickerGoodsSql(warehouse_, party_);
+    {
+        db::Statement probe(Db(), QStringLiteral("select * from (%1) g where 1=0").arg(own.statement));
+        probe.step();
+        for (int i = 0; i < probe.columnCount(); ++i) own.columns << probe.columnName(i);
+    }
+    if (list == cxGridGoods2View)
+        own.tail = QStringLiteral(" where g.gc_sn=%1").arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
+    const QString field = list->SortField();
+    QString order = QStringLiteral("g.%1 desc").arg(kind_.pickerRankColumn);
+    if (!field.isEmpty())
+        order = QStringLiteral("g.") + field +
+                (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
+    own.tail += QStringLiteral(" order by ") + order;
+    // Goods of equal rank keep one order, however the list is read.
+    if (own.hasId()) own.tail += QStringLiteral(",g.id");
+    return own;
+}
+
+// A kind's own list of whole goods records (its first column the goods id) opens with the
+// columns the list searches and sorts by; the rest of each record is read as it shows.
+std::optional<db::DeferredRead> GoodsPicker::deferredList(DataGrid* list) const {
+    if (kind_.tiedLines() || !(kind_.pickerGoodsSql || kind_.pickerListSql)) return std::nullopt;
+    const OwnList own = ownList(list);
+    QStringList key{QStringLiteral("id"), QStringLiteral("kc_sl"), kind_.pickerRankColumn};
+    key << kSearchFields;
+    if (!own.hasId()) return std::nullopt;
+    for (const QString& c : key)
+        if (!own.columns.contains(c, Qt::CaseInsensitive)) return std::nullopt;
+    key.removeDuplicates();
+    const QString from = QStringLiteral(" from (%1) g").arg(own.statement);
+    db::DeferredRead parts;
+    parts.keySql = QStringLiteral("select g.") + key.join(QStringLiteral(",g.")) + from + own.tail;
+    parts.parts = {QStringLiteral("select g.*") + from + QStringLiteral(" where ")};
+    parts.idColumn = QStringLiteral("g.id");
+    parts.columns = own.columns;
+    return parts;
+}
+
 void GoodsPicker::loadList(DataGrid* list) {
     LoginMode = listMode();
     db::Query& q = *list->Query();
-    OpenQuery(q, goodsSql(list));
+    if (const std::optional<db::DeferredRead> parts = deferredList(list)) {
+        q.Close();
+        q.SetSql(goodsSql(list), *parts);
+        q.Open();
+    } else {
+        OpenQuery(q, goodsSql(list));
+    }
     // The count is the query's: the search narrows what shows, not what was read.
     list->SetFooterText(QStringLiteral("g_name"), QString::number(q.RecordCount()));
 }

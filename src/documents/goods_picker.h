@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class CodedCombo;
 class DataGrid;
@@ -120,6 +121,14 @@ private:
     // partner filter alone; kept in LoginMode while the window is open.
     QString listMode() const;
     QString goodsSql(DataGrid* list) const;
+    // A kind's own list: its statement, and the class filter and order over it as "g".
+    struct OwnList {
+        QString statement, tail;
+        QStringList columns;
+        bool hasId() const { return !columns.isEmpty() && columns.first().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; }
+    };
+    OwnList ownList(DataGrid* list) const;
+    std::optional<db::DeferredRead> deferredList(DataGrid* list) const;
     void loadList(DataGrid* list);
     void openStaged();
     bool hasStaged() const;

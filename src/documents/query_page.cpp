@@ -307,13 +307,11 @@ QueryFilter QueryPage::Filter() const {
 void QueryPage::Search() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    const QueryFilter f = Filter();
-    if (v.def.parts) {
+    if (v.def.openMaster) {
         v.master->Close();
-        v.master->SetSql(v.def.statement(f), v.def.parts(f));
-        v.master->Open();
+        v.def.openMaster(*v.master, Filter());
     } else {
-        OpenQuery(*v.master, v.def.statement(f));
+        OpenQuery(*v.master, v.def.statement(Filter()));
     }
     LoadDetail();
     if (!v.def.listHidden) v.masterGrid->setFocus();

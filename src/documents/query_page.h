@@ -75,9 +75,9 @@ struct QueryView {
     QString caption;  // the choice: "单据表"
     QueryGrid master;
     std::function<QString(const QueryFilter&)> statement;
-    // A long list read in parts (db::DeferredRead) of the statement of the same filters: it
-    // shows its first rows at once and reads the rest as it is shown.
-    std::function<db::DeferredRead(const QueryFilter&)> parts;
+    // Opens the list itself instead (a long list read in parts, see db::DeferredRead); the
+    // statement's rows are the ones it reads.
+    std::function<void(db::Query& master, const QueryFilter&)> openMaster;
 
     // The lines of the master's current row; none when detail.gridName is empty.
     QueryGrid detail;

@@ -96,7 +96,11 @@ TF_Jxctj::TF_Jxctj() : FormBase(QStringLiteral("TF_Jxctj"), QStringLiteral("进�
         return JxcDetailList(f, db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.from, f.to));
     };
     detail.statement = [detailList](const QueryFilter&) { return detailList().Sql(); };
-    detail.parts = [detailList](const QueryFilter&) { return detailList().Read(); };
+    detail.openMaster = [detailList](db::Query& master, const QueryFilter&) {
+        const db::PartedList l = detailList();
+        master.SetSql(l.Sql(), l.Read());
+        master.Open();
+    };
     detail.masterDoubleClicked = [this] { btnChakan2Click(); };
     detail.print.title = QStringLiteral("进销存明细表");
     detail.print.columns = {{"单据号", "gl_djh", 28},     {"开单日期", "gl_kdrq", 20}, {"相关单位", "ghs_name", 22},

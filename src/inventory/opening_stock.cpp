@@ -1,5 +1,7 @@
 #include "inventory/opening_stock.h"
 
+#include "platform/db/query.h"
+
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
@@ -101,4 +103,99 @@ void DeleteOpeningStock(const QString& goods, const QString& warehouse) {
     d.exec(QStringLiteral("delete from jxc_goodslist where g_sn=?1 and ck_sn=?2 and ghs_name='期初建账'"),
            {goods, warehouse});
     tx.commit();
+}
+
+namespace {
+
+QString openingGoodsFrom(const QString& order) {
+    return QStringLiteral(" from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by ") + order;
+}
+
+// The code when the goods has a stock row in the warehouse: one probe down the stock index.
+QString stockRowProbe(const QString& warehouse) {
+    return QStringLiteral("(select b.g_sn from jxc_kcsp b where b.ck_sn=%1 and b.g_sn=a.g_sn limit 1) as gsn")
+        .arg(SqlQuote(warehouse));
+}
+
+}  // namespace
+
+QString OpeningGoodsSql(const QString& warehouse, const QString& order) {
+    return QStringLiteral("select a.*,") + stockRowProbe(warehouse) + openingGoodsFrom(order);
+}
+
+void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order) {
+    db::DeferredRead parts;
+    parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
+    // What the list shows and searches, the red mark, then the rest of the goods record.
+    parts.parts = {QStringLiteral("select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.g_sccs from "
+                                  "jxc_goods a where "),
+                   QStringLiteral("select a.id,") + stockRowProbe(warehouse) + QStringLiteral(" from jxc_goods a where "),
+                   QStringLiteral("select a.* from jxc_goods a where ")};
+    parts.idColumn = QStringLiteral("a.id");
+    parts.columns = Db().columns(QStringLiteral("jxc_goods"));
+    parts.columns << QStringLiteral("gsn");
+    q.Close();
+    q.SetSql(OpeningGoodsSql(warehouse, order), parts);
+    q.Open();
+}
+
+namespace {
+
+// The warehouse's stock rows down the goods, batch and class indexes (a join led by the class
+// would build a temporary index of stock and batches at every opening).
+QString openingStockFrom(const QString& warehouse) {
+    return QStringLiteral(" from jxc_kcsp p cross join jxc_goods m cross join jxc_tkc q cross join jxc_goodsclass n "
+                          "where p.ck_sn=%1 and m.g_sn=p.g_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
+                          "n.gc_sn=m.gc_sn")
+        .arg(SqlQuote(warehouse));
+}
+
+// Whether the goods has documents in the warehouse: one probe down the ledger's goods index.
+QString documentsProbe(const QString& warehouse) {
+    return QStringLiteral("(select l.g_sn from jxc_goodslist l where l.g_sn=m.g_sn and l.ck_sn=%1 and l.gl_djh<>'' "
+                          "limit 1) as ggsn")
+        .arg(SqlQuote(warehouse));
+}
+
+const QString kOpeningStockOrder = QStringLiteral("n.gc_sn,m.id,q.id");
+const QStringList kOpeningStockGoodsColumns{"g_sn", "g_name", "dw_name", "gg_name", "color_name",
+                                            "g_jm", "g_bzq",  "g_sccs",  "g_jj",    "g_sptm"};
+
+QString openingStockOrder(const QString& sortField, bool descending) {
+    if (sortField.isEmpty()) return kOpeningStockOrder;
+    return sortField + (descending ? QStringLiteral(" desc,") : QStringLiteral(",")) + kOpeningStockOrder;
+}
+
+}  // namespace
+
+QString OpeningStockSql(const QString& warehouse, const QString& sortField, bool descending) {
+    return QStringLiteral(
+               "select distinct m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,m.color_name,"
+               "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
+               "q.t_scrq,m.g_sptm,") +
+           documentsProbe(warehouse) + openingStockFrom(warehouse) +
+           QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") + openingStockOrder(sortField, descending);
+}
+
+void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sortField, bool descending) {
+    // Which batches, in which order, at once; each goods item's own columns and whether it has
+    // documents there as they show. Those depend on the goods id alone, so the list stays
+    // distinct on the rest.
+    QString key = QStringLiteral("select distinct m.id,q.id as tid,n.gc_sn,n.gc_name,q.t_sl as kc_sl,p.kc_sl as "
+                                 "kc_sl2,p.kc_cbj,q.t_scrq");
+    if (kOpeningStockGoodsColumns.contains(sortField)) key += QStringLiteral(",m.") + sortField;
+    db::DeferredRead parts;
+    parts.keySql = key + openingStockFrom(warehouse) + QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") +
+                   openingStockOrder(sortField, descending);
+    // As often as the list holds the goods item, whatever its stock, batch and class rows.
+    parts.parts = {QStringLiteral("select m.id,m.") + kOpeningStockGoodsColumns.join(QStringLiteral(",m.")) +
+                   QStringLiteral(",") + documentsProbe(warehouse) + openingStockFrom(warehouse) +
+                   QStringLiteral(" and ")};
+    parts.idColumn = QStringLiteral("m.id");
+    parts.columns = QStringList{"id",    "gc_sn",  "g_sn",  "g_name", "gc_name", "dw_name", "gg_name",
+                                "color_name", "tid", "kc_sl", "kc_sl2", "kc_cbj", "g_jm",   "g_bzq",
+                                "g_sccs", "g_jj",  "t_scrq", "g_sptm", "ggsn"};
+    q.Close();
+    q.SetSql(OpeningStockSql(warehouse, sortField, descending), parts);
+    q.Open();
 }

@@ -24,3 +24,19 @@ QString AddOpeningStock(const OpeningEntry& e);
 QString ChangeOpeningStock(const OpeningEntry& e, double oldQty, double oldCost);
 // Removes the stock row, the batches and the opening rows of the goods in the warehouse.
 void DeleteOpeningStock(const QString& goods, const QString& warehouse);
+
+namespace db {
+class Query;
+}
+
+// The goods not yet in use of the opening-stock window, every column of jxc_goods and "gsn"
+// (the code when the goods has a stock row in the warehouse), in the order given ("a.g_sn").
+// A shop has tens of thousands: the list opens with its ids and reads the rest as it shows.
+void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order);
+QString OpeningGoodsSql(const QString& warehouse, const QString& order);
+
+// The batches in stock of the warehouse, with "ggsn" the code of those with documents there,
+// by class, goods and batch after the column sorted by (its name, "" none).
+QString OpeningStockSql(const QString& warehouse, const QString& sortField, bool descending);
+// The same list read in parts: a shop's batches are tens of thousands.
+void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sortField, bool descending);

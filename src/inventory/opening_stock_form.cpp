@@ -180,12 +180,7 @@ void TF_Qcjz::FormClose() {
 }
 
 void TF_Qcjz::LoadGoods() {
-    OpenQuery(*Q_Goods,
-              QStringLiteral("select a.*,b.g_sn as gsn from jxc_goods a left join (select distinct g_sn from "
-                             "jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn where a.g_jy=0 and "
-                             "a.g_sn<>'00000000' order by %2")
-                  .arg(SqlQuote(warehouse()),
-                       openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn"))));
+    OpenOpeningGoods(*Q_Goods, warehouse(), openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn")));
     cxGrid1->ClearFooter();
     cxGrid1->SetFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     cxGrid1->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Goods->RecordCount()));
@@ -194,17 +189,7 @@ void TF_Qcjz::LoadGoods() {
 }
 
 void TF_Qcjz::LoadStock() {
-    const QString w = SqlQuote(warehouse());
-    OpenQuery(*Q_Stock,
-              QStringLiteral(
-                  "select distinct m.id,n.gc_sn,m.g_sn,m.g_name,n.gc_name,m.dw_name,m.gg_name,m.color_name,"
-                  "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
-                  "q.t_scrq,m.g_sptm,r.g_sn as ggsn from jxc_goods m inner join jxc_goodsclass n on "
-                  "m.gc_sn=n.gc_sn inner join jxc_kcsp p on p.g_sn=m.g_sn and p.ck_sn=%1 inner join jxc_tkc "
-                  "q on q.g_sn=p.g_sn and q.ck_sn=p.ck_sn left join (select distinct g_sn from "
-                  "jxc_goodslist where ck_sn=%1 and gl_djh<>'') r on r.g_sn=m.g_sn where m.g_jy=0 and "
-                  "m.g_sn<>'00000000' order by %2")
-                  .arg(w, openingListOrder(cxGrid2, QString(), QStringLiteral("n.gc_sn,m.id,q.id"))));
+    OpenOpeningStock(*Q_Stock, warehouse(), cxGrid2->SortField(), cxGrid2->SortOrder() == Qt::DescendingOrder);
     SetAmountColumnFormat(cxGrid2, QStringLiteral("kc_cbj"));
     SetQtyColumnFormat(cxGrid2, QStringLiteral("kc_sl"));
     cxGrid2->ClearFooter();

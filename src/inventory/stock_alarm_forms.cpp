@@ -383,6 +383,10 @@ TF_Bzqcx::TF_Bzqcx() : FormBase(QStringLiteral("TF_Bzqcx"), QStringLiteral("保�
                  {"gqrq", "过期日期", 90}},
                 QStringLiteral("g_sn")};
     v.statement = [this](const QueryFilter& f) { return ShelfLifeSql(f.key, tts->text(), f.warehouse, Today()); };
+    // Three years of batches of goods that keep: the list shows its first rows at once.
+    v.openMaster = [this](db::Query& q, const QueryFilter& f) {
+        OpenShelfLife(q, f.key, tts->text(), f.warehouse, Today());
+    };
     v.print.title = QStringLiteral("商品过期查询");
     v.print.columns = {{"商品编号", "g_sn", 20},   {"商品名称", "g_name", 35}, {"单位", "dw_name", 10},
                        {"商品规格", "gg_name", 20}, {"生产厂商", "g_sccs", 25}, {"所在仓库", "ck_name", 20},

@@ -2,9 +2,11 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/expiry_list.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -18,40 +20,84 @@ int valueDecimals() {
 
 }  // namespace
 
-QString CurrentStockSql(const StockListFilter& f) {
+namespace {
+
+// The current-stock list in pieces: the computed stock columns, the tables, the conditions
+// and the order.
+struct CurrentStockPieces {
+    QString stock, from, where;
+};
+
+CurrentStockPieces currentStockPieces(const StockListFilter& f) {
     const QString n = QString::number(valueDecimals());
     const QString ad = QString::number(AmountDecimals);
-    QString sql;
+    CurrentStockPieces p;
     if (f.warehouse != QLatin1String("-1")) {
-        sql = QStringLiteral("select a.*,c.gc_name,b.kcsl,b.kczsl,b.xssl,b.cbjj,round(b.cbjj*b.kcsl+0.000000001,%1) "
-                             "as kczje,a.g_sj*b.kcsl as xszje from jxc_goods a inner join jxc_goodsclass c on "
-                             "a.gc_sn=c.gc_sn inner join (select g_sn,kc_sl as kcsl,kc_zsl as kczsl,kc_xssl as "
-                             "xssl,round(kc_cbj+0.000000001,%2) as cbjj from jxc_kcsp where ck_sn=%3) b on "
-                             "a.g_sn=b.g_sn where a.g_sn<>'00000000'")
-                  .arg(n, ad, SqlQuote(f.warehouse));
+        p.stock = QStringLiteral("b.kcsl,b.kczsl,b.xssl,b.cbjj,round(b.cbjj*b.kcsl+0.000000001,%1) as kczje,"
+                                 "a.g_sj*b.kcsl as xszje")
+                      .arg(n);
+        p.from = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select "
+                                "g_sn,kc_sl as kcsl,kc_zsl as kczsl,kc_xssl as xssl,round(kc_cbj+0.000000001,%1) as "
+                                "cbjj from jxc_kcsp where ck_sn=%2) b on a.g_sn=b.g_sn")
+                     .arg(ad, SqlQuote(f.warehouse));
     } else {
-        sql = QStringLiteral(
-                  "select a.*,c.gc_name,b.kcsl,b.kczsl,b.xssl,case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+"
-                  "0.000000001,%2)) else a.g_pjjj end as cbjj,round((case when b.kczsl<>0 then abs(round(b.zje/"
-                  "b.kczsl+0.000000001,%2)) else a.g_pjjj end)*b.kcsl+0.000000001,%1) as kczje,a.g_sj*b.kcsl as "
-                  "xszje from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select g_sn,"
-                  "sum(kc_sl) as kcsl,sum(kc_zsl) as kczsl,sum(kc_xssl) as xssl,sum(kc_zsl*kc_cbj) as zje from "
-                  "jxc_kcsp where g_sn<>'00000000' group by g_sn) b on a.g_sn=b.g_sn where a.g_sn<>'00000000'")
-                  .arg(n, ad);
+        p.stock = QStringLiteral(
+                      "b.kcsl,b.kczsl,b.xssl,case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+0.000000001,%2)) "
+                      "else a.g_pjjj end as cbjj,round((case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+"
+                      "0.000000001,%2)) else a.g_pjjj end)*b.kcsl+0.000000001,%1) as kczje,a.g_sj*b.kcsl as xszje")
+                      .arg(n, ad);
+        p.from = QStringLiteral(
+            " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select g_sn,sum(kc_sl) "
+            "as kcsl,sum(kc_zsl) as kczsl,sum(kc_xssl) as xssl,sum(kc_zsl*kc_cbj) as zje from jxc_kcsp where "
+            "g_sn<>'00000000' group by g_sn) b on a.g_sn=b.g_sn");
     }
-    if (!f.classCode.isEmpty()) sql += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
+    p.where = QStringLiteral(" where a.g_sn<>'00000000'");
+    if (!f.classCode.isEmpty()) p.where += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
     if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.g_sn like %1 or a.g_jm like %1 or a.g_name like %1 or a.gg_name like %1 or "
-                              "a.g_sptm like %1 or a.color_name like %1)")
-                   .arg(containsKey(f.key));
-    if (f.hideZero) sql += QStringLiteral(" and b.kcsl<>0");
-    if (!f.showDisabled) sql += QStringLiteral(" and a.g_jy=0");
-    if (f.bySupplier || !f.supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
+        p.where += QStringLiteral(" and (a.g_sn like %1 or a.g_jm like %1 or a.g_name like %1 or a.gg_name like %1 or "
+                                  "a.g_sptm like %1 or a.color_name like %1)")
+                       .arg(containsKey(f.key));
+    if (f.hideZero) p.where += QStringLiteral(" and b.kcsl<>0");
+    if (!f.showDisabled) p.where += QStringLiteral(" and a.g_jy=0");
+    if (f.bySupplier || !f.supplier.isEmpty()) p.where += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
     static const QStringList operators{QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
                                        QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral("<")};
     if (operators.contains(f.stockOperator))
-        sql += QStringLiteral(" and b.kcsl") + f.stockOperator + db::FormatReal(f.stockValue);
-    return sql + QStringLiteral(" order by a.g_sn");
+        p.where += QStringLiteral(" and b.kcsl") + f.stockOperator + db::FormatReal(f.stockValue);
+    p.where += QStringLiteral(" order by a.g_sn");
+    return p;
+}
+
+}  // namespace
+
+QString CurrentStockSql(const StockListFilter& f) {
+    const CurrentStockPieces p = currentStockPieces(f);
+    return QStringLiteral("select a.*,c.gc_name,") + p.stock + p.from + p.where;
+}
+
+void OpenCurrentStock(db::Query& q, const StockListFilter& f) {
+    const CurrentStockPieces p = currentStockPieces(f);
+    db::DeferredRead parts;
+    parts.keySql = QStringLiteral("select a.id,c.gc_name,") + p.stock + p.from + p.where;
+    // A goods row of a duplicated class (or, in one warehouse, of a doubled stock row) lists
+    // as often as the list does, so that each of its rows finds its values.
+    const QString partFrom =
+        f.warehouse != QLatin1String("-1")
+            ? QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b "
+                             "on a.g_sn=b.g_sn and b.ck_sn=%1 where ")
+                  .arg(SqlQuote(f.warehouse))
+            : QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn where ");
+    parts.parts = {QStringLiteral("select a.id,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_scjj,a.g_sj") +
+                       partFrom,
+                   QStringLiteral("select a.*") + partFrom};
+    parts.idColumn = QStringLiteral("a.id");
+    parts.columns = Db().columns(QStringLiteral("jxc_goods"));
+    parts.columns << QStringLiteral("gc_name") << QStringLiteral("kcsl") << QStringLiteral("kczsl")
+                  << QStringLiteral("xssl") << QStringLiteral("cbjj") << QStringLiteral("kczje")
+                  << QStringLiteral("xszje");
+    q.Close();
+    q.SetSql(CurrentStockSql(f), parts);
+    q.Open();
 }
 
 QString StockBatchSql(const StockListFilter& f) {
@@ -159,18 +205,31 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
              one ? QStringLiteral(" and k.ck_sn=") + SqlQuote(warehouse) : QString(), range, wh);
 }
 
-QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
+namespace {
+
+QString shelfLifeWhere(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
     // A batch without a production date, or goods without a shelf life, never expire.
     QString sql = QStringLiteral(
-                      "select a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,"
-                      "a.t_scrq) as gqrq from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx "
-                      "c on a.ck_sn=c.ck_sn where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or "
-                      "b.g_name like %1 or b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
+                      " where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
+                      "b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
                       .arg(containsKey(key), QString::number(days.trimmed().isEmpty() || ok ? n : 1),
                            SqlQuote(DateText(today)));
     if (warehouse != QLatin1String("-1") && !warehouse.isEmpty())
         sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
     return sql + QStringLiteral(" order by a.id");
+}
+
+}  // namespace
+
+QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
+    return QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables +
+           shelfLifeWhere(key, days, warehouse, today);
+}
+
+void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
+                   const QDate& today) {
+    OpenExpiryList(q, ShelfLifeSql(key, days, warehouse, today),
+                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables + shelfLifeWhere(key, days, warehouse, today));
 }

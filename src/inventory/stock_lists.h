@@ -20,8 +20,14 @@ struct StockListFilter {
     double stockValue = 0;
 };
 
+namespace db {
+class Query;
+}
+
 // Page 1: one row per goods with its stock in the warehouse or over all warehouses.
 QString CurrentStockSql(const StockListFilter& f);
+// The same list read in parts: the stock columns at once, the goods' own as they show.
+void OpenCurrentStock(db::Query& q, const StockListFilter& f);
 // Page 2: one row per batch.
 QString StockBatchSql(const StockListFilter& f);
 // Page 3: refreshes the operator's scratch rows (the last ledger row of each goods of the
@@ -41,3 +47,6 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
 
 // Batches expiring within the days from today, expired ones included.
 QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today);
+// The same list read in parts: which batches and their stock at once, the rest as it shows.
+void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
+                   const QDate& today);

@@ -102,7 +102,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
                   {"g_sj", "预设售价", 75, QueryColumnKind::Amount},
                   {"xszje", "售价总值", 90, QueryColumnKind::Amount, true}},
                  QStringLiteral("g_sn")};
-    v1.statement = [this](const QueryFilter& f) {
+    auto stockFilter = [this](const QueryFilter& f) {
         StockListFilter s;
         s.warehouse = f.warehouse;
         s.classCode = tsplb->Code();
@@ -116,8 +116,11 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
             s.stockValue = stockFindChoice().value;
             FormParam6.clear();
         }
-        return CurrentStockSql(s);
+        return s;
     };
+    v1.statement = [stockFilter](const QueryFilter& f) { return CurrentStockSql(stockFilter(f)); };
+    // A shop's goods are tens of thousands: the list shows its first rows at once.
+    v1.openMaster = [stockFilter](db::Query& q, const QueryFilter& f) { OpenCurrentStock(q, stockFilter(f)); };
     v1.masterDoubleClicked = [this] { btnMxClick(); };
     v1.exportCaption = QStringLiteral("导出");
     v1.customPrint = [this] { printStockList(); };

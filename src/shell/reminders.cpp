@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/expiry_list.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 
@@ -141,14 +142,26 @@ QString LowStockSql(const QString& key, const QString& warehouseSn) {
         .arg(SqlQuote(warehouseSn), k);
 }
 
-QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
+namespace {
+
+QString expiryFrom(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
     return QStringLiteral(
-               "select a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,"
-               "dateadd('d',b.g_bzq,a.t_scrq) as gqrq from jxc_tkc a,jxc_goods b,jxc_ckxx c "
+               " from jxc_tkc a,jxc_goods b,jxc_ckxx c "
                "where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and "
                "a.t_scrq<>'' and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name like %2 or "
                "b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq) order by a.id")
         .arg(contains(warehouseSn), likeKey(key), QString::number(days), SqlQuote(DateText(today)));
+}
+
+}  // namespace
+
+QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
+    return QStringLiteral("select ") + kExpiryListColumns + expiryFrom(key, days, warehouseSn, today);
+}
+
+void OpenExpiry(db::Query& q, const QString& key, int days, const QString& warehouseSn, const QDate& today) {
+    OpenExpiryList(q, ExpirySql(key, days, warehouseSn, today),
+                   QStringLiteral("select a.id,a.t_sl") + expiryFrom(key, days, warehouseSn, today));
 }
 
 int ExpiryDaysAhead() {

@@ -4,6 +4,10 @@
 #include <QList>
 #include <QString>
 
+namespace db {
+class Query;
+}
+
 // The reminder entries of jxc_tx and the lists of today's reminders: the entries due,
 // goods below their minimum stock, stock batches close to expiry and customers who owe.
 
@@ -54,6 +58,9 @@ QString LowStockSql(const QString& key, const QString& warehouseSn);
 // Batches in stock whose shelf life ends before today + days (expired ones included);
 // warehouse "" for all.
 QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today);
+// The same list read in parts, as the reminders shown at every start have it: which batches
+// and their stock at once, the rest as it shows.
+void OpenExpiry(db::Query& q, const QString& key, int days, const QString& warehouseSn, const QDate& today);
 // The days the expiry list looks ahead: those of the newest expiry entry not yet reminded,
 // else of the newest, else 1.
 int ExpiryDaysAhead();

@@ -448,8 +448,8 @@ void TF_Sjtx::SearchExpiry() {
     const QString days = tdays->text().trimmed();
     const QString ck = comCk3->CurrentCode();
     db::Query& q = F_DataModule->Q_Spbzq;
-    OpenQuery(q, ExpirySql(tkey3->text(), days.isEmpty() ? 1 : days.toInt(),
-                           ck == QLatin1String("-1") ? QString() : ck, Today()));
+    OpenExpiry(q, tkey3->text(), days.isEmpty() ? 1 : days.toInt(), ck == QLatin1String("-1") ? QString() : ck,
+               Today());
     setCounter(lblGq, q.RecordCount());
 }
 

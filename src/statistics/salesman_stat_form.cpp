@@ -77,12 +77,12 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                     f.period(QStringLiteral("x.gl_kdrq")) + QLatin1Char(')');
         QString sql =
             QStringLiteral(
-                "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                "select * from (select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
                 "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
                 "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
                 "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
                 "from jxc_lsxsd b cross join jxc_goodslist a cross join jxc_ckxx c where a.gl_djh=b.gl_djh and "
-                "b.ck_sn=c.ck_sn%1 group by b.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,"
+                "b.ck_sn=c.ck_sn%1 group by b.gl_djh union all select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,"
                 "max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,"
                 "sum(a.gl_lr) as lr,iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,"
                 "'退货支出' as fktype,max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,"

@@ -156,7 +156,11 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
             return self->stat_[index].def.statement(self->CurrentFilter());
         };
         if (s.parts)
-            q.parts = [self, index](const QueryFilter&) { return self->stat_[index].def.parts(self->CurrentFilter()); };
+            q.openMaster = [self, index](db::Query& master, const QueryFilter&) {
+                const StatFilter f = self->CurrentFilter();
+                master.SetSql(self->stat_[index].def.statement(f), self->stat_[index].def.parts(f));
+                master.Open();
+            };
         if (!s.detail.gridName.isEmpty()) {
             q.detail = toQueryGrid(s.detail);
             q.detailStatement = [self, index](db::Query& m) {

@@ -137,7 +137,7 @@ struct StatView {
     QString caption;
     StatGrid master;
     std::function<QString(const StatFilter&)> statement;
-    // The statement read in parts (see QueryView::parts).
+    // The statement read in parts (see db::DeferredRead).
     std::function<db::DeferredRead(const StatFilter&)> parts;
 
     StatGrid detail;

@@ -12,6 +12,7 @@
 #include "posting/posting_rows.h"
 #include "posting/stock.h"
 #include "support/posting_fixtures.h"
+#include "support/same_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -503,19 +504,11 @@ TEST_F(StockRepairTest, DetailReadInPortionsIsTheListItReplaced) {
             db::Query q(&Db());
             q.SetSql(list.Sql(), read);
             q.Open();
-            db::Query old(&Db());
-            old.Open(detailAsItWas(f));
-            ASSERT_GT(old.RecordCount(), 20);
-            q.ReadAll();
-            ASSERT_EQ(q.RecordCount(), old.RecordCount());
-            ASSERT_EQ(q.FieldCount(), old.FieldCount());
-            for (int col = 0; col < old.FieldCount(); ++col) {
-                ASSERT_EQ(q.FieldName(col), old.FieldName(col));
-                for (int r = 0; r < old.RecordCount(); ++r)
-                    ASSERT_EQ(q.CellText(r, col), old.CellText(r, col)) << r << " " << old.FieldName(col).toStdString();
-            }
-            EXPECT_EQ(listRows(list.Sql(), {"id", "dnote", "rkje", "ckje"}),
-                      listRows(detailAsItWas(f), {"id", "dnote", "rkje", "ckje"}));
+            const QStringList before = RowsOf(detailAsItWas(f));
+            ASSERT_GT(before.size(), 20);
+            EXPECT_EQ(RowsDiffer(before, RowsOf(q)), QString());
+            // The whole statement too.
+            EXPECT_EQ(RowsDiffer(before, RowsOf(list.Sql())), QString());
         }
     }
 }

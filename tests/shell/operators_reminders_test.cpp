@@ -8,6 +8,7 @@
 #include "shell/reminder_list_form.h"
 #include "shell/reminders.h"
 #include "shell/reminders_form.h"
+#include "support/same_rows.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -146,6 +147,34 @@ TEST_F(RemindersTest, ExpiryListedFromItsDaysAhead) {
         EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(),
                   int(TF_Sjtx::TabExpiry));
     });
+}
+
+// The expiry list read in parts gives its statement's rows: stock, shelf life, production
+// date, warehouse and key each narrow it, a batch in a second warehouse included.
+TEST_F(RemindersTest, ExpiryListReadInPartsGivesItsStatementsRows) {
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("鲜牛奶"), 5, 0, 30);
+    AddGoods(QStringLiteral("10000002"), QStringLiteral("酸奶"), 5, 0, 10);
+    AddGoods(QStringLiteral("10000003"), QStringLiteral("饼干"), 5, 0, 0);
+    Db().exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二仓')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values ('10000001','2024-05-02','2024-05-01',5,'100001'),"
+        "('10000001','2024-06-02','2024-06-01',0,'100001'),('10000002','2024-06-10','2024-06-05',2,'100002'),"
+        "('10000002','2024-06-10','',3,'100001'),('10000003','2024-01-01','2024-01-01',9,'100001'),"
+        "('10000002','2024-06-20','2024-06-19 08:30',1,'100001')"));
+    const struct {
+        const char* key;
+        int days;
+        const char* warehouse;
+    } cases[] = {{"", 1, ""}, {"", 30, "100002"}, {"酸", 400, ""}, {"", 0, "100001"}};
+    for (const auto& c : cases) {
+        db::Query q(&Db());
+        OpenExpiry(q, c.key, c.days, c.warehouse, QDate(2024, 6, 30));
+        const QString sql = ExpirySql(c.key, c.days, c.warehouse, QDate(2024, 6, 30));
+        EXPECT_EQ(RowsDiffer(RowsOf(sql), RowsOf(q)), "") << sql.toStdString();
+    }
+    db::Query q(&Db());
+    OpenExpiry(q, "", 400, "", QDate(2024, 6, 30));
+    EXPECT_EQ(q.RecordCount(), 3);
 }
 
 TEST_F(RemindersTest, LowStockAndTheWarehouseList) {

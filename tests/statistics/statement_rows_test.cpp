@@ -10,6 +10,7 @@
 #include "statistics/till_views.h"
 #include "stat_fixture.h"
 #include "support/big_shop.h"
+#include "support/same_rows.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -20,35 +21,10 @@
 
 namespace {
 
-// Every column of the replaced statement's rows, by name, numbers to six decimals (sums may
-// add in another order).
-QStringList rowsOf(db::Query& q, const QStringList& columns) {
-    QStringList rows;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        QStringList cells;
-        for (const QString& c : columns) {
-            const QVariant& v = q.Cell(r, q.FieldIndex(c));
-            const bool number =
-                v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
-            cells << (number ? QString::number(v.toDouble(), 'f', 6) : q.CellText(r, q.FieldIndex(c)));
-        }
-        rows << cells.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 void expectSameRows(db::Query& now, const QString& replaced) {
-    now.ReadAll();
-    db::Query old(&Db());
-    old.Open(replaced);
-    QStringList columns;
-    for (int c = 0; c < old.FieldCount(); ++c) columns << old.FieldName(c);
-    ASSERT_EQ(now.FieldCount(), old.FieldCount());
-    for (const QString& c : columns) ASSERT_GE(now.FieldIndex(c), 0) << c.toStdString();
-    const QStringList a = rowsOf(now, columns), b = rowsOf(old, columns);
-    EXPECT_GT(b.size(), 0);
-    ASSERT_EQ(a.size(), b.size());
-    for (int r = 0; r < a.size(); ++r) ASSERT_EQ(a[r], b[r]) << "row " << r;
+    const QStringList before = RowsOf(replaced);
+    EXPECT_GT(before.size(), 1);
+    EXPECT_EQ(RowsDiffer(before, RowsOf(now)), QString());
 }
 
 // A thousandth of a busy shop's three years, with the statistics fixture's returns and

@@ -25,12 +25,13 @@ namespace {
 
 // Raise it whenever the builder writes other rows: the cached files of older builders are
 // then left alone.
-constexpr int kBuilderVersion = 1;
+constexpr int kBuilderVersion = 2;
 
 constexpr int kBlock = 20;          // goods in a row of codes share a warehouse and a supplier
 constexpr int kSaleDocLines = 5;
 constexpr int kTillDocLines = 3;
 constexpr int kSalesmen = 5;
+constexpr int kFirstStockDays = 30;
 
 const QString kAccount = QStringLiteral("现金");
 const QString kAdmin = QStringLiteral("admin");
@@ -269,7 +270,8 @@ private:
             double total = 0;
             for (int k = 0; k < n; ++k) {
                 Goods& x = goods_[first + k];
-                const double qty = 24 + (receiptsDone_ + k) % 37;
+                // About what is sold: old batches run out, as in a shop.
+                const double qty = 2 + (receiptsDone_ + k) % 5;
                 const double price = round2(x.cost * (0.95 + 0.01 * ((receiptsDone_ + k) % 10)));
                 // Every second receipt opens a batch produced ten days before it came.
                 if (x.receipts++ % 2 == 0 || x.batches.empty())
@@ -356,10 +358,18 @@ private:
         }
     }
 
+    // Receipts so far by the end of day d: every goods item once in the first month (the
+    // shop's first stock), the rest evenly over the years.
+    qint64 receiptsBy(int d) const {
+        const qint64 first = std::min(s_.goods, s_.receiptLines);
+        return first * std::min(d + 1, kFirstStockDays) / kFirstStockDays +
+               (s_.receiptLines - first) * static_cast<qint64>(d + 1) / s_.days;
+    }
+
     void day(int d) {
         const QDate date = s_.firstDay().addDays(d);
         int receiptCounter = 0, saleCounter = 0;
-        receipts(date, quota(s_.receiptLines, s_.days, d), receiptCounter);
+        receipts(date, static_cast<int>(receiptsBy(d) - (d > 0 ? receiptsBy(d - 1) : 0)), receiptCounter);
         sales(date, quota(s_.saleLines, s_.days, d), saleCounter, false);
         sales(date, quota(s_.tillLines, s_.days, d), saleCounter, true);
     }

@@ -1,0 +1,23 @@
+#include "common/expiry_list.h"
+
+#include "common/data_module.h"
+#include "platform/db/query.h"
+
+const QString kExpiryListColumns =
+    QStringLiteral("a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
+const QString kExpiryListTables = QStringLiteral(
+    " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+
+void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql) {
+    db::DeferredRead parts;
+    parts.keySql = keySql;
+    parts.parts = {QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables + QStringLiteral(" where ")};
+    parts.idColumn = QStringLiteral("a.id");
+    parts.columns = Db().columns(QStringLiteral("jxc_tkc"));
+    parts.columns << QStringLiteral("g_name") << QStringLiteral("dw_name") << QStringLiteral("gg_name")
+                  << QStringLiteral("g_sccs") << QStringLiteral("g_bzq") << QStringLiteral("ck_name")
+                  << QStringLiteral("gqrq");
+    q.Close();
+    q.SetSql(statement, parts);
+    q.Open();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace db {
+class Query;
+}
+
+// Lists of stock batches with their goods, warehouse and expiry day (gqrq), as the shelf-life
+// query and today's reminders show them: three years of batches of goods that keep.
+
+// The list's columns and tables: batches a, goods b, warehouses c.
+extern const QString kExpiryListColumns;
+extern const QString kExpiryListTables;
+
+// Opens the statement read in parts: keySql ("select a.id,a.t_sl from … order by …", the
+// statement's batches in its order) at once, the rest of each batch as it shows.
+void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql);

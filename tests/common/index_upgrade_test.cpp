@@ -1,0 +1,85 @@
+// A database made before its tables declared their indexes gets every declared index at its
+// next start, on either engine, and the slow lists' statements then run down them.
+#include "common/clock.h"
+#include "common/data_module.h"
+#include "common/login_state.h"
+#include "common/schema.h"
+#include "common/upgrade.h"
+#include "inventory/opening_stock.h"
+#include "sales/sale_kinds.h"
+#include "shell/reminders.h"
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList presentIndexes() {
+    QStringList names;
+    for (const QString& t : Db().tables())
+        for (const db::IndexInfo& ix : Db().indexes(t)) names << ix.name.toLower();
+    return names;
+}
+
+QStringList declaredIndexes() {
+    QStringList names;
+    for (const TableDef& t : AllTableDefs())
+        for (const std::vector<const char*>& columns : t.indexes)
+            names << IndexName(QString::fromUtf8(t.name), columns).toLower();
+    return names;
+}
+
+// How the engine would run the statement; on the server with sequential scans ruled out, since
+// a test's few rows are always read whole there.
+QString planOf(const QString& sql) {
+    QStringList lines;
+    if (TestsRunOnServer()) {
+        Db().exec(QStringLiteral("set enable_seqscan = off"));
+        db::Statement st(Db(), QStringLiteral("explain ") + sql);
+        while (st.step()) lines << st.value(0).toString();
+        Db().exec(QStringLiteral("set enable_seqscan = on"));
+    } else {
+        db::Statement st(Db(), QStringLiteral("explain query plan ") + sql);
+        while (st.step()) lines << st.value(3).toString();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+using IndexUpgradeTest = ProgramFolderTest;
+
+TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThePlansUseThem) {
+    const QStringList declared = declaredIndexes();
+    ASSERT_TRUE(declared.contains("ix_jxc_lsxsd_kh_sn"));
+    for (const QString& t : Db().tables())
+        for (const db::IndexInfo& ix : Db().indexes(t))
+            if (ix.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive))
+                Db().exec(QStringLiteral("drop index %1").arg(ix.name));
+    for (const QString& ix : declared) ASSERT_FALSE(presentIndexes().contains(ix)) << ix.toStdString();
+
+    UpgradeDatabase();
+
+    const QStringList present = presentIndexes();
+    QStringList missing;
+    for (const QString& ix : declared)
+        if (!present.contains(ix)) missing << ix;
+    EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
+
+    ParamXt = QStringLiteral("True");
+    const struct {
+        const char* list;
+        QString sql;
+        QStringList indexes;
+    } slowest[] = {
+        {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"), {"ix_jxc_lsxsd_kh_sn"}},
+        {"opening stock", OpeningStockSql("100001", "", false),
+         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
+        {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
+    };
+    for (const auto& s : slowest) {
+        const QString plan = planOf(s.sql);
+        for (const QString& ix : s.indexes)
+            EXPECT_TRUE(plan.contains(ix, Qt::CaseInsensitive)) << s.list << ": " << plan.toStdString();
+    }
+}
+
+}  // namespace

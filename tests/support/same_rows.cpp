@@ -1,0 +1,36 @@
+#include "support/same_rows.h"
+
+#include "common/data_module.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include <algorithm>
+
+QStringList RowsOf(const db::Query& q) {
+    q.ReadAll();
+    QStringList rows, names;
+    for (int i = 0; i < q.FieldCount(); ++i) names << q.FieldName(i);
+    rows << names.join(QLatin1Char('|'));
+    for (const std::vector<QVariant>& row : q.Rows()) {
+        QStringList fields;
+        for (int i = 0; i < q.FieldCount(); ++i) fields << db::ValueToText(row[i], q.IsBitColumn(i));
+        rows << fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList RowsOf(const QString& sql) {
+    db::Query q(&Db());
+    q.Open(sql);
+    return RowsOf(q);
+}
+
+QString RowsDiffer(const QString& before, const QString& after) { return RowsDiffer(RowsOf(before), RowsOf(after)); }
+
+QString RowsDiffer(const QStringList& a, const QStringList& b) {
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i)
+        if (a[i] != b[i])
+            return QStringLiteral("%1: %2\n  now: %3").arg(i == 0 ? QStringLiteral("columns") : QStringLiteral("row %1").arg(i), a[i], b[i]);
+    if (a.size() != b.size()) return QStringLiteral("%1 rows, now %2").arg(a.size() - 1).arg(b.size() - 1);
+    return {};
+}

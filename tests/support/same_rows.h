@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Query;
+}
+
+// The rows of a statement as the program reads them (every field as text, joined by "|"),
+// in the statement's order, after a first line of the column names.
+QStringList RowsOf(const QString& sql);
+// The same of an open query, a list read in parts included (it is read whole first).
+QStringList RowsOf(const db::Query& q);
+
+// Empty when the two statements give the same rows in the same order; else what differs
+// first, for a test's message. A rewritten statement is checked against the one it replaces
+// on the same data with this.
+QString RowsDiffer(const QString& before, const QString& after);
+QString RowsDiffer(const QStringList& before, const QStringList& after);
