@@ -329,7 +329,12 @@ void QueryPage::LoadDetail() {
         v.detailLabel->clear();
         return;
     }
-    OpenQuery(*v.detail, v.def.detailStatement(*v.master));
+    if (v.def.openDetail) {
+        v.detail->Close();
+        v.def.openDetail(*v.detail, *v.master);
+    } else {
+        OpenQuery(*v.detail, v.def.detailStatement(*v.master));
+    }
     v.detailLabel->setText(v.def.detailCaption ? v.def.detailCaption(*v.master) : QString());
 }
 

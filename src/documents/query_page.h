@@ -82,6 +82,8 @@ struct QueryView {
     // The lines of the master's current row; none when detail.gridName is empty.
     QueryGrid detail;
     std::function<QString(db::Query& master)> detailStatement;
+    // Opens the lines itself instead, as openMaster the list.
+    std::function<void(db::Query& detail, db::Query& master)> openDetail;
     // The label over the lines, from the master's current row.
     QString detailLabelName;
     std::function<QString(db::Query& master)> detailCaption;

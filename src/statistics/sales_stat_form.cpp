@@ -66,6 +66,23 @@ db::PartedList salesLines(const QString& condition) {
     return l;
 }
 
+// The ledger rows of one partner under the partner's row, newest first: a customer's or a
+// supplier's may run to hundreds of thousands over all time, so read in parts.
+db::PartedList partnerLines(const QString& tables, const QString& where) {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_goodslist"))) l.columns << QStringLiteral("a.") + c;
+    l.columns << QString::fromLatin1(kLineMargin);
+    l.tables = tables;
+    l.where = where;
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
+             QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = true;
+    return l;
+}
+
 QString spxsChartTitle(const StatFilter& f, const QString& warehouse) {
     return QStringLiteral("分类销售额(") + f.base.fromText + QStringLiteral("至") + f.base.toText +
            QStringLiteral(") 统计仓库：") + warehouse;
@@ -224,14 +241,17 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     sv[0].detailCaption = [](db::Query& m) {
         return QStringLiteral("供货商商品销售明细：") + m.FieldByName(QStringLiteral("ghs_name")).AsString();
     };
-    sv[0].detailStatement = [](db::Query& m, const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.*,%1 from jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and "
-                   "a.ck_sn=c.ck_sn and a.gl_flag in ('xs','xt','cj','ct') and b.ghs_sn=%2")
-                   .arg(QString::fromLatin1(kLineMargin), SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
-               f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
-               f.period(QStringLiteral("a.gl_kdrq")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    auto supplierLines = [](db::Query& m, const StatFilter& f) {
+        return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
+                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
+                                db::FilterOnly(QStringLiteral("a.gl_flag in ('xs','xt','cj','ct')")) +
+                                QStringLiteral(" and b.ghs_sn=") +
+                                SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
+                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
+                                f.period(QStringLiteral("a.gl_kdrq")));
     };
+    sv[0].detailStatement = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Sql(); };
+    sv[0].detailParts = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Read(); };
     sv[0].templateName = QStringLiteral("spxstjghs.fr3");
     sv[0].dataSet = QStringLiteral("spxstjghs");
     sv[0].detailDoubleClicked = [this] { btnViewClick(); };
@@ -293,14 +313,19 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                                     QStringLiteral("gl_djh")};
     cv[CustomerLinesView].detailLabelName = QStringLiteral("lblKh");
     cv[CustomerLinesView].detailCaption = customerCaption;
-    cv[CustomerLinesView].detailStatement = [](db::Query& m, const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.*,%1 from jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and "
-                   "a.ck_sn=c.ck_sn%2 and a.ghs_sn=%3")
-                   .arg(QString::fromLatin1(kLineMargin), QString::fromLatin1(kSalesFlags),
-                        SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
-               f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
-               f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    auto customerLines = [](db::Query& m, const StatFilter& f) {
+        return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
+                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
+                                db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + QStringLiteral(" and a.ghs_sn=") +
+                                SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
+                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                                f.binding(QStringLiteral("c")));
+    };
+    cv[CustomerLinesView].detailStatement = [customerLines](db::Query& m, const StatFilter& f) {
+        return customerLines(m, f).Sql();
+    };
+    cv[CustomerLinesView].detailParts = [customerLines](db::Query& m, const StatFilter& f) {
+        return customerLines(m, f).Read();
     };
     cv[CustomerLinesView].templateName = QStringLiteral("spxstjkh.fr3");
     cv[CustomerLinesView].dataSet = QStringLiteral("spxstjkh");
@@ -321,6 +346,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                                     QStringLiteral("g_sn"),
                                     QStringLiteral("品种合计：")};
     cv[CustomerGoodsView].detailLabelName = QStringLiteral("lblKhHz");
+    cv[CustomerGoodsView].detailParts = {};  // the goods summed, not the lines
     cv[CustomerGoodsView].detailStatement = [](db::Query& m, const StatFilter& f) {
         return QStringLiteral(
                    "select a.g_sn,max(a.g_name) as gname,max(c.ghs_name) as ghsname,sum(a.gl_sl) as xssl,"

@@ -166,6 +166,13 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
             q.detailStatement = [self, index](db::Query& m) {
                 return self->stat_[index].def.detailStatement(m, self->CurrentFilter());
             };
+            if (s.detailParts)
+                q.openDetail = [self, index](db::Query& detail, db::Query& m) {
+                    const StatFilter f = self->CurrentFilter();
+                    const StatView& v = self->stat_[index].def;
+                    detail.SetSql(v.detailStatement(m, f), v.detailParts(m, f));
+                    detail.Open();
+                };
             q.detailLabelName = s.detailLabelName;
             q.detailCaption = s.detailCaption;
         }

@@ -142,6 +142,8 @@ struct StatView {
 
     StatGrid detail;
     std::function<QString(db::Query& master, const StatFilter&)> detailStatement;
+    // The lines read in parts.
+    std::function<db::DeferredRead(db::Query& master, const StatFilter&)> detailParts;
     QString detailLabelName;
     std::function<QString(db::Query& master)> detailCaption;
 

@@ -78,6 +78,34 @@ void finishJournalPage(FormBase* form, StatPage* page, QBoxLayout* lay, std::fun
 
 // ---- the journal
 
+// The till lines of the period with their documents' moments: hundreds of thousands over all
+// time, read in parts.
+db::PartedList journalLines(const StatFilter& f) {
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.g_sn"), QStringLiteral("a.pos_dj"),
+                 QStringLiteral("a.pos_sl"), QStringLiteral("a.pos_zje"), QStringLiteral("a.a_name"),
+                 QStringLiteral("a.pos_dzl"), QStringLiteral("a.pos_zhje"),
+                 giftName(QStringLiteral("b"), QStringLiteral("a")) + QStringLiteral(" as g_name"),
+                 QStringLiteral("a.dw_name"), QStringLiteral("b.gg_name"), QStringLiteral("b.color_name"),
+                 QStringLiteral("d.pos_xsrq"), QStringLiteral("d.hy_sn"), QStringLiteral("c.hy_bh"),
+                 QStringLiteral("c.hy_name")};
+    const QString joined = QStringLiteral(
+        " from jxc_posxssp a join jxc_posxsd d on a.gl_djh=d.gl_djh join jxc_goods b on a.g_sn=b.g_sn left outer "
+        "join jxc_hyxx c on d.hy_sn=c.hy_sn");
+    l.tables = joined + QStringLiteral(" join jxc_ckxx k on d.ck_sn=k.ck_sn");
+    l.where = QStringLiteral("a.gl_djh<>''") + f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+              f.keyAny({QStringLiteral("a.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")});
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("d.pos_xsrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("pos_sl"), QStringLiteral("pos_zje")};
+    l.parts = {{joined + QStringLiteral(" where "),
+                {QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("color_name"),
+                 QStringLiteral("pos_xsrq"), QStringLiteral("hy_sn"), QStringLiteral("hy_bh"), QStringLiteral("hy_name")}}};
+    l.rowPart = QStringLiteral(" from jxc_posxssp a where ");
+    l.portions = true;
+    return l;
+}
+
 // The till documents of the period with their tenders: a hundred thousand over all time, read
 // in parts. A sale without a salesman is listed too: its staff column stays empty.
 db::PartedList TF_Posxs_Lsz::journalDocs(const StatFilter& f) const {
@@ -157,20 +185,8 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
          price("pos_dj", "单价", kStatSale), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
          amount("pos_zje", "总金额", kStatSale), text("dw_name", "单位", 50), text("gg_name", "规格型号")},
         QStringLiteral("pos_xsrq")};
-    lines.statement = [](const StatFilter& f) {
-        return QStringLiteral(
-                   "select e.*,c.hy_bh,c.hy_name from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,"
-                   "a.a_name,a.pos_dzl,a.pos_zhje,%1 as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,"
-                   "d.hy_sn from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join "
-                   "jxc_ckxx k where a.g_sn=b.g_sn and "
-                   "a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn")
-                   .arg(giftName(QStringLiteral("b"), QStringLiteral("a"))) +
-               f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
-               QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
-               f.keyAny(
-                   {QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
-               QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc");
-    };
+    lines.statement = [](const StatFilter& f) { return journalLines(f).Sql(); };
+    lines.parts = [](const StatFilter& f) { return journalLines(f).Read(); };
     lines.templateName = QStringLiteral("posmxb.fr3");
     lines.dataSet = QStringLiteral("frxDBDataset4");
     pages_[LineTab] = new StatPage(o2, {lines}, tabs_);

@@ -2,6 +2,7 @@
 // the summaries aggregated once) against the statements they replaced, on one shop: the same
 // rows in the same order with the same values, for each period and filter a case sets.
 #include "common/ui/goods_class_tree.h"
+#include "statistics/commission.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
@@ -224,6 +225,99 @@ TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
                     QStringLiteral(" and (n.pos_note<>'gd' or n.pos_note is null)") + f.binding(QStringLiteral("r")) +
                     QStringLiteral(") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id"));
         }
+    }
+}
+
+// The goods ledger's commission parts, once a pass each, as they were summed before they were
+// summed in one pass: the scratch rows of the parts by profit (2001), by pieces (3001), by
+// amount (4001) and by goods profit (5001).
+QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString& staff) {
+    const QString period = QStringLiteral(" and x.gl_kdrq>=%1 and x.gl_kdrq<=%2")
+                               .arg(SqlQuote(from.toString(Qt::ISODate)), SqlQuote(to.toString(Qt::ISODate) + " 23:59:59"));
+    const QString user = staff.isEmpty() ? QString() : QStringLiteral(" and y.u_sn=") + SqlQuote(staff);
+    const QString tables = QStringLiteral(
+        "from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where "
+        "x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn");
+    const QString scope = period + user + QStringLiteral(" group by y.u_sn");
+    QStringList profit;
+    for (const char* flag : {"xs", "xt"})
+        profit << QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum((x.gl_dj-x.gl_cbj-y.u_zdlr)*x.gl_sl) as tclr ") +
+                      tables +
+                      QStringLiteral(" and y.u_tcfs=1 and y.u_tc>0 and w.g_tclb=0 and x.gl_flag='%1' and "
+                                     "x.gl_dj-x.gl_cbj>y.u_zdlr")
+                          .arg(QLatin1String(flag)) +
+                      scope;
+    profit << QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr) as tclr ") + tables +
+                  QStringLiteral(" and y.u_tcfs=1 and y.u_tc>0 and w.g_tclb=0 and x.gl_flag='xs' and "
+                                 "(x.g_sn='00000000' or x.g_name like '%(赠品)')") +
+                  scope;
+    const QString both = QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')");
+    const QString sql =
+        QStringLiteral("select a.u_sn as g_sn,'2001' as hz_flag,0 as hz_kc,0 as hz_kczje,sum(b.zlr) as hz_rksl,"
+                       "sum(b.tclr) as hz_rkzje,0 as hz_cksl,sum(b.tclr)*a.u_tc*0.01 as hz_ckzje from jxc_user a,(") +
+        profit.join(QStringLiteral(" union all ")) +
+        QStringLiteral(") b where a.u_sn=b.u_sn group by a.u_sn union all "
+                       "select a.u_sn,'3001',0,0,0,0,b.zsl,b.tcje from jxc_user a,(select y.u_sn,sum(x.gl_sl) as "
+                       "zsl,sum(x.gl_sl*w.g_tc) as tcje ") +
+        tables + QStringLiteral(" and w.g_tclb=1") + both + scope +
+        QStringLiteral(") b where a.u_sn=b.u_sn union all select a.u_sn,'4001',b.zje,b.zje,0,0,0,b.tcje from jxc_user "
+                       "a,(select y.u_sn,sum(x.gl_zje) as zje,sum(x.gl_zje*w.g_tc)*0.01 as tcje ") +
+        tables + QStringLiteral(" and w.g_tclb=2") + both + scope +
+        QStringLiteral(") b where a.u_sn=b.u_sn union all select a.u_sn,'5001',0,0,b.zlr,b.zlr,0,b.tcje from jxc_user "
+                       "a,(select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr*w.g_tc)*0.01 as tcje ") +
+        tables + QStringLiteral(" and w.g_tclb=3") + both + scope + QStringLiteral(") b where a.u_sn=b.u_sn");
+    return RowsOf(QStringLiteral("select * from (") + sql + QStringLiteral(") r order by g_sn,hz_flag"));
+}
+
+TEST_F(StatementRowsTest, CommissionOfTheGoodsLedgerInOnePassIsWhatItWas) {
+    // Goods of each commission class, and salesmen paid by profit with and without a floor.
+    Db().exec(QStringLiteral("update jxc_goods set g_tclb=id%4,g_tc=0.5+(id%3) where id%5<>0"));
+    Db().exec(QStringLiteral("update jxc_user set u_tcfs=1,u_tc=8,u_zdlr=u_sn%3*0.5 where u_sn in ('100002','100004','W5')"));
+    Db().exec(QStringLiteral("update jxc_goodslist set g_name=g_name||'(赠品)' where id%97=0"));
+    const struct {
+        const char* what;
+        QDate from, to;
+        QString staff;
+    } cases[] = {{"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
+                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), {}},
+                 {"a year, one salesman", QDate(2023, 1, 1), QDate(2023, 12, 31), QStringLiteral("100002")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildCommissionSummary(c.from, c.to, c.staff.isEmpty() ? QStringLiteral("-1") : c.staff, 0);
+        const QStringList now = RowsOf(QStringLiteral(
+            "select g_sn,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje from jxc_jxchz where a_name=") +
+            SqlQuote(CurOperatorName) + QStringLiteral(" and hz_flag in ('2001','3001','4001','5001') order by g_sn,hz_flag"));
+        const QStringList before = commissionAsItWas(c.from, c.to, c.staff);
+        EXPECT_GT(before.size(), 4);
+        EXPECT_EQ(RowsDiffer(before, now), QString());
+    }
+}
+
+TEST_F(StatementRowsTest, TillJournalLinesAreTheLinesTheyWere) {
+    TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
+    form->FormActivate();
+    form->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);
+    StatPage* p = form->Page(TF_Posxs_Lsz::LineTab);
+    for (Filters c : filters()) {
+        if (!c.classCode.isEmpty()) continue;
+        if (!c.key.isEmpty()) c.key = QStringLiteral("XS2303");  // the key finds document numbers here
+        SCOPED_TRACE(c.what);
+        apply(p, c);
+        p->Search();
+        const StatFilter f = p->CurrentFilter();
+        // The old order left the lines of one document in no set order: their own order settles it.
+        expectSameRows(p->MasterQuery(0),
+                       QStringLiteral("select e.gl_djh,e.g_sn,e.pos_dj,e.pos_sl,e.pos_zje,e.a_name,e.pos_dzl,e.pos_zhje,"
+                                      "e.g_name,e.dw_name,e.gg_name,e.color_name,e.pos_xsrq,e.hy_sn,c.hy_bh,c.hy_name "
+                                      "from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,a.a_name,a.pos_dzl,"
+                                      "a.pos_zhje,b.g_name||ifnull(a.t_zp,'') as g_name,a.dw_name,b.gg_name,"
+                                      "b.color_name,d.pos_xsrq,d.hy_sn,a.id as line from jxc_posxsd d cross join "
+                                      "jxc_posxssp a cross join jxc_goods b cross join jxc_ckxx k where a.g_sn=b.g_sn "
+                                      "and a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn") +
+                           f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+                           QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
+                           f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
+                           QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc,e.line"));
     }
 }
 
