@@ -254,7 +254,7 @@ QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString&
     const QString both = QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')");
     const QString sql =
         QStringLiteral("select a.u_sn as g_sn,'2001' as hz_flag,0 as hz_kc,0 as hz_kczje,sum(b.zlr) as hz_rksl,"
-                       "sum(b.tclr) as hz_rkzje,0 as hz_cksl,sum(b.tclr)*a.u_tc*0.01 as hz_ckzje from jxc_user a,(") +
+                       "sum(b.tclr) as hz_rkzje,0 as hz_cksl,sum(b.tclr)*max(a.u_tc)*0.01 as hz_ckzje from jxc_user a,(") +
         profit.join(QStringLiteral(" union all ")) +
         QStringLiteral(") b where a.u_sn=b.u_sn group by a.u_sn union all "
                        "select a.u_sn,'3001',0,0,0,0,b.zsl,b.tcje from jxc_user a,(select y.u_sn,sum(x.gl_sl) as "
@@ -272,7 +272,7 @@ QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString&
 TEST_F(StatementRowsTest, CommissionOfTheGoodsLedgerInOnePassIsWhatItWas) {
     // Goods of each commission class, and salesmen paid by profit with and without a floor.
     Db().exec(QStringLiteral("update jxc_goods set g_tclb=id%4,g_tc=0.5+(id%3) where id%5<>0"));
-    Db().exec(QStringLiteral("update jxc_user set u_tcfs=1,u_tc=8,u_zdlr=u_sn%3*0.5 where u_sn in ('100002','100004','W5')"));
+    Db().exec(QStringLiteral("update jxc_user set u_tcfs=1,u_tc=8,u_zdlr=case u_sn when '100002' then 0.5 when '100004' then 0 else 1 end where u_sn in ('100002','100004','W5')"));
     Db().exec(QStringLiteral("update jxc_goodslist set g_name=g_name||'(赠品)' where id%97=0"));
     const struct {
         const char* what;
