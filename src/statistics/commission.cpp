@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 
 #include <QStringList>
 
@@ -83,9 +84,15 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
                amountSalesman);
         // Goods with a commission class of their own earn by it, not by the salesman's amount;
         // a line without a gift mark is no gift.
+        // Over most of the sales' days the goods with a commission class lead: few goods have one.
+        const bool wide = db::WideRange(d, QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"), c.start, c.end);
         insert(text, "101", byAmountDeduct,
-               QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from jxc_lsxsd v cross join jxc_lsxssp x "
-                              "cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
+               QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from ") +
+                   (wide ? QStringLiteral("jxc_goods w cross join jxc_lsxssp x cross join jxc_lsxsd v cross join "
+                                          "jxc_user y cross join jxc_ckxx z")
+                         : QStringLiteral("jxc_lsxsd v cross join jxc_lsxssp x cross join jxc_user y cross join "
+                                          "jxc_ckxx z cross join jxc_goods w")) +
+                   QStringLiteral(" where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
                               "and y.u_tcfs=0 and y.u_tc>0 and x.g_sn=w.g_sn and w.g_tclb<>0 and v.ls_status=1 and "
                               "coalesce(x.t_zp,'')<>'赠品'") +
                    c.period(QStringLiteral("v.ls_xsrq")) + c.binding(QStringLiteral("z")) +
