@@ -46,13 +46,16 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
     const CommissionScope c = commissionScope(from, to, staff);
     db::Database& d = Db();
     const QString op = SqlQuote(CurOperatorName);
-    auto insert = [&d, &op](const char* text, const char* flag, const QString& values, const QString& sub,
-                            const QString& join) {
-        d.exec(QStringLiteral(
+    // A part's rows, each salesman's under his name: "… from jxc_user a" and what follows.
+    auto head = [&op](const char* text, const char* flag, const QString& values) {
+        return QStringLiteral(
                    "insert into jxc_jxchz (g_sn,hz_txt1,hz_txt2,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,"
-                   "hz_ckzje,hz_glkc,hz_glkczje,a_name) select a.u_sn,a.u_name,%1,%2,%3,%4 from jxc_user a,(%5) b "
-                   "where %6")
-                   .arg(SqlQuote(QString::fromUtf8(text)), SqlQuote(QLatin1String(flag)), values, op, sub, join));
+                   "hz_ckzje,hz_glkc,hz_glkczje,a_name) select a.u_sn,a.u_name,%1,%2,%3,%4 from jxc_user a")
+            .arg(SqlQuote(QString::fromUtf8(text)), SqlQuote(QLatin1String(flag)), values, op);
+    };
+    auto insert = [&d, &head](const char* text, const char* flag, const QString& values, const QString& sub,
+                              const QString& join) {
+        d.exec(head(text, flag, values) + QStringLiteral(",(%1) b where %2").arg(sub, join));
     };
     const QString byAmount = QStringLiteral("b.yfje,b.sfje,0,0,0,b.sfje*a.u_tc*0.01,0,a.u_tc");
     const QString byAmountDeduct = QStringLiteral("b.zje,b.zje,0,0,0,b.zje*a.u_tc*0.01,0,a.u_tc");
@@ -173,15 +176,10 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
             sums.push_back(r);
         }
     }
-    // A part's row of a salesman, under his name and rates.
-    auto row = [&d, &op](const char* text, const char* flag, const QString& values, const Sums& r,
-                         const QVariantList& figures) {
-        d.exec(QStringLiteral(
-                   "insert into jxc_jxchz (g_sn,hz_txt1,hz_txt2,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,"
-                   "hz_ckzje,hz_glkc,hz_glkczje,a_name) select a.u_sn,a.u_name,%1,%2,%3,%4 from jxc_user a where "
-                   "a.u_sn=?1")
-                   .arg(SqlQuote(QString::fromUtf8(text)), SqlQuote(QLatin1String(flag)), values, op),
-               QVariantList{r.salesman} + figures);
+    // A part's row of a salesman from the figures of the pass.
+    auto row = [&d, &head](const char* text, const char* flag, const QString& values, const Sums& r,
+                           const QVariantList& figures) {
+        d.exec(head(text, flag, values) + QStringLiteral(" where a.u_sn=?1"), QVariantList{r.salesman} + figures);
     };
     if (byProfit) {
         const char* text = "业务员按利润提成";

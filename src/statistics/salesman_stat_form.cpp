@@ -90,14 +90,7 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                 "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by b.gl_djh) docs where 1=1")
                 .arg(only) +
             f.period(QStringLiteral("rq")) + staffCondition(QStringLiteral("uname"));
-        if (!choice_.partnerCode.isEmpty()) {
-            sql += QStringLiteral(" and khsn=") + SqlQuote(choice_.partnerCode);
-        } else if (!choice_.partnerText.isEmpty()) {
-            sql += QStringLiteral(" and khsn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like %1 or "
-                                  "kh_sn like %1)")
-                       .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
-        }
-        if (!choice_.warehouseName.isEmpty()) sql += QStringLiteral(" and ckname=") + SqlQuote(choice_.warehouseName);
+        sql += choiceCondition(QStringLiteral("khsn"), QStringLiteral("ckname"));
         if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and djh like 'XS%'");
         if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and djh like 'XT%'");
         if (choice_.docKind == QStringLiteral("付款单")) sql += QStringLiteral(" and djh like 'KF%'");
@@ -333,14 +326,7 @@ db::PartedList TF_Ywyxstj::salesLines(const StatFilter& f) const {
     QString w = QStringLiteral("a.ck_sn=b.ck_sn and ") + db::FilterOnly(QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")) +
                 f.binding(QStringLiteral("b")) +
                 f.period(QStringLiteral("a.gl_kdrq")) + staffCondition(QStringLiteral("a.u_name"));
-    if (!choice_.partnerCode.isEmpty()) {
-        w += QStringLiteral(" and a.ghs_sn=") + SqlQuote(choice_.partnerCode);
-    } else if (!choice_.partnerText.isEmpty()) {
-        w += QStringLiteral(" and a.ghs_sn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like "
-                            "%1 or kh_sn like %1)")
-                 .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
-    }
-    if (!choice_.warehouseName.isEmpty()) w += QStringLiteral(" and a.ck_name=") + SqlQuote(choice_.warehouseName);
+    w += choiceCondition(QStringLiteral("a.ghs_sn"), QStringLiteral("a.ck_name"));
     if (choice_.docKind == QStringLiteral("销售单")) w += QStringLiteral(" and a.gl_flag='xs'");
     if (choice_.docKind == QStringLiteral("退货单")) w += QStringLiteral(" and a.gl_flag='xt'");
     w += f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")});
@@ -353,6 +339,19 @@ db::PartedList TF_Ywyxstj::salesLines(const StatFilter& f) const {
     l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
     l.portions = true;
     return l;
+}
+
+QString TF_Ywyxstj::choiceCondition(const QString& customer, const QString& warehouse) const {
+    QString s;
+    if (!choice_.partnerCode.isEmpty()) {
+        s += QStringLiteral(" and %1=").arg(customer) + SqlQuote(choice_.partnerCode);
+    } else if (!choice_.partnerText.isEmpty()) {
+        s += QStringLiteral(" and %1 in (select kh_sn from jxc_khxx where kh_name like %2 or kh_jm like %2 or "
+                            "kh_sn like %2)")
+                 .arg(customer, SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
+    }
+    if (!choice_.warehouseName.isEmpty()) s += QStringLiteral(" and %1=").arg(warehouse) + SqlQuote(choice_.warehouseName);
+    return s;
 }
 
 QString TF_Ywyxstj::staffCondition(const QString& column) const {

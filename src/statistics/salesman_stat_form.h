@@ -49,6 +49,8 @@ protected:
 
 private:
     QString staffCondition(const QString& column) const;
+    // The query dialog's customer and warehouse, on the given columns.
+    QString choiceCondition(const QString& customer, const QString& warehouse) const;
     // The lines of the lines view, read in parts.
     db::PartedList salesLines(const struct StatFilter& f) const;
     void commissionEntered();

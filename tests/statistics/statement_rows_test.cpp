@@ -67,76 +67,69 @@ protected:
             }
         }
     }
+    // The view's list under each case's filters against the statement it replaced. A page
+    // without a class field takes no class case; `key` stands for the key where the page's
+    // key finds something else than goods.
+    void eachCase(StatPage* p, int view, const std::function<QString(const StatFilter&, const Filters&)>& replaced,
+                  const QString& key = {}) {
+        p->SetCurrentView(view);
+        for (Filters c : filters()) {
+            if (!c.classCode.isEmpty() && !p->ClassField()) continue;
+            if (!c.key.isEmpty() && !key.isEmpty()) c.key = key;
+            SCOPED_TRACE(c.what);
+            apply(p, c);
+            p->Search();
+            expectSameRows(p->MasterQuery(view), replaced(p->CurrentFilter(), c));
+        }
+    }
 };
 
 TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
     TF_Spxstj* form = Form(F_Spxstj);
     form->FormActivate();
-    StatPage* p = form->GoodsPage();
-    p->SetCurrentView(TF_Spxstj::DetailView);
-    for (const Filters& c : filters()) {
-        SCOPED_TRACE(c.what);
-        apply(p, c);
-        p->Search();
-        const StatFilter f = p->CurrentFilter();
+    eachCase(form->GoodsPage(), TF_Spxstj::DetailView, [](const StatFilter& f, const Filters&) {
         const QString condition =
             f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
             f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
                       QStringLiteral("a.gg_name")}) +
             f.warehouseByName(QStringLiteral("a.ck_name"));
-        expectSameRows(p->MasterQuery(TF_Spxstj::DetailView),
-                       QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,"
+        return QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,"
                                       "a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,a.gl_lr,a.gg_name,a.color_name,"
                                       "a.ghs_name,a.u_name,a.ck_name,a.g_jm,a.gl_cbj,a.gl_zcb,iif(a.gl_je<>0,"
                                       "round(a.gl_lr*100/a.gl_je,2),0) as lrl from jxc_goodslist a,jxc_goods b where "
                                       "a.g_sn=b.g_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
-                           condition + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id"));
-    }
+                           condition + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
+    });
 }
 
 TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
     TF_Spcgtj* form = Form(F_Spcgtj);
     form->FormActivate();
-    StatPage* p = form->Page();
-    p->SetCurrentView(TF_Spcgtj::DetailView);
-    for (const Filters& c : filters()) {
-        SCOPED_TRACE(c.what);
-        apply(p, c);
-        p->Search();
-        const StatFilter f = p->CurrentFilter();
-        expectSameRows(p->MasterQuery(TF_Spcgtj::DetailView),
-                       QStringLiteral("select a.* from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where "
+    eachCase(form->Page(), TF_Spcgtj::DetailView, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select a.* from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where "
                                       "a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
                            f.binding(QStringLiteral("d")) + QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')") +
                            f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
                            f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
                                      QStringLiteral("a.gg_name")}) +
-                           QStringLiteral(" order by a.gl_kdrq desc,a.id desc"));
-    }
+                           QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    });
 }
 
 TEST_F(StatementRowsTest, SalesmanLinesAreTheLinesTheyWere) {
     TF_Ywyxstj* form = Form(F_Ywyxstj);
     form->FormActivate();
-    StatPage* p = form->SalesPage();
-    p->SetCurrentView(TF_Ywyxstj::LinesView);
-    for (const Filters& c : filters()) {
-        if (!c.classCode.isEmpty()) continue;  // the page has no class field
-        SCOPED_TRACE(c.what);
-        apply(p, c);
-        p->Search();
-        const StatFilter f = p->CurrentFilter();
-        // The old order left lines of one document in no set order: the lines' own order settles it.
-        expectSameRows(p->MasterQuery(TF_Ywyxstj::LinesView),
-                       QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,"
+    // The old order left lines of one document in no set order: the lines' own order settles it.
+    eachCase(form->SalesPage(), TF_Ywyxstj::LinesView, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,"
                                       "a.gl_lr,a.gg_name,a.color_name,a.ghs_name,a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,"
                                       "iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl,a.gl_cbj,a.gl_zcb from "
                                       "jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or "
                                       "a.gl_flag='xt')") +
                            f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
                            f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}) +
-                           QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh,a.id"));
-    }
+                           QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh,a.id");
+    });
 }
 
 TEST_F(StatementRowsTest, SalesmanDocumentsAreTheDocumentsTheyWere) {
@@ -183,22 +176,15 @@ TEST_F(StatementRowsTest, SalesmanDocumentsAreTheDocumentsTheyWere) {
 TEST_F(StatementRowsTest, TillJournalDocumentsAreTheDocumentsTheyWere) {
     TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
     form->FormActivate();
-    StatPage* p = form->Page(TF_Posxs_Lsz::DocTab);
-    for (const Filters& c : filters()) {
-        if (!c.classCode.isEmpty() || !c.key.isEmpty()) continue;
-        SCOPED_TRACE(c.what);
-        apply(p, c);
-        p->Search();
-        const StatFilter f = p->CurrentFilter();
-        // The old order left documents of one moment and number in no set order: the ids settle it.
-        expectSameRows(p->MasterQuery(0),
-                       QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from "
-                                      "jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on "
-                                      "a.u_sn=b.u_sn where a.gl_djh<>''") +
-                           f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c")) +
-                           QStringLiteral(") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,"
-                                          "e.gl_djh desc,e.id"));
-    }
+    // The old order left documents of one moment and number in no set order: the ids settle it.
+    eachCase(form->Page(TF_Posxs_Lsz::DocTab), 0, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a join "
+                              "jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on a.u_sn=b.u_sn where "
+                              "a.gl_djh<>''") +
+               f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c")) +
+               QStringLiteral(") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,e.gl_djh desc,"
+                              "e.id");
+    });
 }
 
 TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
@@ -297,27 +283,69 @@ TEST_F(StatementRowsTest, TillJournalLinesAreTheLinesTheyWere) {
     TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
     form->FormActivate();
     form->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);
-    StatPage* p = form->Page(TF_Posxs_Lsz::LineTab);
-    for (Filters c : filters()) {
-        if (!c.classCode.isEmpty()) continue;
-        if (!c.key.isEmpty()) c.key = QStringLiteral("XS2303");  // the key finds document numbers here
-        SCOPED_TRACE(c.what);
-        apply(p, c);
-        p->Search();
-        const StatFilter f = p->CurrentFilter();
-        // The old order left the lines of one document in no set order: their own order settles it.
-        expectSameRows(p->MasterQuery(0),
-                       QStringLiteral("select e.gl_djh,e.g_sn,e.pos_dj,e.pos_sl,e.pos_zje,e.a_name,e.pos_dzl,e.pos_zhje,"
-                                      "e.g_name,e.dw_name,e.gg_name,e.color_name,e.pos_xsrq,e.hy_sn,c.hy_bh,c.hy_name "
-                                      "from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,a.a_name,a.pos_dzl,"
-                                      "a.pos_zhje,b.g_name||ifnull(a.t_zp,'') as g_name,a.dw_name,b.gg_name,"
-                                      "b.color_name,d.pos_xsrq,d.hy_sn,a.id as line from jxc_posxsd d cross join "
-                                      "jxc_posxssp a cross join jxc_goods b cross join jxc_ckxx k where a.g_sn=b.g_sn "
-                                      "and a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn") +
-                           f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
-                           QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
-                           f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
-                           QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc,e.line"));
+    // The old order left the lines of one document in no set order: their own order settles it.
+    // The key finds document numbers here.
+    eachCase(form->Page(TF_Posxs_Lsz::LineTab), 0, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select e.gl_djh,e.g_sn,e.pos_dj,e.pos_sl,e.pos_zje,e.a_name,e.pos_dzl,e.pos_zhje,e.g_name,"
+                              "e.dw_name,e.gg_name,e.color_name,e.pos_xsrq,e.hy_sn,c.hy_bh,c.hy_name from (select "
+                              "a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,a.a_name,a.pos_dzl,a.pos_zhje,b.g_name||"
+                              "ifnull(a.t_zp,'') as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,d.hy_sn,a.id as "
+                              "line from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join jxc_ckxx "
+                              "k where a.g_sn=b.g_sn and a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn") +
+               f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+               QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
+               f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
+               QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc,e.line");
+    }, QStringLiteral("XS2303"));
+}
+
+// The lines under the goods sales statistics' supplier and customer lists, of the partner whose
+// row is current: a partner's lines may be every till sale, so they are read in parts now.
+TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
+    TF_Spxstj* form = Form(F_Spxstj);
+    form->FormActivate();
+    const struct {
+        const char* what;
+        int tab;
+        StatPage* page;
+        int view;
+        QString partner;  // the row made current where the list has it
+        std::function<QString(const StatFilter&, const QString&)> replaced;
+    } pages[] = {
+        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::CustomerLinesView, BigShopCustomer(0),
+         [](const StatFilter& f, const QString& code) {
+             return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
+                                   "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
+                                   "(a.gl_flag='xs' or a.gl_flag='xt') and a.ghs_sn=") +
+                    SqlQuote(code) + f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                    f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+         }},
+        {"a supplier", TF_Spxstj::SupplierTab, form->SupplierPage(), 0, QStringLiteral("100002"),
+         [](const StatFilter& f, const QString& code) {
+             return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
+                                   "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
+                                   "a.gl_flag in ('xs','xt','cj','ct') and b.ghs_sn=") +
+                    SqlQuote(code) + f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
+                    f.period(QStringLiteral("a.gl_kdrq")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+         }},
+    };
+    for (const auto& pg : pages) {
+        form->SetTab(pg.tab);
+        for (Filters c : filters()) {
+            // These pages have no goods key; the suppliers' goods are of no class of the fixture's.
+            if (!c.key.isEmpty() || (!c.classCode.isEmpty() && pg.tab == TF_Spxstj::SupplierTab)) continue;
+            SCOPED_TRACE(std::string(pg.what) + ", " + c.what);
+            apply(pg.page, c);
+            pg.page->SetCurrentView(pg.view);
+            pg.page->Search();
+            db::Query& list = pg.page->MasterQuery(pg.view);
+            ASSERT_GT(list.RecordCount(), 0);
+            // The partner of the most lines where it has any, else the first.
+            if (!list.Locate(QStringLiteral("ghs_sn"), pg.partner)) list.First();
+            const QString code = list.FieldByName(QStringLiteral("ghs_sn")).AsString();
+            pg.page->LoadDetail();
+            expectSameRows(pg.page->DetailQuery(pg.view), pg.replaced(pg.page->CurrentFilter(), code));
+        }
     }
 }
 
