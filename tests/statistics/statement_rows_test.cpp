@@ -18,14 +18,33 @@
 #include <QTimeEdit>
 #include <QTabWidget>
 
+#include <cmath>
 #include <functional>
 
 namespace {
 
-void expectSameRows(db::Query& now, const QString& replaced) {
-    const QStringList before = RowsOf(replaced);
+// Sums added in another order may differ in the last binary places: compared to a millionth.
+QStringList toMillionths(QStringList rows) {
+    for (QString& row : rows) {
+        QStringList fields = row.split(QLatin1Char('|'));
+        for (QString& f : fields) {
+            bool number = false;
+            const double v = f.toDouble(&number);
+            if (number && f.contains(QLatin1Char('.'))) f = db::FormatReal(std::round(v * 1e6) / 1e6);
+        }
+        row = fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void expectSameRows(db::Query& now, const QString& replaced, bool sums = false) {
+    QStringList before = RowsOf(replaced), after = RowsOf(now);
+    if (sums) {
+        before = toMillionths(before);
+        after = toMillionths(after);
+    }
     EXPECT_GT(before.size(), 1);
-    EXPECT_EQ(RowsDiffer(before, RowsOf(now)), QString());
+    EXPECT_EQ(RowsDiffer(before, after), QString());
 }
 
 // A thousandth of a busy shop's three years, with the statistics fixture's returns and
@@ -71,7 +90,7 @@ protected:
     // without a class field takes no class case; `key` stands for the key where the page's
     // key finds something else than goods.
     void eachCase(StatPage* p, int view, const std::function<QString(const StatFilter&, const Filters&)>& replaced,
-                  const QString& key = {}) {
+                  const QString& key = {}, bool sums = false) {
         p->SetCurrentView(view);
         for (Filters c : filters()) {
             if (!c.classCode.isEmpty() && !p->ClassField()) continue;
@@ -79,7 +98,7 @@ protected:
             SCOPED_TRACE(c.what);
             apply(p, c);
             p->Search();
-            expectSameRows(p->MasterQuery(view), replaced(p->CurrentFilter(), c));
+            expectSameRows(p->MasterQuery(view), replaced(p->CurrentFilter(), c), sums);
         }
     }
 };
@@ -347,6 +366,31 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
             expectSameRows(pg.page->DetailQuery(pg.view), pg.replaced(pg.page->CurrentFilter(), code));
         }
     }
+}
+
+// The suppliers' purchases against the sales of their goods, now summed per goods item first.
+TEST_F(StatementRowsTest, SuppliersBoughtAgainstSoldIsWhatItWas) {
+    TF_Spxstj* form = Form(F_Spxstj);
+    form->FormActivate();
+    form->SetTab(TF_Spxstj::SupplierTab);
+    eachCase(form->SupplierPage(), 0, [](const StatFilter& f, const Filters&) {
+        const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.period(QStringLiteral("x.gl_kdrq")) +
+                                 f.binding(QStringLiteral("w"));
+        return QStringLiteral(
+                   "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
+                   "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
+                   "iif(coalesce(b.jhsl2,0)<>0,round(coalesce(c.xssl2,0)*100/b.jhsl2,2),0) as xswcl,"
+                   "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
+                   "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.gl_sl) as jhsl2,"
+                   "sum(x.gl_zje) as jhje2 from jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where "
+                   "x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='cj' or "
+                   "x.gl_flag='ct')%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
+                   "y.ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 from "
+                   "jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and "
+                   "y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='xs' or x.gl_flag='xt')%1 group by "
+                   "y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1 order by a.ghs_sn")
+            .arg(movement);
+    }, {}, true);
 }
 
 }  // namespace
