@@ -66,9 +66,11 @@ db::PartedList salesLines(const QString& condition) {
     return l;
 }
 
-// The ledger rows of one partner under the partner's row, newest first: a customer's or a
-// supplier's may run to hundreds of thousands over all time, so read in parts.
-db::PartedList partnerLines(const QString& tables, const QString& where) {
+// The ledger rows of one partner under the partner's row, newest first: a customer's may run to
+// hundreds of thousands over all time, so read in parts, the ids in portions along the index of
+// the customer and the date; a supplier's goods are scattered over the ledger, their ids are
+// read at once.
+db::PartedList partnerLines(const QString& tables, const QString& where, bool portions) {
     db::PartedList l;
     for (const QString& c : Db().columns(QStringLiteral("jxc_goodslist"))) l.columns << QStringLiteral("a.") + c;
     l.columns << QString::fromLatin1(kLineMargin);
@@ -79,7 +81,7 @@ db::PartedList partnerLines(const QString& tables, const QString& where) {
     l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
              QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
     l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
-    l.portions = true;
+    l.portions = portions;
     return l;
 }
 
@@ -246,13 +248,14 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
         return QStringLiteral("供货商商品销售明细：") + m.FieldByName(QStringLiteral("ghs_name")).AsString();
     };
     auto supplierLines = [](db::Query& m, const StatFilter& f) {
-        return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
-                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
-                                db::FilterOnly(QStringLiteral("a.gl_flag in ('xs','xt','cj','ct')")) +
-                                QStringLiteral(" and b.ghs_sn=") +
+        // The supplier's goods lead: their rows by the goods' index.
+        return partnerLines(QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx c"),
+                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_flag in ('xs','xt','cj','ct') "
+                                           "and b.ghs_sn=") +
                                 SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
                                 f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
-                                f.period(QStringLiteral("a.gl_kdrq")));
+                                f.period(QStringLiteral("a.gl_kdrq")),
+                            false);
     };
     sv[0].detailStatement = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Sql(); };
     sv[0].detailParts = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Read(); };
@@ -323,7 +326,8 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                                 db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + QStringLiteral(" and a.ghs_sn=") +
                                 SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
                                 f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
-                                f.binding(QStringLiteral("c")));
+                                f.binding(QStringLiteral("c")),
+                            true);
     };
     cv[CustomerLinesView].detailStatement = [customerLines](db::Query& m, const StatFilter& f) {
         return customerLines(m, f).Sql();
