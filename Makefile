@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build run till test bench clean
+.PHONY: all deps configure build run till test bench soak clean
 
 all: build
 
@@ -38,6 +38,13 @@ bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; done
 	@echo "== bench_posting on the server engine"
 	@QT_QPA_PLATFORM=offscreen ./scripts/with-test-server.sh $(BUILD_DIR)/bench/bench_posting_bench --benchmark_filter='PostReceipt|PostSale|SameDayAppend'
+
+# Two tills and the back office writing to one database at once, SOAK_SECONDS on each engine
+# (the embedded file, then a throwaway server); fails on an inconsistency or a raw error.
+SOAK_SECONDS ?= 120
+
+soak: build
+	BUILD_DIR=$(BUILD_DIR) ./scripts/soak.sh $(SOAK_SECONDS)
 
 clean:
 	rm -rf $(BUILD_DIR)

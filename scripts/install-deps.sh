@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-serialport-dev qt6-multimedia-dev
   libgl-dev libqt6opengl6-dev libsqlite3-dev libfreexl-dev libzip-dev libxlsxwriter-dev libzint-dev
-  libcurl4-openssl-dev openssl libcups2-dev
+  libcurl4-openssl-dev openssl libssl-dev libcups2-dev
   postgresql-15 postgresql-contrib libpq-dev postgresql-client-15
   libgtest-dev libgmock-dev libbenchmark-dev
   poppler-utils fonts-wqy-microhei qt6-translations-l10n

@@ -1,6 +1,7 @@
 #include "common/app_errors.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
 #include <cstdlib>
 
@@ -17,9 +18,21 @@ std::function<void(int)>& ender() {
 }
 }  // namespace
 
+namespace {
+const QString kReadOnlyData = QStringLiteral("数据库文件不能写入！");
+}  // namespace
+
+QString ReadOnlyDataMessage(const QString& folder) {
+    return kReadOnlyData +
+           QStringLiteral("\r\n\r\n请确认文件夹“%1”及其中的文件允许写入。\r\n\r\n系统将退出！")
+               .arg(QDir::toNativeSeparators(folder));
+}
+
 ErrorVerdict ApplicationErrorVerdict(const QString& message) {
+    if (message.startsWith(kReadOnlyData)) return {message, true};
     const QString lower = message.toLower();
-    if (lower.contains(QLatin1String("jxc.mdb")))
+    // The main database and the account-set register: the program cannot go on without them.
+    if (lower.contains(QLatin1String("jxc.mdb")) || lower.contains(QLatin1String("codeinfo.dll")))
         return {QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"), true};
     return {lower, false};
 }

@@ -11,6 +11,10 @@ struct ErrorVerdict {
 };
 ErrorVerdict ApplicationErrorVerdict(const QString& message);
 
+// The message of a data folder or database file that cannot be written, naming the folder;
+// the handler shows it as it stands and ends the program.
+QString ReadOnlyDataMessage(const QString& folder);
+
 void ApplicationEvents1Exception(const QString& message);
 
 // How the handler shows its message and ends the program; the window layer and tests set them.

@@ -1,11 +1,13 @@
 #include "common/data_module.h"
 
+#include "common/app_errors.h"
 #include "common/server_connection.h"
 
 #include "platform/excel/workbook_reader.h"
 #include "platform/sys/program_dir.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 TF_DataModule* F_DataModule = nullptr;
@@ -111,6 +113,36 @@ void DropTableIfExists(const QString& table) {
     ExecSql(QStringLiteral("drop table [%1]").arg(QString(name).replace(QLatin1Char(']'), QLatin1String("]]"))));
 }
 
+namespace {
+
+// Opens a data file of the embedded engine. A file that exists is never replaced: an empty
+// one, or one that cannot be read, is damaged (the error names the file, and the program
+// ends on it) and nothing is written to it. Only a missing file is created. A file or
+// folder that cannot be written gets the read-only message naming the folder.
+void openDataFile(db::Database& conn, const QString& path) {
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    if (file.exists()) {
+        QFile f(path);
+        if (!file.isFile() || !f.open(QIODevice::ReadOnly))
+            throw db::DbError(QStringLiteral("unable to open database file (%1)").arg(path), {},
+                              db::errc::CantOpen);
+        if (f.size() == 0)
+            throw db::DbError(QStringLiteral("file is not a database (%1)").arg(path), {},
+                              db::errc::NotADatabase);
+    }
+    try {
+        conn.open(path);
+    } catch (const db::DbError& e) {
+        const int code = e.code() & 0xff;
+        if (code == db::errc::ReadOnly || code == db::errc::CantOpen)
+            throw db::DbError(ReadOnlyDataMessage(folder), {}, db::errc::ReadOnly);
+        throw;
+    }
+}
+
+}  // namespace
+
 void ConnectDatabase(const QString& fileName) {
     TF_DataModule* dm = F_DataModule;
     dm->ADOConn.close();
@@ -119,7 +151,10 @@ void ConnectDatabase(const QString& fileName) {
     // set's is made on first use, as its file would be.
     const db::Location where = AccountSetLocation(fileName);
     const bool isMain = where == AccountSetLocation(QStringLiteral("jxc.mdb"));
-    dm->ADOConn.open(where, !isMain);
+    if (where.isServer())
+        dm->ADOConn.open(where, !isMain);
+    else
+        openDataFile(dm->ADOConn, where.file);
     dm->DatabaseFileName = fileName;
     // A new database, empty, gets every table on first use.
     if (g_newDatabaseHook && dm->ADOConn.tables().isEmpty() && dm->ADOConn.views().isEmpty()) g_newDatabaseHook();
@@ -129,7 +164,7 @@ void ConnectAccountSets() {
     TF_DataModule* dm = F_DataModule;
     dm->ADOConnZT.close();
     QDir().mkpath(sys::ProgramPath(QStringLiteral("data")));
-    dm->ADOConnZT.open(sys::ProgramPath(QStringLiteral("data/codeinfo.dll")));
+    openDataFile(dm->ADOConnZT, sys::ProgramPath(QStringLiteral("data/codeinfo.dll")));
 }
 
 void CloseAccountSets() { F_DataModule->ADOConnZT.close(); }

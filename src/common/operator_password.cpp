@@ -3,22 +3,35 @@
 #include "common/data_module.h"
 #include "common/text_format.h"
 
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
+#include <openssl/evp.h>
 #include <QRandomGenerator>
 #include <QStringList>
 
 namespace {
 
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
-// Slow enough to make guessing from a copied database costly, quick enough for a login.
-constexpr int kIterations = 30000;
+// The cost today's guidance asks of this scheme: it makes guessing from a copied database
+// costly, and a login or a till authorisation still answers in a fraction of a second.
+// Hashes of a lower cost are made again at their next successful check.
+constexpr int kIterations = 600000;
+// A stored cost beyond this is no hash of ours: checking it would stall the login.
+constexpr int kMostIterations = 10000000;
 constexpr int kSaltBytes = 16;
 constexpr int kKeyBytes = 32;
 
 QByteArray deriveKey(const QString& normalised, const QByteArray& salt, int iterations) {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, normalised.toUtf8(), salt, iterations,
-                                              kKeyBytes);
+    const QByteArray password = normalised.toUtf8();
+    QByteArray key(kKeyBytes, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                          reinterpret_cast<const unsigned char*>(salt.constData()), int(salt.size()),
+                          iterations, EVP_sha256(), kKeyBytes,
+                          reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
+    return key;
+}
+
+int iterationsOf(const QString& stored) {
+    return stored.section(QLatin1Char('$'), 1, 1).toInt();
 }
 
 // Compares without stopping at the first difference.
@@ -50,20 +63,42 @@ bool IsPasswordHash(const QString& stored) {
     return parts.size() == 4 && parts[0] == kScheme && parts[1].toInt() > 0;
 }
 
+int PasswordHashCost() {
+    return kIterations;
+}
+
+bool PasswordHashIsWeak(const QString& stored) {
+    return IsPasswordHash(stored) && iterationsOf(stored) < kIterations;
+}
+
 bool PasswordMatches(const QString& stored, const QString& typed) {
     const QString normalised = PasswordText(typed);
     if (!IsPasswordHash(stored)) return stored == normalised;
     const QStringList parts = stored.split(QLatin1Char('$'));
+    const int iterations = parts[1].toInt();
+    if (iterations > kMostIterations) return false;
     const QByteArray salt = QByteArray::fromBase64(parts[2].toLatin1());
     const QByteArray key = QByteArray::fromBase64(parts[3].toLatin1());
-    return sameBytes(deriveKey(normalised, salt, parts[1].toInt()), key);
+    const QByteArray derived = deriveKey(normalised, salt, iterations);
+    return !derived.isEmpty() && sameBytes(derived, key);
 }
 
 bool OperatorPasswordMatches(const QString& operatorName, const QString& typed) {
     // ifnull: a password stored as NULL by an older editor counts as empty.
-    const QVariant stored = Db().scalar(
-        QStringLiteral("select ifnull(a_pwd,'') from jxc_admin where a_name=?1 order by id limit 1"), {operatorName});
-    return stored.isValid() && PasswordMatches(stored.toString(), typed);
+    db::Statement st(Db(),
+                     QStringLiteral("select id,ifnull(a_pwd,'') from jxc_admin where a_name=?1 order by id "
+                                    "limit 1"));
+    st.bind(1, operatorName);
+    if (!st.step()) return false;
+    const QVariant id = st.value(0);
+    const QString stored = st.value(1).toString();
+    st.reset();
+    if (!PasswordMatches(stored, typed)) return false;
+    // The password is known now: a hash of an older, lower cost is made again at today's.
+    if (PasswordHashIsWeak(stored))
+        Db().exec(QStringLiteral("update jxc_admin set a_pwd=?1 where id=?2 and a_pwd=?3"),
+                  {HashPassword(typed), id, stored});
+    return true;
 }
 
 void SetOperatorPassword(const QString& operatorName, const QString& typed) {

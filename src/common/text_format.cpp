@@ -122,6 +122,10 @@ QString FormatQty(double value) {
     return FormatFloat(QtyColumnFormat(), value);
 }
 
+QString FormatAmountText(double value) {
+    return FormatFloat(AmountSummaryFormat(), value);
+}
+
 double RoundHalfUp(double value, int decimals) {
     decimals = std::clamp(decimals, 0, 15);
     const double v = value + 0.000000001;

@@ -45,6 +45,9 @@ QString AmountSummaryFormat();
 QString QtySummaryFormat();
 QString FormatAmount(double value);
 QString FormatQty(double value);
+// An amount as plain text with the amount decimals and grouping, for prints and for figures
+// followed by "元": "1,234.50".
+QString FormatAmountText(double value);
 
 // A grid column with an amount or quantity format is a currency-edit column of this kind.
 inline constexpr const char* kCurrencyColumnKind = "TcxCurrencyEditProperties";

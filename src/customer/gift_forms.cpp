@@ -231,6 +231,7 @@ void TF_Zpgl::btnDelClick() {
 void TF_Zpgl::btnPrintClick() {
     ListReport r;
     r.title = QStringLiteral("兑换赠品信息");
+    r.periodCaption = QStringLiteral("统计日期：");
     r.from = tdate1->date();
     r.to = tdate2->date();
     r.printTime = true;
@@ -338,7 +339,8 @@ TF_Zpgl_Sele::TF_Zpgl_Sele() : FormBase(QStringLiteral("TF_Zpgl_Sele"), QStringL
 
 void TF_Zpgl_Sele::FormActivate() {
     const bool add = DialogMode == QLatin1String("add");
-    DataGrid* grid = add ? F_Zpgl->gridGoods : F_Zpgl->gridZp;
+    // Opened without the gift list there is no goods item to set.
+    DataGrid* grid = !F_Zpgl ? nullptr : add ? F_Zpgl->gridGoods : F_Zpgl->gridZp;
     goods_ = grid && grid->CurrentRow() >= 0 ? grid->CurrentText(QStringLiteral("g_sn")) : QString();
     db::Statement s(Db(),
                     QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sccs,color_name,ifnull(g_kc,0),g_bz,"

@@ -85,6 +85,9 @@ DocWindowKind loanKind() {
     k.caption = QStringLiteral("客户借货管理");
     k.entryTab = QStringLiteral("客户借货");
     k.pendingTab = QStringLiteral("待审核借货单");
+    k.pendingMenu = QStringList{QStringLiteral("审核单据(&X)"), QStringLiteral("查看单据(&Y)"),
+                                QStringLiteral("删除单据(&Z)"), QString(), QString()};
+    k.pendingKeyCaption = QStringLiteral("请输入客户/单据号/备注/仓库信息进行查询：");
     k.queryTabCaption = QStringLiteral("借货查询");
     k.docKind = QStringLiteral("khjh");
     k.pendingDocKind = QStringLiteral("khjhsh");
@@ -171,6 +174,8 @@ DocWindowKind loanKind() {
     k.checkBooksDiscount = false;
 
     k.takesStock = true;
+    // The editor and the quick pick leave the stock to the save's and the check's batch test.
+    k.holdsStock = false;
     k.qtyRefusal = QStringLiteral("数量不能为0或负数，重新输入！");
     k.stockRefusal = QStringLiteral("库存数量小于借货数量，不能出库！");
     k.stockQuestion = QStringLiteral("库存数量小于借货数量，借货后将产生负库存，继续借货吗?");
@@ -186,6 +191,9 @@ DocWindowKind loanKind() {
     k.editorPriceLabel = QStringLiteral("成本单价：");
     k.pickerClass = QStringLiteral("TF_Khjhgl_Add");
     k.pickerCaption = QStringLiteral("增加借货商品");
+    k.pickerCountCaption = QStringLiteral("商品数：");
+    k.batchTab = QStringLiteral("该商品批次记录");
+    k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     k.pendingColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
                         {QStringLiteral("jh_rq"), QStringLiteral("借货日期"), 85},
                         {QStringLiteral("kh_name"), QStringLiteral("客户名称"), 150},

@@ -307,12 +307,12 @@ void TF_Khjhgl_Hh_Sele::FormActivate() {
     FillCodedCombo(comZh, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), QString(),
                    QStringLiteral("id"), QStringLiteral("yh_sn"));
     rowId_ = 0;
-    db::Query& q = F_Khjhgl_Hh->Q_Jhlist;
-    DataGrid* grid = F_Khjhgl_Hh->cxGrid;
-    if (q.IsEmpty() || grid->CurrentRow() < 0) {
+    // Opened without the return window there is no line to return.
+    if (!F_Khjhgl_Hh || F_Khjhgl_Hh->Q_Jhlist.IsEmpty() || F_Khjhgl_Hh->cxGrid->CurrentRow() < 0) {
         filling_ = false;
         return;
     }
+    DataGrid* grid = F_Khjhgl_Hh->cxGrid;
     rowId_ = grid->Cell(grid->CurrentRow(), QStringLiteral("id")).toLongLong();
     db::Statement s(
         Db(), QStringLiteral("select a.g_sn,b.g_name,a.jh_sl,a.jh_hhsl,a.jh_zj,a.jh_ts,a.jh_zzj,a.jh_thyj,"

@@ -492,8 +492,10 @@ void TF_Bjgl::btnPrintClick() {
     r.title = QStringLiteral("(") + party + QStringLiteral(")报价表");
     r.from = suppliers ? tdate3->date() : tdate1->date();
     r.to = suppliers ? tdate4->date() : tdate2->date();
+    r.periodCaption = QStringLiteral("统计日期：");
     r.printTime = true;
     r.countRows = true;
+    r.countPattern = QStringLiteral("共%1种商品");
     r.columns = {
         {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 25},
         {QStringLiteral("商品名称"), QStringLiteral("g_name"), 45},

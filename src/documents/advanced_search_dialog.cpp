@@ -130,6 +130,8 @@ void AdvancedSearchDialog::FormActivate() {
     comAdmin->setCurrentIndex(0);
     OpenQuery(F_DataModule->Q_GClass5, QStringLiteral("select * from jxc_goodsclass order by gc_key"));
     classTree->Rebuild();
+    // The way down to the first class without sub-classes is shown; the first node stays chosen.
+    classTree->SelectFirstLeaf();
     classTree->SelectRoot();
     classPanel->hide();
     tsplb->clear();
@@ -230,20 +232,15 @@ PartyListPopup::PartyListPopup(const QString& className, const DocParty& party, 
     resize(620, 320);
 }
 
+// The list is read again at every showing; the last search and its filter stay.
 void PartyListPopup::FormActivate() {
     if (party_.openList) party_.openList();
-    tkey->clear();
-    cxGrid->ClearFilter();
+    tkeyChange();
     btnModi->setEnabled(IsWindowRegistered(party_.modifyWindow));
     // Under the partner box it belongs to.
     if (QLineEdit* box = box_ ? box_() : nullptr; box && box->isVisible())
         move(box->mapToGlobal(QPoint(0, box->height())));
     tkey->setFocus();
-}
-
-// The partner list is shared with the document windows under this one: it stays open.
-void PartyListPopup::FormClose() {
-    cxGrid->ClearFilter();
 }
 
 void PartyListPopup::tkeyChange() {

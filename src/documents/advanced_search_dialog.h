@@ -83,7 +83,6 @@ public:
                    std::function<QLineEdit*()> box);
 
     void FormActivate() override;
-    void FormClose() override;
 
     void tkeyChange();
     // "确定(F5)", a double click: the partner's name into the box.

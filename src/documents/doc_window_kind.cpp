@@ -32,6 +32,10 @@ bool DocWindowKind::PricesShown() const {
     return priceRight ? *priceRight : RightShowCost;
 }
 
+bool DocWindowKind::DateWithTime() const {
+    return dateWithTimeParam && StrIsTrue(*dateWithTimeParam);
+}
+
 bool KindWarehouseBound(const DocWindowKind& kind) {
     return kind.warehouseBinding && *kind.warehouseBinding == QLatin1String("1") &&
            CurRoleSn != QLatin1String("100001");

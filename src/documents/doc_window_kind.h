@@ -176,13 +176,15 @@ struct TiedLineSource {
     QString zeroRefusal = QStringLiteral("数量不能为0！");
     QString wholeCaption;  // "整单入库"
     // The quantity is held against the warehouse's stock (kc_sl) in the editor and the quick
-    // pick: refused with negative stock off, asked with it on.
+    // pick: refused with negative stock off, asked with it on. A quick pick so refused or
+    // declined closes the picker.
     bool holdsStock = false;
     QString stockRefusal;       // the editor's and the quick pick's refusal
     QString stockQuestion;      // the editor's question
     QString autoStockQuestion;  // the quick pick's question
     // Asked before the whole-document command copies a source document's open lines into the
-    // document (the stock test); false stops.
+    // document (the stock test); false stops and closes the picker or the window that
+    // asked.
     std::function<bool(const QString& source, const QString& warehouse)> wholeGuard;
     // The barcode entry takes only open lines of the document's partner; a unit beyond the stock
     // is refused with scanStockRefusal ("" none).
@@ -242,6 +244,14 @@ struct DocWindowKind {
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString pendingDateCaption = QStringLiteral("修改");
     QString pendingListTitle;  // the pending list's print; "" the pending tab's caption
+    // The pending list's menu: check, view, delete, change date, export ("" leaves one out).
+    QStringList pendingMenu{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"),
+                            QStringLiteral("删除单据(&Y)"), QStringLiteral("更改日期(&Z)"),
+                            QStringLiteral("导出Excel表(&E)")};
+    QString pendingKeyCaption = QStringLiteral("请输入单据相关信息进行查询：");
+    // The pending lines' own columns that their footer sums (field, is an amount), for kinds
+    // whose columns are not the line map's.
+    std::vector<std::pair<QString, bool>> pendingLineSums;
     bool pendingListPrint = true;  // the pending tab prints its list ("打印")
 
     // ---- tables
@@ -291,7 +301,10 @@ struct DocWindowKind {
     int fixedSettleMode = -1;
     QString fixedSettleText;        // how the check confirmation shows the fixed settlement
     bool dateAlwaysToday = false;   // a new document starts today, whatever ParamDjrq says
+    // The switch under which the document date carries the time of day (the sale: ParamCs014).
+    const QString* dateWithTimeParam = nullptr;
     bool barcodeEntry = true;       // the entry tab's barcode panel
+    QString barcodeSwitchKey = QStringLiteral("Z");  // accelerator of the grid menu's panel switch
     bool newGoodsEntry = true;      // new goods added to the master data from the document
     bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
     bool printsOnSave = true;       // ParamDjzddy prints the saved document
@@ -332,6 +345,7 @@ struct DocWindowKind {
     // Several lines of one goods item (from several batches) are normal: no duplicate question.
     bool takesStock = false;
     QString qtyRefusal;     // a quantity of 0 or less
+    QString zeroQtyRefusal;  // a quantity of 0 ("" : qtyRefusal)
     QString stockRefusal;   // above the stock, negative stock not allowed
     QString stockQuestion;  // above the stock, negative stock allowed
     // What deleting a pending document releases, once no header of its number is left: a
@@ -378,6 +392,7 @@ struct DocWindowKind {
     QString editorPriceName = QStringLiteral("tgpjjj");  // the price box's name
     // The history list's captions.
     QString historyTab = QStringLiteral("该商品进货记录");
+    QString batchTab = QStringLiteral("商品批次信息");
     QString historyDateCaption = QStringLiteral("供货日期");
     QString historyPriceCaption = QStringLiteral("采购单价");
 
@@ -411,6 +426,10 @@ struct DocWindowKind {
     QString pickerPriceColumn = QStringLiteral("g_jj");
     QString pickerPriceCaption = QStringLiteral("参考进价");
     QString pickerRankColumn = QStringLiteral("g_cgpl");
+    // The goods lists' caption before their count ("" : "合计：" and "合计数量"), and the
+    // staged list's.
+    QString pickerCountCaption;
+    QString pickerStagedCountCaption = QStringLiteral("记录数：");
     // Picks of goods leaving stock still ask about duplicates; a goods without stock is refused
     // ("" none) and the quick pick of less than one unit refused with autoStockRefusal.
     bool stockPickAsksDuplicate = false;
@@ -561,6 +580,8 @@ struct DocWindowKind {
     bool linesReceivedAtOnce() const;
     // The document's prices may be shown.
     bool PricesShown() const;
+    // The document date is entered and stored with its time of day.
+    bool DateWithTime() const;
     // +1, or -1 where the header stores its amounts negated.
     double amountSign() const { return header.negated ? -1 : 1; }
 };

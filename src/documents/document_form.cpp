@@ -257,7 +257,7 @@ void DocumentForm::buildEntryTab() {
     mnuGridPrint = printSub->menuAction();
     QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
     QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
-    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&Z)"));
+    mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&%1)").arg(kind_->barcodeSwitchKey));
     mnuTmPanel->setObjectName(QStringLiteral("mnuTmPanel"));
     mnuTmPanel->setVisible(scan);
     connect(aAdd, &QAction::triggered, this, &DocumentForm::btnAddOldClick);
@@ -273,8 +273,9 @@ void DocumentForm::buildEntryTab() {
         aDel->setVisible(lines);
         mnuGridPrint->setVisible(lines && !StrIsTrue(ParamBcqdy));
         mnuTmPanel->setVisible(kind_->barcodeEntry);
-        mnuTmPanel->setText(RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&Z)")
-                                                    : QStringLiteral("显示条码输入面板(&Z)"));
+        mnuTmPanel->setText((RzPanel_Tm->isVisible() ? QStringLiteral("隐藏条码输入面板(&%1)")
+                                                     : QStringLiteral("显示条码输入面板(&%1)"))
+                                .arg(kind_->barcodeSwitchKey));
         gridMenu->popup(cxGrid->viewport()->mapToGlobal(pos));
     });
     connect(cxGrid, &DataGrid::RowDoubleClicked, this, [this](int) { btnModiClick(); });
@@ -494,7 +495,11 @@ void DocumentForm::buildBarcodePanel(QWidget* parent) {
     mnuOpenEditor = menu->addAction(QStringLiteral("添加完商品后打开修改窗口(&Z)"));
     mnuOpenEditor->setObjectName(QStringLiteral("mnuOpenEditor"));
     mnuOpenEditor->setCheckable(true);
-    QAction* hide = menu->addAction(QStringLiteral("隐藏条码输入面板(&X)"));
+    // Tied lines are never taken twice: their panel has no duplicate switch.
+    mnuOneBarcode->setVisible(!kind_->tiedLines());
+    QAction* hide = menu->addAction(kind_->tiedLines() ? QStringLiteral("隐藏条码输入面板(&Y)")
+                                                       : QStringLiteral("隐藏条码输入面板(&X)"));
+    hide->setObjectName(QStringLiteral("mnuHideTm"));
     options->setMenu(menu);
     row->addWidget(options);
     auto* close = newToolButton(frame, QStringLiteral("btnTmClose"), QStringLiteral("X"));
@@ -516,9 +521,7 @@ void DocumentForm::FormActivate() {
     SetActiveDocHost(this);
     DocKind = kind_->docKind;
     LoginMode.clear();
-    dateCg->blockSignals(true);
-    dateCg->setDate(Today());
-    dateCg->blockSignals(false);
+    resetEntryDate();
     lastDate_ = DateText(Today());
     // Salesmen follow the customer: the default customer's come first.
     if (handlersFollowParty()) *kind_->party.current = kind_->party.defaultCode();
@@ -638,11 +641,7 @@ void DocumentForm::initTab() {
     tfpje->Clear();
     tyf->Clear();
     tbzf->Clear();
-    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) {
-        dateCg->blockSignals(true);
-        dateCg->setDate(Today());
-        dateCg->blockSignals(false);
-    }
+    if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) resetEntryDate();
     jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     RunMode.clear();
     FormParam6.clear();
@@ -681,6 +680,20 @@ QString DocumentForm::ClaimEntryNumber() {
 
 QDate DocumentForm::EntryDate() const {
     return dateCg->date();
+}
+
+// The date edit shows the time of day where the kind stores it, and starts at now.
+void DocumentForm::resetEntryDate() {
+    const bool timed = kind_->DateWithTime();
+    dateCg->blockSignals(true);
+    dateCg->setDisplayFormat(timed ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    dateCg->setDateTime(timed ? Now() : QDateTime(Today(), QTime(0, 0)));
+    dateCg->blockSignals(false);
+}
+
+QString DocumentForm::entryDateText() const {
+    if (kind_->DateWithTime()) return dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return DateText(dateCg->date());
 }
 
 QString DocumentForm::EntryWarehouse() const {
@@ -796,9 +809,25 @@ bool AcceptEntryDate(QDateEdit* edit, const QString& lastDate, QString* answer) 
     return false;
 }
 
+QString EntryLinesHeldRefusal(const DocWindowKind& kind, const QString& number) {
+    const QString status = kind.status.isEmpty() ? QStringLiteral("0") : kind.status;
+    const bool held =
+        !Db().scalar(QStringLiteral("select id from %1 where %2=?1 and (a_name=?2 or %3<>0) limit 1")
+                         .arg(kind.headerTable, kind.key, status),
+                     {number, CurOperatorName})
+             .isNull();
+    return held ? QStringLiteral("单据%1已经保存，不能重复保存！").arg(number) : QString();
+}
+
 bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDate& date, QString* number) {
     try {
         db::Transaction tx(Db());
+        const QString refusal = EntryLinesHeldRefusal(kind, old);
+        if (!refusal.isEmpty()) {
+            tx.rollback();
+            MsgInfo(refusal);
+            return false;
+        }
         const QString fresh = DrawEntryNumber(kind, date);
         Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind.lineTable, kind.key),
                   {fresh, old, CurOperatorName});
@@ -1214,7 +1243,7 @@ EntryPrintValues DocumentForm::EntryValues() const {
     v.partnerName = tghs->text().trimmed();
     v.warehouse = comCk->currentText();
     if (comCk2) v.warehouseIn = comCk2->currentText();
-    v.date = DateText(dateCg->date());
+    v.date = entryDateText();
     v.note = tnote->text();
     v.handler = comUser->currentText();
     v.account = comYhzh->currentText();
@@ -1331,9 +1360,17 @@ bool DocumentForm::saveDocument() {
             if (!done) button->setEnabled(true);
         }
     } enableAgain{btnOK};
-    {
+    // Thrown out of the save's transaction, so that the message waits without the write lock.
+    struct Refused {
+        QString text;
+    };
+    try {
         db::Transaction tx(Db());
         number = jsn->text();
+        // The operator's lines under a number he saved already, or that a check posted, belong
+        // to that document: moving them would take them from it (and from its ledger rows).
+        const QString held = EntryLinesHeldRefusal(*kind_, number);
+        if (!held.isEmpty()) throw Refused{held};
         // Another operator's lines or a saved header under the number: the document takes a
         // fresh one, so that no two pending documents share a number.
         const auto headerHolds = [this](const QString& n) {
@@ -1368,7 +1405,7 @@ bool DocumentForm::saveDocument() {
         put(h.party, partyCode_);
         put(h.warehouse, warehouse);
         put(kind_->inWarehouse, inWarehouse);
-        put(h.date, DateText(dateCg->date()));
+        put(h.date, entryDateText());
         // Settled by the amount paid and spread over the lines: the header owes what was paid.
         put(h.due, sign * (mode == 0 && ParamXsjgts == QLatin1String("0") ? paid : due));
         put(h.paid, sign * paid);
@@ -1432,6 +1469,9 @@ bool DocumentForm::saveDocument() {
         if (!checkOnSave)
             WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_->savedLog, number).arg(lineCount));
         tx.commit();
+    } catch (const Refused& r) {
+        MsgInfo(r.text);
+        return false;
     }
     enableAgain.done = true;
     jsn->setText(number);

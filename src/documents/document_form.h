@@ -30,6 +30,9 @@ QString DrawEntryNumber(const DocWindowKind& kind, const QDate& date);
 // gives false. With `answer` ("0" ask, "1" declined, "2" accepted) a window asks once until it
 // sets "0" again.
 bool AcceptEntryDate(QDateEdit* edit, const QString& lastDate, QString* answer = nullptr);
+// The refusal when the operator's entry lines under the number belong to a saved document
+// already (his own header, or a checked one whose posting took them); "" when they may move.
+QString EntryLinesHeldRefusal(const DocWindowKind& kind, const QString& number);
 // The operator's unsaved lines under `old` move to the number drawn for `date`, in one
 // transaction. False (the operator told why) when that fails: the lines stay under `old`.
 bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDate& date, QString* number);
@@ -207,6 +210,8 @@ protected:
 
 private:
     void buildEntryTab();
+    void resetEntryDate();
+    QString entryDateText() const;
     void buildPartnerPanel(QWidget* parent);
     void buildBarcodePanel(QWidget* parent);
     void applyRightsAndColumns();

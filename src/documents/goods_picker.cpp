@@ -76,6 +76,7 @@ void setupGoodsGrid(DataGrid* grid, const DocWindowKind& kind, const QString& si
     grid->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数"), 70);
     grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
     grid->SetFooterText(QStringLiteral("g_sn"), totalCaption);
+    grid->SetFooterCount(QStringLiteral("g_name"));
     grid->SetQueryOrder(true);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -92,6 +93,7 @@ void setupTiedGrid(DataGrid* grid, const DocWindowKind& kind, const QString& tot
     grid->AddColumn(t.key, QStringLiteral("单据号"), 120);
     grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
     grid->SetFooterText(QStringLiteral("g_sn"), totalCaption);
+    grid->SetFooterCount(QStringLiteral("g_name"));
     grid->SetQueryOrder(true);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
 }
@@ -148,7 +150,9 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     if (kind_.tiedLines())
         setupTiedGrid(cxGridView, kind_, QStringLiteral("合计："));
     else
-        setupGoodsGrid(cxGridView, kind_, QStringLiteral("规格"), QStringLiteral("合计："));
+        setupGoodsGrid(
+            cxGridView, kind_, QStringLiteral("规格"),
+            kind_.pickerCountCaption.isEmpty() ? QStringLiteral("合计：") : kind_.pickerCountCaption);
     l1->addWidget(cxGridView);
     cxPage->addTab(cxTab1, QStringLiteral("商品清单"));
 
@@ -166,7 +170,9 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     if (kind_.tiedLines())
         setupTiedGrid(cxGridGoods2View, kind_, QStringLiteral("合计数量"));
     else
-        setupGoodsGrid(cxGridGoods2View, kind_, QStringLiteral("规格型号"), QStringLiteral("合计数量"));
+        setupGoodsGrid(
+            cxGridGoods2View, kind_, QStringLiteral("规格型号"),
+            kind_.pickerCountCaption.isEmpty() ? QStringLiteral("合计数量") : kind_.pickerCountCaption);
     split->addWidget(DBTreeView);
     split->addWidget(cxGridGoods2View);
     split->setStretchFactor(1, 1);
@@ -204,7 +210,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
         cxGrid1View->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
         cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
     }
-    cxGrid1View->SetFooterCount(QStringLiteral("g_name"), QStringLiteral("记录数："));
+    cxGrid1View->SetFooterCount(QStringLiteral("g_name"), kind_.pickerStagedCountCaption);
     cxGrid1View->SetFooterSum(QStringLiteral("ts_sl"));
     if (!kind_.tiedLines()) cxGrid1View->SetFooterSum(QStringLiteral("ts_zje"));
     cxGrid1View->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -336,12 +342,7 @@ void GoodsPicker::FormActivate() {
     OpenQuery(F_DataModule->ADOQueryGoodsClass2,
               QStringLiteral("select * from jxc_goodsclass where gc_pid<>0 order by gc_key"));
     DBTreeView->Rebuild();
-    for (QTreeWidgetItemIterator it(DBTreeView); *it; ++it) {
-        if ((*it)->childCount() == 0) {
-            DBTreeView->SelectKey(GoodsClassTree::KeyOf(*it));
-            break;
-        }
-    }
+    DBTreeView->SelectFirstLeaf();
 
     cxPage->blockSignals(true);
     cxPage->setCurrentWidget(cxTab1);
@@ -572,8 +573,6 @@ void GoodsPicker::loadList(DataGrid* list) {
     } else {
         OpenQuery(q, goodsSql(list));
     }
-    // The count is the query's: the search narrows what shows, not what was read.
-    list->SetFooterText(QStringLiteral("g_name"), QString::number(q.RecordCount()));
 }
 
 void GoodsPicker::chkGhsClick() {
@@ -659,11 +658,14 @@ void GoodsPicker::openStaged() {
                                 .arg(SqlQuote(CurOperatorName)));
         return;
     }
+    // A kind carrying the sale price stages it in ts_dzl, where 0 is a price like any other; the
+    // others' ts_dzl is a discount rate.
     OpenQuery(staged(),
               QStringLiteral("select b.g_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from "
-                             "jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn and a.ts_dzl>0 and a.a_name=%1 "
+                             "jxc_tempspxf2 a,jxc_goods b where a.g_sn=b.g_sn%1 and a.a_name=%2 "
                              "order by a.id desc")
-                  .arg(SqlQuote(CurOperatorName)));
+                  .arg(kind_.line.salePrice.isEmpty() ? QStringLiteral(" and a.ts_dzl>0") : QString(),
+                       SqlQuote(CurOperatorName)));
 }
 
 bool GoodsPicker::hasStaged() const {
@@ -823,14 +825,16 @@ void GoodsPicker::saleAutoSelect(const QString& goods, double stock) {
                                    "order by t_scrq,id limit 1"),
                     {goods, warehouse_}));
     // Unit, barcode and retail price are the goods' own, batch or not.
-    db::Statement g(Db(), QStringLiteral("select dw_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
-    g.bind(1, goods);
     QString unit, barcode;
     double retail = 0;
-    if (g.step()) {
-        unit = db::ValueToText(g.value(0));
-        barcode = db::ValueToText(g.value(1));
-        retail = g.value(2).toDouble();
+    {
+        db::Statement g(Db(), QStringLiteral("select dw_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
+        g.bind(1, goods);
+        if (g.step()) {
+            unit = db::ValueToText(g.value(0));
+            barcode = db::ValueToText(g.value(1));
+            retail = g.value(2).toDouble();
+        }
     }
     const double price = GetSalePrice(party_, goods).toDouble();
     QString date = host_ ? host_->EntryDate().toString(QStringLiteral("yyyy-MM-dd")) : QString();
@@ -1026,9 +1030,13 @@ void GoodsPicker::tiedAutoSelect() {
         qty * GetUnitFactor(line.goods, line.unit) > GetStockQty(warehouse_, line.goods).toDouble() + 1e-9) {
         if (off(ParamKc)) {
             MsgInfo(kind_.tied.stockRefusal);
+            reject();
             return;
         }
-        if (!MsgAsk(kind_.tied.autoStockQuestion)) return;
+        if (!MsgAsk(kind_.tied.autoStockQuestion)) {
+            reject();
+            return;
+        }
     }
     db::Transaction tx(Db());
     StageTiedLine(line, qty, TodayText());
@@ -1049,7 +1057,10 @@ void GoodsPicker::btnZdrkClick() {
     DataGrid* list = VisibleList();
     if (list->RowCount() == 0 || list->CurrentRow() < 0) return;
     const QString source = list->CurrentText(kind_.tied.key);
-    if (kind_.tied.wholeGuard && !kind_.tied.wholeGuard(source, warehouse_)) return;
+    if (kind_.tied.wholeGuard && !kind_.tied.wholeGuard(source, warehouse_)) {
+        reject();
+        return;
+    }
     {
         db::Transaction tx(Db());
         CopyOpenSourceLines(kind_, source, host_->ClaimEntryNumber());

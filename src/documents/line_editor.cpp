@@ -381,7 +381,7 @@ LineEditor::LineEditor(const DocWindowKind& kind, QWidget* parent)
     cxGridPc->SetAutoColumnWidth(true);
     batches->addWidget(cxGridPc, 1);
     batches->addWidget(new QLabel(QStringLiteral("通过点击列表可以选择不同的批次"), cxTab3));
-    cxPage->addTab(cxTab3, QStringLiteral("商品批次信息"));
+    cxPage->addTab(cxTab3, kind_.batchTab);
     cxPage->setTabVisible(2, kind_.takesStock);
     cxPage->setMinimumHeight(190);
     lay->addWidget(cxPage, 1);
@@ -609,7 +609,8 @@ LineEditor::UnitChoice LineEditor::unitChoice() const {
 
 bool LineEditor::stockAllows() {
     if (calc_.Values().qty <= 0) {
-        MsgInfo(kind_.qtyRefusal);
+        MsgInfo(calc_.Values().qty == 0 && !kind_.zeroQtyRefusal.isEmpty() ? kind_.zeroQtyRefusal
+                                                                           : kind_.qtyRefusal);
         tsl->setFocus();
         return false;
     }
@@ -699,7 +700,8 @@ void LineEditor::loadGoods() {
     gsccs->setText(text(QStringLiteral("g_sccs")));
     gbzq->setText(text(QStringLiteral("g_bzq")));
     gbz->setText(text(QStringLiteral("g_bz")));
-    gscjj->setText(QStringLiteral("￥") + text(QStringLiteral("g_scjj")) + QStringLiteral("元"));
+    gscjj->setText(QStringLiteral("￥") + FormatAmountText(text(QStringLiteral("g_scjj")).toDouble()) +
+                   QStringLiteral("元"));
     shelfLife_ = static_cast<int>(text(QStringLiteral("g_bzq")).toDouble());
     double preset = found ? q.FieldByName(kind_.defaultPriceColumn()).AsFloat() : 0;
     salePrice_ = found ? q.FieldByName(QStringLiteral("g_sj")).AsFloat() : 0;

@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/import_sheet.h"
 #include "common/login_state.h"
+#include "common/number_reader.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
@@ -29,17 +30,9 @@ QString cellText(const std::vector<QVariant>& cells, int column) {
     return db::ValueToText(cells[column]).trimmed();
 }
 
-// A number as the cell holds it; ok is false for a text that is no number.
-double cellNumber(const std::vector<QVariant>& cells, int column, bool* ok) {
-    *ok = true;
-    if (column < 0 || column >= int(cells.size())) return 0;
-    const QVariant& v = cells[column];
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
-    const QString t = cellText(cells, column);
-    if (t.isEmpty()) return 0;
-    const double n = t.toDouble(ok);
-    return *ok ? n : 0;
+CellNumber cellNumber(const std::vector<QVariant>& cells, int column) {
+    if (column < 0 || column >= int(cells.size())) return {};
+    return ReadCellNumber(cells[column]);
 }
 
 // Where a read finds each cell of a row.
@@ -141,7 +134,7 @@ void LineImportForm::btnOpenClick() {
 
 bool LineImportForm::ReadWorkbook(const QString& path) {
     ImportSheet sheet;
-    if (!ReadImportSheet(path, true, &sheet)) {
+    if (!ReadImportSheet(path, &sheet)) {
         MsgInfo(kNotExcelMessage);
         return false;
     }
@@ -176,17 +169,17 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
                ? QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.g_sptm,a.g_lsj from jxc_goods a,jxc_kcsp b "
                                 "where a.g_sn=b.g_sn and a.g_sn=?1 and b.ck_sn=?2")
                : QStringLiteral("select g_name,dw_name,gg_name,g_sptm,g_lsj from jxc_goods where g_sn=?1"));
-    int failed = 0;
-    for (const std::vector<QVariant>& cells : sheet.rows) {
+    int failed = 0, rows = 0;
+    const bool read = ForEachImportRow(sheet, [&](const std::vector<QVariant>& cells, int) {
+        ++rows;
         const QString code = cellText(cells, at.code);
         const QString name = cellText(cells, at.name);
-        const QString qtyText = cellText(cells, at.qty);
-        const QString priceText = cellText(cells, at.price);
-        bool priceOk = true, qtyOk = true, discountOk = true;
-        const double price = cellNumber(cells, at.price, &priceOk);
-        const double qty = cellNumber(cells, at.qty, &qtyOk);
-        double discount = cellNumber(cells, at.discount, &discountOk);
-        if (!discountOk || cellText(cells, at.discount).isEmpty()) discount = 1;
+        const CellNumber priceCell = cellNumber(cells, at.price);
+        const CellNumber qtyCell = cellNumber(cells, at.qty);
+        const CellNumber discountCell = cellNumber(cells, at.discount);
+        const double price = priceCell.value;
+        const double qty = qtyCell.value;
+        const double discount = discountCell.valid ? discountCell.value : 1;
         QString date = layout_.dateColumn >= 0 ? cellText(cells, layout_.dateColumn) : QString();
 
         goods.reset();
@@ -204,20 +197,21 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
         Verdict v;
         if (name != goodsName) v.set(LineImportStatus::Doubtful, QStringLiteral("商品名称和编号不一致"));
         if (!exists) v.set(LineImportStatus::Refused, QStringLiteral("商品不存在"));
-        if (qtyText.isEmpty())
+        if (qtyCell.empty)
             v.set(LineImportStatus::Refused, QStringLiteral("数量不能为空"));
-        else if (!qtyOk)
+        else if (!qtyCell.valid)
             v.set(LineImportStatus::Refused, QStringLiteral("数量格式不正确"));
         else if (qty <= 0)
             v.set(LineImportStatus::Refused, QStringLiteral("数量不能为零或负数"));
         if (layout_.discountColumn >= 0 || layout_.wholeSaleLines) {
             // The sales imports also hold the price to its presence and sign.
-            if (priceText.isEmpty())
+            if (priceCell.empty)
                 v.set(LineImportStatus::Refused, QStringLiteral("单价不能为空"));
-            else if (priceOk && price <= 0)
+            else if (priceCell.valid && price <= 0)
                 v.set(LineImportStatus::Refused, QStringLiteral("单价不能为零或负数"));
         }
-        if (!priceOk) v.set(LineImportStatus::Refused, QStringLiteral("单价格式不正确"));
+        if (!priceCell.empty && !priceCell.valid)
+            v.set(LineImportStatus::Refused, QStringLiteral("单价格式不正确"));
         if (layout_.dateColumn >= 0) {
             const QDate day = QDate::fromString(date, QStringLiteral("yyyy-M-d"));
             if (date.isEmpty())
@@ -240,9 +234,13 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
             values << retail << (costed ? GetAvgCost(code, warehouse, docDate) : 0.0);
         }
         stage.execute(values);
+    });
+    if (!read) {
+        MsgInfo(kNotExcelMessage);
+        return false;
     }
     tx.commit();
-    rowsRead_ = int(sheet.rows.size());
+    rowsRead_ = rows;
     failed_ = failed;
     WorkbookRead();
     return true;

@@ -102,7 +102,15 @@ DataGrid* listGrid(QWidget* parent, const QString& name, const QString& countFie
     grid->setObjectName(name);
     for (const GridColumn& c : columns)
         if (!c.field.isEmpty()) grid->AddColumn(c.field, c.caption, c.width);
-    grid->SetFooterCount(countField, QStringLiteral("记录数："));
+    // A kind's own columns may leave the number out: the count goes under the first.
+    QString counted = countField;
+    if (!grid->HasColumn(counted))
+        for (const GridColumn& c : columns)
+            if (!c.field.isEmpty()) {
+                counted = c.field;
+                break;
+            }
+    grid->SetFooterCount(counted, QStringLiteral("记录数："));
     grid->SetQuery(rows);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     return grid;
@@ -114,9 +122,11 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return b;
 }
 
+// An item without a caption is left out of the menu (kept, so that its handler's state holds).
 QAction* menuItem(QMenu* menu, const QString& name, const QString& caption) {
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
+    a->setVisible(!caption.isEmpty());
     return a;
 }
 
@@ -164,7 +174,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     comSort->addItems({QStringLiteral("顺序"), QStringLiteral("倒序")});
     bar->addWidget(comSort);
     bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询："), this));
+    bar->addWidget(new QLabel(kind_.pendingKeyCaption, this));
     tchkKey = new QLineEdit(this);
     tchkKey->setObjectName(QStringLiteral("tchkKey"));
     tchkKey->setMinimumWidth(150);
@@ -230,11 +240,12 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     // Menus of the two lists.
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    N_Check = menuItem(PopupMenu2, QStringLiteral("N_Check"), QStringLiteral("单据审核(&W)"));
-    N_ChaKan = menuItem(PopupMenu2, QStringLiteral("N_ChaKan"), QStringLiteral("查看单据(&X)"));
-    N_Dele = menuItem(PopupMenu2, QStringLiteral("N_Dele"), QStringLiteral("删除单据(&Y)"));
-    N_Date = menuItem(PopupMenu2, QStringLiteral("N_Date"), QStringLiteral("更改日期(&Z)"));
-    N_Export = menuItem(PopupMenu2, QStringLiteral("N_Export"), QStringLiteral("导出Excel表(&E)"));
+    const QStringList& m = kind_.pendingMenu;
+    N_Check = menuItem(PopupMenu2, QStringLiteral("N_Check"), m.value(0));
+    N_ChaKan = menuItem(PopupMenu2, QStringLiteral("N_ChaKan"), m.value(1));
+    N_Dele = menuItem(PopupMenu2, QStringLiteral("N_Dele"), m.value(2));
+    N_Date = menuItem(PopupMenu2, QStringLiteral("N_Date"), m.value(3));
+    N_Export = menuItem(PopupMenu2, QStringLiteral("N_Export"), m.value(4));
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     N_Add = menuItem(PopupMenu3, QStringLiteral("N_Add"), QStringLiteral("增加商品(&X)"));
@@ -439,6 +450,18 @@ void PendingTab::applyRightsAndColumns() {
     for (const QString& f : {h.due, h.paid, QStringLiteral("wfje"), h.discount, h.freight, h.packing})
         if (!f.isEmpty()) SetAmountColumnFormat(cxGrid2, f);
     if (!money) SetQtyColumnFormat(cxGrid2, h.due);
+    // The footers total what the columns hold: amounts, freight and packing, a quantity due.
+    auto sum = [](DataGrid* grid, const QString& f, bool amount) {
+        if (f.isEmpty() || !grid->HasColumn(f)) return;
+        amount ? SetAmountSummaryFormat(grid, f) : SetQtySummaryFormat(grid, f);
+    };
+    for (const QString& f : {h.paid, QStringLiteral("wfje"), h.discount, h.freight, h.packing})
+        sum(cxGrid2, f, true);
+    sum(cxGrid2, h.due, money);
+    sum(cxGrid3, l.qty, false);
+    sum(cxGrid3, l.total, l.total != l.qty);
+    for (const QString& f : {l.amount, l.taxAmount, l.costTotal}) sum(cxGrid3, f, true);
+    for (const auto& [f, amount] : kind_.pendingLineSums) sum(cxGrid3, f, amount);
 
     cxGrid3->SetColumnAllowed(l.price, kind_.PricesShown());
     if (money) cxGrid3->SetColumnAllowed(l.total, kind_.PricesShown());
@@ -450,7 +473,8 @@ void PendingTab::applyRightsAndColumns() {
     const bool discount = StrIsTrue(ParamJhzk) && kind_.PricesShown();
     cxGrid3->SetColumnVisible(l.discount, discount);
     cxGrid3->SetColumnVisible(QStringLiteral("dj"), discount);
-    for (const QString& f : {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total})
+    for (const QString& f :
+         {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total, l.salePrice})
         SetAmountColumnFormat(cxGrid3, f);
     SetQtyColumnFormat(cxGrid3, l.qty);
     // A sale's lines show their cost to those who may see costs, the retail price by switch.
@@ -475,7 +499,7 @@ void PendingTab::applyRightsAndColumns() {
     btn_Date->setEnabled(date);
     N_Date->setEnabled(date);
     btn_Date->setVisible(!kind_.dateDialogClass.isEmpty());
-    N_Date->setVisible(!kind_.dateDialogClass.isEmpty());
+    N_Date->setVisible(!kind_.dateDialogClass.isEmpty() && !N_Date->text().isEmpty());
     btnCkHt->setVisible(!h.contract.isEmpty() && StrIsTrue(ParamHt));
     btnCkHt->setEnabled(IsWindowRegistered(QStringLiteral("TF_Htgl_Chakan")));
     showPartnerPanel(false);

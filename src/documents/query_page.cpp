@@ -7,12 +7,14 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/form_base.h"
 #include "documents/doc_window_kind.h"
 
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +64,7 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
 
-    filterRow_ = new QHBoxLayout;
+    filterRow_ = new FlowLayout;
     auto* periodLabel = new QLabel(options_.periodCaption, this);
     filterRow_->addWidget(periodLabel);
     from_ = newDateEdit(this, options_.fromName);
@@ -74,7 +76,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     btnPeriod_->setObjectName(QStringLiteral("btnPeriod"));
     btnPeriod_->setArrowType(Qt::DownArrow);
     filterRow_->addWidget(btnPeriod_);
-    QMenu* periods = AttachPeriodMenu(btnPeriod_, from_, to_, [this] { Search(); });
+    QMenu* periods = AttachPeriodMenu(
+        btnPeriod_, from_, to_, [this] { Search(); }, options_.recentMonths);
     if (options_.allTimeFrom.isValid()) {
         if (auto* all = periods->findChild<QAction*>(QStringLiteral("mnuAllTime"))) {
             QObject::disconnect(all, &QAction::triggered, nullptr, nullptr);
@@ -152,7 +155,9 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
         v.def = std::move(views[i]);
         stack_->addWidget(buildPanel(v, int(i)));
     }
-    lay->addWidget(stack_, 1);
+    body_ = new QHBoxLayout;
+    body_->addWidget(stack_, 1);
+    lay->addLayout(body_, 1);
 
     commandRow_ = new QHBoxLayout;
     if (views_.size() > 1) {
@@ -182,7 +187,8 @@ QueryPage::QueryPage(const QueryPageOptions& options, std::vector<QueryView> vie
     connect(exportMenu_, &QMenu::aboutToShow, this, [this] {
         const ViewState& v = views_[CurrentView()];
         exportList_->setEnabled(v.masterGrid->RowCount() > 0);
-        exportLines_->setEnabled(v.detail && v.detail->Active() && v.detailGrid->RowCount() > 0);
+        const DetailState* d = v.current();
+        exportLines_->setEnabled(d && d->query->Active() && d->grid->RowCount() > 0);
     });
     commandRow_->addWidget(btnExport_);
     btnPrint_ = NewButton(this, QStringLiteral("btnPrint"), QStringLiteral("打印"));
@@ -209,37 +215,85 @@ QWidget* QueryPage::buildPanel(ViewState& v, int index) {
     lay->setContentsMargins(0, 0, 0, 0);
     v.master = std::make_unique<db::Query>(&Db(), v.def.master.queryName);
     v.masterGrid = newGrid(panel, v.def.master, v.master.get());
-    if (v.def.detail.gridName.isEmpty()) {
+    if (v.def.detail.gridName.isEmpty() && v.def.detailChoices.empty()) {
         lay->addWidget(v.masterGrid, 1);
         if (v.def.extraWidget) lay->addWidget(v.def.extraWidget(panel), 1);
         v.masterGrid->setVisible(!v.def.listHidden);
     } else {
         auto* split = new QSplitter(Qt::Vertical, panel);
         split->addWidget(v.masterGrid);
-        auto* lower = new QWidget(split);
-        auto* lowerLay = new QVBoxLayout(lower);
-        lowerLay->setContentsMargins(0, 0, 0, 0);
-        v.detailLabel = new QLabel(lower);
-        v.detailLabel->setObjectName(v.def.detailLabelName);
-        lowerLay->addWidget(v.detailLabel);
-        v.detail = std::make_unique<db::Query>(&Db(), v.def.detail.queryName);
-        v.detailGrid = newGrid(lower, v.def.detail, v.detail.get());
-        lowerLay->addWidget(v.detailGrid, 1);
-        split->addWidget(lower);
+        buildLower(v, index, split);
         split->setStretchFactor(0, 3);
         split->setStretchFactor(1, 2);
         lay->addWidget(split, 1);
         connect(v.masterGrid, &DataGrid::CurrentRowChanged, this, [this, index] {
             if (CurrentView() == index) LoadDetail();
         });
-        connect(v.detailGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
-            if (views_[index].def.detailDoubleClicked) views_[index].def.detailDoubleClicked();
-        });
     }
     connect(v.masterGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
         if (views_[index].def.masterDoubleClicked) views_[index].def.masterDoubleClicked();
     });
     return panel;
+}
+
+void QueryPage::buildLower(ViewState& v, int index, QSplitter* split) {
+    std::vector<QueryDetailChoice> choices = v.def.detailChoices;
+    if (choices.empty()) {
+        QueryDetailChoice only;
+        only.detail = v.def.detail;
+        only.detailStatement = v.def.detailStatement;
+        only.openDetail = v.def.openDetail;
+        only.detailDoubleClicked = v.def.detailDoubleClicked;
+        choices.push_back(std::move(only));
+    }
+    v.lower = new QWidget(split);
+    auto* lowerLay = new QVBoxLayout(v.lower);
+    lowerLay->setContentsMargins(0, 0, 0, 0);
+    // The caption line: the row's caption, the choices, the window's own buttons.
+    auto* bar = new QWidget(v.lower);
+    v.detailBar = new QHBoxLayout(bar);
+    v.detailBar->setContentsMargins(0, 0, 0, 0);
+    v.detailLabel = new QLabel(bar);
+    v.detailLabel->setObjectName(v.def.detailLabelName);
+    v.detailBar->addWidget(v.detailLabel, 1);
+    lowerLay->addWidget(bar);
+    if (choices.size() > 1) {
+        v.detailChoiceGroup = new QButtonGroup(this);
+        v.detailStack = new QStackedWidget(v.lower);
+        lowerLay->addWidget(v.detailStack, 1);
+    }
+    for (size_t c = 0; c < choices.size(); ++c) {
+        DetailState d;
+        d.def = std::move(choices[c]);
+        QWidget* host = v.lower;
+        QBoxLayout* hostLay = lowerLay;
+        if (v.detailStack) {
+            host = new QWidget(v.detailStack);
+            hostLay = new QVBoxLayout(host);
+            hostLay->setContentsMargins(0, 0, 0, 0);
+            v.detailStack->addWidget(host);
+            auto* r = new QRadioButton(d.def.caption, bar);
+            r->setObjectName(d.def.name);
+            v.detailChoiceGroup->addButton(r, int(c));
+            v.detailBar->addWidget(r);
+        }
+        d.query = std::make_unique<db::Query>(&Db(), d.def.detail.queryName);
+        d.grid = newGrid(host, d.def.detail, d.query.get());
+        hostLay->addWidget(d.grid, 1);
+        if (d.def.extraWidget) hostLay->addWidget(d.def.extraWidget(host), 1);
+        d.grid->setVisible(!d.def.listHidden);
+        connect(d.grid, &DataGrid::RowDoubleClicked, this, [this, index, c] {
+            const auto& fn = views_[index].details[c].def.detailDoubleClicked;
+            if (fn) fn();
+        });
+        v.details.push_back(std::move(d));
+    }
+    if (v.detailChoiceGroup) {
+        v.detailChoiceGroup->button(0)->setChecked(true);
+        connect(v.detailChoiceGroup, &QButtonGroup::idClicked, this,
+                [this, index](int choice) { SetDetailChoice(index, choice); });
+    }
+    split->addWidget(v.lower);
 }
 
 void QueryPage::applyFormats(const QueryGrid& def, DataGrid* grid) {
@@ -283,7 +337,10 @@ void QueryPage::Reset() {
     }
     for (ViewState& v : views_) {
         applyFormats(v.def.master, v.masterGrid);
-        applyFormats(v.def.detail, v.detailGrid);
+        for (DetailState& d : v.details) applyFormats(d.def.detail, d.grid);
+        v.detailChoice = 0;
+        if (v.detailStack) v.detailStack->setCurrentIndex(0);
+        if (v.detailChoiceGroup) v.detailChoiceGroup->button(0)->setChecked(true);
     }
     SetCurrentView(0);
     resetting_ = false;
@@ -323,27 +380,58 @@ void QueryPage::Search() {
 void QueryPage::LoadDetail() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    if (!v.detail) return;
+    DetailState* d = v.current();
+    if (!d) return;
+    // The other choices would show another row's lines: they wait until chosen.
+    for (DetailState& other : v.details)
+        if (&other != d) other.query->Close();
     if (!v.master->Active() || v.masterGrid->RowCount() == 0 || v.master->RecNo() == 0) {
-        v.detail->Close();
+        d->query->Close();
         v.detailLabel->clear();
-        return;
-    }
-    if (v.def.openDetail) {
-        v.detail->Close();
-        v.def.openDetail(*v.detail, *v.master);
     } else {
-        OpenQuery(*v.detail, v.def.detailStatement(*v.master));
+        if (d->def.openDetail) {
+            d->query->Close();
+            d->def.openDetail(*d->query, *v.master);
+        } else {
+            OpenQuery(*d->query, d->def.detailStatement(*v.master));
+        }
+        v.detailLabel->setText(v.def.detailCaption ? v.def.detailCaption(*v.master) : QString());
     }
-    v.detailLabel->setText(v.def.detailCaption ? v.def.detailCaption(*v.master) : QString());
+    if (d->def.afterLoad) d->def.afterLoad();
 }
 
 void QueryPage::CloseQueries() {
     for (ViewState& v : views_) {
         v.master->Close();
-        if (v.detail) v.detail->Close();
+        for (DetailState& d : v.details) d.query->Close();
         if (v.detailLabel) v.detailLabel->clear();
     }
+}
+
+int QueryPage::DetailChoiceCount(int view) const {
+    return int(views_.at(view).details.size());
+}
+
+int QueryPage::DetailChoice(int view) const {
+    return views_.at(view).detailChoice;
+}
+
+void QueryPage::SetDetailChoice(int view, int choice) {
+    ViewState& v = views_.at(view);
+    if (choice < 0 || choice >= int(v.details.size())) return;
+    v.detailChoice = choice;
+    if (v.detailStack) v.detailStack->setCurrentIndex(choice);
+    if (v.detailChoiceGroup) v.detailChoiceGroup->button(choice)->setChecked(true);
+    if (view == CurrentView() && !resetting_) LoadDetail();
+}
+
+DataGrid* QueryPage::DetailGrid(int view, int choice) const {
+    const ViewState& v = views_.at(view);
+    return choice >= 0 && choice < int(v.details.size()) ? v.details[choice].grid : nullptr;
+}
+
+QWidget* QueryPage::DetailPanel(int view) const {
+    return views_.at(view).lower;
 }
 
 int QueryPage::CurrentView() const {
@@ -368,7 +456,7 @@ void QueryPage::updateCommands() {
     btnPrint_->setVisible(!v.def.print.title.isEmpty() || bool(v.def.customPrint));
     // A view that exports nothing (a chart) shows so rather than leave a dead button.
     btnExport_->setEnabled(!v.def.noExport);
-    const bool both = v.detailGrid && !v.def.detailExportCaption.isEmpty();
+    const bool both = v.current() && !v.def.detailExportCaption.isEmpty();
     btnExport_->setMenu(both ? exportMenu_ : nullptr);
     if (both) {
         exportList_->setText(v.def.exportCaption);
@@ -381,7 +469,8 @@ DataGrid* QueryPage::MasterGrid(int view) const {
 }
 
 DataGrid* QueryPage::DetailGrid(int view) const {
-    return views_.at(view).detailGrid;
+    const DetailState* d = views_.at(view).current();
+    return d ? d->grid : nullptr;
 }
 
 db::Query& QueryPage::MasterQuery(int view) {
@@ -389,7 +478,7 @@ db::Query& QueryPage::MasterQuery(int view) {
 }
 
 db::Query& QueryPage::DetailQuery(int view) {
-    return *views_.at(view).detail;
+    return *views_.at(view).current()->query;
 }
 
 void QueryPage::AddFilter(QWidget* widget) {
@@ -412,20 +501,58 @@ QPushButton* QueryPage::AddLeadingCommand(const QString& name, const QString& ca
     return b;
 }
 
+QPushButton* QueryPage::AddDetailCommand(int view, const QString& name, const QString& caption,
+                                         std::function<void()> fn) {
+    ViewState& v = views_.at(view);
+    if (!v.detailBar) return nullptr;
+    QPushButton* b = NewButton(v.detailLabel->parentWidget(), name, caption);
+    connect(b, &QPushButton::clicked, this, [fn = std::move(fn)] { fn(); });
+    v.detailBar->addWidget(b);
+    return b;
+}
+
+void QueryPage::SetSidePanel(QWidget* widget) {
+    widget->setParent(this);
+    body_->insertWidget(0, widget);
+}
+
 void QueryPage::SetDetailHeight(int panelHeight, int gridHeight) {
     for (ViewState& v : views_) {
-        if (!v.detailGrid) continue;
-        QWidget* lower = v.detailGrid->parentWidget();
-        auto* split = qobject_cast<QSplitter*>(lower->parentWidget());
+        if (!v.lower) continue;
+        auto* split = qobject_cast<QSplitter*>(v.lower->parentWidget());
         if (!split) continue;
-        lower->layout()->setSpacing(0);
-        v.detailLabel->setFixedHeight(std::max(0, panelHeight - gridHeight));
+        v.lower->layout()->setSpacing(0);
+        v.detailLabel->parentWidget()->setFixedHeight(std::max(0, panelHeight - gridHeight));
         // The list above takes every change of the page's height; the lines keep theirs.
         split->setStretchFactor(0, 1);
         split->setStretchFactor(1, 0);
         const int room = split->height() - split->handleWidth();
         split->setSizes({std::max(room - panelHeight, 1), panelHeight});
     }
+}
+
+void QueryPage::SetDetailHeightRule(const DetailHeightRule& rule) {
+    rule_ = rule;
+    heightRule_ = true;
+    applyHeightRule();
+}
+
+void QueryPage::applyHeightRule() {
+    if (!heightRule_) return;
+    // The window may only now be the one the page lives in.
+    if (window() != ruleWindow_) {
+        if (ruleWindow_) ruleWindow_->removeEventFilter(this);
+        ruleWindow_ = window();
+        ruleWindow_->installEventFilter(this);
+    }
+    const int panel = rule_.PanelHeight(ruleWindow_->height());
+    SetDetailHeight(panel, panel - rule_.captionRoom);
+}
+
+bool QueryPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ruleWindow_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        applyHeightRule();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QueryPage::btnExportClick() {
@@ -435,8 +562,8 @@ void QueryPage::btnExportClick() {
 }
 
 void QueryPage::exportLines() {
-    ViewState& v = views_[CurrentView()];
-    if (v.detailGrid && v.detail->Active()) v.detailGrid->ExportToExcel();
+    DetailState* d = views_[CurrentView()].current();
+    if (d && d->query->Active()) d->grid->ExportToExcel();
 }
 
 void QueryPage::btnPrintClick() {
@@ -448,6 +575,7 @@ void QueryPage::btnPrintClick() {
     }
     if (v.def.print.title.isEmpty()) return;
     ListReport list = v.def.print;
+    if (v.def.printTitle) list.title = v.def.printTitle();
     list.from = from_->date();
     list.to = to_->date();
     PreviewGridList(v.masterGrid, list, window());

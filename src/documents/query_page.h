@@ -18,12 +18,14 @@ class DataGrid;
 class QButtonGroup;
 class QComboBox;
 class QDateEdit;
+class FlowLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
 class QPushButton;
+class QSplitter;
 class QStackedWidget;
 class QToolButton;
 struct DocParty;
@@ -70,6 +72,23 @@ struct QueryGrid {
     QString countPrefix = QStringLiteral("记录数：");  // the label before that count
 };
 
+// One of the lists that a view's lower panel offers in turn for the master's current row,
+// chosen by radio buttons beside the panel's caption.
+struct QueryDetailChoice {
+    QString name;     // objectName of its radio button
+    QString caption;  // "汇总表"
+    QueryGrid detail;
+    std::function<QString(db::Query& master)> detailStatement;
+    // Opens the lines itself instead, as openMaster the list.
+    std::function<void(db::Query& detail, db::Query& master)> openDetail;
+    std::function<void()> detailDoubleClicked;
+    // A widget of the choice's own under its list (a chart), the list left out when listHidden.
+    std::function<QWidget*(QWidget* panel)> extraWidget;
+    bool listHidden = false;
+    // After each load of its list (also when the master has no row and the list is closed).
+    std::function<void()> afterLoad;
+};
+
 struct QueryView {
     QString name;     // objectName of its choice button (several views) and its panel
     QString caption;  // the choice: "单据表"
@@ -84,6 +103,9 @@ struct QueryView {
     std::function<QString(db::Query& master)> detailStatement;
     // Opens the lines itself instead, as openMaster the list.
     std::function<void(db::Query& detail, db::Query& master)> openDetail;
+    // In place of the one list of lines, several that the lower panel offers in turn (the
+    // first at start); the caption over them is the view's detailCaption.
+    std::vector<QueryDetailChoice> detailChoices;
     // The label over the lines, from the master's current row.
     QString detailLabelName;
     std::function<QString(db::Query& master)> detailCaption;
@@ -95,6 +117,8 @@ struct QueryView {
     // List print of the master (title empty: none), the period being the dates queried;
     // or a print of the window's own.
     ListReport print;
+    // The print's title when it follows a choice of the page (the kind shown).
+    std::function<QString()> printTitle;
     std::function<void()> customPrint;
 
     std::function<void()> masterDoubleClicked;
@@ -137,6 +161,22 @@ struct QueryPageOptions {
     QString partnerName = QStringLiteral("comParty");
     // A change of a box searches at once.
     bool searchOnComboChange = false;
+    // The period menu also offers the last six and twelve months.
+    bool recentMonths = false;
+};
+
+// The height of the lines' panels as the window's height gives it: `upTo650` while the window
+// is at most 650 pixels high, else (window height − reserve) / 2 + offset, halved as integers.
+// The caption over the lines keeps captionRoom pixels of the panel, the list the rest.
+struct DetailHeightRule {
+    int upTo650 = 0;
+    int reserve = 0;
+    int offset = 0;
+    int captionRoom = 36;
+
+    int PanelHeight(int windowHeight) const {
+        return windowHeight <= 650 ? upTo650 : (windowHeight - reserve) / 2 + offset;
+    }
 };
 
 class QueryPage : public QWidget {
@@ -157,9 +197,18 @@ public:
     void SetCurrentView(int view);
     const QueryView& View(int view) const { return views_.at(view).def; }
     DataGrid* MasterGrid(int view) const;
-    DataGrid* DetailGrid(int view) const;  // nullptr without lines
+    // The lines' list shown (the current choice), nullptr without lines.
+    DataGrid* DetailGrid(int view) const;
     db::Query& MasterQuery(int view);
     db::Query& DetailQuery(int view);
+    // The choices of the lower panel: how many (1 with one list of lines, 0 without), the
+    // current one, a list by its choice; choosing reloads the lines of the view shown.
+    int DetailChoiceCount(int view) const;
+    int DetailChoice(int view) const;
+    void SetDetailChoice(int view, int choice);
+    DataGrid* DetailGrid(int view, int choice) const;
+    // The lines' panel of the view (caption, choices, list), nullptr without lines.
+    QWidget* DetailPanel(int view) const;
     // Reloads the lines of the current view's current row.
     void LoadDetail();
     // Closes every list (the window closes).
@@ -177,10 +226,18 @@ public:
     QPushButton* AddCommand(const QString& name, const QString& caption, std::function<void()> fn);
     // A button of the window's own before export and print (after those added so before).
     QPushButton* AddLeadingCommand(const QString& name, const QString& caption, std::function<void()> fn);
+    // A button of the window's own on the caption line of a view's lines.
+    QPushButton* AddDetailCommand(int view, const QString& name, const QString& caption,
+                                  std::function<void()> fn);
+    // A widget beside the views, on their left (a tree that chooses what they list).
+    void SetSidePanel(QWidget* widget);
     // The lines' panel of every view with lines gets this height, its list gridHeight of it
     // (the caption over the list the rest); the list above takes what the page has left,
     // also when the page is resized later.
     void SetDetailHeight(int panelHeight, int gridHeight);
+    // From now on the lines' panels follow the window's height by the rule, at once and at
+    // every resize of the window.
+    void SetDetailHeightRule(const DetailHeightRule& rule);
 
     QDateEdit* FromEdit() const { return from_; }
     QDateEdit* ToEdit() const { return to_; }
@@ -196,25 +253,42 @@ public:
 signals:
     void Searched();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    struct DetailState {
+        QueryDetailChoice def;
+        std::unique_ptr<db::Query> query;
+        DataGrid* grid = nullptr;
+    };
     struct ViewState {
         QueryView def;
         std::unique_ptr<db::Query> master;
-        std::unique_ptr<db::Query> detail;
         QWidget* panel = nullptr;
         DataGrid* masterGrid = nullptr;
-        DataGrid* detailGrid = nullptr;
+        // The lines: one list, or several chosen in the lower panel.
+        std::vector<DetailState> details;
+        int detailChoice = 0;
+        QWidget* lower = nullptr;
+        QHBoxLayout* detailBar = nullptr;
         QLabel* detailLabel = nullptr;
+        QStackedWidget* detailStack = nullptr;
+        QButtonGroup* detailChoiceGroup = nullptr;
+        DetailState* current() { return details.empty() ? nullptr : &details[detailChoice]; }
+        const DetailState* current() const { return details.empty() ? nullptr : &details[detailChoice]; }
     };
     QWidget* buildPanel(ViewState& v, int index);
+    void buildLower(ViewState& v, int index, QSplitter* split);
     void applyFormats(const QueryGrid& def, DataGrid* grid);
     void viewChosen(int view);
     void updateCommands();
     void exportLines();
+    void applyHeightRule();
 
     QueryPageOptions options_;
     std::vector<ViewState> views_;
-    QHBoxLayout* filterRow_;
+    FlowLayout* filterRow_;  // goes on in a second line on a narrow screen
     int filterEnd_ = 0;   // where the window's filters go
     int leadingEnd_ = 0;  // where the window's leading commands go
     QHBoxLayout* commandRow_;
@@ -234,5 +308,9 @@ private:
     QAction* exportList_;
     QAction* exportLines_;
     QPushButton* btnPrint_;
+    QHBoxLayout* body_;
     bool resetting_ = false;
+    bool heightRule_ = false;
+    DetailHeightRule rule_;
+    QWidget* ruleWindow_ = nullptr;
 };

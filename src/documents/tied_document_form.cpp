@@ -246,7 +246,10 @@ void TiedDocumentForm::btn_Zdrk4Click() {
     DataGrid* list = waiting_->MasterGrid(0);
     if (list->CurrentRow() < 0) return;
     const QString source = list->CurrentText(s.key);
-    if (s.wholeGuard && !s.wholeGuard(source, list->CurrentText(s.warehouse))) return;
+    if (s.wholeGuard && !s.wholeGuard(source, list->CurrentText(s.warehouse))) {
+        reject();
+        return;
+    }
     EntryHeaderValues v;
     v.partyCode = list->CurrentText(s.party);
     v.partyName = list->CurrentText(tiedKind_.party.name);

@@ -421,17 +421,22 @@ ScanOutcome ScanTiedLine(DocHost& host, const QString& barcode, bool) {
         sql += QStringLiteral(" and c.%1=?3").arg(s.party);
         params << host.EntryParty();
     }
-    db::Statement st(Db(), sql + QStringLiteral(" order by b.id limit 1"));
-    st.bindAll(params);
-    if (!st.step()) {
-        MsgInfo(s.scanNotFound);
-        return ScanOutcome::Refused;
+    QString goods, source, batch, unit;
+    qint64 link = 0;
+    {
+        // Read and finished before the line's transaction begins.
+        db::Statement st(Db(), sql + QStringLiteral(" order by b.id limit 1"));
+        st.bindAll(params);
+        if (!st.step()) {
+            MsgInfo(s.scanNotFound);
+            return ScanOutcome::Refused;
+        }
+        goods = st.value(0).toString();
+        link = db::ValueToText(st.value(1)).toLongLong();
+        source = db::ValueToText(st.value(2));
+        batch = db::ValueToText(st.value(3));
+        unit = db::ValueToText(st.value(4));
     }
-    const QString goods = st.value(0).toString();
-    const qint64 link = db::ValueToText(st.value(1)).toLongLong();
-    const QString source = db::ValueToText(st.value(2));
-    const QString batch = db::ValueToText(st.value(3));
-    const QString unit = db::ValueToText(st.value(4));
     if (!Db().scalar(QStringLiteral("select id from %1 where %2=?1 and id2=?2 limit 1")
                          .arg(kind.lineTable, kind.key),
                      {host.EntryNumber(), link})

@@ -105,7 +105,7 @@ void RegistrationEntryForm::FormActivate() {
     if (adding_) {
         setWindowTitle(kind_.addCaption);
         number_.clear();
-        kh_ye->setText(GetLastLedgerBalance(p.current(), p.type));
+        kh_ye->setText(FormatAmount(GetLastLedgerBalance(p.current(), p.type).toDouble()));
         kh_name->setText(p.nameOf(p.current()));
         comUser->setCurrentIndex(comUser->count() > 0 ? 0 : -1);
         if (comYhzh) comYhzh->setCurrentIndex(comYhzh->count() > 0 ? 0 : -1);
@@ -119,7 +119,8 @@ void RegistrationEntryForm::FormActivate() {
         const int row = list_->cxGrid1View->CurrentRow();
         if (row >= 0) q.SetRecNo(row + 1);
         number_ = q.FieldByName(QStringLiteral("gl_djh")).AsString();
-        kh_ye->setText(GetLastLedgerBalance(q.FieldByName(QStringLiteral("k_ghskh")).AsString(), p.type));
+        kh_ye->setText(FormatAmount(
+            GetLastLedgerBalance(q.FieldByName(QStringLiteral("k_ghskh")).AsString(), p.type).toDouble()));
         kh_name->setText(q.FieldByName(p.name).AsString());
         gldjh->setText(number_);
         dateCg->setDate(QDate::fromString(q.FieldByName(QStringLiteral("k_rq")).AsString().left(10),

@@ -310,11 +310,13 @@ void RegistrationListForm::btnRCheckClick() {
 void RegistrationListForm::unCheck() {
     if (Q_Yskdj.IsEmpty() || cxGrid1View->CurrentRow() < 0) return;
     const QString number = currentNumber();
+    // Collections and payments ask first, even of a row another operator has meanwhile reopened.
+    if (kind_.money && !MsgAsk(kind_.askCancel)) return;
     if (!RegistrationChecked(number)) {
         btnSearch1Click();
         return;
     }
-    if (!MsgAsk(kind_.askCancel)) return;
+    if (!kind_.money && !MsgAsk(kind_.askCancel)) return;
     UncheckRegistration(number);
     btnSearch1Click();
 }

@@ -131,7 +131,9 @@ void SettleDocumentForm::FormActivate() {
     thkje->SetValue(doc.settled);
     discount_ = doc.discount;
     tje->SetValue(proposed());
-    kh_ye->setText(GetLastLedgerBalance(doc.party, customer_ ? QStringLiteral("kh") : QStringLiteral("ghs")));
+    kh_ye->setText(
+        FormatAmount(GetLastLedgerBalance(doc.party, customer_ ? QStringLiteral("kh") : QStringLiteral("ghs"))
+                         .toDouble()));
     dateCg->setEnabled(HasRight(QStringLiteral("wlzk"), 11));
     SetAmountEditFormat(tje);
     for (NumberEdit* e : {tyfje, tsfje, thkje}) SetAmountEditFormat(e);

@@ -1,7 +1,7 @@
 #include "inventory/split_bundle_line_dialogs.h"
 
 #include "documents/doc_window_kind.h"
-#include "inventory/split_bundle_form.h"
+#include "inventory/conversion_kinds.h"
 
 TF_Cfkb_Add* F_Cfkb_Add = nullptr;
 TF_Cfkb_Sele* F_Cfkb_Sele = nullptr;

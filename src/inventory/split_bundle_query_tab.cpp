@@ -11,7 +11,7 @@
 #include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
 #include "documents/query_page.h"
-#include "inventory/split_bundle_form.h"
+#include "inventory/conversion_kinds.h"
 #include "posting/cancel_posting.h"
 
 #include <QCheckBox>

@@ -37,15 +37,20 @@ void StagedImportForm::btnOpenClick() {
 
 bool StagedImportForm::ReadWorkbook(const QString& path) {
     ImportSheet sheet;
-    if (!ReadImportSheet(path, true, &sheet)) {
+    if (!ReadImportSheet(path, &sheet)) {
         MsgInfo(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
         return false;
     }
     db::Transaction tx(Db());
     ClearTempLines();
-    const int failed = StageRows(sheet);
+    int rows = 0;
+    const int failed = StageRows(sheet, &rows);
+    if (failed < 0) {
+        MsgInfo(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+        return false;
+    }
     tx.commit();
-    rowsRead_ = int(sheet.rows.size());
+    rowsRead_ = rows;
     failed_ = failed;
     WorkbookRead();
     return true;

@@ -33,8 +33,9 @@ protected:
     db::Query& Rows() { return rows_; }
     // A cell's text, trimmed; "" past the row's end.
     static QString CellText(const std::vector<QVariant>& cells, int column);
-    // Stages the sheet's rows (the staging emptied, the transaction open); returns the failures.
-    virtual int StageRows(const ImportSheet& sheet) = 0;
+    // Stages the sheet's rows as they are read (the staging emptied, the transaction open) and
+    // counts them; returns the failures, or -1 when the workbook cannot be read.
+    virtual int StageRows(const ImportSheet& sheet, int* rows) = 0;
     // Writes the accepted staged rows as lines under the number (the transaction open).
     virtual void WriteLines(const QString& number) = 0;
 

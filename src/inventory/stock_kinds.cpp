@@ -10,6 +10,11 @@
 
 namespace {
 
+// The stock documents' pending list offers only the check and the delete on its menu.
+QStringList stockPendingMenu() {
+    return {QStringLiteral("审核单据(&Y)"), QString(), QStringLiteral("删除单据(&Z)"), QString(), QString()};
+}
+
 // The warehouse binding of the lists, on the joined warehouse (alias).
 QString binding(const DocWindowKind& k, const QString& alias) {
     return OperatorWarehouseBinding(alias, KindWarehouseBound(k));
@@ -94,6 +99,7 @@ DocWindowKind transferKind() {
     k.caption = QStringLiteral("库存调拨");
     k.entryTab = QStringLiteral("库存调拨单");
     k.pendingTab = QStringLiteral("待审核调拨单");
+    k.pendingMenu = stockPendingMenu();
     k.queryTabCaption = QStringLiteral("库存调拨查询");
     k.docKind = QStringLiteral("kcdb");
     k.pendingDocKind = QStringLiteral("kcdbsh");
@@ -137,6 +143,10 @@ DocWindowKind transferKind() {
     k.editorPriceLabel = QStringLiteral("单价：");
     k.pickerClass = QStringLiteral("TF_Kcdb_Add");
     k.pickerCaption = QStringLiteral("增加商品(库存调拨)");
+    k.pickerCountCaption = QStringLiteral("商品数");
+    k.barcodeSwitchKey = QStringLiteral("T");
+    k.pickerStagedCountCaption = QStringLiteral("商品数:");
+    k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     k.lineImportClass = QStringLiteral("TF_Kcdb_Import");
     k.pendingColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
                         {QStringLiteral("db_dbrq"), QStringLiteral("调拨日期"), 85},
@@ -203,6 +213,7 @@ DocWindowKind lossOverflowKind(bool overflow) {
     k.caption = QStringLiteral("商品报损/报溢");
     k.entryTab = QStringLiteral("报损/报溢");
     k.pendingTab = QStringLiteral("报损/报溢审核");
+    k.pendingMenu = stockPendingMenu();
     k.queryTabCaption = QStringLiteral("报损/报溢查询");
     k.docKind = QStringLiteral("bsby");
     k.pendingDocKind = QStringLiteral("bsby_sh");
@@ -232,6 +243,7 @@ DocWindowKind lossOverflowKind(bool overflow) {
                                 QStringLiteral("状态后，才能使库存量发生变化。")};
     k.noLinesRefusal = QStringLiteral("请选择商品！");
     k.warehouseRefusal = QStringLiteral("请选择仓库！");
+    k.zeroQtyRefusal = QStringLiteral("数量不能为0，重新输入！");
     // Losses and overflows show the batches but do not hold the quantity against them.
     k.holdsStock = false;
     k.barcodeEntry = false;
@@ -244,6 +256,8 @@ DocWindowKind lossOverflowKind(bool overflow) {
     k.editorPriceLabel = QStringLiteral("单价：");
     k.pickerClass = QStringLiteral("TF_Bsby_Add");
     k.pickerCaption = QStringLiteral("增加商品(") + word + QStringLiteral(")");
+    k.pickerCountCaption = QStringLiteral("商品数：");
+    k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     k.pendingColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
                         {QStringLiteral("bs_bsrq"), QStringLiteral("开单日期"), 85},
                         {QStringLiteral("djlx"), QStringLiteral("单据类型"), 80},
@@ -262,6 +276,7 @@ DocWindowKind lossOverflowKind(bool overflow) {
                             {QStringLiteral("dnote"), QStringLiteral("备注"), 120},
                             {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85},
                             {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100}};
+    k.pendingLineSums = {{QStringLiteral("sl"), false}, {QStringLiteral("zje"), true}};
     k.pendingSql = &lossOverflowPendingSql;
     k.pendingLinesSql = &lossOverflowLinesSql;
     k.kindOfNumber = [](const QString& number) -> const DocWindowKind& {

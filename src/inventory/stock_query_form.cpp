@@ -163,6 +163,7 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     Grid(0)->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Grid(0), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(Grid(0)->mapToGlobal(p)); });
+    Grid(0)->setToolTip(QStringLiteral("红色代表当前库存小于最低库存"));
     Grid(0)->SetRedRows([this](int row) {
         return Grid(0)->Text(row, QStringLiteral("kcsl")).toDouble() < Grid(0)->Text(row, QStringLiteral("g_zdkc")).toDouble();
     });

@@ -102,6 +102,7 @@ StockQueryTab::StockQueryTab(const DocWindowKind& first, const DocWindowKind* se
     docs.masterDoubleClicked = [this] { btn_ChaKanClick(); };
     docs.exportCaption = QStringLiteral("导出单据表");
     docs.print.title = transfer ? QStringLiteral("库存调拨单据表") : QStringLiteral("报损报溢单据表");
+    if (!transfer) docs.printTitle = [this] { return kindWord() + QStringLiteral("单据表"); };
     docs.print.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
                           {QStringLiteral("日期"), QStringLiteral("rq"), 22},
                           {QStringLiteral("经办人"), QStringLiteral("u_name"), 20},
@@ -161,6 +162,7 @@ StockQueryTab::StockQueryTab(const DocWindowKind& first, const DocWindowKind* se
     summary.detailCaption = [](db::Query& goods) { return goods.FieldByName(QStringLiteral("g_name")).AsString(); };
     summary.detailDoubleClicked = [this] { btn_ChaKanClick(); };
     summary.print.title = transfer ? QStringLiteral("库存调拨汇总表") : QStringLiteral("报损报溢汇总表");
+    if (!transfer) summary.printTitle = [this] { return kindWord() + QStringLiteral("汇总表"); };
     summary.print.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 26},
                              {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
                              {QStringLiteral("数量"), QStringLiteral("sl"), 22, 2},
@@ -194,6 +196,7 @@ StockQueryTab::StockQueryTab(const DocWindowKind& first, const DocWindowKind* se
     };
     detail.masterDoubleClicked = [this] { btn_ChaKanClick(); };
     detail.print.title = transfer ? QStringLiteral("库存调拨明细表") : QStringLiteral("报损报溢明细表");
+    if (!transfer) detail.printTitle = [this] { return kindWord() + QStringLiteral("明细表"); };
     detail.print.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 32},
                             {QStringLiteral("日期"), QStringLiteral("rq"), 22},
                             {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
@@ -217,6 +220,12 @@ StockQueryTab::StockQueryTab(const DocWindowKind& first, const DocWindowKind* se
     btn_Cx = page_->AddCommand(QStringLiteral("btn_Cx"), QStringLiteral("高级查询"), [this] { btn_CxClick(); });
     btn_UnChk = page_->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), [this] { btn_UnChkClick(); });
     btn_ChaKan = page_->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
+}
+
+// "商品报损" or "商品报溢", as the kind shown.
+QString StockQueryTab::kindWord() const {
+    return CurrentKind().prefix == QLatin1String("BY") ? QStringLiteral("商品报溢")
+                                                       : QStringLiteral("商品报损");
 }
 
 const DocWindowKind& StockQueryTab::CurrentKind() const {

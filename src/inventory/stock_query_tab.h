@@ -43,6 +43,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    QString kindWord() const;
     QString documents(const QueryFilter& f) const;
     QString currentNumber() const;
 

@@ -4,6 +4,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/number_audit.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -113,6 +114,11 @@ void TF_kccx_Hd::FormActivate() {
     page_->Reset();
     Grid()->SetColumnVisible(QStringLiteral("kc_zsl"), BookStockInUse());
     btnSearchClick();
+    // A figure that is no number (stored by an older release) makes every sum over it wrong.
+    const QStringList wrong = StoredNonNumbers();
+    if (!wrong.isEmpty())
+        MsgInfo(QStringLiteral("数据库中有以下数值不是有效的数字，请核对修改：\r\n\r\n") +
+                wrong.join(QStringLiteral("\r\n")));
 }
 
 void TF_kccx_Hd::btnSearchClick() {

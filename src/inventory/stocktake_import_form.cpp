@@ -66,7 +66,7 @@ void TF_Kcpd_Import::btnPriorClick() {
     LabelCK->setText(stocktake ? stocktake->comCk->currentText() : QString());
 }
 
-int TF_Kcpd_Import::StageRows(const ImportSheet& sheet) {
+int TF_Kcpd_Import::StageRows(const ImportSheet& sheet, int* rows) {
     DocHost* host = ActiveDocHost();
     const QString warehouse = host ? host->EntryWarehouse() : QString();
     const QString number = host ? host->EntryNumber() : QString();
@@ -81,12 +81,14 @@ int TF_Kcpd_Import::StageRows(const ImportSheet& sheet) {
         d, QStringLiteral("select 1 from jxc_tempspxf where a_name=?1 and g_sn=?2 and ghs_sn='0' limit 1"));
     db::Statement counted(d, QStringLiteral("select 1 from jxc_kcpdsp where gl_djh=?1 and g_sn=?2 limit 1"));
     int failed = 0;
-    for (const std::vector<QVariant>& cells : sheet.rows) {
+    const bool read = ForEachImportRow(sheet, [&](const std::vector<QVariant>& cells, int) {
+        ++*rows;
         const QString qtyText = CellText(cells, 0);
         const QString code = CellText(cells, 1);
         // A quantity that is no number reads as an empty cell.
-        bool number_ = false;
-        const double qty = qtyText.toDouble(&number_);
+        const std::optional<double> typed = NumberFromText(qtyText);
+        const bool number_ = typed.has_value();
+        const double qty = typed.value_or(0);
         int status = 0;
         QString note = QStringLiteral("可顺利导入");
         auto fail = [&status, &note](const char* text) {
@@ -115,8 +117,8 @@ int TF_Kcpd_Import::StageRows(const ImportSheet& sheet) {
         // An empty quantity stays empty (null).
         stage.execute({code, number_ ? QVariant(qty) : QVariant(), cost, book, bookAll,
                        QString::number(status), note, CurOperatorName});
-    }
-    return failed;
+    });
+    return read ? failed : -1;
 }
 
 void TF_Kcpd_Import::OpenRows() {

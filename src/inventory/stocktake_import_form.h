@@ -24,7 +24,7 @@ public:
 
 protected:
     void OpenRows() override;
-    int StageRows(const ImportSheet& sheet) override;
+    int StageRows(const ImportSheet& sheet, int* rows) override;
     void WriteLines(const QString& number) override;
 };
 

@@ -50,19 +50,20 @@ StockImportForm::StockImportForm(const QString& name, const QString& caption, co
     resize(960, 480);
 }
 
-int StockImportForm::StageRows(const ImportSheet& sheet) {
+int StockImportForm::StageRows(const ImportSheet& sheet, int* rows) {
     db::Database& d = Db();
     db::Statement stage(d, QStringLiteral("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name) values "
                                           "(?1,?2,?3,?4,?5)"));
     db::Statement goods(d, QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=?1"));
     int failed = 0;
-    for (const std::vector<QVariant>& cells : sheet.rows) {
+    const bool read = ForEachImportRow(sheet, [&](const std::vector<QVariant>& cells, int) {
+        ++*rows;
         const QString code = CellText(cells, 0);
         const QString name = CellText(cells, 1);
         // A row without its code or name cannot be imported: it counts as a failure.
         if (code.isEmpty() || name.isEmpty()) {
             ++failed;
-            continue;
+            return;
         }
         goods.reset();
         goods.bindAll({code});
@@ -78,8 +79,9 @@ int StockImportForm::StageRows(const ImportSheet& sheet) {
         if (name != (exists ? db::ValueToText(goods.value(0)) : QString())) set(1, "商品名称和编号不一致");
         if (!exists) set(2, "商品不存在");
         // A quantity that is no number reads as an empty cell.
-        bool number = false;
-        const double qty = CellText(cells, 5).toDouble(&number);
+        const std::optional<double> typed = NumberFromText(CellText(cells, 5));
+        const bool number = typed.has_value();
+        const double qty = typed.value_or(0);
         QVariant staged;
         if (!number) {
             set(2, "数量不能为空");
@@ -89,8 +91,8 @@ int StockImportForm::StageRows(const ImportSheet& sheet) {
         }
         if (status == 2) ++failed;
         stage.execute({code, staged, status, note, CurOperatorName});
-    }
-    return failed;
+    });
+    return read ? failed : -1;
 }
 
 void StockImportForm::OpenRows() {

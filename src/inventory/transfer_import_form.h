@@ -24,7 +24,7 @@ public:
 
 protected:
     void OpenRows() override;
-    int StageRows(const ImportSheet& sheet) override;
+    int StageRows(const ImportSheet& sheet, int* rows) override;
     void WriteLines(const QString& number) override;
     // Writes one line of a staged row under the number (the import's transaction is open).
     virtual void WriteLine(const QString& number, const QString& goods, double qty) = 0;

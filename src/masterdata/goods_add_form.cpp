@@ -38,7 +38,8 @@ void TF_Spxxgl_Add::FormActivate() {
     g_name->setFocus();
 }
 
-// The class of the previous showing stays chosen and gives the next code, unless it is gone.
+// The class of the previous showing stays chosen, unless it is gone; the code waits for a
+// class to be confirmed.
 void TF_Spxxgl_Add::keepClass() {
     if (gcSn_.isEmpty()) return;
     if (GetSqlValue(QStringLiteral("select gc_cid from jxc_goodsclass where gc_sn=%1 and gc_pid<>0")
@@ -46,9 +47,7 @@ void TF_Spxxgl_Add::keepClass() {
         gcSn_.clear();
         gcCid_.clear();
         gc_name->clear();
-        return;
     }
-    proposeCode();
 }
 
 void TF_Spxxgl_Add::setValue() {
@@ -130,7 +129,7 @@ void TF_Spxxgl_Add::storeItem(const GoodsValues& v) {
             "g_cgpl,g_xspl,g_jy,g_sptm,g_pjjj,ghs_sn,gc_cid,gc_sn,dw_name,gg_name,color_name,g_clxs,g_bzq,"
             "g_tcje,g_dzll,g_tjqx,g_dxdz,g_tj,g_hyj,g_iszp,g_sj1,g_sj2,g_sj3,g_sj4,g_sj5,g_lsj,g_tclb,g_tc,"
             "g_sy) values "
-            "(?,?,?,?,?,?,0,?,?,0,0,?,0,0,0,?,0,?,?,?,?,?,'',?,?,0,1,0,0,0,0,?,?,?,?,?,?,?,?,?,0)"),
+            "(?,?,?,?,?,?,0,?,?,0,?,?,0,0,0,?,?,?,?,?,?,?,'',?,?,0,1,0,0,0,0,?,?,?,?,?,?,?,?,?,0)"),
         {v.sn,
          v.name,
          v.jm,
@@ -140,7 +139,9 @@ void TF_Spxxgl_Add::storeItem(const GoodsValues& v) {
          v.sccs,
          v.bz,
          v.jj,
+         v.jj,
          v.sptm,
+         v.jj,
          GetSqlValue(QStringLiteral("select ghs_sn from jxc_ghsxx where ghs_default<>0")),
          gcCid_.toInt(),
          gcSn_,

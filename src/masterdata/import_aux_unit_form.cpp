@@ -40,8 +40,9 @@ Checked checkRow(const QString& code, const QString& name, const QString& unit, 
         c.set(kRefused, QStringLiteral("商品不存在"));
     else if (goodsName.toString() != name)
         c.set(kDoubtful, QStringLiteral("商品名称和编号不一致"));
-    bool isNumber = false;
-    const double n = factor.toDouble(&isNumber);
+    const std::optional<double> read = NumberFromText(factor);
+    const bool isNumber = read.has_value();
+    const double n = read.value_or(0);
     if (factor.isEmpty() || factor == QLatin1String("0") || factor == QLatin1String("1"))
         c.set(kRefused, QStringLiteral("转换系数不能为0或1"));
     if (!factor.isEmpty() && !isNumber)
@@ -108,32 +109,38 @@ void TF_Spxxgl_ImportFzdw::btnOpenClick() {
     const QString path = AskImportWorkbook();
     if (path.isEmpty()) return;
     ImportSheet sheet;
-    if (!ReadImportSheet(path, true, &sheet)) {
+    if (!ReadImportSheet(path, &sheet)) {
         MsgInfo(kNotExcelMessage);
         return;
     }
     db::Database& d = Db();
     db::Transaction tx(d);
     ClearTempLines();
-    total_ = int(sheet.rows.size());
-    failedRows_.clear();
-    for (int r = 0; r < total_; ++r) {
-        const std::vector<QVariant>& cells = sheet.rows[r];
+    int total = 0;
+    std::vector<int> failedRows;
+    const bool read = ForEachImportRow(sheet, [&](const std::vector<QVariant>& cells, int sheetRow) {
+        ++total;
         auto cell = [&cells](int c) {
             return c < int(cells.size()) ? db::ValueToText(cells[c]).trimmed() : QString();
         };
         const QString code = cell(0), name = cell(1), unit = cell(2), factor = cell(3), barcode = cell(4);
         const Checked c = checkRow(code, name, unit, factor, barcode);
-        if (c.mark != kCorrect) failedRows_.push_back(r + 2);
+        if (c.mark != kCorrect) failedRows.push_back(sheetRow);
         d.exec(QStringLiteral("insert into jxc_tempspxf2 (g_sn,ts_sl,ts_note,ghs_sn,a_name,dw_name,g_sptm) "
                               "values (?,?,?,?,?,?,?)"),
-               {code, factor.toDouble(), c.note, c.mark, CurOperatorName, unit, barcode});
+               {code, NumberFromText(factor).value_or(0), c.note, c.mark, CurOperatorName, unit, barcode});
         // A new unit joins the unit list at once, whether or not the import follows.
         if (!unit.isEmpty() && !d.scalar(QStringLiteral("select 1 from jxc_dw where dw_name=?"), {unit}).isValid())
             d.exec(QStringLiteral("insert into jxc_dw (dw_sn,dw_name) values (?,?)"),
                    {GetNewSn(QStringLiteral("jxc_dw"), QStringLiteral("dw_sn")), unit});
+    });
+    if (!read) {
+        MsgInfo(kNotExcelMessage);
+        return;
     }
     tx.commit();
+    total_ = total;
+    failedRows_ = std::move(failedRows);
     WorkbookRead();
 }
 

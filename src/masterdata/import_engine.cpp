@@ -1,7 +1,11 @@
 #include "masterdata/import_engine.h"
 
 #include "common/data_module.h"
+#include "common/number_reader.h"
 #include "common/numbering.h"
+#include "common/schema.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -62,34 +66,42 @@ QVariant ImportRow::Text(const QString& field, int maxLength, bool trim) {
     return t;
 }
 
-double ImportRow::Number(const QString& field) {
+QVariant ImportRow::ColumnText(const QString& field, const QString& table, bool trim) {
+    const QVariant t = Text(field, 0, trim);
+    const int length = TextColumnLength(table, field);
+    if (length > 0 && t.toString().size() > length) Fail(TooLongVerdict(caption(field), length));
+    return t;
+}
+
+int TextColumnLength(const QString& table, const QString& column) {
+    const TableDef* def = FindTableDef(table);
+    const SchemaColumn* c = def ? def->column(column) : nullptr;
+    if (!c) return 0;
+    static const QRegularExpression sized(QStringLiteral(R"(^n?varchar\s*\((\d+)\)$)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const auto m = sized.match(QString::fromLatin1(c->type).trimmed());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString TooLongVerdict(const QString& caption, int length) {
+    return QStringLiteral("导入失败,") + caption + QStringLiteral("不能超过%1个字!").arg(length);
+}
+
+CellNumber ImportRow::cellNumber(const QString& field) const {
     const auto it = fieldColumns_.constFind(field);
-    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return 0;
-    const QVariant& v = cells_[*it];
-    if (v.isNull() || !v.isValid()) return 0;
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
-    const QString t = db::ValueToText(v).trimmed();
-    if (t.isEmpty()) return 0;
-    bool ok = false;
-    const double n = t.toDouble(&ok);
-    if (!ok) {
+    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return {};
+    return ReadCellNumber(cells_[*it]);
+}
+
+double ImportRow::Number(const QString& field) {
+    const CellNumber n = cellNumber(field);
+    if (!n.empty && !n.valid)
         Fail(QStringLiteral("导入失败,") + caption(field) + QStringLiteral("不是有效的数字!"));
-        return 0;
-    }
-    return n;
+    return n.value;
 }
 
 double ImportRow::NumberOrZero(const QString& field) const {
-    const auto it = fieldColumns_.constFind(field);
-    if (it == fieldColumns_.cend() || *it >= int(cells_.size())) return 0;
-    const QVariant& v = cells_[*it];
-    if (v.isNull() || !v.isValid()) return 0;
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return v.toDouble();
-    bool ok = false;
-    const double n = db::ValueToText(v).trimmed().toDouble(&ok);
-    return ok ? n : 0;
+    return cellNumber(field).value;
 }
 
 void ImportRow::Fail(const QString& verdict) {
@@ -122,8 +134,8 @@ int StageImportRows(const ImportTarget& target, const ImportSheet& sheet, const 
     d.exec(QStringLiteral("delete from jxc_importdata"));
     db::Statement insert(d, QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (?,?,1)"));
     const int tick = options.tickAll ? 1 : 0;
-    for (int i = 0; i < int(sheet.rows.size()); ++i) {
-        const ImportRow row(columns, sheet.columns, sheet.rows[i], i + 2);
+    const bool read = ForEachImportRow(sheet, [&](const std::vector<QVariant>& cells, int sheetRow) {
+        const ImportRow row(columns, sheet.columns, cells, sheetRow);
         QString code;
         if (!target.codeField.isEmpty()) {
             code = !running.isEmpty() ? running : row.Raw(target.codeField);
@@ -132,33 +144,34 @@ int StageImportRows(const ImportTarget& target, const ImportSheet& sheet, const 
         if (!running.isEmpty()) running = nextNumber(running);
         QString name = row.Raw(target.nameField);
         if (target.previewNameLength > 0) name = name.left(target.previewNameLength);
-        if (name.isEmpty()) continue;
+        if (name.isEmpty()) return;
         const QString text = target.codeField.isEmpty()
                                  ? name
                                  : QLatin1Char('[') + ReplaceQuote(code) + QLatin1Char(']') + ReplaceQuote(name);
         insert.execute({text, tick});
-        previewRows->push_back(i);
+        previewRows->push_back(sheetRow - 2);
+    });
+    if (!read) {
+        previewRows->clear();
+        return -1;
     }
     tx.commit();
     return int(previewRows->size());
 }
 
-ImportCounts RunImport(ImportTarget& target, const ImportSheet& sheet, const std::vector<int>& previewRows,
-                       const ImportOptions& options) {
+std::optional<ImportCounts> RunImport(ImportTarget& target, const ImportSheet& sheet,
+                                      const std::vector<int>& previewRows, const ImportOptions& options) {
     ImportCounts counts;
     const QHash<QString, int> columns = MappedColumns(ReadImportMapping(target.table), sheet.columns);
     db::Database& d = Db();
-    db::Query preview(&d);
-    preview.Open(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+    // The preview's rows and ticks, read whole before the run's transaction begins.
+    std::vector<std::pair<qint64, bool>> preview;
+    {
+        db::Statement rows(d, QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+        while (rows.step()) preview.emplace_back(rows.value(0).toLongLong(), rows.value(1).toInt() != 0);
+    }
     // The preview belongs to this workbook only while it has the rows staged from it.
-    const int n = std::min(preview.RecordCount(), int(previewRows.size()));
-    // Lines without a name are no record and count nowhere, but none goes unannounced:
-    // the report names them.
-    std::vector<bool> staged(sheet.rows.size(), false);
-    for (int r : previewRows)
-        if (r >= 0 && r < int(staged.size())) staged[r] = true;
-    for (int i = 0; i < int(sheet.rows.size()); ++i)
-        if (!staged[i]) counts.skippedRows.push_back(i + 2);
+    const int n = std::min(int(preview.size()), int(previewRows.size()));
     db::Transaction tx(d);
     struct EndRun {
         ImportTarget& target;
@@ -166,21 +179,33 @@ ImportCounts RunImport(ImportTarget& target, const ImportSheet& sheet, const std
     } end{target};
     target.Begin(options);
     db::Statement status(d, QStringLiteral("update jxc_importdata set id_image=?,id_status=? where id=?"));
-    for (int p = 0; p < n; ++p) {
-        ++counts.total;
-        if (preview.CellText(p, 1) != QLatin1String("True")) {
-            ++counts.cancelled;
-            continue;
+    // The workbook is read again as it is imported; the preview's rows are found by their row
+    // in the workbook. Lines without a name are no record and count nowhere, but none goes
+    // unannounced: the report names them.
+    size_t next = 0;
+    const bool read = ForEachImportRow(sheet, [&](const std::vector<QVariant>& cells, int sheetRow) {
+        const int at = sheetRow - 2;
+        while (next < previewRows.size() && previewRows[next] < at) ++next;
+        if (next >= previewRows.size() || previewRows[next] != at) {
+            counts.skippedRows.push_back(sheetRow);
+            return;
         }
-        const int sheetRow = previewRows[p];
-        ImportRow row(columns, sheet.columns, sheet.rows[sheetRow], sheetRow + 2);
+        const int p = int(next++);
+        if (p >= n) return;
+        ++counts.total;
+        if (!preview[size_t(p)].second) {
+            ++counts.cancelled;
+            return;
+        }
+        ImportRow row(columns, sheet.columns, cells, sheetRow);
         const ImportVerdict v = target.Import(row, options);
         if (v.imported())
             ++counts.imported;
         else
-            counts.failedRows.push_back(sheetRow + 2);
-        status.execute({v.image, v.status, preview.Cell(p, 0)});
-    }
+            counts.failedRows.push_back(sheetRow);
+        status.execute({v.image, v.status, preview[size_t(p)].first});
+    });
+    if (!read) return std::nullopt;
     tx.commit();
     return counts;
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "common/import_sheet.h"
+#include "common/number_reader.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 // The Excel import wizards without their windows: the column mapping (jxc_importchk), the
@@ -37,7 +39,11 @@ public:
     // A text column's value: the trimmed (or raw) text cut to maxLength (0: whole);
     // a null value when the field is not mapped. A quote in it is a fault.
     QVariant Text(const QString& field, int maxLength = 0, bool trim = true);
-    // A number column's value: 0 when not mapped or empty; a cell that is no number is a fault.
+    // A text column's value as Text gives it, refused (a fault) when it is longer than the
+    // column of that table takes.
+    QVariant ColumnText(const QString& field, const QString& table, bool trim = true);
+    // A number column's value: 0 when not mapped or empty; a cell that is no finite number
+    // (a text, infinity, NaN) is a fault.
     double Number(const QString& field);
     // The cell as a number; 0 when it is empty, unmapped or not a number (no fault).
     double NumberOrZero(const QString& field) const;
@@ -49,6 +55,7 @@ public:
 
 private:
     QString caption(const QString& field) const;
+    CellNumber cellNumber(const QString& field) const;
 
     const QHash<QString, int>& fieldColumns_;
     const QStringList& captions_;
@@ -112,21 +119,27 @@ struct ImportCounts {
 QHash<QString, int> MappedColumns(const QHash<QString, QString>& mapping, const QStringList& columns);
 
 // Fills the preview with one row per workbook row whose name cell is not empty, in
-// workbook order; returns their number. previewRows receives, for each staged row, its
-// workbook row index.
+// workbook order; returns their number, or -1 (and the preview as it was) when the workbook
+// cannot be read. previewRows receives, for each staged row, its workbook row index.
 int StageImportRows(const ImportTarget& target, const ImportSheet& sheet, const ImportOptions& options,
                     std::vector<int>* previewRows);
 
-// Imports the ticked preview rows in one transaction, writing each row's status into the
-// preview; rows refused by a check keep their verdict and the run goes on.
-ImportCounts RunImport(ImportTarget& target, const ImportSheet& sheet, const std::vector<int>& previewRows,
-                       const ImportOptions& options);
+// Imports the ticked preview rows in one transaction, reading the workbook again, and
+// writes each row's status into the preview; rows refused by a check keep their verdict and
+// the run goes on. Nothing (and nothing written) when the workbook cannot be read.
+std::optional<ImportCounts> RunImport(ImportTarget& target, const ImportSheet& sheet,
+                                      const std::vector<int>& previewRows, const ImportOptions& options);
 
 // "导入完毕…" with the counts and, when rows failed or blank lines were skipped, their
 // workbook row numbers.
 QString ImportReportText(const ImportCounts& counts, bool withCancelled = true);
 // Row numbers as ranges: "3、5-7、12".
 QString RowRanges(const std::vector<int>& rows);
+
+// The characters a text column of a table takes (its declared length); 0 when unbounded.
+int TextColumnLength(const QString& table, const QString& column);
+// The verdict of a text longer than its column.
+QString TooLongVerdict(const QString& caption, int length);
 
 // The quote of the code and name columns as the wizard shows and stores it.
 QString ReplaceQuote(const QString& text);

@@ -64,6 +64,8 @@ ImportVerdict GoodsImport::Import(ImportRow& row, const ImportOptions& options) 
 
     const QString name = row.Trimmed(kName);
     if (name.isEmpty()) return failed(QStringLiteral("导入失败,商品名称不能为空!"));
+    const int codeLength = TextColumnLength(QStringLiteral("jxc_goods"), kCode);
+    if (code.size() > codeLength) return failed(TooLongVerdict(QStringLiteral("商品编号"), codeLength));
     if (row.Trimmed(kUnit).isEmpty()) return failed(QStringLiteral("导入失败,单位不能为空!"));
     const QString codeExists = QStringLiteral("select 1 from jxc_goods where g_sn=? limit 1");
     if (options.autoNumber) {
@@ -81,11 +83,13 @@ ImportVerdict GoodsImport::Import(ImportRow& row, const ImportOptions& options) 
     QVariantList prices;
     for (const char* f : {"g_sj", "g_sj1", "g_sj2", "g_sj3", "g_sj4", "g_sj5", "g_zdkc"})
         prices << row.Number(QLatin1String(f));
-    const QString sccs = row.Text(QStringLiteral("g_sccs")).toString();
-    const QString bz = row.Text(QStringLiteral("g_bz")).toString();
-    const QString sptm = row.Text(QStringLiteral("g_sptm")).toString();
-    const QString unit = row.Text(kUnit, 0, false).toString();
-    const QString model = row.Text(kModel, 0, false).toString();
+    // A text longer than its column fails the row rather than being stored cut.
+    const QString goods = QStringLiteral("jxc_goods");
+    const QString sccs = row.ColumnText(QStringLiteral("g_sccs"), goods).toString();
+    const QString bz = row.ColumnText(QStringLiteral("g_bz"), goods).toString();
+    const QString sptm = row.ColumnText(QStringLiteral("g_sptm"), goods).toString();
+    const QString unit = row.ColumnText(kUnit, goods, false).toString();
+    const QString model = row.ColumnText(kModel, goods, false).toString();
     const double bzq = row.Number(QStringLiteral("g_bzq"));
     const double tcje = row.Number(QStringLiteral("g_tcje"));
     const double lsj = row.Number(QStringLiteral("g_lsj"));

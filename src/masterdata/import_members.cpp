@@ -43,9 +43,11 @@ ImportVerdict MemberImport::Import(ImportRow& row, const ImportOptions& options)
         d.scalar(QStringLiteral("select 1 from jxc_hyxx where hy_name=? limit 1"), {name}).isValid())
         return {3, QStringLiteral("导入失败,会员名称已经存在!")};
 
-    const QVariant storedName = row.Text(kName);
-    if (!options.autoNumber) row.Text(kCard);  // a quote in a card number is a fault
-    const QVariant password = row.Text(QStringLiteral("hy_mm"));
+    // A text longer than its column fails the row rather than being stored cut.
+    const QString members = QStringLiteral("jxc_hyxx");
+    const QVariant storedName = row.ColumnText(kName, members);
+    if (!options.autoNumber) row.ColumnText(kCard, members);  // a quote in a card number is a fault
+    const QVariant password = row.ColumnText(QStringLiteral("hy_mm"), members);
     // Points and amounts that are not numbers count as 0.
     const double points = row.NumberOrZero(QStringLiteral("hy_jf"));
     const double cardAmount = row.NumberOrZero(QStringLiteral("hy_zhje"));
@@ -56,7 +58,7 @@ ImportVerdict MemberImport::Import(ImportRow& row, const ImportOptions& options)
     if (joined.isEmpty()) joined = Today().toString(QStringLiteral("yyyy-MM-dd"));
     QVariantList contact;
     for (const char* f : {"hy_tele", "hy_mobile", "hy_email", "hy_zjlx", "hy_zjhm", "hy_dwzy", "hy_address"})
-        contact << row.Text(QLatin1String(f));
+        contact << row.ColumnText(QLatin1String(f), members);
     if (!row.Fault().isEmpty()) return {3, row.Fault()};
 
     QVariantList values{GetNewSn(QStringLiteral("jxc_hyxx"), QStringLiteral("hy_sn")),

@@ -199,7 +199,7 @@ void ImportWizardForm::btnOpenClick() {
     const QString path = AskImportWorkbook();
     if (path.isEmpty()) return;
     ImportSheet sheet;
-    if (!ReadImportSheet(path, false, &sheet)) {
+    if (!ReadImportSheet(path, &sheet)) {
         MsgInfo(kNotExcelMessage);
         return;
     }
@@ -273,13 +273,17 @@ ImportOptions ImportWizardForm::options() const {
 
 void ImportWizardForm::btnNext3Click() {
     ImportSheet sheet;
-    if (!ReadImportSheet(sheet_.path, true, &sheet)) {
+    if (!ReadImportSheet(sheet_.path, &sheet)) {
         MsgInfo(kNotExcelMessage);
         return;
     }
     sheet_ = std::move(sheet);
-    ShowPage(mappingPage_ + 1);
     const int n = StageImportRows(*target_, sheet_, options(), &previewRows_);
+    if (n < 0) {
+        MsgInfo(kNotExcelMessage);
+        return;
+    }
+    ShowPage(mappingPage_ + 1);
     lPreview_->setText(QStringLiteral("选择要导入的 ") + text_.subject + QStringLiteral("（共") + QString::number(n) +
                        QStringLiteral("条记录）"));
     openPreview();
@@ -306,7 +310,12 @@ void ImportWizardForm::btnImportClick() {
         MsgInfo(kNoDataMessage);
         return;
     }
-    counts_ = RunImport(*target_, sheet_, previewRows_, options());
+    const std::optional<ImportCounts> counts = RunImport(*target_, sheet_, previewRows_, options());
+    if (!counts) {
+        MsgInfo(kNotExcelMessage);
+        return;
+    }
+    counts_ = *counts;
     const int row = dataGrid_->CurrentRow();
     openPreview();
     if (row >= 0) dataGrid_->SetCurrentRow(row);

@@ -379,7 +379,10 @@ LevelEditForm::LevelEditForm(const QString& name, bool adding)
 
 void LevelEditForm::FormActivate() {
     db::Query& q = F_DataModule->Q_Hyfl;
-    if (adding_ || !q.Active() || q.IsEmpty()) {
+    // The level modified is the list's current one, remembered now: opened without the list
+    // there is none.
+    rowId_ = !adding_ && q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("id")).AsInteger() : 0;
+    if (adding_ || rowId_ == 0) {
         tName->clear();
         tZk->SetValue(1);
         tJfxx->setValue(1);
@@ -403,6 +406,10 @@ void LevelEditForm::btnSaveClick() {
         MsgInfo(QStringLiteral("折扣必须填写！"));
         return;
     }
+    if (!adding_ && rowId_ == 0) {
+        MsgInfo(QStringLiteral("请选择要修改的会员等级！"));
+        return;
+    }
     db::Query& q = F_DataModule->Q_Hyfl;
     db::Transaction tx(Db());
     if (adding_) {
@@ -412,8 +419,7 @@ void LevelEditForm::btnSaveClick() {
                    tJfxx->value(), tJfsx->value()});
     } else {
         Db().exec(QStringLiteral("update jxc_hyfl set hl_name=?1,hl_zk=?2,hl_jfxx=?3,hl_jfsx=?4 where id=?5"),
-                  {name, tZk->Value(), tJfxx->value(), tJfsx->value(),
-                   q.FieldByName(QStringLiteral("id")).AsInteger()});
+                  {name, tZk->Value(), tJfxx->value(), tJfsx->value(), rowId_});
     }
     tx.commit();
     if (q.Active()) {
@@ -470,7 +476,9 @@ void SchemeEditForm::FormActivate() {
     giftSchemeExists_ = false;
     btnSave->setEnabled(true);
     db::Query& q = F_DataModule->Q_Hyyh;
-    if (adding_ || !q.Active() || q.IsEmpty()) {
+    rowId_ = !adding_ && q.Active() && !q.IsEmpty() ? q.FieldByName(QStringLiteral("id")).AsInteger() : 0;
+    rowKind_ = rowId_ != 0 ? q.FieldByName(QStringLiteral("hh_zl")).AsInteger() : -1;
+    if (adding_ || rowId_ == 0) {
         tName->clear();
         cbKind->setCurrentIndex(0);
         tYh1->SetValue(1);
@@ -500,7 +508,7 @@ void SchemeEditForm::kindChanged(int kind) {
         tYh3->SetValue(0);
         return;
     }
-    const qint64 self = adding_ ? 0 : F_DataModule->Q_Hyyh.FieldByName(QStringLiteral("id")).AsInteger();
+    const qint64 self = rowId_;
     if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_zl=2 and id<>?1 limit 1"), {self})
             .isValid()) {
         MsgInfo(QStringLiteral("充值赠送只能增加一次！"));
@@ -510,8 +518,7 @@ void SchemeEditForm::kindChanged(int kind) {
 }
 
 void SchemeEditForm::btnZsClick() {
-    const bool isGiftScheme =
-        !adding_ && F_DataModule->Q_Hyyh.FieldByName(QStringLiteral("hh_zl")).AsInteger() == 2;
+    const bool isGiftScheme = !adding_ && rowKind_ == 2;
     if (giftSchemeExists_ || isGiftScheme) {
         FormParam6 = QStringLiteral("zs");
         close();
@@ -538,6 +545,10 @@ bool SchemeEditForm::validate() {
 }
 
 void SchemeEditForm::btnSaveClick() {
+    if (!adding_ && rowId_ == 0) {
+        MsgInfo(QStringLiteral("请选择要修改的优惠方式！"));
+        return;
+    }
     if (giftSchemeExists_ || !validate()) return;
     const QString name = SafeNoteText(tName->text().trimmed());
     const int kind = cbKind->currentIndex();
@@ -555,7 +566,6 @@ void SchemeEditForm::btnSaveClick() {
         coef = 1;
         note = QStringLiteral("充值赠送金额");
     }
-    db::Query& q = F_DataModule->Q_Hyyh;
     db::Transaction tx(Db());
     if (adding_) {
         const QString code = GetNewSn(QStringLiteral("jxc_hyyh"), QStringLiteral("hh_sn"));
@@ -570,7 +580,7 @@ void SchemeEditForm::btnSaveClick() {
                       "values (?1,?2,?3,?4,?5,?6,?7,?8)"),
                   {code, name, kind, coef, yh2, yh3, kKindCaptions[kind], note});
     } else {
-        const qint64 id = q.FieldByName(QStringLiteral("id")).AsInteger();
+        const qint64 id = rowId_;
         if (Db().scalar(QStringLiteral("select id from jxc_hyyh where hh_name=?1 and id<>?2 limit 1"),
                         {name, id})
                 .isValid()) {

@@ -78,6 +78,7 @@ public:
 
 private:
     const bool adding_;
+    qint64 rowId_ = 0;  // the level modified
 };
 
 class TF_Hyfl_Add : public LevelEditForm {
@@ -114,6 +115,8 @@ public:
 private:
     bool validate();
     const bool adding_;
+    qint64 rowId_ = 0;  // the scheme modified
+    int rowKind_ = -1;  // its kind as stored
     bool giftSchemeExists_ = false;
     bool filling_ = false;
 };

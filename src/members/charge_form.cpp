@@ -29,7 +29,9 @@ TF_Hygl_Sf::TF_Hygl_Sf() : FormBase(QStringLiteral("TF_Hygl_Sf"), QStringLiteral
     tFs->setValue(1);
     row->addWidget(chkPrint);
     row->addWidget(tFs);
-    row->addWidget(new QLabel(QStringLiteral("份"), this));
+    lFs = new QLabel(QStringLiteral("份"), this);
+    lFs->setObjectName(QStringLiteral("lFs"));
+    row->addWidget(lFs);
     row->addStretch();
     lay->addLayout(row);
     std::tie(btnOK, btnExit) = AddDialogButtons(this, lay, QStringLiteral("btnOK"),
@@ -52,6 +54,7 @@ void TF_Hygl_Sf::SetDue(double due) {
 void TF_Hygl_Sf::SetPrintVisible(bool visible) {
     chkPrint->setVisible(visible);
     tFs->setVisible(visible);
+    lFs->setVisible(visible);
 }
 
 void TF_Hygl_Sf::FormActivate() {

@@ -4,6 +4,7 @@
 #include "members/member_credit.h"
 
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QSpinBox;
 class TenderPanel;
@@ -34,6 +35,7 @@ public:
     TenderPanel* tender;
     QCheckBox* chkPrint;
     QSpinBox* tFs;
+    QLabel* lFs;  // "份" after the copies
     QPushButton* btnOK;
     QPushButton* btnExit;
 

@@ -8,6 +8,7 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
 #include "common/ui/grid_layout.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
@@ -237,6 +238,9 @@ TF_Hygl::TF_Hygl() : FormBase(QStringLiteral("TF_Hygl"), QStringLiteral("会员�
         {"xf_zfbje", "支付宝"}, {"xf_zlje", "找零金额"}, {"xf_zt", "续费类别"},   {"gl_djh", "续费单号"},
         {"xf_note", "备注"}};
     for (const auto& c : xfCols) gridXf->AddColumn(QLatin1String(c.first), QString::fromUtf8(c.second), 80);
+    // A top-up's date carries its time and its number twelve characters: both in full.
+    gridXf->SetColumnWidth(QStringLiteral("xf_rq"), 140);
+    gridXf->SetColumnWidth(QStringLiteral("gl_djh"), 120);
     gridXf->SetFooterCount(QStringLiteral("xf_rq"), QStringLiteral("记录数："));
     for (const char* f : {"xf_je", "sjje", "xf_xj", "xf_xyk", "xf_wxje", "xf_zfbje", "xf_zlje"})
         gridXf->SetFooterSum(QLatin1String(f));
@@ -352,6 +356,19 @@ void TF_Hygl::FormActivate() {
     LoadGridLayout(QStringLiteral("hygl"), gridHy);
     LoadGridLayout(QStringLiteral("hyglxs"), gridXs);
     LoadGridLayout(QStringLiteral("hyglxf"), gridXf);
+    // Money reads as everywhere else: the amount format of the settings, in the lists and sums.
+    const auto amounts = [](DataGrid* grid, std::initializer_list<const char*> shown,
+                            std::initializer_list<const char*> summed) {
+        for (const char* f : shown) SetAmountColumnFormat(grid, QLatin1String(f));
+        for (const char* f : summed) SetAmountSummaryFormat(grid, QLatin1String(f));
+    };
+    amounts(gridHy, {"hy_zje", "hy_zhje"}, {"hy_zje"});
+    amounts(gridXs,
+            {"yfje", "sfje", "pos_xj", "pos_czk", "pos_yhk", "pos_djq", "pos_wxje", "pos_zfbje", "pos_zlje",
+             "pos_mlje"},
+            {"yfje", "sfje", "pos_xj", "pos_czk", "pos_yhk", "pos_djq", "pos_wxje", "pos_zfbje"});
+    amounts(gridXf, {"xf_je", "sjje", "xf_xj", "xf_xyk", "xf_wxje", "xf_zfbje", "xf_zlje"},
+            {"xf_je", "sjje", "xf_xj", "xf_xyk", "xf_wxje", "xf_zfbje", "xf_zlje"});
     FillCodedCombo(cbHyfl, QStringLiteral("jxc_hyfl"), QStringLiteral("hl_name"), QStringLiteral("所有等级"),
                    QStringLiteral("id"), QStringLiteral("hl_sn"));
     cbHyfl->setCurrentIndex(0);
@@ -459,11 +476,11 @@ void TF_Hygl::btnModiClick() {
 void TF_Hygl::btnDelClick() {
     const QString code = currentCode();
     if (code.isEmpty()) return;
-    // A member with sales, redemptions, stored value or its history keeps its record.
+    // A member with sales, redemptions or stored value keeps its record; one with top-ups alone
+    // goes with its top-up history.
     const bool used =
         Db().scalar(QStringLiteral("select 1 from jxc_lsxsd where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_posxsd where hy_sn=?1 limit 1"), {code}).isValid() ||
-        Db().scalar(QStringLiteral("select 1 from jxc_hyxf where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_dhd where hy_sn=?1 limit 1"), {code}).isValid() ||
         Db().scalar(QStringLiteral("select 1 from jxc_hyxx where hy_sn=?1 and ifnull(hy_zhje,0)<>0"), {code})
             .isValid();

@@ -14,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSerialPortInfo>
 #include <QVBoxLayout>
 
 TF_Posxs_Kx* F_Posxs_Kx = nullptr;
@@ -59,9 +58,8 @@ TF_Posxs_Kx::TF_Posxs_Kx() : FormBase(QStringLiteral("TF_Posxs_Kx"), QStringLite
 
 void TF_Posxs_Kx::FormActivate() {
     comPort->clear();
-    // The serial ports the system knows stand in for the ports the registry listed.
-    QStringList ports;
-    for (const QSerialPortInfo& p : QSerialPortInfo::availablePorts()) ports << p.portName();
+    // The port names the device map leads to a device, as the display itself is addressed.
+    QStringList ports = devices::SerialPortNames();
     if (ports.isEmpty()) ports = {QStringLiteral("COM1"), QStringLiteral("COM2"), QStringLiteral("COM3"),
                                   QStringLiteral("COM4")};
     comPort->addItems(ports);

@@ -93,6 +93,8 @@ TillCashMoveForm::TillCashMoveForm(const QString& className, bool in)
     tje->SetDecimals(2);
     tje->setMaxLength(in ? 8 : 9);
     tje->SetDisplayFormat(QStringLiteral("￥,0.00;-￥,0.00"));
+    // The amount keeps the focus all the time the dialog is open: it shows its format there.
+    tje->SetFormatWhileFocused(true);
     form->addRow(QStringLiteral("收银员："), lblSyy);
     form->addRow(in ? QStringLiteral("入款单号：") : QStringLiteral("出款单号："), lblDjh);
     form->addRow(in ? QStringLiteral("入款金额：") : QStringLiteral("出款金额："), tje);

@@ -8,6 +8,7 @@
 #include "common/sms.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
@@ -36,6 +37,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -99,23 +101,15 @@ QTableWidget* newGrid(QWidget* parent, const QString& name, const QStringList& c
     return g;
 }
 
-// The sale's columns take the widest value they show in the grid's own (large) font: a
-// barcode, a name, an amount; the production date takes what is left.
-void fitTillSaleColumns(QTableWidget* g) {
+// A name too long for its column is cut, never the gift marker after it.
+QString shownName(const QTableWidget* g, const QString& name, const QString& marker) {
+    if (marker.isEmpty() || !name.endsWith(marker)) return name;
     const QFontMetrics m(g->font());
-    const QString amount = QStringLiteral("￥99,999.99");
-    const QString widest[] = {QStringLiteral("6901234567892"),
-                              QString(8, QChar(0x4E2D)),
-                              QString(2, QChar(0x4E2D)),
-                              QString(4, QChar(0x4E2D)),
-                              amount,
-                              QStringLiteral("0.000"),
-                              amount,
-                              QStringLiteral("9,999.00"),
-                              amount};
-    for (int c = 0; c < int(std::size(widest)) && c < g->columnCount() - 1; ++c)
-        g->setColumnWidth(
-            c, std::max(m.horizontalAdvance(widest[c]) + 16, g->horizontalHeader()->sectionSizeHint(c)));
+    const int room =
+        g->columnWidth(1) - 2 * g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) - 8;
+    if (m.horizontalAdvance(name) <= room) return name;
+    const QString base = name.left(name.size() - marker.size());
+    return m.elidedText(base, Qt::ElideRight, std::max(0, room - m.horizontalAdvance(marker))) + marker;
 }
 
 void setCell(QTableWidget* g, int row, int col, const QString& text, bool number) {
@@ -177,7 +171,6 @@ TF_PosMainForm::TF_PosMainForm()
     tbh = new QLineEdit(this);
     tbh->setObjectName(QStringLiteral("tbh"));
     SetNameFieldFilter(tbh);
-    tbh->installEventFilter(this);
     // Letters are typed in upper case, as the codes are stored.
     connect(tbh, &QLineEdit::textEdited, this, [this](const QString& t) {
         if (t == t.toUpper()) return;
@@ -195,16 +188,16 @@ TF_PosMainForm::TF_PosMainForm()
                       QStringLiteral("规格"), QStringLiteral("单价"), QStringLiteral("折扣"),
                       QStringLiteral("折后单价"), QStringLiteral("数量"), QStringLiteral("金额"),
                       QStringLiteral("生产日期")});
-    cxGrid->installEventFilter(this);
     root->addWidget(cxGrid, 1);
     lblFooter = newLabel(this, QStringLiteral("lblFooter"));
     lblFooter->setMinimumWidth(480);
     root->addWidget(lblFooter);
 
-    // The bottom: the member panel or the key legend.
+    // The bottom: the member panel or the key legend, one above the other when both are
+    // shown on a narrow screen.
     RzPanel_Bottom = new QFrame(this);
     RzPanel_Bottom->setObjectName(QStringLiteral("RzPanel_Bottom"));
-    auto* bl = new QHBoxLayout(RzPanel_Bottom);
+    auto* bl = new FlowLayout(RzPanel_Bottom);
     RzPanel_Bottom1 = new QFrame(RzPanel_Bottom);
     RzPanel_Bottom1->setObjectName(QStringLiteral("RzPanel_Bottom1"));
     auto* ml = new QGridLayout(RzPanel_Bottom1);
@@ -238,9 +231,11 @@ TF_PosMainForm::TF_PosMainForm()
     }
     btnClose = NewButton(RzPanel_Bottom1, QStringLiteral("btnClose"), QStringLiteral("×"));
     btnClose->setToolTip(QStringLiteral("隐藏会员面板,并清空会员信息"));
-    btnClose->setMaximumWidth(32);
     ml->addWidget(btnClose, 0, 6);
-    connect(btnClose, &QPushButton::clicked, this, &TF_PosMainForm::btnCloseClick);
+    connect(btnClose, &QPushButton::clicked, this, [this] {
+        btnCloseClick();
+        focusCode();
+    });
     bl->addWidget(RzPanel_Bottom1, 1);
     bl->addWidget(RzPanel_Bottom2, 1);
     btnHelp1 = NewButton(RzPanel_Bottom, QStringLiteral("btnHelp1"), QStringLiteral("隐藏"));
@@ -265,6 +260,10 @@ TF_PosMainForm::TF_PosMainForm()
     RzPanel_Spsl->setAutoFillBackground(true);
     auto* sl = new QGridLayout(RzPanel_Spsl);
     lblSpmc = newLabel(RzPanel_Spsl, QStringLiteral("lblSpmc"));
+    // A long goods name takes a second line rather than running out of the panel.
+    lblSpmc->setWordWrap(true);
+    lblSpmc->setMinimumWidth(240);
+    lblSpmc->setMaximumWidth(480);
     spyj = new NumberEdit(RzPanel_Spsl);
     spyj->setObjectName(QStringLiteral("spyj"));
     ysl = newLabel(RzPanel_Spsl, QStringLiteral("ysl"));
@@ -285,9 +284,6 @@ TF_PosMainForm::TF_PosMainForm()
     sl->addWidget(chkDj, 4, 0, 1, 3);
     sl->addWidget(btnSaveSl, 5, 1);
     sl->addWidget(btnExitSl, 5, 2);
-    spyj->installEventFilter(this);
-    xsl->installEventFilter(this);
-    chkDj->installEventFilter(this);
     RzPanel_Spsl->hide();
 
     // The goods picker.
@@ -300,7 +296,6 @@ TF_PosMainForm::TF_PosMainForm()
                         {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
                          QStringLiteral("商品规格"), QStringLiteral("生产厂商"), QStringLiteral("售价"),
                          QStringLiteral("特价商品"), QStringLiteral("生产日期"), QStringLiteral("当前库存")});
-    gridGoods->installEventFilter(this);
     gl->addWidget(gridGoods);
     RzPanel_Goods->hide();
     imgGoods = newLabel(this, QStringLiteral("imgGoods"));
@@ -312,13 +307,17 @@ TF_PosMainForm::TF_PosMainForm()
     buildMenu();
     connect(btnMenu, &QPushButton::clicked, this,
             [this] { PopupMenu1->popup(btnMenu->mapToGlobal(QPoint(0, 25))); });
+    // A menu left without a choice gives the focus back too.
+    connect(PopupMenu1, &QMenu::aboutToHide, this, &TF_PosMainForm::focusCode);
     connect(btnHelp1, &QPushButton::clicked, this, [this] {
         RzPanel_Bottom->hide();
         btnHelp2->show();
+        focusCode();
     });
     connect(btnHelp2, &QPushButton::clicked, this, [this] {
         RzPanel_Bottom->show();
         btnHelp2->hide();
+        focusCode();
     });
     connect(btnSaveSl, &QPushButton::clicked, this, &TF_PosMainForm::btnSaveClick);
     connect(btnExitSl, &QPushButton::clicked, this, &TF_PosMainForm::btnExitClick);
@@ -330,6 +329,7 @@ TF_PosMainForm::TF_PosMainForm()
             [this] { sale_.warehouse = comCk->CurrentCode(); });
     btnHelp2->hide();
     resize(1280, 800);
+    qApp->installEventFilter(this);
 }
 
 void TF_PosMainForm::buildMenu() {
@@ -372,6 +372,8 @@ void TF_PosMainForm::buildMenu() {
                 fillLegend();
             }
         });
+        // Whatever the entry did, the next scan goes to the code field.
+        connect(a, &QAction::triggered, this, &TF_PosMainForm::focusCode);
     }
 }
 
@@ -425,6 +427,7 @@ void TF_PosMainForm::FormActivate() {
     FormFlag2 = StrIsTrue(ParamJhzk);
     cxGrid->setColumnHidden(5, !FormFlag2);
     cxGrid->setColumnHidden(6, !FormFlag2);
+    fitColumns();
     fillLegend();
     updateMenu();
 }
@@ -448,10 +451,13 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     DocKind.clear();
     sale_.cashier = CurOperatorName;
     if (number.isEmpty()) {
-        sale_.number = GetTodayDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+        sale_.number = NewTillSaleNumber();
+        sale_.claimed.clear();
         for (QLabel* l : {hy_bh, hy_name, hl_name, hl_zk, hy_jf, hy_zhye}) l->clear();
     } else {
+        // A recalled held sale: its lines were moved under the number for this till.
         sale_.number = number;
+        sale_.claimed = number;
     }
     sale_.memberCard = hy_bh->text();
     sale_.levelDiscount = hl_zk->text();
@@ -466,7 +472,7 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     QFont f = cxGrid->font();
     f.setPointSize(size.isEmpty() ? 14 : size.toInt());
     cxGrid->setFont(f);
-    fitTillSaleColumns(cxGrid);
+    fitColumns();
     pos_Status->setText(QStringLiteral("待销售状态"));
     pos_Name->setText(CurOperatorName);
     RzPanel_Goods->hide();
@@ -519,7 +525,9 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
     for (Q_Posxs.First(); !Q_Posxs.Eof(); Q_Posxs.Next(), ++row) {
         auto f = [this](const char* c) { return Q_Posxs.FieldByName(QString::fromLatin1(c)); };
         setCell(cxGrid, row, 0, f("g_sn").AsString(), false);
-        setCell(cxGrid, row, 1, f("g_name").AsString(), false);
+        setCell(cxGrid, row, 1, shownName(cxGrid, f("g_name").AsString(), f("t_zp").AsString()), false);
+        cxGrid->item(row, 1)->setToolTip(f("g_name").AsString());
+        cxGrid->item(row, 1)->setData(Qt::UserRole, f("t_zp").AsString());
         setCell(cxGrid, row, 2, f("dw_name").AsString(), false);
         setCell(cxGrid, row, 3, f("gg_name").AsString(), false);
         setCell(cxGrid, row, 4, FormatAmount(f("ls_dj").AsFloat()), true);
@@ -532,6 +540,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
         qty += f("ls_sl").AsFloat();
         amount += f("ls_zje").AsFloat();
     }
+    fitColumns();
     lblFooter->setText(QStringLiteral("记录数：%1    数量：%2    金额：%3")
                            .arg(Q_Posxs.RecordCount())
                            .arg(FormatQty(qty), FormatAmount(amount)));
@@ -578,10 +587,17 @@ bool TF_PosMainForm::FormKeyDown(int code) {
                 btnHelp2->setVisible(!!RzPanel_Bottom->isHidden());
             }
         }
+        focusCode();
         return true;
     }
     if (code == 27) {
-        close();
+        // The picker is left for the code field; anywhere else Esc closes the till.
+        if (!RzPanel_Goods->isHidden()) {
+            RzPanel_Goods->hide();
+        } else {
+            close();
+        }
+        focusCode();
         return true;
     }
     auto is = [this, code](const char* function) { return keys_.value(QString::fromUtf8(function)) == code; };
@@ -601,13 +617,13 @@ bool TF_PosMainForm::FormKeyDown(int code) {
     } else if (is("修改数量") && lines) {
         tbh->clear();
         posYxsp(1);
-    } else if (is("修改折扣") && lines) {
+    } else if (is("修改折扣") && (lines || !mayChangePrice())) {
         tbh->clear();
-        if (ParamPosdj == QLatin1String("0") || ParamPosdj == QLatin1String("False")) {
+        if (!mayChangePrice()) {
             MsgInfo(QStringLiteral("您不能修改商品单价！"));
-            return true;
+        } else {
+            posYxsp(2);
         }
-        posYxsp(2);
     } else if (is("选择会员")) {
         posHy();
         tbh->clear();
@@ -629,39 +645,129 @@ bool TF_PosMainForm::FormKeyDown(int code) {
     } else {
         return false;
     }
+    focusCode();
     return true;
 }
 
-bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
-    if (e->type() == QEvent::FocusIn && watched == tbh) {
-        RzPanel_Goods->hide();
-        if (!RzPanel_Spsl->isHidden()) RzPanel_Spsl->hide();
+bool TF_PosMainForm::mayChangePrice() const {
+    return ParamPosdj != QLatin1String("0") && ParamPosdj != QLatin1String("False");
+}
+
+void TF_PosMainForm::focusCode() {
+    if (RzPanel_Spsl->isHidden() && RzPanel_Goods->isHidden()) tbh->setFocus();
+}
+
+// The sale's columns take the widest value they show in the grid's own (large) font, at
+// least that of a barcode, an amount, a date; the name takes what the window leaves beyond
+// them (six characters at least), so no amount or date is ever cut.
+void TF_PosMainForm::fitColumns() {
+    if (fitting_) return;
+    fitting_ = true;
+    QTableWidget* g = cxGrid;
+    g->horizontalHeader()->setStretchLastSection(false);
+    const QFontMetrics m(g->font());
+    const QString amount = QStringLiteral("￥99,999.99");
+    const QString widest[] = {QStringLiteral("6901234567892"),
+                              QString(6, QChar(0x4E2D)),
+                              QString(2, QChar(0x4E2D)),
+                              QString(4, QChar(0x4E2D)),
+                              amount,
+                              QStringLiteral("0.000"),
+                              amount,
+                              QStringLiteral("9,999.00"),
+                              amount,
+                              QStringLiteral("2024-01-10")};
+    int name = 0, others = 0;
+    for (int c = 0; c < int(std::size(widest)) && c < g->columnCount(); ++c) {
+        int text = m.horizontalAdvance(widest[c]);
+        if (c != 1)
+            for (int r = 0; r < g->rowCount(); ++r)
+                if (const QTableWidgetItem* it = g->item(r, c))
+                    text = std::max(text, m.horizontalAdvance(it->text()));
+        const int w = std::max(text + 16, g->horizontalHeader()->sectionSizeHint(c));
+        if (c == 1) {
+            name = w;
+            continue;
+        }
+        g->setColumnWidth(c, w);
+        if (!g->isColumnHidden(c)) others += w;
     }
-    if (e->type() != QEvent::KeyPress) return FormBase::eventFilter(watched, e);
+    g->setColumnWidth(1, std::max(name, g->viewport()->width() - others));
+    for (int r = 0; r < g->rowCount(); ++r)
+        if (QTableWidgetItem* it = g->item(r, 1))
+            it->setText(shownName(g, it->toolTip(), it->data(Qt::UserRole).toString()));
+    fitting_ = false;
+}
+
+void TF_PosMainForm::moveLine(int step) {
+    const int rows = cxGrid->rowCount();
+    if (rows == 0) return;
+    const int row =
+        cxGrid->currentRow() < 0 ? rows - 1 : std::clamp(cxGrid->currentRow() + step, 0, rows - 1);
+    cxGrid->setCurrentCell(row, std::max(cxGrid->currentColumn(), 0));
+}
+
+// The application passes every key of this window through here first, whichever control
+// has the focus: the key map acts from anywhere, and a control keeps only what it needs.
+bool TF_PosMainForm::eventFilter(QObject* watched, QEvent* e) {
+    const QEvent::Type type = e->type();
+    // The name column follows the room the grid has (the window, the row numbers' width).
+    if (type == QEvent::Resize && watched == cxGrid->viewport()) fitColumns();
+    if (type != QEvent::KeyPress && type != QEvent::FocusIn) return FormBase::eventFilter(watched, e);
+    if (!watched->isWidgetType()) return FormBase::eventFilter(watched, e);
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() != this) return FormBase::eventFilter(watched, e);
+    if (type == QEvent::FocusIn) {
+        if (w == tbh) {
+            RzPanel_Goods->hide();
+            if (!RzPanel_Spsl->isHidden()) RzPanel_Spsl->hide();
+        }
+        return FormBase::eventFilter(watched, e);
+    }
+    // Only where the key arrives: an ignored key climbing to the window is not pressed twice.
+    if (w != (focusWidget() ? focusWidget() : this)) return FormBase::eventFilter(watched, e);
     auto* k = static_cast<QKeyEvent*>(e);
     const int code = WindowsKeyCode(k->key(), k->modifiers());
-    const bool enter = code == 13;
-    if (watched == gridGoods && enter) {
-        selectGoods();
-        return true;
-    }
-    if (watched == xsl && enter && !RzPanel_Spsl->isHidden()) {
-        btnSaveClick();
-        return true;
-    }
-    if ((watched == spyj || watched == chkDj) && enter) {
-        focusNextChild();
-        return true;
-    }
-    if (watched == tbh && enter) {
-        const QString key = tbh->text().trimmed();
-        if (!key.isEmpty()) setFilterGoods(key.toUpper());
-        return true;
+    if (code == 13) {
+        if (w == gridGoods) {
+            selectGoods();
+            return true;
+        }
+        if (w == xsl && !RzPanel_Spsl->isHidden()) {
+            btnSaveClick();
+            return true;
+        }
+        if (w == spyj || w == chkDj) {
+            focusNextChild();
+            return true;
+        }
+        if (w == tbh) {
+            const QString key = tbh->text().trimmed();
+            if (!key.isEmpty()) setFilterGoods(key.toUpper());
+            return true;
+        }
+        return FormBase::eventFilter(watched, e);
     }
     // Printable keys typed into a field stay there unless bound to a till function.
     const bool function = code == kHelpKey || code == kPayKey || code == 27 || keys_.values().contains(code);
-    if (!function || enter) return FormBase::eventFilter(watched, e);
-    return FormKeyDown(code) || FormBase::eventFilter(watched, e);
+    if (function && FormKeyDown(code)) return true;
+    const bool selling = RzPanel_Spsl->isHidden() && RzPanel_Goods->isHidden();
+    if (!selling) return FormBase::eventFilter(watched, e);
+    // Up and Down choose the line; a drop-down list keeps them to choose its entry.
+    if ((code == 38 || code == 40) && w != cxGrid && !qobject_cast<QComboBox*>(w)) {
+        moveLine(code == 38 ? -1 : 1);
+        return true;
+    }
+    // A scan or typed code that reaches a button, the grid or a list goes to the code field.
+    const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (plain && !qobject_cast<QLineEdit*>(w) && k->key() != Qt::Key_Space && !k->text().isEmpty() &&
+        k->text().at(0).isPrint()) {
+        tbh->setFocus();
+        QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers(), k->text(), k->isAutoRepeat(), k->count());
+        QCoreApplication::sendEvent(tbh, &copy);
+        return true;
+    }
+    return FormBase::eventFilter(watched, e);
 }
 
 void TF_PosMainForm::setFilterGoods(const QString& key) {
@@ -738,16 +844,17 @@ void TF_PosMainForm::posYxsp(int mode) {
     Q_Posxs.Locate(QStringLiteral("id"), id);
     QWidget* anchor = findChild<QLabel*>(QStringLiteral("lblCk"));
     const QPoint at = anchor->mapTo(this, QPoint(0, 0));
-    RzPanel_Spsl->adjustSize();
-    RzPanel_Spsl->move(at.x(), std::min(at.y() + cxGrid->verticalHeader()->defaultSectionSize() + 60, 600));
     lblSpmc->setText(Q_Posxs.FieldByName(QStringLiteral("g_name")).AsString());
     spyj->SetValue(Q_Posxs.FieldByName(QStringLiteral("ls_dj")).AsFloat());
     ysl->setText(Q_Posxs.FieldByName(QStringLiteral("ls_sl")).AsString());
     xsl->SetValue(Q_Posxs.FieldByName(QStringLiteral("ls_sl")).AsFloat());
     chkDj->setChecked(false);
-    const bool mayPrice = ParamPosdj != QLatin1String("0") && ParamPosdj != QLatin1String("False");
-    spyj->setEnabled(mayPrice);
-    chkDj->setEnabled(mayPrice);
+    spyj->setEnabled(mayChangePrice());
+    chkDj->setEnabled(mayChangePrice());
+    // Sized for the name it shows, and kept inside the window.
+    RzPanel_Spsl->adjustSize();
+    RzPanel_Spsl->move(std::max(0, std::min(at.x(), width() - RzPanel_Spsl->width())),
+                       std::min(at.y() + cxGrid->verticalHeader()->defaultSectionSize() + 60, 600));
     RzPanel_Spsl->show();
     RzPanel_Spsl->raise();
     NumberEdit* focus = mode == 1 ? xsl : spyj;
@@ -913,9 +1020,11 @@ void TF_PosMainForm::setMoneyValue(const QString& amount) {
 
 void TF_PosMainForm::ShowMemberPanel(bool member) {
     RzPanel_Bottom->show();
-    RzPanel_Bottom1->setVisible(member);
-    RzPanel_Bottom2->setVisible(!member);
+    // The one leaving goes first: both shown at once would widen the window past the screen.
+    QWidget* leaving = member ? RzPanel_Bottom2 : RzPanel_Bottom1;
+    leaving->hide();
     btnHelp1->setVisible(!member);
+    (member ? RzPanel_Bottom1 : RzPanel_Bottom2)->show();
     btnHelp2->hide();
     sale_.memberCard = hy_bh->text();
     sale_.levelDiscount = hl_zk->text();
@@ -1023,9 +1132,10 @@ void TF_PosMainForm::shiftHandover() {
 }
 
 void TF_PosMainForm::setFontSize() {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, cxGrid->font(), this);
-    if (!ok) return;
+    QFontDialog dialog(cxGrid->font(), this);
+    dialog.setObjectName(QStringLiteral("FontDialog"));
+    if (ShowModalForm(&dialog) != QDialog::Accepted) return;
+    const QFont f = dialog.selectedFont();
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("delete from jxc_posfont"));
     Db().exec(QStringLiteral("insert into jxc_posfont (font_size) values (?1)"), {QString::number(f.pointSize())});
@@ -1033,7 +1143,8 @@ void TF_PosMainForm::setFontSize() {
     QFont g = cxGrid->font();
     g.setPointSize(f.pointSize());
     cxGrid->setFont(g);
-    fitTillSaleColumns(cxGrid);
+    fitColumns();
+    openGridViewData(sale_.number);
 }
 
 bool TF_PosMainForm::FormCloseQuery() {

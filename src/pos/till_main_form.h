@@ -134,6 +134,12 @@ protected:
 
 private:
     void buildMenu();
+    // The code field takes the focus back, unless the quantity panel or the picker is open.
+    void focusCode();
+    // Up (-1) or Down (1) makes the line above or below current.
+    void moveLine(int step);
+    bool mayChangePrice() const;
+    void fitColumns();
     void fillPicker();
     bool hasLines() const;
     void openByName(const QString& className);
@@ -143,6 +149,7 @@ private:
     TillSale sale_;
     QHash<QString, int> keys_;  // function name -> key code
     bool activated_ = false;
+    bool fitting_ = false;
     int panelMode_ = 0;
     qint64 panelLine_ = 0;
     friend class TF_Posxs_Fk;

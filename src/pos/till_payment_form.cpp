@@ -22,17 +22,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 TF_Posxs_Fk* F_Posxs_Fk = nullptr;
 
 namespace {
 
 const QString kBalanceQuestion = QStringLiteral(
     "该会员卡余额不足，请收取现金，\r\n\r\n或使用联合结账完成结算。\r\n\r\n确认结账吗？");
-
-void renameField(QFormLayout* form, QWidget* field, const QString& name, const QString& caption) {
-    field->setObjectName(name);
-    if (auto* l = qobject_cast<QLabel*>(form->labelForField(field))) l->setText(caption);
-}
 
 // Two decimals decide: a floating-point residue never refuses an exact payment.
 double cents(double v) {
@@ -44,19 +41,17 @@ double cents(double v) {
 TF_Posxs_Fk::TF_Posxs_Fk() : FormBase(QStringLiteral("TF_Posxs_Fk"), QStringLiteral("付款")) {
     auto* root = new QVBoxLayout(this);
     panel = new TenderPanel(this);
-    auto* form = qobject_cast<QFormLayout*>(panel->layout());
     yfje = panel->lblDue;
     tfkje = panel->tXj;
     tyhk = panel->tXyk;
     twxje = panel->tWx;
     tzfbje = panel->tZfb;
     zlje = panel->lblZl;
-    renameField(form, yfje, QStringLiteral("yfje"), QStringLiteral("应付金额："));
-    renameField(form, tfkje, QStringLiteral("tfkje"), QStringLiteral("现金金额："));
-    renameField(form, tyhk, QStringLiteral("tyhk"), QStringLiteral("银行卡："));
-    renameField(form, twxje, QStringLiteral("twxje"), QStringLiteral("微信："));
-    renameField(form, tzfbje, QStringLiteral("tzfbje"), QStringLiteral("支付宝："));
-    renameField(form, zlje, QStringLiteral("zlje"), QStringLiteral("找零金额："));
+    const std::pair<QWidget*, const char*> named[] = {{yfje, "yfje"},   {tfkje, "tfkje"},   {tyhk, "tyhk"},
+                                                      {twxje, "twxje"}, {tzfbje, "tzfbje"}, {zlje, "zlje"}};
+    for (const auto& [field, name] : named) field->setObjectName(QString::fromLatin1(name));
+    panel->SetCaption(yfje, QStringLiteral("应付金额："));
+    panel->SetCaption(tyhk, QStringLiteral("银行卡："));
     auto edit = [this](const QString& name) {
         auto* e = new NumberEdit(this);
         e->setObjectName(name);
@@ -67,20 +62,22 @@ TF_Posxs_Fk::TF_Posxs_Fk() : FormBase(QStringLiteral("TF_Posxs_Fk"), QStringLite
     tmlje = edit(QStringLiteral("tmlje"));
     tczk = edit(QStringLiteral("tczk"));
     tdjq = edit(QStringLiteral("tdjq"));
-    tmlje->installEventFilter(this);
+    // Only the cashier's own change of the rounding-off moves the tenders: a key released
+    // here by the Enter that brought the focus from the field before is no change.
+    connect(tmlje, &NumberEdit::valueEdited, this, &TF_Posxs_Fk::tmljeKeyUp);
     for (NumberEdit* e : {tfkje, tyhk, twxje, tzfbje})
         connect(e, &QLineEdit::textChanged, this, &TF_Posxs_Fk::recompute);
     // The tender order of the form: cash, rounding-off, stored value, bank card, voucher, WeChat, Alipay.
-    form->insertRow(2, QStringLiteral("抹零金额："), tmlje);
-    form->insertRow(3, QStringLiteral("储值卡："), tczk);
-    form->insertRow(5, QStringLiteral("代金券："), tdjq);
+    panel->InsertRow(2, QStringLiteral("抹零金额："), tmlje);
+    panel->InsertRow(3, QStringLiteral("储值卡："), tczk);
+    panel->InsertRow(5, QStringLiteral("代金券："), tdjq);
     zhje = new QLabel(QStringLiteral("0"), this);
     zhje->setObjectName(QStringLiteral("zhje"));
-    form->insertRow(1, QStringLiteral("账户余额："), zhje);
+    panel->InsertRow(1, QStringLiteral("账户余额："), zhje);
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(100);
-    form->addRow(QStringLiteral("单据备注："), tnote);
+    panel->AddRow(QStringLiteral("单据备注："), tnote);
     root->addWidget(panel);
 
     auto* printRow = new QHBoxLayout;
@@ -105,6 +102,12 @@ TF_Posxs_Fk::TF_Posxs_Fk() : FormBase(QStringLiteral("TF_Posxs_Fk"), QStringLite
     connect(btnExit, &QPushButton::clicked, this, &TF_Posxs_Fk::btnExitClick);
     BindKey(Qt::Key_F5, btnSave);
     SetEnterMovesFocus(true);
+    // Enter and Tab go down the fields as the form shows them, then to the receipt.
+    QWidget* last = panel->TabInRowOrder();
+    for (QWidget* next : std::initializer_list<QWidget*>{chkXp, txp, btnSave, btnExit}) {
+        setTabOrder(last, next);
+        last = next;
+    }
     setMinimumWidth(380);
 }
 
@@ -142,7 +145,12 @@ void TF_Posxs_Fk::FormActivate() {
     }
     const double due = cut.toDouble();
     panel->Start(due);
-    yfje->setText(FormatFloat(QStringLiteral("0.00"), due));
+    // Shown with the decimals the till pays in: whole numbers at none.
+    yfje->setText(
+        n == QLatin1String("0")
+            ? FormatFloat(QStringLiteral("0"), due)
+            : FormatFloat(QStringLiteral("0.00") + QString(std::max(0, n.toInt() - 2), QLatin1Char('0')),
+                          due));
     tmlje->SetValue(0);
     tczk->SetValue(0);
     tdjq->SetValue(0);
@@ -203,11 +211,6 @@ void TF_Posxs_Fk::tmljeKeyUp() {
     recompute();
 }
 
-bool TF_Posxs_Fk::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == tmlje && e->type() == QEvent::KeyRelease) tmljeKeyUp();
-    return FormBase::eventFilter(watched, e);
-}
-
 void TF_Posxs_Fk::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F4) {
         chkXp->setChecked(!chkXp->isChecked());
@@ -244,6 +247,11 @@ void TF_Posxs_Fk::btnSaveClick() {
         MsgInfo(QStringLiteral("付款金额太高，不能保存！"));
         return;
     }
+    // Only cash gives change: the other tenders together cover at most what is due.
+    if (cents(card + voucher + stored + wechat + alipay) > cents(payable() - rounding)) {
+        MsgInfo(QStringLiteral("非现金付款金额不能超过应付金额，不能保存！"));
+        return;
+    }
     QString note = tnote->text().trimmed();
     if (tczk->isEnabled() && !till_->hy_bh->text().trimmed().isEmpty() && cents(balance()) < cents(payable())) {
         if (!MsgAsk(kBalanceQuestion)) return;
@@ -272,10 +280,8 @@ void TF_Posxs_Fk::btnSaveClick() {
         saved_ = WriteTillDocument(TillSaleKind(), sale, p);
     } catch (const PostingRefused& e) {
         MsgInfo(e.message());
-    } catch (const db::DbError& e) {
-        MsgError(e.message());
     } catch (const std::exception& e) {
-        MsgError(QString::fromUtf8(e.what()));
+        MsgError(TillFailureText(e));
     }
     if (saved_.isEmpty()) {
         // Nothing was written: the cashier may correct the tenders and confirm again.

@@ -24,6 +24,7 @@ public:
     void FormActivate() override;
     void btnSaveClick();
     void btnExitClick();
+    // The rounding-off changed by the cashier: cut to the limit, taken off the first tender.
     void tmljeKeyUp();
     void recompute();
 
@@ -52,7 +53,6 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     double payable() const;

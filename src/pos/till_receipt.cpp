@@ -83,7 +83,8 @@ void PrintTillReceipt(report::Report& r, const QString& number, int copies) {
         set("zffs", TillPaymentText(n(6), n(7), n(8), n(9), n(10), n(11)));
         set("uName", v(12));
         set("bcjf", member.isEmpty() ? QString() : v(13));
-        set("zjf", member.isEmpty() ? QString() : db::FormatReal(n(13) + n(14)));
+        // The member's points after this document, as the member effects wrote them.
+        set("zjf", member.isEmpty() ? QString() : db::FormatReal(n(14)));
         set("Note", v(15));
     }
     QString hy[6];

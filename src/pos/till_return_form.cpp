@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
@@ -146,9 +147,16 @@ void TF_Posxs_Th::FormActivate() {
 
 void TF_Posxs_Th::startOver() {
     sale_ = {};
-    number_ = GetTodayDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"));
+    // Lines under a number are only ever this window's once it loaded a sale under it:
+    // another till's return may stand under the number shown now.
+    if (claimed_)
+        Db().exec(
+            QStringLiteral("delete from jxc_xsthsp where gl_djh=?1 and a_name=?2 and gl_djh not in (select "
+                           "gl_djh from jxc_xsthd)"),
+            {number_, CurOperatorName});
+    claimed_ = false;
+    number_ = NewTillReturnNumber();
     lblThdh->setText(number_);
-    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1"), {number_});
     tdjh->clear();
     tfilter->clear();
     lblXsrq->clear();
@@ -170,7 +178,14 @@ bool TF_Posxs_Th::hasLines() const {
 
 void TF_Posxs_Th::loadSale() {
     TillReturnSale s;
-    const QString refusal = LoadTillSaleForReturn(tdjh->text(), CurOperatorName, number_, s);
+    QString refusal;
+    try {
+        refusal = LoadTillSaleForReturn(tdjh->text(), CurOperatorName, number_, s, claimed_);
+    } catch (const std::exception& e) {
+        // Nothing changed: the lines on show stay and the cashier may press Enter again.
+        MsgError(TillFailureText(e));
+        return;
+    }
     if (!refusal.isEmpty()) {
         MsgInfo(refusal);
         tdjh->clear();
@@ -180,6 +195,7 @@ void TF_Posxs_Th::loadSale() {
         return;
     }
     sale_ = s;
+    claimed_ = true;
     lblThdh->setText(number_);
     lblXsrq->setText(s.date);
     lblHybh->setText(s.memberCard);
@@ -193,7 +209,13 @@ void TF_Posxs_Th::btnFindClick() {
 void TF_Posxs_Th::btnDelClick() {
     if (!hasLines() || cxGrid->CurrentRow() < 0) return;
     if (!MsgAsk(QStringLiteral("您确定要删除该商品信息吗！"))) return;
-    Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1"), {cxGrid->CurrentText(QStringLiteral("id"))});
+    try {
+        Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1 and a_name=?2"),
+                  {cxGrid->CurrentText(QStringLiteral("id")), CurOperatorName});
+    } catch (const std::exception& e) {
+        MsgError(TillFailureText(e));
+        return;
+    }
     openLines();
 }
 
@@ -207,7 +229,12 @@ void TF_Posxs_Th::btnSlClick() {
 
 void TF_Posxs_Th::btnSaveSlClick() {
     if (RzPanel_Sl->isHidden() || panelLine_ == 0) return;
-    const QString refusal = SetTillReturnQty(panelLine_, txsl->Value());
+    QString refusal;
+    try {
+        refusal = SetTillReturnQty(panelLine_, txsl->Value());
+    } catch (const std::exception& e) {
+        refusal = TillFailureText(e);
+    }
     if (!refusal.isEmpty()) {
         MsgInfo(refusal);
         return;
@@ -254,6 +281,11 @@ void TF_Posxs_Th::btnSaveClick() {
     } catch (const PostingRefused& e) {
         number_ = sale.number;
         MsgInfo(e.message());
+        return;
+    } catch (const std::exception& e) {
+        // Nothing was written: the return stays on screen to be confirmed again.
+        number_ = sale.number;
+        MsgError(TillFailureText(e));
         return;
     }
     if (amounts->chkPrint->isChecked()) {
@@ -365,7 +397,9 @@ TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStri
     tenders = new TenderPanel(this);
     tenders->setObjectName(QStringLiteral("tenders"));
     root->addWidget(tenders);
-    auto* form = new QFormLayout;
+    // A refund: the goods' total is paid back, over the tenders in the order of the sale.
+    tenders->SetCaption(tenders->lblDue, QStringLiteral("商品总额："));
+    tenders->SetCaption(tenders->tXyk, QStringLiteral("银行卡："));
     tczk = new NumberEdit(this);
     tczk->setObjectName(QStringLiteral("tczk"));
     tczk->SetDecimals(2);
@@ -377,10 +411,9 @@ TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStri
     tnote = new QLineEdit(this);
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(32);
-    form->addRow(QStringLiteral("储值卡："), tczk);
-    form->addRow(QStringLiteral("代金券："), tdjq);
-    form->addRow(QStringLiteral("单据备注："), tnote);
-    root->addLayout(form);
+    tenders->InsertRow(2, QStringLiteral("储值卡："), tczk);
+    tenders->InsertRow(4, QStringLiteral("代金券："), tdjq);
+    tenders->InsertRow(7, QStringLiteral("单据备注："), tnote);
     auto* buttons = new QHBoxLayout;
     chkPrint = new QCheckBox(QStringLiteral("打印小票(F4)"), this);
     chkPrint->setObjectName(QStringLiteral("chkPrint"));
@@ -404,6 +437,11 @@ TF_Posxs_Thje::TF_Posxs_Thje() : FormBase(QStringLiteral("TF_Posxs_Thje"), QStri
     auto* f4 = new QShortcut(QKeySequence(Qt::Key_F4), this);
     connect(f4, &QShortcut::activated, chkPrint, [this] { chkPrint->setChecked(!chkPrint->isChecked()); });
     SetEnterMovesFocus(true);
+    QWidget* last = tenders->TabInRowOrder();
+    for (QWidget* next : std::initializer_list<QWidget*>{chkPrint, btnSave, btnExit}) {
+        setTabOrder(last, next);
+        last = next;
+    }
 }
 
 void TF_Posxs_Thje::Start(double total, bool member) {
@@ -424,6 +462,11 @@ void TF_Posxs_Thje::FormActivate() {
 void TF_Posxs_Thje::btnSaveClick() {
     if (tenders->Change() < 0) {
         MsgInfo(QStringLiteral("付款金额不足，不能保存！"));
+        return;
+    }
+    // Only cash gives change: the other tenders together refund at most the total.
+    if (RoundHalfUp(tenders->NonCash() + tczk->Value() + tdjq->Value(), 2) > RoundHalfUp(total_, 2)) {
+        MsgInfo(QStringLiteral("非现金退款金额不能超过商品总额，不能保存！"));
         return;
     }
     DocKind = QStringLiteral("1");

@@ -63,6 +63,7 @@ private:
     void openLines();
     bool hasLines() const;
     QString number_;
+    bool claimed_ = false;  // the lines under number_ are this window's
     TillReturnSale sale_;
     qint64 panelLine_ = 0;
 };

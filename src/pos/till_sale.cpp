@@ -10,6 +10,7 @@
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
+#include "pos/till_return.h"
 #include "posting/document_posting.h"
 #include "posting/goods_ledger.h"
 #include "posting/member_effects.h"
@@ -48,9 +49,11 @@ using NewLine = TillLineValues;
 // number its lines still carry.
 class KeptNumber {
 public:
-    explicit KeptNumber(TillSale& sale) : sale_(sale), before_(sale.number) {}
+    explicit KeptNumber(TillSale& sale) : sale_(sale), before_(sale.number), claimed_(sale.claimed) {}
     ~KeptNumber() {
-        if (!committed_) sale_.number = before_;
+        if (committed_) return;
+        sale_.number = before_;
+        sale_.claimed = claimed_;
     }
     KeptNumber(const KeptNumber&) = delete;
     KeptNumber& operator=(const KeptNumber&) = delete;
@@ -59,6 +62,7 @@ public:
 private:
     TillSale& sale_;
     QString before_;
+    QString claimed_;
     bool committed_ = false;
 };
 
@@ -246,20 +250,39 @@ TillPrice MomentPrice(const TillSale& sale, const QString& goods, double basePri
     return p;
 }
 
+QString NewTillSaleNumber() {
+    const QString byHeader =
+        GetTodayDjh(QStringLiteral("jxc_lsxsd"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+    const QString byLines =
+        GetTodayDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
+    return byLines > byHeader ? byLines : byHeader;
+}
+
 bool KeepNumberFree(TillSale& sale) {
     db::Database& d = Db();
     const QString n = sale.number;
+    const bool mine = !n.isEmpty() && sale.claimed == n;
     const bool taken =
-        !d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name<>?2 limit 1"), {n, sale.cashier})
+        !d.scalar(mine ? QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name<>?2 limit 1")
+                       : QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 limit 1"),
+                  mine ? QVariantList{n, sale.cashier} : QVariantList{n})
              .isNull() ||
         !d.scalar(QStringLiteral("select 1 from jxc_posxssp where gl_djh=?1 limit 1"), {n}).isNull() ||
         !d.scalar(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?1 limit 1"), {n}).isNull() ||
         !d.scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?1 limit 1"), {n}).isNull() ||
         !d.scalar(QStringLiteral("select 1 from jxc_lsxssptemp where gl_djh=?1 limit 1"), {n}).isNull();
-    if (!taken) return false;
-    const QString fresh = GetTodayDjh(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), QStringLiteral("XS"));
-    d.exec(QStringLiteral("update jxc_lsxssp set gl_djh=?1 where gl_djh=?2 and a_name=?3"), {fresh, n, sale.cashier});
+    if (!taken) {
+        sale.claimed = n;
+        return false;
+    }
+    const QString fresh = NewTillSaleNumber();
+    // A posted line (its ledger rows point to it by id2) stays with its document.
+    if (mine)
+        d.exec(QStringLiteral(
+                   "update jxc_lsxssp set gl_djh=?1 where gl_djh=?2 and a_name=?3 and ifnull(id2,0)=0"),
+               {fresh, n, sale.cashier});
     sale.number = fresh;
+    sale.claimed = fresh;
     return true;
 }
 
@@ -608,11 +631,22 @@ QString TillSaleReturnedText() {
     return QStringLiteral("该销售单已经退货，不能重复退货！");
 }
 
+QString TillFailureText(const std::exception& e) {
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
+        if (d->code() == db::errc::Busy || d->code() == db::errc::Connection) return d->message();
+        qWarning("till step failed: %s [%s]", qPrintable(d->message()), qPrintable(d->sql()));
+    } else {
+        qWarning("till step failed: %s", e.what());
+    }
+    return QStringLiteral("数据库操作失败，本次操作没有保存，请重试！");
+}
+
 namespace {
 
 // The return's number is drawn when its window opens: another till may have saved one
-// under it since, and then this return moves to a fresh number.
-bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind) {
+// under it since, and then this return moves to a fresh number, taking only its own lines
+// (those that point to the sale taken back).
+bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind, const QString& returnedSale) {
     db::Database& d = Db();
     const QString n = sale.number;
     const bool taken =
@@ -625,10 +659,17 @@ bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind) {
                   {n, sale.cashier})
              .isNull();
     if (!taken) return false;
-    const QString fresh = GetTodayDjh(QLatin1String(kind.docHeader), QStringLiteral("gl_djh"),
-                                      QLatin1String(kind.prefix));
-    d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3").arg(QLatin1String(kind.docLines)),
-           {fresh, n, sale.cashier});
+    const QString fresh = NewTillReturnNumber();
+    if (returnedSale.isEmpty())
+        d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3")
+                   .arg(QLatin1String(kind.docLines)),
+               {fresh, n, sale.cashier});
+    else
+        d.exec(
+            QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3 and id2 in (select id from "
+                           "jxc_lsxssp where gl_djh=?4)")
+                .arg(QLatin1String(kind.docLines)),
+            {fresh, n, sale.cashier, returnedSale});
     sale.number = fresh;
     return true;
 }
@@ -641,13 +682,15 @@ QString writeTillReturn(const TillDocumentKind& kind, TillSale& sale, const Till
     const QString dl = QString::fromLatin1(kind.docLines);
     KeptNumber kept(sale);
     db::Transaction tx(d);
-    if (!p.returnedSale.isEmpty() &&
-        !d.scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?1 and ls_th<>0 limit 1"), {p.returnedSale})
-             .isNull())
-        throw PostingRefused(TillSaleReturnedText());
-    keepReturnNumberFree(sale, kind);
+    keepReturnNumberFree(sale, kind, p.returnedSale);
     const QString number = sale.number;
     const QVariantList mine{number, sale.cashier};
+    // Another till may have taken back the same lines since this return was loaded.
+    const QString refusal = TillReturnQtyRefusal(number, sale.cashier, p.returnedSale);
+    if (!refusal.isEmpty()) throw PostingRefused(refusal);
+    if (d.scalar(QStringLiteral("select count(*) from %1 where gl_djh=?1 and a_name=?2").arg(dl), mine)
+            .toLongLong() == 0)
+        throw PostingRefused(QStringLiteral("没有退货商品，不能保存！"));
     d.exec(QStringLiteral("insert into %1 (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,pos_dzl,pos_zhje,a_name,t_scrq,pos_cbj,"
                           "pos_zcb,pos_lsj,pos_zsl,dw_name,g_sptm,g_zhxs,t_zp) select gl_djh,g_sn,th_dj,-th_sl,"
                           "-th_zje,th_dzl,-th_zje,a_name,t_scrq,th_cbj,-th_zcb,th_lsj,-th_zsl,dw_name,g_sptm,g_zhxs,'' "

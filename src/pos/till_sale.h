@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <exception>
+
 namespace db {
 class Query;
 }
@@ -43,6 +45,9 @@ ScaleValues ScaleLineValues(const QString& key, const TillSettings& s, double pr
 // The sale being entered.
 struct TillSale {
     QString number;         // gl_djh
+    // The number this window's lines stand under once it wrote one there: lines under any
+    // other number are not this window's, whoever's name they carry.
+    QString claimed;
     QString cashier;        // a_name
     QString warehouse;      // ck_sn
     QString memberCard;     // the chosen member's card number, "" without
@@ -79,9 +84,12 @@ qint64 AddPickedLine(TillSale& sale, db::Query& picker);
 // A scale barcode's line; 0 when its item is not in stock (the message was shown).
 qint64 AddScaleLine(TillSale& sale, const QString& key);
 
-// Takes a fresh number for this cashier's lines when another till holds the number (open
-// lines of another cashier, a stored till copy or a sale document); runs inside the
-// caller's transaction. True when the number changed.
+// The number a new sale starts with: one more than any sale saved, held or being entered, so
+// that two tills starting at once are told apart by their first line at the latest.
+QString NewTillSaleNumber();
+// Takes a fresh number when the sale's number is not this window's alone (lines it did not
+// write, a stored till copy, a held sale or a sale document); the window's own unposted
+// lines move along. Runs inside the caller's transaction. True when the number changed.
 bool KeepNumberFree(TillSale& sale);
 
 // The sale's total rounded to two decimals as text ("" without lines), after the amount
@@ -174,3 +182,8 @@ QString DeleteHeldSale(const QString& number);
 
 // The refusal for a sale that was already taken back.
 QString TillSaleReturnedText();
+
+// What the cashier is told when a till step failed in the database (each step writes in one
+// transaction, so nothing of it was saved and the step may be tried again): a busy or lost
+// database in its own words, anything else without the engine's text.
+QString TillFailureText(const std::exception& e);

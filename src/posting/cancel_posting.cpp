@@ -45,6 +45,9 @@ struct CancelKind {
     // number, <discount> the discount goods code.
     const char* walk = "from jxc_goodslist a where a.gl_djh=?1";
     const char* moved = "a.gl_sl";
+    // The walk finds each ledger row through its line: a row whose line left the number
+    // cannot be reversed as it was posted, so the cancel is refused.
+    bool walksLines = false;
     bool money = false;      // party, invoice and cash rows, registrations, month snapshot
     bool sales = false;      // the sold quantity kc_xssl follows
     bool monthRows = false;  // the month row takes the change directly
@@ -80,6 +83,7 @@ const CancelKind kReceipt{
         "from jxc_goodslist a,jxc_jhsp b where a.gl_djh=b.j_sn and a.id2=b.id2 and a.g_sn=b.g_sn and "
         "a.g_sn<><discount> and a.gl_djh=?1",
     .moved = "iif(b.jh_rksl=0,b.jh_rksl,b.jh_zsl)",
+    .walksLines = true,
     .money = true,
     .counter = "g_cgpl",
     .counterStep = -1,
@@ -112,6 +116,7 @@ const CancelKind kSale{
         "from jxc_goodslist a,jxc_lsxssp b where a.gl_djh=b.gl_djh and a.id2=b.id2 and "
         "a.g_sn<><discount> and a.gl_djh=?1",
     .moved = "iif(b.ls_cksl=0,b.ls_cksl,b.ls_zsl)",
+    .walksLines = true,
     .money = true,
     .sales = true,
     .counter = "g_xspl",
@@ -362,6 +367,13 @@ void cancel(const CancelKind& c, const QString& number) {
 
     db::Database& d = Db();
     db::Transaction tx(d);
+    // Cancelled by another workstation since the questions were asked: nothing to do.
+    // (A message never waits for the operator while the write lock is held.)
+    if (!readCheckedHeader(c, k, number, h)) {
+        tx.rollback();
+        MsgInfo(QStringLiteral("单据%1不是已审核的%2，不能取消审核！").arg(number, k.title));
+        return;
+    }
     const bool stocktake = k.prefix == QLatin1String("PD");
     if (!stocktake) WriteLog(QString::fromUtf8(c.logText) + number);
     const QString where = headerWhere(k);
@@ -381,6 +393,15 @@ void cancel(const CancelKind& c, const QString& number) {
                               touched.value(4).toString());
     }
     const std::vector<LedgerRow> rows = walkRows(c, number);
+    if (c.walksLines &&
+        d.scalar(QStringLiteral("select count(*) from jxc_goodslist where gl_djh=?1 and g_sn<>?2"),
+                 {number, kDiscountGoods})
+                .toLongLong() != static_cast<qint64>(rows.size())) {
+        // Rolled back whole: the stock stays equal to the ledger.
+        tx.rollback();
+        MsgInfo(QStringLiteral("单据%1的商品明细已不是审核时的明细，不能取消审核！").arg(number));
+        return;
+    }
     std::vector<std::pair<QString, double>> averages;
     reverseRows(c, rows, averages);
     if (c.linkTable && !rows.empty() && rows.back().link != 0) {

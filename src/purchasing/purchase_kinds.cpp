@@ -222,6 +222,7 @@ DocWindowKind returnKind() {
     k.caption = QStringLiteral("采购退货");
     k.entryTab = k.caption;
     k.pendingTab = QStringLiteral("待审核退货单");
+    k.pendingMenu[0] = QStringLiteral("审核单据(&W)");
     k.docKind = QStringLiteral("cgth");
     k.pendingDocKind = QStringLiteral("cgthsh");
     k.dialogMode = QStringLiteral("cgth");

@@ -9,6 +9,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
+#include "documents/party_accounts.h"
 #include "documents/party_ledger.h"
 #include "documents/query_page.h"
 #include "platform/report/report.h"
@@ -35,8 +36,6 @@ namespace {
 
 using K = QueryColumnKind;
 
-const QString kPaymentWindow = QStringLiteral("TF_Yfkgl_Fk");
-
 // Tab 2 and 3: the supplier box's text matched by LIKE, the goods key of the advanced query.
 QString goodsCondition(const QString& key) {
     if (key.isEmpty()) return {};
@@ -44,45 +43,42 @@ QString goodsCondition(const QString& key) {
         .arg(SqlQuoteContains(key));
 }
 
-}  // namespace
-
-QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter) {
-    QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
-    if (!supplier.isEmpty()) extra += QStringLiteral(" and b.ghs_sn=") + SqlQuote(supplier);
-    QString receipts =
-        QStringLiteral(
+// The supplier side of tab 1: its receipts and returns, its statement and its payments.
+const PartyAccountsSide& SupplierAccountsSide() {
+    static const PartyAccountsSide side{
+        .className = QStringLiteral("TF_WlzwGhs"),
+        .caption = QStringLiteral("往来账务(供货商)"),
+        .choosePartyMessage = QStringLiteral("请选择供货商！"),
+        .documents = {QStringLiteral(
             "select a.j_sn as djh,a.ghs_sn,a.ck_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
             "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as "
             "zflx,a.u_sn,a.j_note as dnote,"
             "a.a_name,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq "
             "as chkrq,"
             "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
-            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1") +
-        f.period(QStringLiteral("a.j_jhrq")) + extra;
-    QString returns =
-        QStringLiteral(
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1"),
+                       QStringLiteral("a.j_jhrq"), QStringLiteral("a.j_sn"), QStringLiteral("CJ")},
+        .returns = {QStringLiteral(
             "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
             "(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,0 as yhje,'退货还款' as zflx,a.u_sn,a.th_note as "
             "dnote,a.a_name,"
             "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,a.th_checker as checker,a.th_chkrq as chkrq,"
             "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user "
             "c,jxc_ckxx d where "
-            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
-        f.period(QStringLiteral("a.th_thrq")) + extra;
-    if (!f.key.isEmpty()) {
-        receipts += QStringLiteral(" and a.j_sn like ") + f.likeKey();
-        returns += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
-    }
-    QString where;
-    if (filter == QLatin1String("CJ") || filter == QLatin1String("CT"))
-        where = QStringLiteral(" where djh like ") + SqlQuoteContains(filter);
-    else if (filter == QLatin1String("qk"))
-        where = QStringLiteral(" where round(wfje,6)<>0");
-    else if (filter == QLatin1String("yh"))
-        where = QStringLiteral(" where round(yhje,6)<>0");
-    const QString order = f.sortOrder == 1 ? QStringLiteral(" order by rq desc,dsort,djh desc")
-                                           : QStringLiteral(" order by rq,dsort,djh");
-    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL%3%4").arg(receipts, returns, where, order);
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1"),
+                       QStringLiteral("a.th_thrq"), QStringLiteral("a.gl_djh"), QStringLiteral("CT")},
+        .partyColumn = QStringLiteral("b.ghs_sn"),
+        .statement = {QStringLiteral("Q_GhsDzd"), QStringLiteral("ghsdzd.fr3"), QStringLiteral("frxDBDataset1"),
+                      QStringLiteral("供货商对账单"), QStringLiteral("ghs")},
+        .settleWindow = QStringLiteral("TF_Yfkgl_Fk"),
+    };
+    return side;
+}
+
+}  // namespace
+
+QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter) {
+    return PartyDocumentsSql(SupplierAccountsSide(), f, supplier, filter);
 }
 
 QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
@@ -109,13 +105,8 @@ double SupplierClosingBalance(const QString& supplier, const QString& date) {
     return PartyClosingBalance(QStringLiteral("ghs"), supplier, date);
 }
 
-TF_WlzwGhs::TF_WlzwGhs() : FormBase(QStringLiteral("TF_WlzwGhs"), QStringLiteral("往来账务(供货商)")) {
+TF_WlzwGhs::TF_WlzwGhs() : PartyAccountsForm(SupplierAccountsSide()) {
     F_WlzwGhs = this;
-    resize(1180, 720);
-    auto* lay = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    lay->addWidget(cxPage);
     const char* captions[] = {"供货商所有单据", "供货商供货情况", "供货商商品销售情况"};
     for (int tab = 0; tab < 3; ++tab) {
         auto* w = new QWidget(cxPage);
@@ -458,18 +449,13 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         btnFk =
             page->AddCommand(QStringLiteral("btnFk"), QStringLiteral("采购付款"), [this] { btnFkClick(); });
         btnFilter = NewButton(page, QStringLiteral("btnFilter"), QStringLiteral("数据过滤"));
-        PopupMenu_Filter = new QMenu(btnFilter);
-        auto item = [this](const char* name, const QString& caption, const QString& filter) {
-            QAction* a = PopupMenu_Filter->addAction(caption);
-            a->setObjectName(QLatin1String(name));
-            connect(a, &QAction::triggered, this, [this, filter] { SetDocumentFilter(filter); });
-        };
-        item("N_All", QStringLiteral("所有单据(&V)"), QString());
-        item("N_Cj", QStringLiteral("进货单(&W)"), QStringLiteral("CJ"));
-        item("N_Ct", QStringLiteral("退货单(&X)"), QStringLiteral("CT"));
-        item("N_Qk", QStringLiteral("欠款单据查询(&Y)"), QStringLiteral("qk"));
-        item("N_Yh", QStringLiteral("优惠单据查询(&Z)"), QStringLiteral("yh"));
-        btnFilter->setMenu(PopupMenu_Filter);
+        PopupMenu_Filter = NewDocumentFilterMenu(btnFilter,
+                                                 {{"N_All", "所有单据(&V)", ""},
+                                                  {"N_Cj", "进货单(&W)", "CJ"},
+                                                  {"N_Ct", "退货单(&X)", "CT"},
+                                                  {"N_Qk", "欠款单据查询(&Y)", "qk"},
+                                                  {"N_Yh", "优惠单据查询(&Z)", "yh"}},
+                                                 [this](const QString& f) { SetDocumentFilter(f); });
         page->AddFilter(btnFilter);
         ColourOwedAndCollected(page->MasterGrid(DocumentView));
     } else {
@@ -539,7 +525,11 @@ void TF_WlzwGhs::activeTabSearch() {
 
 void TF_WlzwGhs::btnSearch2Click() {
     QString code;
-    if (!supplierOf(0, code, true)) return;
+    if (!supplierOf(0, code, true)) {
+        // The rows and totals of the supplier before would read as those of the name typed.
+        pages_[0]->CloseQueries();
+        return;
+    }
     pages_[0]->Search();
 }
 
@@ -553,11 +543,6 @@ void TF_WlzwGhs::btnSearch3Click() {
         return;
     }
     pages_[2]->Search();
-}
-
-void TF_WlzwGhs::SetDocumentFilter(const QString& filter) {
-    docFilter_ = filter;
-    btnSearch2Click();
 }
 
 void TF_WlzwGhs::KeyF2() {
@@ -590,12 +575,8 @@ void TF_WlzwGhs::btnFkClick() {
         return;
     }
     DataGrid* docs = pages_[0]->MasterGrid(DocumentView);
-    if (docs->CurrentRow() < 0 || !IsWindowRegistered(kPaymentWindow)) return;
-    SelectedKey = docs->CurrentText(QStringLiteral("djh"));
-    FormParam8.clear();
-    ShowModalForm(WindowInstance(kPaymentWindow));
-    SelectedKey.clear();
-    if (!FormParam8.isEmpty()) pages_[0]->Search();
+    if (docs->CurrentRow() < 0 || !IsWindowRegistered(Side().settleWindow)) return;
+    if (SettlePartyDocument(Side(), docs)) pages_[0]->Search();
 }
 
 void TF_WlzwGhs::btnPrintClick() {
@@ -603,29 +584,12 @@ void TF_WlzwGhs::btnPrintClick() {
     if (docs->RowCount() == 0) return;
     QString code;
     if (!supplierOf(0, code, true)) return;
-    const QueryFilter f = pages_[0]->Filter();
-    db::Query rows(&Db(), QStringLiteral("Q_GhsDzd"));
-    OpenQuery(rows, SupplierDocumentsSql(f, code, docFilter_));
-    report::Report r;
-    r.Load(report::TemplatePath(QStringLiteral("ghsdzd.fr3")));
-    r.AddDataSet(QStringLiteral("frxDBDataset1"), &rows);
-    const QString who = code.isEmpty() ? QStringLiteral("所有") : suppliers_[0]->Text();
-    r.SetTextVariable(QStringLiteral("bTitle"), who + QStringLiteral("供货商对账单"));
-    r.SetTextVariable(QStringLiteral("date1"), f.fromText);
-    r.SetTextVariable(QStringLiteral("date2"), f.toText);
-    r.SetTextVariable(QStringLiteral("sLjjeAll"),
-                      QString::number(RoundAmount(SupplierClosingBalance(code, f.toText)), 'g', 15));
-    r.Preview(this, QStringLiteral("供货商对账单"));
+    previewStatement(pages_[0]->Filter(), code, suppliers_[0]->Text());
 }
 
 void TF_WlzwGhs::btnGjcxClick() {
     const int tab = cxPage->currentIndex();
-    if (suppliers_[tab]->Text().isEmpty()) {
-        MsgInfo(QStringLiteral("请选择供货商！"));
-        return;
-    }
-    if (AskGoodsKey(Form(F_WlzwGhs_GhsGh), pages_[tab]->Filter(), suppliers_[tab]->Text(), goodsKey_))
-        activeTabSearch();
+    if (askGoodsKey(Form(F_WlzwGhs_GhsGh), pages_[tab]->Filter(), suppliers_[tab]->Text())) activeTabSearch();
 }
 
 // ---------------------------------------------------------------- the goods key dialog

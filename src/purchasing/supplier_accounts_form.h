@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ui/form_base.h"
 #include "documents/goods_key_dialog.h"
+#include "documents/party_accounts_form.h"
 
 #include <QString>
 
@@ -28,11 +28,9 @@ double SupplierClosingBalance(const QString& supplier, const QString& date);
 // checked purchase receipts and returns with their amounts and lines (or the freight summary),
 // pays one through the payment window and prints the supplier statement; tab 2 what the
 // suppliers supplied, per goods or as ledger rows; tab 3 how their goods sold.
-class TF_WlzwGhs : public FormBase {
+class TF_WlzwGhs : public PartyAccountsForm {
     Q_OBJECT
 public:
-    enum { DocumentView = 0, FreightView = 1 };
-
     TF_WlzwGhs();
 
     void FormActivate() override;
@@ -44,7 +42,6 @@ public:
     void btnSearch2Click();   // tab 1
     void btnSearch11Click();  // tab 2
     void btnSearch3Click();   // tab 3
-    void SetDocumentFilter(const QString& filter);
     void btnChaKanClick();  // 查看单据
     void btnFkClick();      // 采购付款
     void btnPrintClick();   // 打印 on tab 1: the statement
@@ -52,14 +49,13 @@ public:
 
     QueryPage* Page(int tab) const { return pages_[tab]; }
     SupplierBox* Supplier(int tab) const { return suppliers_[tab]; }
-    QString GoodsKey() const { return goodsKey_; }
 
-    QTabWidget* cxPage;
     QPushButton* btnFk;
     QPushButton* btnFilter;
     QMenu* PopupMenu_Filter;
 
 private:
+    void searchDocuments() override { btnSearch2Click(); }
     QueryPage* buildTab(int tab);
     void activeTabSearch();
     // The supplier of a tab's box; false (after "请选择供货商！") for a text not taken from the panel.
@@ -67,8 +63,6 @@ private:
 
     QueryPage* pages_[3] = {};
     SupplierBox* suppliers_[3] = {};
-    QString docFilter_;
-    QString goodsKey_;
 };
 
 extern TF_WlzwGhs* F_WlzwGhs;

@@ -12,6 +12,7 @@
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
+#include "documents/party_accounts.h"
 #include "documents/party_box.h"
 #include "documents/party_ledger.h"
 #include "documents/query_page.h"
@@ -39,195 +40,15 @@ namespace {
 
 using CaK = QueryColumnKind;
 
-const QString kCaReceiptWindow = QStringLiteral("TF_Yskgl_Sk");
 // A customer that is none: lists nothing for a typed name that is no customer.
 const QString kCaNobody = QStringLiteral("\x01");
 
-QString caGoods(const QString& alias, const QString& goods) {
-    if (goods.isEmpty()) return {};
-    return QStringLiteral(" and (%1.g_sn like %2 or %1.g_name like %2 or %1.g_jm like %2)")
-        .arg(alias, SqlQuoteContains(goods));
-}
-
-const char* const kCaSaleOrReturn = " and (%1.gl_flag='xs' or %1.gl_flag='xt')";
-
-QString caKinds(const QString& alias) {
-    return QString::fromLatin1(kCaSaleOrReturn).arg(alias);
-}
-
-// The per-group and per-customer sums of page 6.
-const char* const kCaGroupSums =
-    "sum(b.gl_sl) as xssl,sum(b.gl_zje) as xsje,sum(b.gl_lr) as xslr,sum(b.gl_je) as je,sum(b.gl_taxje) as "
-    "taxje";
-
 }  // namespace
-
-QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, const QString& filter) {
-    QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
-    if (!customer.isEmpty()) extra += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
-    QString sales =
-        QStringLiteral(
-            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,'商品销售付款' as fktype,"
-            "a.ls_yfje as yfje,a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,"
-            "a.ls_hkje as hkje,a.ls_yhje as yhje,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_checker as checker,"
-            "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
-            "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
-            "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1") +
-        f.period(QStringLiteral("a.ls_xsrq")) + extra;
-    QString returns = QStringLiteral(
-                          "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,'销售退货支出' as fktype,"
-                          "a.th_yfje as yfje,a.th_sfje as sfje,(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,"
-                          "a.th_hkje as hkje,0 as yhje,0 as ls_yf,0 as ls_bzf,'' as ls_yffs,a.th_checker as "
-                          "checker,a.th_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.th_note as dnote,b.kh_name,"
-                          "b.kh_jm,d.ck_name,'2' as dsort from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d "
-                          "where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
-                      f.period(QStringLiteral("a.th_xsrq")) + extra;
-    if (!f.key.isEmpty()) {
-        sales += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
-        returns += QStringLiteral(" and a.gl_djh like ") + f.likeKey();
-    }
-    QString where;
-    if (filter == QLatin1String("XS") || filter == QLatin1String("XT"))
-        where = QStringLiteral(" where djh like ") + SqlQuoteContains(filter);
-    else if (filter == QLatin1String("qk"))
-        where = QStringLiteral(" where round(wfje,6)<>0");
-    else if (filter == QLatin1String("yh"))
-        where = QStringLiteral(" where round(yhje,6)<>0");
-    const QString order = f.sortOrder == 1 ? QStringLiteral(" order by rq desc,dsort,djh desc")
-                                           : QStringLiteral(" order by rq,dsort,djh");
-    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL%3%4").arg(sales, returns, where, order);
-}
-
-QString CustomerFreightSql(const QueryFilter& f, const QString& customer) {
-    // Bound through each sale's own warehouse, as the document list is.
-    QString sql =
-        QStringLiteral(
-            "select a.kh_name,b.* from jxc_khxx a,(select m.kh_sn,m.ls_yffs,sum(m.ls_yfje) as yfje,"
-            "sum(m.ls_sfje) as sfje,sum(m.ls_yhje) as yhje,sum(m.ls_yf) as yf,sum(m.ls_bzf) as bzf,"
-            "sum(n.sl2) as sl from (select y.gl_djh,sum(y.ls_sl) as sl2 from jxc_lsxsd x,jxc_lsxssp y,"
-            "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
-            "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
-            "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
-            .arg(f.period(QStringLiteral("x.ls_xsrq")), OperatorWarehouseBinding(QStringLiteral("z")));
-    if (!customer.isEmpty()) sql += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
-    if (!f.key.isEmpty())
-        sql +=
-            QStringLiteral(" and (a.kh_sn like %1 or a.kh_jm like %1 or a.kh_name like %1)").arg(f.likeKey());
-    return sql + QStringLiteral(" order by a.kh_sn");
-}
-
-QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
-    return QStringLiteral(
-               "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_jm,b.sl,"
-               "b.zje,b.je,b.taxje from jxc_goods a,(select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,"
-               "sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_khxx e,jxc_ckxx d where "
-               "c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn%1%2%3 and (e.kh_sn like %4 or e.kh_name like %4 or "
-               "e.kh_jm like %4)%5 group by c.g_sn) b where a.g_sn=b.g_sn order by a.id")
-        .arg(OperatorWarehouseBinding(QStringLiteral("d")), caKinds(QStringLiteral("c")),
-             f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(text),
-             caGoods(QStringLiteral("c"), goods));
-}
-
-QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
-                             const QString& goodsCode) {
-    return QStringLiteral(
-               "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
-               "a.ck_sn=c.ck_sn%1%2 and a.g_sn=%3%4 and (a.gl_djh like %5 or b.kh_name like %5 or "
-               "b.kh_jm like %5)%6 order by a.id")
-        .arg(OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("a")), SqlQuote(goodsCode),
-             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text),
-             caGoods(QStringLiteral("a"), goods));
-}
-
-QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods) {
-    return QStringLiteral(
-               "select a.*,a.gl_lr as lr,case when a.gl_je<>0 then round(a.gl_lr*100.00/a.gl_je,2) else 0 "
-               "end "
-               "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as gtype from "
-               "jxc_goodslist a,jxc_ckxx b,jxc_khxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.kh_sn%1%2%3 and "
-               "(c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name like %4)%5 order by a.id")
-        .arg(caKinds(QStringLiteral("a")), OperatorWarehouseBinding(QStringLiteral("b")),
-             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text),
-             caGoods(QStringLiteral("a"), goods));
-}
-
-QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
-    return QStringLiteral(
-               "select sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,substr(a.gl_kdrq,1,7) "
-               "as kdrq from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
-               "a.ck_sn=c.ck_sn%1 and a.gl_flag='xs'%2 and (a.ghs_name like %3 or b.kh_jm like %3) group by "
-               "substr(a.gl_kdrq,1,7) order by substr(a.gl_kdrq,1,7) desc")
-        .arg(OperatorWarehouseBinding(QStringLiteral("c")), f.period(QStringLiteral("a.gl_kdrq")),
-             SqlQuoteContains(text));
-}
-
-QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
-    return QStringLiteral(
-               "select d.kt_name as khtype,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
-               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
-               "by "
-               "d.kt_name order by d.kt_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
-}
-
-QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
-    return QStringLiteral(
-               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
-               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3 and d.kt_name=%4%5 group by "
-               "a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
-}
-
-QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
-    return QStringLiteral(
-               "select case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end as khtype,%1 from "
-               "jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%2%3%4 and "
-               "coalesce(a.z_name,'') like %5 group by case when coalesce(a.z_name,'')='' then '无地区' else "
-               "a.z_name end order by 1")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
-}
-
-QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
-    const QString name = zone == QStringLiteral("无地区") ? QString() : zone;
-    return QStringLiteral(
-               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
-               "b.ck_sn=c.ck_sn%2%3 and coalesce(a.z_name,'')=%4%5 group by a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
-}
-
-QString InactiveCustomersSql(int days) {
-    // Inactive: the last sale or return is older than the cut-off day (dates compare as text).
-    const QString cutoff = Today().addDays(-days).toString(QStringLiteral("yyyy-MM-dd"));
-    return QStringLiteral(
-               "select a.*,b.xssl,b.xsje,b.xslr from jxc_khxx a,(select x.ghs_sn,sum(x.gl_sl) as xssl,"
-               "sum(x.gl_zje) as xsje,sum(x.gl_lr) as xslr from jxc_goodslist x,jxc_ckxx y where "
-               "x.ck_sn=y.ck_sn%1%2 group by x.ghs_sn having max(x.gl_kdrq)<%3) b where a.kh_sn=b.ghs_sn "
-               "and not exists (select 1 from jxc_goodslist z where z.ghs_sn=a.kh_sn and z.gl_flag in "
-               "('xs','xt') and z.gl_kdrq>=%3) order by a.kh_sn")
-        .arg(OperatorWarehouseBinding(QStringLiteral("y")), caKinds(QStringLiteral("x")), SqlQuote(cutoff));
-}
-
-QString InactiveCustomerRowsSql(const QString& customer) {
-    return QStringLiteral(
-               "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,"
-               "a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje from jxc_goodslist a,jxc_ckxx b where "
-               "a.ck_sn=b.ck_sn%1%2 and a.ghs_sn=%3 order by a.id desc")
-        .arg(OperatorWarehouseBinding(QStringLiteral("b")), caKinds(QStringLiteral("a")), SqlQuote(customer));
-}
 
 // ================================================================== the window
 
-TF_WlzwKh::TF_WlzwKh() : FormBase(QStringLiteral("TF_WlzwKh"), QStringLiteral("往来账务(客户)")) {
+TF_WlzwKh::TF_WlzwKh() : PartyAccountsForm(CustomerAccountsSide()) {
     F_WlzwKh = this;
-    resize(1180, 720);
-    auto* lay = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    lay->addWidget(cxPage);
     const std::pair<const char*, QWidget*> pages[] = {
         {"客户所有单据", buildPage1()}, {"客户消费情况表", buildPage2()}, {"客户消费分析", buildPage6()}};
     const char* names[] = {"cxTab1", "cxTab2", "cxTab6"};
@@ -236,6 +57,9 @@ TF_WlzwKh::TF_WlzwKh() : FormBase(QStringLiteral("TF_WlzwKh"), QStringLiteral("�
         w->setObjectName(QLatin1String(names[i++]));
         cxPage->addTab(w, QString::fromUtf8(caption));
     }
+    // The lines under the lists follow the window's height.
+    for (QueryPage* p : {page1_, page2_}) p->SetDetailHeightRule({.upTo650 = 240, .reserve = 270});
+    for (QueryPage* p : page6_) p->SetDetailHeightRule({.upTo650 = 210, .reserve = 270, .offset = -30});
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int tab) {
         if (tab == 0) {
             chkKhAll->show();
@@ -403,21 +227,13 @@ QWidget* TF_WlzwKh::buildPage1() {
     });
 
     btn_GuoLv = NewButton(page1_, QStringLiteral("btn_GuoLv"), QStringLiteral("数据过滤"));
-    PopupMenu_Filter = new QMenu(btn_GuoLv);
-    const std::pair<const char*, const char*> items[] = {{"所有单据(&U)", ""},
-                                                         {"销售单(&V)", "XS"},
-                                                         {"退货单(&W)", "XT"},
-                                                         {"欠款单据查询(&Y)", "qk"},
-                                                         {"优惠单据查询(&Z)", "yh"}};
-    const char* itemNames[] = {"mnuAll", "mnuXs", "mnuXt", "mnuQk", "mnuYh"};
-    int n = 0;
-    for (const auto& [caption, filter] : items) {
-        QAction* a = PopupMenu_Filter->addAction(QString::fromUtf8(caption));
-        a->setObjectName(QLatin1String(itemNames[n++]));
-        const QString f = QLatin1String(filter);
-        connect(a, &QAction::triggered, this, [this, f] { SetDocumentFilter(f); });
-    }
-    btn_GuoLv->setMenu(PopupMenu_Filter);
+    PopupMenu_Filter = NewDocumentFilterMenu(btn_GuoLv,
+                                             {{"mnuAll", "所有单据(&U)", ""},
+                                              {"mnuXs", "销售单(&V)", "XS"},
+                                              {"mnuXt", "退货单(&W)", "XT"},
+                                              {"mnuQk", "欠款单据查询(&Y)", "qk"},
+                                              {"mnuYh", "优惠单据查询(&Z)", "yh"}},
+                                             [this](const QString& f) { SetDocumentFilter(f); });
     page1_->AddFilter(btn_GuoLv);
     page1_->AddLeadingCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"),
                               [this] { btnChaKanClick(); });
@@ -473,6 +289,8 @@ QWidget* TF_WlzwKh::buildPage2() {
     o.keyName = QStringLiteral("tKey2");
     o.periodCaption = QStringLiteral("日期：");
     o.initialPeriod = PeriodPreset::ThisMonth;
+    // The customer's consumption also over the last half year and year.
+    o.recentMonths = true;
 
     QueryView sum;
     sum.name = QStringLiteral("rHzb");
@@ -624,216 +442,6 @@ QWidget* TF_WlzwKh::buildPage2() {
     return w;
 }
 
-QWidget* TF_WlzwKh::buildPage6() {
-    auto* w = new QWidget(cxPage);
-    auto* l = new QVBoxLayout(w);
-    l->setContentsMargins(0, 0, 0, 0);
-    cxPage6 = new QTabWidget(w);
-    cxPage6->setObjectName(QStringLiteral("cxPage6"));
-    l->addWidget(cxPage6);
-    const std::vector<QueryColumn> groupColumns = {
-        {QStringLiteral("khtype"), QStringLiteral("客户类型"), 140},
-        {QStringLiteral("xssl"), QStringLiteral("消费数量"), 80, CaK::Qty, true},
-        {QStringLiteral("je"), QStringLiteral("金额"), 90, CaK::Amount, true},
-        {QStringLiteral("taxje"), QStringLiteral("税额"), 80, CaK::Amount, true},
-        {QStringLiteral("xsje"), QStringLiteral("消费总金额"), 100, CaK::Amount, true},
-        {QStringLiteral("xslr"), QStringLiteral("毛利"), 90, CaK::Amount, true},
-    };
-    std::vector<QueryColumn> customerColumns = groupColumns;
-    customerColumns.front() = {QStringLiteral("kh_name"), QStringLiteral("客户名称"), 140};
-
-    // Sub-pages 1 and 2: a group by customer type or region, as a table with the group's
-    // customers or as a chart.
-    for (int sub = 0; sub < 2; ++sub) {
-        const bool zone = sub == 1;
-        QueryPageOptions o;
-        o.fromName = zone ? QStringLiteral("tdate63") : QStringLiteral("tdate61");
-        o.toName = zone ? QStringLiteral("tdate64") : QStringLiteral("tdate62");
-        o.keyName = zone ? QStringLiteral("tKey62") : QStringLiteral("tKey61");
-        o.periodCaption = QStringLiteral("日期：");
-        o.initialPeriod = PeriodPreset::ThisMonth;
-        auto* combo = new QComboBox;
-        auto groupText = [combo, zone] {
-            const QString t = combo->currentText();
-            return t == (zone ? QStringLiteral("所有地区") : QStringLiteral("所有类型")) ? QString() : t;
-        };
-        QueryView table;
-        table.name = zone ? QStringLiteral("rBg2") : QStringLiteral("rBg");
-        table.caption = QStringLiteral("表格显示");
-        table.master.gridName = zone ? QStringLiteral("cxGrid63") : QStringLiteral("cxGrid61");
-        table.master.queryName = zone ? QStringLiteral("Q_KhZone") : QStringLiteral("Q_Khlxtj");
-        table.master.countField = QStringLiteral("khtype");
-        table.master.columns = groupColumns;
-        if (zone) table.master.columns.front().caption = QStringLiteral("客户所属地区");
-        table.statement = [groupText, zone](const QueryFilter& f) {
-            return zone ? CustomerZoneSql(f, groupText()) : CustomerTypeSql(f, groupText());
-        };
-        table.detail.gridName = zone ? QStringLiteral("cxGrid64") : QStringLiteral("cxGrid62");
-        table.detail.queryName = QStringLiteral("Q_Khlxtj2");
-        table.detail.countField = QStringLiteral("kh_name");
-        table.detail.columns = customerColumns;
-        table.detailStatement = [this, sub, zone](db::Query& group) {
-            const QString g = group.FieldByName(QStringLiteral("khtype")).AsString();
-            const QueryFilter f = page6_[sub]->Filter();
-            return zone ? CustomerZoneCustomersSql(f, g)
-                        : CustomerTypeCustomersSql(f, g == QStringLiteral("无类型") ? QString() : g);
-        };
-        table.detailLabelName = zone ? QStringLiteral("lKhZone") : QStringLiteral("lkhxx");
-        table.detailCaption = [zone](db::Query& group) {
-            return QStringLiteral("[") + group.FieldByName(QStringLiteral("khtype")).AsString() +
-                   (zone ? QStringLiteral("]地区客户的详细消费") : QStringLiteral("]类型客户的详细消费"));
-        };
-        table.exportCaption = QStringLiteral("表格");
-        table.print.title = QStringLiteral("按客户类型/地区统计");
-        table.print.countRows = true;
-        table.print.columns = {
-            {zone ? QStringLiteral("地区") : QStringLiteral("客户类型"), QStringLiteral("khtype"), 40},
-            {QStringLiteral("消费数量"), QStringLiteral("xssl"), 26, 2, true},
-            {QStringLiteral("消费金额"), QStringLiteral("xsje"), 30, 2, true},
-            {QStringLiteral("消费毛利"), QStringLiteral("xslr"), 30, 2, true}};
-        QueryView graph;
-        graph.name = zone ? QStringLiteral("rTx2") : QStringLiteral("rTx");
-        graph.caption = QStringLiteral("图形显示");
-        graph.master.gridName = zone ? QStringLiteral("cxGridChart62") : QStringLiteral("cxGridChart61");
-        graph.master.queryName = QStringLiteral("Q_ChartKh");
-        graph.statement = table.statement;
-        // The chart prints what the table would: both read the same rows.
-        graph.print = table.print;
-        graph.listHidden = true;
-        graph.noExport = true;
-        graph.extraWidget = [this, zone](QWidget* panel) {
-            auto* box = new QWidget(panel);
-            auto* bl = new QVBoxLayout(box);
-            bl->setContentsMargins(0, 0, 0, 0);
-            auto* nr = new QComboBox(box);
-            nr->setObjectName(zone ? QStringLiteral("comNr62") : QStringLiteral("comNr61"));
-            nr->addItems({QStringLiteral("按销售金额显示"), QStringLiteral("按销售数量显示"),
-                          QStringLiteral("按销售毛利显示")});
-            bl->addWidget(nr, 0, Qt::AlignLeft);
-            auto* chart = new StatChart(box);
-            chart->setObjectName(zone ? QStringLiteral("DBChart62") : QStringLiteral("DBChart61"));
-            bl->addWidget(chart, 1);
-            (zone ? DBChart62 : DBChart61) = chart;
-            (zone ? comNr62 : comNr61) = nr;
-            connect(nr, &QComboBox::currentIndexChanged, this, [this, zone] { drawGroups(zone ? 1 : 0); });
-            return box;
-        };
-        graph.afterSearch = [this, sub] { drawGroups(sub); };
-        std::vector<QueryView> views;
-        views.push_back(std::move(table));
-        views.push_back(std::move(graph));
-        auto* page = new QueryPage(o, std::move(views), cxPage6);
-        page->setObjectName(zone ? QStringLiteral("queryPage62") : QStringLiteral("queryPage61"));
-        page->KeyEdit()->hide();
-        combo->setParent(page);
-        combo->setObjectName(zone ? QStringLiteral("comZone") : QStringLiteral("comKhtype61"));
-        page->AddFilter(combo);
-        page->AddCommand(zone ? QStringLiteral("btn_Exit62") : QStringLiteral("btn_Exit61"),
-                         QStringLiteral("退出"), [this] { close(); });
-        page6_[sub] = page;
-        (zone ? comZone : comKhtype61) = combo;
-        cxPage6->addTab(page, zone ? QStringLiteral("按所属地区统计") : QStringLiteral("按客户类型统计"));
-    }
-
-    // Sub-page 3: the customers who stopped buying.
-    QueryPageOptions o;
-    o.period = false;
-    o.keyName = QStringLiteral("tKey63");
-    QueryView lost;
-    lost.name = QStringLiteral("rLsfx");
-    lost.caption = QStringLiteral("客户流失分析");
-    lost.master.gridName = QStringLiteral("cxGrid631");
-    lost.master.queryName = QStringLiteral("Q_Khlsfx");
-    lost.master.countField = QStringLiteral("kh_name");
-    lost.master.columns = {
-        {QStringLiteral("kh_name"), QStringLiteral("客户名称"), 140},
-        {QStringLiteral("kh_lxr"), QStringLiteral("联系人"), 70},
-        {QStringLiteral("kh_tele"), QStringLiteral("联系电话"), 100},
-        {QStringLiteral("kh_address"), QStringLiteral("客户地址"), 140},
-        {QStringLiteral("kt_name"), QStringLiteral("客户类型"), 80},
-        {QStringLiteral("z_name"), QStringLiteral("所属地区"), 80},
-        {QStringLiteral("xssl"), QStringLiteral("历史消费总数量"), 100, CaK::Qty, true},
-        {QStringLiteral("xsje"), QStringLiteral("历史消费总金额"), 110, CaK::Amount, true},
-        {QStringLiteral("xslr"), QStringLiteral("历史销售毛利总金额"), 130, CaK::Amount, true},
-    };
-    lost.statement = [this](const QueryFilter&) { return InactiveCustomersSql(tlsts->value()); };
-    lost.detail.gridName = QStringLiteral("cxGrid632");
-    lost.detail.queryName = QStringLiteral("Q_Khlsfx1");
-    lost.detail.countField = QStringLiteral("gl_djh");
-    lost.detail.columns = {
-        {QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
-        {QStringLiteral("gl_kdrq"), QStringLiteral("开单日期"), 85},
-        {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
-        {QStringLiteral("g_name"), QStringLiteral("商品名称"), 130},
-        {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gl_dj"), QStringLiteral("单价"), 70, CaK::Amount},
-        {QStringLiteral("gl_sl"), QStringLiteral("数量"), 70, CaK::Qty, true},
-        {QStringLiteral("gl_je"), QStringLiteral("金额"), 80, CaK::Amount, true},
-        {QStringLiteral("gl_taxje"), QStringLiteral("税额"), 70, CaK::Amount, true},
-        {QStringLiteral("gl_zje"), QStringLiteral("总金额"), 85, CaK::Amount, true},
-    };
-    lost.detailStatement = [](db::Query& c) {
-        return InactiveCustomerRowsSql(c.FieldByName(QStringLiteral("kh_sn")).AsString());
-    };
-    lost.detailLabelName = QStringLiteral("lMsg");
-    lost.detailCaption = [](db::Query& c) {
-        return QStringLiteral("客户：") + c.FieldByName(QStringLiteral("kh_name")).AsString() +
-               QStringLiteral(" 历史消费清单");
-    };
-    lost.exportCaption = QStringLiteral("客户流失分析");
-    // Printed without the page's period: the list is over all time.
-    ListReport lostPrint;
-    lostPrint.title = QStringLiteral("客户流失分析");
-    lostPrint.subtitle = QStringLiteral("[note]");
-    lostPrint.variables = {
-        {QStringLiteral("note"), QString(),
-         [this] { return QStringLiteral("最近%1天没有发生业务往来的客户信息清单").arg(tlsts->value()); },
-         false}};
-    lostPrint.columns = {{QStringLiteral("序号"), QString(), 10, -1, false, QString(), true},
-                         {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 34},
-                         {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 16},
-                         {QStringLiteral("联系电话"), QStringLiteral("kh_tele"), 24},
-                         {QStringLiteral("客户类型"), QStringLiteral("kt_name"), 18},
-                         {QStringLiteral("所属地区"), QStringLiteral("z_name"), 18},
-                         {QStringLiteral("历史消费总数量"), QStringLiteral("xssl"), 22, 2, true},
-                         {QStringLiteral("历史消费总额"), QStringLiteral("xsje"), 24, 2, true},
-                         {QStringLiteral("历史毛利总金额"), QStringLiteral("xslr"), 24, 2, true}};
-    lost.customPrint = [this, lostPrint] { PreviewGridList(page6_[2]->MasterGrid(0), lostPrint, this); };
-    std::vector<QueryView> views;
-    views.push_back(std::move(lost));
-    page6_[2] = new QueryPage(o, std::move(views), cxPage6);
-    page6_[2]->setObjectName(QStringLiteral("queryPage63"));
-    page6_[2]->KeyEdit()->hide();
-    auto* days = new QWidget(page6_[2]);
-    auto* dl = new QHBoxLayout(days);
-    dl->setContentsMargins(0, 0, 0, 0);
-    dl->addWidget(new QLabel(QStringLiteral("最近"), days));
-    tlsts = new QSpinBox(days);
-    tlsts->setObjectName(QStringLiteral("tlsts"));
-    tlsts->setRange(0, 9999);
-    tlsts->setValue(60);
-    dl->addWidget(tlsts);
-    dl->addWidget(new QLabel(QStringLiteral("天没有发生业务往来的客户"), days));
-    page6_[2]->AddFilter(days);
-    page6_[2]->AddCommand(QStringLiteral("btn_Exit63"), QStringLiteral("退出"), [this] { close(); });
-    cxPage6->addTab(page6_[2], QStringLiteral("客户流失分析"));
-    connect(cxPage6, &QTabWidget::currentChanged, this, [this](int sub) {
-        page6_[sub]->Reset();
-        if (sub == 1) {
-            FillCodedCombo(comZone, QStringLiteral("jxc_zone"), QStringLiteral("z_name"),
-                           QStringLiteral("所有地区"), QStringLiteral("id"), QStringLiteral("z_sn"));
-            comZone->setCurrentIndex(0);
-            return btnSearch62Click();
-        }
-        if (sub == 2) {
-            tlsts->setValue(60);
-            return btnSearch63Click();
-        }
-        btnSearch61Click();
-    });
-    return w;
-}
-
 void TF_WlzwKh::FormActivate() {
     goodsKey_.clear();
     docFilter_.clear();
@@ -846,7 +454,7 @@ void TF_WlzwKh::FormActivate() {
     CustomerParty().openList();
     const bool receipts = StrIsTrue(ParamZerocost);
     btn_Fukuan->setVisible(receipts);
-    btn_Fukuan->setEnabled(IsWindowRegistered(kCaReceiptWindow));
+    btn_Fukuan->setEnabled(IsWindowRegistered(Side().settleWindow));
     applyColumns();
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
@@ -901,20 +509,6 @@ void TF_WlzwKh::applyColumns() {
     for (const char* choice : {"rDjb", "rFyb"})
         page1_->findChild<QWidget*>(QLatin1String(choice))->setVisible(kdd);
     if (!kdd) page1_->SetCurrentView(DocumentView);
-}
-
-void TF_WlzwKh::resizeEvent(QResizeEvent* e) {
-    FormBase::resizeEvent(e);
-    FormResize();
-}
-
-void TF_WlzwKh::FormResize() {
-    const int h = height();
-    const int lines = h > 650 ? (h - 270) / 2 : 240;
-    const int analyses = h > 650 ? lines - 30 : 210;
-    // The caption over each list of lines keeps 36 pixels of its panel.
-    for (QueryPage* p : {page1_, page2_}) p->SetDetailHeight(lines, lines - 36);
-    for (QueryPage* p : page6_) p->SetDetailHeight(analyses, analyses - 36);
 }
 
 void TF_WlzwKh::FormClose() {
@@ -973,11 +567,6 @@ void TF_WlzwKh::btnSearch2Click() {
     page2_->Search();
 }
 
-void TF_WlzwKh::SetDocumentFilter(const QString& filter) {
-    docFilter_ = filter;
-    btnSearch1Click();
-}
-
 void TF_WlzwKh::chkKhAllClick() {
     kh1_->Clear();
     kh1_->box->setText(QStringLiteral("全部客户"));
@@ -999,11 +588,7 @@ void TF_WlzwKh::btn_FukuanClick() {
     }
     DataGrid* docs = page1_->MasterGrid(DocumentView);
     if (docs->RowCount() == 0 || docs->CurrentRow() < 0) return;
-    SelectedKey = docs->CurrentText(QStringLiteral("djh"));
-    FormParam8.clear();
-    ShowModalForm(WindowInstance(kCaReceiptWindow));
-    SelectedKey.clear();
-    if (!FormParam8.isEmpty()) btnSearch1Click();
+    if (SettlePartyDocument(Side(), docs)) btnSearch1Click();
 }
 
 void TF_WlzwKh::btnPrint1Click() {
@@ -1011,21 +596,7 @@ void TF_WlzwKh::btnPrint1Click() {
     if (docs->RowCount() == 0) return;
     QString code;
     if (!customerOf(code, true)) return;
-    const QueryFilter f = page1_->Filter();
-    // What the list shows: its statement with the filter in force.
-    db::Query rows(&Db(), QStringLiteral("Q_KhDzd"));
-    OpenQuery(rows, CustomerDocumentsSql(f, code, docFilter_));
-    report::Report r;
-    r.Load(report::TemplatePath(QStringLiteral("khdzd.fr3")));
-    r.AddDataSet(QStringLiteral("khdzd"), &rows);
-    const QString who = code.isEmpty() ? QStringLiteral("所有") : kh1_->Text();
-    r.SetTextVariable(QStringLiteral("bTitle"), who + QStringLiteral("客户对账单"));
-    r.SetTextVariable(QStringLiteral("date1"), f.fromText);
-    r.SetTextVariable(QStringLiteral("date2"), f.toText);
-    r.SetTextVariable(
-        QStringLiteral("sLjjeAll"),
-        QString::number(RoundAmount(PartyClosingBalance(QStringLiteral("kh"), code, f.toText)), 'g', 15));
-    r.Preview(this, QStringLiteral("客户对账单"));
+    previewStatement(page1_->Filter(), code, kh1_->Text());
 }
 
 void TF_WlzwKh::btnPrint2Click() {
@@ -1058,11 +629,7 @@ void TF_WlzwKh::btnPrint2Click() {
 }
 
 void TF_WlzwKh::btnGjcxClick() {
-    if (kh2_->Text().isEmpty()) {
-        MsgInfo(QStringLiteral("请选择客户！"));
-        return;
-    }
-    if (AskGoodsKey(Form(F_WlzwKh_Cx), page2_->Filter(), kh2_->Text(), goodsKey_)) btnSearch2Click();
+    if (askGoodsKey(Form(F_WlzwKh_Cx), page2_->Filter(), kh2_->Text())) btnSearch2Click();
 }
 
 void TF_WlzwKh::drawMonths() {
@@ -1075,31 +642,6 @@ void TF_WlzwKh::drawMonths() {
     DBChart_Tjh->Draw(line ? StatChartKind::Line : StatChartKind::Bar,
                       StatChart::FromQuery(q, QStringLiteral("kdrq"), QLatin1String(fields[i])), QString(),
                       comNr->currentText());
-}
-
-void TF_WlzwKh::drawGroups(int sub) {
-    StatChart* chart = sub == 0 ? DBChart61 : DBChart62;
-    QComboBox* nr = sub == 0 ? comNr61 : comNr62;
-    if (!chart) return;
-    db::Query& q = page6_[sub]->MasterQuery(GraphView);
-    if (!q.Active()) return chart->Clear();
-    const char* fields[] = {"xsje", "xssl", "xslr"};
-    chart->Draw(StatChartKind::Bar,
-                StatChart::FromQuery(q, QStringLiteral("khtype"),
-                                     QLatin1String(fields[std::clamp(nr->currentIndex(), 0, 2)])),
-                QString(), nr->currentText());
-}
-
-void TF_WlzwKh::btnSearch61Click() {
-    page6_[0]->Search();
-}
-
-void TF_WlzwKh::btnSearch62Click() {
-    page6_[1]->Search();
-}
-
-void TF_WlzwKh::btnSearch63Click() {
-    page6_[2]->Search();
 }
 
 // ================================================================== the goods filter

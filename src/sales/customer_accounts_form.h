@@ -1,7 +1,7 @@
 #pragma once
 
-#include "common/ui/form_base.h"
 #include "documents/goods_key_dialog.h"
+#include "documents/party_accounts_form.h"
 
 #include <QString>
 
@@ -17,10 +17,12 @@ class QSpinBox;
 class QTabWidget;
 class QueryPage;
 class StatChart;
+struct PartyAccountsSide;
 struct QueryFilter;
 
-// The statements of the customer accounts, also read by the benchmarks. customer "" is every
-// customer; text is matched by LIKE (already made safe); goods "" is no goods filter.
+// The statements of the customer accounts (customer_accounts_statements.cpp), also read by the
+// benchmarks. customer "" is every customer; text is matched by LIKE (already made safe);
+// goods "" is no goods filter.
 // Page 1: the checked sales and returns ("" all, "XS", "XT", "qk" owed, "yh" discounted).
 QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, const QString& filter = {});
 // Page 1: per customer and freight payer, the checked sales that carried freight or packing.
@@ -40,16 +42,17 @@ QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone);
 // with their totals over all time; and one customer's rows, newest first.
 QString InactiveCustomersSql(int days);
 QString InactiveCustomerRowsSql(const QString& customer);
+// The customer side of page 1: its two kinds of document, its statement and its receipts.
+const PartyAccountsSide& CustomerAccountsSide();
 
 // "往来账务(客户)": the customer side of the current accounts, read-only. Page 1 lists the
 // checked sales and returns with their amounts and lines (or the freight summary), takes a
 // receipt against one and prints the customer statement; page 2 what customers bought, per
-// goods, as ledger rows or by month; page 6 the consumption by customer type and region and
-// the customers who stopped buying.
-class TF_WlzwKh : public FormBase {
+// goods, as ledger rows or by month; page 6 (customer_analysis_page.cpp) the consumption by
+// customer type and region and the customers who stopped buying.
+class TF_WlzwKh : public PartyAccountsForm {
     Q_OBJECT
 public:
-    enum { DocumentView = 0, FreightView = 1 };
     enum { SummaryView = 0, FlowView = 1, ChartView = 2 };
     enum { TableView = 0, GraphView = 1 };
 
@@ -63,7 +66,6 @@ public:
 
     void btnSearch1Click();  // page 1
     void btnSearch2Click();  // page 2
-    void SetDocumentFilter(const QString& filter);
     void btnChaKanClick();   // 查看单据
     void btn_FukuanClick();  // 销售收款
     void btnPrint1Click();   // 打印 on page 1: the statement
@@ -73,16 +75,12 @@ public:
     void btnSearch61Click();
     void btnSearch62Click();
     void btnSearch63Click();
-    // The lines under the lists follow the window's height.
-    void FormResize();
 
     QueryPage* Page1() const { return page1_; }
     QueryPage* Page2() const { return page2_; }
     QueryPage* Page6(int sub) const { return page6_[sub]; }
     PartyBox* Customer(int page) const { return page == 0 ? kh1_ : kh2_; }
-    QString GoodsKey() const { return goodsKey_; }
 
-    QTabWidget* cxPage;
     QTabWidget* cxPage6;
     QPushButton* btn_Fukuan;
     QPushButton* btn_GuoLv;
@@ -98,10 +96,8 @@ public:
     StatChart* DBChart62 = nullptr;
     QComboBox* comNr62 = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
+    void searchDocuments() override { btnSearch1Click(); }
     QWidget* buildPage1();
     QWidget* buildPage2();
     QWidget* buildPage6();
@@ -119,8 +115,6 @@ private:
     QueryPage* page6_[3] = {};
     PartyBox* kh1_ = nullptr;
     PartyBox* kh2_ = nullptr;
-    QString docFilter_;
-    QString goodsKey_;
 };
 
 extern TF_WlzwKh* F_WlzwKh;

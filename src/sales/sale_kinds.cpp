@@ -86,6 +86,7 @@ DocWindowKind saleKind() {
     SetCustomerSelling(k);
     k.printStyleParam = &ParamCs010;
     k.secondStageParam = &ParamSpck;
+    k.dateWithTimeParam = &ParamCs014;
     k.directCaption = QStringLiteral("本单商品直接出库");
     k.checkRight = {QStringLiteral("xsgl"), 7};
     k.deleteRight = {QStringLiteral("xsgl"), 19};
@@ -134,6 +135,8 @@ DocWindowKind saleKind() {
     };
     k.pickerClass = QStringLiteral("TF_Spxs_Add");
     k.pickerCaption = QStringLiteral("增加商品(商品销售)");
+    k.pickerCountCaption = QStringLiteral("商品数：");
+    k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     k.checkClass = QStringLiteral("TF_Spxs_Check");
     k.pickerAutoPick = true;
     k.pickerListSql = &SalePickerGoodsSql;

@@ -177,6 +177,8 @@ DocWindowKind salesOrderKind() {
     k.historySql = &orderHistory;
     k.pickerClass = QStringLiteral("TF_Spdd_Add");
     k.pickerCaption = QStringLiteral("增加商品(销售订单)");
+    // An order's date is the day alone.
+    k.dateWithTimeParam = nullptr;
     k.checkClass.clear();
     k.lineImportClass = QStringLiteral("TF_Spdd_Import");
     k.orderImportClass.clear();

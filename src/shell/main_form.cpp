@@ -266,6 +266,11 @@ TF_MainForm::TF_MainForm() : FormBase(QStringLiteral("TF_MainForm")) {
     buildLeft();
     buildPanels();
     buildFoot();
+    // Each panel shows one place of a button from the start, so that it asks only the room of
+    // what it shows.
+    for (void (TF_MainForm::*show)() : {&TF_MainForm::menu2_btnClick, &TF_MainForm::menu4_btnClick,
+                                        &TF_MainForm::menu8_btnClick, &TF_MainForm::menu1_btnClick})
+        (this->*show)();
     auto* middle = new QHBoxLayout;
     middle->setContentsMargins(0, 0, 0, 0);
     middle->setSpacing(0);
@@ -369,24 +374,32 @@ void TF_MainForm::buildPanels() {
         panel->setObjectName(QStringLiteral("RzPanel_Menu%1").arg(def.n));
         auto* centre = new PanelCentre(def.flow, panel);
         centre->setObjectName(QStringLiteral("pnlCentre_Menu%1").arg(def.n));
+        // Gaps between rows and tiles give way on a small screen (1024×768).
+        const auto gap = [](QBoxLayout* box, int preferred) {
+            box->addSpacerItem(new QSpacerItem(box->direction() == QBoxLayout::LeftToRight ? preferred : 0,
+                                               box->direction() == QBoxLayout::LeftToRight ? 0 : preferred,
+                                               QSizePolicy::Preferred, QSizePolicy::Preferred));
+        };
         auto* rows = new QVBoxLayout(centre);
-        rows->setContentsMargins(30, 22, 30, 30);
-        rows->setSpacing(26);
+        rows->setContentsMargins(24, 16, 24, 20);
+        rows->setSpacing(10);
         auto* heading = new QLabel(QString::fromUtf8(def.menuCaption), centre);
         heading->setObjectName(QStringLiteral("lTitle_Menu%1").arg(def.n));
         heading->setFont(HeadingFont(20));
         rows->addWidget(heading);
         rows->addStretch();
         for (size_t r = 0; r < def.rows.size(); ++r) {
+            if (r > 0) gap(rows, 16);
             auto* row = new QHBoxLayout;
-            row->setSpacing(56);
+            row->setSpacing(12);
             row->addStretch();
             for (const Look& look : def.rows[r]) {
                 const bool store = QByteArray(look.name).startsWith("img_");
                 QToolButton* b =
                     makeButton(centre, look, def.color, store ? "store" : "tile", store ? 72 : 56);
                 b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-                b->setFixedSize(store ? 150 : 124, store ? 118 : 104);
+                b->setFixedSize(store ? 150 : 108, store ? 118 : 104);
+                if (row->count() > 1) gap(row, 44);
                 buttons_.insert(b->objectName(), b);
                 connect(b, &QToolButton::clicked, this, [this, name = b->objectName()] { NavClick(name); });
                 row->addWidget(b);
@@ -450,8 +463,8 @@ void TF_MainForm::buildFoot() {
         if (width > 0) l->setMinimumWidth(width);
         return l;
     };
-    RzStatusPane_Rj = pane("RzStatusPane_Rj", 160);
-    RzStatusPane_Admin = pane("RzStatusPane_Admin", 150);
+    RzStatusPane_Rj = pane("RzStatusPane_Rj", 100);
+    RzStatusPane_Admin = pane("RzStatusPane_Admin", 100);
     RzClockStatus = pane("RzClockStatus", 200);
     RzStatusPane_Help = new QToolButton(RzPanel_Foot);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
@@ -478,11 +491,7 @@ void TF_MainForm::Start() {
 }
 
 bool TF_MainForm::FormShow() {
-    setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 ") + VersionLabel);
-    RzStatusPane_Rj->setText(BrandShort + QStringLiteral("软件"));
-    lBrand->setText(BrandShort + QStringLiteral("食品进销存管理系统"));
-    for (QToolButton* l : {homeUrl, homeUrl_Left})
-        l->setText(QStringLiteral("管理软件  ") + BrandShort + QStringLiteral("是专家"));
+    ShowBrand();
     ApplyStartSkin();
 
     // A new login window for the first login; the change of operator reuses it.
@@ -495,6 +504,14 @@ bool TF_MainForm::FormShow() {
     Timer1->start(200);
     TimerClock->start(1000);
     return true;
+}
+
+void TF_MainForm::ShowBrand() {
+    setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 ") + VersionLabel);
+    RzStatusPane_Rj->setText(BrandShort + QStringLiteral("软件"));
+    lBrand->setText(BrandShort + QStringLiteral("食品进销存管理系统"));
+    for (QToolButton* l : {homeUrl, homeUrl_Left})
+        l->setText(QStringLiteral("管理软件  ") + BrandShort + QStringLiteral("是专家"));
 }
 
 void TF_MainForm::FormActivate() {

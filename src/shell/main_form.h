@@ -24,6 +24,8 @@ public:
     void Start();
     // The first showing's steps up to the start-up timer; false when the program ends.
     bool FormShow();
+    // The maker's names in the title, the brand, the links and the status bar.
+    void ShowBrand();
     void FormActivate() override;
     bool FormCloseQuery() override;
     void KeyF2() override;  // the screen lock

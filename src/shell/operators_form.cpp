@@ -27,6 +27,7 @@ struct CopiedOperator {
     bool copied = false;
     QString name;  // already "复制 " + the name
     QString roleSn;
+    QString password;  // as stored: the hash
     double rounding = 0;
 };
 
@@ -164,6 +165,7 @@ void TF_Admin::CopyOperatorClick() {
     b.copied = true;
     b.name = QStringLiteral("复制 ") + Q_Admin.FieldByName(QStringLiteral("a_name")).AsString();
     b.roleSn = Q_Admin.FieldByName(QStringLiteral("r_sn")).AsString();
+    b.password = Q_Admin.FieldByName(QStringLiteral("a_pwd")).AsString();
     b.rounding = Q_Admin.FieldByName(QStringLiteral("a_zreoje")).AsFloat();
     mnuPaste->setEnabled(true);
 }
@@ -174,8 +176,9 @@ void TF_Admin::PasteOperatorClick() {
     if (!b.copied) return;
     db::Transaction tx(Db());
     const QString sn = GetNewSn(QStringLiteral("jxc_admin"), QStringLiteral("a_sn"));
-    // Rights are copied, a password never: the copy starts without one.
-    InsertOperator(sn, b.name + sn, b.roleSn, QString(), b.rounding);
+    // The copy keeps the stored password: one without any would let anyone log in with the
+    // original's rights.
+    InsertOperator(sn, b.name + sn, b.roleSn, b.password, b.rounding);
     tx.commit();
     reopen();
 }

@@ -46,6 +46,23 @@ void ClearProgramEnd() {
     g_endRequested = false;
 }
 
+bool ConnectAtStart(TF_DataModule& dataModule) {
+    for (int attempt = 0;; ++attempt) {
+        try {
+            dataModule.DataModuleCreate();
+            return true;
+        } catch (const db::DbError& e) {
+            // The server cannot be reached: show why and let the operator correct the settings once.
+            if (e.code() != db::errc::Connection || attempt > 0) {
+                ApplicationEvents1Exception(e.message());
+                return false;
+            }
+            MsgInfo(e.message());
+            if (ShowModalForm(Form(F_ServerSet)) != QDialog::Accepted) return false;
+        }
+    }
+}
+
 int RunProgram(int& argc, char** argv, const ProgramStart& start) {
     sys::SingleInstance instance(start.lockName);
     if (!instance.acquired()) return 0;
@@ -65,20 +82,7 @@ int RunProgram(int& argc, char** argv, const ProgramStart& start) {
 
     start.createMainWindow();
     TF_DataModule dataModule;
-    for (int attempt = 0;; ++attempt) {
-        try {
-            dataModule.DataModuleCreate();
-            break;
-        } catch (const db::DbError& e) {
-            // The server cannot be reached: show why and let the operator correct the settings once.
-            if (e.code() != db::errc::Connection || attempt > 0) {
-                ApplicationEvents1Exception(e.message());
-                return 1;
-            }
-            MsgInfo(e.message());
-            if (ShowModalForm(Form(F_ServerSet)) != QDialog::Accepted) return 1;
-        }
-    }
+    if (!ConnectAtStart(dataModule)) return 1;
 
     QTimer::singleShot(0, &app, [&start] { start.showMainWindow(); });
     g_inMessageLoop = true;

@@ -13,6 +13,12 @@ struct ProgramStart {
 };
 int RunProgram(int& argc, char** argv, const ProgramStart& start);
 
+class TF_DataModule;
+// Opens the database at start: a server out of reach gets one chance to correct the settings;
+// any other failure goes to the application-wide handler (a damaged or read-only database
+// file ends the program). False when the program is to end.
+bool ConnectAtStart(TF_DataModule& dataModule);
+
 // The back office mavqe. The business folders have registered their windows before.
 int ProgramEntry(int& argc, char** argv);
 

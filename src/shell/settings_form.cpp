@@ -294,7 +294,8 @@ QWidget* makeControl(const SettingDef& d, QWidget* parent) {
     return w;
 }
 
-// A grid of rows: label, control, suffix; check boxes span the label's column.
+// A grid of rows: label, then the control followed by its suffix; check boxes take the
+// label's column.
 struct RowGrid {
     QGridLayout* grid;
     int row = -1;
@@ -306,15 +307,23 @@ struct RowGrid {
         if (!d.sameRow) ++row;
         if (isCheck) {
             grid->addWidget(control, row, 0);
-        } else {
-            if (!d.sameRow) {
-                label = new QLabel(QString::fromUtf8(d.caption), parent);
-                label->setBuddy(control);
-                grid->addWidget(label, row, 0, Qt::AlignRight);
-            }
-            grid->addWidget(control, row, 1);
+            return label;
         }
-        if (*d.suffix) grid->addWidget(new QLabel(QString::fromUtf8(d.suffix), parent), row, 2);
+        if (!d.sameRow) {
+            label = new QLabel(QString::fromUtf8(d.caption), parent);
+            label->setBuddy(control);
+            grid->addWidget(label, row, 0, Qt::AlignRight);
+        }
+        if (!*d.suffix) {
+            grid->addWidget(control, row, 1);
+            return label;
+        }
+        // The suffix shares the control's column, so that the column is no wider than both.
+        auto* cell = new QHBoxLayout;
+        cell->addWidget(control);
+        cell->addWidget(new QLabel(QString::fromUtf8(d.suffix), parent));
+        cell->addStretch();
+        grid->addLayout(cell, row, 1);
         return label;
     }
 };
@@ -391,7 +400,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : FormBase(QStringLiteral("TF_Xtcs"), QStringL
         QWidget* control = makeControl(d, owner);
         settings_.push_back({QString::fromLatin1(d.table), QString::fromLatin1(d.column), d.kind, control});
         if (d.area == Area::Checks) {
-            pchecks->addWidget(control, checkIndex / 3, checkIndex % 3);
+            pchecks->addWidget(control, checkIndex / 2, checkIndex % 2);
             ++checkIndex;
         } else if (QLabel* label = grids.at(d.area).add(d, control, owner);
                    label && control->objectName() == QLatin1String("comQxzl")) {
@@ -400,7 +409,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent) : FormBase(QStringLiteral("TF_Xtcs"), QStringL
             label->hide();
         }
     }
-    pchecks->setRowStretch(checkIndex / 3 + 1, 1);
+    pchecks->setRowStretch(checkIndex / 2 + 1, 1);
     lSqb = new QLabel(QStringLiteral("<a href=\"#\">“微信支付商户资料表”</a>"), groupPay);
     lSqb->setObjectName(QStringLiteral("lSqb"));
     grids.at(Area::Pay).grid->addWidget(lSqb, grids.at(Area::Pay).row + 1, 1);

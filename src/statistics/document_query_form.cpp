@@ -9,7 +9,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSplitter>
 #include <QVBoxLayout>
 
 TF_Djcx* F_Djcx = nullptr;
@@ -154,25 +153,11 @@ TF_Djcx::TF_Djcx() : FormBase(QStringLiteral("TF_Djcx"), QStringLiteral("单据�
     btnView = page_->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
     btnExit = page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     lay->addWidget(page_, 1);
+    // The lines keep 245 pixels in a window up to 650 high, half the rest in a taller one.
+    page_->SetDetailHeightRule({.upTo650 = 245, .reserve = 260});
     // The key goes into every kind's LIKE: no quotes or wildcards typed.
     SetNameFieldFilter(page_->KeyEdit());
     resize(980, 620);
-}
-
-void TF_Djcx::resizeEvent(QResizeEvent* e) {
-    FormBase::resizeEvent(e);
-    fitLines();
-}
-
-void TF_Djcx::fitLines() {
-    QWidget* lower = page_->DetailGrid(0)->parentWidget();
-    auto* split = lower ? qobject_cast<QSplitter*>(lower->parentWidget()) : nullptr;
-    if (!split) return;
-    const QList<int> sizes = split->sizes();
-    const int total = sizes.size() == 2 ? sizes[0] + sizes[1] : 0;
-    if (total <= 0) return;
-    const int lines = std::min(total, height() <= 650 ? 245 : (height() - 260) / 2);
-    split->setSizes({total - lines, lines});
 }
 
 void TF_Djcx::FormActivate() {
@@ -180,7 +165,6 @@ void TF_Djcx::FormActivate() {
     // The caption under the numbers, the count under the dates.
     page_->MasterGrid(0)->SetFooterText(QStringLiteral("djh"), QStringLiteral("单据合计："));
     page_->Search();
-    fitLines();
 }
 
 void TF_Djcx::FormClose() {

@@ -25,13 +25,7 @@ public:
     QPushButton* btnView;
     QPushButton* btnExit;
 
-protected:
-    void resizeEvent(QResizeEvent* e) override;
-
 private:
-    // The lines keep 245 pixels in a window up to 650 high, half the rest in a taller one.
-    void fitLines();
-
     StatPage* page_;
 };
 

@@ -203,6 +203,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
         if (!activating_ && tab == MonthlyTab) monthly_->Search();
     });
+    for (StatPage* p : {daily_, monthly_}) p->SetDetailHeightRule({.upTo650 = 245, .reserve = 260});
     resize(1000, 640);
 }
 

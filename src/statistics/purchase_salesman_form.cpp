@@ -5,7 +5,6 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
-#include "documents/doc_print.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
@@ -24,12 +23,11 @@ namespace {
 const QString kAllBuyers = QStringLiteral("所有业务员");
 }
 
-TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral("业务员采购统计")) {
+TF_Ywycgtj::TF_Ywycgtj()
+    : PurchaseStatWindow(QStringLiteral("TF_Ywycgtj"), QStringLiteral("业务员采购统计")) {
     auto* lay = new QVBoxLayout(this);
-    StatPageOptions o;
+    StatPageOptions o = PurchaseStatOptions();
     o.query.periodCaption = QStringLiteral("采购时间：");
-    o.printRights = kStatCost;
-    o.taxShown = [] { return StrIsTruePay(ParamHs, QStringLiteral("cj")); };
     std::vector<StatView> v(3);
     v[DocumentView].name = QStringLiteral("rbDj");
     v[DocumentView].caption = QStringLiteral("业务员采购单据表");
@@ -150,19 +148,7 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
                ledgerHead + ledgerTail(f) + QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
     v[SummaryView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
-    v[SummaryView].design = {.title = QStringLiteral("商品采购汇总表"),
-                             .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
-                                         {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
-                                         {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
-                                         {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false,
-                                          QStringLiteral("总金额：")},
-                                         {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
-                                         {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
-                                         {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
-                                         {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
-                             .countRows = true,
-                             .periodCaption = QStringLiteral("统计日期："),
-                             .countPattern = QStringLiteral("共%1条记录")};
+    v[SummaryView].design = PurchaseGoodsDesign();
     v[SummaryView].printEmpty = true;
     page_ = new StatPage(o, std::move(v), this);
     page_->KeyEdit()->hide();
@@ -174,6 +160,7 @@ TF_Ywycgtj::TF_Ywycgtj() : FormBase(QStringLiteral("TF_Ywycgtj"), QStringLiteral
     btnView = page_->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
     page_->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     lay->addWidget(page_, 1);
+    page_->SetDetailHeightRule({.upTo650 = 245, .reserve = 260, .offset = -30});
     // A page change drops the supplier picked in the dialog (before the page's query runs).
     for (const char* name : {"rbDj", "rbMx", "rbHz"})
         if (auto* r = page_->findChild<QAbstractButton*>(QLatin1String(name)))
@@ -210,17 +197,6 @@ void TF_Ywycgtj::FormActivate() {
     page_->ApplyRights();
 }
 
-void TF_Ywycgtj::FormClose() {
-    // The dialog's restrictions end with the window.
-    choice_ = {};
-    CurGhsSn.clear();
-    page_->CloseQueries();
-}
-
-void TF_Ywycgtj::btnSearch1Click() {
-    page_->Search();
-}
-
 void TF_Ywycgtj::btnFindClick() {
     LoginMode.clear();
     ShowModalForm(Form(F_Ywycgtj_Cx));
@@ -237,13 +213,6 @@ void TF_Ywycgtj::btnFindClick() {
 
 void TF_Ywycgtj::btnViewClick() {
     const int v = page_->CurrentView();
-    if (v == SummaryView) return;
-    DataGrid* g = page_->MasterGrid(v);
-    if (g->CurrentRow() < 0) return;
-    const QString number = g->CurrentText(v == DocumentView ? QStringLiteral("djh") : QStringLiteral("gl_djh"));
-    if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT"))) PreviewDocument(number, this);
-}
-
-void TF_Ywycgtj::KeyF2() {
-    btnSearch1Click();
+    if (v != SummaryView)
+        previewCurrent(v == DocumentView ? QStringLiteral("djh") : QStringLiteral("gl_djh"));
 }

@@ -42,13 +42,60 @@ ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption,
             .periodCaption = QStringLiteral("采购日期：")};
 }
 
-TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("商品采购统计")) {
-    auto* lay = new QVBoxLayout(this);
+ListReport PurchaseGoodsDesign() {
+    return {
+        .title = QStringLiteral("商品采购汇总表"),
+        .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
+                    {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
+                    {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
+                    {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false,
+                     QStringLiteral("总金额：")},
+                    {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
+                    {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
+                    {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
+                    {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
+        .countRows = true,
+        .periodCaption = QStringLiteral("统计日期："),
+        .countPattern = QStringLiteral("共%1条记录")};
+}
+
+StatPageOptions PurchaseStatOptions() {
     StatPageOptions o;
-    o.query.keyCaption = QStringLiteral("商品名称或编号：");
-    o.classField = true;
     o.printRights = kStatCost;
     o.taxShown = [] { return StrIsTruePay(ParamHs, QStringLiteral("cj")); };
+    return o;
+}
+
+PurchaseStatWindow::PurchaseStatWindow(const QString& name, const QString& caption)
+    : FormBase(name, caption) {}
+
+void PurchaseStatWindow::KeyF2() {
+    btnSearch1Click();
+}
+
+void PurchaseStatWindow::btnSearch1Click() {
+    page_->Search();
+}
+
+void PurchaseStatWindow::FormClose() {
+    choice_ = {};
+    CurGhsSn.clear();
+    page_->CloseQueries();
+}
+
+void PurchaseStatWindow::previewCurrent(const QString& numberField) {
+    DataGrid* g = page_->MasterGrid(page_->CurrentView());
+    if (g->CurrentRow() < 0) return;
+    const QString number = g->CurrentText(numberField);
+    if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT")))
+        PreviewDocument(number, this);
+}
+
+TF_Spcgtj::TF_Spcgtj() : PurchaseStatWindow(QStringLiteral("TF_Spcgtj"), QStringLiteral("商品采购统计")) {
+    auto* lay = new QVBoxLayout(this);
+    StatPageOptions o = PurchaseStatOptions();
+    o.query.keyCaption = QStringLiteral("商品名称或编号：");
+    o.classField = true;
 
     std::vector<StatView> v(4);
     v[DetailView].name = QStringLiteral("rbMx");
@@ -89,20 +136,7 @@ TF_Spcgtj::TF_Spcgtj() : FormBase(QStringLiteral("TF_Spcgtj"), QStringLiteral("�
                    "jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
                condition(f, kPurchaseFlags) + QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
-    v[SummaryView].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
-    v[SummaryView].design = {.title = QStringLiteral("商品采购汇总表"),
-                             .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 22},
-                                         {QStringLiteral("商品名称"), QStringLiteral("gname"), 40},
-                                         {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2, false, QStringLiteral("总数量：")},
-                                         {QStringLiteral("总金额"), QStringLiteral("zje"), 22, 2, false,
-                                          QStringLiteral("总金额：")},
-                                         {QStringLiteral("单位"), QStringLiteral("dwname"), 12},
-                                         {QStringLiteral("规格型号"), QStringLiteral("ggname"), 20},
-                                         {QStringLiteral("颜色"), QStringLiteral("colorname"), 14},
-                                         {QStringLiteral("供货商"), QStringLiteral("ghsname"), 30}},
-                             .countRows = true,
-                             .periodCaption = QStringLiteral("统计日期："),
-                             .countPattern = QStringLiteral("共%1条记录")};
+    v[SummaryView].design = PurchaseGoodsDesign();
     v[SummaryView].printEmpty = true;
     v[SummaryView].menu = v[DetailView].menu;
 
@@ -201,16 +235,6 @@ void TF_Spcgtj::FormActivate() {
     page_->ApplyRights();
 }
 
-void TF_Spcgtj::FormClose() {
-    choice_ = {};
-    CurGhsSn.clear();
-    page_->CloseQueries();
-}
-
-void TF_Spcgtj::btnSearch1Click() {
-    page_->Search();
-}
-
 void TF_Spcgtj::btnFindClick() {
     if (page_->CurrentView() != DetailView && page_->CurrentView() != SummaryView) return;
     LoginMode.clear();
@@ -225,13 +249,5 @@ void TF_Spcgtj::btnFindClick() {
 }
 
 void TF_Spcgtj::btnViewClick() {
-    if (page_->CurrentView() != DetailView) return;
-    DataGrid* g = page_->MasterGrid(DetailView);
-    if (g->CurrentRow() < 0) return;
-    const QString number = g->CurrentText(QStringLiteral("gl_djh"));
-    if (number.startsWith(QLatin1String("CJ")) || number.startsWith(QLatin1String("CT"))) PreviewDocument(number, this);
-}
-
-void TF_Spcgtj::KeyF2() {
-    btnSearch1Click();
+    if (page_->CurrentView() == DetailView) previewCurrent(QStringLiteral("gl_djh"));
 }

@@ -5,9 +5,11 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/query.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -44,12 +46,14 @@ StatChartSpec rankChart(const QString& label, bool pieOnly) {
 
 }  // namespace
 
-TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("商品销售排行")) {
+TF_Spxsph::TF_Spxsph()
+    : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("商品销售排行")),
+      goods_(std::make_unique<db::Query>(&Db(), QStringLiteral("Q_Goods6"))) {
     auto* lay = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("PageControl1"));
     lay->addWidget(tabs_, 1);
-    auto options = [](int n, bool warehouse) {
+    auto options = [this](int n, bool warehouse) {
         StatPageOptions o;
         o.query.fromName = QStringLiteral("tdate%1").arg(2 * n + 1);
         o.query.toName = QStringLiteral("tdate%1").arg(2 * n + 2);
@@ -61,6 +65,8 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
         }
         o.printRights = kStatProfit;
         o.goodsPicker = true;
+        // One goods list for every page: the one-goods page starts from its current row.
+        o.goodsList = goods_.get();
         return o;
     };
     const std::vector<StatColumn> rankColumns = {
@@ -104,8 +110,8 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
 
     // ---- 2: one class
     StatPageOptions o2 = options(1, true);
-    o2.classField = true;
-    o2.classFieldName = QStringLiteral("tClass2");
+    o2.classTree = true;
+    o2.classFieldName = QStringLiteral("tvClass2");
     std::vector<StatView> v2(1);
     v2[0].name = QStringLiteral("rbTable2");
     v2[0].caption = QStringLiteral("表格显示");
@@ -202,18 +208,25 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
     StatPageOptions o3 = options(2, false);
     o3.query.keyCaption = QStringLiteral("商品名称或编号：");
     pages_[OneGoodsTab] = new StatPage(o3, std::move(v3), tabs_);
-    auto label = [this](const char* name, const char* caption) {
-        pages_[OneGoodsTab]->AddFilter(new QLabel(QString::fromUtf8(caption), pages_[OneGoodsTab]));
-        auto* l = new QLabel(pages_[OneGoodsTab]);
+    // The goods described on a line of its own under the filters.
+    auto* described = new QWidget(pages_[OneGoodsTab]);
+    auto* describedRow = new QHBoxLayout(described);
+    describedRow->setContentsMargins(0, 0, 0, 0);
+    auto label = [described, describedRow](const char* name, const char* caption) {
+        describedRow->addWidget(new QLabel(QString::fromUtf8(caption), described));
+        auto* l = new QLabel(described);
         l->setObjectName(QLatin1String(name));
         l->setMinimumWidth(50);
-        pages_[OneGoodsTab]->AddFilter(l);
+        describedRow->addWidget(l);
+        describedRow->addSpacing(12);
         return l;
     };
     lblGsn = label("lblGsn", "商品编号：");
     lblGname = label("lblGname", "商品名称：");
     lblDw = label("lblDw", "单位：");
     lblGg = label("lblGg", "规格型号：");
+    describedRow->addStretch(1);
+    static_cast<QBoxLayout*>(pages_[OneGoodsTab]->layout())->insertWidget(1, described);
     connect(pages_[OneGoodsTab], &StatPage::GoodsPicked, this,
             [this](const QString& code, const QString& name, const QString& unit, const QString& setup) {
                 lblGsn->setText(code);
@@ -221,6 +234,11 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
                 lblDw->setText(unit);
                 lblGg->setText(setup);
             });
+    // Without a goods there is nothing to describe.
+    connect(pages_[OneGoodsTab], &QueryPage::Searched, this, [this] {
+        if (pages_[OneGoodsTab]->KeyEdit()->text().trimmed().isEmpty())
+            for (QLabel* l : {lblGsn, lblGname, lblDw, lblGg}) l->clear();
+    });
     tabs_->addTab(pages_[OneGoodsTab], QStringLiteral("商品明细排行"));
 
     // ---- 4: goods per customer
@@ -303,9 +321,17 @@ TF_Spxsph::TF_Spxsph() : FormBase(QStringLiteral("TF_Spxsph"), QStringLiteral("�
     resize(1000, 640);
 }
 
+TF_Spxsph::~TF_Spxsph() {
+    // The pickers' grids listen to the goods list: they go first, entering no page as they go.
+    disconnect(tabs_, nullptr, this, nullptr);
+    for (StatPage* p : pages_) delete p;
+}
+
 void TF_Spxsph::FormActivate() {
     activating_ = true;
     for (StatPage* p : pages_) p->Reset();
+    goods_->Close();
+    pages_[GoodsTab]->OpenGoodsList();
     tabs_->setCurrentIndex(GoodsTab);
     pages_[GoodsTab]->Search();
     activating_ = false;
@@ -318,11 +344,14 @@ void TF_Spxsph::pageEntered(int tab) {
     p->Reset();
     if (tab == CustomerTab && !FormParam6.isEmpty()) p->KeyEdit()->setText(FormParam6);
     p->ApplyRights();
+    // The one-goods page takes the goods list's current row as its "确定(F5)" does.
+    if (tab == OneGoodsTab && p->PickGoods()) return;
     p->Search();
 }
 
 void TF_Spxsph::FormClose() {
     for (StatPage* p : pages_) p->CloseQueries();
+    goods_->Close();
 }
 
 void TF_Spxsph::Search() {

@@ -2,6 +2,12 @@
 
 #include "common/ui/form_base.h"
 
+#include <memory>
+
+namespace db {
+class Query;
+}
+
 class QLabel;
 class QTabWidget;
 class StatPage;
@@ -15,6 +21,7 @@ public:
     enum OneGoodsView { ByTypeView = 0, ByRegionView = 1, ByNameView = 2 };
 
     TF_Spxsph();
+    ~TF_Spxsph() override;
 
     void FormActivate() override;
     // F2: the query of the page shown.
@@ -34,6 +41,7 @@ public:
 private:
     void pageEntered(int tab);
 
+    std::unique_ptr<db::Query> goods_;  // Q_Goods6, the pickers' goods list
     QTabWidget* tabs_;
     StatPage* pages_[5];
     bool activating_ = false;

@@ -270,6 +270,10 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     btnAdvGhs =
         suppliers_->AddCommand(QStringLiteral("btnAdvGhs"), QStringLiteral("高级查询"), [this] { btnAdvGhsClick(); });
     btnView2 = suppliers_->AddCommand(QStringLiteral("btnView2"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
+    btnExportGhsMx = suppliers_->AddDetailCommand(
+        0, QStringLiteral("btnExportGhsMx"), QStringLiteral("导出Excel"), [this] {
+            if (DataGrid* lines = suppliers_->DetailGrid(0); lines->RowCount() > 0) lines->ExportToExcel();
+        });
     suppliers_->layout()->addWidget(
         new QLabel(QStringLiteral("说明：若某商品从多个供货商处进货，统计时，最后一次采购的供货商，将作为该商品的供货商。"),
                    suppliers_));
@@ -310,16 +314,25 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     auto customerCaption = [](db::Query& m) {
         return QStringLiteral("客户销售商品：") + m.FieldByName(QStringLiteral("khname")).AsString();
     };
-    std::vector<StatView> cv(3);
-    cv[CustomerLinesView].name = QStringLiteral("rbKhMx");
-    cv[CustomerLinesView].caption = QStringLiteral("按客户统计(明细表)");
-    cv[CustomerLinesView].master = {QStringLiteral("Q_Sptj4"), QStringLiteral("Q_Sptj4"), customerColumns,
-                                    QStringLiteral("khname"), QStringLiteral("客户数：")};
-    cv[CustomerLinesView].statement = customerStatement;
-    cv[CustomerLinesView].detail = {QStringLiteral("Q_Sptj7"), QStringLiteral("Q_Sptj7"), salesLineColumns(false),
-                                    QStringLiteral("gl_djh")};
-    cv[CustomerLinesView].detailLabelName = QStringLiteral("lblKh");
-    cv[CustomerLinesView].detailCaption = customerCaption;
+    // Two modes: per customer, with the customer's lines, goods or goods chart below; per
+    // customer and class.
+    std::vector<StatView> cv(2);
+    cv[ByCustomerMode].name = QStringLiteral("rbKhtj");
+    cv[ByCustomerMode].caption = QStringLiteral("按客户统计");
+    cv[ByCustomerMode].master = {QStringLiteral("Q_Sptj4"), QStringLiteral("Q_Sptj4"), customerColumns,
+                                 QStringLiteral("khname"), QStringLiteral("客户数：")};
+    cv[ByCustomerMode].statement = customerStatement;
+    cv[ByCustomerMode].detailLabelName = QStringLiteral("lblKh");
+    cv[ByCustomerMode].detailCaption = customerCaption;
+    cv[ByCustomerMode].templateName = QStringLiteral("spxstjkh.fr3");
+    cv[ByCustomerMode].dataSet = QStringLiteral("spxstjkh");
+    cv[ByCustomerMode].menu = {StatExportItem()};
+    std::vector<StatDetailChoice>& lower = cv[ByCustomerMode].detailChoices;
+    lower.resize(3);
+    lower[CustomerLinesChoice].name = QStringLiteral("rbKhMx");
+    lower[CustomerLinesChoice].caption = QStringLiteral("明细表");
+    lower[CustomerLinesChoice].detail = {QStringLiteral("Q_Sptj7"), QStringLiteral("Q_Sptj7"),
+                                         salesLineColumns(false), QStringLiteral("gl_djh")};
     auto customerLines = [](db::Query& m, const StatFilter& f) {
         return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
                             QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
@@ -329,33 +342,25 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                                 f.binding(QStringLiteral("c")),
                             true);
     };
-    cv[CustomerLinesView].detailStatement = [customerLines](db::Query& m, const StatFilter& f) {
+    lower[CustomerLinesChoice].detailStatement = [customerLines](db::Query& m, const StatFilter& f) {
         return customerLines(m, f).Sql();
     };
-    cv[CustomerLinesView].detailParts = [customerLines](db::Query& m, const StatFilter& f) {
+    lower[CustomerLinesChoice].detailParts = [customerLines](db::Query& m, const StatFilter& f) {
         return customerLines(m, f).Read();
     };
-    cv[CustomerLinesView].templateName = QStringLiteral("spxstjkh.fr3");
-    cv[CustomerLinesView].dataSet = QStringLiteral("spxstjkh");
-    cv[CustomerLinesView].detailDoubleClicked = [this] { btnFxClick(); };
-    cv[CustomerLinesView].menu = {StatExportItem()};
-
-    cv[CustomerGoodsView] = cv[CustomerLinesView];
-    cv[CustomerGoodsView].name = QStringLiteral("rbKhHz");
-    cv[CustomerGoodsView].caption = QStringLiteral("按客户统计(汇总表)");
-    cv[CustomerGoodsView].master.gridName = QStringLiteral("Q_Sptj4Hz");
-    cv[CustomerGoodsView].detail = {QStringLiteral("Q_Sptj8"),
-                                    QStringLiteral("Q_Sptj8"),
-                                    {text("g_sn", "商品编号"), text("gname", "商品名称", 120),
-                                     text("ghsname", "供货商名称", 110), qty("xssl", "销售数量"),
-                                     amount("je", "金额", kStatSale | kStatTax),
-                                     amount("taxje", "税额", kStatSale | kStatTax), amount("xsje", "销售总额", kStatSale),
-                                     amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
-                                    QStringLiteral("g_sn"),
-                                    QStringLiteral("品种合计：")};
-    cv[CustomerGoodsView].detailLabelName = QStringLiteral("lblKhHz");
-    cv[CustomerGoodsView].detailParts = {};  // the goods summed, not the lines
-    cv[CustomerGoodsView].detailStatement = [](db::Query& m, const StatFilter& f) {
+    lower[CustomerLinesChoice].detailDoubleClicked = [this] { btnFxClick(); };
+    lower[CustomerGoodsChoice].name = QStringLiteral("rbKhHz");
+    lower[CustomerGoodsChoice].caption = QStringLiteral("汇总表");
+    lower[CustomerGoodsChoice].detail = {
+        QStringLiteral("Q_Sptj8"),
+        QStringLiteral("Q_Sptj8"),
+        {text("g_sn", "商品编号"), text("gname", "商品名称", 120), text("ghsname", "供货商名称", 110),
+         qty("xssl", "销售数量"), amount("je", "金额", kStatSale | kStatTax),
+         amount("taxje", "税额", kStatSale | kStatTax), amount("xsje", "销售总额", kStatSale),
+         amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
+        QStringLiteral("g_sn"),
+        QStringLiteral("品种合计：")};
+    lower[CustomerGoodsChoice].detailStatement = [](db::Query& m, const StatFilter& f) {
         return QStringLiteral(
                    "select a.g_sn,max(a.g_name) as gname,max(c.ghs_name) as ghsname,sum(a.gl_sl) as xssl,"
                    "sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,%1 "
@@ -367,13 +372,44 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                f.binding(QStringLiteral("e")) + QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
 
-    cv[CustomerClassView].name = QStringLiteral("rbKhFl");
-    cv[CustomerClassView].caption = QStringLiteral("按商品分类统计");
+    lower[CustomerGoodsChoice].detailDoubleClicked = [this] { btnFxClick(); };
+    // The chart: the customer's goods as a pie, over the same statement.
+    lower[CustomerChartChoice] = lower[CustomerGoodsChoice];
+    lower[CustomerChartChoice].name = QStringLiteral("rbKhTb");
+    lower[CustomerChartChoice].caption = QStringLiteral("图表");
+    lower[CustomerChartChoice].detail.gridName = QStringLiteral("Q_Sptj8Chart");
+    lower[CustomerChartChoice].listHidden = true;
+    lower[CustomerChartChoice].detailDoubleClicked = {};
+    lower[CustomerChartChoice].extraWidget = [this](QWidget* panel) {
+        auto* box = new QWidget(panel);
+        auto* bl = new QVBoxLayout(box);
+        bl->setContentsMargins(0, 0, 0, 0);
+        auto* top = new QHBoxLayout;
+        top->addWidget(new QLabel(QStringLiteral("显示内容："), box));
+        comKhHzContent = new QComboBox(box);
+        comKhHzContent->setObjectName(QStringLiteral("comKhHzContent"));
+        comKhHzContent->addItems(
+            {QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
+        top->addWidget(comKhHzContent);
+        top->addStretch(1);
+        bl->addLayout(top);
+        chartKhHz = new StatChart(box);
+        chartKhHz->setObjectName(QStringLiteral("chartKhHz"));
+        // It shares the lower panel's 224 pixels with its combo, in a window of 650.
+        chartKhHz->setMinimumHeight(160);
+        bl->addWidget(chartKhHz, 1);
+        connect(comKhHzContent, &QComboBox::currentIndexChanged, this, &TF_Spxstj::DrawCustomerGoodsChart);
+        return box;
+    };
+    lower[CustomerChartChoice].afterLoad = [this] { DrawCustomerGoodsChart(); };
+
+    cv[ByClassMode].name = QStringLiteral("rbKhFl");
+    cv[ByClassMode].caption = QStringLiteral("按商品分类统计");
     std::vector<StatColumn> perClass = customerColumns;
     perClass.insert(perClass.begin() + 1, text("gcname", "商品类别", 100));
-    cv[CustomerClassView].master = {QStringLiteral("Q_GoodsPrice"), QStringLiteral("Q_GoodsPrice"), perClass,
-                                    QStringLiteral("khname")};
-    cv[CustomerClassView].statement = [this, customerTail](const StatFilter& f) {
+    cv[ByClassMode].master = {QStringLiteral("Q_GoodsPrice"), QStringLiteral("Q_GoodsPrice"), perClass,
+                              QStringLiteral("khname")};
+    cv[ByClassMode].statement = [this, customerTail](const StatFilter& f) {
         return QStringLiteral(
                    "select a.ghs_sn,max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,"
                    "sum(a.gl_lr) as xslr,%1,sum(a.gl_zcb) as zcb,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje,"
@@ -383,8 +419,8 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                    .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags)) +
                customerTail(f, this) + QStringLiteral(" group by a.ghs_sn,b.gc_sn order by a.ghs_sn,b.gc_sn");
     };
-    cv[CustomerClassView].templateName = QStringLiteral("spxstjsplb.fr3");
-    cv[CustomerClassView].dataSet = QStringLiteral("spxstjsplb");
+    cv[ByClassMode].templateName = QStringLiteral("spxstjsplb.fr3");
+    cv[ByClassMode].dataSet = QStringLiteral("spxstjsplb");
     customers_ = new StatPage(co, std::move(cv), tabs_);
     customers_->setObjectName(QStringLiteral("pageCustomers"));
     customers_->KeyEdit()->hide();
@@ -395,29 +431,9 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     btnView3 = customers_->AddCommand(QStringLiteral("btnView3"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
     tabs_->addTab(customers_, QStringLiteral("按客户统计"));
 
-    // The customer's goods drawn under their list.
-    {
-        QWidget* lower = customers_->DetailGrid(CustomerGoodsView)->parentWidget();
-        auto* box = new QWidget(lower);
-        auto* bl = new QVBoxLayout(box);
-        bl->setContentsMargins(0, 0, 0, 0);
-        auto* top = new QHBoxLayout;
-        top->addWidget(new QLabel(QStringLiteral("显示内容："), box));
-        comKhHzContent = new QComboBox(box);
-        comKhHzContent->setObjectName(QStringLiteral("comKhHzContent"));
-        comKhHzContent->addItems({QStringLiteral("销售金额"), QStringLiteral("销售数量"), QStringLiteral("销售毛利")});
-        top->addWidget(comKhHzContent);
-        top->addStretch(1);
-        bl->addLayout(top);
-        chartKhHz = new StatChart(box);
-        chartKhHz->setObjectName(QStringLiteral("chartKhHz"));
-        bl->addWidget(chartKhHz, 1);
-        static_cast<QBoxLayout*>(lower->layout())->addWidget(box, 1);
-        connect(comKhHzContent, &QComboBox::currentIndexChanged, this, &TF_Spxstj::DrawCustomerGoodsChart);
-        connect(customers_->MasterGrid(CustomerGoodsView), &DataGrid::CurrentRowChanged, this,
-                &TF_Spxstj::DrawCustomerGoodsChart);
-        connect(customers_, &QueryPage::Searched, this, &TF_Spxstj::DrawCustomerGoodsChart);
-    }
+    // The lower panels of both partner pages: 260 high up to a window of 650, else half the
+    // window and 40 more.
+    for (StatPage* p : {suppliers_, customers_}) p->SetDetailHeightRule({.upTo650 = 260, .offset = 40});
 
     auto* row = new QHBoxLayout;
     row->addStretch(1);
@@ -465,7 +481,7 @@ void TF_Spxstj::FormActivate() {
     goods_->SetCurrentView(DetailView);
     tabs_->setCurrentIndex(GoodsTab);
     goods_->Search();
-    customers_->SetCurrentView(CustomerLinesView);
+    customers_->SetCurrentView(ByCustomerMode);
     activating_ = false;
     goods_->ApplyRights();
     suppliers_->ApplyRights();
@@ -541,12 +557,13 @@ void TF_Spxstj::btnFxClick() {
         code = g->CurrentText(QStringLiteral("g_sn"));
         name = g->CurrentText(v == DetailView ? QStringLiteral("g_name") : QStringLiteral("gname"));
     } else if (tabs_->currentIndex() == CustomerTab) {
-        const int v = customers_->CurrentView();
-        if (v == CustomerClassView) return;
-        DataGrid* g = customers_->DetailGrid(v);
+        if (customers_->CurrentView() == ByClassMode) return;
+        // The lines give the goods name as g_name, the goods list and its chart as gname.
+        const bool lines = customers_->DetailChoice(ByCustomerMode) == CustomerLinesChoice;
+        DataGrid* g = customers_->DetailGrid(ByCustomerMode);
         if (!g || g->CurrentRow() < 0) return;
         code = g->CurrentText(QStringLiteral("g_sn"));
-        name = g->CurrentText(v == CustomerLinesView ? QStringLiteral("g_name") : QStringLiteral("gname"));
+        name = g->CurrentText(lines ? QStringLiteral("g_name") : QStringLiteral("gname"));
     } else {
         return;
     }
@@ -564,8 +581,11 @@ void TF_Spxstj::btnViewClick() {
     } else if (tabs_->currentIndex() == SupplierTab) {
         g = suppliers_->DetailGrid(0);
     } else {
-        if (customers_->CurrentView() != CustomerLinesView) return;
-        g = customers_->DetailGrid(CustomerLinesView);
+        // Only the lines name their documents.
+        if (customers_->CurrentView() != ByCustomerMode ||
+            customers_->DetailChoice(ByCustomerMode) != CustomerLinesChoice)
+            return;
+        g = customers_->DetailGrid(ByCustomerMode);
     }
     if (!g || g->CurrentRow() < 0) return;
     const QString number = g->CurrentText(QStringLiteral("gl_djh"));
@@ -594,10 +614,12 @@ void TF_Spxstj::KeyF2() {
 }
 
 void TF_Spxstj::DrawCustomerGoodsChart() {
-    if (customers_->CurrentView() != CustomerGoodsView) return;
+    if (customers_->CurrentView() != ByCustomerMode ||
+        customers_->DetailChoice(ByCustomerMode) != CustomerChartChoice)
+        return;
     static const char* const fields[] = {"xsje", "xssl", "xslr"};
     const int i = std::max(0, comKhHzContent->currentIndex());
-    db::Query& q = customers_->DetailQuery(CustomerGoodsView);
+    db::Query& q = customers_->DetailQuery(ByCustomerMode);
     chartKhHz->Draw(StatChartKind::Pie, StatChart::FromQuery(q, QStringLiteral("gname"), QLatin1String(fields[i])), {},
                     comKhHzContent->currentText(), true);
 }

@@ -17,7 +17,9 @@ class TF_Spxstj : public FormBase {
     Q_OBJECT
 public:
     enum GoodsView { DetailView = 0, SummaryView = 1, ClassView = 2, ChartView = 3 };
-    enum CustomerView { CustomerLinesView = 0, CustomerGoodsView = 1, CustomerClassView = 2 };
+    // The customer page's modes, and what the per-customer mode shows of the current customer.
+    enum CustomerMode { ByCustomerMode = 0, ByClassMode = 1 };
+    enum CustomerLower { CustomerLinesChoice = 0, CustomerGoodsChoice = 1, CustomerChartChoice = 2 };
     enum Tab { GoodsTab = 0, SupplierTab = 1, CustomerTab = 2 };
 
     TF_Spxstj();
@@ -57,11 +59,13 @@ public:
     QPushButton* btnView1;
     QPushButton* btnAdvGhs;
     QPushButton* btnView2;
+    // "导出Excel" of the supplier's lines.
+    QPushButton* btnExportGhsMx;
     QPushButton* btnAdvKh;
     QPushButton* btnView3;
     QPushButton* btnFx3;
     QPushButton* btnExit;
-    // The customer's goods as a pie (汇总表 mode), by the content chosen.
+    // The customer's goods as a pie (图表 below the customer list), by the content chosen.
     StatChart* chartKhHz;
     QComboBox* comKhHzContent;
     void DrawCustomerGoodsChart();

@@ -224,6 +224,7 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
     btnQuery = sales_->AddCommand(QStringLiteral("btnQuery"), QStringLiteral("查询"), [this] { btnQueryClick(); });
     btnView = sales_->AddCommand(QStringLiteral("btnView"), QStringLiteral("查看单据"), [this] { btnViewClick(); });
     tabs_->addTab(sales_, QStringLiteral("业务员销售明细"));
+    sales_->SetDetailHeightRule({.upTo650 = 245, .reserve = 260, .offset = -30});
 
     // ---- commission
     StatPageOptions co;

@@ -176,6 +176,32 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
             q.detailLabelName = s.detailLabelName;
             q.detailCaption = s.detailCaption;
         }
+        for (size_t c = 0; c < s.detailChoices.size(); ++c) {
+            const StatDetailChoice& sc = s.detailChoices[c];
+            QueryDetailChoice qc;
+            qc.name = sc.name;
+            qc.caption = sc.caption;
+            qc.detail = toQueryGrid(sc.detail);
+            qc.detailStatement = [self, index, c](db::Query& m) {
+                return self->stat_[index].def.detailChoices[c].detailStatement(m, self->CurrentFilter());
+            };
+            if (sc.detailParts)
+                qc.openDetail = [self, index, c](db::Query& detail, db::Query& m) {
+                    const StatFilter f = self->CurrentFilter();
+                    const StatDetailChoice& v = self->stat_[index].def.detailChoices[c];
+                    detail.SetSql(v.detailStatement(m, f), v.detailParts(m, f));
+                    detail.Open();
+                };
+            qc.detailDoubleClicked = sc.detailDoubleClicked;
+            qc.extraWidget = sc.extraWidget;
+            qc.listHidden = sc.listHidden;
+            qc.afterLoad = sc.afterLoad;
+            q.detailChoices.push_back(std::move(qc));
+        }
+        if (!s.detailChoices.empty()) {
+            q.detailLabelName = s.detailLabelName;
+            q.detailCaption = s.detailCaption;
+        }
         if (!s.templateName.isEmpty() || !s.design.title.isEmpty() || s.ownPrint)
             q.customPrint = [self] { self->Print(); };
         q.masterDoubleClicked = s.doubleClicked;
@@ -246,6 +272,19 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         connect(classTree_, &GoodsClassTree::NodeConfirmed, this, [this] { ClassChosen(); });
         classPanel_->setGeometry(200, 30, 260, 320);
         classPanel_->hide();
+    } else if (options.classTree) {
+        classQuery_ = std::make_unique<db::Query>(&Db(), QStringLiteral("Q_GClass5"));
+        classQuery_->SetSql(QStringLiteral("select * from jxc_goodsclass order by gc_key"));
+        classTree_ = new GoodsClassTree(this);
+        classTree_->setObjectName(options.classFieldName);
+        classTree_->SetQuery(classQuery_.get());
+        classTree_->setHeaderHidden(true);
+        classTree_->setMinimumWidth(150);
+        classTree_->setMaximumWidth(220);
+        SetSidePanel(classTree_);
+        connect(classTree_, &GoodsClassTree::NodeClicked, this, [this] {
+            if (!activating_) Search();
+        });
     }
     if (options.monthBounds) {
         // The dates give way to the year and month fields.
@@ -295,14 +334,19 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         goodsPanel_->setFrameShape(QFrame::Box);
         goodsPanel_->setAutoFillBackground(true);
         auto* gl = new QVBoxLayout(goodsPanel_);
-        goodsQuery_ = std::make_unique<db::Query>(&Db(), QStringLiteral("Q_Goods6"));
+        if (options.goodsList) {
+            goodsQuery_ = options.goodsList;
+        } else {
+            ownGoods_ = std::make_unique<db::Query>(&Db(), QStringLiteral("Q_Goods6"));
+            goodsQuery_ = ownGoods_.get();
+        }
         goodsGrid_ = new DataGrid(goodsPanel_);
         goodsGrid_->setObjectName(QStringLiteral("Q_Goods6"));
         const std::vector<std::pair<const char*, const char*>> cols = {
             {"g_sn", "商品编号"}, {"g_name", "商品名称"}, {"gc_name", "商品类别"}, {"dw_name", "单位"},
             {"gg_name", "规格型号"}, {"color_name", "颜色"}, {"g_bz", "备注"}};
         for (const auto& [f, c] : cols) goodsGrid_->AddColumn(QLatin1String(f), QString::fromUtf8(c), 80);
-        goodsGrid_->SetQuery(goodsQuery_.get());
+        goodsGrid_->SetQuery(goodsQuery_);
         gl->addWidget(goodsGrid_, 1);
         auto* row = new QHBoxLayout;
         QPushButton* ok = NewButton(goodsPanel_, QStringLiteral("btnGoodsOK"), QStringLiteral("确定(F5)"));
@@ -314,11 +358,7 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         goodsPanel_->setGeometry(300, 30, 600, 280);
         goodsPanel_->hide();
         auto show = [this] {
-            if (!goodsQuery_->Active())
-                OpenQuery(*goodsQuery_,
-                          QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
-                                         "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
-                                         "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+            OpenGoodsList();
             goodsPanel_->raise();
             goodsPanel_->show();
         };
@@ -345,13 +385,24 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
     }
 }
 
+void StatPage::OpenGoodsList() {
+    if (!goodsQuery_ || goodsQuery_->Active()) return;
+    OpenQuery(*goodsQuery_,
+              QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
+                             "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+                             "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+}
+
 bool StatPage::PickGoods() {
-    if (!goodsGrid_ || goodsGrid_->CurrentRow() < 0) return false;
-    const QString name = goodsGrid_->CurrentText(QStringLiteral("g_name"));
+    // The list's current row, which a shared list carries from page to page.
+    if (!goodsQuery_ || !goodsQuery_->Active() || goodsQuery_->RecNo() == 0) return false;
+    auto field = [this](const char* name) {
+        return goodsQuery_->FieldByName(QLatin1String(name)).AsString();
+    };
+    const QString name = field("g_name");
     KeyEdit()->setText(name);
     goodsPanel_->hide();
-    emit GoodsPicked(goodsGrid_->CurrentText(QStringLiteral("g_sn")), name,
-                     goodsGrid_->CurrentText(QStringLiteral("dw_name")), goodsGrid_->CurrentText(QStringLiteral("gg_name")));
+    emit GoodsPicked(field("g_sn"), name, field("dw_name"), field("gg_name"));
     Search();
     return true;
 }
@@ -405,13 +456,15 @@ void StatPage::Reset() {
     if (classField_) {
         classField_->setText(kAllClasses);
         classPanel_->hide();
+    }
+    if (classTree_) {
         classTree_->Reload();
         classTree_->SelectRoot();
     }
     if (partner_) partner_->Reset();
     if (goodsPanel_) {
         goodsPanel_->hide();
-        goodsQuery_->Close();
+        if (ownGoods_) ownGoods_->Close();
     }
     if (nian1_) {
         const QDate today = Today();
@@ -427,7 +480,7 @@ void StatPage::Reset() {
                 if (c.twoDecimals) grid->SetColumnFormat(c.field, QtyDisplayFormat(2));
         };
         twoDecimals(stat_[i].def.master, MasterGrid(i));
-        twoDecimals(stat_[i].def.detail, DetailGrid(i));
+        for (int c = 0; c < DetailChoiceCount(i); ++c) twoDecimals(detailDef(i, c), DetailGrid(i, c));
     }
     for (StatState& st : stat_) {
         if (st.content) st.content->setCurrentIndex(0);
@@ -462,9 +515,15 @@ StatFilter StatPage::CurrentFilter() const {
 }
 
 QString StatPage::ClassCode() const {
-    if (!classField_ || classField_->text() == kAllClasses) return {};
+    if (!classTree_ || (classField_ && classField_->text() == kAllClasses)) return {};
+    // The root is every class, whatever code it carries.
     QTreeWidgetItem* node = classTree_->currentItem();
-    return node ? GoodsClassTree::CodeOf(node) : QString();
+    return node && !GoodsClassTree::IsRoot(node) ? GoodsClassTree::CodeOf(node) : QString();
+}
+
+const StatGrid& StatPage::detailDef(int view, int choice) const {
+    const StatView& v = stat_.at(view).def;
+    return v.detailChoices.empty() ? v.detail : v.detailChoices.at(choice).detail;
 }
 
 void StatPage::ShowClassPanel() {
@@ -504,7 +563,8 @@ void StatPage::ApplyRights() {
                 if (c.rights) grid->SetColumnAllowed(c.field, allowed(c.rights));
         };
         apply(st.def.master, MasterGrid(int(i)));
-        apply(st.def.detail, DetailGrid(int(i)));
+        for (int c = 0; c < DetailChoiceCount(int(i)); ++c)
+            apply(detailDef(int(i), c), DetailGrid(int(i), c));
     }
     const unsigned p = statOptions_.printRights;
     bool print = true;
@@ -572,6 +632,17 @@ void StatPage::Print() {
     ListReport list = v.design;
     list.from = f.from;
     list.to = f.to;
+    if (nian1_) {
+        // A monthly list prints its months as the operator gave them: "2024年 8月".
+        auto month = [](const QSpinBox* year, const QLineEdit* month) {
+            return QString::number(year->value()) + QStringLiteral("年 ") + month->text().trimmed() +
+                   QStringLiteral("月");
+        };
+        list.variables.push_back(
+            {QStringLiteral("date1"), {}, [=, this] { return month(nian1_, yue1_); }, false});
+        list.variables.push_back(
+            {QStringLiteral("date2"), {}, [=, this] { return month(nian2_, yue2_); }, false});
+    }
     PreviewGridList(MasterGrid(view), list, window());
 }
 

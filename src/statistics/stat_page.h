@@ -36,9 +36,11 @@ enum class StatChartKind;
 //   texts with the start and with the end day whole (" 23:59:59"), or the bare end date for
 //   the lists that say so.
 // - Filters: the key text (SafeSqlText), the warehouse combo (by the binding rule; a
-//   statement restricts by code or by name), the class field (the root "所有类别" restricts
-//   nothing; a class is matched by prefix), the partner field (picked: its code; typed: names,
-//   short codes or codes containing the text; empty or "全部…": nothing).
+//   statement restricts by code or by name), the class field with its tree panel or the class
+//   tree beside the lists (the root "所有类别" restricts nothing; a class is matched by
+//   prefix), the partner field (picked: its code; typed: names, short codes or codes
+//   containing the text; empty or "全部…": nothing).
+// - Month bounds in place of the dates: printed as "2024年 8月" … in date1 and date2.
 // - Statements: every value that enters SQL is quoted through SqlQuote by StatFilter's helpers.
 // - Columns are tagged cost, sale, profit (both rights) or tax; ApplyRights() shows them by
 //   the operator's rights, the tax columns last (alone, or together with the other rights).
@@ -132,6 +134,21 @@ struct StatMenuItem {
     std::function<void()> fn;
 };
 
+// One of the lists the lower panel offers in turn (the query page's detail choices).
+struct StatDetailChoice {
+    QString name;
+    QString caption;
+    StatGrid detail;
+    std::function<QString(db::Query& master, const StatFilter&)> detailStatement;
+    // The lines read in parts.
+    std::function<db::DeferredRead(db::Query& master, const StatFilter&)> detailParts;
+    std::function<void()> detailDoubleClicked;
+    // A widget of its own under its list (a chart), the list left out when listHidden.
+    std::function<QWidget*(QWidget* panel)> extraWidget;
+    bool listHidden = false;
+    std::function<void()> afterLoad;
+};
+
 struct StatView {
     QString name;
     QString caption;
@@ -146,6 +163,8 @@ struct StatView {
     std::function<db::DeferredRead(db::Query& master, const StatFilter&)> detailParts;
     QString detailLabelName;
     std::function<QString(db::Query& master)> detailCaption;
+    // Several lists under the list in place of `detail`, chosen beside the caption.
+    std::vector<StatDetailChoice> detailChoices;
 
     // A chart of the list under it, or instead of it (chartOnly).
     StatChartSpec chart;
@@ -183,6 +202,9 @@ struct StatPageOptions {
     QueryPageOptions query;
     bool classField = false;
     QString classFieldName = QStringLiteral("tClass");
+    // The class tree beside the lists in place of the class field: its current class restricts,
+    // a click on a class runs the query.
+    bool classTree = false;
     StatPartner partner = StatPartner::None;
     QString partnerFieldName = QStringLiteral("tPartner");
     // The tax columns' rule; StrIsTrue(ParamHs) when empty.
@@ -197,6 +219,9 @@ struct StatPageOptions {
     // shows it filtered by name, short code, code or model; a pick puts the goods
     // name into the key box and runs the query.
     bool goodsPicker = false;
+    // The goods list of the picker when the window's pages share one (its current row with
+    // it); the page's own otherwise, closed at each reset.
+    db::Query* goodsList = nullptr;
 };
 
 class PartnerField;
@@ -232,6 +257,8 @@ public:
     QFrame* GoodsPickerPanel() const { return goodsPanel_; }
     // "确定(F5)" of the goods picker: its current row; false without one.
     bool PickGoods();
+    // Opens the picker's goods list unless it is open (its first row current).
+    void OpenGoodsList();
     QSpinBox* YearFrom() const { return nian1_; }
     QSpinBox* YearTo() const { return nian2_; }
     QLineEdit* MonthFrom() const { return yue1_; }
@@ -260,6 +287,8 @@ private:
         QComboBox* content = nullptr;
     };
     static std::vector<QueryView> makeViews(StatPage* self, std::vector<StatView>& views);
+    // The columns of a view's lines (the choice's with several).
+    const StatGrid& detailDef(int view, int choice) const;
     QWidget* makeChartPanel(int view, QWidget* parent);
     void makeMenu(int view);
 
@@ -277,7 +306,8 @@ private:
     QLineEdit* yue2_ = nullptr;
     QFrame* goodsPanel_ = nullptr;
     DataGrid* goodsGrid_ = nullptr;
-    std::unique_ptr<db::Query> goodsQuery_;
+    std::unique_ptr<db::Query> ownGoods_;
+    db::Query* goodsQuery_ = nullptr;
     bool activating_ = false;
 };
 

@@ -17,11 +17,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QResizeEvent>
-#include <QSplitter>
 #include <QTabWidget>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QVBoxLayout>
 
 TF_Posxs_Lsz* F_Posxs_Lsz = nullptr;
@@ -162,6 +159,7 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     docs.parts = [this](const StatFilter& f) { return journalDocs(f).Read(); };
     docs.templateName = QStringLiteral("poslsz.fr3");
     docs.dataSet = QStringLiteral("frxDBDataset3");
+    docs.doubleClicked = [this] { btnViewClick(); };
     pages_[DocTab] = new StatPage(o1, {docs}, tabs_);
     pages_[DocTab]->KeyEdit()->hide();
     comSyy = codedFilter(pages_[DocTab], QStringLiteral("收银员："), QStringLiteral("comSyy"));
@@ -189,14 +187,12 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     lines.parts = [](const StatFilter& f) { return journalLines(f).Read(); };
     lines.templateName = QStringLiteral("posmxb.fr3");
     lines.dataSet = QStringLiteral("frxDBDataset4");
+    lines.doubleClicked = [this] { btnViewClick(); };
     pages_[LineTab] = new StatPage(o2, {lines}, tabs_);
     tabs_->addTab(pages_[LineTab], QStringLiteral("商品明细表"));
 
-    for (int t = 0; t < 2; ++t) {
-        StatPage* p = pages_[t];
-        viewButton(p, [p, this] {
-            ShowTillDocument(p->MasterGrid(0)->CurrentText(QStringLiteral("gl_djh")), this);
-        });
+    for (StatPage* p : pages_) {
+        viewButton(p, [this] { btnViewClick(); });
         p->AddCommand(QStringLiteral("btnExit"), QStringLiteral("退出"), [this] { reject(); });
     }
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int tab) {
@@ -216,6 +212,11 @@ void TF_Posxs_Lsz::FormActivate() {
     pages_[DocTab]->Search();
     for (StatPage* p : pages_) p->ApplyRights();
     activating_ = false;
+}
+
+void TF_Posxs_Lsz::btnViewClick() {
+    DataGrid* g = pages_[tabs_->currentIndex()]->MasterGrid(0);
+    if (g->CurrentRow() >= 0) ShowTillDocument(g->CurrentText(QStringLiteral("gl_djh")), this);
 }
 
 void TF_Posxs_Lsz::KeyF2() {
@@ -313,6 +314,8 @@ TF_Posxs_Hy::TF_Posxs_Hy() : FormBase(QStringLiteral("TF_Posxs_Hy"), QStringLite
     menu->addAction(QStringLiteral("销售退货单(&Z)"), this, [this] { SetKindFilter(QStringLiteral("XT")); });
     filter->setMenu(menu);
     finishJournalPage(this, page_, lay, [this] { btnViewClick(); });
+    // The lines: 205 high up to a window of 650, else half of what the window has beyond 260, less 30.
+    page_->SetDetailHeightRule({.upTo650 = 205, .reserve = 260, .offset = -30});
     resize(1000, 640);
 }
 
@@ -338,25 +341,6 @@ void TF_Posxs_Hy::FormActivate() {
 
 void TF_Posxs_Hy::FormClose() {
     page_->CloseQueries();
-}
-
-int TF_Posxs_Hy::LinesPanelHeight(int windowHeight) {
-    return windowHeight <= 650 ? 205 : (windowHeight - 260) / 2 - 30;
-}
-
-void TF_Posxs_Hy::resizeEvent(QResizeEvent* e) {
-    FormBase::resizeEvent(e);
-    // Once the layout has given the splitter its new height.
-    QTimer::singleShot(0, this, [this] {
-        DataGrid* lines = page_->DetailGrid(DocView);
-        auto* split = lines && lines->parentWidget()
-                          ? qobject_cast<QSplitter*>(lines->parentWidget()->parentWidget())
-                          : nullptr;
-        if (!split) return;
-        const int lower = LinesPanelHeight(height());
-        const int room = split->height() - split->handleWidth();
-        if (room > lower) split->setSizes({room - lower, lower});
-    });
 }
 
 void TF_Posxs_Hy::SetKindFilter(const QString& prefix) {

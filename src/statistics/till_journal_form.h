@@ -27,6 +27,8 @@ public:
     void FormClose() override;
     // F2 searches the page shown.
     void KeyF2() override;
+    // "查看单据", a double click on a row: the till document of the current row of the page shown.
+    void btnViewClick();
 
     StatPage* Page(int tab) const { return pages_[tab]; }
     QTabWidget* Tabs() const { return tabs_; }
@@ -55,15 +57,8 @@ public:
     // "所有单据(&X)" "", "商品销售单(&Y)" "XS", "销售退货单(&Z)" "XT".
     void SetKindFilter(const QString& prefix);
     void btnViewClick();
-    // The height of the lines' panel: 205 up to a window of 650, else half of what the window
-    // has beyond 260, less 30.
-    static int LinesPanelHeight(int windowHeight);
-
     StatPage* Page() const { return page_; }
     CodedCombo* comLevel;
-
-protected:
-    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // The level, kind and member key conditions both views share; `level` the level column.

@@ -1,8 +1,10 @@
-// Every window of the back office, opened by its class name with nothing behind it: it
-// opens, its captions are whole, its fields take hostile text and every amount, its
-// buttons answer with the system's messages, and the database stays whole. Then every
+// Every window of the back office and of the till, opened by its class name with nothing
+// behind it (no caller, no list): it opens, its captions are whole, its fields take hostile
+// text and every amount, its buttons answer with the system's messages (never a crash, an
+// exception or the data layer's own text), and the database stays whole. Then every
 // navigation entry of every place follows the one rule of availability.
 #include "apps/backoffice/back_office_windows.h"
+#include "apps/till/till_windows.h"
 #include "common/login_state.h"
 #include "common/ui/form_base.h"
 #include "common/ui/number_edit.h"
@@ -202,45 +204,73 @@ protected:
     }
 
     UrlSink sink_;
+
+    // Opens every registered window alone, each driven by the wandering operator; what went
+    // wrong, window by window.
+    QStringList openEveryWindow() {
+        QStringList names = RegisteredWindows();
+        names.sort();
+        QStringList failures;
+        for (const QString& name : names) {
+            // Alone: no window opened before it is there to call it, no list it would read is open.
+            FreeForms();
+            dm_ = std::make_unique<TF_DataModule>();
+            dm_->DataModuleCreate();
+            WanderingOperator op;
+            op.drive = [&](QDialog& d) { exercise(name, d, op, &failures); };
+            UiHook* previous = SetUiHook(&op);
+            try {
+                FormBase* f = WindowInstance(name);
+                if (!f)
+                    failures << name + QStringLiteral(": no window");
+                else
+                    ShowModalForm(f);
+            } catch (const std::exception& x) {
+                failures << name + QStringLiteral(": ") + QString::fromUtf8(x.what());
+            }
+            SetUiHook(previous);
+            ClearProgramEnd();
+            for (const QString& t : op.texts)
+                if (looksLikeDatabaseError(t)) failures << name + QStringLiteral(" showed: ") + t;
+        }
+        return failures;
+    }
+
+    // The tables and the seed rows are all there and the file is sound and can be restored.
+    void expectDatabaseWhole(const QStringList& tables) {
+        EXPECT_EQ(Db().integrityCheck(), QStringLiteral("ok"));
+        EXPECT_EQ(Db().tables(), tables);
+        EXPECT_EQ(GetSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn='00000000'")),
+                  QStringLiteral("00000000"));
+        EXPECT_EQ(GetSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn='100001'")),
+                  QStringLiteral("admin"));
+        // Nothing any of them did keeps the database file from being restored.
+        const QString backup = dir() + QStringLiteral("all.DAT");
+        QString error;
+        ASSERT_TRUE(BackupOpenDatabase(backup, &error)) << error.toStdString();
+        EXPECT_TRUE(RestoreDatabaseFile(backup, QStringLiteral("jxc.mdb"), &error)) << error.toStdString();
+    }
 };
 
 TEST_F(EveryWindowTest, EachOpensAloneTakesAnyInputAndLeavesTheDatabaseWhole) {
     ChangeSkin(QStringLiteral("iMaginary"));
     const QStringList tables = Db().tables();
-    QStringList names = RegisteredWindows();
-    names.sort();
-    ASSERT_GT(names.size(), 50);
-    QStringList failures;
-    for (const QString& name : names) {
-        WanderingOperator op;
-        op.drive = [&](QDialog& d) { exercise(name, d, op, &failures); };
-        UiHook* previous = SetUiHook(&op);
-        try {
-            FormBase* f = WindowInstance(name);
-            if (!f)
-                failures << name + QStringLiteral(": no window");
-            else
-                ShowModalForm(f);
-        } catch (const std::exception& x) {
-            failures << name + QStringLiteral(": ") + QString::fromUtf8(x.what());
-        }
-        SetUiHook(previous);
-        ClearProgramEnd();
-        for (const QString& t : op.texts)
-            if (looksLikeDatabaseError(t)) failures << name + QStringLiteral(" showed: ") + t;
-    }
+    ASSERT_GT(RegisteredWindows().size(), 50);
+    const QStringList failures = openEveryWindow();
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    expectDatabaseWhole(tables);
+}
 
-    EXPECT_EQ(Db().integrityCheck(), QStringLiteral("ok"));
-    EXPECT_EQ(Db().tables(), tables);
-    EXPECT_EQ(GetSqlValue(QStringLiteral("select g_sn from jxc_goods where g_sn='00000000'")),
-              QStringLiteral("00000000"));
-    EXPECT_EQ(GetSqlValue(QStringLiteral("select a_name from jxc_admin where a_sn='100001'")), QStringLiteral("admin"));
-    // Nothing any of them did keeps the database file from being restored.
-    const QString backup = dir() + QStringLiteral("all.DAT");
-    QString error;
-    ASSERT_TRUE(BackupOpenDatabase(backup, &error)) << error.toStdString();
-    EXPECT_TRUE(RestoreDatabaseFile(backup, QStringLiteral("jxc.mdb"), &error)) << error.toStdString();
+// The till's program registers its own set (its windows, the shell's and the member desk's it
+// opens by name): each of them alone, as above.
+TEST_F(EveryWindowTest, EveryTillWindowOpensAloneTakesAnyInputAndLeavesTheDatabaseWhole) {
+    ClearWindowRegistry();
+    RegisterTillProgramWindows();
+    const QStringList tables = Db().tables();
+    ASSERT_GT(RegisteredWindows().size(), 10);
+    const QStringList failures = openEveryWindow();
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    expectDatabaseWhole(tables);
 }
 
 // One rule in every place: an entry whose window is registered is enabled, one whose

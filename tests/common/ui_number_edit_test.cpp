@@ -141,3 +141,17 @@ TEST(DisplayFormats, FieldsAndColumnsTakeTheSettingsDecimals) {
     QtyDecimals = qty;
     ParamCs003 = cs003;
 }
+
+// A text set from outside (pasted, or put in by a window) that is no finite number leaves
+// the number as it was: the field reads numbers as the imports do.
+TEST(NumberEdit, KeepsItsNumberWhenGivenNoFiniteNumber) {
+    NumberEdit e;
+    e.SetValue(12.5);
+    for (const char* text : {"inf", "-inf", "NaN", "nan", "1e309", "１２", "1,234.5"}) {
+        e.setText(QString::fromUtf8(text));
+        EXPECT_DOUBLE_EQ(e.Value(), 12.5) << text;
+        EXPECT_EQ(e.ValueText(), QStringLiteral("12.5")) << text;
+    }
+    e.setText(QStringLiteral("7.25"));
+    EXPECT_DOUBLE_EQ(e.Value(), 7.25);
+}

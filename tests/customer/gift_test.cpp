@@ -184,4 +184,16 @@ TEST_F(GiftTest, CatalogueReceiptsFixTheGiftAndItsMovementsAreListed) {
               QStringLiteral("Z01/15/30"));
 }
 
+// The list of redemptions prints under its period as "统计日期：", with its count and the sum
+// of the pieces.
+TEST_F(GiftTest, TheRedemptionListPrintsItsPeriodAndTotals) {
+    redeemThree();
+    TF_Zpgl* f = Form(F_Zpgl);
+    f->FormActivate();
+    ASSERT_EQ(f->cxGrid->RowCount(), 1);
+    const QString shown = PreviewedText([f] { f->btnPrintClick(); });
+    for (const char* part : {"统计日期：", "记录数：1", "合计"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << shown.toStdString();
+}
+
 }  // namespace

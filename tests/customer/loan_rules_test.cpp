@@ -17,7 +17,9 @@
 #include "posting/posting_rows.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 
 namespace {
@@ -386,6 +388,85 @@ TEST_F(LoanWindowRulesTest, QueryTabGuards) {
                                        QStringLiteral("该商品已经还货结束，无需还货！")}));
     Screenshot(f, QStringLiteral("loan_query"));
     f->close();
+}
+
+// The loan's picker counts "商品数：" and asks of picked goods on closing; its editor lists
+// "该商品批次记录" and takes a quantity beyond the stock, which the save holds to the batch with
+// the batch test's message; goods whose stock sits in no positive batch are lent, and checked,
+// with negative stock allowed.
+TEST_F(LoanWindowRulesTest, TheSaveNotTheEditorHoldsTheQuantityToTheBatch) {
+    TF_Khjhgl* f = open();
+    f->tghs->setText(QStringLiteral("乙公司"));
+    f->tghsKeyUp();
+    ASSERT_EQ(f->ghsGrid->RowCount(), 1);
+    f->ghsGrid->SetCurrentRow(f->ghsGrid->Rows().front());
+    f->btnGhsOKClick();
+    const QString question = QStringLiteral("所选商品还未保存，是否保存？");
+    {
+        ScriptedUi ui;
+        ui.AnswerCancel(question, AskResult::Yes);
+        ui.Drive(QStringLiteral("TF_Khjhgl_Add"), [&](QDialog& d) {
+            auto& p = static_cast<TF_Khjhgl_Add&>(d);
+            EXPECT_EQ(p.cxGridView->FooterText(QStringLiteral("g_sn")), QStringLiteral("商品数："));
+            ui.Drive(QStringLiteral("TF_Khjhgl_Sele"), [](QDialog& e) {
+                auto* pages = e.findChild<QTabWidget*>(QStringLiteral("cxPage"));
+                ASSERT_NE(pages, nullptr);
+                QStringList tabs;
+                for (int i = 0; i < pages->count(); ++i)
+                    if (pages->isTabVisible(i)) tabs << pages->tabText(i);
+                EXPECT_TRUE(tabs.contains(QStringLiteral("该商品批次记录"))) << tabs.join('|').toStdString();
+                SetText(&e, QStringLiteral("tsl"), QStringLiteral("25"));
+                Screenshot(&e, QStringLiteral("loan_editor_batches"));
+                Click(&e, QStringLiteral("btnOK"));
+                EXPECT_FALSE(e.isVisible());
+            });
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("G")));
+            p.btnSeleClick();
+            p.reject();
+        });
+        f->btnAddOldClick();
+        EXPECT_EQ(ui.Texts(), QStringList{question});
+    }
+    EXPECT_EQ(RowsText(QStringLiteral("select g_sn,jh_sl,t_scrq from jxc_khjhsp")),
+              QStringLiteral("G/25/2026-01-15"));
+    {
+        ScriptedUi ui;
+        f->btnOKClick();
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral(
+                                  "该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“G”：不能出库！")});
+    }
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khjh")), 0);
+
+    // The stock in no positive batch: nothing to hold the quantity to.
+    Db().exec(QStringLiteral("update jxc_tkc set t_sl=0 where g_sn='G'"));
+    ParamKc = QStringLiteral("1");
+    const QString number = f->jsn->text();
+    {
+        ScriptedUi ui;
+        ui.Answer(true);
+        f->btnOKClick();
+    }
+    EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_khjh where gl_djh=?1"), {number}), 1);
+    ScriptedUi ui;
+    EXPECT_TRUE(CheckDocument(number));
+    EXPECT_EQ(ui.Texts(), QStringList());
+    EXPECT_EQ(Num(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='G'")), -5);
+}
+
+// The pending loans are searched under "请输入客户/单据号/备注/仓库信息进行查询：" and their
+// menu holds the check, the view and the delete.
+TEST_F(LoanWindowRulesTest, ThePendingTabInTheLoansWords) {
+    saveLoan(QStringLiteral("2026-05-04"), {{1, 0, 0}});
+    TF_Khjhgl* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* tab = static_cast<PendingTab*>(f->cxTab2);
+    tab->btnSearch2Click();
+    QStringList labels;
+    for (QLabel* l : tab->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("请输入客户/单据号/备注/仓库信息进行查询：")));
+    EXPECT_EQ(ShownActionTexts(tab->PopupMenu2),
+              (QStringList{QStringLiteral("审核单据(&X)"), QStringLiteral("查看单据(&Y)"),
+                           QStringLiteral("删除单据(&Z)")}));
 }
 
 }  // namespace

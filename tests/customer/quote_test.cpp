@@ -185,4 +185,20 @@ TEST_F(QuoteTest, SupplierQuotesAndTheirPanelKeys) {
     f->close();
 }
 
+// The quotation list prints "统计日期：" over its period and "共n种商品" with "合计" at its foot.
+TEST_F(QuoteTest, TheQuotationListPrintsItsCountAsGoods) {
+    for (const char* g : {"G1", "G2"})
+        Db().exec(QStringLiteral("insert into jxc_khbj (kh_sn,g_sn,kb_bj,kb_bjrq,u_sn) values "
+                                 "('100002',?1,9,'2026-05-04',?2)"),
+                  {QString::fromLatin1(g), fx::kHandler});
+    TF_Bjgl* f = Form(F_Bjgl);
+    f->FormActivate();
+    f->chkAll->setChecked(true);
+    f->chkAllClick();
+    ASSERT_EQ(f->cxGrid1->RowCount(), 2);
+    const QString shown = PreviewedText([f] { f->btnPrintClick(); });
+    for (const char* part : {"全部客户)报价表", "统计日期：", "共2种商品", "合计"})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << shown.toStdString();
+}
+
 }  // namespace

@@ -12,10 +12,14 @@
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -277,6 +281,58 @@ TEST_F(QueryPageTest, EachViewSearchesWhenChosenAndExportsItsListsAndPrintsTheSh
     EXPECT_TRUE(printed.contains(QStringLiteral("7.00")));
     EXPECT_TRUE(printed.contains(QStringLiteral("记录数：1")));
     EXPECT_FALSE(printed.contains(QStringLiteral("G2")));
+}
+
+// The period menu: the eight presets, a separator after "前天" and after "最近一月"; the lists
+// that ask for them add the last six and twelve months. Each item sets both dates and searches.
+TEST_F(QueryPageTest, ThePeriodMenuOffersTheEightPresets) {
+    QueryPage* page = window_->page;
+    page->Reset();
+    auto items = [](QueryPage* p) {
+        QStringList out;
+        for (QAction* a : Child<QToolButton>(p, QStringLiteral("btnPeriod"))->menu()->actions())
+            out << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        return out.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(items(page),
+              QStringLiteral("今天(&T) 昨天(&U) 前天(&V) - 最近七天(&W) 最近一月(&X) - 本月(&Y) 上月(&Z) "
+                             "所有时间(&A)"));
+    QueryPageOptions longer;
+    longer.recentMonths = true;
+    QueryPage recent(longer, {});
+    EXPECT_EQ(items(&recent),
+              QStringLiteral("今天(&T) 昨天(&U) 前天(&V) - 最近七天(&W) 最近一月(&X) - 本月(&Y) "
+                             "上月(&Z) 最近6个月(&6) 最近12个月(&1) 所有时间(&A)"));
+
+    // Today is 2024-03-15.
+    const struct {
+        const char* item;
+        const char* from;
+        const char* to;
+    } cases[] = {{"mnuToday", "2024-03-15", "2024-03-15"},
+                 {"mnuYesterday", "2024-03-14", "2024-03-14"},
+                 {"mnuDayBefore", "2024-03-13", "2024-03-13"},
+                 {"mnuLastSevenDays", "2024-03-08", "2024-03-15"},
+                 {"mnuLastMonth", "2024-02-01", "2024-03-15"},
+                 {"mnuThisMonth", "2024-03-01", "2024-03-15"},
+                 {"mnuPreviousMonth", "2024-02-01", "2024-02-29"},
+                 {"mnuAllTime", "2000-01-01", "9999-12-31"},
+                 {"mnuLastSixMonths", "2023-09-01", "2024-03-15"},
+                 {"mnuLastTwelveMonths", "2023-03-01", "2024-03-15"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QueryPage* p = QLatin1String(c.item).startsWith(QLatin1String("mnuLastS")) ||
+                               QLatin1String(c.item).startsWith(QLatin1String("mnuLastT"))
+                           ? &recent
+                           : page;
+        const size_t searched = window_->statements.size();
+        p->findChild<QAction*>(QLatin1String(c.item))->trigger();
+        EXPECT_EQ(p->FromEdit()->date().toString(Qt::ISODate), QLatin1String(c.from));
+        EXPECT_EQ(p->ToEdit()->date().toString(Qt::ISODate), QLatin1String(c.to));
+        if (p == page) {
+            EXPECT_EQ(window_->statements.size(), searched + 1);
+        }
+    }
 }
 
 }  // namespace

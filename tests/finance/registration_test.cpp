@@ -7,6 +7,7 @@
 #include "finance/registration_entry_form.h"
 #include "finance/registration_kinds.h"
 #include "finance/registration_list_form.h"
+#include "finance/registration_store.h"
 #include "finance/settle_document_form.h"
 #include "finance_fixture.h"
 #include "platform/report/preview_window.h"
@@ -463,6 +464,52 @@ TEST_F(RegistrationTest, ThePrints) {
     const QString summary = printed([&] { gl->btn_PrinClick(); });
     EXPECT_TRUE(summary.contains(QStringLiteral("应收款汇总表")));
     EXPECT_TRUE(summary.contains(QStringLiteral("甲商行")));
+}
+
+// A row reopened meanwhile by another operator: a collection asks its question before finding it
+// pending, a receivable finds it pending and asks nothing; either way only the list is read again.
+TEST_F(RegistrationTest, UncheckingARowAlreadyPendingAsksAsEachKindDoes) {
+    struct Case {
+        RegistrationListForm* list;
+        const char* account;
+        const char* question;
+    };
+    TF_Yskdj* ys = Form(F_Yskdj);
+    TF_Ysksk* sk = Form(F_Ysksk);
+    const Case cases[] = {{ys, "", ""}, {sk, "现金", "您确定要取消审核该收款信息吗！"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.question);
+        c.list->show();
+        ProcessEvents();
+        pickParty(c.list->picker, QStringLiteral("100002"));
+        const QString number = add(c.list, QStringLiteral("2026-03-05"), 30, QString::fromUtf8(c.account));
+        checkRow(c.list, number);
+        ASSERT_TRUE(UncheckRegistration(number));
+        ASSERT_TRUE(c.list->cxGrid1View->Locate(QStringLiteral("gl_djh"), number));
+        ScriptedUi ui;
+        if (*c.question) ui.Answer(QString::fromUtf8(c.question), true);
+        c.list->unCheck();
+        EXPECT_EQ(ui.Texts(), *c.question ? QStringList{QString::fromUtf8(c.question)} : QStringList());
+        EXPECT_EQ(num(QStringLiteral("select k_check from jxc_ysyfk_dj where gl_djh=?1"), {number}), 0);
+        c.list->close();
+    }
+}
+
+// The entry dialogs show the party's balance as every amount reads: ￥ and the amount decimals.
+TEST_F(RegistrationTest, TheEntryDialogShowsTheBalanceAsAnAmount) {
+    postSale(QStringLiteral("2026-03-08"), {{QStringLiteral("G1"), 1, 116.4}},
+             {.party = QStringLiteral("100002"), .paid = 0, .settlement = 1});
+    TF_Ysksk* sk = Form(F_Ysksk);
+    sk->show();
+    ProcessEvents();
+    pickParty(sk->picker, QStringLiteral("100002"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Ysksk_Sele"), [](QDialog& d) {
+        EXPECT_EQ(Text(&d, QStringLiteral("kh_ye")), QStringLiteral("￥116.40"));
+        Screenshot(&d, QStringLiteral("collection_entry_balance"));
+        Click(&d, QStringLiteral("btnCancel"));
+    });
+    sk->btn_AddClick();
 }
 
 }  // namespace

@@ -6,8 +6,14 @@
 #include "common/ui/data_grid.h"
 #include "documents/doc_window_kind.h"
 #include "documents/goods_picker.h"
+#include "documents/pending_tab.h"
+#include "documents/query_page.h"
 #include "inventory/loss_overflow_form.h"
 #include "inventory/stock_kinds.h"
+#include "inventory/stock_query_tab.h"
+
+#include <QMenu>
+#include <QPushButton>
 
 #include <QComboBox>
 #include <QLabel>
@@ -99,6 +105,71 @@ TEST_F(LossOverflowWindowTest, ThePendingListHoldsBothKinds) {
     Click(f->cxTab2, "btn_Check");
     EXPECT_EQ(rows("select bs_status from jxc_bsd union all select by_status from jxc_byd"), (QStringList{"1", "1"}));
     EXPECT_EQ(fx::num("select kc_sl from jxc_kcsp where g_sn='L01' and ck_sn='W1'"), 40);
+}
+
+// The loss window's own words: the picker counts "商品数：" and asks of picked goods on
+// closing; the editor refuses a quantity of 0 with its text.
+TEST_F(LossOverflowWindowTest, ThePickerAndTheEditorSpeakTheirOwnWords) {
+    TF_Bsby* f = open();
+    ScriptedUi ui;
+    ui.AnswerCancel(QStringLiteral("所选商品还未保存，是否保存？"), AskResult::No);
+    ui.Drive("TF_Bsby_Add", [&ui](QDialog& d) {
+        auto& p = static_cast<GoodsPicker&>(d);
+        EXPECT_EQ(p.cxGridView->FooterText("g_sn"), QStringLiteral("商品数："));
+        ui.Drive("TF_Bsby_Sele", [](QDialog& e) {
+            SetText(&e, "tsl", "0");
+            Click(&e, "btnOK");
+            EXPECT_TRUE(e.isVisible());
+            SetText(&e, "tsl", "3");
+            Click(&e, "btnOK");
+        });
+        ASSERT_TRUE(p.cxGridView->Locate("g_sn", "L01"));
+        p.btnSeleClick();
+        Screenshot(&p, "loss_picker_counts");
+        p.reject();
+    });
+    f->btnAddOldClick();
+    EXPECT_EQ(ui.Texts(), (QStringList{QStringLiteral("数量不能为0，重新输入！"),
+                                       QStringLiteral("所选商品还未保存，是否保存？")}));
+    EXPECT_EQ(fx::num("select count(*) from jxc_bssp"), 0);
+}
+
+// The pending tab's menu holds the check and the delete; the lines count and sum; the query
+// prints its views under the kind shown.
+TEST_F(LossOverflowWindowTest, PendingMenuLineFootersAndQueryPrintTitlesByKind) {
+    ParamShdj = "0";
+    fx::saveLoss("2024-03-15", {{"L01", 2, 2.5, "2024-03-01"}, {"L01", 1, 2.5, "2024-03-01"}},
+                 {.warehouse = "W1"});
+    fx::postLoss("2024-03-15", {{"L01", 1, 2.5, "2024-03-01"}}, {.warehouse = "W1"});
+    fx::postOverflow("2024-03-15", {{"L01", 4, 2.5}}, {.warehouse = "W1"});
+    TF_Bsby* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    EXPECT_EQ(ShownActionTexts(pending->PopupMenu2),
+              (QStringList{QStringLiteral("审核单据(&Y)"), QStringLiteral("删除单据(&Z)")}));
+    auto* lines = f->cxTab2->findChild<DataGrid*>("cxGrid3");
+    ASSERT_EQ(lines->RowCount(), 2);
+    EXPECT_EQ(lines->FooterText("g_sn"), QStringLiteral("记录数：2"));
+    EXPECT_EQ(lines->FooterText("sl"), QStringLiteral("3.00"));
+    EXPECT_EQ(lines->FooterText("zje"), QStringLiteral("7.50"));
+
+    f->cxPage->setCurrentWidget(f->cxTab3);
+    auto* query = static_cast<StockQueryTab*>(f->cxTab3);
+    const struct {
+        int kind;
+        int view;
+        const char* title;
+    } cases[] = {{0, 0, "商品报损单据表"}, {0, 1, "商品报损汇总表"}, {0, 2, "商品报损明细表"},
+                 {1, 0, "商品报溢单据表"}, {1, 1, "商品报溢汇总表"}, {1, 2, "商品报溢明细表"}};
+    for (const auto& c : cases) {
+        query->comType->setCurrentIndex(c.kind);
+        query->Page()->SetCurrentView(c.view);
+        query->btnSearchClick();
+        EXPECT_TRUE(PreviewedText([query] {
+                        query->Page()->PrintButton()->click();
+                    }).contains(QString::fromUtf8(c.title)))
+            << c.title;
+    }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <limits>
 
 namespace {
 
@@ -69,6 +70,8 @@ TEST_F(StockQueryWindowTest, CurrentStockOnItsThreePagesWithBatchesAndAverageEdi
     TF_Kccx* f = Form(F_Kccx);
     f->show();
     EXPECT_EQ(gridRows(f->Grid(0), {"g_sn", "kcsl", "cbjj", "kczje", "xszje"}), QStringList{"T01/60/3.33/199.8/300"});
+    // The list says what its red rows mean.
+    EXPECT_EQ(f->Grid(0)->toolTip(), QStringLiteral("红色代表当前库存小于最低库存"));
     SelectCode(f, "comCk", "W2");
     EXPECT_EQ(gridRows(f->Grid(0), {"kcsl", "cbjj", "kczje"}), QStringList{"10/4/40"});
     Screenshot(f, "kccx_page1");
@@ -283,6 +286,29 @@ TEST_F(StockQueryWindowTest, DetailOpensTheStatisticsOfTheGoodsUnderItsCaption) 
     });
     f->btnMxClick();
     EXPECT_TRUE(FormParam3.isEmpty());
+}
+
+// Opening the stock check names every column that holds what no number may be: an infinity
+// anywhere, no value where a number is required; sound figures are never named.
+TEST_F(StockQueryWindowTest, StockCheckNamesStoredFiguresThatAreNoNumbers) {
+    {
+        ScriptedUi ui;
+        Form(F_kccx_Hd)->FormActivate();
+        EXPECT_TRUE(ui.Texts().isEmpty()) << ui.Texts().join("|").toStdString();
+    }
+    const double inf = std::numeric_limits<double>::infinity();
+    Db().exec("update jxc_goods set g_jj=?1 where g_sn='T01'", {inf});
+    Db().exec("update jxc_kcsp set kc_sl=?1 where g_sn='T01' and ck_sn='W1'", {-inf});
+    Db().exec(
+        "insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_dj,jh_zje,a_name) values "
+        "('CJ1','T01',null,2,null,'admin')");
+    // No value in a column that may be empty is no fault.
+    Db().exec("update jxc_goods set g_bzq=null,g_sj1=null");
+    ScriptedUi ui;
+    Form(F_kccx_Hd)->FormActivate();
+    EXPECT_EQ(ui.Texts(), QStringList{"数据库中有以下数值不是有效的数字，请核对修改：\r\n\r\n"
+                                      "jxc_goods.g_jj：1行\r\njxc_kcsp.kc_sl：1行\r\n"
+                                      "jxc_jhsp.jh_sl：1行\r\njxc_jhsp.jh_zje：1行"});
 }
 
 TEST_F(StockQueryWindowTest, StockCheckRecomputesAndSynchronisesWhatItLists) {

@@ -5,7 +5,9 @@
 
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/messages.h"
 #include "documents/doc_window_kind.h"
+#include "documents/goods_picker.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 #include "inventory/loss_overflow_form.h"
@@ -13,13 +15,13 @@
 #include "inventory/stock_query_tab.h"
 #include "inventory/transfer_form.h"
 #include "inventory/transfer_import_form.h"
-#include "common/ui/messages.h"
 #include "platform/excel/workbook_writer.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTabWidget>
 
 namespace {
@@ -265,6 +267,51 @@ TEST_F(TransferWindowTest, TheBusinessAnalysisOpensThePendingTab) {
     TF_Kcdb* f = open();
     EXPECT_EQ(f->cxPage->currentWidget(), f->cxTab2);
     EXPECT_TRUE(CallerTag.isEmpty());
+}
+
+// The transfer's own words: its picker counts "商品数" and its picked goods "商品数:" (a goods
+// without a sale price among them) and asks of them on closing; the grid's panel switch carries (&T); the
+// pending menu holds the check and the delete, and the pending lines count "记录数：" and sum quantity and
+// amount.
+TEST_F(TransferWindowTest, PickerGridMenuAndPendingTabInTheTransfersWords) {
+    TF_Kcdb* f = open();
+    {
+        ScriptedUi ui;
+        ui.AnswerCancel(QStringLiteral("所选商品还未保存，是否保存？"), AskResult::No);
+        ui.Drive("TF_Kcdb_Add", [&ui](QDialog& d) {
+            auto& p = static_cast<GoodsPicker&>(d);
+            EXPECT_EQ(p.cxGridView->FooterText("g_sn"), QStringLiteral("商品数"));
+            EXPECT_EQ(p.cxGridView->FooterText("g_name"), QStringLiteral("1"));
+            ui.Drive("TF_Kcdb_Sele", [](QDialog& e) { Click(&e, "btnOK"); });
+            ASSERT_TRUE(p.cxGridView->Locate("g_sn", "T01"));
+            p.btnSeleClick();
+            EXPECT_EQ(p.cxGrid1View->FooterText("g_name"), QStringLiteral("商品数:1"));
+            Screenshot(&p, "transfer_picker_counts");
+            p.reject();
+        });
+        f->btnAddOldClick();
+        EXPECT_TRUE(ui.Texts().contains(QStringLiteral("所选商品还未保存，是否保存？")));
+    }
+    QStringList switches;
+    for (QAction* a : f->gridMenu->actions())
+        if (a->objectName() == QLatin1String("mnuTmPanel")) switches << a->text();
+    EXPECT_EQ(switches, QStringList{QStringLiteral("隐藏条码输入面板(&T)")});
+
+    fx::saveTransfer("2024-03-15", {{"T01", 2, 3.2, "2024-02-10"}, {"T01", 1, 3.2, "2024-02-10"}},
+                     {.warehouse = "W1", .inWarehouse = "W2"});
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* tab = static_cast<PendingTab*>(f->cxTab2);
+    tab->btnSearch2Click();
+    EXPECT_EQ(ShownActionTexts(tab->PopupMenu2),
+              (QStringList{QStringLiteral("审核单据(&Y)"), QStringLiteral("删除单据(&Z)")}));
+    auto* lines = f->cxTab2->findChild<DataGrid*>("cxGrid3");
+    ASSERT_EQ(lines->RowCount(), 2);
+    EXPECT_EQ(lines->FooterText("g_sn"), QStringLiteral("记录数：2"));
+    Screenshot(f, "transfer_pending_sums");
+    EXPECT_FALSE(lines->FooterText("db_sl").isEmpty());
+    EXPECT_FALSE(lines->FooterText("db_zje").isEmpty());
+    // The sale price reads as the other amounts.
+    EXPECT_EQ(lines->DisplayText(0, "db_sj"), QStringLiteral("￥0.00"));
 }
 
 }  // namespace

@@ -131,11 +131,10 @@ TEST_F(GoodsEditTest, AnItemInANewClassWithTwoUnitsAndAnExtraBarcode) {
         RowsText(QStringLiteral("select g_name,g_jm,g_sptm,gc_sn,gc_cid,dw_name,gg_name,g_bzq from jxc_goods "
                             "where g_sn='30000001'")),
         QStringLiteral("可口可乐/KKKL/6901234567890/1001/3/瓶/1.5L/360"));
-    // Posting keeps the last purchase price and the average cost; the cost price starts at the purchase
-    // price.
-    EXPECT_EQ(
-        RowsText(QStringLiteral("select g_jj,g_cbj,g_scjj,g_pjjj,g_sj1 from jxc_goods where g_sn='30000001'")),
-        QStringLiteral("2.5/2.5/0/0/2.8"));
+    // Cost price, last purchase price and average cost all start at the preset purchase price.
+    EXPECT_EQ(RowsText(QStringLiteral(
+                  "select g_jj,g_cbj,g_scjj,g_pjjj,g_sj1 from jxc_goods where g_sn='30000001'")),
+              QStringLiteral("2.5/2.5/2.5/2.5/2.8"));
     EXPECT_EQ(RowsText(QStringLiteral(
                   "select dw_name,g_zhxs,g_jj,g_sptm from jxc_goodsdw where g_sn='30000001' order by id")),
               QStringLiteral("盒/12/30/16901234567890 袋/6/15/"));
@@ -607,7 +606,9 @@ TEST_F(GoodsEditTest, AStoredUnitMissingFromTheUnitListIsKept) {
     }
 }
 
-TEST_F(GoodsEditTest, OpenedAgainTheRememberedClassGivesItsNextCode) {
+// Opened again the dialog keeps the class but starts with an empty code: a save asks for the
+// code, confirming the class draws its next one.
+TEST_F(GoodsEditTest, OpenedAgainTheClassStaysAndTheCodeIsEmpty) {
     add([&](TF_Spxxgl_Add* f) {
         chooseClass(f, QStringLiteral("默认类别"));
         fill(f, QStringLiteral("可乐"));
@@ -616,12 +617,15 @@ TEST_F(GoodsEditTest, OpenedAgainTheRememberedClassGivesItsNextCode) {
     });
     add([&](TF_Spxxgl_Add* f) {
         EXPECT_EQ(Text(f, QStringLiteral("gc_name")), QStringLiteral("默认类别"));
-        EXPECT_EQ(Text(f, QStringLiteral("g_sn")), QStringLiteral("20000002"));
+        EXPECT_EQ(Text(f, QStringLiteral("g_sn")), QString());
         fill(f, QStringLiteral("雪碧"));
+        Click(f, QStringLiteral("btnSave"));
+        chooseClass(f, QStringLiteral("默认类别"));
+        EXPECT_EQ(Text(f, QStringLiteral("g_sn")), QStringLiteral("20000002"));
         Click(f, QStringLiteral("btnSave"));
         EXPECT_EQ(f->focusWidget(), f->g_name);
     });
-    EXPECT_EQ(texts, QStringList());
+    EXPECT_EQ(texts, QStringList{QStringLiteral("商品编号必须填写！")});
     EXPECT_EQ(value(QStringLiteral("select g_name from jxc_goods where g_sn='20000002'")),
               QStringLiteral("雪碧"));
 }

@@ -84,6 +84,78 @@ TEST_P(GoodsImportFormats, RunningCodesForTheGoodRowsAndAVerdictForEachBadOne) {
 INSTANTIATE_TEST_SUITE_P(Formats, GoodsImportFormats, ::testing::Values(".xlsx", ".xls"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param + 1); });
 
+// Whatever a price cell holds that is no finite number fails its row with the import's own
+// text and stores nothing; the plain number imports, and an empty cell is the price 0 the
+// import gives a price it is not told.
+TEST_F(GoodsImportTest, APriceThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
+    const struct {
+        const char* cell;
+        const char* verdict;
+    } cases[] = {
+        {"inf", "导入失败,预设进价不是有效的数字!"},
+        {"-inf", "导入失败,预设进价不是有效的数字!"},
+        {"NaN", "导入失败,预设进价不是有效的数字!"},
+        {"1e309", "导入失败,预设进价不是有效的数字!"},
+        {"１２", "导入失败,预设进价不是有效的数字!"},
+        {"1,234.5", "导入失败,预设进价不是有效的数字!"},
+        {"", "导入成功"},
+        {"12.5", "导入成功"},
+    };
+    for (const bool salePrice : {false, true}) {
+        SCOPED_TRACE(salePrice ? "预设售价" : "预设进价");
+        Db().exec(QStringLiteral("delete from jxc_goods where g_sn<>'00000000'"));
+        QList<QVariantList> rows;
+        QStringList expected;
+        int n = 0;
+        for (const auto& c : cases) {
+            const QString name = QStringLiteral("品%1").arg(++n);
+            const QVariant cell = QString::fromUtf8(c.cell);
+            rows << goodsRow(QVariant(), name, "瓶", salePrice ? QVariant(1.0) : cell,
+                             salePrice ? cell : QVariant(1.0));
+            QString verdict = QString::fromUtf8(c.verdict);
+            if (salePrice) verdict.replace(QStringLiteral("预设进价"), QStringLiteral("预设售价"));
+            expected << QStringLiteral("[%1]%2|%3|%4")
+                            .arg(20000000 + n)
+                            .arg(name, verdict,
+                                 verdict == QStringLiteral("导入成功") ? QStringLiteral("2")
+                                                                       : QStringLiteral("3"));
+        }
+        const QString path = dir() + "商品.xlsx";
+        WriteSheet(path, kGoodsCaptions, rows);
+        run(path);
+        EXPECT_EQ(PreviewStatuses(), expected);
+        const QString price = salePrice ? QStringLiteral("g_sj") : QStringLiteral("g_jj");
+        EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"),
+                  QStringLiteral("品7,品8"));
+        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品7'").arg(price)),
+                  QStringLiteral("0"));
+        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品8'").arg(price)),
+                  QStringLiteral("12.5"));
+        EXPECT_EQ(
+            Value(
+                "select count(*) from jxc_goods where abs(g_jj)>1e308 or abs(g_sj)>1e308 or g_jj is null or "
+                "g_sj is null"),
+            QStringLiteral("0"));
+    }
+}
+
+// A text longer than its column fails the row rather than being stored cut; the name is cut
+// to its 64 characters as the import always did.
+TEST_F(GoodsImportTest, ATextLongerThanItsColumnFailsItsRow) {
+    const QString path = dir() + "商品.xlsx";
+    WriteSheet(path, kGoodsCaptions,
+               {goodsRow(QVariant(), "长备注", "瓶", 1, 2, QString(201, QChar(0x5907))),
+                goodsRow(QVariant(), "满备注", "瓶", 1, 2, QString(200, QChar(0x5907))),
+                goodsRow(QString(33, QLatin1Char('9')), "长编号", "瓶", 1, 2)});
+    run(path, [](QDialog& d) { SetText(&d, QStringLiteral("chkAuto"), QStringLiteral("0")); });
+    EXPECT_EQ(
+        PreviewStatuses(),
+        (QStringList{"[------]长备注|导入失败,备注不能超过200个字!|3", "[------]满备注|导入成功|2",
+                     "[" + QString(33, QLatin1Char('9')) + "]长编号|导入失败,商品编号不能超过32个字!|3"}));
+    EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"),
+              QStringLiteral("满备注"));
+}
+
 TEST_F(GoodsImportTest, CodesReadFromTheWorkbookAndNamesThatMustNotRepeat) {
     AddGoods("10000001", "可乐", "瓶", 2, 3);
     const QString path = dir() + "商品.xlsx";

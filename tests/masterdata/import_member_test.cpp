@@ -92,4 +92,20 @@ TEST_F(MemberImportTest, CardsReadFromTheWorkbookAndEveryRefusalIsTheRowsOwn) {
     EXPECT_EQ(Count("jxc_hyxx"), 7);
 }
 
+// A text longer than its column fails the row with the import's own text; one that fits
+// imports.
+TEST_F(MemberImportTest, ATextLongerThanItsColumnFailsItsRow) {
+    const QString path = dir() + "会员.xlsx";
+    WriteSheet(path, {"会员卡号", "会员姓名", "性别", "出生日期", "加入日期", "联系地址"},
+               {{"300001", QString(33, QChar(0x540D)), "女", "1990-01-02", "2020-05-06", "路"},
+                {"300002", "钱二", "男", "1991-01-01", "2021-01-01", QString(65, QChar(0x8DEF))},
+                {"300003", "孙三", "男", "1992-01-01", "2021-01-01", QString(64, QChar(0x8DEF))}});
+    run(path, [](QDialog& d) { SetText(&d, QStringLiteral("chkAuto"), QStringLiteral("0")); });
+    EXPECT_EQ(PreviewStatuses(),
+              (QStringList{"[300001]" + QString(33, QChar(0x540D)) + "|导入失败,会员姓名不能超过32个字!|3",
+                           "[300002]钱二|导入失败,联系地址不能超过64个字!|3", "[300003]孙三|导入成功|2"}));
+    EXPECT_EQ(Value("select group_concat(hy_bh) from jxc_hyxx where hy_bh like '3%'"),
+              QStringLiteral("300003"));
+}
+
 }  // namespace

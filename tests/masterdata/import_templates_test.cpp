@@ -30,9 +30,11 @@ TEST_F(ImportTemplatesTest, EveryShippedTemplateHasTheColumnsItsWizardMaps) {
         SCOPED_TRACE(t.file.toStdString());
         EXPECT_EQ(t.captions.size(), counts[i]);
         ImportSheet sheet;
-        ASSERT_TRUE(ReadImportSheet(shippedFolder() + t.file, true, &sheet));
+        ASSERT_TRUE(ReadImportSheet(shippedFolder() + t.file, &sheet));
         EXPECT_EQ(sheet.columns, t.captions);
-        EXPECT_TRUE(sheet.rows.empty());
+        int rows = 0;
+        EXPECT_TRUE(ForEachImportRow(sheet, [&rows](const std::vector<QVariant>&, int) { ++rows; }));
+        EXPECT_EQ(rows, 0);
         if (tables[i].isEmpty()) continue;
         MapImportColumns(sheet.columns, tables[i]);
         EXPECT_EQ(ReadImportMapping(tables[i]).size(), t.captions.size());

@@ -6,6 +6,7 @@
 #include "member_fixture.h"
 #include "members/card_dialogs.h"
 #include "members/card_settings_form.h"
+#include "members/charge_form.h"
 #include "members/member_credit.h"
 #include "members/member_edit_form.h"
 #include "members/member_picker.h"
@@ -16,6 +17,7 @@
 #include "members/transfer_form.h"
 
 #include <QFile>
+#include <QLabel>
 
 namespace {
 
@@ -476,6 +478,56 @@ TEST_F(MemberRulesTest, AReplacedCardTakesTheNewNumberAndPasswordAndATransferTel
     EXPECT_EQ(RowsText(QStringLiteral("select count(distinct gl_djh),count(*) from jxc_smshy")),
               QStringLiteral("1/2"));
     EXPECT_EQ(fx::num(QStringLiteral("select hy_zhje from jxc_hyxx where hy_sn=?1"), {to}), 60);
+}
+
+// A member with top-ups but no balance left and no sale goes, its top-up history with it.
+TEST_F(MemberRulesTest, AMemberWithOnlyTopUpsIsDeletedWithItsHistory) {
+    const QString sn = member(QStringLiteral("7003"));
+    for (double je : {50.0, -50.0})
+        Db().exec(QStringLiteral("insert into jxc_hyxf (gl_djh,hy_sn,xf_rq,xf_je,xf_zt,a_name) values "
+                                 "('XF26010110001',?1,'2026-01-01 10:00:00',?2,'储值续费','admin')"),
+                  {sn, je});
+    TF_Hygl* reg = openRegister();
+    ASSERT_TRUE(reg->gridHy->Locate(QStringLiteral("hy_sn"), sn));
+    ScriptedUi ui;
+    ui.Answer(QStringLiteral("您确定要删除该会员信息吗！"), true);
+    reg->btnDelClick();
+    EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_hyxx where hy_sn=?1"), {sn}), 0);
+    EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_hyxf where hy_sn=?1"), {sn}), 0);
+}
+
+// The register shows money as every list does; the top-up history shows its dates and numbers
+// whole; the payment window of a top-up has no copies, nor their "份".
+TEST_F(MemberRulesTest, TheRegisterReadsItsAmountsAsEveryListDoes) {
+    const QString sn = member(QStringLiteral("7004"), 200);
+    Db().exec(QStringLiteral("insert into jxc_hyxf (gl_djh,hy_sn,xf_rq,xf_je,xf_zt,a_name) values "
+                             "('XF26010110002',?1,?2,200,'储值续费','admin')"),
+              {sn, Today().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 10:00:00")});
+    TF_Hygl* reg = openRegister();
+    ASSERT_TRUE(reg->gridHy->Locate(QStringLiteral("hy_sn"), sn));
+    EXPECT_EQ(reg->gridHy->DisplayText(reg->gridHy->CurrentRow(), QStringLiteral("hy_zhje")),
+              QStringLiteral("￥200.00"));
+    reg->show();
+    reg->SearchTopUps();
+    ASSERT_EQ(reg->gridXf->RowCount(), 1);
+    EXPECT_EQ(reg->gridXf->DisplayText(0, QStringLiteral("xf_je")), QStringLiteral("￥200.00"));
+    const QFontMetrics fm(reg->gridXf->font());
+    for (const char* f : {"xf_rq", "gl_djh"})
+        EXPECT_GE(reg->gridXf->ColumnWidth(QLatin1String(f)),
+                  fm.horizontalAdvance(reg->gridXf->DisplayText(0, QLatin1String(f))) + 8)
+            << f;
+    reg->pages->setCurrentIndex(2);
+    Screenshot(reg, QStringLiteral("member_top_up_history"));
+    reg->close();
+
+    TF_Hygl_Sf* sf = Form(F_Hygl_Sf);
+    sf->SetPrintVisible(false);
+    sf->show();
+    EXPECT_FALSE(sf->lFs->isVisible());
+    Screenshot(sf, QStringLiteral("member_top_up_payment"));
+    sf->SetPrintVisible(true);
+    EXPECT_TRUE(sf->lFs->isVisible());
+    sf->hide();
 }
 
 }  // namespace

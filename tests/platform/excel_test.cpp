@@ -5,6 +5,7 @@
 #include "support/biff_writer.h"
 
 #include <gtest/gtest.h>
+#include <iconv.h>
 #include <zip.h>
 #include <QDate>
 #include <QDir>
@@ -301,6 +302,104 @@ TEST_F(ExcelTest, CsvInUtf8OrGbk) {
     sheets = excel::ReadWorkbook(path("gbk.CSV"));
     ASSERT_EQ(sheets.size(), 1);
     EXPECT_EQ(Typed(sheets[0].rows), Typed(expected.mid(0, 2)));
+}
+
+// A number cell holding what is no finite number keeps its text, so that no reader takes it
+// for a number (nor a table for an empty cell).
+TEST_F(ExcelTest, ANumberCellThatIsNoFiniteNumberReadsAsItsText) {
+    WriteHandMadeXlsx(path("inf.xlsx"), R"(<row r="1"><c r="A1"><v>inf</v></c><c r="B1"><v>-INF</v></c>
+<c r="C1"><v>NaN</v></c><c r="D1"><v>1e309</v></c><c r="E1"><v>12.5</v></c></row>)");
+    const QList<QVariantList> expected = {{"inf", "-INF", "NaN", "1e309", 12.5}};
+    EXPECT_EQ(Typed(excel::ReadWorkbook(path("inf.xlsx"))[0].rows), Typed(expected));
+}
+
+// The sheets are scanned as bytes: entities, character references, CDATA, comments and
+// prefixed names read as an XML reader reads them, also where an entity is cut by the end of
+// a piece of the unpacked part, and a text longer than a cell holds is read as far as it holds.
+TEST_F(ExcelTest, SheetTextsAreDecodedWhereverThePiecesEnd) {
+    const QByteArray first =
+        R"(<!-- by hand --><x:row r="1" xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<x:c r="A1" t="inlineStr"><x:is><x:t>a&amp;b &lt;c&gt; &#x4E2D;&#25991; &quot;&apos;</x:t></x:is></x:c>)"
+        R"(<c r="B1" t="str"><v><![CDATA[<raw> & ]]></v></c><c r="C1"><v> 7 </v></c></x:row>)";
+    const QByteArray open = R"(<row r="2"><c r="A2" t="inlineStr"><is><t>)";
+    const QByteArray between = R"(</t></is></c><c r="B2" t="inlineStr"><is><t>x)";
+    const QByteArray head = SheetXml(first + open);
+    const qsizetype prefix = head.indexOf(open) + open.size();
+    // The & of B2 is the third byte before the end of the first piece of 262,144 bytes.
+    const QByteArray filler(262144 - 3 - prefix - between.size(), 'a');
+    WriteHandMadeXlsx(path("scan.xlsx"), first + open + filler + between + R"(&amp;y</t></is></c></row>)");
+    const QList<QVariantList> expected = {
+        {QStringLiteral("a&b <c> 中文 \"'"), "<raw> & ", 7.0},
+        {QString::fromLatin1(filler.left(32768)), "x&y"},
+    };
+    EXPECT_EQ(Typed(excel::ReadWorkbook(path("scan.xlsx"))[0].rows), Typed(expected));
+}
+
+// A file is read a piece at a time: a GBK character cut by the end of a piece, a quoted field
+// that runs over pieces, and the lines after them all read whole; a field longer than a cell
+// holds is read as far as a cell holds and one character more.
+TEST_F(ExcelTest, ALongCsvReadsWholeAcrossThePiecesItIsReadIn) {
+    const auto gbk = [](const QString& text) {
+        iconv_t cd = iconv_open("GB18030", "UTF-8");
+        QByteArray in = text.toUtf8();
+        QByteArray out(in.size() * 2 + 4, '\0');
+        char* src = in.data();
+        char* dst = out.data();
+        size_t inLeft = size_t(in.size()), outLeft = size_t(out.size());
+        iconv(cd, &src, &inLeft, &dst, &outLeft);
+        iconv_close(cd);
+        out.truncate(out.size() - qsizetype(outLeft));
+        return out;
+    };
+    // "编码\r\n" is 6 bytes, 65 lines of a thousand bytes follow: the 苹 after them starts at the
+    // last byte of the first piece.
+    const QString line(998, QLatin1Char('a'));
+    QString lines;
+    for (int i = 0; i < 65; ++i) lines += line + QStringLiteral("\r\n");
+    const QString padding(65536 - 6 - 65000 - 1, QLatin1Char('a'));
+    // Starts some 30,000 bytes into the second piece and runs 60,000 bytes on, into the third.
+    const QString filler(30000, QLatin1Char('b'));
+    const QString quoted = QStringLiteral("说\"好\"\r\n") + QString(30000, QChar(0x679C));
+    const QString tooLong(40000, QLatin1Char('c'));
+    const QByteArray bytes =
+        gbk(QStringLiteral("编码\r\n") + lines + padding + QStringLiteral("苹,果\r\n") + filler +
+            QStringLiteral("\r\n\"说\"\"好\"\"\r\n") + QString(30000, QChar(0x679C)) +
+            QStringLiteral("\",2\r\n") + tooLong + QStringLiteral(",尾\r\n"));
+    QFile f(path("long.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    f.close();
+    const QList<Sheet> sheets = excel::ReadWorkbook(path("long.csv"));
+    ASSERT_EQ(sheets.size(), 1);
+    QList<QVariantList> expected = {{"编码"}};
+    for (int i = 0; i < 65; ++i) expected << QVariantList{line};
+    expected += QList<QVariantList>{
+        {padding + QStringLiteral("苹"), "果"},
+        {filler},
+        {quoted, 2.0},
+        {tooLong.left(32768), "尾"},
+    };
+    EXPECT_EQ(Typed(sheets[0].rows), Typed(expected));
+}
+
+// Rows reach a sink one at a time, in order, and reading ends when the sink says so.
+TEST_F(ExcelTest, RowsAreHandedOverOneByOneUntilTheSinkHasEnough) {
+    SheetData first{"一", {"编码"}, {{"a"}, {}, {"c"}}, {}, {}};
+    SheetData second{"二", {"x"}, {{"y"}}, {}, {}};
+    excel::WriteWorkbook(path("two.xlsx"), {first, second});
+    struct FirstSheetRows : excel::RowSink {
+        QStringList seen;
+        bool BeginSheet(const QString& name) override {
+            seen << "sheet " + name;
+            return seen.size() == 1;
+        }
+        bool Row(int index, QVariantList& cells) override {
+            seen << QString::number(index) + ":" + cells.value(0).toString();
+            return true;
+        }
+    } sink;
+    excel::StreamWorkbook(path("two.xlsx"), sink);
+    EXPECT_EQ(sink.seen, (QStringList{"sheet 一", "0:编码", "1:a", "3:c", "sheet 二"}));
 }
 
 TEST_F(ExcelTest, ColumnNamesFromTheFirstRow) {

@@ -5,7 +5,9 @@
 #include "support/fixtures.h"
 
 #include <QTemporaryDir>
+
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace db;
 
@@ -132,6 +134,8 @@ TEST_F(EngineTest, AWriterWaitsForAnotherOnlyUpToTheBusyTimeOut) {
         FAIL() << "the second writer did not wait";
     } catch (const DbError& e) {
         EXPECT_EQ(e.code(), errc::Busy) << e.message().toStdString();
+        // Told in the system's words, not the engine's.
+        EXPECT_EQ(e.message(), BusyText());
     }
     // Readers never wait.
     EXPECT_EQ(other.scalar("select count(*) from t").toInt(), 0);
@@ -140,6 +144,76 @@ TEST_F(EngineTest, AWriterWaitsForAnotherOnlyUpToTheBusyTimeOut) {
     other.exec("insert into t (name) values ('third')");
     third.commit();
     EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 2);
+}
+
+// A write transaction begun while a statement of the connection still stands on a row would
+// carry that statement's read snapshot into the write (the embedded engine then fails at once
+// once another program committed). With the guard on, as in every test, the begin fails
+// loudly on both engines; a statement finished, reset, never stepped, or opened inside the
+// transaction is no hindrance.
+TEST_F(EngineTest, AWriteTransactionOverAnOpenStatementIsRefused) {
+    d.exec("insert into t (name) values ('a')");
+    d.exec("insert into t (name) values ('b')");
+    ASSERT_TRUE(OpenStatementGuard());
+    const QString sql = "select name from t order by id";
+    struct Case {
+        const char* name;
+        std::function<void(Statement&)> leave;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"stepped to a row", [](Statement& st) { ASSERT_TRUE(st.step()); }, true},
+        {"stepped to its end",
+         [](Statement& st) {
+             while (st.step()) {
+             }
+         },
+         false},
+        {"reset after a row",
+         [](Statement& st) {
+             st.step();
+             st.reset();
+         },
+         false},
+        {"never stepped", [](Statement&) {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Statement st(d, sql);
+        c.leave(st);
+        try {
+            Transaction tx(d);
+            d.exec("update t set n=1");
+            tx.commit();
+            EXPECT_FALSE(c.refused);
+        } catch (const DbError& e) {
+            EXPECT_TRUE(c.refused) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(sql)) << e.message().toStdString();
+            EXPECT_EQ(d.transactionDepth(), 0);
+        }
+    }
+    {
+        // Inside a transaction a statement may stay on a row over a nested one.
+        Transaction outer(d);
+        Statement st(d, sql);
+        ASSERT_TRUE(st.step());
+        Transaction inner(d);
+        d.exec("update t set n=2");
+        inner.commit();
+        st.reset();
+        outer.commit();
+    }
+    // Off, as in the shipped programs, the begin goes ahead.
+    SetOpenStatementGuard(false);
+    {
+        Statement st(d, sql);
+        ASSERT_TRUE(st.step());
+        Transaction tx(d);
+        d.exec("update t set n=3");
+        tx.commit();
+    }
+    SetOpenStatementGuard(true);
+    EXPECT_EQ(d.scalar("select sum(n) from t").toInt(), 6);
 }
 
 TEST_F(EngineTest, AFailedStatementUnderRecoveryLeavesTheTransactionUsable) {

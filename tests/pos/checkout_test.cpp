@@ -174,7 +174,8 @@ TEST_F(TillTest, APaymentThatFailsWritesNothingAndKeepsTheLines) {
     });
     till->FormKeyDown(116);
     fx::removeFailure(QStringLiteral("ledger"), QStringLiteral("jxc_goodslist"));
-    EXPECT_TRUE(ui.LastText().contains(QStringLiteral("injected"))) << ui.LastText().toStdString();
+    // Told in the system's words, not the engine's.
+    EXPECT_EQ(ui.LastText(), QStringLiteral("数据库操作失败，本次操作没有保存，请重试！"));
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList{});
     EXPECT_EQ(till->gldjh->text(), number);
     EXPECT_EQ(till->Sale().number, number);
@@ -264,7 +265,8 @@ TEST_F(TillTest, ThePayableIsTheTotalCutToTheCheckoutDecimals) {
     const struct {
         const char* decimals;
         double payable;
-    } cases[] = {{"1", 12.3}, {"0", 12}, {"2", 12.35}};
+        const char* shown;
+    } cases[] = {{"1", 12.3, "12.30"}, {"0", 12, "12"}, {"2", 12.35, "12.35"}};
     Db().exec(QStringLiteral("update jxc_goods set g_sj=12.35 where g_sn='A'"));
     TF_PosMainForm* till = openTill();
     till->setFilterGoods(QStringLiteral("6901234567892"));
@@ -273,6 +275,7 @@ TEST_F(TillTest, ThePayableIsTheTotalCutToTheCheckoutDecimals) {
         ScriptedUi ui;
         ui.Drive(QStringLiteral("TF_Posxs_Fk"), [&](QDialog& d) {
             EXPECT_DOUBLE_EQ(static_cast<TF_Posxs_Fk&>(d).panel->Due(), c.payable) << c.decimals;
+            EXPECT_EQ(Text(&d, QStringLiteral("yfje")), QString::fromLatin1(c.shown)) << c.decimals;
         });
         till->FormKeyDown(116);
     }

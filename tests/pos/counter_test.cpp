@@ -442,10 +442,16 @@ TEST_F(TillReturnTest, AMemberSaleIsTakenBackInPartWithTheCardRefundedAndPostedO
         // The window starts over with the next number.
         EXPECT_EQ(th.Number(), QStringLiteral("XT24031510002"));
         EXPECT_EQ(th.cxGrid->RowCount(), 0);
-        // The sale cannot be taken back again.
+        // What is left of the sale can be taken back later: the one of A not returned.
         SetText(&d, QStringLiteral("tdjh"), sale);
         th.loadSale();
-        EXPECT_EQ(ui.LastText(), QStringLiteral("该销售单已经退货，不能重复退货！"));
+        EXPECT_EQ(RowsText(QStringLiteral("select g_sn,th_sl,th_zhje from jxc_xsthsp where gl_djh=") +
+                           SqlQuote(th.Number())),
+                  QStringLiteral("A/1/4"));
+        ui.Answer(QStringLiteral("您确定要删除该商品信息吗！"), true);
+        th.cxGrid->SetCurrentRow(0);
+        th.btnDelClick();
+        EXPECT_EQ(th.cxGrid->RowCount(), 0);
     });
     ui.Drive(QStringLiteral("TF_Posxs_Thje"), [](QDialog& d) {
         auto& je = static_cast<TF_Posxs_Thje&>(d);

@@ -196,9 +196,13 @@ TEST_F(TillTest, TheDisplayPortAndDecimalsDialogsStoreTheirSettings) {
     kx->comPort->setCurrentIndex(-1);
     kx->btnSaveClick();
     EXPECT_EQ(num("select count(*) from jxc_poskx"), 0);
+    // The list offers the port names the device map leads to a device: COM3 reaches the display.
     kx->FormActivate();
-    kx->comPort->addItem(QStringLiteral("COM3"));
-    kx->comPort->setCurrentIndex(kx->comPort->count() - 1);
+    for (int i = 0; i < kx->comPort->count(); ++i)
+        EXPECT_TRUE(kx->comPort->itemText(i).startsWith(QLatin1String("COM")))
+            << kx->comPort->itemText(i).toStdString();
+    kx->comPort->setCurrentIndex(kx->comPort->findText(QStringLiteral("COM3")));
+    ASSERT_EQ(kx->comPort->currentText(), QStringLiteral("COM3"));
     kx->tzj->setText(QStringLiteral("9.9"));
     kx->btnTestClick(kx->tzj);
     EXPECT_EQ(pty->take(), devices::DisplayBytes(QStringLiteral("9.9")));

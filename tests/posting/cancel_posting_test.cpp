@@ -154,6 +154,61 @@ TEST_F(CancelPostingTest, ARefusedCancelChangesNothing) {
     EXPECT_EQ(UncheckResult, "ok");
 }
 
+// A cancel reverses exactly the ledger rows it deletes. A posted line moved to another
+// number meanwhile would leave rows without their line: the cancel is refused with nothing
+// written. A document another workstation cancelled between the question and the write is
+// not cancelled twice.
+TEST_F(CancelPostingTest, ACancelActsOnTheRowsItPostedOrOnNothing) {
+    postPurchase("2024-03-01", {{"A", 10, 5}, {"B", 10, 5}});
+    Workstation other;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& xs)> arrange;
+        QString message;  // "%1" the number
+        int cancels;      // how many cancels went through
+    };
+    const Case cases[] = {
+        {"a posted line moved to another number",
+         [](const QString& xs) {
+             Db().exec("update jxc_lsxssp set gl_djh='XS-MOVED' where gl_djh=?1 and g_sn='B'", {xs});
+         },
+         "单据%1的商品明细已不是审核时的明细，不能取消审核！", 0},
+        {"cancelled at another workstation meanwhile",
+         [&other](const QString& xs) {
+             Db().setBeforeWrite([&other, xs] {
+                 Workstation::Acting on(other);
+                 UncheckSpxs(xs);
+             });
+         },
+         "单据%1不是已审核的商品销售单，不能取消审核！", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString xs = postSale("2024-03-10", {{"A", 2, 9}, {"B", 3, 9}});
+        const double a = num("select kc_sl from jxc_kcsp where g_sn='A'");
+        const double b = num("select kc_sl from jxc_kcsp where g_sn='B'");
+        c.arrange(xs);
+        const Dump before = dumpTables();
+        {
+            ScriptedUi ui;
+            // The other workstation's operator says yes too.
+            for (int i = 0; i <= c.cancels; ++i) ui.Answer(true);
+            UncheckResult.clear();
+            UncheckSpxs(xs);
+            Db().setBeforeWrite({});
+            EXPECT_EQ(ui.LastText(), c.message.arg(xs));
+        }
+        // The goods came back as often as a cancel went through: stock stays the ledger's.
+        EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='A'"), a + 2 * c.cancels);
+        EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='B'"), b + 3 * c.cancels);
+        EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?1", {xs}), c.cancels ? 0 : 2);
+        EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?1", {xs}), c.cancels ? 0 : 1);
+        EXPECT_EQ(num("select count(*) from jxc_log where log_note=?1", {"取消审核商品销售单" + xs}),
+                  c.cancels);
+        if (c.cancels == 0) EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
+    }
+}
+
 // Another operator may cancel a check when the checker's role holds the kind's own cancel
 // right; the checker himself and the administrator role always may.
 TEST_F(CancelPostingTest, CheckerRuleTestsTheKindsOwnCancelRight) {

@@ -6,6 +6,7 @@
 #include "posting/doc_kinds.h"
 #include "posting/ledger_recalc.h"
 #include "posting/stock.h"
+#include "support/ledger_replay.h"
 #include "support/posting_fixtures.h"
 #include "support/ui_support.h"
 
@@ -33,69 +34,6 @@ public:
     QString fileName(FileAsk, const QString&) override { return {}; }
 };
 
-// The walk as the ledger's rules state it, over every row of a goods item and warehouse
-// from the first: what the incremental recalculation must leave behind.
-struct Expected {
-    qint64 id;
-    double sqsl, sqje, pjjj, kc, kczje;
-};
-
-std::vector<Expected> fullReplay(const QString& goods, const QString& warehouse) {
-    static const QSet<QString> added{"cj", "sc", "pd", "ct", "st", "db", "bh", "cf", "kb", "bs",
-                                     "by", "jg", "pl", "bf", "wp", "ws", "wt", "qc", "hh"};
-    static const QSet<QString> subtracted{"xs", "xt", "lt", "ly", "dh", "jh"};
-    static const QSet<QString> priced{"cj", "ct", "jg", "sc", "st", "qc", "kb", "ws", "pd"};
-    static const QSet<QString> pricedInbound{"db", "bh", "cf"};
-    const int qd = QtyDecimals, ad = AmountDecimals;
-    const int vd = StrIsTrue(ParamZjews) ? ParamJews.toInt() : AmountDecimals;
-
-    // The ledger opens at the average its first row holds, else the goods' own.
-    double Q = 0, V = 0;
-    const QString opening =
-        text("select gl_pjjj from jxc_goodslist where g_sn=?1 and ck_sn=?2 order by gl_kdrq,id limit 1",
-             {goods, warehouse});
-    double A =
-        opening.isEmpty() ? num("select g_pjjj from jxc_goods where g_sn=?1", {goods}) : opening.toDouble();
-    std::vector<Expected> out;
-    db::Statement st(Db(),
-                     "select id,gl_flag,gl_sl,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
-                     "order by gl_kdrq,id");
-    st.bindAll({goods, warehouse});
-    while (st.step()) {
-        const QString f = st.value(1).toString();
-        const double s = st.value(2).toDouble(), p = st.value(3).toDouble();
-        Expected e{st.value(0).toLongLong(), Q, V, 0, 0, 0};
-        double Qs = 0, Vs = 0;
-        if (added.contains(f)) {
-            if ((s > 0 && Q < 0) || (s < 0 && Q > 0)) {
-                Qs = std::fabs(Q) + std::fabs(s);
-                Vs = std::fabs(V) + std::fabs(s * p);
-            } else {
-                Qs = Q + s;
-                Vs = V + s * p;
-            }
-            Q = Q + s;
-        } else if (subtracted.contains(f)) {
-            Q = Q - s;
-        }
-        if (priced.contains(f) || (s > 0 && pricedInbound.contains(f))) {
-            if (Q != 0 && Qs != 0) {
-                Q = RoundHalfUp(Q, qd);
-                if (Q != 0) A = std::fabs(Vs / Qs);
-            }
-            if (f != "qc" && Q == 0 && Qs != 0) A = p;
-        }
-        A = RoundHalfUp(A, ad);
-        Q = RoundHalfUp(Q, qd);
-        V = Q == 0 ? 0 : RoundHalfUp(A * Q, vd);
-        e.pjjj = A;
-        e.kc = Q;
-        e.kczje = V;
-        out.push_back(e);
-    }
-    return out;
-}
-
 class LedgerPropertyTest : public PostingTest {
 protected:
     void SetUp() override {
@@ -108,7 +46,7 @@ protected:
         for (const QString g : {"P1", "P2", "P3"}) {
             for (const QString& w : {kWarehouse, QString("W2")}) {
                 SCOPED_TRACE((g + "/" + w).toStdString());
-                for (const Expected& e : fullReplay(g, w)) {
+                for (const ReplayedRow& e : fullReplay(g, w)) {
                     const GoodsRow r = goodsRow(e.id);
                     ASSERT_EQ(r.beforeQty, e.sqsl) << "row " << e.id;
                     ASSERT_EQ(r.beforeValue, e.sqje) << "row " << e.id;
@@ -173,14 +111,24 @@ TEST_F(LedgerPropertyTest, IncrementalWalkEqualsFullReplay) {
             if (!documents.isEmpty() && pick(8) == 0) {
                 // Cancel a document: its rows leave the ledger and the stock.
                 const QString number = documents.takeAt(pick(documents.size()));
-                db::Statement rows(Db(),
-                                   "select id,g_sn,ck_sn,gl_flag,gl_sl from jxc_goodslist where gl_djh=?1");
-                rows.bind(1, number);
-                while (rows.step()) {
-                    recalc.touchGoodsRow(rows.value(0).toLongLong());
-                    const double change = StockChangeOf(rows.value(3).toString(), rows.value(4).toDouble());
-                    ChangeWarehouseStock(rows.value(1).toString(), rows.value(2).toString(), -change, -change,
-                                         0, 0);
+                struct Row {
+                    qint64 id;
+                    QString goods, warehouse, flag;
+                    double qty;
+                };
+                std::vector<Row> rows;
+                {
+                    db::Statement st(Db(),
+                                     "select id,g_sn,ck_sn,gl_flag,gl_sl from jxc_goodslist where gl_djh=?1");
+                    st.bind(1, number);
+                    while (st.step())
+                        rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
+                                        st.value(3).toString(), st.value(4).toDouble()});
+                }
+                for (const Row& r : rows) {
+                    recalc.touchGoodsRow(r.id);
+                    const double change = StockChangeOf(r.flag, r.qty);
+                    ChangeWarehouseStock(r.goods, r.warehouse, -change, -change, 0, 0);
                 }
                 Db().exec("delete from jxc_goodslist where gl_djh=?1", {number});
             } else {

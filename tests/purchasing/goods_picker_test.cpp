@@ -306,9 +306,9 @@ TEST_F(PickerTest, TheSearchMatchesNameShortCodeCodeBarcodeSizeAndColour) {
         SetText(picker, QStringLiteral("tkey"), key);
         EXPECT_EQ(codes(picker->cxGridView), expected) << key.toStdString();
     }
-    // The footer counts what was read, not what the search shows.
+    // The footer counts what the search shows.
     SetText(picker, QStringLiteral("tkey"), QStringLiteral("XB"));
-    EXPECT_EQ(picker->cxGridView->FooterText(QStringLiteral("g_name")), QStringLiteral("3"));
+    EXPECT_EQ(picker->cxGridView->FooterText(QStringLiteral("g_name")), QStringLiteral("1"));
     // Characters that could break a quoted text never reach the box.
     SetText(picker, QStringLiteral("tkey"), QString());
     TypeText(picker, QStringLiteral("tkey"), QStringLiteral("x'b%"));

@@ -20,8 +20,10 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -317,6 +319,16 @@ TEST_F(GoodsReceiptFormTest, PendingReceiptLinesChange) {
     }
     EXPECT_EQ(Num("select count(*) from jxc_rkd"), 0);
     EXPECT_EQ(Num("select count(*) from jxc_rksp"), 0);
+}
+
+// Tied lines are never taken twice: the barcode panel's menu offers the editor switch and
+// "隐藏条码输入面板(&Y)", no duplicate switch.
+TEST_F(GoodsReceiptFormTest, TheBarcodePanelMenuOfTiedLines) {
+    TF_Cgrk* f = open();
+    auto* options = f->RzPanel_Tm->findChild<QToolButton*>(QStringLiteral("btnTmMenu"));
+    ASSERT_NE(options, nullptr);
+    EXPECT_EQ(ShownActionTexts(options->menu()), (QStringList{QStringLiteral("添加完商品后打开修改窗口(&Z)"),
+                                                              QStringLiteral("隐藏条码输入面板(&Y)")}));
 }
 
 }  // namespace

@@ -157,6 +157,55 @@ TEST_F(LineImportTest, EachRowGetsTheStatusAndTextOfItsLastFinding) {
               (QStringList{"2.5/4/10", "0/4/0"}));
 }
 
+// Whatever a price or quantity cell holds that is no finite number fails its row and leaves
+// no line: only the plain number imports.
+TEST_F(LineImportTest, ACellThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
+    const QList<QVariant> bad{QStringLiteral("inf"),   QStringLiteral("-inf"), QStringLiteral("NaN"),
+                              QStringLiteral("1e309"), QStringLiteral("１２"), QStringLiteral("1,234.5")};
+    struct Column {
+        const char* name;
+        bool price;
+        const char* verdict;
+    };
+    for (const Column& column :
+         {Column{"price", true, "单价格式不正确"}, Column{"quantity", false, "数量格式不正确"}}) {
+        SCOPED_TRACE(column.name);
+        QList<QVariantList> rows;
+        std::vector<Staged> expected;
+        for (const QVariant& cell : bad) {
+            rows << receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"),
+                               column.price ? cell : QVariant(2.0), column.price ? QVariant(4.0) : cell);
+            expected.push_back({2, QString::fromUtf8(column.verdict), QStringLiteral("2024-03-01")});
+        }
+        // A quantity is required: an empty one fails too.
+        if (!column.price) {
+            rows << receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), 2.0, QString());
+            expected.push_back({2, QStringLiteral("数量不能为空"), QStringLiteral("2024-03-01")});
+        }
+        rows << receiptRow(kBanana, QStringLiteral("香蕉"), QStringLiteral("2024-03-01"),
+                           column.price ? QVariant(QStringLiteral("12.5")) : QVariant(2.0),
+                           column.price ? QVariant(4.0) : QVariant(QStringLiteral("12.5")));
+        expected.push_back({0, QStringLiteral("可顺利导入"), QStringLiteral("2024-03-01")});
+
+        Db().exec(QStringLiteral("delete from jxc_jhsp"));
+        TestDocHost host(PurchaseReceiptKind(), kReceipt, QDate(2024, 3, 15));
+        TF_Cgjh_Import* form = Form(F_Cgjh_Import);
+        ASSERT_TRUE(form->ReadWorkbook(workbook(rows)));
+        EXPECT_EQ(staged(QStringLiteral("jxc_tempspxf")), expected);
+        EXPECT_EQ(form->RowsFailed(), int(expected.size()) - 1);
+        ScriptedUi ui;
+        form->btnImportClick();
+        EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kReceipt),
+                  QStringList{column.price
+                                  ? "10000002/4/12.5/50/50/12.5/0/0/4/4/1/2024-03-01//个/10000002/admin"
+                                  : "10000002/12.5/2/25/25/2/0/0/12.5/12.5/1/2024-03-01//个/10000002/admin"});
+        EXPECT_EQ(
+            fx::num("select count(*) from jxc_jhsp where jh_sl is null or jh_dj is null or jh_zje is null or "
+                    "abs(jh_sl)>1e308 or abs(jh_dj)>1e308 or abs(jh_zje)>1e308"),
+            0);
+    }
+}
+
 TEST_F(LineImportTest, TotalsAreRoundedWhenDocumentTotalsAre) {
     ParamZjews = QStringLiteral("True");
     ParamJews = QStringLiteral("2");

@@ -111,7 +111,7 @@ TEST_F(PurchaseLineEditorTest, ANewEntryLineIsWrittenWithTaxAndDiscount) {
     EXPECT_EQ(Text(ed, QStringLiteral("gname")), QStringLiteral("可乐"));
     EXPECT_EQ(Text(ed, QStringLiteral("ggname")), QStringLiteral("500ml"));
     EXPECT_EQ(Text(ed, QStringLiteral("gkc")), QStringLiteral("36"));
-    EXPECT_EQ(Text(ed, QStringLiteral("gscjj")), QStringLiteral("￥12.5元"));
+    EXPECT_EQ(Text(ed, QStringLiteral("gscjj")), QStringLiteral("￥12.50元"));
     EXPECT_EQ(Text(ed, QStringLiteral("comDw")), QStringLiteral("瓶"));
     EXPECT_EQ(Text(ed, QStringLiteral("tscrq")), kToday);
     EXPECT_EQ(Text(ed, QStringLiteral("lgqrq")), QStringLiteral("2024-09-11"));

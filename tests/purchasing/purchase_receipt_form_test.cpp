@@ -1,16 +1,18 @@
 // The purchase receipt window's entry tab: scanning, totals, save, numbers shared by two
 // operators, refusals and the close question.
-#include "common/ui/data_grid.h"
-#include "common/ui/number_edit.h"
-#include "documents/doc_check.h"
-#include "documents/pending_tab.h"
-#include <QTabWidget>
-#include "purchasing/purchase_kinds.h"
 #include "purchasing/purchase_receipt_form.h"
-#include "purchasing/register_purchasing_windows.h"
-#include "masterdata/register_windows.h"
+#include <QTabWidget>
+#include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
+#include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
+#include "documents/doc_check.h"
 #include "documents/doc_host.h"
+#include "documents/pending_tab.h"
+#include "masterdata/goods_add_form.h"
+#include "masterdata/register_windows.h"
+#include "purchasing/purchase_kinds.h"
+#include "purchasing/register_purchasing_windows.h"
 #include "receipt_fixture.h"
 
 #include <QComboBox>
@@ -252,6 +254,44 @@ TEST_F(ReceiptFormTest, FutureDateAnsweredNoKeepsDateAndNumber) {
     EXPECT_EQ(f->jsn->text(), QStringLiteral("CJ26030110001"));
     EXPECT_EQ(Num("select count(*) from jxc_jhsp where j_sn='CJ26030110001'"), 1);
     EXPECT_EQ(f->Q_Lines.RecordCount(), 1);
+}
+
+// A new item starts from its preset purchase price: its first receipt line proposes it, whichever
+// of the three prices the settings propose, and the editor shows it as the last purchase price.
+TEST_F(ReceiptFormTest, ANewItemIsFirstReceivedAtItsPresetPurchasePrice) {
+    RegisterMasterdataWindows();
+    for (const char* cgdj : {"0", "1", "2"}) {
+        SCOPED_TRACE(cgdj);
+        ParamCgdj = QString::fromLatin1(cgdj);
+        TF_Cgjh* f = open();
+        ScriptedUi ui;
+        QString code;
+        ui.Drive(QStringLiteral("TF_Spxxgl_Add"), [&](QDialog& d) {
+            auto* a = static_cast<TF_Spxxgl_Add*>(&d);
+            Click(a, QStringLiteral("btnClass"));
+            QTreeWidgetItem* node = a->DBTreeView->FindNodeByName(QStringLiteral("默认类别"));
+            ASSERT_NE(node, nullptr);
+            a->DBTreeView->SelectKey(GoodsClassTree::KeyOf(node));
+            Click(a, QStringLiteral("btnClassOK"));
+            code = Text(a, QStringLiteral("g_sn"));
+            SetText(a, QStringLiteral("g_name"), QStringLiteral("新品") + QLatin1String(cgdj));
+            SetText(a, QStringLiteral("ComDw"), QStringLiteral("盒"));
+            SetText(a, QStringLiteral("g_jj"), QStringLiteral("8.40"));
+            Click(a, QStringLiteral("btnSave"));
+        });
+        ui.Drive(QStringLiteral("TF_Cgjh_Sele"), [](QDialog& d) {
+            EXPECT_DOUBLE_EQ(Child<NumberEdit>(&d, QStringLiteral("tgpjjj"))->Value(), 8.4);
+            EXPECT_EQ(Text(&d, QStringLiteral("gscjj")), QStringLiteral("￥8.40元"));
+            Click(&d, QStringLiteral("btnOK"));
+        });
+        f->btnAddNewClick();
+        EXPECT_EQ(
+            RowsText(
+                QStringLiteral("select g_jj,g_scjj,g_cbj,g_pjjj from jxc_goods where g_sn='%1'").arg(code)),
+            QStringLiteral("8.4/8.4/8.4/8.4"));
+        EXPECT_DOUBLE_EQ(Num("select jh_dj from jxc_jhsp where g_sn=?1", {code}), 8.4);
+        Db().exec(QStringLiteral("delete from jxc_jhsp"));
+    }
 }
 
 }  // namespace

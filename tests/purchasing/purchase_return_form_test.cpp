@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -401,6 +402,15 @@ TEST_F(ReturnFormTest, TheReturnWindowsOpenByName) {
         EXPECT_EQ(form->objectName(), QString::fromLatin1(c.name));
         EXPECT_EQ(form->windowTitle(), QString::fromUtf8(c.caption));
     }
+}
+
+// The pending list's menu names its check "审核单据(&W)".
+TEST_F(ReturnFormTest, ThePendingMenuNamesTheCheckAsTheReturnDoes) {
+    PendingTab* tab = pendingTab(open());
+    EXPECT_EQ(ShownActionTexts(tab->PopupMenu2),
+              (QStringList{QStringLiteral("审核单据(&W)"), QStringLiteral("查看单据(&X)"),
+                           QStringLiteral("删除单据(&Y)"), QStringLiteral("更改日期(&Z)"),
+                           QStringLiteral("导出Excel表(&E)")}));
 }
 
 }  // namespace

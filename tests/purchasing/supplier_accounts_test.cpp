@@ -305,4 +305,22 @@ TEST_F(SupplierAccountsTest, ManualInvoiceEntries) {
     EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList());
 }
 
+// A name typed over the supplier chosen is refused, and the list no longer shows the chosen
+// supplier's rows and totals under it.
+TEST_F(SupplierAccountsTest, ARefusedSearchLeavesNoRowsOfTheSupplierBefore) {
+    TF_WlzwGhs* f = Form(F_WlzwGhs);
+    f->show();
+    DataGrid* docs = f->Page(0)->MasterGrid(TF_WlzwGhs::DocumentView);
+    choose(f->Supplier(0), QStringLiteral("100001"));
+    ASSERT_EQ(docs->RowCount(), 2);
+    const QString total = docs->FooterText(QStringLiteral("yfje"));
+    ScriptedUi ui;
+    TypeText(f->Supplier(0), QStringLiteral("tghs1"), QStringLiteral("x"));
+    f->Supplier(0)->HidePanel();
+    f->btnSearch2Click();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("请选择供货商！"));
+    EXPECT_EQ(docs->RowCount(), 0);
+    EXPECT_NE(docs->FooterText(QStringLiteral("yfje")), total);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "sales/customer_accounts_form.h"
 #include "sales/sale_fixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
@@ -181,6 +182,28 @@ TEST_F(CustomerAccountsTest, WhatCustomersBoughtNetOfReturnsWithItsMargin) {
     f->btnSearch2Click();
     EXPECT_EQ(f->DBChart_Tjh->Data().labels, QStringList{QStringLiteral("2024-03")});
     Screenshot(f, QStringLiteral("wlzwkh_months"));
+}
+
+// The consumption page's date menu also offers the last six and twelve months, each from the
+// first of its month, and searches.
+TEST_F(CustomerAccountsTest, TheConsumptionPageOffersTheLastSixAndTwelveMonths) {
+    f->cxPage->setCurrentIndex(1);
+    f->Customer(1)->box->setText(QStringLiteral("客户K"));
+    const struct {
+        const char* item;
+        const char* from;
+    } cases[] = {{"mnuLastSixMonths", "2023-09-01"}, {"mnuLastTwelveMonths", "2023-03-01"}};
+    DataGrid* goods = f->Page2()->MasterGrid(TF_WlzwKh::SummaryView);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        goods->Query()->Close();
+        Click(f->Page2(), QLatin1String(c.item));
+        EXPECT_EQ(f->Page2()->FromEdit()->date().toString(Qt::ISODate), QLatin1String(c.from));
+        EXPECT_EQ(f->Page2()->ToEdit()->date().toString(Qt::ISODate), QStringLiteral("2024-03-15"));
+        EXPECT_EQ(column(goods, "g_sn"), QStringList{QStringLiteral("A")});
+    }
+    // The documents page keeps the eight presets.
+    EXPECT_EQ(f->Page1()->findChild<QAction*>(QStringLiteral("mnuLastSixMonths")), nullptr);
 }
 
 TEST_F(CustomerAccountsTest, CustomersWhoStoppedBuyingAndTheGroups) {

@@ -295,4 +295,57 @@ TEST_F(GoodsIssueFormTest, WholeSaleFillsTheEntryAndSavesUnderAFreeNumber) {
               QStringLiteral("增加未审核出库单CK24031510003，共2种商品"));
 }
 
+// Stock too short for what is asked: the refusal (negative stock off) or No to the question
+// (on) closes the picker of a quick pick or of "整单出库", and the whole window when "整单出库"
+// was asked on the waiting tab. Nothing is staged or entered.
+TEST_F(GoodsIssueFormTest, StockShortClosesThePickerOrTheWindow) {
+    Db().exec(QStringLiteral("update jxc_kcsp set kc_sl=10 where g_sn='A'"));
+    enum Where { Waiting, PickerWhole, QuickPick };
+    struct Case {
+        Where where;
+        const char* kc;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Waiting, "0", "至少有一种商品库存小于出库数量，\r\n\r\n如：‘A’不能整单出库！"},
+        {Waiting, "1", "至少有一种商品库存小于出库数量，\r\n\r\n如：‘A’继续出库吗？"},
+        {PickerWhole, "0", "至少有一种商品库存小于出库数量，\r\n\r\n如：‘A’不能整单出库！"},
+        {PickerWhole, "1", "至少有一种商品库存小于出库数量，\r\n\r\n如：‘A’继续出库吗？"},
+        {QuickPick, "0", "出库数量不能大于库存数量！"},
+        {QuickPick, "1", "出库数量大于库存数量，继续出库吗？"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.where << c.kc);
+        ParamKc = QString::fromLatin1(c.kc);
+        TF_Spck* f = open();
+        ScriptedUi ui;
+        if (ParamKc == QLatin1String("1")) ui.Answer(false);
+        if (c.where == Waiting) {
+            f->cxPage->setCurrentWidget(f->cxTab4);
+            ASSERT_TRUE(f->WaitingTab()->MasterGrid(0)->Locate(QStringLiteral("gl_djh"), sale));
+            f->btn_Zdrk4Click();
+            EXPECT_FALSE(f->isVisible());
+        } else {
+            bool pickerOpen = true;
+            ui.Drive(QStringLiteral("TF_Spck_Add"), [&](QDialog& d) {
+                auto& p = static_cast<TF_Spck_Add&>(d);
+                ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QStringLiteral("A")));
+                if (c.where == QuickPick) Screenshot(&p, QStringLiteral("goods_issue_picker_short"));
+                if (c.where == PickerWhole)
+                    p.btnZdrkClick();
+                else
+                    p.AutoSelect();
+                pickerOpen = p.isVisible();
+            });
+            f->btnAddOldClick();
+            EXPECT_FALSE(pickerOpen);
+            EXPECT_TRUE(f->isVisible());
+        }
+        EXPECT_EQ(ui.Texts(), QStringList{QString::fromUtf8(c.text)});
+        EXPECT_EQ(Num("select count(*) from jxc_tempspxf2"), 0);
+        EXPECT_EQ(Num("select count(*) from jxc_cksp"), 0);
+        f->hide();
+    }
+}
+
 }  // namespace

@@ -1,19 +1,24 @@
 // The sale window: scanning, picking through the editor, saving with a settlement
 // difference, the entry print values, and the check through the confirmation dialog.
+#include "sales/sale_form.h"
+#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/form_base.h"
 #include "common/ui/number_edit.h"
+#include "documents/doc_date_dialog.h"
 #include "documents/doc_print.h"
 #include "documents/pending_tab.h"
 #include "platform/report/report.h"
 #include "posting/print_lines.h"
 #include "posting/print_variables.h"
 #include "sale_fixture.h"
-#include "sales/sale_form.h"
 #include "sales/sale_goods_picker.h"
 #include "sales/sale_kinds.h"
+#include "sales/sales_query_form.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -53,6 +58,48 @@ protected:
     }
 };
 
+// The operator's lines under a number that a saved document holds already (his own, saved at
+// another window, or a checked one whose posting took the lines) belong to that document: the
+// save is refused, nothing moves, and the operator may start the document anew.
+TEST_F(SaleFormTest, LinesUnderANumberASavedDocumentHoldsAreNotSavedAgain) {
+    struct Case {
+        const char* name;
+        const char* savedBy;
+        int status;
+        bool refused;
+    } cases[] = {
+        {"his own pending document", "admin", 0, true},
+        {"another's checked document", "bob", 1, true},
+        {"another's pending document", "bob", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Db().exec(QStringLiteral("delete from jxc_lsxsd"));
+        Db().exec(QStringLiteral("delete from jxc_lsxssp"));
+        TF_Spxs* f = open();
+        scan(f, QStringLiteral("6900012"));
+        const QString n = f->jsn->text();
+        Db().exec(
+            QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,a_name,ls_status,u_sn) values "
+                           "(?1,?2,?3,'2024-03-15',?4,?5,?6)"),
+            {n, fx::kCustomer, fx::kWarehouse, QString::fromLatin1(c.savedBy), c.status, fx::kHandler});
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        f->btnOKClick();
+        if (c.refused) {
+            EXPECT_EQ(ui.LastText(), QStringLiteral("单据%1已经保存，不能重复保存！").arg(n));
+            EXPECT_EQ(Num("select count(*) from jxc_lsxsd"), 1);
+            EXPECT_EQ(Num("select count(*) from jxc_lsxssp where gl_djh=?1", {n}), 1);
+            EXPECT_TRUE(f->btnOK->isEnabled());
+        } else {
+            // Another's pending document keeps the number; this one takes a fresh one.
+            EXPECT_EQ(Num("select count(*) from jxc_lsxsd"), 2);
+            EXPECT_EQ(Num("select count(*) from jxc_lsxssp where gl_djh=?1", {n}), 0);
+        }
+        FreeForms();
+    }
+}
+
 TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
     TF_Spxs* f = open();
     EXPECT_EQ(f->jsn->text(), QStringLiteral("XS24031510001"));
@@ -78,8 +125,11 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
         const EntryPrintValues v = f->EntryValues();
         setPrinPara(r, SaleKind(), f->jsn->text(), QStringLiteral("1"), &v);
         ClosePrintLines();
-        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0'"));
+        // Amounts print with the amount decimals, as the purchase print does.
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0.00'"));
         EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'4.65'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'175.15'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("xxsf")), QStringLiteral("'170.50'"));
         EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰柒拾伍元壹角伍分'"));
         EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰柒拾元伍角'"));
     }
@@ -122,6 +172,102 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
     EXPECT_EQ(RowsText(QStringLiteral("select gl_lr from jxc_goodslist where gl_djh='XS24031510001' and "
                                       "g_sn<>'00000000' order by id")),
               QStringLiteral("62 25"));
+}
+
+// With ParamCs014 on a sale's date carries its time of day: the date edit shows and takes it,
+// the print, the header and, once checked, the goods ledger hold it; off, the date alone.
+// Either way the pending tab's date dialog opens on the sale's day and the checked sales of
+// the day (a period ending " 23:59:59") list it.
+TEST_F(SaleFormTest, TheSaleDateCarriesItsTimeOfDayWhileSwitchedOn) {
+    SetFixedNow(QDateTime(QDate(2024, 3, 15), QTime(10, 0, 0)));
+    struct Case {
+        const char* cs014;
+        const char* format;
+        const char* stored;
+    };
+    const Case cases[] = {{"1", "yyyy-MM-dd HH:mm:ss", "2024-03-15 10:00:00"},
+                          {"0", "yyyy-MM-dd", "2024-03-15"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cs014);
+        ParamCs014 = QString::fromLatin1(c.cs014);
+        const QString stored = QString::fromLatin1(c.stored);
+        TF_Spxs* f = open();
+        EXPECT_EQ(f->dateCg->displayFormat(), QString::fromLatin1(c.format));
+        EXPECT_EQ(f->dateCg->text(), stored);
+        scan(f, QStringLiteral("6900012"));
+        f->show();
+        Screenshot(f, QStringLiteral("sale_entry_date_") + QLatin1String(c.cs014));
+        const QString number = f->jsn->text();
+        {
+            report::Report r;
+            const EntryPrintValues v = f->EntryValues();
+            setPrinPara(r, SaleKind(), number, QStringLiteral("1"), &v);
+            ClosePrintLines();
+            EXPECT_EQ(r.Variable(QStringLiteral("jhDate")), QLatin1Char('\'') + stored + QLatin1Char('\''));
+        }
+        {
+            ScriptedUi ui;
+            ui.Answer(kAskPending, true);
+            f->btnOKClick();
+        }
+        EXPECT_EQ(Str("select ls_xsrq from jxc_lsxsd where gl_djh=?1", {number}), stored);
+
+        f->cxPage->setCurrentWidget(f->cxTab2);
+        auto* pending = static_cast<PendingTab*>(f->cxTab2);
+        pending->btnSearch2Click();
+        ASSERT_TRUE(f->Q_Shdj.Locate(QStringLiteral("gl_djh"), number));
+        auto* dates = static_cast<DocDateDialog*>(WindowInstance(QStringLiteral("TF_ModiDateXs")));
+        dates->FormActivate();
+        EXPECT_EQ(dates->dateCg->date(), QDate(2024, 3, 15));
+        EXPECT_EQ(dates->jsn->text(), number);
+        {
+            ScriptedUi ui;
+            ui.Drive(QStringLiteral("TF_Spxs_Check"), [](QDialog& d) { Click(&d, QStringLiteral("btnOK")); });
+            pending->btnRChkClick();
+        }
+        EXPECT_EQ(Str("select distinct gl_kdrq from jxc_goodslist where gl_djh=?1", {number}), stored);
+
+        TF_Xsdjcx* query = Form(F_Xsdjcx);
+        query->show();
+        query->btnSearch2Click();
+        EXPECT_TRUE(
+            Child<DataGrid>(query, QStringLiteral("cxGrid2"))->Locate(QStringLiteral("gl_djh"), number));
+        query->hide();
+    }
+}
+
+// The pending list sums its amounts, freight and packing; the lines their quantity, totals,
+// amounts, tax and cost.
+TEST_F(SaleFormTest, ThePendingTabSumsItsAmountsAndLines) {
+    fx::saveSale(QStringLiteral("2024-03-15"), {{QStringLiteral("A"), 2, 10}, {QStringLiteral("A"), 1, 10}},
+                 {.paid = 5});
+    fx::saveSale(QStringLiteral("2024-03-15"), {{QStringLiteral("A"), 3, 10}}, {.paid = 0});
+    Db().exec(QStringLiteral("update jxc_lsxsd set ls_yf=1.5,ls_bzf=0.5"));
+    TF_Spxs* f = open();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    auto* pending = static_cast<PendingTab*>(f->cxTab2);
+    pending->btnSearch2Click();
+    auto* list = f->cxTab2->findChild<DataGrid*>(QStringLiteral("cxGrid2"));
+    auto* lines = f->cxTab2->findChild<DataGrid*>(QStringLiteral("cxGrid3"));
+    ASSERT_EQ(list->RowCount(), 2);
+    auto sumOf = [](const QString& sql) { return FormatFloat(QStringLiteral("#,0.00;-#,0.00"), Num(sql)); };
+    for (const char* col : {"ls_yfje", "ls_sfje", "ls_yf", "ls_bzf"})
+        EXPECT_EQ(list->FooterText(QLatin1String(col)),
+                  sumOf(QStringLiteral("select sum(%1) from jxc_lsxsd").arg(QLatin1String(col))))
+            << col;
+    EXPECT_EQ(list->FooterText(QStringLiteral("wfje")),
+              sumOf(QStringLiteral("select sum(ls_yfje-ls_sfje-ls_yhje) from jxc_lsxsd")));
+    const QString number = f->Q_Shdj.FieldByName(QStringLiteral("gl_djh")).AsString();
+    ASSERT_GT(lines->RowCount(), 0);
+    for (const char* col : {"ls_zje", "ls_je", "ls_taxje", "ls_zcb"})
+        EXPECT_EQ(lines->FooterText(QLatin1String(col)),
+                  sumOf(QStringLiteral("select sum(%1) from jxc_lsxssp where gl_djh='%2'")
+                            .arg(QLatin1String(col), number)))
+            << col;
+    EXPECT_FALSE(lines->FooterText(QStringLiteral("ls_sl")).isEmpty());
+    f->show();
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    Screenshot(f, QStringLiteral("sale_pending_sums"));
 }
 
 }  // namespace

@@ -205,7 +205,7 @@ TEST_F(SalesOrderFormTest, ASavedOrderPrintsWithTheCustomersBalanceAlone) {
         ClosePrintLines();
         EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'K'"));
         // The customer's balance as it stands: an order owes nothing.
-        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50.00'"));
         EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'44.52'"));
     }
 }
@@ -703,6 +703,47 @@ TEST_F(SaleOrderImportFailureTest, APendingSaleTakesAQuickGiftFromItsPendingTab)
                  n + QStringLiteral("'")),
         QStringLiteral("0/0/1/2.5/2.5/(赠品)/2024-02-20"));
     EXPECT_EQ(Num("select ls_yfje from jxc_lsxsd"), 10);
+}
+
+// The sale, order and gift pickers count their goods as "商品数：", the count following the
+// search, and ask "所选商品还未保存，是否保存？" when closed with goods picked.
+TEST_F(SaleGiftTest, ThePickersCountTheirGoodsAndAskOfPickedGoodsOnClosing) {
+    ParamTmzdsc = QStringLiteral("1");
+    const QString question = QStringLiteral("所选商品还未保存，是否保存？");
+    struct Case {
+        const char* picker;
+        const char* goods;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"TF_Spxs_Add", "B", [] { openSale()->btnAddOldClick(); }},
+        {"TF_Spxs_Add2", "G", [] { openSale()->btnZpClick(); }},
+        {"TF_Spdd_Add", "B", [] { openOrder()->btnAddOldClick(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        ScriptedUi ui;
+        ui.AnswerCancel(question, AskResult::No);
+        bool closed = false;
+        ui.Drive(QString::fromLatin1(c.picker), [&](QDialog& d) {
+            auto& p = static_cast<GoodsPicker&>(d);
+            EXPECT_EQ(p.cxGridView->FooterText(QStringLiteral("g_sn")), QStringLiteral("商品数："));
+            const QString all = QString::number(p.cxGridView->RowCount());
+            EXPECT_EQ(p.cxGridView->FooterText(QStringLiteral("g_name")), all);
+            SetText(&p, QStringLiteral("tkey"), QString::fromLatin1(c.goods));
+            EXPECT_EQ(p.cxGridView->FooterText(QStringLiteral("g_name")),
+                      QString::number(p.cxGridView->RowCount()));
+            ASSERT_TRUE(p.cxGridView->Locate(QStringLiteral("g_sn"), QString::fromLatin1(c.goods)));
+            p.AutoSelect();
+            ASSERT_GT(p.cxGrid1View->RowCount(), 0);
+            p.reject();
+            closed = !p.isVisible();
+        });
+        c.open();
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(ui.Texts().contains(question)) << ui.Texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(Num("select count(*) from jxc_tempspxf2"), 0);
+    }
 }
 
 }  // namespace

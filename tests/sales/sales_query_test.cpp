@@ -12,6 +12,7 @@
 #include "sales/sales_query_form.h"
 #include "sales/sales_return_form.h"
 
+#include <QAction>
 #include <QBrush>
 #include <QComboBox>
 #include <QLineEdit>
@@ -448,24 +449,13 @@ TEST_F(SalesQueryTest, TheDailyChartDrawsEachDayAndThePickedGoods) {
     EXPECT_EQ(chart->Data().values, QVector<double>{260});
 }
 
-TEST_F(SalesQueryTest, TheRecentPeriodsOfTheDateMenu) {
-    const QDate today(2024, 3, 15);
-    const struct {
-        PeriodPreset preset;
-        QDate from, to;
-    } cases[] = {
-        {PeriodPreset::LastSixMonths, QDate(2023, 9, 15), today},
-        {PeriodPreset::LastTwelveMonths, QDate(2023, 3, 15), today},
-        {PeriodPreset::LastMonth, QDate(2024, 2, 1), today},
-    };
-    for (const auto& c : cases) {
-        const DatePeriod p = PresetPeriod(c.preset, today);
-        EXPECT_EQ(p.from, c.from);
-        EXPECT_EQ(p.to, c.to);
-    }
+// The query's date menu holds the eight presets, not the customer page's longer periods.
+TEST_F(SalesQueryTest, TheDateMenuHoldsTheEightPresets) {
     form->FormActivate();
-    Click(form, QStringLiteral("mnuLastTwelveMonths"));
-    EXPECT_EQ(Text(form, QStringLiteral("tdate1")), QStringLiteral("2023-03-15"));
+    EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("mnuLastSixMonths")), nullptr);
+    EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("mnuLastTwelveMonths")), nullptr);
+    Click(form, QStringLiteral("mnuLastMonth"));
+    EXPECT_EQ(Text(form, QStringLiteral("tdate1")), QStringLiteral("2024-02-01"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "common/login_state.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_host.h"
@@ -187,7 +188,7 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
         EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'客户K'"));
         EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰零叁元壹角贰分'"));
         EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰元整'"));
-        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'500'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'500.00'"));
         EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'496.88'"));
         f->tsfje->SetValue(103.12);
     }
@@ -719,6 +720,39 @@ TEST_F(SalesReturnTest, AnUnfinishedStocktakeLeavesTheReturnSavedButPending) {
     EXPECT_EQ(RowsText(QStringLiteral("select th_status,th_yfje from jxc_xsthd")), QStringLiteral("0/-7"));
     EXPECT_EQ(Num("select kc_sl from jxc_kcsp where g_sn='F'"), 10);
     EXPECT_EQ(f->jsn->text(), QStringLiteral("XT24031510002"));
+}
+
+// The customer pop-up keeps its last search and filter from one showing to the next; the class
+// tree opens shown down to the first class without sub-classes, its first node chosen.
+TEST_F(SalesReturnTest, TheAdvancedSearchKeepsItsCustomerSearchAndShowsTheFirstLeafClass) {
+    Db().exec(QStringLiteral(
+        "insert into jxc_goodsclass (gc_key,gc_pid,gc_cid,gc_sn,gc_name) values (3,2,3,'1000100','果汁')"));
+    TF_Xsth_Search* search = Form(F_Xsth_Search);
+    ScriptedUi ui;
+    for (int showing = 0; showing < 2; ++showing) {
+        ui.Drive(QStringLiteral("TF_Xsth_Search"), [search](QDialog& d) {
+            QTreeWidgetItem* leaf = search->classTree->FindNodeByName(QStringLiteral("果汁"));
+            ASSERT_NE(leaf, nullptr);
+            EXPECT_TRUE(leaf->parent()->isExpanded());
+            EXPECT_TRUE(GoodsClassTree::IsRoot(search->classTree->currentItem()));
+            Click(&d, QStringLiteral("btnGhs"));
+            PressKey(&d, Qt::Key_Escape);
+        });
+        ui.Drive(QStringLiteral("TF_Xsth_Search_KhSele"), [showing](QDialog& d) {
+            auto* grid = Child<DataGrid>(&d, QStringLiteral("cxGridKh"));
+            if (showing == 0) {
+                ASSERT_GT(grid->RowCount(), 1);
+                SetText(&d, QStringLiteral("tkey"), QStringLiteral("客户K"));
+            } else {
+                EXPECT_EQ(Text(&d, QStringLiteral("tkey")), QStringLiteral("客户K"));
+            }
+            EXPECT_EQ(grid->RowCount(), 1);
+            Screenshot(&d, QStringLiteral("advanced_search_customers_kept"));
+            Click(&d, QStringLiteral("btnExit"));
+        });
+        ShowModalForm(WindowInstance(QStringLiteral("TF_Xsth_Search")));
+    }
+    RunMode.clear();
 }
 
 }  // namespace

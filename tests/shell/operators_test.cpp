@@ -108,11 +108,11 @@ TEST_F(OperatorsTest, BuiltInAdministratorKeepsHisRoleAndTheLoginFollowsARename)
     EXPECT_EQ(Warehouse(QStringLiteral("ck_aname")), QStringLiteral("boss,"));
 }
 
-TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRightsButNoPassword) {
+TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRightsAndPassword) {
     Db().exec(QStringLiteral("insert into jxc_role (r_sn,r_name,cggl) values ('100002','收银','1')"));
-    Db().exec(
-        QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values "
-                       "('100002','amy','100002',0.3,'pw')"));
+    Db().exec(QStringLiteral("insert into jxc_admin (a_sn,a_name,r_sn,a_zreoje,a_pwd) values "
+                             "('100002','amy','100002',0.3,?1)"),
+              {HashPassword(QStringLiteral("pw"))});
     ScriptedUi ui;
     WithList(ui, [&](QDialog& list) {
         EXPECT_FALSE(F_Admin->mnuPaste->isEnabled());
@@ -122,12 +122,14 @@ TEST_F(OperatorsTest, CopyAndPasteMakeOperatorsWithTheSameRightsButNoPassword) {
         Click(&list, QStringLiteral("mnuPaste"));
         EXPECT_EQ(F_Admin->grid->RowCount(), 4);
     });
-    EXPECT_EQ(Value(QStringLiteral(
-                  "select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_pwd||'|'||a_zreoje, ';') "
-                  "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
-              QStringLiteral("100003|复制 amy100003|100002||0.3;100004|复制 amy100004|100002||0.3"));
-    // The rights are copied, the password never: the copies start without one.
-    LoginAs(QStringLiteral("复制 amy100004"), QString());
+    EXPECT_EQ(Value(QStringLiteral("select group_concat(a_sn||'|'||a_name||'|'||r_sn||'|'||a_zreoje, ';') "
+                                   "from (select * from jxc_admin where a_sn>'100002' order by a_sn)")),
+              QStringLiteral("100003|复制 amy100003|100002|0.3;100004|复制 amy100004|100002|0.3"));
+    // The copy logs in with the original's password only, never with none.
+    for (const char* wrong : {"", "pw2", "PW"})
+        EXPECT_FALSE(OperatorPasswordMatches(QStringLiteral("复制 amy100004"), QString::fromUtf8(wrong)))
+            << wrong;
+    LoginAs(QStringLiteral("复制 amy100004"), QStringLiteral("pw"));
     EXPECT_TRUE(HasRight(QStringLiteral("cggl"), 1));
     EXPECT_FALSE(HasRight(QStringLiteral("cggl"), 2));
 

@@ -211,9 +211,9 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
     form->tdate1->setDate(QDate(2024, 3, 1));
     form->btnSearch1Click();
     const std::vector<std::pair<const char*, const char*>> expected = {
-        {"cgds", "1"},       {"cgthds", "1"},       {"cgzsl", "160"},      {"cgzje", "410.00"},
-        {"xsds", "2"},       {"xsthds", "1"},       {"xszsl", "44"},       {"xszje", "175.00"},
-        {"xscb", "116元"},   {"xslr", "59元"},      {"xsmll", "33.71%"}};
+        {"cgds", "1"},        {"cgthds", "1"},     {"cgzsl", "160"},   {"cgzje", "410.00"},
+        {"xsds", "2"},        {"xsthds", "1"},     {"xszsl", "44"},    {"xszje", "175.00"},
+        {"xscb", "116.00元"}, {"xslr", "59.00元"}, {"xsmll", "33.71%"}};
     for (const auto& [field, value] : expected) EXPECT_EQ(form->Figure(field), QString::fromUtf8(value)) << field;
     QString printed;
     {
@@ -311,6 +311,39 @@ TEST_F(PurchaseStatTest, OutboundDailyAndMonthlyReportsRestrictByThePartnerShown
     m->MonthTo()->setText("4");
     form->btnSearch2Click();
     EXPECT_EQ(m->MasterGrid(0)->RowCount(), 0);
+}
+
+// The monthly reports print the months given ("2024年 8月" to "2024年 9月"), the daily
+// reports their dates.
+TEST_F(PurchaseStatTest, TheDailyAndMonthlyReportsPrintTheirPeriods) {
+    fx::DocOptions s1;
+    s1.party = "S1";
+    fx::postPurchase("2024-08-20", {{"A", 5, 2}}, s1);
+    fx::DocOptions k1;
+    k1.party = "K1";
+    fx::postSale("2024-09-03", {{"A", 2, 3}}, k1);
+    TF_Rkrbyb* forms[] = {Form(F_Rkrbyb), Form(F_Ckrbyb)};
+    for (TF_Rkrbyb* form : forms) {
+        SCOPED_TRACE(form->objectName().toStdString());
+        form->FormActivate();
+        StatPage* d = form->DailyPage();
+        period(d, "2024-03-01", "2024-03-15");
+        form->btnSearch1Click();
+        const QString daily = PreviewedText([d] { d->Print(); });
+        EXPECT_TRUE(daily.contains("查询日期：2024-03-01至2024-03-15")) << daily.toStdString();
+
+        form->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
+        StatPage* m = form->MonthlyPage();
+        m->YearFrom()->setValue(2024);
+        m->MonthFrom()->setText("8");
+        m->YearTo()->setValue(2024);
+        m->MonthTo()->setText("9");
+        form->btnSearch2Click();
+        ASSERT_EQ(m->MasterGrid(0)->RowCount(), 1);
+        const QString monthly = PreviewedText([m] { m->Print(); });
+        EXPECT_TRUE(monthly.contains("查询日期：2024年 8月至2024年 9月")) << monthly.toStdString();
+        EXPECT_TRUE(monthly.contains(form->Outbound() ? "出库商品月报表" : "入库商品月报表"));
+    }
 }
 
 TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -42,14 +43,12 @@ TEST_F(RankingTest, EachPageRanksItsOwnWay) {
     p->SetChartContent(1, 2);
     EXPECT_EQ(p->Chart(1)->Data().values, QVector<double>({25, 30, 4}));
 
-    p = page(TF_Spxsph::ClassTab);
-    p->ClassTree()->setCurrentItem(p->ClassTree()->FindNodeByCode("1100"));
-    p->ClassChosen();
-    EXPECT_EQ(StatRows(p->MasterGrid(0), {"g_sn", "gc_name"}), "C 果汁");
-
-    // One goods: nothing without a goods text; by customer name with it.
+    // One goods: nothing without a goods text, and no goods described; by customer name with it.
     p = page(TF_Spxsph::OneGoodsTab);
+    p->KeyEdit()->clear();
+    p->Search();
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 0);
+    for (QLabel* l : {form->lblGsn, form->lblGname, form->lblDw, form->lblGg}) EXPECT_EQ(l->text(), "");
     p->SetCurrentView(TF_Spxsph::ByNameView);
     // Typed, the goods picker shows; its pick names the goods and queries.
     p->KeyEdit()->setText("水果");
@@ -71,6 +70,73 @@ TEST_F(RankingTest, EachPageRanksItsOwnWay) {
     p = page(TF_Spxsph::SlowTab);
     p->Search();
     EXPECT_EQ(StatRows(p->MasterGrid(0), {"g_sn", "zzbl"}), "C 11.11|A 16.13|B 17.65");
+}
+
+// The class page chooses its class in the tree beside its list: a click on a class lists that
+// class's goods (its subclasses included), a click on the root every class.
+TEST_F(RankingTest, AClickOnAClassOfTheTreeListsItsGoods) {
+    form->show();
+    form->Tabs()->setCurrentIndex(TF_Spxsph::ClassTab);
+    StatPage* p = form->Page(TF_Spxsph::ClassTab);
+    ProcessEvents();
+    GoodsClassTree* tree = p->ClassTree();
+    ASSERT_TRUE(tree->isVisible());
+    EXPECT_EQ(p->ClassField(), nullptr);
+    const struct {
+        const char* code;  // nullptr: the root
+        const char* goods;
+    } cases[] = {{"1100", "C 果汁"},
+                 {"1001", "A 饼干|B 糖果"},
+                 {"1001101", "B 糖果"},
+                 {nullptr, "A 饼干|B 糖果|C 果汁"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code ? c.code : "root");
+        QTreeWidgetItem* node = c.code ? tree->FindNodeByCode(c.code) : tree->topLevelItem(0);
+        ASSERT_NE(node, nullptr);
+        tree->scrollToItem(node);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
+        EXPECT_EQ(StatRows(p->MasterGrid(0), {"g_sn", "gc_name"}), c.goods);
+    }
+    // Entering the page again starts from the root.
+    form->Tabs()->setCurrentIndex(TF_Spxsph::GoodsTab);
+    form->Tabs()->setCurrentIndex(TF_Spxsph::ClassTab);
+    EXPECT_TRUE(GoodsClassTree::IsRoot(tree->currentItem()));
+    form->hide();
+}
+
+// Entering the one-goods page takes the goods list's current row as "确定(F5)" does: the first
+// goods after activation, the goods picked last on any page afterwards.
+TEST_F(RankingTest, TheOneGoodsPageStartsFromThePickersCurrentGoods) {
+    auto labels = [this] {
+        return QStringList{form->lblGsn->text(), form->lblGname->text(), form->lblDw->text(),
+                           form->lblGg->text()}
+            .join(QLatin1Char(' '));
+    };
+    StatPage* one = form->Page(TF_Spxsph::OneGoodsTab);
+    form->Tabs()->setCurrentIndex(TF_Spxsph::OneGoodsTab);
+    EXPECT_EQ(one->KeyEdit()->text(), "苏打饼干");
+    EXPECT_EQ(labels().section(' ', 0, 1), "A 苏打饼干");
+    EXPECT_DOUBLE_EQ(one->MasterGrid(TF_Spxsph::ByTypeView)->FooterSum("xssl"), 25);
+
+    // Picked on the first page, the goods follows to the one-goods page.
+    form->Tabs()->setCurrentIndex(TF_Spxsph::GoodsTab);
+    StatPage* first = form->Page(TF_Spxsph::GoodsTab);
+    first->KeyEdit()->setText("橙");
+    emit first->KeyEdit()->textEdited("橙");
+    ASSERT_EQ(first->GoodsPickerGrid()->RowCount(), 1);
+    first->GoodsPickerGrid()->SetCurrentRow(first->GoodsPickerGrid()->Rows().front());
+    ASSERT_TRUE(first->PickGoods());
+    form->Tabs()->setCurrentIndex(TF_Spxsph::OneGoodsTab);
+    EXPECT_EQ(one->KeyEdit()->text(), "橙汁");
+    EXPECT_EQ(labels().section(' ', 0, 1), "C 橙汁");
+    EXPECT_EQ(one->CurrentView(), TF_Spxsph::ByTypeView);
+    EXPECT_DOUBLE_EQ(one->MasterGrid(TF_Spxsph::ByTypeView)->FooterSum("xssl"), 4);
+
+    // An emptied goods field empties the four labels and lists nothing.
+    one->KeyEdit()->clear();
+    form->Search();
+    EXPECT_EQ(labels(), "   ");
+    EXPECT_EQ(one->MasterGrid(TF_Spxsph::ByTypeView)->RowCount(), 0);
 }
 
 }  // namespace

@@ -5,12 +5,17 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/stat_chart.h"
+#include "platform/excel/workbook_reader.h"
+#include "stat_fixture.h"
 #include "statistics/goods_analysis.h"
 #include "statistics/goods_analysis_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/stat_dialogs.h"
 #include "statistics/stat_page.h"
-#include "stat_fixture.h"
+
+#include <QAbstractButton>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QCheckBox>
@@ -137,12 +142,11 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     EXPECT_EQ(StatRows(p->MasterGrid(0), f), "K1 35.00 135.00 45.00 33.33");
     EXPECT_EQ(p->DetailGrid(0)->RowCount(), 3);
     // Its goods as a pie.
-    p->SetCurrentView(TF_Spxstj::CustomerGoodsView);
-    form->btnSearch3Click();
+    p->SetDetailChoice(TF_Spxstj::ByCustomerMode, TF_Spxstj::CustomerChartChoice);
     EXPECT_EQ(form->chartKhHz->Data().labels, QStringList({"苏打饼干", "水果糖"}));
     form->comKhHzContent->setCurrentIndex(1);
     EXPECT_EQ(form->chartKhHz->Data().values, QVector<double>({25, 10}));
-    p->SetCurrentView(TF_Spxstj::CustomerLinesView);
+    p->SetDetailChoice(TF_Spxstj::ByCustomerMode, TF_Spxstj::CustomerLinesChoice);
     // The box "查询全部客户": "全部客户", no restriction; typing or the speed button clears it.
     QCheckBox* all = p->Partner()->AllBox();
     EXPECT_EQ(all->text(), "查询全部客户");
@@ -166,6 +170,107 @@ TEST_F(SalesStatTest, CustomerPageAndItsPartnerFieldRestrictByWhatItShows) {
     });
     form->btnAdvKhClick();
     EXPECT_EQ(p->MasterGrid(0)->RowCount(), 0);
+}
+
+// The customer page: the mode pair chooses the list, the lower choice what the per-customer
+// list shows of its current customer; each of the six combinations shows its own lists.
+TEST_F(SalesStatTest, TheCustomerPageShowsWhatItsModeAndLowerChoiceAsk) {
+    form->SetTab(TF_Spxstj::CustomerTab);
+    StatPage* p = form->CustomerPage();
+    // Entering the page: per customer, with the lines.
+    EXPECT_TRUE(Child<QAbstractButton>(p, "rbKhtj")->isChecked());
+    EXPECT_TRUE(Child<QAbstractButton>(p, "rbKhMx")->isChecked());
+    period(p, "2024-03-01", "2024-03-15");
+    p->Partner()->PickCode("K1");
+    const QString lines = StatRows(p->DetailGrid(0), {"gl_djh", "g_sn", "gl_sl"});
+    EXPECT_EQ(lines, docs.xt + " A -5.00|" + docs.xs1 + " B 10.00|" + docs.xs1 + " A 30.00");
+    const struct {
+        const char* mode;
+        const char* lower;
+        const char* list;   // the list shown
+        const char* below;  // what stands under it: a list, the chart, nothing
+        QString rows;       // of the list under it, or of the list itself without one
+    } cases[] = {
+        {"rbKhtj", "rbKhMx", "Q_Sptj4", "Q_Sptj7", lines},
+        {"rbKhtj", "rbKhHz", "Q_Sptj4", "Q_Sptj8", "A 25.00|B 10.00"},
+        {"rbKhtj", "rbKhTb", "Q_Sptj4", "chartKhHz", "苏打饼干 水果糖"},
+        {"rbKhFl", "rbKhMx", "Q_GoodsPrice", "", "K1 1001100 25.00|K1 1001101 10.00"},
+        {"rbKhFl", "rbKhHz", "Q_GoodsPrice", "", "K1 1001100 25.00|K1 1001101 10.00"},
+        {"rbKhFl", "rbKhTb", "Q_GoodsPrice", "", "K1 1001100 25.00|K1 1001101 10.00"},
+    };
+    const char* lists[] = {"Q_Sptj4", "Q_GoodsPrice"};
+    const char* belows[] = {"Q_Sptj7", "Q_Sptj8", "chartKhHz"};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.lower);
+        // The lower choice is made under the customer list, then the mode.
+        Click(p, "rbKhtj");
+        Click(p, c.lower);
+        Click(p, c.mode);
+        for (const char* l : lists)
+            EXPECT_EQ(Child<QWidget>(p, l)->isVisibleTo(form), QLatin1String(l) == QLatin1String(c.list))
+                << l;
+        for (const char* b : belows)
+            EXPECT_EQ(Child<QWidget>(p, b)->isVisibleTo(form), QLatin1String(b) == QLatin1String(c.below))
+                << b;
+        const QLatin1String below(c.below);
+        QString rows;
+        if (below == QLatin1String("chartKhHz"))
+            rows = form->chartKhHz->Data().labels.join(QLatin1Char(' '));
+        else if (below == QLatin1String("Q_Sptj7"))
+            rows = StatRows(Child<DataGrid>(p, c.below), {"gl_djh", "g_sn", "gl_sl"});
+        else if (!below.isEmpty())
+            rows = StatRows(Child<DataGrid>(p, c.below), {"g_sn", "xssl"});
+        else
+            rows = StatRows(Child<DataGrid>(p, c.list), {"ghs_sn", "gc_sn", "xssl"});
+        EXPECT_EQ(rows, c.rows);
+    }
+    // Back to the customer list: the lower choice made last is kept.
+    Click(p, "rbKhtj");
+    EXPECT_TRUE(Child<QWidget>(p, "chartKhHz")->isVisibleTo(form));
+}
+
+// The supplier's lines export on their own button, row for row as the grid shows them; an
+// empty list exports nothing.
+TEST_F(SalesStatTest, TheSupplierLinesExportTheirRowsOnTheirOwnButton) {
+    form->SetTab(TF_Spxstj::SupplierTab);
+    StatPage* p = form->SupplierPage();
+    period(p, "2024-03-01", "2024-03-15");
+    form->btnSearch2Click();
+    ASSERT_TRUE(p->MasterGrid(0)->Locate("ghs_sn", "S1"));
+    DataGrid* lines = p->DetailGrid(0);
+    ASSERT_EQ(lines->RowCount(), 9);
+    EXPECT_EQ(form->btnExportGhsMx->text(), "导出Excel");
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.xlsx");
+    {
+        ScriptedUi ui;
+        ui.ChooseFile(path);
+        form->btnExportGhsMx->click();
+    }
+    const QList<excel::Sheet> sheets = excel::ReadWorkbook(path);
+    ASSERT_EQ(sheets.size(), 1);
+    const QList<QVariantList>& rows = sheets[0].rows;
+    const QStringList shown = lines->VisibleColumns();
+    ASSERT_GE(rows.size(), 1 + lines->RowCount());
+    for (int c = 0; c < shown.size(); ++c)
+        EXPECT_EQ(rows[0].value(c).toString(), lines->ColumnCaption(shown[c]));
+    const std::vector<int> order = lines->Rows();
+    for (int i = 0; i < int(order.size()); ++i)
+        for (int c = 0; c < shown.size(); ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1 %2").arg(i).arg(shown[c]).toStdString());
+            const QVariant& want = lines->Cell(order[i], shown[c]);
+            const QVariant got = rows[i + 1].value(c);
+            if (want.typeId() == QMetaType::Double || want.typeId() == QMetaType::LongLong)
+                EXPECT_DOUBLE_EQ(got.toDouble(), want.toDouble());
+            else
+                EXPECT_EQ(got.toString(), lines->Text(order[i], shown[c]));
+        }
+    // A supplier without movements: no file is asked for (an unscripted file dialog fails the test).
+    fx::addSupplier("S2", "空闲供货商");
+    form->btnSearch2Click();
+    ASSERT_TRUE(p->MasterGrid(0)->Locate("ghs_sn", "S2"));
+    ASSERT_EQ(lines->RowCount(), 0);
+    form->btnExportGhsMx->click();
 }
 
 // While the customer picker is shown, F5 takes its row and Esc hides it; the window stays.

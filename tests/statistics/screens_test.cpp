@@ -16,7 +16,10 @@
 
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
+
+#include <array>
 
 namespace {
 
@@ -61,10 +64,30 @@ TEST_F(StatScreensTest, EveryWindow) {
         f->SetTab(TF_Spxstj::CustomerTab);
         month(f->CustomerPage());
     });
+    for (int choice : {int(TF_Spxstj::CustomerGoodsChoice), int(TF_Spxstj::CustomerChartChoice)})
+        shoot<TF_Spxstj>(F_Spxstj, QStringLiteral("TF_Spxstj_customers_%1").arg(choice),
+                         [choice](TF_Spxstj* f) {
+                             f->SetTab(TF_Spxstj::CustomerTab);
+                             month(f->CustomerPage());
+                             f->CustomerPage()->SetDetailChoice(TF_Spxstj::ByCustomerMode, choice);
+                         });
+    shoot<TF_Spxstj>(F_Spxstj, "TF_Spxstj_customer_classes", [](TF_Spxstj* f) {
+        f->SetTab(TF_Spxstj::CustomerTab);
+        f->CustomerPage()->SetCurrentView(TF_Spxstj::ByClassMode);
+        month(f->CustomerPage());
+    });
     SelectedKey = "A";
     shoot<TF_Spxstj_Fx>(F_Spxstj_Fx, "TF_Spxstj_Fx", [](TF_Spxstj_Fx* f) { f->spmc->setText("苏打饼干"); });
     shoot<TF_Spxstj_Fx>(F_Spxstj_Fx, "TF_Spxstj_Fx_chart", [](TF_Spxstj_Fx* f) { f->pages->setCurrentIndex(1); });
     shoot<TF_Spxsph>(F_Spxsph, "TF_Spxsph", [](TF_Spxsph* f) { month(f->Page(TF_Spxsph::GoodsTab)); });
+    shoot<TF_Spxsph>(F_Spxsph, "TF_Spxsph_class", [](TF_Spxsph* f) {
+        f->Tabs()->setCurrentIndex(TF_Spxsph::ClassTab);
+        month(f->Page(TF_Spxsph::ClassTab));
+    });
+    shoot<TF_Spxsph>(F_Spxsph, "TF_Spxsph_one", [](TF_Spxsph* f) {
+        f->Tabs()->setCurrentIndex(TF_Spxsph::OneGoodsTab);
+        month(f->Page(TF_Spxsph::OneGoodsTab));
+    });
     shoot<TF_Spxsph>(F_Spxsph, "TF_Spxsph_slow", [](TF_Spxsph* f) {
         f->Tabs()->setCurrentIndex(TF_Spxsph::SlowTab);
         month(f->Page(TF_Spxsph::SlowTab));
@@ -87,8 +110,81 @@ TEST_F(StatScreensTest, EveryWindow) {
     });
     shoot<TF_Rkrbyb>(F_Rkrbyb, "TF_Rkrbyb", [](TF_Rkrbyb* f) { month(f->DailyPage()); });
     shoot<TF_Ckrbyb>(F_Ckrbyb, "TF_Ckrbyb_month", [](TF_Ckrbyb* f) { f->Tabs()->setCurrentIndex(1); });
+    shoot<TF_Rkrbyb>(F_Rkrbyb, "TF_Rkrbyb_month", [](TF_Rkrbyb* f) {
+        f->Tabs()->setCurrentIndex(1);
+        f->MonthlyPage()->MonthFrom()->setText("3");
+        f->MonthlyPage()->MonthTo()->setText("3");
+        f->btnSearch2Click();
+    });
     shoot<TF_Djcx>(F_Djcx, "TF_Djcx", [](TF_Djcx* f) { month(f->Page()); });
     shoot<TF_Spcx>(F_Spcx, "TF_Spcx");
+}
+
+// The lower panels keep their height by the window's height (the caption over the lines 36
+// pixels of it): the partner pages of the goods sales statistics 260 or half the window and
+// 40; the salesmen's windows 245 or half of what is beyond 260, less 30; the daily and
+// monthly reports 245 or half of what is beyond 260.
+TEST_F(StatScreensTest, TheLowerPanelsFollowTheWindowsHeight) {
+    using Heights = std::array<int, 4>;  // at 800, 651, 650, 620
+    const Heights partners{440, 365, 260, 260}, salesmen{240, 165, 245, 245}, reports{270, 195, 245, 245};
+    // Each shows its window on the page and view asked and gives the page.
+    auto partnerPage = [](int tab) {
+        TF_Spxstj* f = Form(F_Spxstj);
+        f->show();
+        f->SetTab(tab);
+        return tab == TF_Spxstj::SupplierTab ? f->SupplierPage() : f->CustomerPage();
+    };
+    auto salesPage = [](int view) {
+        TF_Ywyxstj* f = Form(F_Ywyxstj);
+        f->show();
+        f->SalesPage()->SetCurrentView(view);
+        return f->SalesPage();
+    };
+    auto reportPage = [](TF_Rkrbyb* f, int tab) {
+        f->show();
+        f->Tabs()->setCurrentIndex(tab);
+        return tab == TF_Rkrbyb::DailyTab ? f->DailyPage() : f->MonthlyPage();
+    };
+    struct Panel {
+        const char* name;
+        std::function<StatPage*()> show;
+        int view;
+        Heights heights;
+    };
+    const Panel panels[] = {
+        {"TF_Spxstj suppliers", [&] { return partnerPage(TF_Spxstj::SupplierTab); }, 0, partners},
+        {"TF_Spxstj customers", [&] { return partnerPage(TF_Spxstj::CustomerTab); },
+         TF_Spxstj::ByCustomerMode, partners},
+        {"TF_Ywycgtj",
+         [] {
+             Form(F_Ywycgtj)->show();
+             return F_Ywycgtj->Page();
+         },
+         TF_Ywycgtj::DocumentView, salesmen},
+        {"TF_Ywyxstj documents", [&] { return salesPage(TF_Ywyxstj::DocumentView); },
+         TF_Ywyxstj::DocumentView, salesmen},
+        {"TF_Ywyxstj goods", [&] { return salesPage(TF_Ywyxstj::GoodsView); }, TF_Ywyxstj::GoodsView,
+         salesmen},
+        {"TF_Rkrbyb daily", [&] { return reportPage(Form(F_Rkrbyb), TF_Rkrbyb::DailyTab); }, 0, reports},
+        {"TF_Rkrbyb monthly", [&] { return reportPage(Form(F_Rkrbyb), TF_Rkrbyb::MonthlyTab); }, 0, reports},
+        {"TF_Ckrbyb daily", [&] { return reportPage(Form(F_Ckrbyb), TF_Rkrbyb::DailyTab); }, 0, reports},
+        {"TF_Ckrbyb monthly", [&] { return reportPage(Form(F_Ckrbyb), TF_Rkrbyb::MonthlyTab); }, 0, reports},
+    };
+    const int windowHeights[] = {800, 651, 650, 620};
+    for (const Panel& p : panels) {
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(
+                QStringLiteral("%1 at %2").arg(QLatin1String(p.name)).arg(windowHeights[i]).toStdString());
+            StatPage* page = p.show();
+            QWidget* form = page->window();
+            form->resize(1000, windowHeights[i]);
+            ProcessEvents();
+            ASSERT_EQ(form->height(), windowHeights[i]);
+            EXPECT_EQ(page->DetailPanel(p.view)->height(), p.heights[i]);
+            EXPECT_EQ(page->DetailGrid(p.view)->height(), p.heights[i] - 36);
+        }
+        p.show()->window()->hide();
+    }
 }
 
 }  // namespace

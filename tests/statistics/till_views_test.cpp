@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QTimeEdit>
 
 namespace {
@@ -219,6 +220,28 @@ TEST_F(TillViewsTest, TheJournalPrintsEachPageOnItsTemplateAndShowsADocument) {
     const QString doc = PreviewedText([lsz] { Click(lsz->Page(TF_Posxs_Lsz::DocTab), "btnView"); });
     EXPECT_TRUE(doc.contains("POS销售单")) << doc.toStdString();
     EXPECT_TRUE(doc.contains("水果糖")) << doc.toStdString();
+}
+
+// A double click on a row of either page shows its till document, as "查看单据" does.
+TEST_F(TillViewsTest, ADoubleClickOnAJournalRowShowsItsDocument) {
+    TF_Posxs_Lsz* lsz = Form(F_Posxs_Lsz);
+    lsz->show();
+    ProcessEvents();
+    for (int tab : {int(TF_Posxs_Lsz::DocTab), int(TF_Posxs_Lsz::LineTab)}) {
+        SCOPED_TRACE(tab);
+        lsz->Tabs()->setCurrentIndex(tab);
+        ProcessEvents();
+        DataGrid* g = lsz->Page(tab)->MasterGrid(0);
+        ASSERT_TRUE(g->Locate("gl_djh", docs.xs1));
+        const QRect cell = g->visualRect(g->model()->index(g->currentIndex().row(), 0));
+        const QString doc = PreviewedText([g, cell] {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+            QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        });
+        EXPECT_TRUE(doc.contains("POS销售单")) << doc.toStdString();
+        EXPECT_TRUE(doc.contains(docs.xs1)) << doc.toStdString();
+    }
+    lsz->hide();
 }
 
 // ---- member spending

@@ -20,6 +20,16 @@ public:
     QString fileName(FileAsk, const QString&) override { return {}; }
 };
 
+// The main of a benchmark program without windows:
+//   int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
+inline int RunBenchmarks(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
 // The main of a benchmark program that makes windows: off screen unless QT_QPA_PLATFORM
 // names a platform, and the windows made by Form() freed once the benchmarks have run.
 //   int main(int argc, char** argv) { return RunWindowBenchmarks(argc, argv); }

@@ -182,6 +182,20 @@ bool TestsRunOnServer() { return !qgetenv("JXC_TEST_SERVER").isEmpty(); }
 
 db::ServerSettings TestServer(const QString& database) { return serverOf(database); }
 
+Workstation::Workstation() {
+    TF_DataModule* previous = F_DataModule;
+    dm_.DataModuleCreate();
+    F_DataModule = previous;
+}
+
+Workstation::Acting::Acting(Workstation& w) : previous_(F_DataModule) {
+    F_DataModule = &w.dm_;
+}
+
+Workstation::Acting::~Acting() {
+    F_DataModule = previous_;
+}
+
 void ProgramFolderTest::SetUp() {
     tmp_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(tmp_->isValid());

@@ -49,5 +49,28 @@ protected:
     std::unique_ptr<TF_DataModule> dm_;
 };
 
+// Another workstation on the database of the test, with a connection of its own (made after
+// ProgramFolderTest set the database up). While an Acting lives, Db() is that connection.
+class Workstation {
+public:
+    Workstation();
+    Workstation(const Workstation&) = delete;
+    Workstation& operator=(const Workstation&) = delete;
+
+    class Acting {
+    public:
+        explicit Acting(Workstation& w);
+        ~Acting();
+        Acting(const Acting&) = delete;
+        Acting& operator=(const Acting&) = delete;
+
+    private:
+        TF_DataModule* previous_;
+    };
+
+private:
+    TF_DataModule dm_;
+};
+
 // The rows of a select as the data layer reads them: fields joined by "/", rows by " ".
 QString RowsText(const QString& sql);

@@ -109,27 +109,36 @@ QString addTillReturn(const QString& time, const QString& saleNumber, const QVec
                       const TillReturnOptions& o) {
     ClockAt clock(time);
     const QString cashier = o.cashier.isEmpty() ? CurOperatorName : o.cashier;
-    QString number = o.number.isEmpty()
-                         ? GetTodayDjh(QStringLiteral("jxc_xsthd"), QStringLiteral("gl_djh"), QStringLiteral("XT"))
-                         : o.number;
-    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1"), {number});
+    QString number = o.number.isEmpty() ? NewTillReturnNumber() : o.number;
     TillReturnSale s;
     QString refusal = LoadTillSaleForReturn(saleNumber, cashier, number, s);
     if (!refusal.isEmpty()) throw std::runtime_error(refusal.toStdString());
-    QVector<qint64> ids;
+    // The quantities follow the sale's lines; a line nothing is left of is not offered again.
+    QVector<qint64> saleLines;
     {
-        db::Statement st(Db(), QStringLiteral("select id from jxc_xsthsp where gl_djh=?1 and a_name=?2 order by id"));
-        st.bindAll({number, cashier});
-        while (st.step()) ids.push_back(st.value(0).toLongLong());
+        db::Statement st(Db(), QStringLiteral("select id from jxc_lsxssp where gl_djh=?1 order by id"));
+        st.bind(1, saleNumber);
+        while (st.step()) saleLines.push_back(st.value(0).toLongLong());
     }
-    if (ids.size() != returnedQty.size())
+    if (saleLines.size() != returnedQty.size())
         throw std::runtime_error("addTillReturn: one quantity for each line of the sale");
-    for (int i = 0; i < ids.size(); ++i) {
-        if (returnedQty[i] == 0) {
-            Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1"), {ids[i]});
+    std::vector<std::pair<qint64, double>> offered;
+    {
+        db::Statement st(
+            Db(), QStringLiteral("select id,id2 from jxc_xsthsp where gl_djh=?1 and a_name=?2 order by id"));
+        st.bindAll({number, cashier});
+        while (st.step()) {
+            const qsizetype line = saleLines.indexOf(st.value(1).toLongLong());
+            if (line < 0) throw std::runtime_error("addTillReturn: a return line of no line of the sale");
+            offered.emplace_back(st.value(0).toLongLong(), returnedQty[line]);
+        }
+    }
+    for (const auto& [id, qty] : offered) {
+        if (qty == 0) {
+            Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1"), {id});
             continue;
         }
-        refusal = SetTillReturnQty(ids[i], returnedQty[i]);
+        refusal = SetTillReturnQty(id, qty);
         if (!refusal.isEmpty()) throw std::runtime_error(refusal.toStdString());
     }
     const double sum = num(QStringLiteral("select sum(th_zje) from jxc_xsthsp where gl_djh=?1 and a_name=?2"),

@@ -11,18 +11,22 @@
 #include <QDoubleSpinBox>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
-#include <QToolButton>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QRadioButton>
-#include <QSpinBox>
 #include <QTest>
 #include <QTextEdit>
+#include <QToolButton>
+
+#include "platform/report/preview_window.h"
+#include "platform/report/report.h"
 
 #include <gtest/gtest.h>
 
@@ -272,6 +276,25 @@ void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
 void ProcessEvents() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+QStringList ShownActionTexts(const QMenu* menu) {
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible()) out << a->text();
+    return out;
+}
+
+QString PreviewedText(const std::function<void()>& action) {
+    ScriptedUi ui;
+    QString shown;
+    ui.Drive(QStringLiteral("PreviewWindow"), [&shown](QDialog& d) {
+        auto* w = qobject_cast<report::PreviewWindow*>(&d);
+        ASSERT_NE(w, nullptr);
+        for (const report::PreparedPage& p : w->preview()->report().pages) shown += p.text();
+    });
+    action();
+    return shown;
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QWidget>
 
+class QMenu;
+
 #include <deque>
 #include <functional>
 #include <stdexcept>
@@ -112,6 +114,10 @@ void Click(QWidget* root, const QString& name);
 void PressKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Delivers pending events (window activation and the like).
 void ProcessEvents();
+// The captions of a menu's shown items, in order.
+QStringList ShownActionTexts(const QMenu* menu);
+// The text of the preview the action opens, its pages' texts one after the other.
+QString PreviewedText(const std::function<void()>& action);
 
 // With SCREENSHOTS=1 in the environment, saves a picture of the window under
 // build/screens/<name>.png, to look at what the operator sees. Always checks the window

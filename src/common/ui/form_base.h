@@ -10,6 +10,7 @@
 class QAbstractButton;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QWindow;
 
 // The base of every window: a dialog named after its class (its objectName is the
@@ -47,6 +48,11 @@ public:
     // Used by Form(): clears the global instance pointer when the window is deleted.
     void setInstanceSlot(std::function<void()> clear) { clearSlot_ = std::move(clear); }
 
+    // The scroll area that holds the window's content when the screen is smaller than its
+    // layout allows (its bottom row of buttons stays outside, in sight); nullptr while the
+    // window fits as it is.
+    QScrollArea* ScrollArea() const { return scroll_; }
+
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -56,11 +62,14 @@ protected:
 private:
     void clickBound(int key);
     void onFocusWindowChanged(QWindow* w);
+    bool fitToScreen();  // true when the window was cut down
+    void scrollContent();
 
     std::map<int, QPointer<QAbstractButton>> bound_;
     bool returnPending_ = false;
     bool enterMovesFocus_ = false;
     std::function<void()> clearSlot_;
+    QScrollArea* scroll_ = nullptr;
 };
 
 // The help page that F1 opens (set by the shell).

@@ -170,6 +170,12 @@ bool GoodsClassTree::SelectKey(int key) {
     return true;
 }
 
+bool GoodsClassTree::SelectFirstLeaf() {
+    for (QTreeWidgetItemIterator it(this); *it; ++it)
+        if ((*it)->childCount() == 0) return SelectKey(KeyOf(*it));
+    return false;
+}
+
 void GoodsClassTree::SelectRoot() {
     QTreeWidgetItem* root = topLevelItem(0);
     if (!root) return;

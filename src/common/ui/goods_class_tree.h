@@ -42,6 +42,9 @@ public:
     bool SelectKey(int key);
     // The first node, expanded.
     void SelectRoot();
+    // The first class without sub-classes in display order, its parents expanded; false when
+    // the tree is empty.
+    bool SelectFirstLeaf();
     // The second node in display order (the first class below the root), else the first.
     void SelectSecondNode();
     // The first node with the name, in display order; nullptr when none.

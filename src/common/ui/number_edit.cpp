@@ -1,16 +1,22 @@
 #include "common/ui/number_edit.h"
 
+#include "common/number_reader.h"
 #include "common/ui/messages.h"
 #include "platform/db/database.h"
 #include "platform/sys/format_float.h"
 
+#include <QKeyEvent>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
+#include <utility>
+
 NumberEdit::NumberEdit(QWidget* parent) : QLineEdit(parent) {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     SetDecimals(2);
+    // Qt tells of an edit before the text change that carries it.
+    connect(this, &QLineEdit::textEdited, this, [this] { edited_ = true; });
     connect(this, &QLineEdit::textChanged, this, &NumberEdit::onTextChanged);
 }
 
@@ -50,10 +56,16 @@ void NumberEdit::Clear() {
     show_();
 }
 
+void NumberEdit::SetFormatWhileFocused(bool on) {
+    formatFocused_ = on;
+    show_();
+}
+
 // Focused: the plain number to edit; otherwise the display format.
 void NumberEdit::show_() {
     showing_ = true;
-    if (hasFocus() || raw_.isEmpty() || format_.isEmpty())
+    const bool editing = hasFocus() && (!formatFocused_ || typing_);
+    if (editing || raw_.isEmpty() || format_.isEmpty())
         setText(raw_);
     else
         setText(sys::FormatFloat(format_, Value()));
@@ -61,6 +73,7 @@ void NumberEdit::show_() {
 }
 
 void NumberEdit::onTextChanged(const QString& text) {
+    const bool edited = std::exchange(edited_, false);
     if (showing_) return;
     // Typed, or set from outside (setText): the new number.
     const QString t = text.trimmed();
@@ -72,10 +85,11 @@ void NumberEdit::onTextChanged(const QString& text) {
         MsgInfo(TooLongMessage(maxLength_));
         return;
     }
-    bool ok = false;
-    t.toDouble(&ok);
+    // The one number reading of the imports: "inf" or "nan" set from outside is no number.
+    const bool ok = NumberFromText(t).has_value();
     raw_ = ok || t.isEmpty() || t == QLatin1String("-") ? t : raw_;
     if (!hasFocus()) show_();
+    if (edited) emit valueEdited();
 }
 
 QSize NumberEdit::sizeHint() const {
@@ -96,6 +110,7 @@ QSize NumberEdit::sizeHint() const {
 }
 
 void NumberEdit::focusInEvent(QFocusEvent* e) {
+    typing_ = false;
     show_();
     QLineEdit::focusInEvent(e);
     selectAll();
@@ -103,5 +118,23 @@ void NumberEdit::focusInEvent(QFocusEvent* e) {
 
 void NumberEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
+    typing_ = false;
     show_();
+}
+
+// The first key that edits a formatted value edits the plain number: typed over it when it
+// was all selected, else at its end.
+void NumberEdit::keyPressEvent(QKeyEvent* e) {
+    const bool edits = (!e->text().isEmpty() && e->text().at(0).isPrint()) || e->key() == Qt::Key_Backspace ||
+                       e->key() == Qt::Key_Delete;
+    if (formatFocused_ && !typing_ && edits && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        const bool all = hasSelectedText() && selectedText() == text();
+        typing_ = true;
+        show_();
+        if (all)
+            selectAll();
+        else
+            end(false);
+    }
+    QLineEdit::keyPressEvent(e);
 }

@@ -16,6 +16,9 @@ public:
     // A float pattern ("￥,0.00;-￥,0.00"); empty shows the plain number.
     void SetDisplayFormat(const QString& pattern);
     QString DisplayFormat() const { return format_; }
+    // The display format also while the field has the focus, until the operator types: for a
+    // field that holds the focus all the time it is shown (the till's cash dialogs).
+    void SetFormatWhileFocused(bool on);
 
     // The longest plain number the field takes, in characters. QLineEdit's own limit would
     // also cut the display text ("￥123,456.7"), so the field keeps its own: a longer number,
@@ -34,9 +37,14 @@ public:
     // Wide enough for the longest number it takes, in its display format.
     QSize sizeHint() const override;
 
+signals:
+    // The operator changed the number (typed, deleted, pasted); Value() is the new one.
+    void valueEdited();
+
 protected:
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void show_();
@@ -47,4 +55,7 @@ private:
     QString format_;
     QString raw_;
     bool showing_ = false;  // our own text change
+    bool formatFocused_ = false;
+    bool typing_ = false;  // the operator has typed since the field took the focus
+    bool edited_ = false;  // the text change under way is the operator's
 };

@@ -20,9 +20,9 @@ DatePeriod PresetPeriod(PeriodPreset preset, const QDate& today) {
         case PeriodPreset::LastMonth:
             return {monthStart.addMonths(-1), today};
         case PeriodPreset::LastSixMonths:
-            return {today.addMonths(-6), today};
+            return {monthStart.addMonths(-6), today};
         case PeriodPreset::LastTwelveMonths:
-            return {today.addMonths(-12), today};
+            return {monthStart.addMonths(-12), today};
         case PeriodPreset::ThisMonth:
             return {monthStart, today};
         case PeriodPreset::PreviousMonth:
@@ -33,27 +33,30 @@ DatePeriod PresetPeriod(PeriodPreset preset, const QDate& today) {
     return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
 }
 
-QMenu* AttachPeriodMenu(QToolButton* button, QDateEdit* from, QDateEdit* to, std::function<void()> chosen) {
+QMenu* AttachPeriodMenu(QToolButton* button, QDateEdit* from, QDateEdit* to, std::function<void()> chosen,
+                        bool recentMonths) {
     struct Item {
         PeriodPreset preset;
         const char* text;
         const char* name;
         bool separatorAfter;
+        bool recent;  // only with recentMonths
     };
     static const Item items[] = {
-        {PeriodPreset::Today, "今天(&T)", "mnuToday", false},
-        {PeriodPreset::Yesterday, "昨天(&U)", "mnuYesterday", false},
-        {PeriodPreset::DayBefore, "前天(&V)", "mnuDayBefore", true},
-        {PeriodPreset::LastSevenDays, "最近七天(&W)", "mnuLastSevenDays", false},
-        {PeriodPreset::LastMonth, "最近一月(&X)", "mnuLastMonth", false},
-        {PeriodPreset::LastSixMonths, "最近6个月(&6)", "mnuLastSixMonths", false},
-        {PeriodPreset::LastTwelveMonths, "最近12个月(&1)", "mnuLastTwelveMonths", true},
-        {PeriodPreset::ThisMonth, "本月(&Y)", "mnuThisMonth", false},
-        {PeriodPreset::PreviousMonth, "上月(&Z)", "mnuPreviousMonth", false},
-        {PeriodPreset::AllTime, "所有时间(&A)", "mnuAllTime", false},
+        {PeriodPreset::Today, "今天(&T)", "mnuToday", false, false},
+        {PeriodPreset::Yesterday, "昨天(&U)", "mnuYesterday", false, false},
+        {PeriodPreset::DayBefore, "前天(&V)", "mnuDayBefore", true, false},
+        {PeriodPreset::LastSevenDays, "最近七天(&W)", "mnuLastSevenDays", false, false},
+        {PeriodPreset::LastMonth, "最近一月(&X)", "mnuLastMonth", true, false},
+        {PeriodPreset::ThisMonth, "本月(&Y)", "mnuThisMonth", false, false},
+        {PeriodPreset::PreviousMonth, "上月(&Z)", "mnuPreviousMonth", false, false},
+        {PeriodPreset::LastSixMonths, "最近6个月(&6)", "mnuLastSixMonths", false, true},
+        {PeriodPreset::LastTwelveMonths, "最近12个月(&1)", "mnuLastTwelveMonths", false, true},
+        {PeriodPreset::AllTime, "所有时间(&A)", "mnuAllTime", false, false},
     };
     auto* menu = new QMenu(button);
     for (const Item& item : items) {
+        if (item.recent && !recentMonths) continue;
         QAction* a = menu->addAction(QString::fromUtf8(item.text));
         a->setObjectName(QString::fromLatin1(item.name));
         QObject::connect(a, &QAction::triggered, button, [preset = item.preset, from, to, chosen] {

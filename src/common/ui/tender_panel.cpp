@@ -74,6 +74,34 @@ void TenderPanel::FocusCash() {
     tXj->selectAll();
 }
 
+QFormLayout* TenderPanel::form() const {
+    return static_cast<QFormLayout*>(layout());
+}
+
+void TenderPanel::InsertRow(int row, const QString& caption, QWidget* field) {
+    form()->insertRow(row, caption, field);
+}
+
+void TenderPanel::AddRow(const QString& caption, QWidget* field) {
+    form()->addRow(caption, field);
+}
+
+void TenderPanel::SetCaption(QWidget* field, const QString& caption) {
+    if (auto* l = qobject_cast<QLabel*>(form()->labelForField(field))) l->setText(caption);
+}
+
+QWidget* TenderPanel::TabInRowOrder() {
+    QWidget* last = nullptr;
+    for (int row = 0; row < form()->rowCount(); ++row) {
+        QLayoutItem* item = form()->itemAt(row, QFormLayout::FieldRole);
+        QWidget* w = item ? item->widget() : nullptr;
+        if (!w || !(w->focusPolicy() & Qt::TabFocus)) continue;
+        if (last) QWidget::setTabOrder(last, w);
+        last = w;
+    }
+    return last;
+}
+
 void TenderPanel::recompute() {
     if (filling_) return;
     lblZl->setText(FormatFloat(QStringLiteral("0.00"), Change()));

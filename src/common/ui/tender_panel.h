@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class NumberEdit;
+class QFormLayout;
 class QLabel;
 
 // The tenders of a payment: cash, bank card, WeChat and Alipay against a due amount, with
@@ -26,6 +27,16 @@ public:
     // voucher), counted in the change; the change is shown again.
     void SetOtherTenders(double amount);
     void FocusCash();
+    // The bank card, WeChat and Alipay: the tenders of the panel that are not cash.
+    double NonCash() const { return Card() + Wechat() + Alipay(); }
+
+    // A form's own fields join the panel's rows: a row inserted at a position, a caption
+    // of the form's own words for a field of the panel.
+    void InsertRow(int row, const QString& caption, QWidget* field);
+    void AddRow(const QString& caption, QWidget* field);
+    void SetCaption(QWidget* field, const QString& caption);
+    // Tab and Enter visit the fields top down, as the rows show them; returns the last one.
+    QWidget* TabInRowOrder();
 
     QLabel* lblDue;
     NumberEdit* tXj;
@@ -36,6 +47,7 @@ public:
 
 private:
     void recompute();
+    QFormLayout* form() const;
     double due_ = 0;
     double other_ = 0;
     bool filling_ = false;

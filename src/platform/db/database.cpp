@@ -13,8 +13,24 @@
 
 namespace db {
 
+namespace {
+bool g_openStatementGuard = false;
+}  // namespace
+
+void SetOpenStatementGuard(bool on) {
+    g_openStatementGuard = on;
+}
+
+bool OpenStatementGuard() {
+    return g_openStatementGuard;
+}
+
 DbError::DbError(const QString& message, const QString& sql, int code)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(code) {}
+
+QString BusyText() {
+    return QStringLiteral("数据库正忙（其他工作站正在保存），本次操作没有保存，请稍后再试！");
+}
 
 QString SqlQuote(const QString& text) {
     QString s = text;
@@ -134,6 +150,7 @@ Location Database::location() const {
 
 void Database::close() {
     // The cached statements belong to the connection and go before it.
+    active_.clear();
     cache_->clear();
     ++connection_;
     backend_.reset();
@@ -154,6 +171,30 @@ std::unique_ptr<detail::Cursor> Database::takeCursor(const QString& sql) {
 void Database::giveBackCursor(const QString& sql, std::unique_ptr<detail::Cursor> cursor, quint64 connection) {
     if (!cursor || !backend_ || connection != connection_) return;
     cache_->giveBack(sql, std::move(cursor));
+}
+
+void Database::statementActive(const Statement* st, bool on) {
+    if (on) {
+        active_.push_back(st);
+        return;
+    }
+    for (auto it = active_.begin(); it != active_.end(); ++it)
+        if (*it == st) {
+            active_.erase(it);
+            return;
+        }
+}
+
+void Database::refuseOpenStatements() const {
+    QStringList open;
+    for (const Statement* st : active_) open << st->sql();
+    // A cursor outside Statement (the layer's own) holds its read snapshot the same way.
+    if (open.isEmpty() && engine_ == Engine::Embedded && backend_ && !backend_->inTransaction() &&
+        static_cast<detail::SqliteBackend*>(backend_.get())->holdsReadSnapshot())
+        open << QStringLiteral("(a statement of the connection)");
+    if (open.isEmpty()) return;
+    throw DbError(QStringLiteral("开始写事务时仍有未结束的语句：%1").arg(open.join(QStringLiteral("；"))),
+                  open.first(), errc::Statement);
 }
 
 sqlite3* Database::handle() const {
@@ -273,6 +314,8 @@ void Database::alterColumnType(const QString& table, const QString& column, cons
 
 Transaction::Transaction(Database& db) : db_(db), level_(db.txDepth_) {
     db_.ensureOpen();
+    if (level_ == 0 && db_.beforeWrite_) db_.beforeWrite_();
+    if (level_ == 0 && g_openStatementGuard) db_.refuseOpenStatements();
     if (level_ == 0)
         db_.backend_->begin();
     else
@@ -330,7 +373,17 @@ Statement::Statement(Database& db, const QString& sql) : db_(db), sql_(sql) {
     connection_ = db_.connection_;
 }
 
-Statement::~Statement() { db_.giveBackCursor(sql_, std::move(cursor_), connection_); }
+Statement::~Statement() {
+    setActive(false);
+    db_.giveBackCursor(sql_, std::move(cursor_), connection_);
+}
+
+void Statement::setActive(bool on) {
+    if (on == active_) return;
+    active_ = on;
+    // A statement of a connection closed meanwhile is no longer the connection's.
+    if (connection_ == db_.connection_) db_.statementActive(this, on);
+}
 
 void Statement::bind(int index, const QVariant& v) { cursor_->bind(index, v); }
 
@@ -338,9 +391,20 @@ void Statement::bindAll(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) bind(i + 1, values[i]);
 }
 
-bool Statement::step() { return cursor_->step(); }
+bool Statement::step() {
+    bool row = false;
+    try {
+        row = cursor_->step();
+    } catch (...) {
+        setActive(false);
+        throw;
+    }
+    setActive(row);
+    return row;
+}
 
 void Statement::reset() {
+    setActive(false);
     cursor_->reset();
     cursor_->clearBindings();
 }

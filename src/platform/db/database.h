@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 
@@ -24,6 +25,8 @@ namespace errc {
 inline constexpr int Statement = 1;     // syntax, a missing or duplicate table or column
 inline constexpr int Busy = 5;          // another writer held the database past the time-out
 inline constexpr int Locked = 6;
+inline constexpr int ReadOnly = 8;  // the file or its folder cannot be written
+inline constexpr int CantOpen = 14;
 inline constexpr int Damaged = 11;
 inline constexpr int NotADatabase = 26;
 inline constexpr int Connection = 1001;  // the server is gone or the connection broke
@@ -48,6 +51,10 @@ private:
     int code_;
 };
 
+// The message of a write that waited past the busy time-out for another workstation's
+// (errc::Busy on both engines): nothing of it was saved.
+QString BusyText();
+
 // Quotes a text for SQL: 'it''s'.
 QString SqlQuote(const QString& text);
 // The quoted pattern of a LIKE that finds the text anywhere: '%it''s%'.
@@ -59,6 +66,14 @@ QString ValueToText(const QVariant& v, bool isBit = false);
 QString FormatReal(double v);
 
 class Statement;
+
+// A write transaction begun while a statement of the same connection is still active (stepped,
+// not finished or reset) would carry that statement's read snapshot into the write: the
+// embedded engine then fails at once with "database is locked" as soon as another program has
+// committed. With the guard on, such a begin fails loudly (DbError) instead of only sometimes;
+// the tests and the soak turn it on, the shipped programs leave it off.
+void SetOpenStatementGuard(bool on);
+bool OpenStatementGuard();
 
 // Where the server engine is (data/server.ini).
 struct ServerSettings {
@@ -173,6 +188,11 @@ public:
 
     // Transaction nesting, used by Transaction.
     int transactionDepth() const { return txDepth_; }
+    // Statements of this connection stepped to a row and neither finished nor reset.
+    int activeStatementCount() const { return static_cast<int>(active_.size()); }
+    // Called as each outer write transaction is about to begin: tests let another connection
+    // commit there, between a step's reads and its write.
+    void setBeforeWrite(std::function<void()> f) { beforeWrite_ = std::move(f); }
 
     // Statements are kept prepared by their text and re-used (see Statement); at most this
     // many idle ones, the least recently used going first. 0 keeps none.
@@ -196,6 +216,10 @@ private:
     QString path_;
     int txDepth_ = 0;
     std::function<void(Database&)> opener_;
+    std::vector<const Statement*> active_;
+    std::function<void()> beforeWrite_;
+    void statementActive(const Statement* st, bool on);
+    void refuseOpenStatements() const;
 };
 
 // RAII transaction: at the outer level BEGIN IMMEDIATE on the embedded engine, and on the
@@ -255,11 +279,15 @@ public:
     QString declType(int col) const;
     QString tableName(int col) const;
 
+    QString sql() const { return sql_; }
+
 private:
+    void setActive(bool on);
     Database& db_;
     std::unique_ptr<detail::Cursor> cursor_;
     QString sql_;
     quint64 connection_;
+    bool active_ = false;
 };
 
 }  // namespace db

@@ -316,7 +316,7 @@ void PgBackend::raise(PGresult* res, const QString& sql) {
     } else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
                state == QLatin1String("40001") || state == QLatin1String("57014")) {
         code = errc::Busy;
-        msg = QStringLiteral("数据库正忙（其他工作站正在保存），请稍后再试！(%1)").arg(msg);
+        msg = BusyText();
     } else if (state == QLatin1String("53100")) {
         code = errc::Damaged;
     }

@@ -136,6 +136,14 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
         db_ = nullptr;
         throw DbError(msg + QStringLiteral(" (%1)").arg(path), {}, rc);
     }
+    // A file that cannot be written opens read-only: refused before anything (the journal
+    // mode's files beside it included) is written.
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DbError(QStringLiteral("attempt to write a readonly database (%1)").arg(path), {},
+                      SQLITE_READONLY);
+    }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 10000);
     RegisterDialectFunctions(db_);
@@ -193,6 +201,8 @@ void SqliteBackend::rollbackTo(int level) {
 void SqliteBackend::raise(const QString& sql, int rc) const {
     QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
     if (isFileError(rc)) msg += QStringLiteral(" (%1)").arg(path_);
+    // Another program held the database past the busy time-out: nothing of this step was saved.
+    if ((rc & 0xff) == SQLITE_BUSY) msg = BusyText();
     throw DbError(msg, sql, rc);
 }
 
@@ -224,6 +234,10 @@ qint64 SqliteBackend::totalChanges() const { return sqlite3_total_changes64(db_)
 qint64 SqliteBackend::lastInsertRowId() { return sqlite3_last_insert_rowid(db_); }
 
 bool SqliteBackend::inTransaction() const { return !sqlite3_get_autocommit(db_); }
+
+bool SqliteBackend::holdsReadSnapshot() const {
+    return sqlite3_txn_state(db_, nullptr) != SQLITE_TXN_NONE;
+}
 
 void SqliteBackend::begin() { exec(QStringLiteral("BEGIN IMMEDIATE")); }
 

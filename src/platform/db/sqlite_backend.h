@@ -40,6 +40,8 @@ public:
     void alterColumnType(const QString& table, const QString& column, const QString& newType) override;
 
     sqlite3* handle() const { return db_; }
+    // Outside a transaction: a statement still holds the read snapshot it began.
+    bool holdsReadSnapshot() const;
     [[noreturn]] void raise(const QString& sql, int rc) const;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "platform/sys/program_dir.h"
 
+#include <QFile>
 #include <QSerialPort>
 #include <QSettings>
 
@@ -55,6 +56,15 @@ QString DevicePath(const QString& portName) {
         return {};
     }
     return deviceMap().value(QStringLiteral("ports/") + name, fallback).toString();
+}
+
+QStringList SerialPortNames() {
+    QStringList names;
+    for (int n = 1; n <= 8; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        if (QFile::exists(DevicePath(name))) names << name;
+    }
+    return names;
 }
 
 QString ReceiptQueue() {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The till's two small devices: the pole display on a serial port and the cash drawer on
 // the receipt printer. The system's port names (COM1 … COM8, LPT1) and the printer queue
@@ -15,6 +16,9 @@ namespace devices {
 QString DevicePath(const QString& portName);
 // The receipt printer's queue from the map; "" means the default destination.
 QString ReceiptQueue();
+
+// The serial port names (COM1 … COM8) whose device file exists, in order.
+QStringList SerialPortNames();
 
 // The bytes that show an amount: 0C, ESC "s2", ESC "QA", the amount's characters, CR.
 QByteArray DisplayBytes(const QString& amount);

@@ -19,12 +19,36 @@ void Unreadable(const QString& path, const QString& reason) {
     throw db::DbError(msg);
 }
 
-void SetCell(Sheet& sheet, int row, int col, const QVariant& value) {
-    if (!value.isValid() || row < 0 || col < 0) return;
-    while (sheet.rows.size() <= row) sheet.rows.append(QVariantList());
-    QVariantList& cells = sheet.rows[row];
+void SetCell(QVariantList& cells, int col, const QVariant& value) {
+    if (!value.isValid() || col < 0) return;
     while (cells.size() <= col) cells.append(QVariant());
     cells[col] = value;
+}
+
+bool RowBuilder::beginSheet(const QString& name) {
+    cells_.clear();
+    row_ = -1;
+    return sink_.BeginSheet(name);
+}
+
+bool RowBuilder::flush() {
+    while (!cells_.isEmpty() && !cells_.last().isValid()) cells_.removeLast();
+    if (cells_.isEmpty()) return true;
+    const bool more = sink_.Row(row_, cells_);
+    cells_.clear();
+    return more;
+}
+
+bool RowBuilder::moveTo(int row, const QString& path) {
+    if (row == row_) return true;
+    if (row < row_) Unreadable(path, QStringLiteral("文件格式不正确"));
+    const bool more = flush();
+    row_ = row;
+    return more;
+}
+
+bool RowBuilder::endSheet() {
+    return flush();
 }
 
 QVariant TextCell(const QString& text) {
@@ -133,26 +157,45 @@ Format FormatOf(const QString& path) {
     return Format::Xlsx;
 }
 
-QList<Sheet> ReadWorkbook(const QString& path) {
+void StreamWorkbook(const QString& path, RowSink& sink) {
     if (!QFileInfo(path).isFile()) detail::Unreadable(path, QStringLiteral("文件不存在"));
-    QList<Sheet> sheets;
     switch (FormatOf(path)) {
         case Format::Xls:
-            sheets = detail::ReadXls(path);
+            detail::StreamXls(path, sink);
             break;
         case Format::Csv:
-            sheets = detail::ReadCsv(path);
+            detail::StreamCsv(path, sink);
             break;
         case Format::Xlsx:
-            sheets = detail::ReadXlsx(path);
+            detail::StreamXlsx(path, sink);
             break;
     }
-    for (Sheet& s : sheets) {
-        for (QVariantList& row : s.rows)
-            while (!row.isEmpty() && !row.last().isValid()) row.removeLast();
-        while (!s.rows.isEmpty() && s.rows.last().isEmpty()) s.rows.removeLast();
+}
+
+namespace {
+
+class WholeSheets : public RowSink {
+public:
+    QList<Sheet> sheets;
+
+    bool BeginSheet(const QString& name) override {
+        sheets.append(Sheet{name, {}});
+        return true;
     }
-    return sheets;
+    bool Row(int index, QVariantList& cells) override {
+        QList<QVariantList>& rows = sheets.last().rows;
+        while (rows.size() < index) rows.append(QVariantList());
+        rows.append(std::move(cells));
+        return true;
+    }
+};
+
+}  // namespace
+
+QList<Sheet> ReadWorkbook(const QString& path) {
+    WholeSheets whole;
+    StreamWorkbook(path, whole);
+    return std::move(whole.sheets);
 }
 
 QString SheetTableName(const QString& sheetName) {

@@ -30,6 +30,24 @@ Format FormatOf(const QString& path);
 // Reads every sheet. A file that cannot be read throws db::DbError naming the file.
 QList<Sheet> ReadWorkbook(const QString& path);
 
+// Takes the rows of a workbook as they are read: a row is handed over and not kept, so a
+// workbook of any length is read in little memory.
+class RowSink {
+public:
+    virtual ~RowSink() = default;
+    // Before the rows of each sheet, in workbook order; false ends the reading.
+    virtual bool BeginSheet(const QString& name) = 0;
+    // Before the rows, when the file tells it: the number of columns the sheet uses.
+    virtual void Width(int) {}
+    // Each row that holds a value, at its position from the first row of the sheet (rising),
+    // its cells as in Sheet with the empty ones at the end dropped; false ends the reading.
+    virtual bool Row(int index, QVariantList& cells) = 0;
+};
+
+// Reads the workbook into the sink. A file that cannot be read throws db::DbError naming the
+// file; so may a file found damaged after some rows were handed over.
+void StreamWorkbook(const QString& path, RowSink& sink);
+
 // The table a sheet is loaded as: its name followed by "$" (queried as [Sheet1$]).
 QString SheetTableName(const QString& sheetName);
 

@@ -2,8 +2,11 @@
 
 #include "platform/excel/reader_parts.h"
 
+#include "platform/db/database.h"
+
 #include <freexl.h>
 #include <QFile>
+#include <cmath>
 
 namespace excel::detail {
 
@@ -26,6 +29,9 @@ QVariant cellValue(const FreeXL_CellValue& v) {
         case FREEXL_CELL_INT:
             return QVariant(static_cast<double>(v.value.int_value));
         case FREEXL_CELL_DOUBLE:
+            // No stored number is infinite or NaN: such bits are kept as their text, never as
+            // a number (a NaN would become an empty cell in a table).
+            if (!std::isfinite(v.value.double_value)) return QVariant(db::FormatReal(v.value.double_value));
             return QVariant(v.value.double_value);
         case FREEXL_CELL_TEXT:
         case FREEXL_CELL_SST_TEXT:
@@ -41,7 +47,7 @@ QVariant cellValue(const FreeXL_CellValue& v) {
 
 }  // namespace
 
-QList<Sheet> ReadXls(const QString& path) {
+void StreamXls(const QString& path, RowSink& sink) {
     XlsHandle xls;
     const QByteArray name = QFile::encodeName(path);
     if (freexl_open(name.constData(), xls.out()) != FREEXL_OK)
@@ -55,29 +61,30 @@ QList<Sheet> ReadXls(const QString& path) {
     if (freexl_get_info(xls.get(), FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
         Unreadable(path, QStringLiteral("文件格式不正确"));
 
-    QList<Sheet> sheets;
+    RowBuilder rows(sink);
     for (unsigned int i = 0; i < count; ++i) {
         const auto index = static_cast<unsigned short>(i);
         const char* sheetName = nullptr;
-        unsigned int rows = 0;
+        unsigned int rowCount = 0;
         unsigned short cols = 0;
         if (freexl_get_worksheet_name(xls.get(), index, &sheetName) != FREEXL_OK ||
             freexl_select_active_worksheet(xls.get(), index) != FREEXL_OK ||
-            freexl_worksheet_dimensions(xls.get(), &rows, &cols) != FREEXL_OK)
+            freexl_worksheet_dimensions(xls.get(), &rowCount, &cols) != FREEXL_OK)
             Unreadable(path, QStringLiteral("文件格式不正确"));
-        Sheet sheet;
-        sheet.name = sheetName ? QString::fromUtf8(sheetName) : QStringLiteral("Sheet%1").arg(i + 1);
-        for (unsigned int r = 0; r < rows; ++r) {
+        if (!rows.beginSheet(sheetName ? QString::fromUtf8(sheetName) : QStringLiteral("Sheet%1").arg(i + 1)))
+            return;
+        rows.width(cols);
+        for (unsigned int r = 0; r < rowCount; ++r) {
+            if (!rows.moveTo(static_cast<int>(r), path)) return;
             for (unsigned short c = 0; c < cols; ++c) {
                 FreeXL_CellValue v;
                 if (freexl_get_cell_value(xls.get(), r, c, &v) != FREEXL_OK)
                     Unreadable(path, QStringLiteral("文件格式不正确"));
-                SetCell(sheet, static_cast<int>(r), c, cellValue(v));
+                rows.set(c, cellValue(v));
             }
         }
-        sheets.append(std::move(sheet));
+        if (!rows.endSheet()) return;
     }
-    return sheets;
 }
 
 }  // namespace excel::detail

@@ -9,7 +9,11 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <optional>
+#include <vector>
 
 namespace excel::detail {
 
@@ -30,11 +34,8 @@ public:
 
     // The part's bytes, or nothing when the package has no such part.
     std::optional<QByteArray> read(const QString& name) {
-        const QByteArray n = name.toUtf8();
-        const zip_int64_t index = zip_name_locate(za_, n.constData(), ZIP_FL_NOCASE);
-        if (index < 0) return std::nullopt;
-        zip_file_t* f = zip_fopen_index(za_, static_cast<zip_uint64_t>(index), 0);
-        if (!f) Unreadable(path_, kBadFormat);
+        zip_file_t* f = open(name);
+        if (!f) return std::nullopt;
         QByteArray data;
         char buf[65536];
         zip_int64_t got;
@@ -44,9 +45,245 @@ public:
         return data;
     }
 
+    // The part opened to be read as it is unpacked, or nullptr when the package has no such part.
+    zip_file_t* open(const QString& name) {
+        const QByteArray n = name.toUtf8();
+        const zip_int64_t index = zip_name_locate(za_, n.constData(), ZIP_FL_NOCASE);
+        if (index < 0) return nullptr;
+        zip_file_t* f = zip_fopen_index(za_, static_cast<zip_uint64_t>(index), 0);
+        if (!f) Unreadable(path_, kBadFormat);
+        return f;
+    }
+
 private:
     QString path_;
     zip_t* za_ = nullptr;
+};
+
+// The big parts of a workbook (its sheets and shared strings) are read by this scanner
+// rather than a general XML reader: it walks the UTF-8 bytes as they are unpacked, a piece
+// at a time, and decodes only the texts a cell keeps. A workbook of many rows is read several
+// times faster so, and no part is ever held whole.
+class XmlScanner {
+public:
+    enum class Kind { Open, Close, Empty };
+    struct Tag {
+        Kind kind = Kind::Open;
+        QByteArray name;   // without its namespace prefix
+        QByteArray attrs;  // the raw attributes
+        bool is(const char* local) const { return name == local; }
+    };
+
+    XmlScanner(zip_file_t* file, const QString& path) : file_(file), path_(path) {}
+    ~XmlScanner() { zip_fclose(file_); }
+    XmlScanner(const XmlScanner&) = delete;
+    XmlScanner& operator=(const XmlScanner&) = delete;
+
+    // Moves to the next tag; the character data before it is appended to `text` (entities
+    // decoded, no further than a cell holds) unless it is null. False at the end of the part.
+    bool next(Tag& tag, QByteArray* text) {
+        for (;;) {
+            const qsizetype lt = find('<', text);
+            if (lt < 0) return false;
+            pos_ = lt + 1;
+            if (!ensure(2)) bad();
+            const char c = buf_[pos_];
+            if (c == '!') {
+                if (startsWith("![CDATA[")) {
+                    pos_ += 8;
+                    const qsizetype endAt = findText("]]>");
+                    if (text) appendRaw(*text, pos_, endAt);
+                    pos_ = endAt + 3;
+                } else {
+                    pos_ = findText(startsWith("!--") ? "-->" : ">") + 1;
+                }
+                continue;
+            }
+            if (c == '?') {
+                pos_ = findText("?>") + 2;
+                continue;
+            }
+            const qsizetype gt = findText(">");
+            const char* b = buf_.constData();
+            qsizetype s = pos_, e = gt;
+            tag.kind = Kind::Open;
+            if (b[s] == '/') {
+                tag.kind = Kind::Close;
+                ++s;
+            } else if (e > s && b[e - 1] == '/') {
+                tag.kind = Kind::Empty;
+                --e;
+            }
+            qsizetype n = s;
+            while (n < e && !isSpace(b[n])) ++n;
+            qsizetype local = s;
+            for (qsizetype i = s; i < n; ++i)
+                if (b[i] == ':') local = i + 1;
+            tag.name = QByteArray(b + local, n - local);
+            tag.attrs = QByteArray(b + n, e - n);
+            pos_ = gt + 1;
+            return true;
+        }
+    }
+
+    // An attribute's value as written ("" when the tag has none).
+    static QByteArray attribute(const Tag& tag, const char* name) {
+        const QByteArray& a = tag.attrs;
+        const qsizetype len = qsizetype(strlen(name));
+        for (qsizetype i = 0; i < a.size();) {
+            while (i < a.size() && isSpace(a[i])) ++i;
+            const qsizetype nameStart = i;
+            while (i < a.size() && a[i] != '=' && !isSpace(a[i])) ++i;
+            const qsizetype nameEnd = i;
+            while (i < a.size() && (isSpace(a[i]) || a[i] == '=')) ++i;
+            if (i >= a.size()) break;
+            const char quote = a[i];
+            if (quote != '"' && quote != '\'') break;
+            const qsizetype valueEnd = a.indexOf(quote, i + 1);
+            if (valueEnd < 0) break;
+            qsizetype local = nameStart;
+            for (qsizetype k = nameStart; k < nameEnd; ++k)
+                if (a[k] == ':') local = k + 1;
+            if (nameEnd - local == len && memcmp(a.constData() + local, name, size_t(len)) == 0 &&
+                local == nameStart)
+                return a.mid(i + 1, valueEnd - i - 1);
+            i = valueEnd + 1;
+        }
+        return {};
+    }
+
+    // Captured bytes as the text of a cell, no longer than a cell holds.
+    static QString text(const QByteArray& bytes) {
+        QString t = QString::fromUtf8(bytes);
+        if (t.size() > kMostCellText) t.truncate(kMostCellText);
+        return t;
+    }
+
+private:
+    // Enough UTF-8 for the most characters a cell holds.
+    static constexpr qsizetype kMostBytes = kMostCellText * 4;
+    static constexpr qsizetype kPiece = 1 << 18;
+
+    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+    [[noreturn]] void bad() const { Unreadable(path_, kBadFormat); }
+
+    // Reads on until n bytes from pos_ are there; false when the part ends first.
+    bool ensure(qsizetype n) {
+        while (buf_.size() - pos_ < n) {
+            if (end_) return false;
+            if (pos_ > 0) {
+                buf_.remove(0, pos_);
+                pos_ = 0;
+            }
+            const qsizetype had = buf_.size();
+            buf_.resize(had + kPiece);
+            const zip_int64_t got = zip_fread(file_, buf_.data() + had, zip_uint64_t(kPiece));
+            if (got < 0) bad();
+            buf_.resize(had + qsizetype(got));
+            if (got == 0) end_ = true;
+            if (had == 0 && !started_) {
+                started_ = true;
+                // UTF-8 only, its mark allowed; a part in another encoding is no workbook's.
+                if (buf_.startsWith("\xEF\xBB\xBF")) buf_.remove(0, 3);
+                if (buf_.startsWith("\xFF\xFE") || buf_.startsWith("\xFE\xFF")) bad();
+            }
+        }
+        return true;
+    }
+    bool startsWith(const char* s) {
+        const qsizetype n = qsizetype(strlen(s));
+        return ensure(n) && memcmp(buf_.constData() + pos_, s, size_t(n)) == 0;
+    }
+    // The position of the next c, the text before it passed to `text`; -1 at the end.
+    qsizetype find(char c, QByteArray* text) {
+        for (;;) {
+            const char* b = buf_.constData();
+            const void* at = memchr(b + pos_, c, size_t(buf_.size() - pos_));
+            if (at) {
+                const qsizetype stop = static_cast<const char*>(at) - b;
+                take(text, stop);
+                return stop;
+            }
+            // An entity cut by the end of the piece waits for its rest.
+            qsizetype safe = buf_.size();
+            const qsizetype amp = buf_.lastIndexOf('&');
+            if (amp >= pos_ && safe - amp < 12 && buf_.indexOf(';', amp) < 0) safe = amp;
+            take(text, safe);
+            if (!ensure(buf_.size() - pos_ + 1)) {
+                take(text, buf_.size());
+                return -1;
+            }
+        }
+    }
+    void take(QByteArray* text, qsizetype stop) {
+        if (text)
+            appendDecoded(*text, stop);
+        else
+            pos_ = stop;
+    }
+    // The position of the next s; the end of the part before it is damage.
+    qsizetype findText(const char* s) {
+        const qsizetype n = qsizetype(strlen(s));
+        qsizetype searched = 0;  // bytes after pos_ searched in vain
+        for (;;) {
+            const qsizetype at = buf_.indexOf(QByteArrayView(s, n), pos_ + searched);
+            if (at >= 0) return at;
+            searched = std::max<qsizetype>(0, buf_.size() - pos_ - n + 1);
+            if (buf_.size() - pos_ > (1 << 24)) bad();  // no tag, comment or CDATA of ours is that long
+            if (!ensure(buf_.size() - pos_ + 1)) bad();
+        }
+    }
+    void appendRaw(QByteArray& text, qsizetype from, qsizetype to) const {
+        const qsizetype room = kMostBytes - text.size();
+        if (room > 0) text.append(buf_.constData() + from, std::min(room, to - from));
+    }
+    // Character data from pos_ to stop, entities decoded; pos_ moves on to stop.
+    void appendDecoded(QByteArray& text, qsizetype stop) {
+        while (pos_ < stop) {
+            const char* b = buf_.constData();
+            const void* amp = memchr(b + pos_, '&', size_t(stop - pos_));
+            const qsizetype plainEnd = amp ? static_cast<const char*>(amp) - b : stop;
+            appendRaw(text, pos_, plainEnd);
+            pos_ = plainEnd;
+            if (pos_ == stop) return;
+            const void* semiAt = memchr(b + pos_, ';', size_t(std::min<qsizetype>(stop - pos_, 12)));
+            if (!semiAt) {
+                appendRaw(text, pos_, pos_ + 1);
+                ++pos_;
+                continue;
+            }
+            const qsizetype semi = static_cast<const char*>(semiAt) - b;
+            const QByteArray name = buf_.mid(pos_ + 1, semi - pos_ - 1);
+            QByteArray out;
+            if (name == "lt")
+                out = "<";
+            else if (name == "gt")
+                out = ">";
+            else if (name == "amp")
+                out = "&";
+            else if (name == "quot")
+                out = "\"";
+            else if (name == "apos")
+                out = "'";
+            else if (name.startsWith('#')) {
+                bool ok = false;
+                const bool hex = name.startsWith("#x") || name.startsWith("#X");
+                const uint code = hex ? name.mid(2).toUInt(&ok, 16) : name.mid(1).toUInt(&ok, 10);
+                if (ok && code > 0 && code <= 0x10FFFF)
+                    out = QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1).toUtf8();
+            }
+            if (out.isEmpty()) out = buf_.mid(pos_, semi + 1 - pos_);
+            if (text.size() < kMostBytes) text.append(out);
+            pos_ = semi + 1;
+        }
+    }
+
+    zip_file_t* file_;
+    QString path_;
+    QByteArray buf_;
+    qsizetype pos_ = 0;
+    bool end_ = false;
+    bool started_ = false;
 };
 
 struct Relation {
@@ -118,37 +355,78 @@ QString unescapeText(QString s) {
     return out;
 }
 
-// The text of a shared string or an inline string: its runs, without phonetic guides.
-QString readRichText(QXmlStreamReader& x) {
-    QString out;
-    int depth = 1;
-    while (depth > 0 && !x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            if (x.name() == QLatin1String("t"))
-                out += x.readElementText(QXmlStreamReader::IncludeChildElements);
-            else if (x.name() == QLatin1String("rPh"))
-                x.skipCurrentElement();
-            else
-                ++depth;
-        } else if (token == QXmlStreamReader::EndElement) {
-            --depth;
+// The shared strings of a workbook, kept end to end in one text: a workbook of many rows
+// has hundreds of thousands of them.
+class SharedStrings {
+public:
+    void append(const QString& s) {
+        text_ += s;
+        ends_.push_back(static_cast<qsizetype>(text_.size()));
+    }
+    qsizetype size() const { return static_cast<qsizetype>(ends_.size()); }
+    QString at(qsizetype i) const {
+        const qsizetype start = i == 0 ? 0 : ends_[static_cast<size_t>(i - 1)];
+        return text_.mid(start, ends_[static_cast<size_t>(i)] - start);
+    }
+    void squeeze() {
+        text_.squeeze();
+        ends_.shrink_to_fit();
+    }
+
+private:
+    QString text_;
+    std::vector<qsizetype> ends_;
+};
+
+// Collects the text of a shared or an inline string: the t elements of its runs, without
+// those of its phonetic guides.
+class RichText {
+public:
+    // The text before this tag goes here, or nowhere.
+    QByteArray* sink() { return inText_ && guides_ == 0 ? &bytes_ : nullptr; }
+    void tag(const XmlScanner::Tag& t) {
+        if (t.is("rPh")) {
+            if (t.kind == XmlScanner::Kind::Open) ++guides_;
+            if (t.kind == XmlScanner::Kind::Close) --guides_;
+        } else if (t.is("t")) {
+            inText_ = t.kind == XmlScanner::Kind::Open;
         }
     }
-    return unescapeText(out);
-}
-
-QStringList readSharedStrings(ZipReader& zip, const std::optional<QString>& part, const QString& path) {
-    QStringList out;
-    if (!part) return out;
-    const auto bytes = zip.read(*part);
-    if (!bytes) return out;
-    QXmlStreamReader x(*bytes);
-    while (!x.atEnd()) {
-        if (x.readNext() == QXmlStreamReader::StartElement && x.name() == QLatin1String("si"))
-            out << readRichText(x);
+    QString take() {
+        const QString text = unescapeText(XmlScanner::text(bytes_));
+        bytes_.clear();
+        inText_ = false;
+        guides_ = 0;
+        return text;
     }
-    checkXml(x, path);
+
+private:
+    QByteArray bytes_;
+    bool inText_ = false;
+    int guides_ = 0;
+};
+
+SharedStrings readSharedStrings(ZipReader& zip, const std::optional<QString>& part, const QString& path) {
+    SharedStrings out;
+    if (!part) return out;
+    zip_file_t* file = zip.open(*part);
+    if (!file) return out;
+    XmlScanner x(file, path);
+    XmlScanner::Tag tag;
+    RichText text;
+    bool inItem = false;
+    while (x.next(tag, inItem ? text.sink() : nullptr)) {
+        if (tag.is("si")) {
+            if (tag.kind == XmlScanner::Kind::Open) inItem = true;
+            if (tag.kind != XmlScanner::Kind::Open) {
+                out.append(text.take());
+                inItem = false;
+            }
+        } else if (inItem) {
+            text.tag(tag);
+        }
+    }
+    out.squeeze();
     return out;
 }
 
@@ -209,7 +487,7 @@ bool parseRef(QStringView ref, int& row, int& col) {
 }
 
 struct SheetContext {
-    const QStringList& shared;
+    const SharedStrings& shared;
     const QList<DateKind>& styles;
     bool date1904;
 };
@@ -219,7 +497,7 @@ QVariant cellValue(const QString& type, const QString& raw, const QString& inlin
     if (type == QLatin1String("s")) {
         bool ok = false;
         const int i = raw.toInt(&ok);
-        return ok && i >= 0 && i < ctx.shared.size() ? TextCell(ctx.shared[i]) : QVariant();
+        return ok && i >= 0 && i < ctx.shared.size() ? TextCell(ctx.shared.at(i)) : QVariant();
     }
     if (type == QLatin1String("inlineStr")) return TextCell(inlineText);
     if (type == QLatin1String("str") || type == QLatin1String("e")) return TextCell(unescapeText(raw));
@@ -235,58 +513,77 @@ QVariant cellValue(const QString& type, const QString& raw, const QString& inlin
     if (raw.isEmpty()) return QVariant();
     bool ok = false;
     const double v = raw.trimmed().toDouble(&ok);
-    if (!ok) return TextCell(raw);
+    // "inf" or "NaN" in a number cell stays text: no reader may take it for a number, nor may a
+    // table turn a NaN into an empty cell.
+    if (!ok || !std::isfinite(v)) return TextCell(raw);
     const DateKind kind = style >= 0 && style < ctx.styles.size() ? ctx.styles[style] : DateKind::None;
     if (kind != DateKind::None && v >= 0) return SerialDateText(v, kind, ctx.date1904);
     return QVariant(v);
 }
 
-void readCell(QXmlStreamReader& x, Sheet& sheet, int row, int& col, const SheetContext& ctx,
-              const QString& path) {
-    const auto a = x.attributes();
+// Reads a cell from its start tag to its end into the row; false when the sink wants no
+// more rows.
+bool readCell(XmlScanner& x, const XmlScanner::Tag& start, RowBuilder& rows, int& row, int& col,
+              const SheetContext& ctx, const QString& path) {
     int r = row, c = col + 1;
-    const auto ref = a.value(QLatin1String("r"));
-    if (!ref.isEmpty() && !parseRef(ref, r, c)) Unreadable(path, kBadFormat);
+    const QByteArray ref = XmlScanner::attribute(start, "r");
+    if (!ref.isEmpty() && !parseRef(QString::fromLatin1(ref), r, c)) Unreadable(path, kBadFormat);
+    // A reference names the cell's row, as it does its column.
+    if (r != row && !rows.moveTo(row = r, path)) return false;
     col = c;
-    const QString type = a.value(QLatin1String("t")).toString();
-    const int style = a.hasAttribute(QLatin1String("s")) ? a.value(QLatin1String("s")).toInt() : 0;
-    QString raw, inlineText;
-    while (!x.atEnd()) {
-        const auto token = x.readNext();
-        if (token == QXmlStreamReader::EndElement) break;  // </c>
-        if (token != QXmlStreamReader::StartElement) continue;
-        if (x.name() == QLatin1String("v"))
-            raw = x.readElementText(QXmlStreamReader::IncludeChildElements);
-        else if (x.name() == QLatin1String("is"))
-            inlineText = readRichText(x);
-        else
-            x.skipCurrentElement();  // formula, extensions
+    const QString type = QString::fromLatin1(XmlScanner::attribute(start, "t"));
+    const QByteArray styleText = XmlScanner::attribute(start, "s");
+    const int style = styleText.isEmpty() ? 0 : styleText.toInt();
+    QByteArray value;
+    RichText inlineText;
+    bool inValue = false, inInline = false;
+    XmlScanner::Tag tag;
+    while (start.kind == XmlScanner::Kind::Open && x.next(tag, inValue    ? &value
+                                                               : inInline ? inlineText.sink()
+                                                                          : nullptr)) {
+        if (tag.is("c") && tag.kind == XmlScanner::Kind::Close) break;
+        if (tag.is("v"))
+            inValue = tag.kind == XmlScanner::Kind::Open;
+        else if (tag.is("is"))
+            inInline = tag.kind == XmlScanner::Kind::Open;
+        else if (inInline)
+            inlineText.tag(tag);
     }
-    SetCell(sheet, r, c, cellValue(type, raw, inlineText, style, ctx));
+    rows.set(c, cellValue(type, XmlScanner::text(value), inlineText.take(), style, ctx));
+    return true;
 }
 
-void readSheet(const QByteArray& bytes, Sheet& sheet, const SheetContext& ctx, const QString& path) {
-    QXmlStreamReader x(bytes);
+// Hands the rows of one sheet part to the builder as they are read; false when the sink
+// wants no more.
+bool readSheet(XmlScanner& x, RowBuilder& rows, const SheetContext& ctx, const QString& path) {
     int row = -1, col = -1;
-    while (!x.atEnd()) {
-        if (x.readNext() != QXmlStreamReader::StartElement) continue;
-        if (x.name() == QLatin1String("row")) {
-            const auto r = x.attributes().value(QLatin1String("r"));
+    XmlScanner::Tag tag;
+    while (x.next(tag, nullptr)) {
+        if (tag.kind == XmlScanner::Kind::Close) continue;
+        if (tag.is("dimension")) {
+            // "A1:Q200001": the last column used.
+            const QString ref = QString::fromLatin1(XmlScanner::attribute(tag, "ref"));
+            int r = 0, c = 0;
+            if (parseRef(QStringView(ref).mid(ref.indexOf(QLatin1Char(':')) + 1), r, c)) rows.width(c + 1);
+        } else if (tag.is("row")) {
+            const QByteArray r = XmlScanner::attribute(tag, "r");
             bool ok = false;
             const int n = r.toInt(&ok);
             if (!r.isEmpty() && (!ok || n < 1 || n > 1048576)) Unreadable(path, kBadFormat);
             row = r.isEmpty() ? row + 1 : n - 1;
             col = -1;
-        } else if (x.name() == QLatin1String("c")) {
-            readCell(x, sheet, std::max(row, 0), col, ctx, path);
+            if (!rows.moveTo(row, path)) return false;
+        } else if (tag.is("c")) {
+            if (row < 0 && !rows.moveTo(row = 0, path)) return false;
+            if (!readCell(x, tag, rows, row, col, ctx, path)) return false;
         }
     }
-    checkXml(x, path);
+    return rows.endSheet();
 }
 
 }  // namespace
 
-QList<Sheet> ReadXlsx(const QString& path) {
+void StreamXlsx(const QString& path, RowSink& sink) {
     ZipReader zip(path);
     const auto rootRels = readRelations(zip, QString(), path);
     const QString workbookPart =
@@ -325,7 +622,7 @@ QList<Sheet> ReadXlsx(const QString& path) {
     }
     checkXml(x, path);
 
-    const QStringList shared =
+    const SharedStrings shared =
         readSharedStrings(zip,
                           partOfType(rels, QLatin1String("/sharedStrings"))
                               .value_or(resolvePart(baseDir, QStringLiteral("sharedStrings.xml"))),
@@ -337,16 +634,14 @@ QList<Sheet> ReadXlsx(const QString& path) {
                        path);
     const SheetContext ctx{shared, styles, date1904};
 
-    QList<Sheet> sheets;
+    RowBuilder rows(sink);
     for (const SheetRef& ref : refs) {
-        const auto bytes = zip.read(ref.part);
-        if (!bytes) Unreadable(path, kBadFormat);
-        Sheet sheet;
-        sheet.name = ref.name;
-        readSheet(*bytes, sheet, ctx, path);
-        sheets.append(std::move(sheet));
+        zip_file_t* file = zip.open(ref.part);
+        if (!file) Unreadable(path, kBadFormat);
+        XmlScanner x(file, path);
+        if (!rows.beginSheet(ref.name)) return;
+        if (!readSheet(x, rows, ctx, path)) return;
     }
-    return sheets;
 }
 
 }  // namespace excel::detail

@@ -1,0 +1,182 @@
+#include "sales/customer_accounts_form.h"
+
+#include "common/clock.h"
+#include "common/coded_lists.h"
+#include "common/text_format.h"
+#include "documents/party_accounts.h"
+#include "documents/query_page.h"
+
+namespace {
+
+QString caGoods(const QString& alias, const QString& goods) {
+    if (goods.isEmpty()) return {};
+    return QStringLiteral(" and (%1.g_sn like %2 or %1.g_name like %2 or %1.g_jm like %2)")
+        .arg(alias, SqlQuoteContains(goods));
+}
+
+const char* const kCaSaleOrReturn = " and (%1.gl_flag='xs' or %1.gl_flag='xt')";
+
+QString caKinds(const QString& alias) {
+    return QString::fromLatin1(kCaSaleOrReturn).arg(alias);
+}
+
+// The per-group and per-customer sums of page 6.
+const char* const kCaGroupSums =
+    "sum(b.gl_sl) as xssl,sum(b.gl_zje) as xsje,sum(b.gl_lr) as xslr,sum(b.gl_je) as je,sum(b.gl_taxje) as "
+    "taxje";
+
+}  // namespace
+
+const PartyAccountsSide& CustomerAccountsSide() {
+    static const PartyAccountsSide side{
+        .className = QStringLiteral("TF_WlzwKh"),
+        .caption = QStringLiteral("往来账务(客户)"),
+        .choosePartyMessage = QStringLiteral("请选择客户！"),
+        .documents = {QStringLiteral(
+            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,'商品销售付款' as fktype,"
+            "a.ls_yfje as yfje,a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,"
+            "a.ls_hkje as hkje,a.ls_yhje as yhje,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_checker as checker,"
+            "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
+            "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
+            "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1"),
+                       QStringLiteral("a.ls_xsrq"), QStringLiteral("a.gl_djh"), QStringLiteral("XS")},
+        .returns = {QStringLiteral(
+            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,'销售退货支出' as fktype,"
+            "a.th_yfje as yfje,a.th_sfje as sfje,(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,"
+            "a.th_hkje as hkje,0 as yhje,0 as ls_yf,0 as ls_bzf,'' as ls_yffs,a.th_checker as "
+            "checker,a.th_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.th_note as dnote,b.kh_name,"
+            "b.kh_jm,d.ck_name,'2' as dsort from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d "
+            "where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1"),
+                       QStringLiteral("a.th_xsrq"), QStringLiteral("a.gl_djh"), QStringLiteral("XT")},
+        .partyColumn = QStringLiteral("a.kh_sn"),
+        .statement = {QStringLiteral("Q_KhDzd"), QStringLiteral("khdzd.fr3"), QStringLiteral("khdzd"),
+                      QStringLiteral("客户对账单"), QStringLiteral("kh")},
+        .settleWindow = QStringLiteral("TF_Yskgl_Sk"),
+    };
+    return side;
+}
+
+QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, const QString& filter) {
+    return PartyDocumentsSql(CustomerAccountsSide(), f, customer, filter);
+}
+
+QString CustomerFreightSql(const QueryFilter& f, const QString& customer) {
+    // Bound through each sale's own warehouse, as the document list is.
+    QString sql =
+        QStringLiteral(
+            "select a.kh_name,b.* from jxc_khxx a,(select m.kh_sn,m.ls_yffs,sum(m.ls_yfje) as yfje,"
+            "sum(m.ls_sfje) as sfje,sum(m.ls_yhje) as yhje,sum(m.ls_yf) as yf,sum(m.ls_bzf) as bzf,"
+            "sum(n.sl2) as sl from (select y.gl_djh,sum(y.ls_sl) as sl2 from jxc_lsxsd x,jxc_lsxssp y,"
+            "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
+            "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
+            "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
+            .arg(f.period(QStringLiteral("x.ls_xsrq")), OperatorWarehouseBinding(QStringLiteral("z")));
+    if (!customer.isEmpty()) sql += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
+    if (!f.key.isEmpty())
+        sql +=
+            QStringLiteral(" and (a.kh_sn like %1 or a.kh_jm like %1 or a.kh_name like %1)").arg(f.likeKey());
+    return sql + QStringLiteral(" order by a.kh_sn");
+}
+
+QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return QStringLiteral(
+               "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_jm,b.sl,"
+               "b.zje,b.je,b.taxje from jxc_goods a,(select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,"
+               "sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_khxx e,jxc_ckxx d where "
+               "c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn%1%2%3 and (e.kh_sn like %4 or e.kh_name like %4 or "
+               "e.kh_jm like %4)%5 group by c.g_sn) b where a.g_sn=b.g_sn order by a.id")
+        .arg(OperatorWarehouseBinding(QStringLiteral("d")), caKinds(QStringLiteral("c")),
+             f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(text),
+             caGoods(QStringLiteral("c"), goods));
+}
+
+QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
+                             const QString& goodsCode) {
+    return QStringLiteral(
+               "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
+               "a.ck_sn=c.ck_sn%1%2 and a.g_sn=%3%4 and (a.gl_djh like %5 or b.kh_name like %5 or "
+               "b.kh_jm like %5)%6 order by a.id")
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), caKinds(QStringLiteral("a")), SqlQuote(goodsCode),
+             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text),
+             caGoods(QStringLiteral("a"), goods));
+}
+
+QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return QStringLiteral(
+               "select a.*,a.gl_lr as lr,case when a.gl_je<>0 then round(a.gl_lr*100.00/a.gl_je,2) else 0 "
+               "end "
+               "as lrl,case a.gl_flag when 'xt' then '顾客退货' else '商品销售' end as gtype from "
+               "jxc_goodslist a,jxc_ckxx b,jxc_khxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.kh_sn%1%2%3 and "
+               "(c.kh_sn like %4 or c.kh_jm like %4 or c.kh_name like %4)%5 order by a.id")
+        .arg(caKinds(QStringLiteral("a")), OperatorWarehouseBinding(QStringLiteral("b")),
+             f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(text),
+             caGoods(QStringLiteral("a"), goods));
+}
+
+QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
+    return QStringLiteral(
+               "select sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,substr(a.gl_kdrq,1,7) "
+               "as kdrq from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
+               "a.ck_sn=c.ck_sn%1 and a.gl_flag='xs'%2 and (a.ghs_name like %3 or b.kh_jm like %3) group by "
+               "substr(a.gl_kdrq,1,7) order by substr(a.gl_kdrq,1,7) desc")
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), f.period(QStringLiteral("a.gl_kdrq")),
+             SqlQuoteContains(text));
+}
+
+QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
+    return QStringLiteral(
+               "select d.kt_name as khtype,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
+               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
+               "by "
+               "d.kt_name order by d.kt_name")
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
+}
+
+QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
+    return QStringLiteral(
+               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
+               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3 and d.kt_name=%4%5 group by "
+               "a.kh_name order by a.kh_name")
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
+}
+
+QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
+    return QStringLiteral(
+               "select case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end as khtype,%1 from "
+               "jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%2%3%4 and "
+               "coalesce(a.z_name,'') like %5 group by case when coalesce(a.z_name,'')='' then '无地区' else "
+               "a.z_name end order by 1")
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
+}
+
+QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
+    const QString name = zone == QStringLiteral("无地区") ? QString() : zone;
+    return QStringLiteral(
+               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
+               "b.ck_sn=c.ck_sn%2%3 and coalesce(a.z_name,'')=%4%5 group by a.kh_name order by a.kh_name")
+        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             caKinds(QStringLiteral("b")), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
+}
+
+QString InactiveCustomersSql(int days) {
+    // Inactive: the last sale or return is older than the cut-off day (dates compare as text).
+    const QString cutoff = Today().addDays(-days).toString(QStringLiteral("yyyy-MM-dd"));
+    return QStringLiteral(
+               "select a.*,b.xssl,b.xsje,b.xslr from jxc_khxx a,(select x.ghs_sn,sum(x.gl_sl) as xssl,"
+               "sum(x.gl_zje) as xsje,sum(x.gl_lr) as xslr from jxc_goodslist x,jxc_ckxx y where "
+               "x.ck_sn=y.ck_sn%1%2 group by x.ghs_sn having max(x.gl_kdrq)<%3) b where a.kh_sn=b.ghs_sn "
+               "and not exists (select 1 from jxc_goodslist z where z.ghs_sn=a.kh_sn and z.gl_flag in "
+               "('xs','xt') and z.gl_kdrq>=%3) order by a.kh_sn")
+        .arg(OperatorWarehouseBinding(QStringLiteral("y")), caKinds(QStringLiteral("x")), SqlQuote(cutoff));
+}
+
+QString InactiveCustomerRowsSql(const QString& customer) {
+    return QStringLiteral(
+               "select a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.gl_dj,a.gl_sl,"
+               "a.gl_je,a.gl_tax,a.gl_taxdj,a.gl_taxje,a.gl_zje from jxc_goodslist a,jxc_ckxx b where "
+               "a.ck_sn=b.ck_sn%1%2 and a.ghs_sn=%3 order by a.id desc")
+        .arg(OperatorWarehouseBinding(QStringLiteral("b")), caKinds(QStringLiteral("a")), SqlQuote(customer));
+}
