@@ -577,7 +577,9 @@ std::vector<TableDef> buildDefs() {
                         {"gl_kdrq"},
                         {"gl_flag", "gl_kdrq"},
                         {"gl_flag", "gl_chkrq"},
-                        {"ghs_sn", "gl_kdrq"}},
+                        {"ghs_sn", "gl_kdrq"},
+                        // the purchase-sales-stock detail's order, read in portions
+                        {"ck_name", "g_sn", "gl_kdrq", "id"}},
         },
         {
             .name = "jxc_djbz",

@@ -242,6 +242,7 @@ void QueryPage::buildLower(ViewState& v, int index, QSplitter* split) {
         QueryDetailChoice only;
         only.detail = v.def.detail;
         only.detailStatement = v.def.detailStatement;
+        only.openDetail = v.def.openDetail;
         only.detailDoubleClicked = v.def.detailDoubleClicked;
         choices.push_back(std::move(only));
     }
@@ -388,7 +389,12 @@ void QueryPage::LoadDetail() {
         d->query->Close();
         v.detailLabel->clear();
     } else {
-        OpenQuery(*d->query, d->def.detailStatement(*v.master));
+        if (d->def.openDetail) {
+            d->query->Close();
+            d->def.openDetail(*d->query, *v.master);
+        } else {
+            OpenQuery(*d->query, d->def.detailStatement(*v.master));
+        }
         v.detailLabel->setText(v.def.detailCaption ? v.def.detailCaption(*v.master) : QString());
     }
     if (d->def.afterLoad) d->def.afterLoad();

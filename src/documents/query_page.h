@@ -79,6 +79,8 @@ struct QueryDetailChoice {
     QString caption;  // "汇总表"
     QueryGrid detail;
     std::function<QString(db::Query& master)> detailStatement;
+    // Opens the lines itself instead, as openMaster the list.
+    std::function<void(db::Query& detail, db::Query& master)> openDetail;
     std::function<void()> detailDoubleClicked;
     // A widget of the choice's own under its list (a chart), the list left out when listHidden.
     std::function<QWidget*(QWidget* panel)> extraWidget;
@@ -99,6 +101,8 @@ struct QueryView {
     // The lines of the master's current row; none when detail.gridName is empty.
     QueryGrid detail;
     std::function<QString(db::Query& master)> detailStatement;
+    // Opens the lines itself instead, as openMaster the list.
+    std::function<void(db::Query& detail, db::Query& master)> openDetail;
     // In place of the one list of lines, several that the lower panel offers in turn (the
     // first at start); the caption over them is the view's detailCaption.
     std::vector<QueryDetailChoice> detailChoices;

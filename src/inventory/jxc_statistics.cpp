@@ -4,6 +4,7 @@
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "posting/goods_ledger.h"
 
 #include <QSet>
@@ -68,61 +69,82 @@ QString rangeCondition(const JxcFilter& f, const QString& alias) {
 
 }  // namespace
 
-QString JxcDetailSql(const JxcFilter& f) {
+db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
     const auto& classes = JxcRowClasses();
-    QString k = QStringLiteral("case");
-    QString dnote = QStringLiteral("case k");
-    QString in[3] = {QStringLiteral("case k"), QStringLiteral("case k"), QStringLiteral("case k")};
-    QString out[3] = {QStringLiteral("case k"), QStringLiteral("case k"), QStringLiteral("case k")};
+    // The row's class (1-based) from the table, NULL for a row of none.
+    QString k = QStringLiteral("(case");
+    QStringList any;
+    for (size_t i = 0; i < classes.size(); ++i) {
+        k += QStringLiteral(" when (%1) then %2").arg(QLatin1String(classes[i].condition)).arg(i + 1);
+        any << QLatin1Char('(') + QLatin1String(classes[i].condition) + QLatin1Char(')');
+    }
+    k += QStringLiteral(" end)");
+    QString dnote = QStringLiteral("case ") + k;
+    QString in[3] = {dnote, dnote, dnote};
+    QString out[3] = {dnote, dnote, dnote};
     for (size_t i = 0; i < classes.size(); ++i) {
         const JxcRowClass& c = classes[i];
         const int n = int(i) + 1;
-        k += QStringLiteral(" when (%1) then %2").arg(QLatin1String(c.condition)).arg(n);
         dnote += QStringLiteral(" when %1 then '%2'").arg(n).arg(QString::fromUtf8(c.dnote));
         const bool cost = f.byCost && (n == kSaleClass || n == kReturnClass);
-        const QString price = cost ? QStringLiteral("gl_cbj") : QStringLiteral("gl_dj");
-        const QString qty = c.sign < 0 ? QStringLiteral("-gl_sl") : QStringLiteral("gl_sl");
-        QString amount = (c.sign < 0 ? QStringLiteral("-") : QString()) + QLatin1String(c.amount);
-        if (cost) amount = n == kSaleClass ? QStringLiteral("gl_zcb") : QStringLiteral("abs(gl_zcb)");
+        const QString price = cost ? QStringLiteral("l.gl_cbj") : QStringLiteral("l.gl_dj");
+        const QString qty = c.sign < 0 ? QStringLiteral("-l.gl_sl") : QStringLiteral("l.gl_sl");
+        QString amount = (c.sign < 0 ? QStringLiteral("-l.") : QStringLiteral("l.")) + QLatin1String(c.amount);
+        if (cost) amount = n == kSaleClass ? QStringLiteral("l.gl_zcb") : QStringLiteral("abs(l.gl_zcb)");
         QString* side = c.in ? in : out;
         side[0] += QStringLiteral(" when %1 then %2").arg(n).arg(price);
         side[1] += QStringLiteral(" when %1 then %2").arg(n).arg(qty);
         side[2] += QStringLiteral(" when %1 then %2").arg(n).arg(amount);
     }
-    k += QStringLiteral(" end");
     dnote += QStringLiteral(" end");
     for (QString* s : {in, out})
         for (int i = 0; i < 3; ++i) s[i] += QStringLiteral(" else 0 end");
 
-    QString goods = QStringLiteral(
-        "select m.gc_name,n.g_sn,n.dw_name,n.gg_name,n.color_name from jxc_goodsclass m inner join jxc_goods n "
-        "on m.gc_sn=n.gc_sn where 1=1");
+    db::PartedList l;
+    l.columns = QStringList{QStringLiteral("m.gc_name"), QStringLiteral("n.dw_name"), QStringLiteral("n.gg_name"),
+                            QStringLiteral("n.color_name")};
+    for (const char* c : {"id", "gl_flag", "gl_djh", "gl_kdrq", "g_sn", "g_name", "gl_kc", "gl_pjjj", "gl_kczje",
+                          "gl_checker", "gl_chkrq", "gl_sqsl", "gl_sqje", "a_name", "ghs_name", "ck_name", "gl_note"})
+        l.columns << QStringLiteral("l.") + QLatin1String(c);
+    l.columns << dnote + QStringLiteral(" as dnote") << in[0] + QStringLiteral(" as rkdj")
+              << in[1] + QStringLiteral(" as rksl") << in[2] + QStringLiteral(" as rkje")
+              << out[0] + QStringLiteral(" as ckdj") << out[1] + QStringLiteral(" as cksl")
+              << out[2] + QStringLiteral(" as ckje");
+    const QString goods = QStringLiteral(" from jxc_goodslist l inner join jxc_goods n on n.g_sn=l.g_sn inner join "
+                                         "jxc_goodsclass m on m.gc_sn=n.gc_sn");
+    l.tables = goods;
+    // Neither the kinds nor a range over most of the ledger lead: the engine walks the index of
+    // the list's order instead of sorting every row they find.
+    QString where = db::FilterOnly(QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
+    const QString range = rangeCondition(f, QStringLiteral("l")).mid(5);  // without " and "
+    where += QStringLiteral(" and ") + (wideRange ? db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')')) : range);
     if (!f.key.isEmpty()) {
         if (f.exact) {
             const QString q = SqlQuote(f.key);
-            goods += QStringLiteral(" and (n.g_sn=%1 or n.g_jm=%1 or n.g_name=%1 or n.gg_name=%1)").arg(q);
+            where += QStringLiteral(" and (n.g_sn=%1 or n.g_jm=%1 or n.g_name=%1 or n.gg_name=%1)").arg(q);
         } else {
             const QString q = SqlQuote(QLatin1Char('%') + f.key + QLatin1Char('%'));
-            goods += QStringLiteral(" and (n.g_sn like %1 or n.g_jm like %1 or n.g_name like %1 or n.gg_name like %1)")
+            where += QStringLiteral(" and (n.g_sn like %1 or n.g_jm like %1 or n.g_name like %1 or n.gg_name like %1)")
                          .arg(q);
         }
     }
-    if (!f.classCode.isEmpty()) goods += QStringLiteral(" and m.gc_sn=") + SqlQuote(f.classCode);
+    if (!f.classCode.isEmpty()) where += QStringLiteral(" and m.gc_sn=") + SqlQuote(f.classCode);
+    l.where = where;
+    l.id = QStringLiteral("l.id");
+    l.order = {{QStringLiteral("l.ck_name")}, {QStringLiteral("l.g_sn")}, {QStringLiteral("l.gl_kdrq")},
+               {QStringLiteral("l.id")}};
+    // The footer's sums with the rows; the goods' columns and the ledger's as rows are shown.
+    l.key = {QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")};
+    l.parts = {{goods + QStringLiteral(" where "),
+                {QStringLiteral("gc_name"), QStringLiteral("dw_name"), QStringLiteral("gg_name"),
+                 QStringLiteral("color_name")}}};
+    l.rowPart = QStringLiteral(" from jxc_goodslist l where ");
+    l.portions = true;
+    return l;
+}
 
-    const QString ledger =
-        QStringLiteral("select id,gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,"
-                       "gl_sqsl,gl_sqje,a_name,ghs_name,ck_name,gl_note,gl_dj,gl_sl,gl_je,gl_zje,gl_cbj,gl_zcb,") +
-        k + QStringLiteral(" as k from jxc_goodslist where 1=1") + rangeCondition(f, {});
-    const QString classified =
-        QStringLiteral("select id,gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,"
-                       "gl_sqsl,gl_sqje,a_name,ghs_name,ck_name,gl_note,") +
-        dnote + QStringLiteral(" as dnote,") + in[0] + QStringLiteral(" as rkdj,") + in[1] +
-        QStringLiteral(" as rksl,") + in[2] + QStringLiteral(" as rkje,") + out[0] + QStringLiteral(" as ckdj,") +
-        out[1] + QStringLiteral(" as cksl,") + out[2] + QStringLiteral(" as ckje from (") + ledger +
-        QStringLiteral(") r where k is not null");
-    return QStringLiteral("select a.gc_name,a.dw_name,a.gg_name,a.color_name,c.* from (") + goods +
-           QStringLiteral(") a inner join (") + classified +
-           QStringLiteral(") c on a.g_sn=c.g_sn order by c.ck_name,c.g_sn,c.gl_kdrq,c.id");
+QString JxcDetailSql(const JxcFilter& f) {
+    return JxcDetailList(f, false).Sql();
 }
 
 QString JxcSummarySql(const JxcFilter& f) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inventory/stock_repair.h"
+#include "platform/db/parted_list.h"
 
 #include <QString>
 #include <vector>
@@ -30,7 +31,11 @@ struct JxcRowClass {
 };
 const std::vector<JxcRowClass>& JxcRowClasses();
 
-// The detail's statement: one scan of the range, classified by a CASE built from the table.
+// The detail: one scan of the range, classified by a CASE built from the table, in the order of
+// warehouse, goods, date; up to every row of the ledger, so read in parts. With a wide range
+// the dates filter rather than lead (see WideRange).
+db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange);
+// Its whole statement.
 QString JxcDetailSql(const JxcFilter& f);
 
 // Builds the operator's scratch rows of the summary and returns the display statement.

@@ -91,7 +91,16 @@ TF_Jxctj::TF_Jxctj() : FormBase(QStringLiteral("TF_Jxctj"), QStringLiteral("进�
                       {"gl_checker", "审核人", 60},
                       {"gl_note", "备注", 120}},
                      QStringLiteral("gl_djh")};
-    detail.statement = [this](const QueryFilter&) { return JxcDetailSql(CurrentFilter()); };
+    auto detailList = [this] {
+        const JxcFilter f = CurrentFilter();
+        return JxcDetailList(f, db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.from, f.to));
+    };
+    detail.statement = [detailList](const QueryFilter&) { return detailList().Sql(); };
+    detail.openMaster = [detailList](db::Query& master, const QueryFilter&) {
+        const db::PartedList l = detailList();
+        master.SetSql(l.Sql(), l.Read());
+        master.Open();
+    };
     detail.masterDoubleClicked = [this] { btnChakan2Click(); };
     detail.print.title = QStringLiteral("进销存明细表");
     detail.print.columns = {{"单据号", "gl_djh", 28},     {"开单日期", "gl_kdrq", 20}, {"相关单位", "ghs_name", 22},

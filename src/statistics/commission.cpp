@@ -4,8 +4,11 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 
 #include <QStringList>
+
+#include <vector>
 
 namespace {
 
@@ -43,25 +46,25 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
     const CommissionScope c = commissionScope(from, to, staff);
     db::Database& d = Db();
     const QString op = SqlQuote(CurOperatorName);
-    auto insert = [&d, &op](const char* text, const char* flag, const QString& values, const QString& sub,
-                            const QString& join) {
-        d.exec(QStringLiteral(
+    // A part's rows, each salesman's under his name: "… from jxc_user a" and what follows.
+    auto head = [&op](const char* text, const char* flag, const QString& values) {
+        return QStringLiteral(
                    "insert into jxc_jxchz (g_sn,hz_txt1,hz_txt2,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,"
-                   "hz_ckzje,hz_glkc,hz_glkczje,a_name) select a.u_sn,a.u_name,%1,%2,%3,%4 from jxc_user a,(%5) b "
-                   "where %6")
-                   .arg(SqlQuote(QString::fromUtf8(text)), SqlQuote(QLatin1String(flag)), values, op, sub, join));
+                   "hz_ckzje,hz_glkc,hz_glkczje,a_name) select a.u_sn,a.u_name,%1,%2,%3,%4 from jxc_user a")
+            .arg(SqlQuote(QString::fromUtf8(text)), SqlQuote(QLatin1String(flag)), values, op);
+    };
+    auto insert = [&d, &head](const char* text, const char* flag, const QString& values, const QString& sub,
+                              const QString& join) {
+        d.exec(head(text, flag, values) + QStringLiteral(",(%1) b where %2").arg(sub, join));
     };
     const QString byAmount = QStringLiteral("b.yfje,b.sfje,0,0,0,b.sfje*a.u_tc*0.01,0,a.u_tc");
     const QString byAmountDeduct = QStringLiteral("b.zje,b.zje,0,0,0,b.zje*a.u_tc*0.01,0,a.u_tc");
     const QString amountSalesman = QStringLiteral("a.u_sn=b.u_sn and a.u_tcfs=0 and a.u_tc>0");
-    const QString profitValues = QStringLiteral("0,0,b.zlr,b.tclr,0,0,a.u_zdlr,a.u_tc");
     // The ledger's date range drives each part (cross join keeps the embedded engine from
     // starting at the salesmen and reading every ledger row of theirs).
     const QString goodsTables = QStringLiteral(
         "from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where "
         "x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn");
-    const QString goodsScope = c.period(QStringLiteral("x.gl_kdrq")) + c.binding(QStringLiteral("z")) +
-                               c.user(QStringLiteral("y.")) + QStringLiteral(" group by y.u_sn");
 
     db::Transaction tx(d);
     d.exec(QStringLiteral("delete from jxc_jxchz where a_name=") + op);
@@ -84,9 +87,15 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
                amountSalesman);
         // Goods with a commission class of their own earn by it, not by the salesman's amount;
         // a line without a gift mark is no gift.
+        // Over most of the sales' days the goods with a commission class lead: few goods have one.
+        const bool wide = db::WideRange(d, QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"), c.start, c.end);
         insert(text, "101", byAmountDeduct,
-               QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from jxc_lsxsd v cross join jxc_lsxssp x "
-                              "cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
+               QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from ") +
+                   (wide ? QStringLiteral("jxc_goods w cross join jxc_lsxssp x cross join jxc_lsxsd v cross join "
+                                          "jxc_user y cross join jxc_ckxx z")
+                         : QStringLiteral("jxc_lsxsd v cross join jxc_lsxssp x cross join jxc_user y cross join "
+                                          "jxc_ckxx z cross join jxc_goods w")) +
+                   QStringLiteral(" where v.u_sn=y.u_sn and v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh "
                               "and y.u_tcfs=0 and y.u_tc>0 and x.g_sn=w.g_sn and w.g_tclb<>0 and v.ls_status=1 and "
                               "coalesce(x.t_zp,'')<>'赠品'") +
                    c.period(QStringLiteral("v.ls_xsrq")) + c.binding(QStringLiteral("z")) +
@@ -110,46 +119,90 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
                    op + QStringLiteral(" group by g_sn"),
                QStringLiteral("a.u_sn=b.g_sn"));
     }
-    if (commissionPart(scheme, 2)) {
+    // The goods ledger's parts in one pass over the period's sales: per salesman and goods
+    // commission class, each part's sums (those by profit kept apart by kind, as three rows).
+    struct Sums {
+        QString salesman;
+        int cls = 0;
+        double v[12] = {};
+        qint64 n[3] = {};
+    };
+    std::vector<Sums> sums;
+    const bool byProfit = commissionPart(scheme, 2);
+    QStringList classes;
+    for (int part = 3; part <= 5; ++part)
+        if (commissionPart(scheme, part)) classes << QString::number(part - 2);
+    if (byProfit || !classes.isEmpty()) {
+        const QString margin = QStringLiteral("x.gl_dj-x.gl_cbj>y.u_zdlr");
+        const QString gift = QStringLiteral("(x.g_sn='00000000' or x.g_name like '%(赠品)')");
+        const QString profitRows = QStringLiteral("(w.g_tclb=0 and y.u_tcfs=1 and y.u_tc>0)");
+        auto when = [](const QString& cond, const QString& value) {
+            return QStringLiteral("sum(case when %1 then %2 end)").arg(cond, value);
+        };
+        auto count = [](const QString& cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
+        const QString xs = QStringLiteral("x.gl_flag='xs'"), xt = QStringLiteral("x.gl_flag='xt'");
+        const QString tclr = QStringLiteral("(x.gl_dj-x.gl_cbj-y.u_zdlr)*x.gl_sl");
+        QStringList which;
+        if (byProfit) which << profitRows;
+        if (!classes.isEmpty()) which << QStringLiteral("w.g_tclb in (%1)").arg(classes.join(QLatin1Char(',')));
+        const QString sql =
+            QStringLiteral("select y.u_sn,w.g_tclb,") +
+            QStringList{when(xs + QStringLiteral(" and ") + margin, QStringLiteral("x.gl_lr")),
+                        when(xs + QStringLiteral(" and ") + margin, tclr),
+                        when(xt + QStringLiteral(" and ") + margin, QStringLiteral("x.gl_lr")),
+                        when(xt + QStringLiteral(" and ") + margin, tclr),
+                        when(xs + QStringLiteral(" and ") + gift, QStringLiteral("x.gl_lr")),
+                        QStringLiteral("sum(x.gl_sl)"),
+                        QStringLiteral("sum(x.gl_sl*w.g_tc)"),
+                        QStringLiteral("sum(x.gl_zje)"),
+                        QStringLiteral("sum(x.gl_zje*w.g_tc)*0.01"),
+                        QStringLiteral("sum(x.gl_lr)"),
+                        QStringLiteral("sum(x.gl_lr*w.g_tc)*0.01"),
+                        count(xs + QStringLiteral(" and ") + margin),
+                        count(xt + QStringLiteral(" and ") + margin),
+                        count(xs + QStringLiteral(" and ") + gift)}
+                .join(QLatin1Char(',')) +
+            QLatin1Char(' ') + goodsTables + QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt') and (") +
+            which.join(QStringLiteral(" or ")) + QLatin1Char(')') + c.period(QStringLiteral("x.gl_kdrq")) +
+            c.binding(QStringLiteral("z")) + c.user(QStringLiteral("y.")) +
+            QStringLiteral(" group by y.u_sn,w.g_tclb order by y.u_sn");
+        db::Statement st(d, sql);
+        while (st.step()) {
+            Sums r;
+            r.salesman = db::ValueToText(st.value(0));
+            r.cls = st.value(1).toInt();
+            for (int i = 0; i < 11; ++i) r.v[i] = st.value(2 + i).toDouble();
+            for (int i = 0; i < 3; ++i) r.n[i] = st.value(13 + i).toLongLong();
+            sums.push_back(r);
+        }
+    }
+    // A part's row of a salesman from the figures of the pass.
+    auto row = [&d, &head](const char* text, const char* flag, const QString& values, const Sums& r,
+                           const QVariantList& figures) {
+        d.exec(head(text, flag, values) + QStringLiteral(" where a.u_sn=?1"), QVariantList{r.salesman} + figures);
+    };
+    if (byProfit) {
         const char* text = "业务员按利润提成";
-        for (const char* flag : {"xs", "xt"})
-            insert(text, "201", profitValues,
-                   QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum((x.gl_dj-x.gl_cbj-y.u_zdlr)*x.gl_sl) as "
-                                  "tclr ") +
-                       goodsTables +
-                       QStringLiteral(" and y.u_tcfs=1 and y.u_tc>0 and w.g_tclb=0 and x.gl_flag='%1' and "
-                                      "x.gl_dj-x.gl_cbj>y.u_zdlr")
-                           .arg(QLatin1String(flag)) +
-                       goodsScope,
-                   QStringLiteral("a.u_sn=b.u_sn"));
-        insert(text, "201", profitValues,
-               QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr) as tclr ") + goodsTables +
-                   QStringLiteral(" and y.u_tcfs=1 and y.u_tc>0 and w.g_tclb=0 and x.gl_flag='xs' and "
-                                  "(x.g_sn='00000000' or x.g_name like '%(赠品)')") +
-                   goodsScope,
-               QStringLiteral("a.u_sn=b.u_sn"));
+        const QString values = QStringLiteral("0,0,?2,?3,0,0,a.u_zdlr,a.u_tc");
+        // By kind as the rows were: the sales, the returns, then the gifts.
+        for (int kind = 0; kind < 3; ++kind)
+            for (const Sums& r : sums)
+                if (r.cls == 0 && r.n[kind] > 0)
+                    row(text, "201", values, r, {r.v[2 * kind], kind < 2 ? r.v[2 * kind + 1] : r.v[4]});
         insert(text, "2001", QStringLiteral("0,0,b.yfje,b.sfje,0,b.sfje*b.tc*0.01,a.u_zdlr,b.tc"),
                QStringLiteral("select g_sn,max(hz_glkczje) as tc,sum(hz_rksl) as yfje,sum(hz_rkzje) as sfje from "
                               "jxc_jxchz where hz_flag='201' and a_name=") +
                    op + QStringLiteral(" group by g_sn"),
                QStringLiteral("a.u_sn=b.g_sn"));
     }
-    const QString bothFlags = QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')");
-    if (commissionPart(scheme, 3))
-        insert("商品按件提成", "3001", QStringLiteral("0,0,0,0,b.zsl,b.tcje,0,0"),
-               QStringLiteral("select y.u_sn,sum(x.gl_sl) as zsl,sum(x.gl_sl*w.g_tc) as tcje ") + goodsTables +
-                   QStringLiteral(" and w.g_tclb=1") + bothFlags + goodsScope,
-               QStringLiteral("a.u_sn=b.u_sn"));
-    if (commissionPart(scheme, 4))
-        insert("商品按金额提成", "4001", QStringLiteral("b.zje,b.zje,0,0,0,b.tcje,0,0"),
-               QStringLiteral("select y.u_sn,sum(x.gl_zje) as zje,sum(x.gl_zje*w.g_tc)*0.01 as tcje ") + goodsTables +
-                   QStringLiteral(" and w.g_tclb=2") + bothFlags + goodsScope,
-               QStringLiteral("a.u_sn=b.u_sn"));
-    if (commissionPart(scheme, 5))
-        insert("商品按利润提成", "5001", QStringLiteral("0,0,b.zlr,b.zlr,0,b.tcje,0,0"),
-               QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr*w.g_tc)*0.01 as tcje ") + goodsTables +
-                   QStringLiteral(" and w.g_tclb=3") + bothFlags + goodsScope,
-               QStringLiteral("a.u_sn=b.u_sn"));
+    for (const Sums& r : sums) {
+        if (r.cls == 1)
+            row("商品按件提成", "3001", QStringLiteral("0,0,0,0,?2,?3,0,0"), r, {r.v[5], r.v[6]});
+        else if (r.cls == 2)
+            row("商品按金额提成", "4001", QStringLiteral("?2,?2,0,0,0,?3,0,0"), r, {r.v[7], r.v[8]});
+        else if (r.cls == 3)
+            row("商品按利润提成", "5001", QStringLiteral("0,0,?2,?2,0,?3,0,0"), r, {r.v[9], r.v[10]});
+    }
     d.exec(QStringLiteral("delete from jxc_jxchz where a_name=%1 and (hz_flag='101' or hz_flag='201')").arg(op));
     // The residue of binary fractions is no commission.
     d.exec(QStringLiteral("delete from jxc_jxchz where a_name=%1 and hz_flag='1002' and abs(hz_ckzje)<0.000001")

@@ -16,6 +16,10 @@ TF_Spcgtj* F_Spcgtj = nullptr;
 
 using namespace statcol;
 
+namespace {
+const QString kPurchaseFlags = QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct')");
+}  // namespace
+
 ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption, int dateWidth) {
     return {.title = title,
             .columns = {{QStringLiteral("单号"), QStringLiteral("gl_djh"), 28},
@@ -107,12 +111,8 @@ TF_Spcgtj::TF_Spcgtj() : PurchaseStatWindow(QStringLiteral("TF_Spcgtj"), QString
                              text("color_name", "颜色", 50), text("u_name", "经办人")},
                             QStringLiteral("gl_djh"),
                             QStringLiteral("合计数：")};
-    v[DetailView].statement = [this](const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.* from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where a.g_sn=b.g_sn and "
-                   "a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
-               condition(f) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
-    };
+    v[DetailView].statement = [this](const StatFilter& f) { return purchaseLines(f).Sql(); };
+    v[DetailView].parts = [this](const StatFilter& f) { return purchaseLines(f).Read(); };
     v[DetailView].design = PurchaseLinesDesign(QStringLiteral("商品采购统计"), QStringLiteral("日期"), 20);
     v[DetailView].printEmpty = true;
     v[DetailView].doubleClicked = [this] { btnViewClick(); };
@@ -134,7 +134,7 @@ TF_Spcgtj::TF_Spcgtj() : PurchaseStatWindow(QStringLiteral("TF_Spcgtj"), QString
                    "max(a.color_name) as colorname,max(a.ghs_name) as ghsname,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,"
                    "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,"
                    "jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
-               condition(f) + QStringLiteral(" group by a.g_sn order by a.g_sn");
+               condition(f, kPurchaseFlags) + QStringLiteral(" group by a.g_sn order by a.g_sn");
     };
     v[SummaryView].design = PurchaseGoodsDesign();
     v[SummaryView].printEmpty = true;
@@ -192,8 +192,24 @@ TF_Spcgtj::TF_Spcgtj() : PurchaseStatWindow(QStringLiteral("TF_Spcgtj"), QString
     resize(1000, 620);
 }
 
-QString TF_Spcgtj::condition(const StatFilter& f) const {
-    QString s = f.binding(QStringLiteral("d")) + QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')") +
+db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_goodslist"))) l.columns << QStringLiteral("a.") + c;
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d");
+    // The kinds filter only: the list walks the date index in its order.
+    l.where = QStringLiteral("a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
+              condition(f, db::FilterOnly(kPurchaseFlags));
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};
+    // The footer's sums come with the rows; the other columns as rows are shown.
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"), QStringLiteral("gl_zje")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = true;
+    return l;
+}
+
+QString TF_Spcgtj::condition(const StatFilter& f, const QString& flags) const {
+    QString s = f.binding(QStringLiteral("d")) + QStringLiteral(" and ") + flags +
                 f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
                 f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
                           QStringLiteral("a.gg_name")});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_dialogs.h"
 
 class QPushButton;
@@ -54,7 +55,10 @@ public:
     QPushButton* btnExit;
 
 private:
-    QString condition(const struct StatFilter& f) const;
+    // The choices' conditions, after the kinds of rows taken.
+    QString condition(const struct StatFilter& f, const QString& flags) const;
+    // The lines of the detail: up to hundreds of thousands, read in parts.
+    db::PartedList purchaseLines(const struct StatFilter& f) const;
 };
 
 extern TF_Spcgtj* F_Spcgtj;

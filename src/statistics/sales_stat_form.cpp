@@ -7,6 +7,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/stat_chart.h"
 #include "documents/doc_print.h"
+#include "platform/db/parted_list.h"
 #include "statistics/goods_analysis_form.h"
 #include "statistics/stat_columns.h"
 
@@ -44,6 +45,46 @@ std::vector<StatColumn> salesLineColumns(bool customerFirst) {
     return c;
 }
 
+// The sales lines of the goods page: hundreds of thousands over all time, read in parts, the
+// footer's sums with the rows.
+db::PartedList salesLines(const QString& condition) {
+    db::PartedList l;
+    for (const char* c : {"g_sn", "g_name", "gl_djh", "gl_kdrq", "dw_name", "gl_dj", "gl_sl", "gl_zje", "gl_tax",
+                          "gl_taxdj", "gl_je", "gl_taxje", "gl_lr", "gg_name", "color_name", "ghs_name", "u_name",
+                          "ck_name", "g_jm", "gl_cbj", "gl_zcb"})
+        l.columns << QStringLiteral("a.") + QLatin1String(c);
+    l.columns << QString::fromLatin1(kLineMargin);
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b");
+    // The kinds filter only: the list walks the date index in its order.
+    l.where = QStringLiteral("a.g_sn=b.g_sn and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
+             QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = true;
+    return l;
+}
+
+// The ledger rows of one partner under the partner's row, newest first: a customer's may run to
+// hundreds of thousands over all time, so read in parts, the ids in portions along the index of
+// the customer and the date; a supplier's goods are scattered over the ledger, their ids are
+// read at once.
+db::PartedList partnerLines(const QString& tables, const QString& where, bool portions) {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_goodslist"))) l.columns << QStringLiteral("a.") + c;
+    l.columns << QString::fromLatin1(kLineMargin);
+    l.tables = tables;
+    l.where = where;
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
+             QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = portions;
+    return l;
+}
+
 QString spxsChartTitle(const StatFilter& f, const QString& warehouse) {
     return QStringLiteral("分类销售额(") + f.base.fromText + QStringLiteral("至") + f.base.toText +
            QStringLiteral(") 统计仓库：") + warehouse;
@@ -75,14 +116,8 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     gv[DetailView].caption = QStringLiteral("销售商品明细表");
     gv[DetailView].master = {QStringLiteral("Q_Sptj1"), QStringLiteral("Q_Sptj1"), salesLineColumns(true),
                              QStringLiteral("gl_djh"), QStringLiteral("合计：")};
-    gv[DetailView].statement = [this](const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_tax,a.gl_taxdj,"
-                   "a.gl_je,a.gl_taxje,a.gl_lr,a.gg_name,a.color_name,a.ghs_name,a.u_name,a.ck_name,a.g_jm,a.gl_cbj,"
-                   "a.gl_zcb,%1 from jxc_goodslist a,jxc_goods b where a.g_sn=b.g_sn%2")
-                   .arg(QString::fromLatin1(kLineMargin), QString::fromLatin1(kSalesFlags)) +
-               goodsCondition(f, false) + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
-    };
+    gv[DetailView].statement = [this](const StatFilter& f) { return salesLines(goodsCondition(f, false)).Sql(); };
+    gv[DetailView].parts = [this](const StatFilter& f) { return salesLines(goodsCondition(f, false)).Read(); };
     gv[DetailView].templateName = QStringLiteral("spxstjmxb.fr3");
     gv[DetailView].dataSet = QStringLiteral("spxstjmxb");
     gv[DetailView].warehouseVariable = true;
@@ -180,22 +215,26 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                     QStringLiteral("ghs_name"),
                     QStringLiteral("供货商数：")};
     sv[0].statement = [this](const StatFilter& f) {
-        const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.period(QStringLiteral("x.gl_kdrq")) +
-                                 f.binding(QStringLiteral("w"));
+        // Each goods item's rows summed per warehouse (and supplier) first, then taken to the
+        // goods' suppliers: the joins see a row per goods, not per ledger row.
+        const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.binding(QStringLiteral("w"));
+        const QString period = f.period(QStringLiteral("x.gl_kdrq"));
         QString sql = QStringLiteral(
                           "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
                           "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
                           "iif(coalesce(b.jhsl2,0)<>0,round(coalesce(c.xssl2,0)*100/b.jhsl2,2),0) as xswcl,"
                           "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
-                          "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.gl_sl) as jhsl2,"
-                          "sum(x.gl_zje) as jhje2 from jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where "
-                          "x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='cj' or "
-                          "x.gl_flag='ct')%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
-                          "y.ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 from "
-                          "jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and "
-                          "y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='xs' or x.gl_flag='xt')%1 group by "
-                          "y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
-                          .arg(movement);
+                          "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.sl) as jhsl2,sum(x.zje) as jhje2 "
+                          "from (select x.g_sn,x.ck_sn,x.ghs_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje from "
+                          "jxc_goodslist x where (x.gl_flag='cj' or x.gl_flag='ct')%2 group by x.g_sn,x.ck_sn,x.ghs_sn) "
+                          "x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and "
+                          "x.ck_sn=w.ck_sn%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
+                          "y.ghs_sn,sum(x.sl) as xssl2,sum(x.zje) as xsje2,sum(x.lr) as xslr2 from (select x.g_sn,"
+                          "x.ck_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x "
+                          "where (x.gl_flag='xs' or x.gl_flag='xt')%2 group by x.g_sn,x.ck_sn) x,jxc_goods y,"
+                          "jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn%1 "
+                          "group by y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
+                          .arg(movement, period);
         sql += f.partner(QStringLiteral("a.ghs_sn"),
                          {QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn")});
         if (!region_.isEmpty()) sql += QStringLiteral(" and a.z_name=") + SqlQuote(region_);
@@ -208,14 +247,18 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     sv[0].detailCaption = [](db::Query& m) {
         return QStringLiteral("供货商商品销售明细：") + m.FieldByName(QStringLiteral("ghs_name")).AsString();
     };
-    sv[0].detailStatement = [](db::Query& m, const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.*,%1 from jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and "
-                   "a.ck_sn=c.ck_sn and a.gl_flag in ('xs','xt','cj','ct') and b.ghs_sn=%2")
-                   .arg(QString::fromLatin1(kLineMargin), SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
-               f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
-               f.period(QStringLiteral("a.gl_kdrq")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    auto supplierLines = [](db::Query& m, const StatFilter& f) {
+        // The supplier's goods lead: their rows by the goods' index.
+        return partnerLines(QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx c"),
+                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_flag in ('xs','xt','cj','ct') "
+                                           "and b.ghs_sn=") +
+                                SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
+                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
+                                f.period(QStringLiteral("a.gl_kdrq")),
+                            false);
     };
+    sv[0].detailStatement = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Sql(); };
+    sv[0].detailParts = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Read(); };
     sv[0].templateName = QStringLiteral("spxstjghs.fr3");
     sv[0].dataSet = QStringLiteral("spxstjghs");
     sv[0].detailDoubleClicked = [this] { btnViewClick(); };
@@ -290,14 +333,20 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     lower[CustomerLinesChoice].caption = QStringLiteral("明细表");
     lower[CustomerLinesChoice].detail = {QStringLiteral("Q_Sptj7"), QStringLiteral("Q_Sptj7"),
                                          salesLineColumns(false), QStringLiteral("gl_djh")};
-    lower[CustomerLinesChoice].detailStatement = [](db::Query& m, const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.*,%1 from jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and "
-                   "a.ck_sn=c.ck_sn%2 and a.ghs_sn=%3")
-                   .arg(QString::fromLatin1(kLineMargin), QString::fromLatin1(kSalesFlags),
-                        SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString())) +
-               f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
-               f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    auto customerLines = [](db::Query& m, const StatFilter& f) {
+        return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
+                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
+                                db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + QStringLiteral(" and a.ghs_sn=") +
+                                SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
+                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                                f.binding(QStringLiteral("c")),
+                            true);
+    };
+    lower[CustomerLinesChoice].detailStatement = [customerLines](db::Query& m, const StatFilter& f) {
+        return customerLines(m, f).Sql();
+    };
+    lower[CustomerLinesChoice].detailParts = [customerLines](db::Query& m, const StatFilter& f) {
+        return customerLines(m, f).Read();
     };
     lower[CustomerLinesChoice].detailDoubleClicked = [this] { btnFxClick(); };
     lower[CustomerGoodsChoice].name = QStringLiteral("rbKhHz");

@@ -67,30 +67,30 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                                text("aname", "操作员"), text("khname", "客户名称", 110), text("dnote", "备注", 120)},
                               QStringLiteral("djh")};
     v[DocumentView].statement = [this](const StatFilter& f) {
-        const QString binding = f.binding(QStringLiteral("c"));
+        // Each document's rows through its header, and over a short period only the documents
+        // with a row in it (the last of a document's days is one of its rows' days): one pass
+        // over the rows the list shows, not over every document of the ledger.
+        QString only = f.binding(QStringLiteral("c"));
+        if (!db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
+                           f.base.toText))
+            only += QStringLiteral(" and b.gl_djh in (select x.gl_djh from jxc_goodslist x where 1=1") +
+                    f.period(QStringLiteral("x.gl_kdrq")) + QLatin1Char(')');
         QString sql =
             QStringLiteral(
-                "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                "select * from (select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
                 "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
                 "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
                 "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
-                "from jxc_goodslist a,jxc_lsxsd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
-                "a.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
-                "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr) as lr,"
-                "iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,'退货支出' as fktype,"
-                "max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
-                "from jxc_goodslist a,jxc_xsthd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
-                "a.gl_djh) docs where 1=1")
-                .arg(binding) +
+                "from jxc_lsxsd b cross join jxc_goodslist a cross join jxc_ckxx c where a.gl_djh=b.gl_djh and "
+                "b.ck_sn=c.ck_sn%1 group by b.gl_djh union all select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,"
+                "max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,"
+                "sum(a.gl_lr) as lr,iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,"
+                "'退货支出' as fktype,max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,"
+                "max(a.ck_name) as ckname from jxc_xsthd b cross join jxc_goodslist a cross join jxc_ckxx c where "
+                "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by b.gl_djh) docs where 1=1")
+                .arg(only) +
             f.period(QStringLiteral("rq")) + staffCondition(QStringLiteral("uname"));
-        if (!choice_.partnerCode.isEmpty()) {
-            sql += QStringLiteral(" and khsn=") + SqlQuote(choice_.partnerCode);
-        } else if (!choice_.partnerText.isEmpty()) {
-            sql += QStringLiteral(" and khsn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like %1 or "
-                                  "kh_sn like %1)")
-                       .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
-        }
-        if (!choice_.warehouseName.isEmpty()) sql += QStringLiteral(" and ckname=") + SqlQuote(choice_.warehouseName);
+        sql += choiceCondition(QStringLiteral("khsn"), QStringLiteral("ckname"));
         if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and djh like 'XS%'");
         if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and djh like 'XT%'");
         if (choice_.docKind == QStringLiteral("付款单")) sql += QStringLiteral(" and djh like 'KF%'");
@@ -201,27 +201,8 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                             amount("gl_lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit),
                             text("gg_name", "规格型号"), text("ghs_name", "客户名称", 110)},
                            QStringLiteral("gl_djh")};
-    v[LinesView].statement = [this](const StatFilter& f) {
-        QString sql = QStringLiteral(
-                          "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,"
-                          "a.gg_name,a.color_name,a.ghs_name,a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,iif(a.gl_je<>0,"
-                          "round(a.gl_lr*100/a.gl_je,2),0) as lrl,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b "
-                          "where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
-                      f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
-                      staffCondition(QStringLiteral("a.u_name"));
-        if (!choice_.partnerCode.isEmpty()) {
-            sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(choice_.partnerCode);
-        } else if (!choice_.partnerText.isEmpty()) {
-            sql += QStringLiteral(" and a.ghs_sn in (select kh_sn from jxc_khxx where kh_name like %1 or kh_jm like "
-                                  "%1 or kh_sn like %1)")
-                       .arg(SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
-        }
-        if (!choice_.warehouseName.isEmpty()) sql += QStringLiteral(" and a.ck_name=") + SqlQuote(choice_.warehouseName);
-        if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and a.gl_flag='xs'");
-        if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and a.gl_flag='xt'");
-        sql += f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")});
-        return sql + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");
-    };
+    v[LinesView].statement = [this](const StatFilter& f) { return salesLines(f).Sql(); };
+    v[LinesView].parts = [this](const StatFilter& f) { return salesLines(f).Read(); };
     v[LinesView].design = {.title = QStringLiteral("商品销售明细表"),
                            .columns = {{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 22},
                                        {QStringLiteral("销售单号"), QStringLiteral("gl_djh"), 28},
@@ -332,6 +313,46 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
         if (!activating_ && tab == CommissionTab) commissionEntered();
     });
     resize(1000, 640);
+}
+
+db::PartedList TF_Ywyxstj::salesLines(const StatFilter& f) const {
+    db::PartedList l;
+    for (const char* c : {"g_sn", "g_name", "gl_djh", "gl_kdrq", "dw_name", "gl_dj", "gl_sl", "gl_zje", "gl_lr",
+                          "gg_name", "color_name", "ghs_name", "gl_tax", "gl_taxdj", "gl_je", "gl_taxje"})
+        l.columns << QStringLiteral("a.") + QLatin1String(c);
+    l.columns << QStringLiteral("iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl") << QStringLiteral("a.gl_cbj")
+              << QStringLiteral("a.gl_zcb");
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
+    // The kinds filter only: the list walks the date index in its order.
+    QString w = QStringLiteral("a.ck_sn=b.ck_sn and ") + db::FilterOnly(QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')")) +
+                f.binding(QStringLiteral("b")) +
+                f.period(QStringLiteral("a.gl_kdrq")) + staffCondition(QStringLiteral("a.u_name"));
+    w += choiceCondition(QStringLiteral("a.ghs_sn"), QStringLiteral("a.ck_name"));
+    if (choice_.docKind == QStringLiteral("销售单")) w += QStringLiteral(" and a.gl_flag='xs'");
+    if (choice_.docKind == QStringLiteral("退货单")) w += QStringLiteral(" and a.gl_flag='xt'");
+    w += f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")});
+    l.where = w;
+    l.id = QStringLiteral("a.id");
+    // Lines of one document keep their order of entry.
+    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
+             QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
+    l.rowPart = QStringLiteral(" from jxc_goodslist a where ");
+    l.portions = true;
+    return l;
+}
+
+QString TF_Ywyxstj::choiceCondition(const QString& customer, const QString& warehouse) const {
+    QString s;
+    if (!choice_.partnerCode.isEmpty()) {
+        s += QStringLiteral(" and %1=").arg(customer) + SqlQuote(choice_.partnerCode);
+    } else if (!choice_.partnerText.isEmpty()) {
+        s += QStringLiteral(" and %1 in (select kh_sn from jxc_khxx where kh_name like %2 or kh_jm like %2 or "
+                            "kh_sn like %2)")
+                 .arg(customer, SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%')));
+    }
+    if (!choice_.warehouseName.isEmpty()) s += QStringLiteral(" and %1=").arg(warehouse) + SqlQuote(choice_.warehouseName);
+    return s;
 }
 
 QString TF_Ywyxstj::staffCondition(const QString& column) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_dialogs.h"
 
 class CodedCombo;
@@ -48,6 +49,10 @@ protected:
 
 private:
     QString staffCondition(const QString& column) const;
+    // The query dialog's customer and warehouse, on the given columns.
+    QString choiceCondition(const QString& customer, const QString& warehouse) const;
+    // The lines of the lines view, read in parts.
+    db::PartedList salesLines(const struct StatFilter& f) const;
     void commissionEntered();
 
     QTabWidget* tabs_;

@@ -155,11 +155,24 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
         q.statement = [self, index](const QueryFilter&) {
             return self->stat_[index].def.statement(self->CurrentFilter());
         };
+        if (s.parts)
+            q.openMaster = [self, index](db::Query& master, const QueryFilter&) {
+                const StatFilter f = self->CurrentFilter();
+                master.SetSql(self->stat_[index].def.statement(f), self->stat_[index].def.parts(f));
+                master.Open();
+            };
         if (!s.detail.gridName.isEmpty()) {
             q.detail = toQueryGrid(s.detail);
             q.detailStatement = [self, index](db::Query& m) {
                 return self->stat_[index].def.detailStatement(m, self->CurrentFilter());
             };
+            if (s.detailParts)
+                q.openDetail = [self, index](db::Query& detail, db::Query& m) {
+                    const StatFilter f = self->CurrentFilter();
+                    const StatView& v = self->stat_[index].def;
+                    detail.SetSql(v.detailStatement(m, f), v.detailParts(m, f));
+                    detail.Open();
+                };
             q.detailLabelName = s.detailLabelName;
             q.detailCaption = s.detailCaption;
         }
@@ -172,6 +185,13 @@ std::vector<QueryView> StatPage::makeViews(StatPage* self, std::vector<StatView>
             qc.detailStatement = [self, index, c](db::Query& m) {
                 return self->stat_[index].def.detailChoices[c].detailStatement(m, self->CurrentFilter());
             };
+            if (sc.detailParts)
+                qc.openDetail = [self, index, c](db::Query& detail, db::Query& m) {
+                    const StatFilter f = self->CurrentFilter();
+                    const StatDetailChoice& v = self->stat_[index].def.detailChoices[c];
+                    detail.SetSql(v.detailStatement(m, f), v.detailParts(m, f));
+                    detail.Open();
+                };
             qc.detailDoubleClicked = sc.detailDoubleClicked;
             qc.extraWidget = sc.extraWidget;
             qc.listHidden = sc.listHidden;

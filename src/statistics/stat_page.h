@@ -140,6 +140,8 @@ struct StatDetailChoice {
     QString caption;
     StatGrid detail;
     std::function<QString(db::Query& master, const StatFilter&)> detailStatement;
+    // The lines read in parts.
+    std::function<db::DeferredRead(db::Query& master, const StatFilter&)> detailParts;
     std::function<void()> detailDoubleClicked;
     // A widget of its own under its list (a chart), the list left out when listHidden.
     std::function<QWidget*(QWidget* panel)> extraWidget;
@@ -152,9 +154,13 @@ struct StatView {
     QString caption;
     StatGrid master;
     std::function<QString(const StatFilter&)> statement;
+    // The statement read in parts (see db::DeferredRead).
+    std::function<db::DeferredRead(const StatFilter&)> parts;
 
     StatGrid detail;
     std::function<QString(db::Query& master, const StatFilter&)> detailStatement;
+    // The lines read in parts.
+    std::function<db::DeferredRead(db::Query& master, const StatFilter&)> detailParts;
     QString detailLabelName;
     std::function<QString(db::Query& master)> detailCaption;
     // Several lists under the list in place of `detail`, chosen beside the caption.

@@ -7,6 +7,7 @@
 #include "common/ui/form_base.h"
 #include "common/ui/messages.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 #include "statistics/till_views.h"
@@ -36,6 +37,7 @@ const QString kNotHeld = QStringLiteral(" and (%1pos_note<>'gd' or %1pos_note is
 QString notHeld(const QString& alias) {
     return kNotHeld.arg(alias);
 }
+
 
 // The goods name with the line's gift marker.
 QString giftName(const QString& goods, const QString& line) {
@@ -73,6 +75,61 @@ void finishJournalPage(FormBase* form, StatPage* page, QBoxLayout* lay, std::fun
 
 // ---- the journal
 
+// The till lines of the period with their documents' moments: hundreds of thousands over all
+// time, read in parts.
+db::PartedList journalLines(const StatFilter& f) {
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.g_sn"), QStringLiteral("a.pos_dj"),
+                 QStringLiteral("a.pos_sl"), QStringLiteral("a.pos_zje"), QStringLiteral("a.a_name"),
+                 QStringLiteral("a.pos_dzl"), QStringLiteral("a.pos_zhje"),
+                 giftName(QStringLiteral("b"), QStringLiteral("a")) + QStringLiteral(" as g_name"),
+                 QStringLiteral("a.dw_name"), QStringLiteral("b.gg_name"), QStringLiteral("b.color_name"),
+                 QStringLiteral("d.pos_xsrq"), QStringLiteral("d.hy_sn"), QStringLiteral("c.hy_bh"),
+                 QStringLiteral("c.hy_name")};
+    const QString joined = QStringLiteral(
+        " from jxc_posxssp a join jxc_posxsd d on a.gl_djh=d.gl_djh join jxc_goods b on a.g_sn=b.g_sn left outer "
+        "join jxc_hyxx c on d.hy_sn=c.hy_sn");
+    l.tables = joined + QStringLiteral(" join jxc_ckxx k on d.ck_sn=k.ck_sn");
+    l.where = QStringLiteral("a.gl_djh<>''") + f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+              f.keyAny({QStringLiteral("a.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")});
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("d.pos_xsrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("pos_sl"), QStringLiteral("pos_zje")};
+    l.parts = {{joined + QStringLiteral(" where "),
+                {QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("color_name"),
+                 QStringLiteral("pos_xsrq"), QStringLiteral("hy_sn"), QStringLiteral("hy_bh"), QStringLiteral("hy_name")}}};
+    l.rowPart = QStringLiteral(" from jxc_posxssp a where ");
+    l.portions = true;
+    return l;
+}
+
+// The till documents of the period with their tenders: a hundred thousand over all time, read
+// in parts. A sale without a salesman is listed too: its staff column stays empty.
+db::PartedList TF_Posxs_Lsz::journalDocs(const StatFilter& f) const {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_posxsd"))) l.columns << QStringLiteral("a.") + c;
+    l.columns << QStringLiteral("b.u_name") << QStringLiteral("c.ck_name") << QStringLiteral("h.hy_bh")
+              << QStringLiteral("h.hy_name");
+    l.tables = QStringLiteral(" from jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on "
+                              "a.u_sn=b.u_sn left outer join jxc_hyxx h on a.hy_sn=h.hy_sn");
+    QString w = QStringLiteral("a.gl_djh<>''") + f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c"));
+    if (comJbr->currentIndex() >= 0 && comJbr->CurrentCode() != QLatin1String("-1"))
+        w += QStringLiteral(" and a.u_sn=") + SqlQuote(comJbr->CurrentCode());
+    l.where = w + CashierExactly(comSyy, QStringLiteral("a.a_name"));
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.pos_xsrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    // The footer's sums with the rows.
+    for (const char* c : {"pos_sfje", "pos_xj", "pos_czk", "pos_yhk", "pos_djq", "pos_wxje", "pos_zfbje", "pos_mlje",
+                          "pos_yhzkje", "pos_zlje"})
+        l.key << QLatin1String(c);
+    l.parts = {{QStringLiteral(" from jxc_posxsd a join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on "
+                               "a.u_sn=b.u_sn left outer join jxc_hyxx h on a.hy_sn=h.hy_sn where "),
+                {QStringLiteral("u_name"), QStringLiteral("ck_name"), QStringLiteral("hy_bh"), QStringLiteral("hy_name")}}};
+    l.rowPart = QStringLiteral(" from jxc_posxsd a where ");
+    l.portions = true;
+    return l;
+}
+
 TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringLiteral("POS销售流水账")) {
     auto* lay = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
@@ -98,21 +155,8 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
     dc.push_back(text("u_name", "经办人"));
     dc.push_back(text("pos_note", "备注", 100));
     docs.master = {QStringLiteral("Q_Poslsz"), QStringLiteral("Q_Poslsz"), dc, QStringLiteral("pos_xsrq")};
-    // A sale without a salesman is listed too: its staff column stays empty.
-    docs.statement = [this](const StatFilter& f) {
-        QString sql =
-            QStringLiteral(
-                "select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a "
-                "join jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on a.u_sn=b.u_sn "
-                "where a.gl_djh<>''") +
-            f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c"));
-        if (comJbr->currentIndex() >= 0 && comJbr->CurrentCode() != QLatin1String("-1"))
-            sql += QStringLiteral(" and a.u_sn=") + SqlQuote(comJbr->CurrentCode());
-        sql += CashierExactly(comSyy, QStringLiteral("a.a_name"));
-        return sql + QStringLiteral(
-                         ") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,"
-                         "e.gl_djh desc");
-    };
+    docs.statement = [this](const StatFilter& f) { return journalDocs(f).Sql(); };
+    docs.parts = [this](const StatFilter& f) { return journalDocs(f).Read(); };
     docs.templateName = QStringLiteral("poslsz.fr3");
     docs.dataSet = QStringLiteral("frxDBDataset3");
     docs.doubleClicked = [this] { btnViewClick(); };
@@ -139,20 +183,8 @@ TF_Posxs_Lsz::TF_Posxs_Lsz() : FormBase(QStringLiteral("TF_Posxs_Lsz"), QStringL
          price("pos_dj", "单价", kStatSale), rate("pos_dzl", "打折率", kStatSale), qty("pos_sl", "数量"),
          amount("pos_zje", "总金额", kStatSale), text("dw_name", "单位", 50), text("gg_name", "规格型号")},
         QStringLiteral("pos_xsrq")};
-    lines.statement = [](const StatFilter& f) {
-        return QStringLiteral(
-                   "select e.*,c.hy_bh,c.hy_name from (select a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,"
-                   "a.a_name,a.pos_dzl,a.pos_zhje,%1 as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,"
-                   "d.hy_sn from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join "
-                   "jxc_ckxx k where a.g_sn=b.g_sn and "
-                   "a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn")
-                   .arg(giftName(QStringLiteral("b"), QStringLiteral("a"))) +
-               f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
-               QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
-               f.keyAny(
-                   {QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
-               QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc");
-    };
+    lines.statement = [](const StatFilter& f) { return journalLines(f).Sql(); };
+    lines.parts = [](const StatFilter& f) { return journalLines(f).Read(); };
     lines.templateName = QStringLiteral("posmxb.fr3");
     lines.dataSet = QStringLiteral("frxDBDataset4");
     lines.doubleClicked = [this] { btnViewClick(); };
@@ -322,6 +354,38 @@ void TF_Posxs_Hy::btnViewClick() {
 
 // ---- cashier takings
 
+// The till lines of the period given to the second: hundreds of thousands over all time, read
+// in parts, the footer's sums with the rows.
+db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_posxssp"))) l.columns << QStringLiteral("m.") + c;
+    l.columns << QStringLiteral("n.pos_xsrq") << QStringLiteral("p.g_name") << QStringLiteral("p.gg_name")
+              << QStringLiteral("p.g_bz") << QStringLiteral("p.g_sccs") << QStringLiteral("q.u_name")
+              << QStringLiteral("m.pos_zje-m.pos_zcb as lr") << QStringLiteral("n.hy_sn") << QStringLiteral("b.hy_bh")
+              << QStringLiteral("b.hy_name");
+    const QString joined = QStringLiteral(
+        " from jxc_posxssp m join jxc_posxsd n on m.gl_djh=n.gl_djh join jxc_goods p on m.g_sn=p.g_sn left outer "
+        "join jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn");
+    l.tables = joined + QStringLiteral(" join jxc_ckxx r on n.ck_sn=r.ck_sn");
+    QString range = QStringLiteral("n.pos_xsrq>=") + SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") +
+                    SqlQuote(bound(false));
+    // Over most of the tills' days the period filters: the lines go by their numbers' index.
+    if (db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), bound(true), bound(false)))
+        range = db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')'));
+    l.where = range + notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
+              CashierExactly(comSyy, QStringLiteral("m.a_name"));
+    l.id = QStringLiteral("m.id");
+    l.order = {{QStringLiteral("m.gl_djh"), true}, {QStringLiteral("m.id")}};
+    l.key = {QStringLiteral("pos_sl"), QStringLiteral("pos_zcb"), QStringLiteral("pos_zje"), QStringLiteral("lr")};
+    l.parts = {{joined + QStringLiteral(" where "),
+                {QStringLiteral("pos_xsrq"), QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("g_bz"),
+                 QStringLiteral("g_sccs"), QStringLiteral("u_name"), QStringLiteral("hy_sn"), QStringLiteral("hy_bh"),
+                 QStringLiteral("hy_name")}}};
+    l.rowPart = QStringLiteral(" from jxc_posxssp m where ");
+    l.portions = true;
+    return l;
+}
+
 TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStringLiteral("收银员收银统计")) {
     auto* lay = new QVBoxLayout(this);
     StatPageOptions o;
@@ -339,18 +403,8 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
                  amount("pos_zcb", "总成本", kStatCost), amount("pos_zje", "总金额", kStatSale),
                  amount("lr", "毛利", kStatCost), text("a_name", "收银员"), text("u_name", "导购")},
                 QStringLiteral("pos_xsrq")};
-    l.statement = [this](const StatFilter& f) {
-        return QStringLiteral(
-                   "select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
-                   "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
-                   "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
-                   "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
-               SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") + SqlQuote(bound(false)) +
-               notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
-               CashierExactly(comSyy, QStringLiteral("m.a_name")) +
-               QStringLiteral(
-                   ") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id");
-    };
+    l.statement = [this](const StatFilter& f) { return cashierLines(f).Sql(); };
+    l.parts = [this](const StatFilter& f) { return cashierLines(f).Read(); };
     l.templateName = QStringLiteral("possytj2.fr3");
     l.dataSet = QStringLiteral("frxDBDataset3");
     l.doubleClicked = [this] { btnViewClick(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 
 #include <QDate>
 
@@ -35,6 +36,8 @@ public:
     CodedCombo* comJbr;
 
 private:
+    db::PartedList journalDocs(const struct StatFilter& f) const;
+
     QTabWidget* tabs_;
     StatPage* pages_[2];
     bool activating_ = false;
@@ -84,6 +87,7 @@ public:
 
 private:
     QString bound(bool start) const;
+    db::PartedList cashierLines(const struct StatFilter& f) const;
     StatPage* page_;
     bool opened_ = false;
 };

@@ -2,6 +2,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/grid_layout.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "platform/excel/workbook_reader.h"
 #include "platform/sys/program_dir.h"
@@ -554,4 +555,59 @@ TEST_F(GridTest, TypingOnIntoTheSearchShowsWhatAFreshSearchShows) {
     typed.SetQuickFilter(QStringLiteral("新品"), fields);
     ASSERT_EQ(typed.RowCount(), 1);
     EXPECT_EQ(typed.Text(typed.Rows().front(), QStringLiteral("g_sn")), QStringLiteral("00000007"));
+}
+
+// A list read in portions shows its first rows, takes in the next ones between the events with
+// the footer going on from where it was, and gives every row to whatever asks for them all.
+TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsked) {
+    fill(2500);
+    db::PartedList l;
+    l.columns = {QStringLiteral("id"), QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gc_name"),
+                 QStringLiteral("g_kc"), QStringLiteral("g_je"), QStringLiteral("g_jy")};
+    l.tables = QStringLiteral(" from goods");
+    l.where = QStringLiteral("g_kc>0");
+    l.id = QStringLiteral("id");
+    l.order = {{QStringLiteral("g_kc"), true}, {QStringLiteral("id")}};
+    l.key = {QStringLiteral("g_je")};
+    l.rowPart = QStringLiteral(" from goods where ");
+    l.portions = true;
+    db::Query whole(&db);
+    whole.Open(l.Sql());
+    db::DeferredRead read = l.Read();
+    read.portion = 600;
+    const struct {
+        const char* what;
+        std::function<void(DataGrid&)> ask;
+    } asks[] = {
+        {"the events", [](DataGrid&) {
+             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+         }},
+        {"every row", [](DataGrid& g) { EXPECT_EQ(int(g.Rows().size()), 2143); }},
+        {"the footer's sum", [](DataGrid& g) { EXPECT_DOUBLE_EQ(g.FooterSum(QStringLiteral("g_je")), 4018393.5); }},
+    };
+    for (const auto& a : asks) {
+        SCOPED_TRACE(a.what);
+        DataGrid g;
+        g.SetQuery(&q);
+        designColumns(g, true);
+        g.resize(600, 300);
+        g.show();
+        q.Close();
+        q.SetSql(l.Sql(), read);
+        q.Open();
+        EXPECT_EQ(g.RowCount(), 600);
+        EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("600"));
+        EXPECT_EQ(g.CurrentRow(), 0);
+        a.ask(g);
+        EXPECT_FALSE(q.Incomplete());
+        ASSERT_EQ(g.RowCount(), whole.RecordCount());
+        EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QString::number(whole.RecordCount()));
+        double total = 0;
+        for (int r = 0; r < whole.RecordCount(); ++r) {
+            total += whole.Cell(r, 5).toDouble();
+            ASSERT_EQ(g.Text(r, QStringLiteral("g_sn")), whole.CellText(r, 1)) << r;
+        }
+        EXPECT_DOUBLE_EQ(g.FooterSum(QStringLiteral("g_je")), total);
+        q.Close();
+    }
 }

@@ -6,11 +6,13 @@
 #include "inventory/opening_stock.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_repair.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "posting/goods_ledger.h"
 #include "posting/posting_rows.h"
 #include "posting/stock.h"
 #include "support/posting_fixtures.h"
+#include "support/same_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -412,6 +414,103 @@ TEST_F(StockRepairTest, DetailScanMatchesTheUnionOfClassesOnARandomLedger) {
     const QStringList scanned = listRows(JxcDetailSql(f), cols);
     EXPECT_GT(scanned.size(), 100);
     EXPECT_EQ(scanned, listRows(detailAsUnion(f), cols));
+}
+
+// The detail's statement before it was read in parts: the goods and their class joined to the
+// ledger rows classified by one CASE, in the order of warehouse name, goods, date and id.
+QString detailAsItWas(const JxcFilter& f) {
+    const auto& classes = JxcRowClasses();
+    QString k = QStringLiteral("case"), dnote = QStringLiteral("case k");
+    QString in[3] = {QStringLiteral("case k"), QStringLiteral("case k"), QStringLiteral("case k")};
+    QString out[3] = {QStringLiteral("case k"), QStringLiteral("case k"), QStringLiteral("case k")};
+    for (size_t i = 0; i < classes.size(); ++i) {
+        const JxcRowClass& c = classes[i];
+        const int n = int(i) + 1;
+        k += QStringLiteral(" when (%1) then %2").arg(QLatin1String(c.condition)).arg(n);
+        dnote += QStringLiteral(" when %1 then '%2'").arg(n).arg(QString::fromUtf8(c.dnote));
+        const bool cost = f.byCost && (n == 4 || n == 5);
+        QString amount = (c.sign < 0 ? QStringLiteral("-") : QString()) + QLatin1String(c.amount);
+        if (cost) amount = n == 4 ? QStringLiteral("gl_zcb") : QStringLiteral("abs(gl_zcb)");
+        QString* side = c.in ? in : out;
+        side[0] += QStringLiteral(" when %1 then %2").arg(n).arg(cost ? QStringLiteral("gl_cbj") : QStringLiteral("gl_dj"));
+        side[1] += QStringLiteral(" when %1 then %2").arg(n).arg(c.sign < 0 ? QStringLiteral("-gl_sl") : QStringLiteral("gl_sl"));
+        side[2] += QStringLiteral(" when %1 then %2").arg(n).arg(amount);
+    }
+    k += QStringLiteral(" end");
+    dnote += QStringLiteral(" end");
+    for (QString* x : {in, out})
+        for (int i = 0; i < 3; ++i) x[i] += QStringLiteral(" else 0 end");
+    QString goods = QStringLiteral("select m.gc_name,n.g_sn,n.dw_name,n.gg_name,n.color_name from jxc_goodsclass m inner "
+                                   "join jxc_goods n on m.gc_sn=n.gc_sn where 1=1");
+    if (!f.key.isEmpty())
+        goods += QStringLiteral(" and (n.g_sn like %1 or n.g_jm like %1 or n.g_name like %1 or n.gg_name like %1)")
+                     .arg(SqlQuote(QLatin1Char('%') + f.key + QLatin1Char('%')));
+    if (!f.classCode.isEmpty()) goods += QStringLiteral(" and m.gc_sn=") + SqlQuote(f.classCode);
+    QString range = QStringLiteral(" and gl_kdrq>=%1 and gl_kdrq<=%2").arg(SqlQuote(f.from), SqlQuote(f.to + QStringLiteral(" 23:59:59")));
+    if (f.warehouse != QLatin1String("-1")) range += QStringLiteral(" and ck_sn=") + SqlQuote(f.warehouse);
+    const QString cols = QStringLiteral("id,gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_kc,gl_pjjj,gl_kczje,gl_checker,"
+                                        "gl_chkrq,gl_sqsl,gl_sqje,a_name,ghs_name,ck_name,gl_note");
+    const QString ledger = QStringLiteral("select ") + cols +
+                           QStringLiteral(",gl_dj,gl_sl,gl_je,gl_zje,gl_cbj,gl_zcb,") + k +
+                           QStringLiteral(" as k from jxc_goodslist where 1=1") + range;
+    const QString classified = QStringLiteral("select ") + cols + QLatin1Char(',') + dnote + QStringLiteral(" as dnote,") +
+                               in[0] + QStringLiteral(" as rkdj,") + in[1] + QStringLiteral(" as rksl,") + in[2] +
+                               QStringLiteral(" as rkje,") + out[0] + QStringLiteral(" as ckdj,") + out[1] +
+                               QStringLiteral(" as cksl,") + out[2] + QStringLiteral(" as ckje from (") + ledger +
+                               QStringLiteral(") r where k is not null");
+    return QStringLiteral("select a.gc_name,a.dw_name,a.gg_name,a.color_name,c.* from (") + goods +
+           QStringLiteral(") a inner join (") + classified +
+           QStringLiteral(") c on a.g_sn=c.g_sn order by c.ck_name,c.g_sn,c.gl_kdrq,c.id");
+}
+
+// The detail read in parts, its ids in portions, is the statement it replaced, row for row, over a
+// narrow range and a wide one, by price and by cost, filtered by goods, class and warehouse.
+TEST_F(StockRepairTest, DetailReadInPortionsIsTheListItReplaced) {
+    const QStringList flags{"qc", "cj", "ct", "xs", "xt", "pd", "db", "bs", "by", "cf", "kb", "dh", "sc", "st",
+                            "ly", "lt", "jg", "pl", "ws", "wp", "wt", "jh", "hh", "zz"};
+    fx::addGoods(QStringLiteral("G2"), QStringLiteral("商品二"));
+    Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000'"));
+    QRandomGenerator rng(31);
+    for (int i = 0; i < 600; ++i) {
+        const QString date = QDate(2024, 1, 1).addDays(rng.bounded(120)).toString(QStringLiteral("yyyy-MM-dd"));
+        const qint64 id = fx::addGoodsRow(flags[rng.bounded(flags.size())], date, rng.bounded(3) ? kRepGoods : QStringLiteral("G2"),
+                                          double(int(rng.bounded(21)) - 10), 1 + rng.bounded(9),
+                                          rng.bounded(2) ? kRepW1 : kRepW2, {});
+        Db().exec(QStringLiteral("update jxc_goodslist set gl_cbj=?2,gl_zcb=gl_sl*?2,gl_je=gl_zje*0.9,gl_kc=?3 where id=?1"),
+                  {id, 0.5 + rng.bounded(5), double(i)});
+    }
+    const struct {
+        const char* what;
+        QString from, to, key, classCode, warehouse;
+        bool byCost;
+    } cases[] = {
+        {"a month", "2024-02-01", "2024-02-29", {}, {}, "-1", false},
+        {"all time by cost", "2000-01-01", "9999-12-31", {}, {}, "-1", true},
+        {"all time, one goods", "2000-01-01", "9999-12-31", "商品二", {}, "-1", false},
+        {"most of the days, one warehouse", "2024-01-10", "2024-04-20", {}, {}, kRepW2, true},
+        {"a class", "2024-01-01", "2024-03-31", {}, "1000", "-1", false},
+    };
+    for (const auto& c : cases) {
+        for (bool wide : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (wide ? ", wide" : ", narrow"));
+            JxcFilter f = jxcRange(c.from, c.to);
+            f.key = c.key;
+            f.classCode = c.classCode;
+            f.warehouse = c.warehouse;
+            f.byCost = c.byCost;
+            const db::PartedList list = JxcDetailList(f, wide);
+            db::DeferredRead read = list.Read();
+            read.portion = 37;
+            db::Query q(&Db());
+            q.SetSql(list.Sql(), read);
+            q.Open();
+            const QStringList before = RowsOf(detailAsItWas(f));
+            ASSERT_GT(before.size(), 20);
+            EXPECT_EQ(RowsDiffer(before, RowsOf(q)), QString());
+            // The whole statement too.
+            EXPECT_EQ(RowsDiffer(before, RowsOf(list.Sql())), QString());
+        }
+    }
 }
 
 TEST_F(StockRepairTest, SummaryClosingTakesEveryWarehousesStockSoTheFiguresAddUp) {

@@ -1,5 +1,6 @@
 // A list read in parts (DeferredRead) against the same list read by its single statement.
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 #include "support/fixtures.h"
@@ -315,6 +316,109 @@ TEST_F(QueryPartsTest, EditPostAppendAndDeleteReadTheRestFirst) {
     joined.Edit();
     joined.FieldByName("note").SetAsString("x");
     EXPECT_THROW(joined.Post(), DbError);
+}
+
+// A list whose key statement is read in portions: whatever the order (either direction, NULLs
+// and equal values in its terms, mixed directions), read portion by portion it is the whole
+// statement's list, row for row, on either engine.
+TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
+    fill(230);
+    // Equal codes in another case, and codes and numbers missing.
+    d.exec("update g set code=lower(code) where id % 9 = 0");
+    d.exec("update g set code=(select code from g x where x.id=g.id-1) where id % 13 = 0");
+    d.exec("update g set code=null where id % 17 = 0");
+    using T = PartedList::Term;
+    const struct {
+        const char* order;
+        std::vector<T> terms;
+    } orders[] = {
+        {"code, id", {{"g.code"}, {"g.id"}}},
+        {"code desc, id desc", {{"g.code", true}, {"g.id", true}}},
+        {"code desc, n, id", {{"g.code", true}, {"g.n"}, {"g.id"}}},
+        {"n, code desc, id", {{"g.n"}, {"g.code", true}, {"g.id"}}},
+        {"cname desc, n desc, id", {{"c.cname", true}, {"g.n", true}, {"g.id"}}},
+    };
+    for (const auto& o : orders) {
+        for (int portion : {1, 7, 229, 230, 5000}) {
+            SCOPED_TRACE(std::string(o.order) + ", portions of " + std::to_string(portion));
+            PartedList l;
+            l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "c.cname"};
+            l.tables = " from g,c";
+            l.where = "g.cls=c.cls and g.qty>=0";
+            l.id = "g.id";
+            l.order = o.terms;
+            l.key = {"qty"};
+            l.parts = {{" from g,c where g.cls=c.cls and ", {"cname"}}};
+            l.rowPart = " from g where ";
+            l.portions = true;
+            Query whole(&d);
+            whole.Open(l.Sql());
+            ASSERT_GT(whole.RecordCount(), 150);
+            DeferredRead read = l.Read();
+            read.portion = portion;
+            Query q(&d);
+            q.SetSql(l.Sql(), read);
+            q.Open();
+            // The first portion; where NULLs come last they are a portion of their own.
+            EXPECT_GT(q.RecordCount(), 0);
+            EXPECT_LE(q.RecordCount(), portion);
+            if (q.RecordCount() < whole.RecordCount()) EXPECT_TRUE(q.Incomplete());
+            int reads = 0;
+            while (q.ReadMore()) ++reads;
+            EXPECT_FALSE(q.Incomplete());
+            if (portion < whole.RecordCount()) EXPECT_GE(reads, whole.RecordCount() / portion - 1);
+            expectSameColumns(q, whole);
+            for (int r = 0; r < whole.RecordCount(); ++r)
+                for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+        }
+    }
+}
+
+// Whatever needs every row of a list read in portions reads the rest; the cursor walks on
+// past the rows read.
+TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {
+    fill(300);
+    PartedList l;
+    l.columns = {"g.id", "g.code", "g.qty"};
+    l.tables = " from g";
+    l.where = "1=1";
+    l.id = "g.id";
+    l.order = {{"g.code", true}, {"g.id"}};
+    l.key = {"qty"};
+    l.rowPart = " from g where ";
+    l.portions = true;
+    Query whole(&d);
+    whole.Open(l.Sql());
+    DeferredRead read = l.Read();
+    read.portion = 40;
+    const struct {
+        const char* what;
+        std::function<void(Query&)> act;
+        int count;  // the rows read after it
+    } cases[] = {
+        {"the cursor past the rows read",
+         [](Query& q) {
+             int n = 0;
+             for (q.First(); !q.Eof(); q.Next()) ++n;
+             EXPECT_EQ(n, 300);
+         },
+         300},
+        {"a row far down", [](Query& q) { q.SetRecNo(250); EXPECT_EQ(q.RecNo(), 250); }, 280},
+        {"the last row", [](Query& q) { q.Last(); EXPECT_EQ(q.RecNo(), 300); }, 300},
+        {"a row located", [&whole](Query& q) { EXPECT_TRUE(q.Locate("id", whole.Cell(290, 0))); }, 300},
+        {"every row", [](Query& q) { EXPECT_EQ(q.Rows().size(), 300u); }, 300},
+        {"a glance at the first rows", [](Query& q) { EXPECT_EQ(q.FieldByName("code").AsString().isEmpty(), false); }, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Query q(&d);
+        q.SetSql(l.Sql(), read);
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 40);
+        c.act(q);
+        EXPECT_EQ(q.RecordCount(), c.count);
+        for (int r = 0; r < q.RecordCount(); ++r) expectCell(q, whole, r, 1);
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionHeader>
+#include <QTimer>
 
 // The summary strip under the rows, its cells under the columns they sum.
 class GridFooter : public QWidget {
@@ -141,11 +142,29 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
         case db::QueryChange::CursorMoved:
             if (row != CurrentRow()) SetCurrentRow(row);
             break;
+        case db::QueryChange::RowsAppended:
+            if (model_->simpleOrder()) {
+                model_->appendRows(row);
+                updateFooter();
+                footer_->update();
+            } else {
+                rebuild();
+            }
+            if (CurrentRow() < 0) afterRebuild(-1);
+            break;
         case db::QueryChange::Destroyed:
             q_ = nullptr;
             model_->q = nullptr;
             rebuild(false);
             break;
+    }
+    // A list read in portions reads on between the events, while it is shown or not.
+    if (q_ && q_->Incomplete() && !moreScheduled_) {
+        moreScheduled_ = true;
+        QTimer::singleShot(0, this, [this] {
+            moreScheduled_ = false;
+            if (q_ && q_->Incomplete()) q_->ReadMore();
+        });
     }
 }
 
@@ -447,7 +466,12 @@ int DataGrid::RowCount() const {
 }
 
 std::vector<int> DataGrid::Rows() const {
+    completeRows();
     return model_->ordered;
+}
+
+void DataGrid::completeRows() const {
+    if (q_ && q_->Incomplete()) q_->ReadAll();
 }
 
 const QVariant& DataGrid::Cell(int row, const QString& field) const {
@@ -677,6 +701,7 @@ QString DataGrid::FooterText(const QString& field) const {
 }
 
 double DataGrid::FooterSum(const QString& field) const {
+    completeRows();
     return model_->sum(field);
 }
 

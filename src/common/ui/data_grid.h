@@ -89,7 +89,7 @@ public:
 
     // ---- rows
     int RowCount() const;           // rows that pass the filter
-    std::vector<int> Rows() const;  // those rows in the order shown (groups expanded)
+    std::vector<int> Rows() const;  // those rows in the order shown (groups expanded), all read
     const QVariant& Cell(int row, const QString& field) const;  // the query's own value
     QString Text(int row, const QString& field) const;          // as the query reads it
     QString DisplayText(int row, const QString& field) const;   // as the grid shows it
@@ -188,6 +188,8 @@ private:
     void fitCaptions();
     void updateFooter();
     void placeFooter();
+    // A list read in portions reads its rest first.
+    void completeRows() const;
     void onHeaderClicked(int section);
     void showHeaderMenu(const QPoint& pos);
     int fieldColumn(const QString& field) const;  // model column or -1
@@ -201,4 +203,5 @@ private:
     bool autoWidth_ = false;
     bool syncing_ = false;
     bool fitting_ = false;
+    bool moreScheduled_ = false;
 };

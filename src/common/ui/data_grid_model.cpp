@@ -264,6 +264,37 @@ void GridModel::appendRow(int row) {
     endInsertRows();
 }
 
+void GridModel::appendRows(int first) {
+    const int n = q->RecordCount();
+    rowToView.resize(n, -1);
+    std::vector<int> fresh;
+    for (int r = first; r < n; ++r)
+        if (passes(r)) fresh.push_back(r);
+    for (auto& [field, total] : sums_) {
+        const int qc = queryCol(field);
+        if (qc < 0) continue;
+        const auto rule = sumRows.find(field);
+        for (int r : fresh) {
+            if (rule != sumRows.end() && rule->second && !rule->second(r)) continue;
+            const QVariant& v = q->Cell(r, qc);
+            if (IsNumberValue(v))
+                total += v.toDouble();
+            else if (v.typeId() == QMetaType::QString)
+                total += v.toString().toDouble();
+        }
+    }
+    if (fresh.empty()) return;
+    int v = int(display.size());
+    beginInsertRows({}, v, v + int(fresh.size()) - 1);
+    for (int r : fresh) {
+        passing_.push_back(r);
+        ordered.push_back(r);
+        display.push_back(r);
+        rowToView[r] = v++;
+    }
+    endInsertRows();
+}
+
 void GridModel::removeRow(int row) {
     sums_.clear();
     const int v = row < int(rowToView.size()) ? rowToView[row] : -1;

@@ -70,6 +70,9 @@ public:
     void rowsChanged() { narrowable_ = false; }
     // A row appended to the query at its end, when neither sorted nor grouped.
     void appendRow(int row);
+    // The rows of a list read in portions from `first` on, when neither sorted nor grouped:
+    // the footer's sums go on from where they were.
+    void appendRows(int first);
     // A row removed from the query, when neither sorted nor grouped.
     void removeRow(int row);
     void rowChanged(int row);

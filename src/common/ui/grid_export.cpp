@@ -8,6 +8,7 @@
 #include <QHeaderView>
 
 bool DataGrid::ExportXlsx(const QString& path, QString* error) const {
+    completeRows();
     std::vector<const GridColumn*> cols;
     const QHeaderView* h = horizontalHeader();
     for (int v = 0; v < h->count(); ++v) {

@@ -205,6 +205,10 @@ void Query::Close() {
     colSlot_.clear();
     keyCount_ = 0;
     keyValues_.clear();
+    keyKept_.clear();
+    orderCols_.clear();
+    lastOrder_.clear();
+    keysDone_ = true;
     partsRead_.clear();
     if (wasActive) notify(QueryChange::Reset);
 }
@@ -216,6 +220,9 @@ void Query::First() {
 }
 
 void Query::Next() {
+    // Past the last row read of a list read in portions: its next rows.
+    while (Incomplete() && cur_ >= static_cast<int>(rows_.size()) - 1 && ReadMore()) {
+    }
     if (rows_.empty() || cur_ >= static_cast<int>(rows_.size()) - 1) {
         eof_ = true;
         return;
@@ -234,12 +241,15 @@ void Query::Prior() {
 }
 
 void Query::Last() {
+    readAllKeys();
     cur_ = static_cast<int>(rows_.size()) - 1;
     eof_ = rows_.empty();
     bof_ = rows_.empty();
 }
 
 void Query::SetRecNo(int recNo) {
+    while (Incomplete() && recNo > RecordCount() && ReadMore()) {
+    }
     if (rows_.empty()) return;
     cur_ = std::clamp(recNo - 1, 0, static_cast<int>(rows_.size()) - 1);
     eof_ = bof_ = false;
@@ -249,6 +259,7 @@ void Query::SetRecNo(int recNo) {
 bool Query::Locate(const QString& field, const QVariant& value) {
     const int col = FieldIndex(field);
     if (col < 0) throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, field));
+    readAllKeys();
     const QString want = ValueToText(value);
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         if (ValueToText(Cell(r, col), isBit_[col]).compare(want, Qt::CaseInsensitive) == 0) {
@@ -463,10 +474,110 @@ void Query::Delete() {
 
 namespace {
 
-// Rows read by id at a time; after this many such reads of a part the rest of it comes at once
-// (a search or a sort goes over every row).
+// Rows read by id at a time; after the plan's number of such reads of a part the rest of it
+// comes at once (a search or a sort goes over every row).
 constexpr int kBlockRows = 200;
-constexpr int kBlockReadsBeforeRest = 3;
+
+}  // namespace
+
+namespace {
+
+// Whether the NULLs of an order term come after its values: the embedded engine sorts NULL
+// first, the server last; a descending term turns either round.
+bool nullsAfter(bool server, bool descending) {
+    return server != descending;
+}
+
+// The key statement of a portion: the rows after the last one read (none read: from the first),
+// in the list's order.
+struct PortionSql {
+    QString sql;
+    QVariantList params;
+};
+
+class PortionBuilder {
+public:
+    PortionBuilder(const DeferredRead& plan, bool server) : plan_(plan), server_(server) {}
+
+    PortionSql build(const std::vector<QVariant>* last, bool nullPhase, bool nullStarted, int limit) {
+        // The conditions that place the portion come first: the engine seeks by the first
+        // bound it meets on the index's columns.
+        QStringList where;
+        const DeferredRead::OrderTerm& first = plan_.order.front();
+        const bool split = nullsAfter(server_, first.descending);
+        if (nullPhase) {
+            // The rows whose first value is NULL, after all the others.
+            where << col(0) + QStringLiteral(" is null");
+            if (nullStarted && last && plan_.order.size() > 1) where << after(*last, 1);
+        } else {
+            if (last) {
+                const QString lead = leadBound(*last, split);
+                if (!lead.isEmpty()) where << lead;
+            }
+            if (split) where << col(0) + QStringLiteral(" is not null");
+            if (last) where << after(*last, 0);
+        }
+        QStringList order;
+        for (const auto& t : plan_.order) order << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
+        where << QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')');
+        PortionSql out;
+        out.sql = plan_.keySql + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by ") +
+                  order.join(QLatin1Char(',')) + QStringLiteral(" limit ") + QString::number(limit);
+        out.params = std::move(params_);
+        return out;
+    }
+
+private:
+    QString col(size_t i) const { return plan_.order[i].expr; }
+    QString param(const QVariant& v) {
+        params_ << v;
+        return QStringLiteral("?%1").arg(params_.size());
+    }
+    static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+    // The rows after the last one in the terms from i on, the terms before i equal to it.
+    QString after(const std::vector<QVariant>& last, size_t i) {
+        const DeferredRead::OrderTerm& t = plan_.order[i];
+        const bool na = nullsAfter(server_, t.descending);
+        const QString c = col(i);
+        QString strict;
+        if (isNull(last[i])) {
+            strict = na ? QStringLiteral("1=0") : c + QStringLiteral(" is not null");
+        } else {
+            strict = c + (t.descending ? QStringLiteral("<") : QStringLiteral(">")) + param(last[i]);
+            if (na) strict = QLatin1Char('(') + strict + QStringLiteral(" or ") + c + QStringLiteral(" is null)");
+        }
+        if (i + 1 == plan_.order.size()) return QLatin1Char('(') + strict + QLatin1Char(')');
+        const QString equal = isNull(last[i]) ? c + QStringLiteral(" is null") : c + QLatin1Char('=') + param(last[i]);
+        return QStringLiteral("(%1 or (%2 and %3))").arg(strict, equal, after(last, i + 1));
+    }
+
+    // What lets the engine seek to the last row through the index of the order: the leading
+    // terms of one direction whose NULLs cannot come after the last row, compared as a row.
+    QString leadBound(const std::vector<QVariant>& last, bool firstSplit) {
+        const bool desc = plan_.order.front().descending;
+        QStringList cols, values;
+        for (size_t i = 0; i < plan_.order.size(); ++i) {
+            const DeferredRead::OrderTerm& t = plan_.order[i];
+            if (t.descending != desc || isNull(last[i])) break;
+            if (i > 0 || !firstSplit)
+                if (nullsAfter(server_, t.descending)) break;
+            cols << col(i);
+            values << param(last[i]);
+        }
+        if (cols.isEmpty()) return {};
+        const QString op = desc ? QStringLiteral("<=") : QStringLiteral(">=");
+        if (cols.size() == 1) return cols.front() + op + values.front();
+        return QStringLiteral("(%1)%2(%3)").arg(cols.join(QLatin1Char(',')), op, values.join(QLatin1Char(',')));
+    }
+
+    const DeferredRead& plan_;
+    bool server_;
+    QVariantList params_;
+};
+
+// The first portion: enough rows for any window's first sight of the list.
+constexpr int kFirstPortion = 1000;
 
 }  // namespace
 
@@ -486,6 +597,9 @@ void Query::openDeferred() {
     auto fail = [this, &clearColumns] {
         rows_.clear();
         keyValues_.clear();
+        keyKept_.clear();
+        orderCols_.clear();
+        keysDone_ = true;
         clearColumns();
         notify(QueryChange::Reset);
     };
@@ -496,17 +610,45 @@ void Query::openDeferred() {
         int place = 0;
     };
     std::vector<Source> sources;
+    const bool portions = !plan.order.empty();
+    keyValues_.clear();
+    keyKept_.clear();
+    orderCols_.clear();
+    lastOrder_.clear();
+    keysDone_ = true;
+    nullPhase_ = nullStarted_ = false;
     int rowCount = 0;
     try {
-        Statement key(*db_, plan.keySql);
+        // The key statement's columns, from a statement reading no row when read in portions.
+        const QString keyText = portions ? plan.keySql + QStringLiteral("1=0") : plan.keySql;
+        Statement key(*db_, keyText);
         bool more = key.step();
-        keyCount_ = key.columnCount();
-        for (int i = 0; i < keyCount_; ++i)
-            sources.push_back({key.columnName(i), key.declType(i), key.tableName(i), -1, i});
-        keyValues_.clear();
-        for (; more; more = key.step()) {
-            for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(key.value(i));
-            ++rowCount;
+        const int n = key.columnCount();
+        for (int i = 0; i < n; ++i) {
+            const QString name = key.columnName(i);
+            const bool listed = std::any_of(plan.columns.begin(), plan.columns.end(), [&name](const QString& c) {
+                return c.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            // Read for the order only: not kept.
+            if (portions && i > 0 && !listed) continue;
+            sources.push_back({name, key.declType(i), key.tableName(i), -1, int(keyKept_.size())});
+            keyKept_.push_back(i);
+        }
+        keyCount_ = int(keyKept_.size());
+        if (portions) {
+            for (const DeferredRead::OrderTerm& t : plan.order) {
+                int found = -1;
+                for (int i = 0; i < n && found < 0; ++i)
+                    if (key.columnName(i).compare(t.column, Qt::CaseInsensitive) == 0) found = i;
+                if (found < 0) throw DbError(QStringLiteral("%1: 排序字段 '%2' 不存在").arg(name_, t.column), sql_);
+                orderCols_.push_back(found);
+            }
+            keysDone_ = false;
+        } else {
+            for (; more; more = key.step()) {
+                for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(key.value(keyKept_[i]));
+                ++rowCount;
+            }
         }
         // The parts' column information, from their statements reading no row.
         for (int p = 0; p < plan.parts.size(); ++p) {
@@ -554,16 +696,85 @@ void Query::openDeferred() {
         p.done = p.cols.empty() || rowCount == 0;
     }
     deferred_ = true;
+    if (portions) {
+        try {
+            readKeyPortion(std::min(kFirstPortion, std::max(1, plan.portion)));
+        } catch (...) {
+            fail();
+            throw;
+        }
+    }
     state_ = State::Browse;
     First();
     notify(QueryChange::Reset);
+}
+
+// Reads up to `limit` rows of the key statement after the last one read and makes room for
+// them; the number read.
+int Query::readKeyPortion(int limit) const {
+    if (keysDone_) return 0;
+    const DeferredRead& plan = partsSql_;
+    PortionBuilder builder(plan, db_->isServer());
+    const PortionSql portion =
+        builder.build(lastOrder_.empty() ? nullptr : &lastOrder_, nullPhase_, nullStarted_, limit);
+    int n = 0;
+    {
+        Statement st(*db_, portion.sql);
+        st.bindAll(portion.params);
+        std::vector<QVariant> order(orderCols_.size());
+        while (st.step()) {
+            for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
+            for (size_t t = 0; t < orderCols_.size(); ++t) order[t] = st.value(orderCols_[t]);
+            ++n;
+        }
+        if (n > 0) {
+            lastOrder_ = std::move(order);
+            if (nullPhase_) nullStarted_ = true;
+        }
+    }
+    if (n < limit) {
+        // The first order term's NULLs come last on this engine in this direction: read them now.
+        if (!nullPhase_ && nullsAfter(db_->isServer(), plan.order.front().descending)) {
+            nullPhase_ = true;
+            nullStarted_ = false;
+        } else {
+            keysDone_ = true;
+        }
+    }
+    const int rowCount = static_cast<int>(rows_.size()) + n;
+    rows_.resize(rowCount);
+    partsRead_.resize(rowCount, 0);
+    for (Part& p : parts_) {
+        p.blocks.resize((rowCount + kBlockRows - 1) / kBlockRows);
+        if (n > 0 && !p.cols.empty()) p.done = false;
+    }
+    return n;
+}
+
+bool Query::ReadMore() {
+    if (!Incomplete()) return false;
+    const int first = RecordCount();
+    readKeyPortion(std::max(1, partsSql_.portion));
+    if (RecordCount() > first) {
+        if (eof_ && cur_ < 0) First();
+        notify(QueryChange::RowsAppended, first);
+    }
+    return Incomplete();
+}
+
+void Query::readAllKeys() const {
+    if (!Incomplete()) return;
+    const int first = RecordCount();
+    while (!keysDone_) readKeyPortion(std::max(1, partsSql_.portion) * 4);
+    if (RecordCount() > first) const_cast<Query*>(this)->notify(QueryChange::RowsAppended, first);
 }
 
 const QVariant& Query::deferredCell(int row, int col) const {
     const int p = colPart_[col];
     if (p < 0) return keyValues_[static_cast<size_t>(row) * keyCount_ + colSlot_[col]];
     if (!(partsRead_[row] & (1u << p))) {
-        if (parts_[p].blockReads < kBlockReadsBeforeRest)
+        const int rest = partsSql_.blockReadsBeforeRest;
+        if (rest <= 0 || parts_[p].blockReads < rest)
             readBlock(p, row);
         else
             readRest(p);
@@ -683,6 +894,7 @@ void Query::readRest(int part) const {
 // The parts' values stay where they were read until Close.
 void Query::ReadAll() const {
     if (!deferred_) return;
+    readAllKeys();
     for (int p = 0; p < static_cast<int>(parts_.size()); ++p)
         if (!parts_[p].done) readRest(p);
     const int n = FieldCount();

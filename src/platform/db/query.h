@@ -19,6 +19,7 @@ enum class QueryChange {
     RowChanged,   // Post or Cancel changed the row
     CursorMoved,  // Locate or SetRecNo moved the cursor to the row
     Destroyed,
+    RowsAppended,  // a list read in portions read its next rows, from the row on
 };
 
 class QueryListener {
@@ -67,6 +68,26 @@ struct DeferredRead {
     QString idColumn;  // as the parts name it: "a.id"
     // The statement's columns in its order, each found in the key statement or in one part.
     QStringList columns;
+
+    // A list of hundreds of thousands of rows reads its key statement in portions too, so that
+    // its first rows show at once: keySql then ends in "where " and keyWhere holds its
+    // conditions, and `order` gives its order term by term (an expression of its tables, and
+    // the key statement's column reading it), the last term unique (the id). Opening reads the
+    // first portion; ReadMore() the rows after the last one read; whatever needs every row
+    // reads the rest first. A key column that is no column of the list is read for the order
+    // only and not kept. Each portion seeks to where the last one stopped, through the index
+    // that gives the order's leading terms.
+    struct OrderTerm {
+        QString expr;
+        QString column;
+        bool descending = false;
+    };
+    std::vector<OrderTerm> order;
+    QString keyWhere;
+    int portion = 5000;  // rows of each portion (of the first at most 1000)
+    // Block reads of a part before the rest of it is read at once; 0: by blocks only, as
+    // shown (a list too long to read a part whole for a glance at a few rows).
+    int blockReadsBeforeRest = 3;
 };
 
 // A static client-side cursor: opening runs the statement and keeps every row,
@@ -97,6 +118,7 @@ public:
     bool Active() const { return state_ != State::Inactive; }
     State state() const { return state_; }
 
+    // A list read in portions counts the rows read so far (ReadAll reads the rest).
     int RecordCount() const { return static_cast<int>(rows_.size()); }
     bool IsEmpty() const { return rows_.empty(); }
     bool Eof() const { return eof_; }
@@ -139,6 +161,10 @@ public:
     bool Deferred() const { return deferred_; }
     // Reads what is still unread of a list read in parts.
     void ReadAll() const;
+    // A list read in portions whose key statement has rows still unread.
+    bool Incomplete() const { return deferred_ && !keysDone_; }
+    // Reads its next portion (RowsAppended); false once every row is read.
+    bool ReadMore();
 
     // Used by Field.
     const QVariant& currentValue(int col) const;
@@ -159,6 +185,8 @@ private:
     void readRest(int part) const;
     QVariant* partRow(int part, int row) const;
     void markRead(int part, int row) const;
+    int readKeyPortion(int limit) const;
+    void readAllKeys() const;
 
     Database* db_;
     QString name_;
@@ -197,8 +225,15 @@ private:
     std::vector<int> colPart_;  // per column: its part, -1 for the key statement's
     std::vector<int> colSlot_;  // per column: its place in a row of keyValues_ or of its part's block
     int keyCount_ = 0;
-    std::vector<QVariant> keyValues_;        // the key statement's rows
-    mutable std::vector<quint8> partsRead_;  // per row, a bit per part read
+    mutable std::vector<QVariant> keyValues_;  // the key statement's rows (its kept columns)
+    mutable std::vector<quint8> partsRead_;    // per row, a bit per part read
+    std::vector<int> keyKept_;                 // the kept columns of the key statement
+    // ---- a key statement read in portions
+    std::vector<int> orderCols_;                // per order term: its column in the key statement
+    mutable std::vector<QVariant> lastOrder_;   // the order values of the last row read
+    mutable bool keysDone_ = true;
+    mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
+    mutable bool nullStarted_ = false; // a row of them read
 
     // Listeners belong to one query: a copy starts without them.
     struct Listeners {

@@ -98,6 +98,8 @@ void Report::ClearVariables() {
 
 void Report::AddDataSet(const QString& name, db::Query* query) {
     RemoveDataSet(name);
+    // A list read in portions prints every row.
+    if (query) query->ReadAll();
     data_.dataSets.push_back({name, query});
 }
 

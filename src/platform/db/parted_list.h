@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/db/query.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+
+// A long list described once, so that its statement (every column at once) and its reading in
+// parts (DeferredRead) read the same rows in the same order.
+//
+//   PartedList l;
+//   l.columns = {"a.g_sn", "a.gl_sl", "iif(a.gl_je<>0,a.gl_lr/a.gl_je,0) as lrl"};
+//   l.tables = " from jxc_goodslist a,jxc_goods b";
+//   l.where = "a.g_sn=b.g_sn and …";
+//   l.id = "a.id";
+//   l.order = {{"a.gl_kdrq", true}, {"a.id", true}};  // the last term unique
+//   l.key = {"gl_sl"};                                  // read at opening (the footer's sums)
+//   l.rowPart = " from jxc_goodslist a where ";         // the rest, by id
+//   q.SetSql(l.Sql(), l.Read());
+struct PartedList {
+    struct Term {
+        QString expr;
+        bool descending = false;
+    };
+    // The tables of a part, ending in "where " (the id condition follows), and the names of the
+    // list's columns it reads, with the expressions the list gives them.
+    struct Part {
+        QString from;
+        QStringList names;
+    };
+
+    QStringList columns;  // the list's columns in its order: "expr" or "expr as name"
+    QString tables;       // " from …": the list's tables
+    QString where;        // its conditions
+    QString id;           // the row's id as the list's tables and every part name it
+    std::vector<Term> order;
+    QStringList key;      // the names of the columns read at opening
+    std::vector<Part> parts;
+    // The part of every column neither read at opening nor named by a part.
+    QString rowPart;
+    // The key statement in portions too (a list of hundreds of thousands of rows); the order's
+    // leading terms then want an index that gives them.
+    bool portions = false;
+
+    // The whole statement.
+    QString Sql() const;
+    DeferredRead Read() const;
+
+    // The name a column of the list reads under: after " as ", else after the last '.'.
+    static QString NameOf(const QString& column);
+};
+
+// The condition as a filter only, that no index of its columns leads (a long list then walks
+// the index of its order instead of sorting what the condition's index finds).
+QString FilterOnly(const QString& condition);
+
+// Whether the days from..to (yyyy-MM-dd) take in most of the dates the table's column holds:
+// a range that wide is better a filter than where the engine seeks, so that a long list walks
+// the index of its order rather than sorting every row the range finds.
+bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to);
+
+}  // namespace db

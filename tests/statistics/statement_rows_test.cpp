@@ -1,0 +1,396 @@
+// The statistics windows' lists as they now read them (in parts, the long ones in portions,
+// the summaries aggregated once) against the statements they replaced, on one shop: the same
+// rows in the same order with the same values, for each period and filter a case sets.
+#include "common/ui/goods_class_tree.h"
+#include "statistics/commission.h"
+#include "statistics/purchase_stat_form.h"
+#include "statistics/sales_stat_form.h"
+#include "statistics/salesman_stat_form.h"
+#include "statistics/stat_page.h"
+#include "statistics/till_journal_form.h"
+#include "statistics/till_views.h"
+#include "stat_fixture.h"
+#include "support/big_shop.h"
+#include "support/same_rows.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QTabWidget>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Sums added in another order may differ in the last binary places: compared to a millionth.
+QStringList toMillionths(QStringList rows) {
+    for (QString& row : rows) {
+        QStringList fields = row.split(QLatin1Char('|'));
+        for (QString& f : fields) {
+            bool number = false;
+            const double v = f.toDouble(&number);
+            if (number && f.contains(QLatin1Char('.'))) f = db::FormatReal(std::round(v * 1e6) / 1e6);
+        }
+        row = fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+void expectSameRows(db::Query& now, const QString& replaced, bool sums = false) {
+    QStringList before = RowsOf(replaced), after = RowsOf(now);
+    if (sums) {
+        before = toMillionths(before);
+        after = toMillionths(after);
+    }
+    EXPECT_GT(before.size(), 1);
+    EXPECT_EQ(RowsDiffer(before, after), QString());
+}
+
+// A thousandth of a busy shop's three years, with the statistics fixture's returns and
+// purchase returns among them.
+class StatementRowsTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        ParamHs = QStringLiteral("True");
+        PostStatFixture();
+        FillBigShop(BigShopShape::ofSize(0.002));
+    }
+
+    // The filters of a case on a page, and the same as the replaced statements read them.
+    struct Filters {
+        const char* what;
+        QString from, to;
+        QString key;
+        QString classCode;  // "" all classes
+    };
+    static std::vector<Filters> filters() {
+        return {{"all time", "2000-01-01", "9999-12-31", {}, {}},
+                {"a month", "2024-03-01", "2024-03-31", {}, {}},
+                {"a year and a key", "2023-01-01", "2023-12-31", QStringLiteral("商品1"), {}},
+                {"a class", "2000-01-01", "9999-12-31", {}, QStringLiteral("1001")}};
+    }
+    static void apply(StatPage* p, const Filters& f) {
+        p->FromEdit()->setDate(QDate::fromString(f.from, Qt::ISODate));
+        p->ToEdit()->setDate(QDate::fromString(f.to, Qt::ISODate));
+        p->KeyEdit()->setText(f.key);
+        if (p->ClassField()) {
+            if (f.classCode.isEmpty()) {
+                p->ClassField()->setText(QStringLiteral("所有类别"));
+            } else {
+                p->ClassTree()->Reload();
+                for (QTreeWidgetItemIterator it(p->ClassTree()); *it; ++it)
+                    if (GoodsClassTree::CodeOf(*it) == f.classCode) p->ClassTree()->setCurrentItem(*it);
+                p->ClassField()->setText(GoodsClassTree::NameOf(p->ClassTree()->currentItem()));
+            }
+        }
+    }
+    // The view's list under each case's filters against the statement it replaced. A page
+    // without a class field takes no class case; `key` stands for the key where the page's
+    // key finds something else than goods.
+    void eachCase(StatPage* p, int view, const std::function<QString(const StatFilter&, const Filters&)>& replaced,
+                  const QString& key = {}, bool sums = false) {
+        p->SetCurrentView(view);
+        for (Filters c : filters()) {
+            if (!c.classCode.isEmpty() && !p->ClassField()) continue;
+            if (!c.key.isEmpty() && !key.isEmpty()) c.key = key;
+            SCOPED_TRACE(c.what);
+            apply(p, c);
+            p->Search();
+            expectSameRows(p->MasterQuery(view), replaced(p->CurrentFilter(), c), sums);
+        }
+    }
+};
+
+TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
+    TF_Spxstj* form = Form(F_Spxstj);
+    form->FormActivate();
+    eachCase(form->GoodsPage(), TF_Spxstj::DetailView, [](const StatFilter& f, const Filters&) {
+        const QString condition =
+            f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+            f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                      QStringLiteral("a.gg_name")}) +
+            f.warehouseByName(QStringLiteral("a.ck_name"));
+        return QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,"
+                                      "a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,a.gl_lr,a.gg_name,a.color_name,"
+                                      "a.ghs_name,a.u_name,a.ck_name,a.g_jm,a.gl_cbj,a.gl_zcb,iif(a.gl_je<>0,"
+                                      "round(a.gl_lr*100/a.gl_je,2),0) as lrl from jxc_goodslist a,jxc_goods b where "
+                                      "a.g_sn=b.g_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
+                           condition + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
+    });
+}
+
+TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
+    TF_Spcgtj* form = Form(F_Spcgtj);
+    form->FormActivate();
+    eachCase(form->Page(), TF_Spcgtj::DetailView, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select a.* from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where "
+                                      "a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
+                           f.binding(QStringLiteral("d")) + QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')") +
+                           f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
+                           f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                                     QStringLiteral("a.gg_name")}) +
+                           QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    });
+}
+
+TEST_F(StatementRowsTest, SalesmanLinesAreTheLinesTheyWere) {
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    // The old order left lines of one document in no set order: the lines' own order settles it.
+    eachCase(form->SalesPage(), TF_Ywyxstj::LinesView, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,"
+                                      "a.gl_lr,a.gg_name,a.color_name,a.ghs_name,a.gl_tax,a.gl_taxdj,a.gl_je,a.gl_taxje,"
+                                      "iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl,a.gl_cbj,a.gl_zcb from "
+                                      "jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or "
+                                      "a.gl_flag='xt')") +
+                           f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                           f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name")}) +
+                           QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh,a.id");
+    });
+}
+
+TEST_F(StatementRowsTest, SalesmanDocumentsAreTheDocumentsTheyWere) {
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    StatPage* p = form->SalesPage();
+    p->SetCurrentView(TF_Ywyxstj::DocumentView);
+    for (const Filters& c : filters()) {
+        if (!c.classCode.isEmpty() || !c.key.isEmpty()) continue;
+        // A short period too: a day, and a month of the first year.
+        const std::pair<const char*, const char*> ranges[] = {{"", ""}, {"2024-03-10", "2024-03-10"},
+                                                               {"2022-05-01", "2022-05-31"}};
+        for (const auto& [from, to] : ranges) {
+            Filters shown = c;
+            if (*from) {
+                shown.from = QString::fromLatin1(from);
+                shown.to = QString::fromLatin1(to);
+            }
+            SCOPED_TRACE(std::string(c.what) + " " + shown.from.toStdString() + ".." + shown.to.toStdString());
+            apply(p, shown);
+            p->Search();
+            const StatFilter f = p->CurrentFilter();
+            const QString binding = f.binding(QStringLiteral("c"));
+            expectSameRows(
+                p->MasterQuery(TF_Ywyxstj::DocumentView),
+                QStringLiteral(
+                    "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                    "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
+                    "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
+                    "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                    "from jxc_goodslist a,jxc_lsxsd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
+                    "a.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                    "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr) as lr,"
+                    "iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,'退货支出' as fktype,"
+                    "max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                    "from jxc_goodslist a,jxc_xsthd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
+                    "a.gl_djh) docs where 1=1")
+                        .arg(binding) +
+                    f.period(QStringLiteral("rq")) + QStringLiteral(" order by rq desc,djh desc"));
+        }
+    }
+}
+
+TEST_F(StatementRowsTest, TillJournalDocumentsAreTheDocumentsTheyWere) {
+    TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
+    form->FormActivate();
+    // The old order left documents of one moment and number in no set order: the ids settle it.
+    eachCase(form->Page(TF_Posxs_Lsz::DocTab), 0, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a join "
+                              "jxc_ckxx c on a.ck_sn=c.ck_sn left outer join jxc_user b on a.u_sn=b.u_sn where "
+                              "a.gl_djh<>''") +
+               f.period(QStringLiteral("a.pos_xsrq")) + f.binding(QStringLiteral("c")) +
+               QStringLiteral(") e left outer join jxc_hyxx f on e.hy_sn=f.hy_sn order by e.pos_xsrq desc,e.gl_djh desc,"
+                              "e.id");
+    });
+}
+
+TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
+    TF_Posxs_Sytj* form = Form(F_Posxs_Sytj);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    p->SetCurrentView(TF_Posxs_Sytj::LineView);
+    for (const Filters& c : filters()) {
+        if (!c.classCode.isEmpty() || !c.key.isEmpty()) continue;
+        for (const QTime& from : {QTime(0, 0, 0), QTime(12, 0, 0)}) {
+            SCOPED_TRACE(std::string(c.what) + " from " + from.toString().toStdString());
+            apply(p, c);
+            form->tTime1->setTime(from);
+            p->Search();
+            const StatFilter f = p->CurrentFilter();
+            const QString start = c.from + QLatin1Char(' ') + from.toString(QStringLiteral("HH:mm:ss"));
+            expectSameRows(
+                p->MasterQuery(TF_Posxs_Sytj::LineView),
+                QStringLiteral("select a.*,b.hy_bh,b.hy_name from (select m.*,n.pos_xsrq,p.g_name,p.gg_name,p.g_bz,"
+                               "p.g_sccs,q.u_name,m.pos_zje-m.pos_zcb as lr,n.hy_sn from jxc_posxsd n cross join "
+                               "jxc_posxssp m join jxc_goods p on m.g_sn=p.g_sn join jxc_ckxx r on n.ck_sn=r.ck_sn "
+                               "left outer join jxc_user q on n.u_sn=q.u_sn where m.gl_djh=n.gl_djh and n.pos_xsrq>=") +
+                    SqlQuote(start) + QStringLiteral(" and n.pos_xsrq<=") + SqlQuote(c.to + QStringLiteral(" 23:59:59")) +
+                    QStringLiteral(" and (n.pos_note<>'gd' or n.pos_note is null)") + f.binding(QStringLiteral("r")) +
+                    QStringLiteral(") a left outer join jxc_hyxx b on a.hy_sn=b.hy_sn order by a.gl_djh desc,a.id"));
+        }
+    }
+}
+
+// The goods ledger's commission parts, once a pass each, as they were summed before they were
+// summed in one pass: the scratch rows of the parts by profit (2001), by pieces (3001), by
+// amount (4001) and by goods profit (5001).
+QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString& staff) {
+    const QString period = QStringLiteral(" and x.gl_kdrq>=%1 and x.gl_kdrq<=%2")
+                               .arg(SqlQuote(from.toString(Qt::ISODate)), SqlQuote(to.toString(Qt::ISODate) + " 23:59:59"));
+    const QString user = staff.isEmpty() ? QString() : QStringLiteral(" and y.u_sn=") + SqlQuote(staff);
+    const QString tables = QStringLiteral(
+        "from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where "
+        "x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn");
+    const QString scope = period + user + QStringLiteral(" group by y.u_sn");
+    QStringList profit;
+    for (const char* flag : {"xs", "xt"})
+        profit << QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum((x.gl_dj-x.gl_cbj-y.u_zdlr)*x.gl_sl) as tclr ") +
+                      tables +
+                      QStringLiteral(" and y.u_tcfs=1 and y.u_tc>0 and w.g_tclb=0 and x.gl_flag='%1' and "
+                                     "x.gl_dj-x.gl_cbj>y.u_zdlr")
+                          .arg(QLatin1String(flag)) +
+                      scope;
+    profit << QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr) as tclr ") + tables +
+                  QStringLiteral(" and y.u_tcfs=1 and y.u_tc>0 and w.g_tclb=0 and x.gl_flag='xs' and "
+                                 "(x.g_sn='00000000' or x.g_name like '%(赠品)')") +
+                  scope;
+    const QString both = QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')");
+    const QString sql =
+        QStringLiteral("select a.u_sn as g_sn,'2001' as hz_flag,0 as hz_kc,0 as hz_kczje,sum(b.zlr) as hz_rksl,"
+                       "sum(b.tclr) as hz_rkzje,0 as hz_cksl,sum(b.tclr)*max(a.u_tc)*0.01 as hz_ckzje from jxc_user a,(") +
+        profit.join(QStringLiteral(" union all ")) +
+        QStringLiteral(") b where a.u_sn=b.u_sn group by a.u_sn union all "
+                       "select a.u_sn,'3001',0,0,0,0,b.zsl,b.tcje from jxc_user a,(select y.u_sn,sum(x.gl_sl) as "
+                       "zsl,sum(x.gl_sl*w.g_tc) as tcje ") +
+        tables + QStringLiteral(" and w.g_tclb=1") + both + scope +
+        QStringLiteral(") b where a.u_sn=b.u_sn union all select a.u_sn,'4001',b.zje,b.zje,0,0,0,b.tcje from jxc_user "
+                       "a,(select y.u_sn,sum(x.gl_zje) as zje,sum(x.gl_zje*w.g_tc)*0.01 as tcje ") +
+        tables + QStringLiteral(" and w.g_tclb=2") + both + scope +
+        QStringLiteral(") b where a.u_sn=b.u_sn union all select a.u_sn,'5001',0,0,b.zlr,b.zlr,0,b.tcje from jxc_user "
+                       "a,(select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr*w.g_tc)*0.01 as tcje ") +
+        tables + QStringLiteral(" and w.g_tclb=3") + both + scope + QStringLiteral(") b where a.u_sn=b.u_sn");
+    return RowsOf(QStringLiteral("select * from (") + sql + QStringLiteral(") r order by g_sn,hz_flag"));
+}
+
+TEST_F(StatementRowsTest, CommissionOfTheGoodsLedgerInOnePassIsWhatItWas) {
+    // Goods of each commission class, and salesmen paid by profit with and without a floor.
+    Db().exec(QStringLiteral("update jxc_goods set g_tclb=id%4,g_tc=0.5+(id%3) where id%5<>0"));
+    Db().exec(QStringLiteral("update jxc_user set u_tcfs=1,u_tc=8,u_zdlr=case u_sn when '100002' then 0.5 when '100004' then 0 else 1 end where u_sn in ('100002','100004','W5')"));
+    Db().exec(QStringLiteral("update jxc_goodslist set g_name=g_name||'(赠品)' where id%97=0"));
+    const struct {
+        const char* what;
+        QDate from, to;
+        QString staff;
+    } cases[] = {{"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
+                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), {}},
+                 {"a year, one salesman", QDate(2023, 1, 1), QDate(2023, 12, 31), QStringLiteral("100002")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildCommissionSummary(c.from, c.to, c.staff.isEmpty() ? QStringLiteral("-1") : c.staff, 0);
+        const QStringList now = RowsOf(QStringLiteral(
+            "select g_sn,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje from jxc_jxchz where a_name=") +
+            SqlQuote(CurOperatorName) + QStringLiteral(" and hz_flag in ('2001','3001','4001','5001') order by g_sn,hz_flag"));
+        const QStringList before = commissionAsItWas(c.from, c.to, c.staff);
+        EXPECT_GT(before.size(), 4);
+        EXPECT_EQ(RowsDiffer(before, now), QString());
+    }
+}
+
+TEST_F(StatementRowsTest, TillJournalLinesAreTheLinesTheyWere) {
+    TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
+    form->FormActivate();
+    form->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);
+    // The old order left the lines of one document in no set order: their own order settles it.
+    // The key finds document numbers here.
+    eachCase(form->Page(TF_Posxs_Lsz::LineTab), 0, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select e.gl_djh,e.g_sn,e.pos_dj,e.pos_sl,e.pos_zje,e.a_name,e.pos_dzl,e.pos_zhje,e.g_name,"
+                              "e.dw_name,e.gg_name,e.color_name,e.pos_xsrq,e.hy_sn,c.hy_bh,c.hy_name from (select "
+                              "a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,a.a_name,a.pos_dzl,a.pos_zhje,b.g_name||"
+                              "ifnull(a.t_zp,'') as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,d.hy_sn,a.id as "
+                              "line from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join jxc_ckxx "
+                              "k where a.g_sn=b.g_sn and a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn") +
+               f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+               QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
+               f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
+               QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc,e.line");
+    }, QStringLiteral("XS2303"));
+}
+
+// The lines under the goods sales statistics' supplier and customer lists, of the partner whose
+// row is current: a partner's lines may be every till sale, so they are read in parts now.
+TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
+    TF_Spxstj* form = Form(F_Spxstj);
+    form->FormActivate();
+    const struct {
+        const char* what;
+        int tab;
+        StatPage* page;
+        int view;
+        QString partner;  // the row made current where the list has it
+        std::function<QString(const StatFilter&, const QString&)> replaced;
+    } pages[] = {
+        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::CustomerLinesView, BigShopCustomer(0),
+         [](const StatFilter& f, const QString& code) {
+             return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
+                                   "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
+                                   "(a.gl_flag='xs' or a.gl_flag='xt') and a.ghs_sn=") +
+                    SqlQuote(code) + f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                    f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+         }},
+        {"a supplier", TF_Spxstj::SupplierTab, form->SupplierPage(), 0, QStringLiteral("100002"),
+         [](const StatFilter& f, const QString& code) {
+             return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
+                                   "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
+                                   "a.gl_flag in ('xs','xt','cj','ct') and b.ghs_sn=") +
+                    SqlQuote(code) + f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
+                    f.period(QStringLiteral("a.gl_kdrq")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+         }},
+    };
+    for (const auto& pg : pages) {
+        form->SetTab(pg.tab);
+        for (Filters c : filters()) {
+            // These pages have no goods key; the suppliers' goods are of no class of the fixture's.
+            if (!c.key.isEmpty() || (!c.classCode.isEmpty() && pg.tab == TF_Spxstj::SupplierTab)) continue;
+            SCOPED_TRACE(std::string(pg.what) + ", " + c.what);
+            apply(pg.page, c);
+            pg.page->SetCurrentView(pg.view);
+            pg.page->Search();
+            db::Query& list = pg.page->MasterQuery(pg.view);
+            ASSERT_GT(list.RecordCount(), 0);
+            // The partner of the most lines where it has any, else the first.
+            if (!list.Locate(QStringLiteral("ghs_sn"), pg.partner)) list.First();
+            const QString code = list.FieldByName(QStringLiteral("ghs_sn")).AsString();
+            pg.page->LoadDetail();
+            expectSameRows(pg.page->DetailQuery(pg.view), pg.replaced(pg.page->CurrentFilter(), code));
+        }
+    }
+}
+
+// The suppliers' purchases against the sales of their goods, now summed per goods item first.
+TEST_F(StatementRowsTest, SuppliersBoughtAgainstSoldIsWhatItWas) {
+    TF_Spxstj* form = Form(F_Spxstj);
+    form->FormActivate();
+    form->SetTab(TF_Spxstj::SupplierTab);
+    eachCase(form->SupplierPage(), 0, [](const StatFilter& f, const Filters&) {
+        const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.period(QStringLiteral("x.gl_kdrq")) +
+                                 f.binding(QStringLiteral("w"));
+        return QStringLiteral(
+                   "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
+                   "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
+                   "iif(coalesce(b.jhsl2,0)<>0,round(coalesce(c.xssl2,0)*100/b.jhsl2,2),0) as xswcl,"
+                   "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
+                   "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.gl_sl) as jhsl2,"
+                   "sum(x.gl_zje) as jhje2 from jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where "
+                   "x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='cj' or "
+                   "x.gl_flag='ct')%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
+                   "y.ghs_sn,sum(x.gl_sl) as xssl2,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2 from "
+                   "jxc_goodslist x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and "
+                   "y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn and (x.gl_flag='xs' or x.gl_flag='xt')%1 group by "
+                   "y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1 order by a.ghs_sn")
+            .arg(movement);
+    }, {}, true);
+}
+
+}  // namespace
