@@ -331,7 +331,7 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
         QString partner;  // the row made current where the list has it
         std::function<QString(const StatFilter&, const QString&)> replaced;
     } pages[] = {
-        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::CustomerLinesView, BigShopCustomer(0),
+        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::ByCustomerMode, BigShopCustomer(0),
          [](const StatFilter& f, const QString& code) {
              return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
                                    "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
