@@ -1,5 +1,6 @@
 #include "pos/till_main_form.h"
 
+#include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
