@@ -96,18 +96,13 @@ void TF_Posxs_Jg::btnSaveClick() {
         return;
     }
     till->setInitValue(number);
-    for (QLabel* l : {till->hy_bh, till->hy_name, till->hy_jf, till->hl_name, till->hl_zk, till->hy_zhye}) l->clear();
+    till->ClearMember();
     TillMember m;
     if (!member.isEmpty() &&
         ReadTillMember(GetSqlValue(QStringLiteral("select hy_bh from jxc_hyxx where hy_sn=") + db::SqlQuote(member)),
                        m)) {
         DocKind = m.balance.isEmpty() ? QStringLiteral("0") : m.balance;
-        till->hy_bh->setText(m.card);
-        till->hy_name->setText(m.name);
-        till->hy_jf->setText(m.points);
-        till->hl_name->setText(m.levelName);
-        till->hl_zk->setText(m.levelDiscount);
-        till->hy_zhye->setText(m.balance);
+        till->ShowMember(m);
     }
     accept();
 }

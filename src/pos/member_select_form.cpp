@@ -62,15 +62,9 @@ void TF_Posxs_SeleHy::btnSaveClick() {
             return;
         }
         DocKind = m.balance.isEmpty() ? QStringLiteral("0") : m.balance;
-        till->hy_bh->setText(m.card);
-        till->hy_name->setText(m.name);
-        till->hy_jf->setText(m.points);
-        till->hl_name->setText(m.levelName);
-        till->hl_zk->setText(m.levelDiscount);
-        till->hy_zhye->setText(m.balance);
+        till->ShowMember(m);
     } else {
-        for (QLabel* l : {till->hy_bh, till->hy_name, till->hy_jf, till->hl_name, till->hl_zk, till->hy_zhye})
-            l->clear();
+        till->ClearMember();
     }
     sale.memberCard = till->hy_bh->text();
     sale.levelDiscount = till->hl_zk->text();

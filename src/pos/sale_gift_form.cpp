@@ -9,7 +9,6 @@
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
-#include "pos/till_qty_panel.h"
 #include "posting/posting_rows.h"
 
 #include <QFrame>
@@ -39,21 +38,15 @@ QString giftSaleRefusal(const QString& sale) {
 
 }  // namespace
 
-TF_Zszp::TF_Zszp() : FormBase(QStringLiteral("TF_Zszp"), QStringLiteral("赠送赠品")), Q_Zszp(&Db()) {
+TF_Zszp::TF_Zszp() : TillLineListForm(QStringLiteral("TF_Zszp"), QStringLiteral("赠送赠品")), Q_Zszp(&Db()) {
     auto* root = new QVBoxLayout(this);
     auto* head = new QGridLayout;
     lblZsdh = new QLabel(this);
     lblZsdh->setObjectName(QStringLiteral("lblZsdh"));
-    txsdh = new QLineEdit(this);
-    txsdh->setObjectName(QStringLiteral("txsdh"));
-    txsdh->setMaxLength(32);
-    SetNameFieldFilter(txsdh);
+    txsdh = newCodeField(QStringLiteral("txsdh"));
     lblXfje = new QLabel(this);
     lblXfje->setObjectName(QStringLiteral("lblXfje"));
-    tzpbh = new QLineEdit(this);
-    tzpbh->setObjectName(QStringLiteral("tzpbh"));
-    tzpbh->setMaxLength(32);
-    SetNameFieldFilter(tzpbh);
+    tzpbh = newCodeField(QStringLiteral("tzpbh"));
     head->addWidget(new QLabel(QStringLiteral("赠送单号："), this), 0, 0);
     head->addWidget(lblZsdh, 0, 1);
     head->addWidget(new QLabel(QStringLiteral("销售单号(F6)："), this), 0, 2);
@@ -63,30 +56,14 @@ TF_Zszp::TF_Zszp() : FormBase(QStringLiteral("TF_Zszp"), QStringLiteral("赠送�
     head->addWidget(new QLabel(QStringLiteral("赠品编号(F2)："), this), 1, 0);
     head->addWidget(tzpbh, 1, 1, 1, 3);
     root->addLayout(head);
-    cxGrid = new DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->SetQuery(&Q_Zszp);
+    addLineGrid(root, &Q_Zszp);
     cxGrid->AddColumn(QStringLiteral("zp_sn"), QStringLiteral("赠品编号"), 110);
     cxGrid->AddColumn(QStringLiteral("zp_name"), QStringLiteral("赠品名称"), 200);
     cxGrid->AddColumn(QStringLiteral("zp_sl"), QStringLiteral("赠品数量"), 90);
     cxGrid->SetFooterCount(QStringLiteral("zp_sn"), QStringLiteral("记录数："));
     cxGrid->SetFooterSum(QStringLiteral("zp_sl"));
-    root->addWidget(cxGrid, 1);
-    btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(F3)"));
-    btnSl = NewButton(this, QStringLiteral("btnSl"), QStringLiteral("数量(F4)"));
-    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
-    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(root, {btnDel, btnSl, btnSave, btnExit});
-
-    const TillQtyPanel panel =
-        BuildTillQtyPanel(this, QStringLiteral("lblZpmc"), QStringLiteral("赠品名称："), QtyDecimals,
-                          QStringLiteral("确定"), QStringLiteral("退出"));
-    RzPanel_Sl = panel.frame;
-    lblZpmc = panel.name;
-    lblYsl = panel.oldQty;
-    txsl = panel.qty;
-    btnSaveSl = panel.save;
-    btnExitSl = panel.exit;
+    lblZpmc = addLineButtons(root, QStringLiteral("lblZpmc"), QStringLiteral("赠品名称："), QtyDecimals,
+                             QStringLiteral("确定"), QStringLiteral("退出"));
 
     connect(txsdh, &QLineEdit::returnPressed, this, &TF_Zszp::checkSale);
     connect(tzpbh, &QLineEdit::textEdited, this, [this] {
@@ -96,23 +73,12 @@ TF_Zszp::TF_Zszp() : FormBase(QStringLiteral("TF_Zszp"), QStringLiteral("赠送�
         tzpbh->setFocus();
     });
     connect(tzpbh, &QLineEdit::returnPressed, this, &TF_Zszp::addGift);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Zszp::btnDelClick);
-    connect(btnSl, &QPushButton::clicked, this, &TF_Zszp::btnSlClick);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Zszp::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnSaveSl, &QPushButton::clicked, this, &TF_Zszp::btnSaveSlClick);
-    connect(txsl, &QLineEdit::returnPressed, this, &TF_Zszp::btnSaveSlClick);
-    BindKey(Qt::Key_F5, btnSave);
     resize(640, 480);
 }
 
 void TF_Zszp::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_F3: return btnDelClick();
-        case Qt::Key_F4: return btnSlClick();
-        case Qt::Key_F6: return txsdh->setFocus();
-        default: return FormBase::keyPressEvent(e);
-    }
+    if (e->key() == Qt::Key_F6) return txsdh->setFocus();
+    TillLineListForm::keyPressEvent(e);
 }
 
 void TF_Zszp::KeyF2() {
@@ -193,23 +159,18 @@ void TF_Zszp::btnDelClick() {
 }
 
 void TF_Zszp::btnSlClick() {
-    if (Q_Zszp.RecordCount() == 0 || cxGrid->CurrentRow() < 0) return;
-    panelLine_ = cxGrid->CurrentText(QStringLiteral("id")).toLongLong();
-    ShowTillQtyPanel(this, {RzPanel_Sl, lblZpmc, lblYsl, txsl, btnSaveSl, btnExitSl},
-                     cxGrid->CurrentText(QStringLiteral("zp_name")),
-                     cxGrid->CurrentText(QStringLiteral("zp_sl")));
+    if (Q_Zszp.RecordCount() == 0) return;
+    openQtyPanel(QStringLiteral("zp_name"), QStringLiteral("zp_sl"));
 }
 
 void TF_Zszp::btnSaveSlClick() {
-    if (RzPanel_Sl->isHidden() || panelLine_ == 0) return;
+    if (!qtyPanelOpen()) return;
     if (txsl->Value() <= 0) {
         MsgInfo(QStringLiteral("数量必须大于0！"));
         return;
     }
     Db().exec(QStringLiteral("update jxc_zszp set zp_sl=?1 where id=?2"), {txsl->Value(), panelLine_});
-    openLines();
-    cxGrid->Locate(QStringLiteral("id"), panelLine_);
-    RzPanel_Sl->hide();
+    qtyPanelSaved();
 }
 
 void TF_Zszp::btnSaveClick() {

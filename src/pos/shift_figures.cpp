@@ -3,76 +3,46 @@
 #include "common/data_module.h"
 #include "posting/posting_rows.h"
 
+#include <initializer_list>
+
 namespace {
 
-double shiftNum(const QVariant& v) {
-    return v.isNull() ? 0 : v.toDouble();
+// One statement's sums over the cashier and the period (?1, ?2, ?3) into the figures given,
+// in the order of its columns; a sum over no rows is 0.
+void readShiftSums(const char* sql, const QString& cashier, const QString& start, const QString& end,
+                   std::initializer_list<double*> into) {
+    db::Statement st(Db(), QString::fromLatin1(sql));
+    st.bind(1, cashier);
+    st.bind(2, start);
+    st.bind(3, end);
+    if (!st.step()) return;
+    int column = 0;
+    for (double* figure : into) {
+        const QVariant v = st.value(column++);
+        *figure = v.isNull() ? 0 : v.toDouble();
+    }
 }
 
 }  // namespace
 
 ShiftFigures ComputeShiftFigures(const QString& cashier, const QString& start, const QString& end) {
     ShiftFigures f;
-    db::Database& d = Db();
-    {
-        db::Statement st(d, QStringLiteral("select sum(pos_yfje),sum(pos_xj),sum(pos_czk),sum(pos_yhk),sum(pos_djq),"
-                                           "sum(pos_mlje),sum(pos_zlje),sum(pos_wxje),sum(pos_zfbje) from jxc_posxsd "
-                                           "where a_name=?1 and pos_xsrq>=?2 and pos_xsrq<=?3 and pos_yfje>0 and "
-                                           "(pos_note<>'gd' or pos_note is null)"));
-        st.bind(1, cashier);
-        st.bind(2, start);
-        st.bind(3, end);
-        if (st.step()) {
-            f.sales = shiftNum(st.value(0));
-            f.cash = shiftNum(st.value(1));
-            f.storedValue = shiftNum(st.value(2));
-            f.bankCard = shiftNum(st.value(3));
-            f.voucher = shiftNum(st.value(4));
-            f.rounding = shiftNum(st.value(5));
-            f.change = shiftNum(st.value(6));
-            f.wechat = shiftNum(st.value(7));
-            f.alipay = shiftNum(st.value(8));
-        }
-    }
-    {
-        db::Statement st(d, QStringLiteral("select sum(pos_yfje),sum(pos_czk) from jxc_posxsd where a_name=?1 and "
-                                           "pos_xsrq>=?2 and pos_xsrq<=?3 and pos_yfje<0 and (pos_note<>'gd' or "
-                                           "pos_note is null)"));
-        st.bind(1, cashier);
-        st.bind(2, start);
-        st.bind(3, end);
-        if (st.step()) {
-            f.returns = shiftNum(st.value(0));
-            f.returnStoredValue = shiftNum(st.value(1));
-        }
-    }
-    {
-        db::Statement st(d, QStringLiteral("select sum(case when crk_flag='r' then crk_je else 0 end),sum(case when "
-                                           "crk_flag='c' then crk_je else 0 end) from jxc_crk where a_name=?1 and "
-                                           "crk_rq>=?2 and crk_rq<=?3"));
-        st.bind(1, cashier);
-        st.bind(2, start);
-        st.bind(3, end);
-        if (st.step()) {
-            f.cashIn = shiftNum(st.value(0));
-            f.cashOut = shiftNum(st.value(1));
-        }
-    }
-    {
-        db::Statement st(d, QStringLiteral("select sum(xf_je),sum(xf_xj),sum(xf_wxje),sum(xf_xyk),sum(xf_zfbje),"
-                                           "sum(xf_zlje) from jxc_hyxf where a_name=?1 and xf_rq>=?2 and xf_rq<=?3"));
-        st.bind(1, cashier);
-        st.bind(2, start);
-        st.bind(3, end);
-        if (st.step()) {
-            f.topUps = shiftNum(st.value(0));
-            f.topUpCash = shiftNum(st.value(1));
-            f.topUpWechat = shiftNum(st.value(2));
-            f.topUpBankCard = shiftNum(st.value(3));
-            f.topUpAlipay = shiftNum(st.value(4));
-            f.topUpChange = shiftNum(st.value(5));
-        }
-    }
+    readShiftSums("select sum(pos_yfje),sum(pos_xj),sum(pos_czk),sum(pos_yhk),sum(pos_djq),sum(pos_mlje),"
+                  "sum(pos_zlje),sum(pos_wxje),sum(pos_zfbje) from jxc_posxsd where a_name=?1 and pos_xsrq>=?2 and "
+                  "pos_xsrq<=?3 and pos_yfje>0 and (pos_note<>'gd' or pos_note is null)",
+                  cashier, start, end,
+                  {&f.sales, &f.cash, &f.storedValue, &f.bankCard, &f.voucher, &f.rounding, &f.change, &f.wechat,
+                   &f.alipay});
+    readShiftSums("select sum(pos_yfje),sum(pos_czk) from jxc_posxsd where a_name=?1 and pos_xsrq>=?2 and "
+                  "pos_xsrq<=?3 and pos_yfje<0 and (pos_note<>'gd' or pos_note is null)",
+                  cashier, start, end, {&f.returns, &f.returnStoredValue});
+    readShiftSums("select sum(case when crk_flag='r' then crk_je else 0 end),sum(case when crk_flag='c' then crk_je "
+                  "else 0 end) from jxc_crk where a_name=?1 and crk_rq>=?2 and crk_rq<=?3",
+                  cashier, start, end, {&f.cashIn, &f.cashOut});
+    readShiftSums("select sum(xf_je),sum(xf_xj),sum(xf_wxje),sum(xf_xyk),sum(xf_zfbje),sum(xf_zlje) from jxc_hyxf "
+                  "where a_name=?1 and xf_rq>=?2 and xf_rq<=?3",
+                  cashier, start, end,
+                  {&f.topUps, &f.topUpCash, &f.topUpWechat, &f.topUpBankCard, &f.topUpAlipay, &f.topUpChange});
     return f;
 }
 

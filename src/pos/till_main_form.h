@@ -73,6 +73,9 @@ public:
     void SelectLine(qint64 id);
     // Member panel: shows the member chosen for the sale (or the key legend when none).
     void ShowMemberPanel(bool member);
+    // The member panel's fields filled with the member's values, or cleared.
+    void ShowMember(const TillMember& m);
+    void ClearMember();
     TillSale& Sale() { return sale_; }
 
     // The program's end after the exit question (set by the program; tests record it).
@@ -143,6 +146,9 @@ private:
     void fillPicker();
     bool hasLines() const;
     void openByName(const QString& className);
+    // A window the till opens only between sales: false when this program does not carry
+    // it, or (with the refusal shown) while the sale has lines.
+    bool mayOpenBetweenSales(const QString& className, const QString& refusal);
     void afterPayment(const QString& number, bool print, int copies);
     void fillLegend();
 
@@ -152,7 +158,6 @@ private:
     bool fitting_ = false;
     int panelMode_ = 0;
     qint64 panelLine_ = 0;
-    friend class TF_Posxs_Fk;
 };
 
 extern TF_PosMainForm* F_PosMainForm;

@@ -3,12 +3,10 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
-#include "common/ui/coded_combo.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "common/ui/tender_panel.h"
-#include "pos/till_main_form.h"
 #include "pos/till_sale.h"
 #include "posting/document_posting.h"
 
@@ -132,7 +130,7 @@ void TF_Posxs_Fk::FormActivate() {
     saved_.clear();
     btnSave->setEnabled(true);
     // The total cut, not rounded, after the checkout decimals.
-    const QString total = till_ ? till_->hjje->text() : QStringLiteral("0");
+    const QString total = checkout_.sale ? checkout_.total : QStringLiteral("0");
     const QString n = ParamPosfkws.isEmpty() ? QStringLiteral("2") : ParamPosfkws;
     QString cut;
     if (n != QLatin1String("0")) {
@@ -226,7 +224,7 @@ void TF_Posxs_Fk::btnExitClick() {
 }
 
 void TF_Posxs_Fk::btnSaveClick() {
-    if (FormParam6 != QLatin1String("1") || !btnSave->isEnabled() || !till_) return;
+    if (FormParam6 != QLatin1String("1") || !btnSave->isEnabled() || !checkout_.sale) return;
     recompute();
     const double cash = tfkje->Value(), card = tyhk->Value(), voucher = tdjq->Value(), stored = tczk->Value(),
                  wechat = twxje->Value(), alipay = tzfbje->Value(), rounding = tmlje->Value();
@@ -253,7 +251,7 @@ void TF_Posxs_Fk::btnSaveClick() {
         return;
     }
     QString note = tnote->text().trimmed();
-    if (tczk->isEnabled() && !till_->hy_bh->text().trimmed().isEmpty() && cents(balance()) < cents(payable())) {
+    if (tczk->isEnabled() && !checkout_.memberCard.trimmed().isEmpty() && cents(balance()) < cents(payable())) {
         if (!MsgAsk(kBalanceQuestion)) return;
         note = kBalanceQuestion + QStringLiteral(" ") + note;
     }
@@ -271,11 +269,10 @@ void TF_Posxs_Fk::btnSaveClick() {
     p.alipay = alipay;
     p.change = change;
     p.note = note;
-    const QString salesman = till_->comUser->CurrentCode();
-    p.salesman = salesman == QLatin1String("-1") ? QString() : salesman;
-    TillSale& sale = till_->Sale();
-    sale.warehouse = till_->comCk->CurrentCode();
-    sale.memberCard = till_->hy_bh->text();
+    p.salesman = checkout_.salesman == QLatin1String("-1") ? QString() : checkout_.salesman;
+    TillSale& sale = *checkout_.sale;
+    sale.warehouse = checkout_.warehouse;
+    sale.memberCard = checkout_.memberCard;
     try {
         saved_ = WriteTillDocument(TillSaleKind(), sale, p);
     } catch (const PostingRefused& e) {

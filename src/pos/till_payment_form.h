@@ -9,7 +9,17 @@ class QLineEdit;
 class QPushButton;
 class QSpinBox;
 class TenderPanel;
-class TF_PosMainForm;
+struct TillSale;
+
+// What the payment takes of the till whose sale it pays, filled by the till before the form
+// is shown: the payment knows the sale, not the window.
+struct TillCheckout {
+    TillSale* sale = nullptr;  // written with the warehouse and member card below
+    QString total;             // the total as the till shows it
+    QString memberCard;        // the chosen member's card number, "" without
+    QString salesman;          // the salesman list's code, "-1" for none
+    QString warehouse;         // ck_sn
+};
 
 // "付款": the payment of the till's sale, its tenders split over cash, stored value, bank
 // card, voucher, WeChat and Alipay on the tender panel, with the rounding-off within the
@@ -19,8 +29,8 @@ class TF_Posxs_Fk : public FormBase {
 public:
     TF_Posxs_Fk();
 
-    // The till whose sale is paid; set before the form is shown.
-    void SetTill(TF_PosMainForm* till) { till_ = till; }
+    // The sale to pay; set before the form is shown.
+    void SetCheckout(const TillCheckout& checkout) { checkout_ = checkout; }
     void FormActivate() override;
     void btnSaveClick();
     void btnExitClick();
@@ -57,7 +67,7 @@ protected:
 private:
     double payable() const;
     double balance() const;
-    TF_PosMainForm* till_ = nullptr;
+    TillCheckout checkout_;
     bool busy_ = false;
     QString saved_;
 };

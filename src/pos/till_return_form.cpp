@@ -14,7 +14,6 @@
 #include "platform/report/report.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_document_list.h"
-#include "pos/till_qty_panel.h"
 #include "pos/till_receipt.h"
 #include "pos/till_sale.h"
 #include "posting/document_posting.h"
@@ -35,15 +34,13 @@ TF_Posxs_Th* F_Posxs_Th = nullptr;
 TF_Posxs_ThImport* F_Posxs_ThImport = nullptr;
 TF_Posxs_Thje* F_Posxs_Thje = nullptr;
 
-TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLiteral("退货")), Q_Th(&Db()) {
+TF_Posxs_Th::TF_Posxs_Th()
+    : TillLineListForm(QStringLiteral("TF_Posxs_Th"), QStringLiteral("退货")), Q_Th(&Db()) {
     auto* root = new QVBoxLayout(this);
     auto* head = new QGridLayout;
     lblThdh = new QLabel(this);
     lblThdh->setObjectName(QStringLiteral("lblThdh"));
-    tdjh = new QLineEdit(this);
-    tdjh->setObjectName(QStringLiteral("tdjh"));
-    tdjh->setMaxLength(32);
-    SetNameFieldFilter(tdjh);
+    tdjh = newCodeField(QStringLiteral("tdjh"));
     btnFind = NewButton(this, QStringLiteral("btnFind"), QStringLiteral("查找(F8)"));
     lblXsrq = new QLabel(this);
     lblXsrq->setObjectName(QStringLiteral("lblXsrq"));
@@ -64,9 +61,7 @@ TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLite
     head->addWidget(new QLabel(QStringLiteral("商品编号/名称/简码(F2)："), this), 2, 0, 1, 2);
     head->addWidget(tfilter, 2, 2, 1, 4);
     root->addLayout(head);
-    cxGrid = new DataGrid(this);
-    cxGrid->setObjectName(QStringLiteral("cxGrid"));
-    cxGrid->SetQuery(&Q_Th);
+    addLineGrid(root, &Q_Th);
     const std::pair<const char*, const char*> columns[] = {
         {"g_sn", "商品编号"},   {"g_name", "商品名称"}, {"dw_name", "单位"},      {"gg_name", "规格型号"},
         {"th_dj", "单价"},      {"th_zhje", "销售数量"}, {"th_sl", "退货数量"},    {"th_zje", "总金额"},
@@ -74,22 +69,8 @@ TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLite
     for (const auto& [field, caption] : columns)
         cxGrid->AddColumn(QString::fromLatin1(field), QString::fromUtf8(caption), 90);
     cxGrid->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
-    root->addWidget(cxGrid, 1);
-    btnDel = NewButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(F3)"));
-    btnSl = NewButton(this, QStringLiteral("btnSl"), QStringLiteral("数量(F4)"));
-    btnSave = NewButton(this, QStringLiteral("btnSave"), QStringLiteral("确定(F5)"));
-    btnExit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(root, {btnDel, btnSl, btnSave, btnExit});
-
-    const TillQtyPanel panel =
-        BuildTillQtyPanel(this, QStringLiteral("lblSpmc"), QStringLiteral("商品名称："), 0,
-                          QStringLiteral("确定(F7)"), QStringLiteral("退出(Esc)"));
-    RzPanel_Sl = panel.frame;
-    lblSpmc = panel.name;
-    lblYsl = panel.oldQty;
-    txsl = panel.qty;
-    btnSaveSl = panel.save;
-    btnExitSl = panel.exit;
+    lblSpmc = addLineButtons(root, QStringLiteral("lblSpmc"), QStringLiteral("商品名称："), 0,
+                             QStringLiteral("确定(F7)"), QStringLiteral("退出(Esc)"));
 
     connect(tdjh, &QLineEdit::returnPressed, this, &TF_Posxs_Th::loadSale);
     connect(btnFind, &QPushButton::clicked, this, &TF_Posxs_Th::btnFindClick);
@@ -98,13 +79,6 @@ TF_Posxs_Th::TF_Posxs_Th() : FormBase(QStringLiteral("TF_Posxs_Th"), QStringLite
         cxGrid->SetQuickFilter(text, {QStringLiteral("g_jm"), QStringLiteral("g_name"), QStringLiteral("g_sn"),
                                       QStringLiteral("gg_name")});
     });
-    connect(btnDel, &QPushButton::clicked, this, &TF_Posxs_Th::btnDelClick);
-    connect(btnSl, &QPushButton::clicked, this, &TF_Posxs_Th::btnSlClick);
-    connect(btnSave, &QPushButton::clicked, this, &TF_Posxs_Th::btnSaveClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnSaveSl, &QPushButton::clicked, this, &TF_Posxs_Th::btnSaveSlClick);
-    connect(txsl, &QLineEdit::returnPressed, this, &TF_Posxs_Th::btnSaveSlClick);
-    BindKey(Qt::Key_F5, btnSave);
     resize(860, 560);
 }
 
@@ -115,12 +89,8 @@ void TF_Posxs_Th::keyPressEvent(QKeyEvent* e) {
         if (e->key() == Qt::Key_Escape) return RzPanel_Sl->hide();
         return FormBase::keyPressEvent(e);
     }
-    switch (e->key()) {
-        case Qt::Key_F3: return btnDelClick();
-        case Qt::Key_F4: return btnSlClick();
-        case Qt::Key_F8: return btnFindClick();
-        default: return FormBase::keyPressEvent(e);
-    }
+    if (e->key() == Qt::Key_F8) return btnFindClick();
+    TillLineListForm::keyPressEvent(e);
 }
 
 void TF_Posxs_Th::KeyEsc() {
@@ -220,15 +190,12 @@ void TF_Posxs_Th::btnDelClick() {
 }
 
 void TF_Posxs_Th::btnSlClick() {
-    if (!hasLines() || cxGrid->CurrentRow() < 0) return;
-    panelLine_ = cxGrid->CurrentText(QStringLiteral("id")).toLongLong();
-    ShowTillQtyPanel(this, {RzPanel_Sl, lblSpmc, lblYsl, txsl, btnSaveSl, btnExitSl},
-                     cxGrid->CurrentText(QStringLiteral("g_name")),
-                     cxGrid->CurrentText(QStringLiteral("th_sl")));
+    if (!hasLines()) return;
+    openQtyPanel(QStringLiteral("g_name"), QStringLiteral("th_sl"));
 }
 
 void TF_Posxs_Th::btnSaveSlClick() {
-    if (RzPanel_Sl->isHidden() || panelLine_ == 0) return;
+    if (!qtyPanelOpen()) return;
     QString refusal;
     try {
         refusal = SetTillReturnQty(panelLine_, txsl->Value());
@@ -239,9 +206,7 @@ void TF_Posxs_Th::btnSaveSlClick() {
         MsgInfo(refusal);
         return;
     }
-    openLines();
-    cxGrid->Locate(QStringLiteral("id"), panelLine_);
-    RzPanel_Sl->hide();
+    qtyPanelSaved();
 }
 
 void TF_Posxs_Th::btnSaveClick() {

@@ -2,6 +2,7 @@
 
 #include "common/ui/form_base.h"
 #include "platform/db/query.h"
+#include "pos/till_line_list_form.h"
 #include "pos/till_return.h"
 
 class DataGrid;
@@ -16,7 +17,7 @@ class TillDocumentList;
 
 // "退货": the lines of one earlier till sale taken back, lowered or dropped, and the refund
 // written as a till return after the amounts were split over the tenders.
-class TF_Posxs_Th : public FormBase {
+class TF_Posxs_Th : public TillLineListForm {
     Q_OBJECT
 public:
     TF_Posxs_Th();
@@ -26,10 +27,10 @@ public:
     // Enter in the sale number field.
     void loadSale();
     void btnFindClick();
-    void btnDelClick();
-    void btnSlClick();
-    void btnSaveSlClick();
-    void btnSaveClick();
+    void btnDelClick() override;
+    void btnSlClick() override;
+    void btnSaveSlClick() override;
+    void btnSaveClick() override;
     QString Number() const { return number_; }
 
     QLabel* lblThdh;
@@ -38,17 +39,7 @@ public:
     QLabel* lblXsrq;
     QLabel* lblHybh;
     QLineEdit* tfilter;
-    DataGrid* cxGrid;
-    QPushButton* btnDel;
-    QPushButton* btnSl;
-    QPushButton* btnSave;
-    QPushButton* btnExit;
-    QFrame* RzPanel_Sl;
     QLabel* lblSpmc;
-    QLabel* lblYsl;
-    NumberEdit* txsl;
-    QPushButton* btnSaveSl;
-    QPushButton* btnExitSl;
     db::Query Q_Th;
 
 protected:
@@ -60,12 +51,11 @@ protected:
 
 private:
     void startOver();
-    void openLines();
+    void openLines() override;
     bool hasLines() const;
     QString number_;
     bool claimed_ = false;  // the lines under number_ are this window's
     TillReturnSale sale_;
-    qint64 panelLine_ = 0;
 };
 
 // "POS销售信息": the till documents of a period to take a sale back from.

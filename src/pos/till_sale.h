@@ -14,6 +14,9 @@ class Query;
 // never touch each other's lines. This module holds the rules of those lines: the lookup,
 // the scale barcodes, the moment's price, the total, the quantity and price panel, gifts and
 // deletes, and the writer that turns them into a posted till document.
+// The definitions live by subject: till_sale.cpp (the lines, totals and panel), till_lookup.cpp,
+// till_pricing.cpp (settings, scale barcodes, prices), till_numbering.cpp, till_sale_save.cpp
+// and till_return_save.cpp (the writer), till_members.cpp and held_sales.cpp.
 
 // The till settings, the one row of jxc_poscs.
 struct TillSettings {
