@@ -35,8 +35,16 @@ namespace {
 const QString kCash = QStringLiteral("现金");
 const QString kOpening = QStringLiteral("期初金额");
 
+// The account row of the accounts window, or none when the window is not open on a row (these
+// dialogs can also be opened on their own).
+db::Query* shownAccount() {
+    if (!F_Yhzh || !F_Yhzh->Q_Yhzh.Active() || F_Yhzh->Q_Yhzh.IsEmpty()) return nullptr;
+    return &F_Yhzh->Q_Yhzh;
+}
+
 QString currentName() {
-    return F_Yhzh ? F_Yhzh->Q_Yhzh.FieldByName(QStringLiteral("yh_name")).AsString() : QString();
+    db::Query* q = shownAccount();
+    return q ? q->FieldByName(QStringLiteral("yh_name")).AsString() : QString();
 }
 
 // The opening row's date, "" when the account has none.
@@ -177,8 +185,8 @@ void CashAccountEditForm::FormActivate() {
         note_->clear();
         amount_->SetValue(0);
         date_->setDate(Today());
-    } else if (F_Yhzh) {
-        db::Query& q = F_Yhzh->Q_Yhzh;
+    } else if (db::Query* shown = shownAccount()) {
+        db::Query& q = *shown;
         id_ = q.FieldByName(QStringLiteral("id")).AsLargeInt();
         oldName_ = q.FieldByName(QStringLiteral("yh_name")).AsString();
         name_->setText(oldName_);
@@ -189,11 +197,23 @@ void CashAccountEditForm::FormActivate() {
         amountEditable_ = !CashAccountHasBusiness(oldName_);
         amount_->setVisible(amountEditable_);
         amountLabel_->setVisible(amountEditable_);
+    } else {
+        id_ = 0;
+        oldName_.clear();
+        name_->clear();
+        type_->clear();
+        note_->clear();
+        amount_->SetValue(0);
     }
     name_->setFocus();
 }
 
 void CashAccountEditForm::btnOkClick() {
+    // Without an account chosen a rename would reach every row with an empty account name.
+    if (modify_ && id_ == 0) {
+        MsgInfo(QStringLiteral("请先选择要修改的银行账户！"));
+        return;
+    }
     const QString name = name_->text().trimmed();
     const QString type = type_->text().trimmed();
     if (name.isEmpty()) {
@@ -268,12 +288,16 @@ TF_Yhzh_Qcjz::TF_Yhzh_Qcjz() : FormBase(QStringLiteral("TF_Yhzh_Qcjz"), QStringL
 void TF_Yhzh_Qcjz::FormActivate() {
     FormatAmountField(amount_);
     name_->setText(currentName());
-    amount_->SetValue(F_Yhzh ? F_Yhzh->Q_Yhzh.FieldByName(QStringLiteral("yh_zje")).AsFloat() : 0);
+    db::Query* q = shownAccount();
+    amount_->SetValue(q ? q->FieldByName(QStringLiteral("yh_zje")).AsFloat() : 0);
     amount_->setFocus();
 }
 
 void TF_Yhzh_Qcjz::btnOkClick() {
-    if (!F_Yhzh) return;
+    if (!shownAccount()) {
+        MsgInfo(QStringLiteral("请先选择银行账户！"));
+        return;
+    }
     const QString name = currentName();
     const qint64 id = F_Yhzh->Q_Yhzh.FieldByName(QStringLiteral("id")).AsLargeInt();
     const double amount = RoundHalfUp(amount_->Value(), 2);

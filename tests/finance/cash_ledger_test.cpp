@@ -390,3 +390,25 @@ TEST_F(CashLedgerTest, RecalculationRewritesTheBalancesOfTheChosenAccounts) {
 }
 
 }  // namespace
+
+TEST_F(CashLedgerTest, TheAccountDialogsOpenedWithoutAnAccountChangeNothing) {
+    Db().exec("insert into jxc_xjyh (gl_djh,xj_rq,xj_chk,xj_dlx,xj_je,xj_kmmc) values "
+              "('XJ26042010009','2026-04-20','0','现金银行收款',5,'')");
+    const QString before = value("select count(*) from jxc_xjyh where xj_kmmc=''") + "/" +
+                           value("select group_concat(yh_name||':'||yh_zje) from jxc_yhzh");
+    if (F_Yhzh) F_Yhzh->Q_Yhzh.Close();
+    ScriptedUi ui;
+    auto* modi = Form(F_Yhzh_Modi);
+    modi->FormActivate();
+    SetText(modi, "tname", "新账户");
+    SetText(modi, "ttype", "新类型");
+    modi->btnOkClick();
+    auto* opening = Form(F_Yhzh_Qcjz);
+    opening->FormActivate();
+    SetText(opening, "tje", "88");
+    opening->btnOkClick();
+    EXPECT_EQ(ui.Texts(), (QStringList{"请先选择要修改的银行账户！", "请先选择银行账户！"}));
+    EXPECT_EQ(value("select count(*) from jxc_xjyh where xj_kmmc=''") + "/" +
+                  value("select group_concat(yh_name||':'||yh_zje) from jxc_yhzh"),
+              before);
+}
