@@ -57,6 +57,9 @@ TF_PosPrinSet::TF_PosPrinSet() : FormBase(QStringLiteral("TF_PosPrinSet"), QStri
     tBt2 = edit(QStringLiteral("tBt2"), 64);
     tJz1 = edit(QStringLiteral("tJz1"), 64);
     tJz2 = edit(QStringLiteral("tJz2"), 64);
+    // A title or footer is a whole line of an 80 mm receipt: about 24 characters show at once.
+    for (QLineEdit* e : {tBt1, tBt2, tJz1, tJz2})
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(24, QChar(0x4E2D))) + 12);
     tKhs = edit(QStringLiteral("tKhs"), 2);
     tFs = new QSpinBox(this);
     tFs->setObjectName(QStringLiteral("tFs"));
