@@ -211,19 +211,35 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
     if (sortField.isEmpty()) {
         // A shop's batches run to a hundred thousand and more: their ids come in portions down
         // the goods' class index (the class code and the goods id in order; the class table's
-        // code repeats when a class is listed twice), then the stock and batch indexes. Every
-        // term of the order is a column of the key statement, so a portion is distinct as the
-        // whole list is.
-        QString key = QStringLiteral("select distinct ") + kOpeningStockKeyColumns;
+        // code repeats when a class is listed twice), then the stock and batch indexes. The
+        // batch's quantity is one probe by its id, so that the batch index serves alone. The
+        // list is distinct as before: of a class or stock row listed twice with the same
+        // values only the first counts, and the order's terms then tell every row apart.
+        // The two rows' column equal, or NULL in both.
+        const auto same = [](const char* a, const char* b, const char* column) {
+            return QStringLiteral("(%1.%3=%2.%3 or (%1.%3 is null and %2.%3 is null))")
+                .arg(QLatin1String(a), QLatin1String(b), QLatin1String(column));
+        };
+        QString key = QStringLiteral(
+            "select m.id,q.id as tid,n.gc_sn,n.gc_name,(select t.t_sl from jxc_tkc t where t.id=q.id) as "
+            "kc_sl,"
+            "p.kc_sl as kc_sl2,p.kc_cbj,q.t_scrq");
         int i = 0;
         for (QString t : kOpeningStockOrder.split(QLatin1Char(','))) {
             if (t == QLatin1String("n.gc_sn")) t = QStringLiteral("m.gc_sn");
             parts.order.push_back({t, QStringLiteral("o_%1").arg(++i)});
             key += QLatin1Char(',') + t + QStringLiteral(" as ") + parts.order.back().column;
         }
-        parts.keySql = key + QStringLiteral(" from jxc_goods m cross join jxc_goodsclass n cross join jxc_kcsp p "
-                                            "cross join jxc_tkc q where ");
-        parts.keyWhere = conditions;
+        parts.keySql = key + QStringLiteral(
+                                 " from jxc_goods m cross join jxc_goodsclass n cross join jxc_kcsp p "
+                                 "cross join jxc_tkc q where ");
+        parts.keyWhere =
+            conditions +
+            QStringLiteral(
+                " and not exists (select 1 from jxc_goodsclass n2 where n2.gc_sn=n.gc_sn and %1 and "
+                "n2.id<n.id) and not exists (select 1 from jxc_kcsp p2 where p2.g_sn=p.g_sn and "
+                "p2.ck_sn=p.ck_sn and %2 and %3 and p2.id<p.id)")
+                .arg(same("n2", "n", "gc_name"), same("p2", "p", "kc_sl"), same("p2", "p", "kc_cbj"));
         parts.blockReadsBeforeRest = 0;
     } else {
         QString key = QStringLiteral("select distinct ") + kOpeningStockKeyColumns;
