@@ -118,6 +118,8 @@ void DeleteOpeningStock(const QString& goods, const QString& warehouse) {
 
 namespace {
 
+const QString kOpeningGoodsOrder = QStringLiteral("a.g_sn,a.id");
+
 QString openingGoodsFrom(const QString& order) {
     return QStringLiteral(" from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by ") + order;
 }
@@ -136,7 +138,17 @@ QString OpeningGoodsSql(const QString& warehouse, const QString& order) {
 
 void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order) {
     db::DeferredRead parts;
-    parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
+    if (order == kOpeningGoodsOrder) {
+        // The usual order: the ids of a hundred thousand goods come in portions down the goods
+        // code's index.
+        parts.keySql = QStringLiteral("select a.id,a.g_sn as o_1,a.id as o_2 from jxc_goods a where ");
+        parts.keyWhere = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+        parts.order = {{QStringLiteral("a.g_sn"), QStringLiteral("o_1")},
+                       {QStringLiteral("a.id"), QStringLiteral("o_2")}};
+        parts.blockReadsBeforeRest = 0;
+    } else {
+        parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
+    }
     // What the list shows and searches, the red mark, then the rest of the goods record.
     parts.parts = {
         QStringLiteral("select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.g_sccs from "

@@ -108,6 +108,7 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     cxGrid2->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
     cxGrid2->SetQuery(Q_Stock);
     Q_Stock->addListener(this);
+    Q_Goods->addListener(this);
     cxGrid2->SetQueryOrder(true);
     cxGrid2->SetCellColor([this](int row, const QString&) {
         return cxGrid2->Text(row, QStringLiteral("ggsn")).isEmpty() ? QColor() : QColor(Qt::darkGreen);
@@ -151,11 +152,13 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
 
 TF_Qcjz::~TF_Qcjz() {
     Q_Stock->removeListener(this);
+    Q_Goods->removeListener(this);
 }
 
-void TF_Qcjz::queryChanged(db::Query*, db::QueryChange change, int) {
-    if (change == db::QueryChange::RowsAppended)
-        cxGrid2->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Stock->RecordCount()));
+void TF_Qcjz::queryChanged(db::Query* q, db::QueryChange change, int) {
+    if (change != db::QueryChange::RowsAppended) return;
+    (q == Q_Goods ? cxGrid1 : cxGrid2)
+        ->SetFooterText(QStringLiteral("g_name"), QString::number(q->RecordCount()));
 }
 
 void TF_Qcjz::keyPressEvent(QKeyEvent* e) {
@@ -191,7 +194,7 @@ void TF_Qcjz::FormClose() {
 
 void TF_Qcjz::LoadGoods() {
     OpenOpeningGoods(*Q_Goods, warehouse(),
-                     openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn")));
+                     openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn,a.id")));
     cxGrid1->ClearFooter();
     cxGrid1->SetFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     cxGrid1->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Goods->RecordCount()));

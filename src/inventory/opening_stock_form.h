@@ -50,7 +50,7 @@ protected:
 
 private:
     QString warehouse() const;
-    // The stock list's count follows its portions as they are read.
+    // The lists' counts follow their portions as they are read.
     void queryChanged(db::Query* q, db::QueryChange change, int row) override;
     bool loading_ = false;
 };

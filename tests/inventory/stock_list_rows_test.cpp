@@ -110,11 +110,11 @@ TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAnd
         const char* sortField;  // of the stock list
         bool descending;
     } cases[] = {
-        {"W1", "a.g_sn", "", false},
-        {"W2", "a.g_name desc,a.g_sn", "kc_sl", false},
-        {"W2", "a.g_sn", "g_name", true},
-        {"W1", "a.g_sn", "t_scrq", true},
-        {"W3", "a.g_sn", "gc_name", false},
+        {"W1", "a.g_sn,a.id", "", false},
+        {"W2", "a.g_name desc,a.g_sn,a.id", "kc_sl", false},
+        {"W2", "a.g_sn,a.id", "g_name", true},
+        {"W1", "a.g_sn,a.id", "t_scrq", true},
+        {"W3", "a.g_sn,a.id", "gc_name", false},
     };
     for (const auto& c : cases) {
         db::Query goods(&Db());
