@@ -11,17 +11,16 @@
 #include "posting/stock.h"
 
 bool OpeningEntryUsed(const QString& goods, const QString& warehouse) {
-    return !Db().scalar(
-                    QStringLiteral("select 1 from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_djh<>'' "
-                                   "limit 1"),
-                    {goods, warehouse})
+    return !Db()
+                .scalar(QStringLiteral("select 1 from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_djh<>'' "
+                                       "limit 1"),
+                        {goods, warehouse})
                 .isNull();
 }
 
 QString AddOpeningStock(const OpeningEntry& e) {
     db::Database& d = Db();
-    if (!d.scalar(QStringLiteral("select 1 from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"),
-                  {e.goods, e.warehouse})
+    if (!d.scalar(QStringLiteral("select 1 from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"), {e.goods, e.warehouse})
              .isNull())
         return QStringLiteral("当前仓库中已存在该商品，不能重复建账！");
     const QString today = TodayText();
@@ -29,28 +28,22 @@ QString AddOpeningStock(const OpeningEntry& e) {
     const QString firstUser = GetFirstUserName();
     db::Transaction tx(d);
     PrepareMonthStock(month);
-    d.exec(
-        QStringLiteral("update jxc_kcjs set js_sl=js_sl+(?1),js_zje=js_zje+(?2) where js_rq=?3 and ck_sn=?4"),
-        {e.qty, e.qty * e.cost, month, e.warehouse});
-    d.exec(QStringLiteral(
-               "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?1,?2,0,?3,?4,?1)"),
+    d.exec(QStringLiteral("update jxc_kcjs set js_sl=js_sl+(?1),js_zje=js_zje+(?2) where js_rq=?3 and ck_sn=?4"),
+           {e.qty, e.qty * e.cost, month, e.warehouse});
+    d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (?1,?2,0,?3,?4,?1)"),
            {e.qty, e.cost, e.goods, e.warehouse});
     d.exec(QStringLiteral("update jxc_goods set g_kc=g_kc+(?1),g_jj=?2,g_scjj=?2,g_pjjj=?2 where g_sn=?3"),
            {e.qty, e.cost, e.goods});
-    d.exec(
-        QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?3,?4,?5)"),
-        {e.goods, today, e.productionDate, e.qty, e.warehouse});
-    d.exec(
-        QStringLiteral(
-            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,gl_chkrq,g_sn,g_name,g_jm,dw_name,gg_name,"
-            "color_name,gl_dj,gl_pjjj,gl_taxdj,gl_sl,gl_sysl,gl_kc,gl_zje,gl_kczje,gl_je,gl_lr,gl_dqkc,gl_"
-            "sqsl,"
-            "gl_sqje,gl_tax,gl_taxje,gl_lsj,gl_dzl,u_name,a_name,gl_checker,ck_sn,ck_name,ghs_sn,gl_fdmc,"
-            "ghs_name,t_scrq,gl_note) select 'qc','',?1,?1,g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,"
-            "g_jj,g_jj,?2,?2,?2,g_jj*?2,g_jj*?2,g_jj*?2,0,0,0,0,0,0,0,1,?3,?4,?4,?5,?6,'','','期初建账',?7,g_"
-            "bz "
-            "from jxc_goods where g_sn=?8"),
-        {today, e.qty, firstUser, CurOperatorName, e.warehouse, e.warehouseName, e.productionDate, e.goods});
+    d.exec(QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?3,?4,?5)"),
+           {e.goods, today, e.productionDate, e.qty, e.warehouse});
+    d.exec(QStringLiteral(
+               "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,gl_chkrq,g_sn,g_name,g_jm,dw_name,gg_name,"
+               "color_name,gl_dj,gl_pjjj,gl_taxdj,gl_sl,gl_sysl,gl_kc,gl_zje,gl_kczje,gl_je,gl_lr,gl_dqkc,gl_sqsl,"
+               "gl_sqje,gl_tax,gl_taxje,gl_lsj,gl_dzl,u_name,a_name,gl_checker,ck_sn,ck_name,ghs_sn,gl_fdmc,"
+               "ghs_name,t_scrq,gl_note) select 'qc','',?1,?1,g_sn,g_name,g_jm,dw_name,gg_name,color_name,g_jj,"
+               "g_jj,g_jj,?2,?2,?2,g_jj*?2,g_jj*?2,g_jj*?2,0,0,0,0,0,0,0,1,?3,?4,?4,?5,?6,'','','期初建账',?7,g_bz "
+               "from jxc_goods where g_sn=?8"),
+           {today, e.qty, firstUser, CurOperatorName, e.warehouse, e.warehouseName, e.productionDate, e.goods});
     tx.commit();
     return {};
 }
@@ -63,23 +56,20 @@ QString ChangeOpeningStock(const OpeningEntry& e, double oldQty, double oldCost)
     db::Transaction tx(d);
     PrepareMonthStock(month);
     d.exec(QStringLiteral("update jxc_tkc set t_sl=0 where g_sn=?1 and ck_sn=?2"), {e.goods, e.warehouse});
-    d.exec(
-        QStringLiteral("update jxc_tkc set t_jhrq=?1,t_ph='',t_scrq=?2,t_sl=?3 where id=(select min(id) from "
-                       "jxc_tkc where g_sn=?4 and ck_sn=?5)"),
-        {today, e.productionDate, e.qty, e.goods, e.warehouse});
+    d.exec(QStringLiteral("update jxc_tkc set t_jhrq=?1,t_ph='',t_scrq=?2,t_sl=?3 where id=(select min(id) from "
+                          "jxc_tkc where g_sn=?4 and ck_sn=?5)"),
+           {today, e.productionDate, e.qty, e.goods, e.warehouse});
     d.exec(QStringLiteral("update jxc_kcsp set kc_cbj=?1,kc_sl=?2,kc_zsl=?2 where g_sn=?3 and ck_sn=?4"),
            {e.cost, e.qty, e.goods, e.warehouse});
     // Only the entry's own row: a synchronisation row of the pair keeps its difference.
-    d.exec(
-        QStringLiteral("update jxc_goodslist set gl_dj=?1,gl_taxdj=?1,gl_pjjj=?1,gl_sl=?2,gl_kc=?2,gl_zje=?3,"
-                       "gl_je=?3,gl_kczje=?3,t_scrq=?4 where g_sn=?5 and ck_sn=?6 and gl_djh='' and "
-                       "gl_flag='qc' and ghs_name='期初建账'"),
-        {e.cost, e.qty, e.cost * e.qty, e.productionDate, e.goods, e.warehouse});
+    d.exec(QStringLiteral("update jxc_goodslist set gl_dj=?1,gl_taxdj=?1,gl_pjjj=?1,gl_sl=?2,gl_kc=?2,gl_zje=?3,"
+                          "gl_je=?3,gl_kczje=?3,t_scrq=?4 where g_sn=?5 and ck_sn=?6 and gl_djh='' and "
+                          "gl_flag='qc' and ghs_name='期初建账'"),
+           {e.cost, e.qty, e.cost * e.qty, e.productionDate, e.goods, e.warehouse});
     d.exec(QStringLiteral("update jxc_goods set g_kc=g_kc+(?1),g_jj=?2,g_scjj=?2,g_pjjj=?2 where g_sn=?3"),
            {e.qty - oldQty, e.cost, e.goods});
-    d.exec(
-        QStringLiteral("update jxc_kcjs set js_sl=js_sl+(?1),js_zje=js_zje+(?2) where js_rq=?3 and ck_sn=?4"),
-        {e.qty - oldQty, e.qty * e.cost - oldQty * oldCost, month, e.warehouse});
+    d.exec(QStringLiteral("update jxc_kcjs set js_sl=js_sl+(?1),js_zje=js_zje+(?2) where js_rq=?3 and ck_sn=?4"),
+           {e.qty - oldQty, e.qty * e.cost - oldQty * oldCost, month, e.warehouse});
     tx.commit();
     return {};
 }
@@ -89,8 +79,7 @@ void DeleteOpeningStock(const QString& goods, const QString& warehouse) {
     const QString month = TodayText().left(7);
     double qty = 0, cost = 0;
     {
-        db::Statement st(
-            d, QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 order by id"));
+        db::Statement st(d, QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn=?2 order by id"));
         st.bindAll({goods, warehouse});
         if (st.step()) {
             qty = st.value(0).toDouble();
@@ -100,9 +89,9 @@ void DeleteOpeningStock(const QString& goods, const QString& warehouse) {
     const QString name =
         db::ValueToText(d.scalar(QStringLiteral("select g_name from jxc_goods where g_sn=?1"), {goods}));
     db::Transaction tx(d);
-    WriteLog(QStringLiteral("删除期初建账商品数据商品编号：") + goods + QStringLiteral("，商品名称：") +
-             name + QStringLiteral("，操作员：") + CurOperatorName + QStringLiteral("，仓库编号：") +
-             warehouse + QStringLiteral("，库存数量：") + db::FormatReal(qty));
+    WriteLog(QStringLiteral("删除期初建账商品数据商品编号：") + goods + QStringLiteral("，商品名称：") + name +
+             QStringLiteral("，操作员：") + CurOperatorName + QStringLiteral("，仓库编号：") + warehouse +
+             QStringLiteral("，库存数量：") + db::FormatReal(qty));
     PrepareMonthStock(month);
     d.exec(QStringLiteral("delete from jxc_kcsp where g_sn=?1 and ck_sn=?2"), {goods, warehouse});
     if (qty != 0)
@@ -150,12 +139,10 @@ void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& ord
         parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
     }
     // What the list shows and searches, the red mark, then the rest of the goods record.
-    parts.parts = {
-        QStringLiteral("select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.g_sccs from "
-                       "jxc_goods a where "),
-        QStringLiteral("select a.id,") + stockRowProbe(warehouse) +
-            QStringLiteral(" from jxc_goods a where "),
-        QStringLiteral("select a.* from jxc_goods a where ")};
+    parts.parts = {QStringLiteral("select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.g_sccs from "
+                                  "jxc_goods a where "),
+                   QStringLiteral("select a.id,") + stockRowProbe(warehouse) + QStringLiteral(" from jxc_goods a where "),
+                   QStringLiteral("select a.* from jxc_goods a where ")};
     parts.idColumn = QStringLiteral("a.id");
     parts.columns = Db().columns(QStringLiteral("jxc_goods"));
     parts.columns << QStringLiteral("gsn");
@@ -169,18 +156,16 @@ namespace {
 // The warehouse's stock rows down the goods, batch and class indexes (a join led by the class
 // would build a temporary index of stock and batches at every opening).
 QString openingStockFrom(const QString& warehouse) {
-    return QStringLiteral(
-               " from jxc_kcsp p cross join jxc_goods m cross join jxc_tkc q cross join jxc_goodsclass n "
-               "where p.ck_sn=%1 and m.g_sn=p.g_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
-               "n.gc_sn=m.gc_sn")
+    return QStringLiteral(" from jxc_kcsp p cross join jxc_goods m cross join jxc_tkc q cross join jxc_goodsclass n "
+                          "where p.ck_sn=%1 and m.g_sn=p.g_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
+                          "n.gc_sn=m.gc_sn")
         .arg(SqlQuote(warehouse));
 }
 
 // Whether the goods has documents in the warehouse: one probe down the ledger's goods index.
 QString documentsProbe(const QString& warehouse) {
-    return QStringLiteral(
-               "(select l.g_sn from jxc_goodslist l where l.g_sn=m.g_sn and l.ck_sn=%1 and l.gl_djh<>'' "
-               "limit 1) as ggsn")
+    return QStringLiteral("(select l.g_sn from jxc_goodslist l where l.g_sn=m.g_sn and l.ck_sn=%1 and l.gl_djh<>'' "
+                          "limit 1) as ggsn")
         .arg(SqlQuote(warehouse));
 }
 
@@ -207,8 +192,7 @@ QString OpeningStockSql(const QString& warehouse, const QString& sortField, bool
                "q.id as tid,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,m.g_jm,m.g_bzq,m.g_sccs,m.g_jj,"
                "q.t_scrq,m.g_sptm,") +
            documentsProbe(warehouse) + openingStockFrom(warehouse) +
-           QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") +
-           openingStockOrder(sortField, descending);
+           QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") + openingStockOrder(sortField, descending);
 }
 
 void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sortField, bool descending) {
@@ -233,8 +217,7 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
                 .arg(QLatin1String(a), QLatin1String(b), QLatin1String(column));
         };
         QString key = QStringLiteral(
-            "select m.id,q.id as tid,n.gc_sn,n.gc_name,(select t.t_sl from jxc_tkc t where t.id=q.id) as "
-            "kc_sl,"
+            "select m.id,q.id as tid,n.gc_sn,n.gc_name,(select t.t_sl from jxc_tkc t where t.id=q.id) as kc_sl,"
             "p.kc_sl as kc_sl2,p.kc_cbj,q.t_scrq");
         int i = 0;
         for (QString t : kOpeningStockOrder.split(QLatin1Char(','))) {

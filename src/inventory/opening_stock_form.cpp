@@ -157,8 +157,7 @@ TF_Qcjz::~TF_Qcjz() {
 
 void TF_Qcjz::queryChanged(db::Query* q, db::QueryChange change, int) {
     if (change != db::QueryChange::RowsAppended) return;
-    (q == Q_Goods ? cxGrid1 : cxGrid2)
-        ->SetFooterText(QStringLiteral("g_name"), QString::number(q->RecordCount()));
+    (q == Q_Goods ? cxGrid1 : cxGrid2)->SetFooterText(QStringLiteral("g_name"), QString::number(q->RecordCount()));
 }
 
 void TF_Qcjz::keyPressEvent(QKeyEvent* e) {
@@ -173,8 +172,8 @@ QString TF_Qcjz::warehouse() const {
 
 void TF_Qcjz::FormActivate() {
     loading_ = true;
-    FillCodedCombo(comCkxx, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(),
-                   QStringLiteral("id"), QStringLiteral("ck_sn"));
+    FillCodedCombo(comCkxx, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
+                   QStringLiteral("ck_sn"));
     comCkxx->setCurrentIndex(0);
     loading_ = false;
     if (comCkxx->count() == 0) {
@@ -203,8 +202,7 @@ void TF_Qcjz::LoadGoods() {
 }
 
 void TF_Qcjz::LoadStock() {
-    OpenOpeningStock(*Q_Stock, warehouse(), cxGrid2->SortField(),
-                     cxGrid2->SortOrder() == Qt::DescendingOrder);
+    OpenOpeningStock(*Q_Stock, warehouse(), cxGrid2->SortField(), cxGrid2->SortOrder() == Qt::DescendingOrder);
     SetAmountColumnFormat(cxGrid2, QStringLiteral("kc_cbj"));
     SetQtyColumnFormat(cxGrid2, QStringLiteral("kc_sl"));
     cxGrid2->ClearFooter();
@@ -217,8 +215,7 @@ void TF_Qcjz::btnAddClick() {
     if (cxGrid1->RowCount() == 0 || cxGrid1->CurrentRow() < 0) return;
     const int r = cxGrid1->CurrentRow();
     const QString g = cxGrid1->Text(r, QStringLiteral("g_sn"));
-    if (!Db().scalar(QStringLiteral("select 1 from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"),
-                     {g, warehouse()})
+    if (!Db().scalar(QStringLiteral("select 1 from jxc_kcsp where g_sn=?1 and ck_sn=?2 limit 1"), {g, warehouse()})
              .isNull()) {
         MsgInfo(QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));
         return;
@@ -265,8 +262,7 @@ void TF_Qcjz::btnModiClick() {
     f->lblSccs->setText(cxGrid2->Text(r, QStringLiteral("g_sccs")));
     f->tcbj->SetValue(cxGrid2->Text(r, QStringLiteral("g_jj")).toDouble());
     f->tsl->SetValue(f->oldSl);
-    const QDate made =
-        QDate::fromString(cxGrid2->Text(r, QStringLiteral("t_scrq")), QStringLiteral("yyyy-MM-dd"));
+    const QDate made = QDate::fromString(cxGrid2->Text(r, QStringLiteral("t_scrq")), QStringLiteral("yyyy-MM-dd"));
     f->tdate1->setDate(made.isValid() ? made : Today());
     f->ShowExpiry();
     if (ShowModalForm(f) == QDialog::Accepted) LoadStock();
@@ -274,9 +270,8 @@ void TF_Qcjz::btnModiClick() {
 
 void TF_Qcjz::N_DeleClick() {
     if (cxGrid2->RowCount() == 0 || cxGrid2->CurrentRow() < 0) return;
-    if (!MsgAsk(QStringLiteral(
-            "您在删除之前请确认该商品没有发生过：\r\n\r\n进货、销售、拆分捆绑、报损报溢、调拨、等任何业务，"
-            "\r\n\r\n否则将会导致数据不准确！\r\n\r\n请您慎重使用！")))
+    if (!MsgAsk(QStringLiteral("您在删除之前请确认该商品没有发生过：\r\n\r\n进货、销售、拆分捆绑、报损报溢、调拨、等任何业务，"
+                               "\r\n\r\n否则将会导致数据不准确！\r\n\r\n请您慎重使用！")))
         return;
     DeleteOpeningStock(cxGrid2->CurrentText(QStringLiteral("g_sn")), warehouse());
     LoadGoods();
@@ -329,9 +324,9 @@ TF_Qcjz_Add::TF_Qcjz_Add() : FormBase(QStringLiteral("TF_Qcjz_Add"), QStringLite
     tsl->SetDecimals(2);
     tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
     const std::pair<const char*, QWidget*> rows[] = {
-        {"商品编号：", lblSn}, {"商品名称：", lblName},   {"单位：", lblDw},       {"产品规格：", lblGg},
+        {"商品编号：", lblSn}, {"商品名称：", lblName}, {"单位：", lblDw},     {"产品规格：", lblGg},
         {"存入仓库：", lblCk}, {"保质期 (天)：", lblBzq}, {"生产厂商：", lblSccs}, {"成本价：", tcbj},
-        {"期初数量：", tsl},   {"生产日期：", tdate1},    {"过期日期：", lblGqrq}};
+        {"期初数量：", tsl},   {"生产日期：", tdate1},  {"过期日期：", lblGqrq}};
     int i = 0;
     for (const auto& [caption, w] : rows) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), this), i, 0);
@@ -359,10 +354,8 @@ void TF_Qcjz_Add::ShowExpiry() {
 }
 
 void TF_Qcjz_Add::btnOKClick() {
-    const OpeningEntry e{goods,        warehouseCode, lblCk->text(),
-                         tsl->Value(), tcbj->Value(), DateText(tdate1->date())};
-    const QString refusal =
-        btnFlag == QLatin1String("2") ? ChangeOpeningStock(e, oldSl, OldCbj) : AddOpeningStock(e);
+    const OpeningEntry e{goods, warehouseCode, lblCk->text(), tsl->Value(), tcbj->Value(), DateText(tdate1->date())};
+    const QString refusal = btnFlag == QLatin1String("2") ? ChangeOpeningStock(e, oldSl, OldCbj) : AddOpeningStock(e);
     if (!refusal.isEmpty()) {
         MsgInfo(refusal);
         return;

@@ -154,36 +154,31 @@ QString StockAtDateSql(const StockListFilter& f, const QDate& day) {
         db::Transaction tx(d);
         d.exec(QStringLiteral("delete from jxc_jxchz where a_name=?1"), {CurOperatorName});
         // One seek per goods down its (date, id) index.
-        d.exec(QStringLiteral(
-                   "insert into jxc_jxchz (id2,a_name) select x.id,?1 from (select (select l.id from "
-                   "jxc_goodslist l where l.g_sn=p.g_sn and l.ck_sn=p.ck_sn and l.gl_kdrq<=?3 order by "
-                   "l.gl_kdrq desc,l.id desc limit 1) as id from (select distinct g_sn,ck_sn from "
-                   "jxc_kcsp where ck_sn=?2) p) x where x.id is not null"),
+        d.exec(QStringLiteral("insert into jxc_jxchz (id2,a_name) select x.id,?1 from (select (select l.id from "
+                              "jxc_goodslist l where l.g_sn=p.g_sn and l.ck_sn=p.ck_sn and l.gl_kdrq<=?3 order by "
+                              "l.gl_kdrq desc,l.id desc limit 1) as id from (select distinct g_sn,ck_sn from "
+                              "jxc_kcsp where ck_sn=?2) p) x where x.id is not null"),
                {CurOperatorName, f.warehouse, DateText(day) + QStringLiteral(" 23:59:59")});
         tx.commit();
     }
-    QString sql =
-        QStringLiteral(
-            "select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,d.gl_pjjj,d.gl_kc,"
-            "d.gl_kczje from jxc_jxchz j inner join jxc_goodslist d on d.id=j.id2 inner join jxc_kcsp b "
-            "on b.g_sn=d.g_sn and b.ck_sn=d.ck_sn inner join jxc_goods a on a.g_sn=b.g_sn inner join "
-            "jxc_goodsclass c on a.gc_sn=c.gc_sn where j.a_name=%1 and b.ck_sn=%2 and a.g_jy=0 and "
-            "a.g_sn<>'00000000'")
-            .arg(SqlQuote(CurOperatorName), SqlQuote(f.warehouse));
-    if (!f.classCode.isEmpty())
-        sql += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
+    QString sql = QStringLiteral(
+                      "select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,d.gl_pjjj,d.gl_kc,"
+                      "d.gl_kczje from jxc_jxchz j inner join jxc_goodslist d on d.id=j.id2 inner join jxc_kcsp b "
+                      "on b.g_sn=d.g_sn and b.ck_sn=d.ck_sn inner join jxc_goods a on a.g_sn=b.g_sn inner join "
+                      "jxc_goodsclass c on a.gc_sn=c.gc_sn where j.a_name=%1 and b.ck_sn=%2 and a.g_jy=0 and "
+                      "a.g_sn<>'00000000'")
+                      .arg(SqlQuote(CurOperatorName), SqlQuote(f.warehouse));
+    if (!f.classCode.isEmpty()) sql += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
     if (!f.key.isEmpty())
-        sql += QStringLiteral(
-                   " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
-                   "a.color_name like %1 or d.ck_name like %1)")
+        sql += QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
+                              "a.color_name like %1 or d.ck_name like %1)")
                    .arg(containsKey(f.key));
     return sql + QStringLiteral(" order by a.g_sn");
 }
 
 QString GoodsBatchesSql(const QString& goods, const QString& warehouse) {
-    QString sql = QStringLiteral(
-                      "select a.*,b.g_name from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn where "
-                      "a.g_sn=") +
+    QString sql = QStringLiteral("select a.*,b.g_name from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn where "
+                                 "a.g_sn=") +
                   SqlQuote(goods);
     if (warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
     return sql + QStringLiteral(" order by a.id desc");
@@ -192,48 +187,36 @@ QString GoodsBatchesSql(const QString& goods, const QString& warehouse) {
 QString StockAlarmSql(const QString& warehouse, const QString& key) {
     const QString k = containsKey(key);
     if (warehouse == QLatin1String("-1"))
-        return QStringLiteral(
-                   "select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc,g_sccs,g_scjj,g_jj "
-                   "from jxc_goods where g_kc<g_zdkc and g_sn<>'00000000' and g_jy=0 and (g_sn like %1 "
-                   "or g_name like %1 or g_jm like %1) order by g_kc")
+        return QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc,g_sccs,g_scjj,g_jj "
+                              "from jxc_goods where g_kc<g_zdkc and g_sn<>'00000000' and g_jy=0 and (g_sn like %1 "
+                              "or g_name like %1 or g_jm like %1) order by g_kc")
             .arg(k);
-    return QStringLiteral(
-               "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc,a.g_sccs,"
-               "a.g_scjj,a.g_jj from jxc_goods a inner join jxc_kcsp b on a.g_sn=b.g_sn where "
-               "b.kc_sl<a.g_zdkc and b.ck_sn=%1 and (a.g_sn like %2 or a.g_name like %2 or a.g_jm like "
-               "%2) order by b.kc_sl")
+    return QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc,a.g_sccs,"
+                          "a.g_scjj,a.g_jj from jxc_goods a inner join jxc_kcsp b on a.g_sn=b.g_sn where "
+                          "b.kc_sl<a.g_zdkc and b.ck_sn=%1 and (a.g_sn like %2 or a.g_name like %2 or a.g_jm like "
+                          "%2) order by b.kc_sl")
         .arg(SqlQuote(warehouse), k);
 }
 
-QString GoodsMovementsSql(const QString& goods, const QString& warehouse, const QString& from,
-                          const QString& to) {
-    const QString tail = QStringLiteral(
-                             " inner join jxc_ckxx c on h.ck_sn=c.ck_sn inner join jxc_user u on "
-                             "h.u_sn=u.u_sn where s.g_sn=%1")
+QString GoodsMovementsSql(const QString& goods, const QString& warehouse, const QString& from, const QString& to) {
+    const QString tail = QStringLiteral(" inner join jxc_ckxx c on h.ck_sn=c.ck_sn inner join jxc_user u on "
+                                        "h.u_sn=u.u_sn where s.g_sn=%1")
                              .arg(SqlQuote(goods));
     QString sql =
-        QStringLiteral(
-            "select * from (select 1 as xh,'进货入库' as dnote,h.j_jhrq as rq,h.j_sn as djh,g.ghs_name as "
-            "ghskh,s.jh_sl as rksl,0 as cksl,h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_jhd h "
-            "inner join jxc_jhsp s on s.j_sn=h.j_sn inner join jxc_ghsxx g on h.ghs_sn=g.ghs_sn") +
-        tail +
-        QStringLiteral(
-            " and h.j_status=1 union all select 2,'退货出库',h.th_thrq,h.gl_djh,g.ghs_name,0,s.th_sl,"
-            "h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_thd h inner join jxc_thsp s on "
-            "s.gl_djh=h.gl_djh inner join jxc_ghsxx g on h.ghs_sn=g.ghs_sn") +
-        tail +
-        QStringLiteral(
-            " and h.th_status=1 union all select 3,'销售出库',h.ls_xsrq,h.gl_djh,k.kh_name,0,s.ls_sl,"
-            "h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_lsxsd h inner join jxc_lsxssp s on "
-            "s.gl_djh=h.gl_djh inner join jxc_khxx k on h.kh_sn=k.kh_sn") +
-        tail +
-        QStringLiteral(
-            " and h.ls_status=1 union all select 4,'退货入库',h.th_xsrq,h.gl_djh,k.kh_name,s.th_sl,0,"
-            "h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_xsthd h inner join jxc_xsthsp s on "
-            "s.gl_djh=h.gl_djh inner join jxc_khxx k on h.kh_sn=k.kh_sn") +
-        tail +
-        QStringLiteral(" and h.th_status=1) m where m.rq>=%1 and m.rq<=%2")
-            .arg(SqlQuote(from), SqlQuote(to + QStringLiteral(" 23:59:59")));
+        QStringLiteral("select * from (select 1 as xh,'进货入库' as dnote,h.j_jhrq as rq,h.j_sn as djh,g.ghs_name as "
+                       "ghskh,s.jh_sl as rksl,0 as cksl,h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_jhd h "
+                       "inner join jxc_jhsp s on s.j_sn=h.j_sn inner join jxc_ghsxx g on h.ghs_sn=g.ghs_sn") +
+        tail + QStringLiteral(" and h.j_status=1 union all select 2,'退货出库',h.th_thrq,h.gl_djh,g.ghs_name,0,s.th_sl,"
+                              "h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_thd h inner join jxc_thsp s on "
+                              "s.gl_djh=h.gl_djh inner join jxc_ghsxx g on h.ghs_sn=g.ghs_sn") +
+        tail + QStringLiteral(" and h.th_status=1 union all select 3,'销售出库',h.ls_xsrq,h.gl_djh,k.kh_name,0,s.ls_sl,"
+                              "h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_lsxsd h inner join jxc_lsxssp s on "
+                              "s.gl_djh=h.gl_djh inner join jxc_khxx k on h.kh_sn=k.kh_sn") +
+        tail + QStringLiteral(" and h.ls_status=1 union all select 4,'退货入库',h.th_xsrq,h.gl_djh,k.kh_name,s.th_sl,0,"
+                              "h.ck_sn,c.ck_name,u.u_name,h.a_name,s.g_sn from jxc_xsthd h inner join jxc_xsthsp s on "
+                              "s.gl_djh=h.gl_djh inner join jxc_khxx k on h.kh_sn=k.kh_sn") +
+        tail + QStringLiteral(" and h.th_status=1) m where m.rq>=%1 and m.rq<=%2")
+                   .arg(SqlQuote(from), SqlQuote(to + QStringLiteral(" 23:59:59")));
     if (warehouse != QLatin1String("-1")) sql += QStringLiteral(" and m.ck_sn=") + SqlQuote(warehouse);
     return sql + QStringLiteral(" order by m.xh");
 }
@@ -245,39 +228,30 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
     const QString range = QStringLiteral(" and gl_kdrq>=%1 and gl_kdrq<=%2")
                               .arg(SqlQuote(fromMonth), SqlQuote(toMonth + QStringLiteral("-99")));
     return QStringLiteral(
-               "select a.js_rq,%1 as "
-               "ckname,a.sl,a.zje,c.cgsl,c.cgje3,c.cgtaxje3,c.cgje,d.xssl,d.xsje3,d.xstaxje3,"
-               "d.xsje,d.xslr,d.xscb from (select k.js_rq,sum(k.js_sl) as "
-               "sl,round(sum(k.js_zje)+0.000000001,2) "
-               "as zje from jxc_kcjs k inner join jxc_ckxx w on k.ck_sn=w.ck_sn where k.js_rq>=%2 and "
-               "k.js_rq<=%3%4 "
-               "group by k.js_rq) a left outer join (select left(gl_kdrq,7) as yf,sum(gl_sl) as "
-               "cgsl,sum(gl_zje) "
+               "select a.js_rq,%1 as ckname,a.sl,a.zje,c.cgsl,c.cgje3,c.cgtaxje3,c.cgje,d.xssl,d.xsje3,d.xstaxje3,"
+               "d.xsje,d.xslr,d.xscb from (select k.js_rq,sum(k.js_sl) as sl,round(sum(k.js_zje)+0.000000001,2) "
+               "as zje from jxc_kcjs k inner join jxc_ckxx w on k.ck_sn=w.ck_sn where k.js_rq>=%2 and k.js_rq<=%3%4 "
+               "group by k.js_rq) a left outer join (select left(gl_kdrq,7) as yf,sum(gl_sl) as cgsl,sum(gl_zje) "
                "as cgje,sum(gl_je) as cgje3,sum(gl_taxje) as cgtaxje3 from jxc_goodslist where gl_flag in "
-               "('cj','ct')%5%6 group by left(gl_kdrq,7)) c on a.js_rq=c.yf left outer join (select "
-               "left(gl_kdrq,7) "
-               "as yf,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_zcb) as "
-               "xscb,sum(gl_je) as "
+               "('cj','ct')%5%6 group by left(gl_kdrq,7)) c on a.js_rq=c.yf left outer join (select left(gl_kdrq,7) "
+               "as yf,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_zcb) as xscb,sum(gl_je) as "
                "xsje3,sum(gl_taxje) as xstaxje3 from jxc_goodslist where gl_flag in ('xs','xt')%5%6 group by "
                "left(gl_kdrq,7)) d on a.js_rq=d.yf order by a.js_rq desc")
-        .arg(SqlQuote(one ? warehouseText : QStringLiteral("所有仓库")), SqlQuote(fromMonth),
-             SqlQuote(toMonth), one ? QStringLiteral(" and k.ck_sn=") + SqlQuote(warehouse) : QString(),
-             range, wh);
+        .arg(SqlQuote(one ? warehouseText : QStringLiteral("所有仓库")), SqlQuote(fromMonth), SqlQuote(toMonth),
+             one ? QStringLiteral(" and k.ck_sn=") + SqlQuote(warehouse) : QString(), range, wh);
 }
 
 namespace {
 
-QString shelfLifeWhere(const QString& key, const QString& days, const QString& warehouse,
-                       const QDate& today) {
+QString shelfLifeWhere(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
     // A batch without a production date, or goods without a shelf life, never expire.
-    QString sql =
-        QStringLiteral(
-            " where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
-            "b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
-            .arg(containsKey(key), QString::number(days.trimmed().isEmpty() || ok ? n : 1),
-                 SqlQuote(DateText(today)));
+    QString sql = QStringLiteral(
+                      " where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
+                      "b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
+                      .arg(containsKey(key), QString::number(days.trimmed().isEmpty() || ok ? n : 1),
+                           SqlQuote(DateText(today)));
     if (warehouse != QLatin1String("-1") && !warehouse.isEmpty())
         sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
     return sql + QStringLiteral(" order by a.id");
@@ -293,6 +267,5 @@ QString ShelfLifeSql(const QString& key, const QString& days, const QString& war
 void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
                    const QDate& today) {
     OpenExpiryList(q, ShelfLifeSql(key, days, warehouse, today),
-                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables +
-                       shelfLifeWhere(key, days, warehouse, today));
+                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables + shelfLifeWhere(key, days, warehouse, today));
 }

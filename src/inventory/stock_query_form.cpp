@@ -298,8 +298,8 @@ void TF_Kccx::FormActivate() {
     if (OperatorWarehouseRuleApplies())
         FillWarehouseCombo(comCk3, true);
     else
-        FillCodedCombo(comCk3, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(),
-                       QStringLiteral("id"), QStringLiteral("ck_sn"));
+        FillCodedCombo(comCk3, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QString(), QStringLiteral("id"),
+                       QStringLiteral("ck_sn"));
     comCk3->setCurrentIndex(0);
     btnHd->setEnabled(HasRight(QStringLiteral("kcgl"), 17));
     btnJj->setEnabled(HasRight(QStringLiteral("kcgl"), 18));
@@ -423,8 +423,7 @@ void TF_Kccx::printStockList() {
 
 void TF_Kccx::btnDelZeroClick() {
     if (Grid(1)->RowCount() == 0) return;
-    if (!MsgAsk(QStringLiteral("您的操作将删除库存数量等于零的信息，\r\n\r\n并且不可恢复。是否继续？")))
-        return;
+    if (!MsgAsk(QStringLiteral("您的操作将删除库存数量等于零的信息，\r\n\r\n并且不可恢复。是否继续？"))) return;
     db::Transaction tx(Db());
     Db().exec(QStringLiteral("delete from jxc_tkc where t_sl=0"));
     tx.commit();
@@ -507,11 +506,8 @@ TF_Kccx_Pc::TF_Kccx_Pc() : FormBase(QStringLiteral("TF_Kccx_Pc"), QStringLiteral
     gdw = label(QStringLiteral("gdw"));
     ggg = label(QStringLiteral("ggg"));
     ckname = label(QStringLiteral("ckname"));
-    const std::pair<const char*, QLabel*> rows[] = {{"商品编号：", gsn},
-                                                    {"商品名称：", gname},
-                                                    {"单位：", gdw},
-                                                    {"商品规格：", ggg},
-                                                    {"所在仓库：", ckname}};
+    const std::pair<const char*, QLabel*> rows[] = {
+        {"商品编号：", gsn}, {"商品名称：", gname}, {"单位：", gdw}, {"商品规格：", ggg}, {"所在仓库：", ckname}};
     int i = 0;
     for (const auto& [caption, l] : rows) {
         facts->addWidget(new QLabel(QString::fromUtf8(caption), this), i / 3, (i % 3) * 2);
