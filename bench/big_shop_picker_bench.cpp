@@ -1,13 +1,18 @@
-// The goods pickers of the sale, the customer return and the stocktake on the big shop
-// (100,000 goods, 300,000 batches): opening each for a document, then typing a name key by
-// key into its search box, as the operator has it. BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop.
+// The goods pickers of the sale, the customer return, the stocktake, the split and bundle and
+// the purchase return on the big shop (100,000 goods, 300,000 batches): opening each for a
+// document, then typing a name key by key into its search box, as the operator has it.
+// BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop.
 #include "common/login_state.h"
-#include "common/upgrade.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
+#include "common/upgrade.h"
+#include "inventory/conversion_kinds.h"
+#include "inventory/split_bundle_line_dialogs.h"
 #include "inventory/stocktake_form.h"
 #include "inventory/stocktake_line_dialogs.h"
 #include "platform/db/query.h"
+#include "purchasing/purchase_goods_picker.h"
+#include "purchasing/purchase_kinds.h"
 #include "sales/sale_goods_picker.h"
 #include "sales/sale_kinds.h"
 #include "sales/sales_return_picker.h"
@@ -26,66 +31,93 @@ struct Shop {
                                                   : 1.0),
                          BigShopCacheDir()};
     QString busiestCustomer;
+    QString busiestSupplier;
     Shop() {
         // As at the program's start: a file built before an index was declared gets it.
         UpgradeDatabase();
-        busiestCustomer = db::ValueToText(Db().scalar(QStringLiteral(
-            "select kh_sn from jxc_lsxsd where kh_sn<>'100001' group by kh_sn order by count(*) desc limit 1")));
+        busiestCustomer =
+            db::ValueToText(Db().scalar(QStringLiteral("select kh_sn from jxc_lsxsd where kh_sn<>'100001' "
+                                                       "group by kh_sn order by count(*) desc limit 1")));
+        busiestSupplier = db::ValueToText(Db().scalar(
+            QStringLiteral("select ghs_sn from jxc_jhd group by ghs_sn order by count(*) desc limit 1")));
         DocKind.clear();
     }
 };
 
+Shop& theShop() {
+    static auto* s = new Shop;
+    return *s;
+}
+
 // The shop, with a document of the kind for the party as the active document window.
 Shop& shop(const DocWindowKind& kind, const QString& party) {
-    static auto* s = new Shop;
+    Shop& s = theShop();
     static TestDocHost* host = nullptr;  // kept to the end, as the window it stands for
     delete host;
     host = new TestDocHost(kind, QStringLiteral("XS24123190001"), QDate(2024, 12, 31));
     host->warehouse = BigShopWarehouse(0);
-    host->party = party.isEmpty() ? s->busiestCustomer : party;
-    return *s;
+    host->party = party.isEmpty() ? s.busiestCustomer : party;
+    return s;
 }
 
-// Opens the picker as its document does and types "SP123" into its search box.
+// Opens the kind's picker for a document of the party ("" the busiest customer) as the document
+// does, and types "SP123" into its search box when the argument is 1.
 template <class Picker>
-void openAndType(benchmark::State& state, Picker* picker, QLineEdit* key, DataGrid* list, bool typing) {
+void openAndType(benchmark::State& state, const DocWindowKind& kind, const QString& party,
+                 Picker*& instance) {
+    shop(kind, party);
+    Picker* picker = ShownForm(instance);
+    const bool typing = state.range(0) != 0;
+    DataGrid* list = picker->cxGridView;
     int rows = 0;
     for (auto _ : state) {
         picker->FormActivate();
         list->viewport()->repaint();
         if (typing) {
             const QString text = QStringLiteral("SP123");
-            for (int n = 1; n <= text.size(); ++n) key->setText(text.left(n));
+            for (int n = 1; n <= text.size(); ++n) picker->tkey->setText(text.left(n));
             list->viewport()->repaint();
         }
         rows = list->RowCount();
         state.PauseTiming();
-        key->clear();
+        picker->tkey->clear();
         state.ResumeTiming();
     }
     state.counters["rows"] = rows;
 }
 
 void BM_SalePicker(benchmark::State& state) {
-    shop(SaleKind(), BigShopCustomer(0));
-    TF_Spxs_Add* p = ShownForm(F_Spxs_Add);
-    openAndType(state, p, p->tkey, p->cxGridView, state.range(0) != 0);
+    openAndType(state, SaleKind(), BigShopCustomer(0), F_Spxs_Add);
 }
 BENCHMARK(BM_SalePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SalesReturnPicker(benchmark::State& state) {
-    shop(CustomerReturnKind(), QString());
-    TF_Xsth_Add* p = ShownForm(F_Xsth_Add);
-    openAndType(state, p, p->tkey, p->cxGridView, state.range(0) != 0);
+    openAndType(state, CustomerReturnKind(), QString(), F_Xsth_Add);
 }
 BENCHMARK(BM_SalesReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StocktakePicker(benchmark::State& state) {
-    shop(StocktakeKind(), QString());
-    TF_Kcpd_Add* p = ShownForm(F_Kcpd_Add);
-    openAndType(state, p, p->tkey, p->cxGridView, state.range(0) != 0);
+    openAndType(state, StocktakeKind(), QString(), F_Kcpd_Add);
 }
 BENCHMARK(BM_StocktakePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The split's products: every goods item in use.
+void BM_SplitPicker(benchmark::State& state) {
+    openAndType(state, SplitKind(), QString(), F_Cfkb_Add);
+}
+BENCHMARK(BM_SplitPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The bundle's components: the goods in stock in the warehouse.
+void BM_BundlePicker(benchmark::State& state) {
+    openAndType(state, BundleKind(), QString(), F_Cfkb_Add2);
+}
+BENCHMARK(BM_BundlePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The goods going back to the supplier who delivered most.
+void BM_PurchaseReturnPicker(benchmark::State& state) {
+    openAndType(state, PurchaseReturnKind(), theShop().busiestSupplier, F_Cgth_Add);
+}
+BENCHMARK(BM_PurchaseReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -643,7 +643,8 @@ std::vector<TableDef> buildDefs() {
                         {"j_kmmc", "nvarchar (32)"},
                         {"ht_sn", "varchar (8)"},
                         {"j_dhbz", "int"}},
-            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}},
+            // the supplier's receipts: the purchase return's goods of the supplier
+            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}},
         },
         {
             .name = "jxc_tempspbd",

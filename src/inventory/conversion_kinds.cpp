@@ -42,22 +42,23 @@ QString conversionLinesSql(const char* lines, const QString& number) {
         .arg(QLatin1String(lines), SqlQuote(number));
 }
 
-// Active goods with a stock row in the warehouse, the goods converted left out.
+// Active goods with a stock row in the warehouse, the goods converted left out. The goods id
+// first: the picker opens with the searched columns and reads the rest as rows show.
 QString componentGoodsSql(const QString& warehouse, const QString&) {
     return QStringLiteral(
                "select "
-               "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
                "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
                "b.ck_sn=%1 "
                "where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>%2")
         .arg(SqlQuote(warehouse), SqlQuote(SelectedKey));
 }
 
-// Every active goods, with or without stock, the source left out.
+// Every active goods, with or without stock, the source left out (the goods id first, as above).
 QString productGoodsSql(const QString&, const QString&) {
     return QStringLiteral(
                "select "
-               "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
                "a.g_cgpl,a.gc_sn,a.g_kc as kc_sl,0 as kc_cbj from jxc_goods a where a.g_jy=0 and "
                "a.g_sn<>'00000000' "
                "and a.g_sn<>%1")

@@ -107,6 +107,8 @@ void DeleteOpeningStock(const QString& goods, const QString& warehouse) {
 
 namespace {
 
+const QString kOpeningGoodsOrder = QStringLiteral("a.g_sn,a.id");
+
 QString openingGoodsFrom(const QString& order) {
     return QStringLiteral(" from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by ") + order;
 }
@@ -125,7 +127,17 @@ QString OpeningGoodsSql(const QString& warehouse, const QString& order) {
 
 void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order) {
     db::DeferredRead parts;
-    parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
+    if (order == kOpeningGoodsOrder) {
+        // The usual order: the ids of a hundred thousand goods come in portions down the goods
+        // code's index.
+        parts.keySql = QStringLiteral("select a.id,a.g_sn as o_1,a.id as o_2 from jxc_goods a where ");
+        parts.keyWhere = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+        parts.order = {{QStringLiteral("a.g_sn"), QStringLiteral("o_1")},
+                       {QStringLiteral("a.id"), QStringLiteral("o_2")}};
+        parts.blockReadsBeforeRest = 0;
+    } else {
+        parts.keySql = QStringLiteral("select a.id") + openingGoodsFrom(order);
+    }
     // What the list shows and searches, the red mark, then the rest of the goods record.
     parts.parts = {QStringLiteral("select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.g_sccs from "
                                   "jxc_goods a where "),
@@ -157,7 +169,10 @@ QString documentsProbe(const QString& warehouse) {
         .arg(SqlQuote(warehouse));
 }
 
-const QString kOpeningStockOrder = QStringLiteral("n.gc_sn,m.id,q.id");
+// Batches of one goods item and class code in batch order, then the rows a class or stock row
+// listed twice adds, by what tells them apart: the list is distinct on its columns, so these
+// terms order every row.
+const QString kOpeningStockOrder = QStringLiteral("n.gc_sn,m.id,q.id,n.gc_name,p.kc_sl,p.kc_cbj");
 const QStringList kOpeningStockGoodsColumns{"g_sn", "g_name", "dw_name", "gg_name", "color_name",
                                             "g_jm", "g_bzq",  "g_sccs",  "g_jj",    "g_sptm"};
 
@@ -165,6 +180,9 @@ QString openingStockOrder(const QString& sortField, bool descending) {
     if (sortField.isEmpty()) return kOpeningStockOrder;
     return sortField + (descending ? QStringLiteral(" desc,") : QStringLiteral(",")) + kOpeningStockOrder;
 }
+
+const QString kOpeningStockKeyColumns =
+    QStringLiteral("m.id,q.id as tid,n.gc_sn,n.gc_name,q.t_sl as kc_sl,p.kc_sl as kc_sl2,p.kc_cbj,q.t_scrq");
 
 }  // namespace
 
@@ -181,20 +199,61 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
     // Which batches, in which order, at once; each goods item's own columns and whether it has
     // documents there as they show. Those depend on the goods id alone, so the list stays
     // distinct on the rest.
-    QString key = QStringLiteral("select distinct m.id,q.id as tid,n.gc_sn,n.gc_name,q.t_sl as kc_sl,p.kc_sl as "
-                                 "kc_sl2,p.kc_cbj,q.t_scrq");
-    if (kOpeningStockGoodsColumns.contains(sortField)) key += QStringLiteral(",m.") + sortField;
     db::DeferredRead parts;
-    parts.keySql = key + openingStockFrom(warehouse) + QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") +
-                   openingStockOrder(sortField, descending);
-    // As often as the list holds the goods item, whatever its stock, batch and class rows.
+    const QString conditions = QStringLiteral(
+                                   "p.ck_sn=%1 and m.gc_sn=n.gc_sn and p.g_sn=m.g_sn and q.g_sn=p.g_sn and "
+                                   "q.ck_sn=p.ck_sn and m.g_jy=0 and m.g_sn<>'00000000'")
+                                   .arg(SqlQuote(warehouse));
+    if (sortField.isEmpty()) {
+        // A shop's batches run to a hundred thousand and more: their ids come in portions down
+        // the goods' class index (the class code and the goods id in order; the class table's
+        // code repeats when a class is listed twice), then the stock and batch indexes. The
+        // batch's quantity is one probe by its id, so that the batch index serves alone. The
+        // list is distinct as before: of a class or stock row listed twice with the same
+        // values only the first counts, and the order's terms then tell every row apart.
+        // The two rows' column equal, or NULL in both.
+        const auto same = [](const char* a, const char* b, const char* column) {
+            return QStringLiteral("(%1.%3=%2.%3 or (%1.%3 is null and %2.%3 is null))")
+                .arg(QLatin1String(a), QLatin1String(b), QLatin1String(column));
+        };
+        QString key = QStringLiteral(
+            "select m.id,q.id as tid,n.gc_sn,n.gc_name,(select t.t_sl from jxc_tkc t where t.id=q.id) as kc_sl,"
+            "p.kc_sl as kc_sl2,p.kc_cbj,q.t_scrq");
+        int i = 0;
+        for (QString t : kOpeningStockOrder.split(QLatin1Char(','))) {
+            if (t == QLatin1String("n.gc_sn")) t = QStringLiteral("m.gc_sn");
+            parts.order.push_back({t, QStringLiteral("o_%1").arg(++i)});
+            key += QLatin1Char(',') + t + QStringLiteral(" as ") + parts.order.back().column;
+        }
+        parts.keySql = key + QStringLiteral(
+                                 " from jxc_goods m cross join jxc_goodsclass n cross join jxc_kcsp p "
+                                 "cross join jxc_tkc q where ");
+        parts.keyWhere =
+            conditions +
+            QStringLiteral(
+                " and not exists (select 1 from jxc_goodsclass n2 where n2.gc_sn=n.gc_sn and %1 and "
+                "n2.id<n.id) and not exists (select 1 from jxc_kcsp p2 where p2.g_sn=p.g_sn and "
+                "p2.ck_sn=p.ck_sn and %2 and %3 and p2.id<p.id)")
+                .arg(same("n2", "n", "gc_name"), same("p2", "p", "kc_sl"), same("p2", "p", "kc_cbj"));
+        parts.blockReadsBeforeRest = 0;
+    } else {
+        QString key = QStringLiteral("select distinct ") + kOpeningStockKeyColumns;
+        if (kOpeningStockGoodsColumns.contains(sortField)) key += QStringLiteral(",m.") + sortField;
+        parts.keySql = key + openingStockFrom(warehouse) +
+                       QStringLiteral(" and m.g_jy=0 and m.g_sn<>'00000000' order by ") +
+                       openingStockOrder(sortField, descending);
+    }
+    // As often as the list holds the goods item, whatever its stock, batch and class rows: the
+    // goods ids lead, so that a block of them is found by id.
     parts.parts = {QStringLiteral("select m.id,m.") + kOpeningStockGoodsColumns.join(QStringLiteral(",m.")) +
-                   QStringLiteral(",") + documentsProbe(warehouse) + openingStockFrom(warehouse) +
-                   QStringLiteral(" and ")};
+                   QStringLiteral(",") + documentsProbe(warehouse) +
+                   QStringLiteral(" from jxc_goods m cross join jxc_kcsp p cross join jxc_tkc q cross join "
+                                  "jxc_goodsclass n where ") +
+                   conditions + QStringLiteral(" and ")};
     parts.idColumn = QStringLiteral("m.id");
-    parts.columns = QStringList{"id",    "gc_sn",  "g_sn",  "g_name", "gc_name", "dw_name", "gg_name",
-                                "color_name", "tid", "kc_sl", "kc_sl2", "kc_cbj", "g_jm",   "g_bzq",
-                                "g_sccs", "g_jj",  "t_scrq", "g_sptm", "ggsn"};
+    parts.columns = QStringList{"id",         "gc_sn", "g_sn",   "g_name", "gc_name", "dw_name", "gg_name",
+                                "color_name", "tid",   "kc_sl",  "kc_sl2", "kc_cbj",  "g_jm",    "g_bzq",
+                                "g_sccs",     "g_jj",  "t_scrq", "g_sptm", "ggsn"};
     q.Close();
     q.SetSql(OpeningStockSql(warehouse, sortField, descending), parts);
     q.Open();

@@ -30,8 +30,9 @@ class Query;
 }
 
 // The goods not yet in use of the opening-stock window, every column of jxc_goods and "gsn"
-// (the code when the goods has a stock row in the warehouse), in the order given ("a.g_sn").
-// A shop has tens of thousands: the list opens with its ids and reads the rest as it shows.
+// (the code when the goods has a stock row in the warehouse), in the order given ("a.g_sn,a.id"
+// the usual one). A shop has tens of thousands: the list opens with its ids (in the usual order
+// a portion of them) and reads the rest as it shows.
 void OpenOpeningGoods(db::Query& q, const QString& warehouse, const QString& order);
 QString OpeningGoodsSql(const QString& warehouse, const QString& order);
 

@@ -107,6 +107,8 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     cxGrid2->AddColumn(QStringLiteral("kc_cbj"), QStringLiteral("成本价"), 75);
     cxGrid2->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
     cxGrid2->SetQuery(Q_Stock);
+    Q_Stock->addListener(this);
+    Q_Goods->addListener(this);
     cxGrid2->SetQueryOrder(true);
     cxGrid2->SetCellColor([this](int row, const QString&) {
         return cxGrid2->Text(row, QStringLiteral("ggsn")).isEmpty() ? QColor() : QColor(Qt::darkGreen);
@@ -148,6 +150,16 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     BindKey(Qt::Key_F2, btnAdd);
 }
 
+TF_Qcjz::~TF_Qcjz() {
+    Q_Stock->removeListener(this);
+    Q_Goods->removeListener(this);
+}
+
+void TF_Qcjz::queryChanged(db::Query* q, db::QueryChange change, int) {
+    if (change != db::QueryChange::RowsAppended) return;
+    (q == Q_Goods ? cxGrid1 : cxGrid2)->SetFooterText(QStringLiteral("g_name"), QString::number(q->RecordCount()));
+}
+
 void TF_Qcjz::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F3) return btnModiClick();
     if (e->key() == Qt::Key_F4) return btnFindClick();
@@ -180,7 +192,8 @@ void TF_Qcjz::FormClose() {
 }
 
 void TF_Qcjz::LoadGoods() {
-    OpenOpeningGoods(*Q_Goods, warehouse(), openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn")));
+    OpenOpeningGoods(*Q_Goods, warehouse(),
+                     openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn,a.id")));
     cxGrid1->ClearFooter();
     cxGrid1->SetFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
     cxGrid1->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Goods->RecordCount()));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/query.h"
 
 class CodedCombo;
 class DataGrid;
@@ -11,15 +12,12 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
-namespace db {
-class Query;
-}
-
 // "库存商品期初建帐": the goods and, per warehouse, their opening entries.
-class TF_Qcjz : public FormBase {
+class TF_Qcjz : public FormBase, private db::QueryListener {
     Q_OBJECT
 public:
     TF_Qcjz();
+    ~TF_Qcjz() override;
     void FormActivate() override;
     void FormClose() override;
 
@@ -52,6 +50,8 @@ protected:
 
 private:
     QString warehouse() const;
+    // The lists' counts follow their portions as they are read.
+    void queryChanged(db::Query* q, db::QueryChange change, int row) override;
     bool loading_ = false;
 };
 extern TF_Qcjz* F_Qcjz;

@@ -6,6 +6,7 @@
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -22,94 +23,129 @@ int valueDecimals() {
 
 namespace {
 
-// The current-stock list in pieces: the computed stock columns, the tables, the conditions
-// and the order.
-struct CurrentStockPieces {
-    QString stock, from, where;
-};
+// The ids of a list in portions along its order, the columns shown first and the rest as rows
+// show. A part's rows are those of the list's tables, so that a row listed as often as the list
+// holds it finds its values each time.
+void readInPortions(db::PartedList& l, const QStringList& shown) {
+    const QString partFrom = l.tables + QStringLiteral(" where ");
+    l.parts = {{partFrom, shown}};
+    l.rowPart = partFrom;
+    l.portions = true;
+}
 
-CurrentStockPieces currentStockPieces(const StockListFilter& f) {
+// The current stock as a list read in parts: the stock columns at once (the footer sums them),
+// the goods' own as they show. Its ids come in portions along the goods code's index, so that
+// the first rows of a hundred thousand goods show at once: over all warehouses each goods
+// item's stock is summed by probes down the stock index, never by grouping every stock row
+// first. Goods of one code (a class listed twice, in one warehouse a doubled stock row) follow
+// their ids.
+db::PartedList currentStockList(const StockListFilter& f) {
     const QString n = QString::number(valueDecimals());
     const QString ad = QString::number(AmountDecimals);
-    CurrentStockPieces p;
-    if (f.warehouse != QLatin1String("-1")) {
-        p.stock = QStringLiteral("b.kcsl,b.kczsl,b.xssl,b.cbjj,round(b.cbjj*b.kcsl+0.000000001,%1) as kczje,"
-                                 "a.g_sj*b.kcsl as xszje")
-                      .arg(n);
-        p.from = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select "
-                                "g_sn,kc_sl as kcsl,kc_zsl as kczsl,kc_xssl as xssl,round(kc_cbj+0.000000001,%1) as "
-                                "cbjj from jxc_kcsp where ck_sn=%2) b on a.g_sn=b.g_sn")
-                     .arg(ad, SqlQuote(f.warehouse));
+    const bool one = f.warehouse != QLatin1String("-1");
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_goods"))) l.columns << QStringLiteral("a.") + c;
+    l.columns << QStringLiteral("c.gc_name");
+    l.tables = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn");
+    l.where = QStringLiteral("a.g_sn<>'00000000'");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
+    QString kcsl, cbjj;
+    if (one) {
+        l.tables +=
+            QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=") + SqlQuote(f.warehouse);
+        l.order.push_back({QStringLiteral("b.id")});
+        kcsl = QStringLiteral("b.kc_sl");
+        cbjj = QStringLiteral("round(b.kc_cbj+0.000000001,%1)").arg(ad);
+        l.columns << kcsl + QStringLiteral(" as kcsl") << QStringLiteral("b.kc_zsl as kczsl")
+                  << QStringLiteral("b.kc_xssl as xssl");
     } else {
-        p.stock = QStringLiteral(
-                      "b.kcsl,b.kczsl,b.xssl,case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+0.000000001,%2)) "
-                      "else a.g_pjjj end as cbjj,round((case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+"
-                      "0.000000001,%2)) else a.g_pjjj end)*b.kcsl+0.000000001,%1) as kczje,a.g_sj*b.kcsl as xszje")
-                      .arg(n, ad);
-        p.from = QStringLiteral(
-            " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select g_sn,sum(kc_sl) "
-            "as kcsl,sum(kc_zsl) as kczsl,sum(kc_xssl) as xssl,sum(kc_zsl*kc_cbj) as zje from jxc_kcsp where "
-            "g_sn<>'00000000' group by g_sn) b on a.g_sn=b.g_sn");
+        const auto sum = [](const char* e) {
+            return QStringLiteral("(select sum(%1) from jxc_kcsp k where k.g_sn=a.g_sn)")
+                .arg(QLatin1String(e));
+        };
+        kcsl = sum("kc_sl");
+        const QString kczsl = sum("kc_zsl");
+        cbjj = QStringLiteral("(case when %1<>0 then abs(round(%2/%1+0.000000001,%3)) else a.g_pjjj end)")
+                   .arg(kczsl, sum("kc_zsl*kc_cbj"), ad);
+        l.where += QStringLiteral(" and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn)");
+        l.columns << kcsl + QStringLiteral(" as kcsl") << kczsl + QStringLiteral(" as kczsl")
+                  << sum("kc_xssl") + QStringLiteral(" as xssl");
     }
-    p.where = QStringLiteral(" where a.g_sn<>'00000000'");
-    if (!f.classCode.isEmpty()) p.where += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
+    l.columns << cbjj + QStringLiteral(" as cbjj")
+              << QStringLiteral("round(%1*%2+0.000000001,%3) as kczje").arg(cbjj, kcsl, n)
+              << QStringLiteral("a.g_sj*%1 as xszje").arg(kcsl);
+    if (!f.classCode.isEmpty())
+        l.where += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
     if (!f.key.isEmpty())
-        p.where += QStringLiteral(" and (a.g_sn like %1 or a.g_jm like %1 or a.g_name like %1 or a.gg_name like %1 or "
-                                  "a.g_sptm like %1 or a.color_name like %1)")
+        l.where += QStringLiteral(
+                       " and (a.g_sn like %1 or a.g_jm like %1 or a.g_name like %1 or a.gg_name like %1 or "
+                       "a.g_sptm like %1 or a.color_name like %1)")
                        .arg(containsKey(f.key));
-    if (f.hideZero) p.where += QStringLiteral(" and b.kcsl<>0");
-    if (!f.showDisabled) p.where += QStringLiteral(" and a.g_jy=0");
-    if (f.bySupplier || !f.supplier.isEmpty()) p.where += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
-    static const QStringList operators{QStringLiteral("="), QStringLiteral(">="), QStringLiteral("<="),
-                                       QStringLiteral("<>"), QStringLiteral(">"), QStringLiteral("<")};
+    if (f.hideZero) l.where += QStringLiteral(" and ") + kcsl + QStringLiteral("<>0");
+    if (!f.showDisabled) l.where += QStringLiteral(" and a.g_jy=0");
+    if (f.bySupplier || !f.supplier.isEmpty())
+        l.where += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
+    static const QStringList operators{QStringLiteral("="),  QStringLiteral(">="), QStringLiteral("<="),
+                                       QStringLiteral("<>"), QStringLiteral(">"),  QStringLiteral("<")};
     if (operators.contains(f.stockOperator))
-        p.where += QStringLiteral(" and b.kcsl") + f.stockOperator + db::FormatReal(f.stockValue);
-    p.where += QStringLiteral(" order by a.g_sn");
-    return p;
+        l.where += QStringLiteral(" and ") + kcsl + f.stockOperator + db::FormatReal(f.stockValue);
+    l.id = QStringLiteral("a.id");
+    l.key = {QStringLiteral("gc_name"), QStringLiteral("kcsl"), QStringLiteral("kczsl"),
+             QStringLiteral("xssl"),    QStringLiteral("cbjj"), QStringLiteral("kczje"),
+             QStringLiteral("xszje")};
+    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_scjj", "g_sj"});
+    return l;
+}
+
+// The batches as a list read in parts: which batches with their stock and value at once (the
+// footer sums them), in portions along the goods code's index of the batches.
+db::PartedList stockBatchList(const StockListFilter& f) {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_tkc"))) l.columns << QStringLiteral("a.") + c;
+    for (const char* c : {"b.g_name", "b.g_jm", "c.gc_name", "b.dw_name", "b.gg_name", "b.g_sccs", "b.g_bz",
+                          "b.g_bzq", "d.ck_name", "e.kc_cbj", "a.t_sl*e.kc_cbj as zje"})
+        l.columns << QLatin1String(c);
+    l.tables = QStringLiteral(
+        " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
+        "b.gc_sn=c.gc_sn "
+        "inner join jxc_ckxx d on a.ck_sn=d.ck_sn inner join jxc_kcsp e on a.g_sn=e.g_sn and "
+        "a.ck_sn=e.ck_sn");
+    l.where = QStringLiteral("c.gc_sn like %1 and (a.g_sn like %2 or b.g_jm like %2 or b.g_name like %2)")
+                  .arg(SqlQuote(f.classCode + QLatin1Char('%')), containsKey(f.key));
+    if (f.warehouse != QLatin1String("-1"))
+        l.where += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
+    l.id = QStringLiteral("a.id");
+    // A goods code, class, warehouse or stock row listed twice lists the batch twice, in their ids' order.
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("b.id")},
+               {QStringLiteral("c.id")},   {QStringLiteral("d.id")}, {QStringLiteral("e.id")}};
+    l.key = {QStringLiteral("t_sl"), QStringLiteral("zje"), QStringLiteral("gc_name"),
+             QStringLiteral("ck_name"), QStringLiteral("kc_cbj")};
+    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "g_sccs", "t_scrq", "g_bz"});
+    return l;
+}
+
+void openParted(db::Query& q, const db::PartedList& l) {
+    q.Close();
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
 }
 
 }  // namespace
 
 QString CurrentStockSql(const StockListFilter& f) {
-    const CurrentStockPieces p = currentStockPieces(f);
-    return QStringLiteral("select a.*,c.gc_name,") + p.stock + p.from + p.where;
+    return currentStockList(f).Sql();
 }
 
 void OpenCurrentStock(db::Query& q, const StockListFilter& f) {
-    const CurrentStockPieces p = currentStockPieces(f);
-    db::DeferredRead parts;
-    parts.keySql = QStringLiteral("select a.id,c.gc_name,") + p.stock + p.from + p.where;
-    // A goods row of a duplicated class (or, in one warehouse, of a doubled stock row) lists
-    // as often as the list does, so that each of its rows finds its values.
-    const QString partFrom =
-        f.warehouse != QLatin1String("-1")
-            ? QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b "
-                             "on a.g_sn=b.g_sn and b.ck_sn=%1 where ")
-                  .arg(SqlQuote(f.warehouse))
-            : QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn where ");
-    parts.parts = {QStringLiteral("select a.id,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_scjj,a.g_sj") +
-                       partFrom,
-                   QStringLiteral("select a.*") + partFrom};
-    parts.idColumn = QStringLiteral("a.id");
-    parts.columns = Db().columns(QStringLiteral("jxc_goods"));
-    parts.columns << QStringLiteral("gc_name") << QStringLiteral("kcsl") << QStringLiteral("kczsl")
-                  << QStringLiteral("xssl") << QStringLiteral("cbjj") << QStringLiteral("kczje")
-                  << QStringLiteral("xszje");
-    q.Close();
-    q.SetSql(CurrentStockSql(f), parts);
-    q.Open();
+    openParted(q, currentStockList(f));
 }
 
 QString StockBatchSql(const StockListFilter& f) {
-    QString sql = QStringLiteral(
-                      "select a.*,b.g_name,b.g_jm,c.gc_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bz,b.g_bzq,d.ck_name,"
-                      "e.kc_cbj,a.t_sl*e.kc_cbj as zje from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn "
-                      "inner join jxc_goodsclass c on b.gc_sn=c.gc_sn inner join jxc_ckxx d on a.ck_sn=d.ck_sn "
-                      "inner join jxc_kcsp e on a.g_sn=e.g_sn and a.ck_sn=e.ck_sn where c.gc_sn like %1 and "
-                      "(a.g_sn like %2 or b.g_jm like %2 or b.g_name like %2)")
-                      .arg(SqlQuote(f.classCode + QLatin1Char('%')), containsKey(f.key));
-    if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
-    return sql + QStringLiteral(" order by a.g_sn,a.id");
+    return stockBatchList(f).Sql();
+}
+
+void OpenStockBatches(db::Query& q, const StockListFilter& f) {
+    openParted(q, stockBatchList(f));
 }
 
 QString StockAtDateSql(const StockListFilter& f, const QDate& day) {

@@ -30,6 +30,8 @@ QString CurrentStockSql(const StockListFilter& f);
 void OpenCurrentStock(db::Query& q, const StockListFilter& f);
 // Page 2: one row per batch.
 QString StockBatchSql(const StockListFilter& f);
+// The same list read in parts.
+void OpenStockBatches(db::Query& q, const StockListFilter& f);
 // Page 3: refreshes the operator's scratch rows (the last ledger row of each goods of the
 // warehouse up to the end of the day) and returns the list.
 QString StockAtDateSql(const StockListFilter& f, const QDate& day);

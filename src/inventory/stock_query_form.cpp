@@ -60,6 +60,41 @@ StockFindChoice& stockFindChoice() {
     return c;
 }
 
+// A page of the window: a list of the stock as it stands (no period), its date boxes named
+// tdateP<2n-1>/tdateP<2n>, the goods key box, and the warehouse box when named.
+QueryPageOptions stockPageOptions(int page, const QString& keyName, const QString& warehouseName) {
+    QueryPageOptions o;
+    o.period = false;
+    o.fromName = QStringLiteral("tdateP%1").arg(2 * page - 1);
+    o.toName = QStringLiteral("tdateP%1").arg(2 * page);
+    o.keyName = keyName;
+    o.keyCaption = QStringLiteral("商品信息：");
+    if (!warehouseName.isEmpty()) {
+        o.warehouseName = warehouseName;
+        o.warehouseCaption = QStringLiteral("当前仓库：");
+        o.searchOnComboChange = true;
+    }
+    return o;
+}
+
+// The list of page n (pnlKccx<n>, cxGrid<n>): the goods' columns every page leads with, then
+// the page's own, the count under the goods code.
+QueryView stockView(int page, const char* queryName, const char* specCaption,
+                    std::initializer_list<QueryColumn> own) {
+    QueryView v;
+    v.name = QStringLiteral("pnlKccx%1").arg(page);
+    v.master = {QStringLiteral("cxGrid%1").arg(page),
+                QString::fromLatin1(queryName),
+                {{"g_sn", "商品编号", 90},
+                 {"g_name", "商品名称", 150},
+                 {"gc_name", "商品类别", 80},
+                 {"dw_name", "单位", 45},
+                 {"gg_name", QString::fromUtf8(specCaption), 80}},
+                QStringLiteral("g_sn")};
+    v.master.columns.insert(v.master.columns.end(), own);
+    return v;
+}
+
 }  // namespace
 
 void SetBatchViewWarehouseSource(const QString& callerTag, std::function<QPair<QString, QString>()> source) {
@@ -74,39 +109,19 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     lay->addWidget(cxPage);
 
     // ---- page 1
-    QueryPageOptions o1;
-    o1.period = false;
-    o1.fromName = QStringLiteral("tdateP1");
-    o1.toName = QStringLiteral("tdateP2");
-    o1.warehouseName = QStringLiteral("comCk");
-    o1.warehouseCaption = QStringLiteral("当前仓库：");
-    o1.keyName = QStringLiteral("tkey");
-    o1.keyCaption = QStringLiteral("商品信息：");
-    o1.searchOnComboChange = true;
-    QueryView v1;
-    v1.name = QStringLiteral("pnlKccx1");
-    v1.master = {QStringLiteral("cxGrid1"),
-                 QStringLiteral("Q_Kccx1"),
-                 {{"g_sn", "商品编号", 90},
-                  {"g_name", "商品名称", 150},
-                  {"gc_name", "商品类别", 80},
-                  {"dw_name", "单位", 45},
-                  {"gg_name", "规格型号", 80},
-                  {"color_name", "颜色", 50},
-                  {"kcsl", "当前库存", 75, QueryColumnKind::Qty, true},
-                  {"xssl", "销售总数", 75, QueryColumnKind::Qty, true},
-                  {"kczsl", "帐面库存", 75, QueryColumnKind::Qty, true},
-                  {"g_scjj", "上次进价", 75, QueryColumnKind::Amount},
-                  {"cbjj", "成本均价", 75, QueryColumnKind::Amount},
-                  {"kczje", "库存总值", 90, QueryColumnKind::Amount, true},
-                  {"g_sj", "预设售价", 75, QueryColumnKind::Amount},
-                  {"xszje", "售价总值", 90, QueryColumnKind::Amount, true}},
-                 QStringLiteral("g_sn")};
+    const QueryPageOptions o1 = stockPageOptions(1, QStringLiteral("tkey"), QStringLiteral("comCk"));
+    QueryView v1 = stockView(1, "Q_Kccx1", "规格型号",
+                             {{"color_name", "颜色", 50},
+                              {"kcsl", "当前库存", 75, QueryColumnKind::Qty, true},
+                              {"xssl", "销售总数", 75, QueryColumnKind::Qty, true},
+                              {"kczsl", "帐面库存", 75, QueryColumnKind::Qty, true},
+                              {"g_scjj", "上次进价", 75, QueryColumnKind::Amount},
+                              {"cbjj", "成本均价", 75, QueryColumnKind::Amount},
+                              {"kczje", "库存总值", 90, QueryColumnKind::Amount, true},
+                              {"g_sj", "预设售价", 75, QueryColumnKind::Amount},
+                              {"xszje", "售价总值", 90, QueryColumnKind::Amount, true}});
     auto stockFilter = [this](const QueryFilter& f) {
-        StockListFilter s;
-        s.warehouse = f.warehouse;
-        s.classCode = tsplb->Code();
-        s.key = f.key;
+        StockListFilter s = pageFilter(f, tsplb);
         s.hideZero = chk0->isChecked();
         s.showDisabled = chkJy->isChecked();
         if (FormParam6 == QLatin1String("1")) {
@@ -120,16 +135,16 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     };
     v1.statement = [stockFilter](const QueryFilter& f) { return CurrentStockSql(stockFilter(f)); };
     // A shop's goods are tens of thousands: the list shows its first rows at once.
-    v1.openMaster = [stockFilter](db::Query& q, const QueryFilter& f) { OpenCurrentStock(q, stockFilter(f)); };
+    v1.openMaster = [stockFilter](db::Query& q, const QueryFilter& f) {
+        OpenCurrentStock(q, stockFilter(f));
+    };
     v1.masterDoubleClicked = [this] { btnMxClick(); };
     v1.exportCaption = QStringLiteral("导出");
     v1.customPrint = [this] { printStockList(); };
     std::vector<QueryView> views1;
     views1.push_back(std::move(v1));
     pages_[0] = new QueryPage(o1, std::move(views1), this);
-    tsplb = new StockClassBox(QStringLiteral("tsplb"), this);
-    pages_[0]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
-    pages_[0]->AddFilter(tsplb);
+    tsplb = addClassBox(pages_[0], QStringLiteral("tsplb"), [this] { btnSearch1Click(); });
     chk0 = new QCheckBox(QStringLiteral("不显示库存为零的商品"), this);
     chk0->setObjectName(QStringLiteral("chk0"));
     chkJy = new QCheckBox(QStringLiteral("显示禁用商品"), this);
@@ -138,13 +153,15 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     pages_[0]->AddFilter(chkJy);
     connect(chk0, &QCheckBox::clicked, this, [this] { btnSearch1Click(); });
     connect(chkJy, &QCheckBox::clicked, this, [this] { btnSearch1Click(); });
-    connect(tsplb, &StockClassBox::Chosen, this, [this] { btnSearch1Click(); });
     pages_[0]->AddCommand(QStringLiteral("btnAll"), QStringLiteral("全部"), [this] { btnAllClick(); });
     pages_[0]->AddCommand(QStringLiteral("btnFind"), QStringLiteral("查找"), [this] { btnFindClick(); });
-    btnMx = pages_[0]->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
+    btnMx =
+        pages_[0]->AddCommand(QStringLiteral("btnMx"), QStringLiteral("查看明细"), [this] { btnMxClick(); });
     pages_[0]->AddCommand(QStringLiteral("btnPc"), QStringLiteral("库存批次"), [this] { btnPcClick(); });
-    btnHd = pages_[0]->AddCommand(QStringLiteral("btnHd"), QStringLiteral("库存核对"), [this] { btnHdClick(); });
-    btnJj = pages_[0]->AddCommand(QStringLiteral("btnJj"), QStringLiteral("修改均价"), [this] { btnJjClick(); });
+    btnHd =
+        pages_[0]->AddCommand(QStringLiteral("btnHd"), QStringLiteral("库存核对"), [this] { btnHdClick(); });
+    btnJj =
+        pages_[0]->AddCommand(QStringLiteral("btnJj"), QStringLiteral("修改均价"), [this] { btnJjClick(); });
     pages_[0]->AddCommand(QStringLiteral("btnExit1"), QStringLiteral("退出"), [this] { close(); });
     cxPage->addTab(pages_[0], QStringLiteral("库存变动情况"));
 
@@ -152,10 +169,12 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     N_Jj = PopupMenu1->addAction(QStringLiteral("修改成本均价(&W)"), this, [this] { btnJjClick(); });
     PopupMenu1->addAction(QStringLiteral("查看该商品变动情况(&X)"), this, [this] { btnMxClick(); });
-    PopupMenu1->addAction(QStringLiteral("复制商品名称(&Y)"), this,
-                          [this] { QApplication::clipboard()->setText(Grid(0)->CurrentText(QStringLiteral("g_name"))); });
-    PopupMenu1->addAction(QStringLiteral("复制商品编号(&Z)"), this,
-                          [this] { QApplication::clipboard()->setText(Grid(0)->CurrentText(QStringLiteral("g_sn"))); });
+    PopupMenu1->addAction(QStringLiteral("复制商品名称(&Y)"), this, [this] {
+        QApplication::clipboard()->setText(Grid(0)->CurrentText(QStringLiteral("g_name")));
+    });
+    PopupMenu1->addAction(QStringLiteral("复制商品编号(&Z)"), this, [this] {
+        QApplication::clipboard()->setText(Grid(0)->CurrentText(QStringLiteral("g_sn")));
+    });
     PopupMenu1->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] {
         if (Grid(0)->RowCount() > 0) Grid(0)->ExportToExcel();
     });
@@ -165,46 +184,28 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
             [this](const QPoint& p) { PopupMenu1->popup(Grid(0)->mapToGlobal(p)); });
     Grid(0)->setToolTip(QStringLiteral("红色代表当前库存小于最低库存"));
     Grid(0)->SetRedRows([this](int row) {
-        return Grid(0)->Text(row, QStringLiteral("kcsl")).toDouble() < Grid(0)->Text(row, QStringLiteral("g_zdkc")).toDouble();
+        return Grid(0)->Text(row, QStringLiteral("kcsl")).toDouble() <
+               Grid(0)->Text(row, QStringLiteral("g_zdkc")).toDouble();
     });
 
     // ---- page 2
-    QueryPageOptions o2;
-    o2.period = false;
-    o2.fromName = QStringLiteral("tdateP3");
-    o2.toName = QStringLiteral("tdateP4");
-    o2.warehouseName = QStringLiteral("comCk2");
-    o2.warehouseCaption = QStringLiteral("当前仓库：");
-    o2.keyName = QStringLiteral("tName");
-    o2.keyCaption = QStringLiteral("商品信息：");
-    o2.searchOnComboChange = true;
-    QueryView v2;
-    v2.name = QStringLiteral("pnlKccx2");
-    v2.master = {QStringLiteral("cxGrid2"),
-                 QStringLiteral("Q_Tkc"),
-                 {{"g_sn", "商品编号", 90},
-                  {"g_name", "商品名称", 150},
-                  {"gc_name", "商品类别", 80},
-                  {"dw_name", "单位", 45},
-                  {"gg_name", "商品规格", 80},
-                  {"g_sccs", "生产厂商", 100},
-                  {"t_scrq", "生产日期", 85},
-                  {"t_sl", "库存数量", 75, QueryColumnKind::Qty, true},
-                  {"kc_cbj", "单价", 75, QueryColumnKind::Amount},
-                  {"zje", "总值", 90, QueryColumnKind::Amount, true},
-                  {"ck_name", "所在仓库", 90},
-                  {"g_bz", "备注", 120}},
-                 QStringLiteral("g_sn")};
-    v2.statement = [this](const QueryFilter& f) {
-        StockListFilter s;
-        s.warehouse = f.warehouse;
-        s.classCode = tsplb2->Code();
-        s.key = f.key;
-        return StockBatchSql(s);
+    const QueryPageOptions o2 = stockPageOptions(2, QStringLiteral("tName"), QStringLiteral("comCk2"));
+    QueryView v2 = stockView(2, "Q_Tkc", "商品规格",
+                             {{"g_sccs", "生产厂商", 100},
+                              {"t_scrq", "生产日期", 85},
+                              {"t_sl", "库存数量", 75, QueryColumnKind::Qty, true},
+                              {"kc_cbj", "单价", 75, QueryColumnKind::Amount},
+                              {"zje", "总值", 90, QueryColumnKind::Amount, true},
+                              {"ck_name", "所在仓库", 90},
+                              {"g_bz", "备注", 120}});
+    v2.statement = [this](const QueryFilter& f) { return StockBatchSql(pageFilter(f, tsplb2)); };
+    // Batches run to hundreds of thousands: the list shows its first rows at once.
+    v2.openMaster = [this](db::Query& q, const QueryFilter& f) {
+        OpenStockBatches(q, pageFilter(f, tsplb2));
     };
     v2.print.title = QStringLiteral("库存商品明细表");
-    v2.print.columns = {{"商品编号", "g_sn", 22}, {"商品名称", "g_name", 40}, {"库存数量", "t_sl", 20, 2},
-                        {"商品类别", "gc_name", 20}, {"保质期", "g_bzq", 14},  {"生产日期", "t_scrq", 22},
+    v2.print.columns = {{"商品编号", "g_sn", 22},    {"商品名称", "g_name", 40},  {"库存数量", "t_sl", 20, 2},
+                        {"商品类别", "gc_name", 20}, {"保质期", "g_bzq", 14},     {"生产日期", "t_scrq", 22},
                         {"单位", "dw_name", 12},     {"商品规格", "gg_name", 20}, {"生产厂商", "g_sccs", 25},
                         {"所在仓库", "ck_name", 22}};
     v2.print.landscape = true;
@@ -218,42 +219,25 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     std::vector<QueryView> views2;
     views2.push_back(std::move(v2));
     pages_[1] = new QueryPage(o2, std::move(views2), this);
-    tsplb2 = new StockClassBox(QStringLiteral("tsplb2"), this);
-    pages_[1]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
-    pages_[1]->AddFilter(tsplb2);
-    connect(tsplb2, &StockClassBox::Chosen, this, [this] { btnSearch2Click(); });
-    pages_[1]->AddCommand(QStringLiteral("btnDelZero"), QStringLiteral("删除库存为0 的数据"), [this] { btnDelZeroClick(); });
-    btnDphd = pages_[1]->AddCommand(QStringLiteral("btnDphd"), QStringLiteral("单品核对"), [this] { btnDphdClick(); });
+    tsplb2 = addClassBox(pages_[1], QStringLiteral("tsplb2"), [this] { btnSearch2Click(); });
+    pages_[1]->AddCommand(QStringLiteral("btnDelZero"), QStringLiteral("删除库存为0 的数据"),
+                          [this] { btnDelZeroClick(); });
+    btnDphd = pages_[1]->AddCommand(QStringLiteral("btnDphd"), QStringLiteral("单品核对"),
+                                    [this] { btnDphdClick(); });
     pages_[1]->AddCommand(QStringLiteral("btnExit2"), QStringLiteral("退出"), [this] { close(); });
     cxPage->addTab(pages_[1], QStringLiteral("商品变动情况"));
 
     // ---- page 3
-    QueryPageOptions o3;
-    o3.period = false;
-    o3.fromName = QStringLiteral("tdateP5");
-    o3.toName = QStringLiteral("tdateP6");
-    o3.keyName = QStringLiteral("tName3");
-    o3.keyCaption = QStringLiteral("商品信息：");
-    QueryView v3;
-    v3.name = QStringLiteral("pnlKccx3");
-    v3.master = {QStringLiteral("cxGrid3"),
-                 QStringLiteral("Q_Kccx2"),
-                 {{"g_sn", "商品编号", 90},
-                  {"g_name", "商品名称", 150},
-                  {"gc_name", "商品类别", 80},
-                  {"dw_name", "单位", 45},
-                  {"gg_name", "规格型号", 80},
-                  {"color_name", "颜色", 50},
-                  {"gl_pjjj", "商品均价", 80, QueryColumnKind::Amount},
-                  {"gl_kc", "库存数量", 80, QueryColumnKind::Qty, true},
-                  {"gl_kczje", "库存总值", 90, QueryColumnKind::Amount, true}},
-                 QStringLiteral("g_sn")};
+    const QueryPageOptions o3 = stockPageOptions(3, QStringLiteral("tName3"), QString());
+    QueryView v3 = stockView(3, "Q_Kccx2", "规格型号",
+                             {{"color_name", "颜色", 50},
+                              {"gl_pjjj", "商品均价", 80, QueryColumnKind::Amount},
+                              {"gl_kc", "库存数量", 80, QueryColumnKind::Qty, true},
+                              {"gl_kczje", "库存总值", 90, QueryColumnKind::Amount, true}});
     v3.statement = [this](const QueryFilter& f) {
-        StockListFilter s;
-        s.warehouse = comCk3->currentIndex() < 0 ? QStringLiteral("-1") : comCk3->CurrentCode();
-        s.classCode = tsplb3->Code();
-        s.key = f.key;
-        return StockAtDateSql(s, tdate1->date());
+        QueryFilter one = f;
+        one.warehouse = comCk3->currentIndex() < 0 ? QStringLiteral("-1") : comCk3->CurrentCode();
+        return StockAtDateSql(pageFilter(one, tsplb3), tdate1->date());
     };
     std::vector<QueryView> views3;
     views3.push_back(std::move(v3));
@@ -265,21 +249,35 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
     comCk3 = new CodedCombo(this);
     comCk3->setObjectName(QStringLiteral("comCk3"));
     comCk3->setMinimumWidth(110);
-    tsplb3 = new StockClassBox(QStringLiteral("tsplb3"), this);
     pages_[2]->AddFilter(new QLabel(QStringLiteral("截止时间："), this));
     pages_[2]->AddFilter(tdate1);
     pages_[2]->AddFilter(new QLabel(QStringLiteral("当前仓库："), this));
     pages_[2]->AddFilter(comCk3);
-    pages_[2]->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
-    pages_[2]->AddFilter(tsplb3);
+    tsplb3 = addClassBox(pages_[2], QStringLiteral("tsplb3"), [this] { btnSearch3Click(); });
     connect(comCk3, &QComboBox::currentIndexChanged, this, [this] {
         if (!activating_) btnSearch3Click();
     });
-    connect(tsplb3, &StockClassBox::Chosen, this, [this] { btnSearch3Click(); });
     pages_[2]->PrintButton()->hide();
     pages_[2]->AddCommand(QStringLiteral("btnExit3"), QStringLiteral("退出"), [this] { close(); });
     cxPage->addTab(pages_[2], QStringLiteral("历史库存查询"));
     connect(cxPage, &QTabWidget::currentChanged, this, &TF_Kccx::pageChanged);
+}
+
+StockListFilter TF_Kccx::pageFilter(const QueryFilter& f, const StockClassBox* classBox) const {
+    StockListFilter s;
+    s.warehouse = f.warehouse;
+    s.classCode = classBox->Code();
+    s.key = f.key;
+    return s;
+}
+
+StockClassBox* TF_Kccx::addClassBox(QueryPage* page, const QString& name,
+                                    const std::function<void()>& search) {
+    auto* box = new StockClassBox(name, this);
+    page->AddFilter(new QLabel(QStringLiteral("商品类别："), this));
+    page->AddFilter(box);
+    connect(box, &StockClassBox::Chosen, this, search);
+    return box;
 }
 
 db::Query& TF_Kccx::List(int page) {

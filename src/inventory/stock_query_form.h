@@ -19,6 +19,8 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class QueryPage;
+struct QueryFilter;
+struct StockListFilter;
 
 namespace db {
 class Query;
@@ -79,6 +81,10 @@ public:
 
 private:
     void pageChanged(int page);
+    // A page's filter: its warehouse and key, and the class of its class box.
+    StockListFilter pageFilter(const QueryFilter& f, const StockClassBox* classBox) const;
+    // The class box of a page, searching at each choice.
+    StockClassBox* addClassBox(QueryPage* page, const QString& name, const std::function<void()>& search);
     QueryPage* pages_[3];
     bool activating_ = false;
 };

@@ -179,11 +179,12 @@ DocWindowKind orderKind() {
 // The goods that may go back to the supplier from the warehouse. With ParamCt (an empty
 // value counts as on) only goods of the supplier's checked receipts; with negative stock
 // allowed (ParamKc) goods without stock are listed with 0, else only goods in stock there.
+// The goods id first: the picker opens with the searched columns and reads the rest as rows show.
 QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const bool supplierOnly = ParamCt != QLatin1String("0") && ParamCt != QLatin1String("False");
     const bool negativeStock = StrIsTrue(ParamKc);
     const QString columns = QStringLiteral(
-        "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sccs,a.g_cgpl,a.gc_sn");
+        "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sccs,a.g_cgpl,a.gc_sn");
     const QString w = SqlQuote(warehouse);
     const QString p = SqlQuote(party);
     QString goods = QStringLiteral("jxc_goods a");

@@ -5,7 +5,9 @@
 #include "common/login_state.h"
 #include "common/schema.h"
 #include "common/upgrade.h"
+#include "documents/doc_window_kind.h"
 #include "inventory/opening_stock.h"
+#include "purchasing/purchase_kinds.h"
 #include "sales/sale_kinds.h"
 #include "shell/reminders.h"
 #include "support/fixtures.h"
@@ -65,6 +67,7 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
     EXPECT_TRUE(missing.isEmpty()) << missing.join(' ').toStdString();
 
     ParamXt = QStringLiteral("True");
+    ParamCt = QStringLiteral("1");
     const struct {
         const char* list;
         QString sql;
@@ -74,6 +77,7 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         {"opening stock", OpeningStockSql("100001", "", false),
          {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
         {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
+        {"purchase-return picker", PurchaseReturnKind().pickerGoodsSql("100001", "S1"), {"ix_jxc_jhd_ghs_sn"}},
     };
     for (const auto& s : slowest) {
         const QString plan = planOf(s.sql);

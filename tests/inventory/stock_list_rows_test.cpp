@@ -1,10 +1,16 @@
 // The stock lists read with index probes and in parts give the rows the former statements
 // gave, on the same data, for each warehouse, filter and order.
+#include "common/ui/coded_combo.h"
+#include "common/ui/data_grid.h"
+#include "documents/goods_picker.h"
+#include "inventory/conversion_kinds.h"
 #include "inventory/opening_stock.h"
+#include "inventory/split_bundle_line_dialogs.h"
 #include "inventory/stock_lists.h"
 #include "platform/db/query.h"
 #include "stock_window_fixture.h"
 #include "support/same_rows.h"
+#include "support/test_doc_host.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +33,53 @@ QString formerStockSql(const QString& warehouse, const QString& order) {
                "jxc_goodslist where ck_sn=%1 and gl_djh<>'') r on r.g_sn=m.g_sn where m.g_jy=0 and "
                "m.g_sn<>'00000000' order by %2")
         .arg(SqlQuote(warehouse), order);
+}
+
+// The current stock as it was read whole: over all warehouses from every stock row grouped by
+// goods first. Goods of one code follow their ids.
+QString formerCurrentStockSql(const StockListFilter& f) {
+    const QString n = QString::number(StrIsTrue(ParamZjews) ? ParamJews.toInt() : AmountDecimals);
+    const QString ad = QString::number(AmountDecimals);
+    QString stock, from;
+    if (f.warehouse != "-1") {
+        stock = QStringLiteral("b.kcsl,b.kczsl,b.xssl,b.cbjj,round(b.cbjj*b.kcsl+0.000000001,%1) as kczje,"
+                               "a.g_sj*b.kcsl as xszje")
+                    .arg(n);
+        from = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select "
+                              "g_sn,kc_sl as kcsl,kc_zsl as kczsl,kc_xssl as xssl,round(kc_cbj+0.000000001,%1) as "
+                              "cbjj from jxc_kcsp where ck_sn=%2) b on a.g_sn=b.g_sn")
+                   .arg(ad, SqlQuote(f.warehouse));
+    } else {
+        stock = QStringLiteral("b.kcsl,b.kczsl,b.xssl,case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+0.000000001,%2)) "
+                               "else a.g_pjjj end as cbjj,round((case when b.kczsl<>0 then abs(round(b.zje/b.kczsl+"
+                               "0.000000001,%2)) else a.g_pjjj end)*b.kcsl+0.000000001,%1) as kczje,a.g_sj*b.kcsl as xszje")
+                    .arg(n, ad);
+        from = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join (select "
+                              "g_sn,sum(kc_sl) as kcsl,sum(kc_zsl) as kczsl,sum(kc_xssl) as xssl,sum(kc_zsl*kc_cbj) as "
+                              "zje from jxc_kcsp where g_sn<>'00000000' group by g_sn) b on a.g_sn=b.g_sn");
+    }
+    QString where = QStringLiteral(" where a.g_sn<>'00000000'");
+    if (!f.key.isEmpty())
+        where += QStringLiteral(" and (a.g_sn like %1 or a.g_jm like %1 or a.g_name like %1 or a.gg_name like %1 or "
+                                "a.g_sptm like %1 or a.color_name like %1)")
+                     .arg(SqlQuote("%" + f.key + "%"));
+    if (f.hideZero) where += QStringLiteral(" and b.kcsl<>0");
+    if (!f.showDisabled) where += QStringLiteral(" and a.g_jy=0");
+    if (!f.supplier.isEmpty()) where += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
+    if (!f.stockOperator.isEmpty()) where += QStringLiteral(" and b.kcsl") + f.stockOperator + "4";
+    return QStringLiteral("select a.*,c.gc_name,") + stock + from + where + QStringLiteral(" order by a.g_sn,a.id,c.id");
+}
+
+QString formerBatchSql(const StockListFilter& f) {
+    QString sql = QStringLiteral(
+                      "select a.*,b.g_name,b.g_jm,c.gc_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bz,b.g_bzq,d.ck_name,"
+                      "e.kc_cbj,a.t_sl*e.kc_cbj as zje from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn "
+                      "inner join jxc_goodsclass c on b.gc_sn=c.gc_sn inner join jxc_ckxx d on a.ck_sn=d.ck_sn "
+                      "inner join jxc_kcsp e on a.g_sn=e.g_sn and a.ck_sn=e.ck_sn where c.gc_sn like %1 and "
+                      "(a.g_sn like %2 or b.g_jm like %2 or b.g_name like %2)")
+                      .arg(SqlQuote(f.classCode + "%"), SqlQuote("%" + f.key + "%"));
+    if (f.warehouse != "-1") sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
+    return sql + QStringLiteral(" order by a.g_sn,a.id,b.id,c.id,d.id,e.id");
 }
 
 // Beside T01 (received into W1 and W2): T02 entered as opening stock in W1 (a ledger row
@@ -57,20 +110,22 @@ TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAnd
         const char* sortField;  // of the stock list
         bool descending;
     } cases[] = {
-        {"W1", "a.g_sn", "", false},
-        {"W2", "a.g_name desc,a.g_sn", "kc_sl", false},
-        {"W2", "a.g_sn", "g_name", true},
-        {"W1", "a.g_sn", "t_scrq", true},
-        {"W3", "a.g_sn", "gc_name", false},
+        {"W1", "a.g_sn,a.id", "", false},
+        {"W2", "a.g_name desc,a.g_sn,a.id", "kc_sl", false},
+        {"W2", "a.g_sn,a.id", "g_name", true},
+        {"W1", "a.g_sn,a.id", "t_scrq", true},
+        {"W3", "a.g_sn,a.id", "gc_name", false},
     };
     for (const auto& c : cases) {
         db::Query goods(&Db());
         OpenOpeningGoods(goods, c.warehouse, c.goodsOrder);
         EXPECT_EQ(RowsDiffer(RowsOf(formerGoodsSql(c.warehouse, c.goodsOrder)), RowsOf(goods)), "")
             << c.warehouse << " " << c.goodsOrder;
+        // Rows of one batch (a class listed twice) follow what tells them apart.
+        const QString usual = QStringLiteral("n.gc_sn,m.id,q.id,n.gc_name,p.kc_sl,p.kc_cbj");
         const QString order = QString::fromLatin1(c.sortField).isEmpty()
-                                  ? QStringLiteral("n.gc_sn,m.id,q.id")
-                                  : QString::fromLatin1(c.sortField) + (c.descending ? " desc," : ",") + "n.gc_sn,m.id,q.id";
+                                  ? usual
+                                  : QString::fromLatin1(c.sortField) + (c.descending ? " desc," : ",") + usual;
         db::Query stock(&Db());
         OpenOpeningStock(stock, c.warehouse, c.sortField, c.descending);
         const QStringList former = RowsOf(formerStockSql(c.warehouse, order));
@@ -80,6 +135,20 @@ TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAnd
     }
     // The lists are not empty by accident: W2 lists both batches of T04, under both classes.
     EXPECT_EQ(RowsOf(OpeningStockSql("W2", "", false)).filter("|T04|").size(), 4);
+}
+
+// A stock row doubled with the same values lists its batches once, read in portions as whole;
+// doubled with other values, twice.
+TEST_F(StockListRowsTest, OpeningStockStaysDistinctWhenReadInPortions) {
+    InsertRow("jxc_kcsp", {{"g_sn", "T02"}, {"ck_sn", "W1"}, {"kc_sl", 24}, {"kc_zsl", 24}, {"kc_cbj", 3.5}});
+    InsertRow("jxc_kcsp", {{"g_sn", "T01"}, {"ck_sn", "W1"}, {"kc_sl", 1}, {"kc_zsl", 1}, {"kc_cbj", 1}});
+    const QString usual = QStringLiteral("n.gc_sn,m.id,q.id,n.gc_name,p.kc_sl,p.kc_cbj");
+    db::Query stock(&Db());
+    OpenOpeningStock(stock, "W1", "", false);
+    const QStringList rows = RowsOf(stock);
+    EXPECT_EQ(RowsDiffer(RowsOf(formerStockSql("W1", usual)), rows), "");
+    EXPECT_EQ(rows.filter("|T02|").size(), 1);
+    EXPECT_EQ(rows.filter("|T01|").size(), 2);
 }
 
 // The current stock read in parts: the same rows as its statement for one warehouse and for
@@ -104,14 +173,85 @@ TEST_F(StockListRowsTest, CurrentStockReadInPartsGivesItsStatementsRows) {
     for (const StockListFilter& f : cases) {
         db::Query q(&Db());
         OpenCurrentStock(q, f);
-        EXPECT_EQ(RowsDiffer(RowsOf(CurrentStockSql(f)), RowsOf(q)), "") << CurrentStockSql(f).toStdString();
+        const QStringList former = RowsOf(formerCurrentStockSql(f));
+        EXPECT_EQ(RowsDiffer(former, RowsOf(CurrentStockSql(f))), "") << CurrentStockSql(f).toStdString();
+        EXPECT_EQ(RowsDiffer(former, RowsOf(q)), "") << CurrentStockSql(f).toStdString();
     }
     StockListFilter bySupplier = filter("-1", "", false, false, "");
     bySupplier.supplier = "S1";
     db::Query q(&Db());
     OpenCurrentStock(q, bySupplier);
-    EXPECT_EQ(RowsDiffer(RowsOf(CurrentStockSql(bySupplier)), RowsOf(q)), "");
+    EXPECT_EQ(RowsDiffer(RowsOf(formerCurrentStockSql(bySupplier)), RowsOf(q)), "");
     EXPECT_EQ(q.RecordCount(), 4);  // T01 and T04, each under both classes
+}
+
+// The batches read in parts: the former statement's rows for each warehouse, class and key.
+TEST_F(StockListRowsTest, BatchesReadInPartsGiveTheFormerRows) {
+    InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
+    const struct {
+        const char* warehouse;
+        const char* classCode;
+        const char* key;
+    } cases[] = {{"-1", "", ""}, {"W2", "", ""}, {"W1", "1000", "T0"}, {"-1", "", "T04"}, {"-1", "2", ""}};
+    for (const auto& c : cases) {
+        StockListFilter f;
+        f.warehouse = c.warehouse;
+        f.classCode = c.classCode;
+        f.key = c.key;
+        db::Query q(&Db());
+        OpenStockBatches(q, f);
+        const QStringList former = RowsOf(formerBatchSql(f));
+        EXPECT_EQ(RowsDiffer(former, RowsOf(StockBatchSql(f))), "") << c.warehouse << c.classCode << c.key;
+        EXPECT_EQ(RowsDiffer(former, RowsOf(q)), "") << c.warehouse << c.classCode << c.key;
+    }
+    StockListFilter all;
+    db::Query q(&Db());
+    OpenStockBatches(q, all);
+    EXPECT_GE(q.RecordCount(), 8);  // every batch under both classes
+}
+
+// The split's products and the bundle's components open with the searched columns and read
+// the rest as rows show: the former statements' rows, by rank and then goods id.
+TEST_F(StockListRowsTest, ConversionPickersListTheFormerStatementsRows) {
+    Db().exec("update jxc_goods set g_cgpl=case when g_sn='T04' then 5 else 1 end");
+    const QString columns = QStringLiteral(
+        "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,a.g_cgpl,a.gc_sn");
+    const struct {
+        const DocWindowKind& kind;
+        QString former;
+    } cases[] = {
+        {SplitKind(), QStringLiteral("select %1,a.g_kc as kc_sl,0 as kc_cbj from jxc_goods a where a.g_jy=0 and "
+                                     "a.g_sn<>'00000000' and a.g_sn<>'T01'")
+                          .arg(columns)},
+        {BundleKind(), QStringLiteral("select %1,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn "
+                                      "and b.ck_sn='W1' where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>'T01'")
+                           .arg(columns)},
+    };
+    for (const auto& c : cases) {
+        TestDocHost host(c.kind, QStringLiteral("CF24031510001"), QDate(2024, 3, 15));
+        host.warehouse = QStringLiteral("W1");
+        host.party = QStringLiteral("-");  // the kinds have none
+        SelectedKey = QStringLiteral("T01");
+        GoodsPicker* p = &c.kind == &SplitKind() ? static_cast<GoodsPicker*>(Form(F_Cfkb_Add))
+                                                 : static_cast<GoodsPicker*>(Form(F_Cfkb_Add2));
+        {
+            ScriptedUi ui;
+            p->FormActivate();
+            // The bundle's own box chooses the warehouse the components leave.
+            if (p->comCk && p->comCk->SelectCode(QStringLiteral("W1"))) p->comCkPropertiesChange();
+            EXPECT_EQ(ui.LastText(), "");
+        }
+        const QStringList rows = RowsOf(*p->cxGridView->Query());
+        SelectedKey.clear();
+        EXPECT_EQ(RowsDiffer(RowsOf(QStringLiteral("select x.id,g.* from (%1) g join jxc_goods x on x.g_sn=g.g_sn "
+                                                   "order by g.g_cgpl desc,x.id")
+                                        .arg(c.former)),
+                             rows),
+                  "")
+            << c.kind.pickerClass.toStdString();
+        EXPECT_GE(rows.size(), 2);  // the names and a row at least
+        FreeForms();
+    }
 }
 
 // The shelf-life list read in parts: its statement's rows for each warehouse, key and horizon.

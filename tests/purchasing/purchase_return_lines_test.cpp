@@ -5,6 +5,8 @@
 #include "documents/goods_picker.h"
 #include "documents/line_editor.h"
 #include "purchasing/purchase_goods_picker.h"
+#include "platform/db/query.h"
+#include "support/same_rows.h"
 #include "support/test_doc_host.h"
 
 #include <QCheckBox>
@@ -152,6 +154,53 @@ TEST_F(ReturnLinesTest, AnEntryLineIsHeldAgainstItsOwnBatchOrElseTheWarehouseSto
     ShowModalForm(WindowInstance(QStringLiteral("TF_Cgth_Sele")));
     EXPECT_EQ(ui.LastText(), QStringLiteral("退货数量不能为0或负数！"));
     EXPECT_EQ(Str("select th_zsl from jxc_thsp"), QStringLiteral("18"));
+}
+
+// The list opens with the searched columns and reads the rest as rows show: the rows and
+// values the former statement gave, by rank and then goods id, for each setting.
+TEST_F(ReturnLinesTest, ThePickerReadInPartsListsTheFormerStatementsRows) {
+    const QString s2 = QStringLiteral("200002");
+    fx::addSupplier(s2, QStringLiteral("供货商T"));
+    for (const char* g : {"D", "E", "F"}) fx::addGoods(QString::fromLatin1(g));
+    fx::postPurchase(QStringLiteral("2026-02-15"), {{QStringLiteral("D"), 5, 2}}, {.party = s2, .warehouse = kW});
+    fx::postPurchase(QStringLiteral("2026-02-15"), {{QStringLiteral("F"), 4, 2}, {QStringLiteral("E"), 1, 3}},
+                     {.party = kS, .warehouse = kW});
+    // Equal ranks for D, E and F, C above them.
+    Db().exec(QStringLiteral("update jxc_goods set g_cgpl=case when g_sn='C' then 9 else 2 end"));
+    const auto former = [](bool supplierOnly, bool negativeStock) {
+        const QString w = SqlQuote(kW);
+        QString goods = QStringLiteral("jxc_goods a");
+        if (supplierOnly)
+            goods = QStringLiteral("(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_jhsp x,"
+                                   "jxc_jhd y where x.j_sn=y.j_sn and y.j_status=1 and y.ghs_sn=%1%2) n on "
+                                   "m.g_sn=n.g_sn) a")
+                        .arg(SqlQuote(kS), negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
+        const QString stock =
+            negativeStock ? QStringLiteral(" left outer join (select g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on "
+                                           "a.g_sn=b.g_sn")
+                                .arg(w)
+                          : QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 and b.kc_sl>0").arg(w);
+        const QString sql =
+            QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sccs,"
+                           "a.g_cgpl,a.gc_sn,%1 as kc_sl from %2%3 where a.g_jy=0 and a.g_sn<>'00000000'")
+                .arg(negativeStock ? QStringLiteral("coalesce(b.kc_sl,0)") : QStringLiteral("b.kc_sl"), goods, stock);
+        return QStringLiteral("select x.id,g.* from (%1) g join jxc_goods x on x.g_sn=g.g_sn order by g.g_cgpl desc,x.id")
+            .arg(sql);
+    };
+    const struct {
+        const char* ct;
+        const char* kc;
+    } cases[] = {{"1", "0"}, {"1", "True"}, {"0", "0"}, {"False", "True"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.ct) + " " + c.kc);
+        ParamCt = QString::fromLatin1(c.ct);
+        ParamKc = QString::fromLatin1(c.kc);
+        GoodsPicker* p = openPicker();
+        EXPECT_TRUE(p->cxGridView->Query()->Deferred());
+        const QStringList rows = RowsOf(*p->cxGridView->Query());
+        EXPECT_EQ(RowsDiffer(RowsOf(former(ParamCt != "0" && ParamCt != "False", ParamKc == "True")), rows), "");
+        EXPECT_GT(rows.size(), 2);
+    }
 }
 
 }  // namespace
