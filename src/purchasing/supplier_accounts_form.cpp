@@ -12,6 +12,7 @@
 #include "documents/party_accounts.h"
 #include "documents/party_ledger.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/supplier_box.h"
@@ -87,33 +88,49 @@ QString throughSuppliersGoods(const QString& column, const QString& text) {
 namespace {
 
 // A statement of tabs 2 and 3 with its filters: %1 the warehouse binding (of `warehouse`), %2
-// the period (of the ledger rows `rows`), %3 the supplier text for LIKE, %4 the goods key and
-// %5 what narrows the rows read to those of the suppliers named.
+// the period (of the ledger rows `rows`), %3 the supplier text for LIKE, %4 the goods key, %5
+// what narrows the rows read to those of the suppliers named and %6 the rows' kinds.
 QString supplierStatement(const char* sql, const QString& warehouse, const QString& rows, const QueryFilter& f,
-                          const QString& text, const QString& goods, const QString& narrowing) {
+                          const QString& text, const QString& goods, const QString& narrowing,
+                          const QString& kinds) {
     return QString::fromUtf8(sql).arg(OperatorWarehouseBinding(warehouse), f.period(rows + QStringLiteral(".gl_kdrq")),
-                                      SqlQuoteContains(text), goodsCondition(goods), narrowing);
+                                      SqlQuoteContains(text), goodsCondition(goods), narrowing, kinds);
 }
+
+// Tab 2's receipts and returns: read through the suppliers named when they are few, the kinds
+// then a filter only, so that the engine seeks the ledger by supplier and date.
+QString supplied(const QString& rows, const QString& text, QString* narrowing) {
+    *narrowing = throughSuppliers(rows + QStringLiteral(".ghs_sn"), text);
+    const QString kinds = QStringLiteral("(%1.gl_flag='cj' or %1.gl_flag='ct')").arg(rows);
+    return narrowing->isEmpty() ? kinds : db::FilterOnly(kinds);
+}
+
+// Tab 3's sales and returns.
+const QString kSold = QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
 
 }  // namespace
 
 QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    QString narrowing;
+    const QString kinds = supplied(QStringLiteral("c"), text, &narrowing);
     return supplierStatement(
         "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.je,"
         "b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) as sl,sum(c.gl_zje) as "
         "zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx d,jxc_ckxx e where "
-        "(c.gl_flag='cj' or c.gl_flag='ct') and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 "
+        "%6 and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 "
         "or d.ghs_jm like %3 or d.ghs_name like %3)%5 group by c.g_sn) b where a.g_sn=b.g_sn and "
         "a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn",
-        QStringLiteral("e"), QStringLiteral("c"), f, text, goods, throughSuppliers(QStringLiteral("c.ghs_sn"), text));
+        QStringLiteral("e"), QStringLiteral("c"), f, text, goods, narrowing, kinds);
 }
 
 QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    QString narrowing;
+    const QString kinds = supplied(QStringLiteral("a"), text, &narrowing);
     return supplierStatement(
         "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.ghs_sn and "
-        "(a.gl_flag='cj' or a.gl_flag='ct')%2 and (c.ghs_sn like %3 or c.ghs_jm like %3 or c.ghs_name like "
+        "%6%2 and (c.ghs_sn like %3 or c.ghs_jm like %3 or c.ghs_name like "
         "%3)%1%4%5 order by a.id",
-        QStringLiteral("b"), QStringLiteral("a"), f, text, goods, throughSuppliers(QStringLiteral("a.ghs_sn"), text));
+        QStringLiteral("b"), QStringLiteral("a"), f, text, goods, narrowing, kinds);
 }
 
 QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods) {
@@ -123,18 +140,18 @@ QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QStrin
         "round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as lrl,max(c.ghs_name) as ghsname,max(b.g_sccs) as gsccs,"
         "max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) as gkc,sum(a.gl_je) as je,sum(a.gl_taxje) as "
         "taxje from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn "
-        "and a.ck_sn=d.ck_sn and (a.gl_flag='xs' or a.gl_flag='xt')%1 and (c.ghs_name like %3 or c.ghs_jm like "
+        "and a.ck_sn=d.ck_sn and %6%1 and (c.ghs_name like %3 or c.ghs_jm like "
         "%3 or c.ghs_sn like %3)%2%4%5 group by a.g_sn order by a.g_sn",
-        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text));
+        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
 }
 
 QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
     return supplierStatement(
         "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from jxc_goodslist "
         "a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn%1 and "
-        "(a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 or b.ghs_jm like %3)%4%5 order by "
+        "%6%2 and (b.ghs_name like %3 or b.ghs_jm like %3)%4%5 order by "
         "a.gl_kdrq desc",
-        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text));
+        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
 }
 
 double SupplierClosingBalance(const QString& supplier, const QString& date) {
