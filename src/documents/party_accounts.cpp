@@ -16,18 +16,74 @@
 #include <QMenu>
 #include <QPushButton>
 
+const PartyAccountsSide& SupplierAccountsSide() {
+    static const PartyAccountsSide side{
+        QStringLiteral("TF_WlzwGhs"), QStringLiteral("往来账务(供货商)"), QStringLiteral("请选择供货商！"),
+        QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs"), QStringLiteral("zflx"),
+        {QStringLiteral("jxc_jhd"), QStringLiteral("j_"), QStringLiteral("j_sn"), QStringLiteral("j_jhrq"),
+         QStringLiteral("进货支付"), QStringLiteral("CJ"), true},
+        {QStringLiteral("jxc_thd"), QStringLiteral("th_"), QStringLiteral("gl_djh"), QStringLiteral("th_thrq"),
+         QStringLiteral("退货还款"), QStringLiteral("CT")},
+        QStringLiteral("jxc_jhsp"), QStringLiteral("jh_sl"),
+        {QStringLiteral("Q_GhsDzd"), QStringLiteral("ghsdzd.fr3"), QStringLiteral("frxDBDataset1"),
+         QStringLiteral("供货商对账单"), QStringLiteral("ghs")},
+        QStringLiteral("TF_Yfkgl_Fk")};
+    return side;
+}
+
+const PartyAccountsSide& CustomerAccountsSide() {
+    static const PartyAccountsSide side{
+        QStringLiteral("TF_WlzwKh"), QStringLiteral("往来账务(客户)"), QStringLiteral("请选择客户！"),
+        QStringLiteral("jxc_khxx"), QStringLiteral("kh"), QStringLiteral("fktype"),
+        {QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_"), QStringLiteral("gl_djh"), QStringLiteral("ls_xsrq"),
+         QStringLiteral("商品销售付款"), QStringLiteral("XS"), true},
+        {QStringLiteral("jxc_xsthd"), QStringLiteral("th_"), QStringLiteral("gl_djh"), QStringLiteral("th_xsrq"),
+         QStringLiteral("销售退货支出"), QStringLiteral("XT")},
+        QStringLiteral("jxc_lsxssp"), QStringLiteral("ls_sl"),
+        {QStringLiteral("Q_KhDzd"), QStringLiteral("khdzd.fr3"), QStringLiteral("khdzd"),
+         QStringLiteral("客户对账单"), QStringLiteral("kh")},
+        QStringLiteral("TF_Yskgl_Sk")};
+    return side;
+}
+
+namespace {
+
+// One kind's checked documents with the columns the documents page shows, the same for both
+// kinds so that the page unites them; dsort puts the documents of a day before the returns.
+QString documentSelect(const PartyAccountsSide& side, const PartyDocumentKind& k, const char* dsort) {
+    const QString p = QStringLiteral("a.") + k.prefix;
+    const QString freight = side.documents.prefix;
+    const QString code = side.party + QStringLiteral("_sn");
+    QString owed = p + QStringLiteral("yfje-") + p + QStringLiteral("sfje-");
+    if (k.discountAndFreight) owed += p + QStringLiteral("yhje-");
+    owed += p + QStringLiteral("hkje");
+    const QString extras = k.discountAndFreight
+                               ? QStringLiteral("%1yhje as yhje,%1yf,%1bzf,%1yffs").arg(p)
+                               : QStringLiteral("0 as yhje,0 as %1yf,0 as %1bzf,'' as %1yffs").arg(freight);
+    return QStringLiteral(
+               "select a.%1 as djh,a.%2,a.ck_sn,a.%3 as rq,'%4' as %5,%6yfje as yfje,%6sfje as sfje,(%7) as "
+               "wfje,%6hkje as hkje,%8,%6checker as checker,%6chkrq as chkrq,a.u_sn,c.u_name,a.a_name,%6note "
+               "as dnote,b.%9_name,b.%9_jm,d.ck_name,'%10' as dsort from %11 a,%12 b,jxc_user c,jxc_ckxx d "
+               "where a.%2=b.%2 and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and %6status=1")
+        .arg(k.number, code, k.date, k.payment, side.paymentColumn, p, owed, extras, side.party,
+             QLatin1String(dsort), k.table, side.partyTable);
+}
+
+}  // namespace
+
 QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
                           const QString& filter) {
     QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
-    if (!party.isEmpty()) extra += QStringLiteral(" and ") + side.partyColumn + QLatin1Char('=') + SqlQuote(party);
-    QString documents = side.documents.select + f.period(side.documents.date) + extra;
-    QString returns = side.returns.select + f.period(side.returns.date) + extra;
+    if (!party.isEmpty())
+        extra += QStringLiteral(" and a.") + side.party + QStringLiteral("_sn=") + SqlQuote(party);
+    QString documents = documentSelect(side, side.documents, "1") + f.period(QStringLiteral("a.") + side.documents.date) + extra;
+    QString returns = documentSelect(side, side.returns, "2") + f.period(QStringLiteral("a.") + side.returns.date) + extra;
     if (!f.key.isEmpty()) {
-        documents += QStringLiteral(" and ") + side.documents.number + QStringLiteral(" like ") + f.likeKey();
-        returns += QStringLiteral(" and ") + side.returns.number + QStringLiteral(" like ") + f.likeKey();
+        documents += QStringLiteral(" and a.") + side.documents.number + QStringLiteral(" like ") + f.likeKey();
+        returns += QStringLiteral(" and a.") + side.returns.number + QStringLiteral(" like ") + f.likeKey();
     }
     QString where;
-    if (filter == side.documents.prefix || filter == side.returns.prefix)
+    if (filter == side.documents.numberPrefix || filter == side.returns.numberPrefix)
         where = QStringLiteral(" where djh like ") + SqlQuoteContains(filter);
     else if (filter == QLatin1String("qk"))
         where = QStringLiteral(" where round(wfje,6)<>0");
@@ -36,6 +92,27 @@ QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, c
     const QString order = f.sortOrder == 1 ? QStringLiteral(" order by rq desc,dsort,djh desc")
                                            : QStringLiteral(" order by rq,dsort,djh");
     return QStringLiteral("select * from (%1 union %2) DERIVEDTBL%3%4").arg(documents, returns, where, order);
+}
+
+QString PartyFreightSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party) {
+    // Bound through each document's own warehouse, as the document list is.
+    const PartyDocumentKind& k = side.documents;
+    const QString code = side.party + QStringLiteral("_sn");
+    QString sql =
+        QStringLiteral(
+            "select a.%1_name,b.* from %2 a,(select m.%3,m.%4yffs,sum(m.%4yfje) as yfje,sum(m.%4sfje) as sfje,"
+            "sum(m.%4yhje) as yhje,sum(m.%4yf) as yf,sum(m.%4bzf) as bzf,sum(n.sl2) as sl from (select y.%5,"
+            "sum(y.%6) as sl2 from %7 x,%8 y,jxc_ckxx z where x.%5=y.%5 and x.ck_sn=z.ck_sn and x.%4status=1")
+            .arg(side.party, side.partyTable, code, k.prefix, k.number, side.linesQty, k.table, side.linesTable) +
+        f.period(QStringLiteral("x.") + k.date) + OperatorWarehouseBinding(QStringLiteral("z")) +
+        QStringLiteral(" and (x.%1yf>0 or x.%1bzf>0) group by y.%2) n,%3 m where m.%2=n.%2 group by m.%4,m.%1yffs) "
+                       "b where a.%4=b.%4")
+            .arg(k.prefix, k.number, k.table, code);
+    if (!party.isEmpty()) sql += QStringLiteral(" and a.%1=").arg(code) + SqlQuote(party);
+    if (!f.key.isEmpty())
+        sql += QStringLiteral(" and (a.%1_sn like %2 or a.%1_jm like %2 or a.%1_name like %2)")
+                   .arg(side.party, f.likeKey());
+    return sql + QStringLiteral(" order by a.") + code;
 }
 
 void PreviewPartyStatement(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,

@@ -11,10 +11,18 @@ class QPushButton;
 class QWidget;
 struct QueryFilter;
 
-// One kind of checked document on an accounts page: its select (djh, rq, the amounts, dsort
-// …), its date and number column, and the number's prefix.
+// One kind of checked document on an accounts page: its header table, the prefix its amount
+// columns share (yfje, sfje, hkje, yhje, note, checker, chkrq, status and the freight's yf,
+// bzf, yffs), its number and date columns and the number's prefix.
 struct PartyDocumentKind {
-    QString select, date, number, prefix;
+    QString table;    // "jxc_jhd"
+    QString prefix;   // "j_"
+    QString number;   // "j_sn"
+    QString date;     // "j_jhrq"
+    QString payment;  // the list's payment type: "进货支付"
+    QString numberPrefix;  // "CJ"
+    // Only the documents, not their returns, carry a discount and freight.
+    bool discountAndFreight = false;
 };
 
 // A partner's statement: its query, template, data set and title; the running ledger's k_type.
@@ -22,24 +30,36 @@ struct PartyStatement {
     QString query, templateName, dataSet, title, ledgerType;
 };
 
-// What tells the supplier accounts from the customer accounts: the window's names, the two
-// kinds of checked document its documents page unites, the statement printed from it and
-// the window that settles one document.
+// What tells the supplier accounts from the customer accounts: the window's names, the
+// partners' table, the two kinds of checked document its documents page unites, the lines
+// whose quantities the freight summary counts, the statement printed from it and the window
+// that settles one document.
 struct PartyAccountsSide {
     QString className;           // "TF_WlzwGhs"
     QString caption;             // "往来账务(供货商)"
     QString choosePartyMessage;  // "请选择供货商！"
+    QString partyTable;          // "jxc_ghsxx"
+    QString party;               // its columns' stem: "ghs" for ghs_sn, ghs_name, ghs_jm
+    QString paymentColumn;       // the name of the payment type's column: "zflx"
     PartyDocumentKind documents, returns;
-    QString partyColumn;  // the partner's code column: "b.ghs_sn"
+    QString linesTable, linesQty;  // the documents' lines and their quantity: "jxc_jhsp", "jh_sl"
     PartyStatement statement;
     QString settleWindow;  // pays or collects one document
 };
+
+// The two sides: the suppliers' receipts and returns, their statement and payments; the
+// customers' sales and returns, their statement and receipts.
+const PartyAccountsSide& SupplierAccountsSide();
+const PartyAccountsSide& CustomerAccountsSide();
 
 // The checked documents and returns of the period, of one partner (its code) or of all ("");
 // filter "" every document, the documents' or the returns' prefix, "qk" owing, "yh" with a
 // discount.
 QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
                           const QString& filter);
+// Per partner and freight payer, the checked documents of the period that carried freight or
+// packing, of one partner (its code) or of all ("").
+QString PartyFreightSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party);
 
 // Previews the statement of one partner (or of all: party "") over the page's period; who
 // is the partner's name as the box shows it.

@@ -376,14 +376,20 @@ void TF_Posxs_Syymx::FormClose() {
     Q_Syymx.Close();
 }
 
+QString CashierGoodsSql(const QString& cashier, const QDate& from, const QDate& to) {
+    // The period's documents first, so that a day reads its own lines through their number,
+    // and the goods' names only for the summed rows.
+    return QStringLiteral("select x.g_sn,x.sl,x.zje,c.g_name as gname from (select a.g_sn,sum(a.pos_sl) as sl,"
+                          "sum(a.pos_zje) as zje from jxc_posxssp a where a.a_name=%1 and a.gl_djh in (select "
+                          "b.gl_djh from jxc_posxsd b where b.pos_xsrq>=%2 and b.pos_xsrq<=%3 and (b.pos_note<>'gd' "
+                          "or b.pos_note is null)) group by a.g_sn) x,jxc_goods c where x.g_sn=c.g_sn order by "
+                          "x.g_sn desc")
+        .arg(db::SqlQuote(cashier), db::SqlQuote(from.toString(kDateFormat)),
+             db::SqlQuote(to.toString(kDateFormat) + QStringLiteral(" 23:59:59")));
+}
+
 void TF_Posxs_Syymx::btnSearchClick() {
-    OpenQuery(Q_Syymx,
-              QStringLiteral("select a.g_sn,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje,max(c.g_name) as gname from "
-                             "jxc_posxssp a,jxc_posxsd b,jxc_goods c where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and "
-                             "a.a_name=%1 and b.pos_xsrq>=%2 and b.pos_xsrq<=%3 and (b.pos_note<>'gd' or b.pos_note "
-                             "is null) group by a.g_sn order by a.g_sn desc")
-                  .arg(db::SqlQuote(CurOperatorName), db::SqlQuote(tdate1->date().toString(kDateFormat)),
-                       db::SqlQuote(tdate2->date().toString(kDateFormat) + QStringLiteral(" 23:59:59"))));
+    OpenQuery(Q_Syymx, CashierGoodsSql(CurOperatorName, tdate1->date(), tdate2->date()));
 }
 
 void TF_Posxs_Syymx::btnPrintClick() {

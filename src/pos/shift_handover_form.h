@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 #include "pos/shift_figures.h"
 
+#include <QDate>
 #include <QHash>
 
 class DataGrid;
@@ -68,6 +69,10 @@ private:
     QString endText() const;
     ShiftFigures figures_;
 };
+
+// Per goods item, the quantity and amount the cashier sold in the days from..to (held sales
+// left out), the goods' codes descending: the list of "打印当前收银员明细".
+QString CashierGoodsSql(const QString& cashier, const QDate& from, const QDate& to);
 
 // "打印当前收银员明细": the goods the current cashier sold in a period, printed as a list.
 class TF_Posxs_Syymx : public FormBase {

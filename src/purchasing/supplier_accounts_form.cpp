@@ -12,6 +12,7 @@
 #include "documents/party_accounts.h"
 #include "documents/party_ledger.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "purchasing/purchase_kinds.h"
 #include "purchasing/supplier_box.h"
@@ -43,38 +44,6 @@ QString goodsCondition(const QString& key) {
         .arg(SqlQuoteContains(key));
 }
 
-// The supplier side of tab 1: its receipts and returns, its statement and its payments.
-const PartyAccountsSide& SupplierAccountsSide() {
-    static const PartyAccountsSide side{
-        .className = QStringLiteral("TF_WlzwGhs"),
-        .caption = QStringLiteral("往来账务(供货商)"),
-        .choosePartyMessage = QStringLiteral("请选择供货商！"),
-        .documents = {QStringLiteral(
-            "select a.j_sn as djh,a.ghs_sn,a.ck_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
-            "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as "
-            "zflx,a.u_sn,a.j_note as dnote,"
-            "a.a_name,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq "
-            "as chkrq,"
-            "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
-            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1"),
-                       QStringLiteral("a.j_jhrq"), QStringLiteral("a.j_sn"), QStringLiteral("CJ")},
-        .returns = {QStringLiteral(
-            "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
-            "(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,0 as yhje,'退货还款' as zflx,a.u_sn,a.th_note as "
-            "dnote,a.a_name,"
-            "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,a.th_checker as checker,a.th_chkrq as chkrq,"
-            "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user "
-            "c,jxc_ckxx d where "
-            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1"),
-                       QStringLiteral("a.th_thrq"), QStringLiteral("a.gl_djh"), QStringLiteral("CT")},
-        .partyColumn = QStringLiteral("b.ghs_sn"),
-        .statement = {QStringLiteral("Q_GhsDzd"), QStringLiteral("ghsdzd.fr3"), QStringLiteral("frxDBDataset1"),
-                      QStringLiteral("供货商对账单"), QStringLiteral("ghs")},
-        .settleWindow = QStringLiteral("TF_Yfkgl_Fk"),
-    };
-    return side;
-}
-
 }  // namespace
 
 QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter) {
@@ -82,23 +51,107 @@ QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, cons
 }
 
 QString SupplierFreightSql(const QueryFilter& f, const QString& supplier) {
-    QString sql =
-        QStringLiteral(
-            "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as "
-            "yfje,sum(m.j_sfje) as sfje,"
-            "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from "
-            "(select y.j_sn,"
-            "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and "
-            "x.ck_sn=z.ck_sn and "
-            "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
-            "m.j_sn=n.j_sn group by "
-            "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
-            .arg(f.period(QStringLiteral("x.j_jhrq")), OperatorWarehouseBinding(QStringLiteral("z")));
-    if (!supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(supplier);
-    if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)")
-                   .arg(f.likeKey());
-    return sql + QStringLiteral(" order by a.ghs_sn");
+    return PartyFreightSql(SupplierAccountsSide(), f, supplier);
+}
+
+namespace {
+
+// The suppliers the text names, matched as the tabs match it.
+QString suppliersNamed(const QString& alias, const QString& text) {
+    return QStringLiteral("(%1.ghs_sn like %2 or %1.ghs_jm like %2 or %1.ghs_name like %2)")
+        .arg(alias, SqlQuoteContains(text));
+}
+
+// Whether the text names few of the suppliers: their rows are then found through them (the
+// ledger by supplier, or their goods' rows) rather than through every row of the kinds.
+bool fewSuppliers(const QString& text) {
+    const double named = Db().scalar(QStringLiteral("select count(*) from jxc_ghsxx y where ") +
+                                     suppliersNamed(QStringLiteral("y"), text)).toDouble();
+    const double all = Db().scalar(QStringLiteral("select count(*) from jxc_ghsxx")).toDouble();
+    return named * 4 <= all;
+}
+
+QString throughSuppliers(const QString& column, const QString& text) {
+    if (!fewSuppliers(text)) return {};
+    return QStringLiteral(" and %1 in (select y.ghs_sn from jxc_ghsxx y where %2)")
+        .arg(column, suppliersNamed(QStringLiteral("y"), text));
+}
+
+QString throughSuppliersGoods(const QString& column, const QString& text) {
+    if (!fewSuppliers(text)) return {};
+    return QStringLiteral(" and %1 in (select x.g_sn from jxc_goods x,jxc_ghsxx y where x.ghs_sn=y.ghs_sn and %2)")
+        .arg(column, suppliersNamed(QStringLiteral("y"), text));
+}
+
+}  // namespace
+
+namespace {
+
+// A statement of tabs 2 and 3 with its filters: %1 the warehouse binding (of `warehouse`), %2
+// the period (of the ledger rows `rows`), %3 the supplier text for LIKE, %4 the goods key, %5
+// what narrows the rows read to those of the suppliers named and %6 the rows' kinds.
+QString supplierStatement(const char* sql, const QString& warehouse, const QString& rows, const QueryFilter& f,
+                          const QString& text, const QString& goods, const QString& narrowing,
+                          const QString& kinds) {
+    return QString::fromUtf8(sql).arg(OperatorWarehouseBinding(warehouse), f.period(rows + QStringLiteral(".gl_kdrq")),
+                                      SqlQuoteContains(text), goodsCondition(goods), narrowing, kinds);
+}
+
+// Tab 2's receipts and returns: read through the suppliers named when they are few, the kinds
+// then a filter only, so that the engine seeks the ledger by supplier and date.
+QString supplied(const QString& rows, const QString& text, QString* narrowing) {
+    *narrowing = throughSuppliers(rows + QStringLiteral(".ghs_sn"), text);
+    const QString kinds = QStringLiteral("(%1.gl_flag='cj' or %1.gl_flag='ct')").arg(rows);
+    return narrowing->isEmpty() ? kinds : db::FilterOnly(kinds);
+}
+
+// Tab 3's sales and returns.
+const QString kSold = QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
+
+}  // namespace
+
+QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    QString narrowing;
+    const QString kinds = supplied(QStringLiteral("c"), text, &narrowing);
+    return supplierStatement(
+        "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.je,"
+        "b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) as sl,sum(c.gl_zje) as "
+        "zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx d,jxc_ckxx e where "
+        "%6 and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 "
+        "or d.ghs_jm like %3 or d.ghs_name like %3)%5 group by c.g_sn) b where a.g_sn=b.g_sn and "
+        "a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn",
+        QStringLiteral("e"), QStringLiteral("c"), f, text, goods, narrowing, kinds);
+}
+
+QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    QString narrowing;
+    const QString kinds = supplied(QStringLiteral("a"), text, &narrowing);
+    return supplierStatement(
+        "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.ghs_sn and "
+        "%6%2 and (c.ghs_sn like %3 or c.ghs_jm like %3 or c.ghs_name like "
+        "%3)%1%4%5 order by a.id",
+        QStringLiteral("b"), QStringLiteral("a"), f, text, goods, narrowing, kinds);
+}
+
+QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return supplierStatement(
+        "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as ggname,max(a.color_name) "
+        "as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,"
+        "round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as lrl,max(c.ghs_name) as ghsname,max(b.g_sccs) as gsccs,"
+        "max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) as gkc,sum(a.gl_je) as je,sum(a.gl_taxje) as "
+        "taxje from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn "
+        "and a.ck_sn=d.ck_sn and %6%1 and (c.ghs_name like %3 or c.ghs_jm like "
+        "%3 or c.ghs_sn like %3)%2%4%5 group by a.g_sn order by a.g_sn",
+        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
+}
+
+QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return supplierStatement(
+        "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from jxc_goodslist "
+        "a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn%1 and "
+        "%6%2 and (b.ghs_name like %3 or b.ghs_jm like %3)%4%5 order by "
+        "a.gl_kdrq desc",
+        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
 }
 
 double SupplierClosingBalance(const QString& supplier, const QString& date) {
@@ -259,21 +312,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100},
         };
         sum.statement = [this](const QueryFilter& f) {
-            const QString s = SafeSqlText(suppliers_[1]->Text());
-            return QStringLiteral(
-                       "select "
-                       "a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,"
-                       "b.zje,"
-                       "b.je,b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) "
-                       "as sl,"
-                       "sum(c.gl_zje) as zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist "
-                       "c,jxc_ghsxx "
-                       "d,jxc_ckxx e where (c.gl_flag='cj' or c.gl_flag='ct') and c.ghs_sn=d.ghs_sn and "
-                       "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) "
-                       "group by "
-                       "c.g_sn) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn")
-                .arg(OperatorWarehouseBinding(QStringLiteral("e")), f.period(QStringLiteral("c.gl_kdrq")),
-                     SqlQuoteContains(s), goodsCondition(goodsKey_));
+            return SupplierGoodsSql(f, SafeSqlText(suppliers_[1]->Text()), goodsKey_);
         };
         sum.exportCaption = QStringLiteral("供货商供货汇总表");
         sum.print.title = QStringLiteral("供货商供货汇总表");
@@ -303,14 +342,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             {QStringLiteral("ck_name"), QStringLiteral("仓库"), 80},
         };
         rows.statement = [this](const QueryFilter& f) {
-            const QString s = SafeSqlText(suppliers_[1]->Text());
-            return QStringLiteral(
-                       "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and "
-                       "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or "
-                       "c.ghs_jm "
-                       "like %2 or c.ghs_name like %2)%3%4 order by a.id")
-                .arg(f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s),
-                     OperatorWarehouseBinding(QStringLiteral("b")), goodsCondition(goodsKey_));
+            return SupplierGoodsRowsSql(f, SafeSqlText(suppliers_[1]->Text()), goodsKey_);
         };
         rows.exportCaption = QStringLiteral("供货商供货流水表");
         rows.print.title = QStringLiteral("供货商供货流水表");
@@ -342,25 +374,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             {QStringLiteral("ghsname"), QStringLiteral("供货商名称"), 140},
         };
         sum.statement = [this](const QueryFilter& f) {
-            const QString s = SafeSqlText(suppliers_[2]->Text());
-            return QStringLiteral(
-                       "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as "
-                       "ggname,"
-                       "max(a.color_name) as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as "
-                       "xsje,sum(a.gl_lr) as xslr,"
-                       "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as "
-                       "lrl,max(c.ghs_name) as "
-                       "ghsname,max(b.g_sccs) as gsccs,max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) "
-                       "as gkc,"
-                       "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods "
-                       "b,jxc_ghsxx c,"
-                       "jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn and "
-                       "(a.gl_flag='xs' or "
-                       "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like "
-                       "%2)%3%4 group by "
-                       "a.g_sn order by a.g_sn")
-                .arg(OperatorWarehouseBinding(QStringLiteral("d")), SqlQuoteContains(s),
-                     f.period(QStringLiteral("a.gl_kdrq")), goodsCondition(goodsKey_));
+            return SupplierSalesSql(f, SafeSqlText(suppliers_[2]->Text()), goodsKey_);
         };
         sum.exportCaption = QStringLiteral("商品销售情况");
         sum.customPrint = [this] {
@@ -395,16 +409,7 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
             {QStringLiteral("ck_name"), QStringLiteral("仓库"), 80},
         };
         rows.statement = [this](const QueryFilter& f) {
-            const QString s = SafeSqlText(suppliers_[2]->Text());
-            return QStringLiteral(
-                       "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from "
-                       "jxc_goodslist a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and "
-                       "b.ghs_sn=c.ghs_sn and "
-                       "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 "
-                       "or b.ghs_jm "
-                       "like %3)%4 order by a.gl_kdrq desc")
-                .arg(OperatorWarehouseBinding(QStringLiteral("d")), f.period(QStringLiteral("a.gl_kdrq")),
-                     SqlQuoteContains(s), goodsCondition(goodsKey_));
+            return SupplierSalesRowsSql(f, SafeSqlText(suppliers_[2]->Text()), goodsKey_);
         };
         rows.exportCaption = QStringLiteral("商品销售流水表");
         rows.customPrint = [this] {

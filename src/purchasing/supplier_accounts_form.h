@@ -21,6 +21,13 @@ struct QueryFilter;
 QString SupplierDocumentsSql(const QueryFilter& f, const QString& supplier, const QString& filter = {});
 // Tab 1 "费用汇总表": per supplier and freight payer, the receipts that carried freight.
 QString SupplierFreightSql(const QueryFilter& f, const QString& supplier);
+// Tab 2: per goods item, and as ledger rows, what the suppliers the text names (made safe,
+// matched by LIKE) supplied; goods "" is no goods filter.
+QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QString& goods);
+QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods);
+// Tab 3: per goods item, and as ledger rows, how the goods of those suppliers sold.
+QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods);
+QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QString& goods);
 // Every supplier's last payable balance up to the date, summed; or one supplier's.
 double SupplierClosingBalance(const QString& supplier, const QString& date);
 

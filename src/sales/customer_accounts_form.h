@@ -42,8 +42,6 @@ QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone);
 // with their totals over all time; and one customer's rows, newest first.
 QString InactiveCustomersSql(int days);
 QString InactiveCustomerRowsSql(const QString& customer);
-// The customer side of page 1: its two kinds of document, its statement and its receipts.
-const PartyAccountsSide& CustomerAccountsSide();
 
 // "往来账务(客户)": the customer side of the current accounts, read-only. Page 1 lists the
 // checked sales and returns with their amounts and lines (or the freight summary), takes a

@@ -27,55 +27,12 @@ const char* const kCaGroupSums =
 
 }  // namespace
 
-const PartyAccountsSide& CustomerAccountsSide() {
-    static const PartyAccountsSide side{
-        .className = QStringLiteral("TF_WlzwKh"),
-        .caption = QStringLiteral("往来账务(客户)"),
-        .choosePartyMessage = QStringLiteral("请选择客户！"),
-        .documents = {QStringLiteral(
-            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,'商品销售付款' as fktype,"
-            "a.ls_yfje as yfje,a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,"
-            "a.ls_hkje as hkje,a.ls_yhje as yhje,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_checker as checker,"
-            "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
-            "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
-            "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1"),
-                       QStringLiteral("a.ls_xsrq"), QStringLiteral("a.gl_djh"), QStringLiteral("XS")},
-        .returns = {QStringLiteral(
-            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,'销售退货支出' as fktype,"
-            "a.th_yfje as yfje,a.th_sfje as sfje,(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,"
-            "a.th_hkje as hkje,0 as yhje,0 as ls_yf,0 as ls_bzf,'' as ls_yffs,a.th_checker as "
-            "checker,a.th_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.th_note as dnote,b.kh_name,"
-            "b.kh_jm,d.ck_name,'2' as dsort from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d "
-            "where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1"),
-                       QStringLiteral("a.th_xsrq"), QStringLiteral("a.gl_djh"), QStringLiteral("XT")},
-        .partyColumn = QStringLiteral("a.kh_sn"),
-        .statement = {QStringLiteral("Q_KhDzd"), QStringLiteral("khdzd.fr3"), QStringLiteral("khdzd"),
-                      QStringLiteral("客户对账单"), QStringLiteral("kh")},
-        .settleWindow = QStringLiteral("TF_Yskgl_Sk"),
-    };
-    return side;
-}
-
 QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, const QString& filter) {
     return PartyDocumentsSql(CustomerAccountsSide(), f, customer, filter);
 }
 
 QString CustomerFreightSql(const QueryFilter& f, const QString& customer) {
-    // Bound through each sale's own warehouse, as the document list is.
-    QString sql =
-        QStringLiteral(
-            "select a.kh_name,b.* from jxc_khxx a,(select m.kh_sn,m.ls_yffs,sum(m.ls_yfje) as yfje,"
-            "sum(m.ls_sfje) as sfje,sum(m.ls_yhje) as yhje,sum(m.ls_yf) as yf,sum(m.ls_bzf) as bzf,"
-            "sum(n.sl2) as sl from (select y.gl_djh,sum(y.ls_sl) as sl2 from jxc_lsxsd x,jxc_lsxssp y,"
-            "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
-            "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
-            "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
-            .arg(f.period(QStringLiteral("x.ls_xsrq")), OperatorWarehouseBinding(QStringLiteral("z")));
-    if (!customer.isEmpty()) sql += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
-    if (!f.key.isEmpty())
-        sql +=
-            QStringLiteral(" and (a.kh_sn like %1 or a.kh_jm like %1 or a.kh_name like %1)").arg(f.likeKey());
-    return sql + QStringLiteral(" order by a.kh_sn");
+    return PartyFreightSql(CustomerAccountsSide(), f, customer);
 }
 
 QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
@@ -123,42 +80,54 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
              SqlQuoteContains(text));
 }
 
+namespace {
+
+// Page 6 reads the period's sales and returns summed per customer and warehouse once, and
+// groups those few rows by type, region or customer.
+QString caCustomerSums(const QueryFilter& f) {
+    return QStringLiteral(
+               "(select b.ghs_sn,b.ck_sn,sum(b.gl_sl) as gl_sl,sum(b.gl_zje) as gl_zje,sum(b.gl_lr) as gl_lr,"
+               "sum(b.gl_je) as gl_je,sum(b.gl_taxje) as gl_taxje from jxc_goodslist b where 1=1%1%2 group by "
+               "b.ghs_sn,b.ck_sn)")
+        .arg(caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")));
+}
+
+}  // namespace
+
 QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
     return QStringLiteral(
-               "select d.kt_name as khtype,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
-               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
-               "by "
+               "select d.kt_name as khtype,%1 from jxc_khxx a,%2 b,jxc_ckxx c,jxc_khtype d where "
+               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%3 and d.kt_name like %4 group by "
                "d.kt_name order by d.kt_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
+        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
+             SqlQuoteContains(type));
 }
 
 QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
     return QStringLiteral(
-               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
-               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3 and d.kt_name=%4%5 group by "
-               "a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
+               "select a.kh_name,%1 from jxc_khxx a,%2 b,jxc_ckxx c,jxc_khtype d where a.kh_sn=b.ghs_sn and "
+               "a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%3 and d.kt_name=%4 group by a.kh_name order by a.kh_name")
+        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
+             SqlQuote(type));
 }
 
 QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
     return QStringLiteral(
                "select case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end as khtype,%1 from "
-               "jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%2%3%4 and "
-               "coalesce(a.z_name,'') like %5 group by case when coalesce(a.z_name,'')='' then '无地区' else "
+               "jxc_khxx a,%2 b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%3 and "
+               "coalesce(a.z_name,'') like %4 group by case when coalesce(a.z_name,'')='' then '无地区' else "
                "a.z_name end order by 1")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
+        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
+             SqlQuoteContains(zone));
 }
 
 QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
     const QString name = zone == QStringLiteral("无地区") ? QString() : zone;
     return QStringLiteral(
-               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
-               "b.ck_sn=c.ck_sn%2%3 and coalesce(a.z_name,'')=%4%5 group by a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
-             caKinds(QStringLiteral("b")), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
+               "select a.kh_name,%1 from jxc_khxx a,%2 b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
+               "b.ck_sn=c.ck_sn%3 and coalesce(a.z_name,'')=%4 group by a.kh_name order by a.kh_name")
+        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
+             SqlQuote(name));
 }
 
 QString InactiveCustomersSql(int days) {

@@ -1,0 +1,423 @@
+// The accounts windows' statements as the shared frame now builds them, against the statements
+// each side wrote for itself before, on one shop: the same rows in the same order with the same
+// values, for each side, period, partner, key, filter and order a case sets.
+#include "common/coded_lists.h"
+#include "common/login_state.h"
+#include "common/text_format.h"
+#include "documents/query_page.h"
+#include "purchasing/supplier_accounts_form.h"
+#include "sales/customer_accounts_form.h"
+#include "support/big_shop.h"
+#include "support/posting_fixtures.h"
+#include "support/same_rows.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// A side's former statements: its two selects, their date and number columns, the partner's
+// column, and the freight summary it wrote out.
+struct FormerSide {
+    const char* what;
+    QString documents, returns;
+    QString documentDate, returnDate, documentNumber, returnNumber, partyColumn;
+    QString prefixes[2];
+    std::function<QString(const QueryFilter&, const QString&)> freight;
+    std::function<QString(const QueryFilter&, const QString&, const QString&)> now;
+    std::function<QString(const QueryFilter&, const QString&)> freightNow;
+};
+
+QString formerDocumentsSql(const FormerSide& s, const QueryFilter& f, const QString& party, const QString& filter) {
+    QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
+    if (!party.isEmpty()) extra += QStringLiteral(" and ") + s.partyColumn + QLatin1Char('=') + SqlQuote(party);
+    QString documents = s.documents + f.period(s.documentDate) + extra;
+    QString returns = s.returns + f.period(s.returnDate) + extra;
+    if (!f.key.isEmpty()) {
+        documents += QStringLiteral(" and ") + s.documentNumber + QStringLiteral(" like ") + f.likeKey();
+        returns += QStringLiteral(" and ") + s.returnNumber + QStringLiteral(" like ") + f.likeKey();
+    }
+    QString where;
+    if (filter == s.prefixes[0] || filter == s.prefixes[1])
+        where = QStringLiteral(" where djh like ") + SqlQuoteContains(filter);
+    else if (filter == QLatin1String("qk"))
+        where = QStringLiteral(" where round(wfje,6)<>0");
+    else if (filter == QLatin1String("yh"))
+        where = QStringLiteral(" where round(yhje,6)<>0");
+    const QString order = f.sortOrder == 1 ? QStringLiteral(" order by rq desc,dsort,djh desc")
+                                           : QStringLiteral(" order by rq,dsort,djh");
+    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL%3%4").arg(documents, returns, where, order);
+}
+
+const FormerSide& supplierSide() {
+    static const FormerSide s{
+        "suppliers",
+        QStringLiteral(
+            "select a.j_sn as djh,a.ghs_sn,a.ck_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
+            "(a.j_yfje-a.j_sfje-a.j_yhje-a.j_hkje) as wfje,a.j_yhje as yhje,'进货支付' as "
+            "zflx,a.u_sn,a.j_note as dnote,"
+            "a.a_name,b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'1' as dsort,a.j_checker as checker,a.j_chkrq "
+            "as chkrq,"
+            "a.j_hkje as hkje,a.j_yf,a.j_bzf,a.j_yffs from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1"),
+        QStringLiteral(
+            "select a.gl_djh as djh,a.ghs_sn,a.ck_sn,a.th_thrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
+            "(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,0 as yhje,'退货还款' as zflx,a.u_sn,a.th_note as "
+            "dnote,a.a_name,"
+            "b.ghs_name,b.ghs_jm,c.u_name,d.ck_name,'2' as dsort,a.th_checker as checker,a.th_chkrq as chkrq,"
+            "a.th_hkje as hkje,0 as j_yf,0 as j_bzf,'' as j_yffs from jxc_thd a,jxc_ghsxx b,jxc_user "
+            "c,jxc_ckxx d where "
+            "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1"),
+        QStringLiteral("a.j_jhrq"),
+        QStringLiteral("a.th_thrq"),
+        QStringLiteral("a.j_sn"),
+        QStringLiteral("a.gl_djh"),
+        QStringLiteral("b.ghs_sn"),
+        {QStringLiteral("CJ"), QStringLiteral("CT")},
+        [](const QueryFilter& f, const QString& supplier) {
+            QString sql =
+                QStringLiteral(
+                    "select a.ghs_name,b.* from jxc_ghsxx a,(select m.ghs_sn,m.j_yffs,sum(m.j_yfje) as "
+                    "yfje,sum(m.j_sfje) as sfje,"
+                    "sum(m.j_yhje) as yhje,sum(m.j_yf) as yf,sum(m.j_bzf) as bzf,sum(n.sl2) as sl from "
+                    "(select y.j_sn,"
+                    "sum(y.jh_sl) as sl2 from jxc_jhd x,jxc_jhsp y,jxc_ckxx z where x.j_sn=y.j_sn and "
+                    "x.ck_sn=z.ck_sn and "
+                    "x.j_status=1%1%2 and (x.j_yf>0 or x.j_bzf>0) group by y.j_sn) n,jxc_jhd m where "
+                    "m.j_sn=n.j_sn group by "
+                    "m.ghs_sn,m.j_yffs) b where a.ghs_sn=b.ghs_sn")
+                    .arg(f.period(QStringLiteral("x.j_jhrq")), OperatorWarehouseBinding(QStringLiteral("z")));
+            if (!supplier.isEmpty()) sql += QStringLiteral(" and a.ghs_sn=") + SqlQuote(supplier);
+            if (!f.key.isEmpty())
+                sql += QStringLiteral(" and (a.ghs_sn like %1 or a.ghs_jm like %1 or a.ghs_name like %1)")
+                           .arg(f.likeKey());
+            return sql + QStringLiteral(" order by a.ghs_sn");
+        },
+        [](const QueryFilter& f, const QString& party, const QString& filter) {
+            return SupplierDocumentsSql(f, party, filter);
+        },
+        [](const QueryFilter& f, const QString& party) { return SupplierFreightSql(f, party); }};
+    return s;
+}
+
+const FormerSide& customerSide() {
+    static const FormerSide s{
+        "customers",
+        QStringLiteral(
+            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,'商品销售付款' as fktype,"
+            "a.ls_yfje as yfje,a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje) as wfje,"
+            "a.ls_hkje as hkje,a.ls_yhje as yhje,a.ls_yf,a.ls_bzf,a.ls_yffs,a.ls_checker as checker,"
+            "a.ls_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.ls_note as dnote,b.kh_name,b.kh_jm,"
+            "d.ck_name,'1' as dsort from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where "
+            "a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1"),
+        QStringLiteral(
+            "select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,'销售退货支出' as fktype,"
+            "a.th_yfje as yfje,a.th_sfje as sfje,(a.th_yfje-a.th_sfje-a.th_hkje) as wfje,"
+            "a.th_hkje as hkje,0 as yhje,0 as ls_yf,0 as ls_bzf,'' as ls_yffs,a.th_checker as "
+            "checker,a.th_chkrq as chkrq,a.u_sn,c.u_name,a.a_name,a.th_note as dnote,b.kh_name,"
+            "b.kh_jm,d.ck_name,'2' as dsort from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d "
+            "where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1"),
+        QStringLiteral("a.ls_xsrq"),
+        QStringLiteral("a.th_xsrq"),
+        QStringLiteral("a.gl_djh"),
+        QStringLiteral("a.gl_djh"),
+        QStringLiteral("a.kh_sn"),
+        {QStringLiteral("XS"), QStringLiteral("XT")},
+        [](const QueryFilter& f, const QString& customer) {
+            QString sql =
+                QStringLiteral(
+                    "select a.kh_name,b.* from jxc_khxx a,(select m.kh_sn,m.ls_yffs,sum(m.ls_yfje) as yfje,"
+                    "sum(m.ls_sfje) as sfje,sum(m.ls_yhje) as yhje,sum(m.ls_yf) as yf,sum(m.ls_bzf) as bzf,"
+                    "sum(n.sl2) as sl from (select y.gl_djh,sum(y.ls_sl) as sl2 from jxc_lsxsd x,jxc_lsxssp y,"
+                    "jxc_ckxx z where x.gl_djh=y.gl_djh and x.ck_sn=z.ck_sn and x.ls_status=1%1%2 and "
+                    "(x.ls_yf>0 or x.ls_bzf>0) group by y.gl_djh) n,jxc_lsxsd m where m.gl_djh=n.gl_djh "
+                    "group by m.kh_sn,m.ls_yffs) b where a.kh_sn=b.kh_sn")
+                    .arg(f.period(QStringLiteral("x.ls_xsrq")), OperatorWarehouseBinding(QStringLiteral("z")));
+            if (!customer.isEmpty()) sql += QStringLiteral(" and a.kh_sn=") + SqlQuote(customer);
+            if (!f.key.isEmpty())
+                sql += QStringLiteral(" and (a.kh_sn like %1 or a.kh_jm like %1 or a.kh_name like %1)")
+                           .arg(f.likeKey());
+            return sql + QStringLiteral(" order by a.kh_sn");
+        },
+        [](const QueryFilter& f, const QString& party, const QString& filter) {
+            return CustomerDocumentsSql(f, party, filter);
+        },
+        [](const QueryFilter& f, const QString& party) { return CustomerFreightSql(f, party); }};
+    return s;
+}
+
+// The rows under the columns the new statement names, whatever order the former one gave them.
+QStringList rowsByName(const QString& former, const QString& now) {
+    const QStringList header = RowsOf(now).value(0).split(QLatin1Char('|'));
+    return RowsOf(QStringLiteral("select %1 from (%2) r").arg(header.join(QLatin1Char(',')), former));
+}
+
+// Sums added in another order may differ in the last binary places: compared to a millionth.
+QStringList toMillionths(QStringList rows) {
+    for (QString& row : rows) {
+        QStringList fields = row.split(QLatin1Char('|'));
+        for (QString& f : fields) {
+            bool number = false;
+            const double v = f.toDouble(&number);
+            if (number && f.contains(QLatin1Char('.'))) f = QString::number(std::round(v * 1e6) / 1e6, 'f', 6);
+        }
+        row = fields.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+// The supplier tabs' former statements: the goods text matched in the goods (a.).
+QString formerGoods(const QString& key) {
+    if (key.isEmpty()) return {};
+    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)").arg(SqlQuoteContains(key));
+}
+
+QString formerSupplierGoodsSql(const QueryFilter& f, const QString& s, const QString& goods) {
+    return QStringLiteral(
+               "select "
+               "a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,"
+               "b.zje,"
+               "b.je,b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) "
+               "as sl,"
+               "sum(c.gl_zje) as zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist "
+               "c,jxc_ghsxx "
+               "d,jxc_ckxx e where (c.gl_flag='cj' or c.gl_flag='ct') and c.ghs_sn=d.ghs_sn and "
+               "c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 or d.ghs_jm like %3 or d.ghs_name like %3) "
+               "group by "
+               "c.g_sn) b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn")
+        .arg(OperatorWarehouseBinding(QStringLiteral("e")), f.period(QStringLiteral("c.gl_kdrq")),
+             SqlQuoteContains(s), formerGoods(goods));
+}
+
+QString formerSupplierGoodsRowsSql(const QueryFilter& f, const QString& s, const QString& goods) {
+    return QStringLiteral(
+               "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and "
+               "a.ghs_sn=c.ghs_sn and (a.gl_flag='cj' or a.gl_flag='ct')%1 and (c.ghs_sn like %2 or "
+               "c.ghs_jm "
+               "like %2 or c.ghs_name like %2)%3%4 order by a.id")
+        .arg(f.period(QStringLiteral("a.gl_kdrq")), SqlQuoteContains(s),
+             OperatorWarehouseBinding(QStringLiteral("b")), formerGoods(goods));
+}
+
+QString formerSupplierSalesSql(const QueryFilter& f, const QString& s, const QString& goods) {
+    return QStringLiteral(
+               "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as "
+               "ggname,"
+               "max(a.color_name) as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as "
+               "xsje,sum(a.gl_lr) as xslr,"
+               "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as "
+               "lrl,max(c.ghs_name) as "
+               "ghsname,max(b.g_sccs) as gsccs,max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) "
+               "as gkc,"
+               "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods "
+               "b,jxc_ghsxx c,"
+               "jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn and "
+               "(a.gl_flag='xs' or "
+               "a.gl_flag='xt')%1 and (c.ghs_name like %2 or c.ghs_jm like %2 or c.ghs_sn like "
+               "%2)%3%4 group by "
+               "a.g_sn order by a.g_sn")
+        .arg(OperatorWarehouseBinding(QStringLiteral("d")), SqlQuoteContains(s),
+             f.period(QStringLiteral("a.gl_kdrq")), formerGoods(goods));
+}
+
+QString formerSupplierSalesRowsSql(const QueryFilter& f, const QString& s, const QString& goods) {
+    return QStringLiteral(
+               "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from "
+               "jxc_goodslist a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and "
+               "b.ghs_sn=c.ghs_sn and "
+               "a.ck_sn=d.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt')%2 and (b.ghs_name like %3 "
+               "or b.ghs_jm "
+               "like %3)%4 order by a.gl_kdrq desc")
+        .arg(OperatorWarehouseBinding(QStringLiteral("d")), f.period(QStringLiteral("a.gl_kdrq")),
+             SqlQuoteContains(s), formerGoods(goods));
+}
+
+// Page 6's former statements of the customer accounts.
+const char* const kFormerGroupSums =
+    "sum(b.gl_sl) as xssl,sum(b.gl_zje) as xsje,sum(b.gl_lr) as xslr,sum(b.gl_je) as je,sum(b.gl_taxje) as "
+    "taxje";
+const char* const kFormerKinds = " and (b.gl_flag='xs' or b.gl_flag='xt')";
+
+QString formerTypeSql(const QueryFilter& f, const QString& type) {
+    return QStringLiteral(
+               "select d.kt_name as khtype,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
+               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3%4 and d.kt_name like %5 group "
+               "by "
+               "d.kt_name order by d.kt_name")
+        .arg(QString::fromLatin1(kFormerGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             QString::fromLatin1(kFormerKinds), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(type));
+}
+
+QString formerTypeCustomersSql(const QueryFilter& f, const QString& type) {
+    return QStringLiteral(
+               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c,jxc_khtype d where "
+               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%2%3 and d.kt_name=%4%5 group by "
+               "a.kh_name order by a.kh_name")
+        .arg(QString::fromLatin1(kFormerGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             QString::fromLatin1(kFormerKinds), SqlQuote(type), f.period(QStringLiteral("b.gl_kdrq")));
+}
+
+QString formerZoneSql(const QueryFilter& f, const QString& zone) {
+    return QStringLiteral(
+               "select case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end as khtype,%1 from "
+               "jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%2%3%4 and "
+               "coalesce(a.z_name,'') like %5 group by case when coalesce(a.z_name,'')='' then '无地区' else "
+               "a.z_name end order by 1")
+        .arg(QString::fromLatin1(kFormerGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             QString::fromLatin1(kFormerKinds), f.period(QStringLiteral("b.gl_kdrq")), SqlQuoteContains(zone));
+}
+
+QString formerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
+    const QString name = zone == QStringLiteral("无地区") ? QString() : zone;
+    return QStringLiteral(
+               "select a.kh_name,%1 from jxc_khxx a,jxc_goodslist b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
+               "b.ck_sn=c.ck_sn%2%3 and coalesce(a.z_name,'')=%4%5 group by a.kh_name order by a.kh_name")
+        .arg(QString::fromLatin1(kFormerGroupSums), OperatorWarehouseBinding(QStringLiteral("c")),
+             QString::fromLatin1(kFormerKinds), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
+}
+
+// A small shop with documents of both kinds of each side, some owed, some discounted, some
+// with freight, on days apart and on one day together.
+class PartyAccountsRowsTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        fx::addGoods(QStringLiteral("A"), QStringLiteral("苏打饼干"));
+        fx::addGoods(QStringLiteral("B"), QStringLiteral("水果糖"));
+        fx::addSupplier(QStringLiteral("S1"), QStringLiteral("华联食品"));
+        fx::addCustomer(QStringLiteral("K1"), QStringLiteral("东方超市"));
+        const fx::DocOptions s1{.party = QStringLiteral("S1")};
+        const fx::DocOptions k1{.party = QStringLiteral("K1")};
+        const QString cj1 = fx::postPurchase(QStringLiteral("2024-03-02"), {{QStringLiteral("A"), 100, 2}, {QStringLiteral("B"), 50, 4}}, s1);
+        const QString cj2 = fx::postPurchase(QStringLiteral("2024-03-05"), {{QStringLiteral("A"), 40, 2}});
+        fx::postPurchaseReturn(QStringLiteral("2024-03-05"), {{QStringLiteral("A"), 10, 2}}, s1);
+        fx::postPurchaseReturn(QStringLiteral("2024-04-01"), {{QStringLiteral("B"), 5, 4}});
+        const QString xs1 = fx::postSale(QStringLiteral("2024-03-10"), {{QStringLiteral("A"), 30, 3}, {QStringLiteral("B"), 10, 6}}, k1);
+        const QString xs2 = fx::postSale(QStringLiteral("2024-03-12"), {{QStringLiteral("B"), 5, 6}});
+        fx::postSalesReturn(QStringLiteral("2024-03-12"), {{QStringLiteral("A"), 5, 3}}, k1);
+        fx::postSalesReturn(QStringLiteral("2024-04-02"), {{QStringLiteral("B"), 1, 6}});
+        Db().exec(QStringLiteral("update jxc_jhd set j_yhje=3,j_yf=5,j_yffs='到付',j_sfje=50 where j_sn=?1"), {cj1});
+        Db().exec(QStringLiteral("update jxc_jhd set j_bzf=2,j_yffs='现付' where j_sn=?1"), {cj2});
+        Db().exec(QStringLiteral("update jxc_lsxsd set ls_yhje=4,ls_yf=6,ls_yffs='到付',ls_sfje=20 where gl_djh=?1"),
+                  {xs1});
+        Db().exec(QStringLiteral("update jxc_lsxsd set ls_bzf=1,ls_yffs='现付' where gl_djh=?1"), {xs2});
+        FillBigShop(BigShopShape::ofSize(0.002));
+    }
+
+    struct Case {
+        const char* what;
+        QString from, to;
+        QString key;
+        int sortOrder = 0;
+    };
+    static std::vector<Case> cases() {
+        return {{"all time", "2000-01-01", "9999-12-31", {}, 0},
+                {"all time, newest first", "2000-01-01", "9999-12-31", {}, 1},
+                {"a month", "2024-03-01", "2024-03-31", {}, 0},
+                {"a year and a number", "2024-01-01", "2024-12-31", QStringLiteral("1"), 1}};
+    }
+    static QueryFilter filterOf(const Case& c) {
+        QueryFilter f;
+        f.from = QDate::fromString(c.from, Qt::ISODate);
+        f.to = QDate::fromString(c.to, Qt::ISODate);
+        f.fromText = c.from;
+        f.toText = c.to;
+        f.key = c.key;
+        f.sortOrder = c.sortOrder;
+        return f;
+    }
+};
+
+TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefore) {
+    for (const FormerSide* side : {&supplierSide(), &customerSide()}) {
+        SCOPED_TRACE(side->what);
+        const QString parties[] = {QString(), side == &supplierSide() ? QStringLiteral("S1") : QStringLiteral("K1"),
+                                   QStringLiteral("100001")};
+        const QString filters[] = {QString(), side->prefixes[0], side->prefixes[1], QStringLiteral("qk"),
+                                   QStringLiteral("yh")};
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            const QueryFilter f = filterOf(c);
+            for (const QString& party : parties) {
+                SCOPED_TRACE(party.toStdString());
+                for (const QString& filter : filters) {
+                    SCOPED_TRACE(filter.toStdString());
+                    const QString now = side->now(f, party, filter);
+                    EXPECT_EQ(RowsDiffer(rowsByName(formerDocumentsSql(*side, f, party, filter), now), RowsOf(now)),
+                              QString());
+                }
+                const QString freight = side->freightNow(f, party);
+                EXPECT_EQ(RowsDiffer(side->freight(f, party), freight), QString());
+            }
+        }
+        // The cases above list something: every document all time, and the freight of some.
+        const QueryFilter all = filterOf(cases().front());
+        EXPECT_GT(RowsOf(side->now(all, {}, {})).size(), 10);
+        EXPECT_GT(RowsOf(side->freightNow(all, {})).size(), 2);
+    }
+}
+
+TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) {
+    // Texts naming one supplier (its rows then read through it), a few, and every supplier.
+    const QString texts[] = {QStringLiteral("华联食品"), QStringLiteral("普通供货商"), QStringLiteral("供货商"),
+                             QString()};
+    const struct {
+        const char* what;
+        QString (*former)(const QueryFilter&, const QString&, const QString&);
+        QString (*now)(const QueryFilter&, const QString&, const QString&);
+    } statements[] = {{"supplied goods", formerSupplierGoodsSql, SupplierGoodsSql},
+                      {"supplied rows", formerSupplierGoodsRowsSql, SupplierGoodsRowsSql},
+                      {"sold goods", formerSupplierSalesSql, SupplierSalesSql},
+                      {"sold rows", formerSupplierSalesRowsSql, SupplierSalesRowsSql}};
+    int listed = 0;
+    for (const auto& st : statements) {
+        SCOPED_TRACE(st.what);
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            const QueryFilter f = filterOf(c);
+            for (const QString& text : texts) {
+                SCOPED_TRACE(text.toStdString());
+                for (const QString& goods : {QString(), QStringLiteral("饼干")}) {
+                    const QStringList before = RowsOf(st.former(f, text, goods));
+                    EXPECT_EQ(RowsDiffer(before, RowsOf(st.now(f, text, goods))), QString());
+                    listed += int(before.size()) - 1;
+                }
+            }
+        }
+    }
+    EXPECT_GT(listed, 100);
+}
+
+TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas) {
+    Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn in ('K1',?1)"), {BigShopCustomer(1)});
+    Db().exec(QStringLiteral("update jxc_khxx set kt_sn='1001' where kh_sn=?1"), {BigShopCustomer(2)});
+    const struct {
+        const char* what;
+        QString (*former)(const QueryFilter&, const QString&);
+        QString (*now)(const QueryFilter&, const QString&);
+        QStringList groups;
+    } statements[] = {
+        {"types", formerTypeSql, CustomerTypeSql, {QString(), QStringLiteral("客户")}},
+        {"a type's customers", formerTypeCustomersSql, CustomerTypeCustomersSql,
+         {fx::text(QStringLiteral("select kt_name from jxc_khtype where kt_sn='1000'")),
+          fx::text(QStringLiteral("select kt_name from jxc_khtype where kt_sn='1001'"))}},
+        {"regions", formerZoneSql, CustomerZoneSql, {QString(), QStringLiteral("东")}},
+        {"a region's customers", formerZoneCustomersSql, CustomerZoneCustomersSql,
+         {QStringLiteral("东区"), QStringLiteral("无地区")}}};
+    for (const auto& st : statements) {
+        SCOPED_TRACE(st.what);
+        for (const Case& c : cases()) {
+            SCOPED_TRACE(c.what);
+            for (const QString& group : st.groups) {
+                SCOPED_TRACE(group.toStdString());
+                const QStringList before = toMillionths(RowsOf(st.former(filterOf(c), group)));
+                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(st.now(filterOf(c), group)))), QString());
+                if (c.key.isEmpty() && c.from == QLatin1String("2000-01-01")) {
+                    EXPECT_GT(before.size(), 1);
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
