@@ -4,15 +4,15 @@
 
 #include "documents/pending_tab.h"
 
+#include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/numbering.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/ui/number_edit.h"
-#include "common/numbering.h"
-#include "common/clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
