@@ -26,7 +26,7 @@ void LineEditor::activateTied(DocHost* host) {
     QScopedValueRollback<bool> guard(filling_, true);
     mode_ = modeOf(DialogMode);
     if (!host && (mode_ == Mode::New || mode_ == Mode::Entry || mode_ == Mode::Pending)) mode_ = Mode::Other;
-    tiedLink_ = SelectedKey.toLongLong();
+    const qint64 link = SelectedKey.toLongLong();
     warehouse_.clear();
     if (host && DocKind == kind_.pendingDocKind) {
         db::Query& doc = host->PendingHeaders();
@@ -34,13 +34,10 @@ void LineEditor::activateTied(DocHost* host) {
     } else if (host) {
         warehouse_ = host->EntryWarehouse();
     }
-    const TiedSourceLine line = ReadTiedSourceLine(kind_, tiedLink_);
+    tied_ = ReadTiedSourceLine(kind_, link);
+    tied_.link = link;  // kept where the source line is gone
+    const TiedSourceLine& line = tied_;
     goods_ = line.goods;
-    tiedNumber_ = line.number;
-    tiedUnit_ = line.unit;
-    tiedBarcode_ = line.barcode;
-    tiedBatch_ = line.batchDate;
-    tiedOpen_ = line.open();
     gsn->setText(line.goods);
     gname->setText(line.name);
     ggname->setText(line.size);
@@ -59,7 +56,7 @@ void LineEditor::activateTied(DocHost* host) {
     QString delivery = TodayText();
     rowId_ = 0;
     if (mode_ == Mode::Add) {
-        qty = tiedOpen_;
+        qty = tied_.open();
     } else if (db::Query* rows = editedRows(host); rows && rows->Active() && !rows->IsEmpty()) {
         const bool staged = mode_ == Mode::Staged;
         rowId_ = rows->FieldByName(QStringLiteral("id")).AsLargeInt();
@@ -82,7 +79,7 @@ void LineEditor::confirmTied() {
     const double qty = tsl->Value();
     // What this document holds is not yet in the source line's done quantity: the bound is
     // the open rest.
-    if (qty > tiedOpen_ + 1e-9) {
+    if (qty > tied_.open() + 1e-9) {
         MsgInfo(t.overRefusal);
         return;
     }
@@ -91,7 +88,7 @@ void LineEditor::confirmTied() {
         tsl->setFocus();
         return;
     }
-    const double factor = GetUnitFactor(goods_, tiedUnit_);
+    const double factor = GetUnitFactor(goods_, tied_.unit);
     if (t.holdsStock && qty * factor > stock_ + 1e-9) {
         // Short of stock the editor closes without writing.
         if (KindFlagOff(ParamKc)) {
@@ -110,15 +107,8 @@ void LineEditor::confirmTied() {
     ColumnValues v;
     switch (mode_) {
         case Mode::Add: {
-            TiedSourceLine line;
-            line.link = tiedLink_;
-            line.number = tiedNumber_;
-            line.goods = goods_;
-            line.unit = tiedUnit_;
-            line.barcode = tiedBarcode_;
-            line.batchDate = tiedBatch_;
             db::Transaction tx(Db());
-            StageTiedLine(line, qty, delivery);
+            StageTiedLine(tied_, qty, delivery);
             tx.commit();
             lineedit::reopen(F_DataModule->Q_Tempspxf, 0);
             break;
