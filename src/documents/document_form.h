@@ -220,7 +220,13 @@ private:
     // panel, else to the entry.
     template <class Panel, class Entry>
     void routeKey(int key, Panel onPanel, Entry onEntry);
+    // A key's command on the entry tab, done only while that tab is shown.
+    void onEntryTab(void (DocumentForm::*command)());
     void hideAccountPanel();
+    // After a scan: the new line shown and current, the totals, the editor where asked for.
+    void showScannedLine();
+    // After a print the window skips one activation; true when this is the one.
+    bool skipsActivation();
     void printEntry(bool preview);
     bool saveDocument();
     void selectByText(QComboBox* box, const QString& text);

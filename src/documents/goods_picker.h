@@ -113,6 +113,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The operator's staged lines (jxc_tempspxf2).
+    static db::Query& staged();
     bool onPendingTab() const;
     // The number the staged lines go to: the provisional number or the selected pending
     // document's; "" when there is none.

@@ -2,6 +2,7 @@
 
 #include "common/ui/form_base.h"
 #include "documents/line_arithmetic.h"
+#include "documents/tied_lines.h"
 #include "platform/db/query.h"
 
 #include <QDate>
@@ -199,9 +200,7 @@ private:
     std::vector<QWidget*> extras_;
     void loadExtras(db::Query* rows, bool staged);
     // Tied lines: the source line edited.
-    qint64 tiedLink_ = 0;
-    QString tiedNumber_, tiedUnit_, tiedBarcode_, tiedBatch_;
-    double tiedOpen_ = 0;
+    TiedSourceLine tied_;
     // The warehouse written with the line: the box's, or the document's.
     QString lineWarehouse() const;
 };

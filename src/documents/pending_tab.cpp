@@ -1,6 +1,5 @@
 #include "documents/pending_tab.h"
 
-#include "common/contracts.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
@@ -8,17 +7,9 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/form_base.h"
-#include "common/ui/list_report.h"
-#include "common/ui/messages.h"
-#include "common/ui/modi_date_form.h"
-#include "common/ui/progress_form.h"
 #include "common/ui/window_registry.h"
-#include "documents/doc_check.h"
 #include "documents/doc_host.h"
-#include "documents/doc_print.h"
 #include "documents/doc_window_kind.h"
-#include "posting/doc_kinds.h"
-#include "posting/guards.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,52 +25,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <memory>
 #include <vector>
 
 namespace {
-
-// The amounts of one pending header from its lines (the caller's transaction).
-void writePendingAmounts(const DocWindowKind& kind, qint64 headerId, const QString& number,
-                         const QString& settleMode) {
-    if (kind.pendingTotals) {
-        kind.pendingTotals(number);
-        return;
-    }
-    if (kind.header.due.isEmpty()) return;  // stock documents keep no amounts in the header
-    const DocLineMap& l = kind.line;
-    db::Database& d = Db();
-    const double paid =
-        kind.amountSign() *
-        d.scalar(QStringLiteral("select sum(%1) from %2 where %3=?1").arg(l.total, kind.lineTable, kind.key),
-                 {number})
-            .toDouble();
-    // The discount line stays out of the due only where the header keeps the discount.
-    const double due =
-        kind.header.discount.isEmpty()
-            ? paid
-            : kind.amountSign() * d.scalar(QStringLiteral("select sum(%1) from %2 where g_sn<>?1 and %3=?2")
-                                               .arg(l.total, kind.lineTable, kind.key),
-                                           {kDiscountGoods, number})
-                                      .toDouble();
-    // On account, with paid amounts starting at zero, what the operator paid stays.
-    const bool keepPaid =
-        settleMode == QLatin1String("1") && kind.paidFollowsDue && StrIsTrue(*kind.paidFollowsDue);
-    if (keepPaid || kind.header.paid.isEmpty())
-        d.exec(QStringLiteral("update %1 set %2=?1 where id=?2").arg(kind.headerTable, kind.header.due),
-               {due, headerId});
-    else
-        d.exec(QStringLiteral("update %1 set %2=?1,%3=?2 where id=?3")
-                   .arg(kind.headerTable, kind.header.due, kind.header.paid),
-               {due, paid, headerId});
-}
-
-bool stillPending(const DocWindowKind& kind, qint64 headerId) {
-    return Db().scalar(QStringLiteral("select count(*) from %1 where id=?1 and %2=0")
-                           .arg(kind.headerTable, kind.status),
-                       {headerId})
-               .toLongLong() > 0;
-}
 
 // The kind's own line columns, "" past the last.
 QString extraColumn(const DocWindowKind& kind, size_t i) {
@@ -95,9 +43,14 @@ struct GridColumn {
     int width;
 };
 
-// A list of the tab: its columns, "记录数：" in the footer and a menu of its own.
+// A list of the tab: the kind's own columns, or where it has none the standard ones (made
+// only then), "记录数：" in the footer and a menu of its own.
+template <class Standard>
 DataGrid* listGrid(QWidget* parent, const QString& name, const QString& countField, db::Query* rows,
-                   const std::vector<GridColumn>& columns) {
+                   const std::vector<DocListColumn>& own, Standard standard) {
+    std::vector<GridColumn> columns;
+    for (const DocListColumn& c : own) columns.push_back({c.field, c.caption, c.width});
+    if (own.empty()) columns = standard();
     auto* grid = new DataGrid(parent);
     grid->setObjectName(name);
     for (const GridColumn& c : columns)
@@ -131,22 +84,6 @@ QAction* menuItem(QMenu* menu, const QString& name, const QString& caption) {
 }
 
 }  // namespace
-
-void updateCheckShdjYfje(const DocWindowKind& kind, db::Query& pendingHeaders) {
-    if (!pendingHeaders.Active() || pendingHeaders.IsEmpty()) return;
-    const qint64 id = pendingHeaders.FieldByName(QStringLiteral("id")).AsLargeInt();
-    const QString number = pendingHeaders.FieldByName(kind.key).AsString();
-    const QString mode = kind.header.settleMode.isEmpty()
-                             ? QString()
-                             : pendingHeaders.FieldByName(kind.header.settleMode).AsString();
-    {
-        db::Transaction tx(Db());
-        writePendingAmounts(kind, id, number, mode);
-        tx.commit();
-    }
-    pendingHeaders.Open(pendingHeaders.Sql());
-    pendingHeaders.Locate(QStringLiteral("id"), id);
-}
 
 PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent)
     : QWidget(parent), host_(host), kind_(kind) {
@@ -283,42 +220,30 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     applyLineButtons(false);
 }
 
-namespace {
-
-std::vector<GridColumn> kindColumns(const std::vector<DocListColumn>& columns) {
-    std::vector<GridColumn> out;
-    for (const DocListColumn& c : columns) out.push_back({c.field, c.caption, c.width});
-    return out;
-}
-
-}  // namespace
-
 void PendingTab::buildList() {
     const DocHeaderMap& h = kind_.header;
-    std::vector<GridColumn> columns;
-    if (!kind_.pendingColumns.empty())
-        columns = kindColumns(kind_.pendingColumns);
-    else
-        columns = {
-                           {kind_.key, "单据号", 120},
-                           {h.date, "开单日期", 80},
-                           {kind_.party.name, kind_.party.caption, 140},
-                           {QStringLiteral("ck_name"), "仓库名称", 90},
-                           {h.due, kind_.dueLabel.chopped(1), 80},
-                           {h.paid, kind_.paidLabel.chopped(1), 80},
-                           {h.paid.isEmpty() ? QString() : QStringLiteral("wfje"), "欠款金额", 80},
-                           {h.discount, "优惠金额", 80},
-                           {h.account, "付款方式", 80},
-                           {h.freight, "运费", 60},
-                           {h.packing, "包装费", 60},
-                           {h.payer, "付费方式", 80},
-                           {h.contract, "合同编号", 80},
-                           {h.operatorName, "操作员", 70},
-                           {QStringLiteral("u_name"), "经办人", 70},
-                           {h.external, "原始单号", 100},
-                           {h.note, "备注", 160},
-                       };
-    cxGrid2 = listGrid(this, QStringLiteral("cxGrid2"), kind_.key, &host_.PendingHeaders(), columns);
+    cxGrid2 = listGrid(this, QStringLiteral("cxGrid2"), kind_.key, &host_.PendingHeaders(),
+                       kind_.pendingColumns, [&]() -> std::vector<GridColumn> {
+                           return {
+                               {kind_.key, "单据号", 120},
+                               {h.date, "开单日期", 80},
+                               {kind_.party.name, kind_.party.caption, 140},
+                               {QStringLiteral("ck_name"), "仓库名称", 90},
+                               {h.due, kind_.dueLabel.chopped(1), 80},
+                               {h.paid, kind_.paidLabel.chopped(1), 80},
+                               {h.paid.isEmpty() ? QString() : QStringLiteral("wfje"), "欠款金额", 80},
+                               {h.discount, "优惠金额", 80},
+                               {h.account, "付款方式", 80},
+                               {h.freight, "运费", 60},
+                               {h.packing, "包装费", 60},
+                               {h.payer, "付费方式", 80},
+                               {h.contract, "合同编号", 80},
+                               {h.operatorName, "操作员", 70},
+                               {QStringLiteral("u_name"), "经办人", 70},
+                               {h.external, "原始单号", 100},
+                               {h.note, "备注", 160},
+                           };
+                       });
     connect(cxGrid2, &DataGrid::CurrentRowChanged, this, [this] {
         if (!searching_) setShspList();
     });
@@ -328,38 +253,36 @@ void PendingTab::buildList() {
 
 void PendingTab::buildLines() {
     const DocLineMap& l = kind_.line;
-    std::vector<GridColumn> columns;
-    if (!kind_.pendingLineColumns.empty())
-        columns = kindColumns(kind_.pendingLineColumns);
-    else
-        columns = {
-                           {kind_.key, "单据号", 120},
-                           {QStringLiteral("g_sn"), "商品编号", 90},
-                           {QStringLiteral("g_name"), "商品名称", 150},
-                           {l.unit, "单位", 50},
-                           {QStringLiteral("gg_name"), "规格型号", 80},
-                           {QStringLiteral("color_name"), "颜色", 50},
-                           {l.price, "单价", 70},
-                           {l.discount, "折扣", 50},
-                           {l.price.isEmpty() ? QString() : QStringLiteral("dj"), "折后价", 70},
-                           {l.cost, "成本价", 70},
-                           {l.retail, "零售价", 70},
-                           {l.qty, "数量", 60},
-                           {l.costTotal, "总成本", 80},
-                           {l.amount, "金额", 80},
-                           {l.taxRate, "税率", 50},
-                           {l.taxPrice, "含税单价", 70},
-                           {l.taxAmount, "税额", 70},
-                           {l.price.isEmpty() ? QString() : l.total, "总金额", 80},
-                           {l.batchDate, "生产日期", 80},
-                           {extraColumn(kind_, 0), extraCaption(kind_, 0), 120},
-                           {extraColumn(kind_, 1), extraCaption(kind_, 1), 120},
-                           {extraColumn(kind_, 2), extraCaption(kind_, 2), 120},
-                           {QStringLiteral("g_sccs"), "生产厂商", 100},
-                           {l.remark, "备注", 120},
-                           {QStringLiteral("a_name"), "操作员", 70},
-                       };
-    cxGrid3 = listGrid(this, QStringLiteral("cxGrid3"), kind_.key, &host_.PendingLines(), columns);
+    cxGrid3 = listGrid(this, QStringLiteral("cxGrid3"), kind_.key, &host_.PendingLines(),
+                       kind_.pendingLineColumns, [&]() -> std::vector<GridColumn> {
+                           return {
+                               {kind_.key, "单据号", 120},
+                               {QStringLiteral("g_sn"), "商品编号", 90},
+                               {QStringLiteral("g_name"), "商品名称", 150},
+                               {l.unit, "单位", 50},
+                               {QStringLiteral("gg_name"), "规格型号", 80},
+                               {QStringLiteral("color_name"), "颜色", 50},
+                               {l.price, "单价", 70},
+                               {l.discount, "折扣", 50},
+                               {l.price.isEmpty() ? QString() : QStringLiteral("dj"), "折后价", 70},
+                               {l.cost, "成本价", 70},
+                               {l.retail, "零售价", 70},
+                               {l.qty, "数量", 60},
+                               {l.costTotal, "总成本", 80},
+                               {l.amount, "金额", 80},
+                               {l.taxRate, "税率", 50},
+                               {l.taxPrice, "含税单价", 70},
+                               {l.taxAmount, "税额", 70},
+                               {l.price.isEmpty() ? QString() : l.total, "总金额", 80},
+                               {l.batchDate, "生产日期", 80},
+                               {extraColumn(kind_, 0), extraCaption(kind_, 0), 120},
+                               {extraColumn(kind_, 1), extraCaption(kind_, 1), 120},
+                               {extraColumn(kind_, 2), extraCaption(kind_, 2), 120},
+                               {QStringLiteral("g_sccs"), "生产厂商", 100},
+                               {l.remark, "备注", 120},
+                               {QStringLiteral("a_name"), "操作员", 70},
+                           };
+                       });
     connect(cxGrid3, &DataGrid::RowDoubleClicked, this, [this] { btnTab2ModiClick(); });
     connect(cxGrid3, &QWidget::customContextMenuRequested, this, &PendingTab::showLinesMenu);
 }
@@ -549,162 +472,6 @@ void PendingTab::resizeEvent(QResizeEvent* e) {
     placePartnerPanel();
 }
 
-// ---------------------------------------------------------------- query
-
-void PendingTab::btnSearch2Click() {
-    if (kind_.pendingSql) {
-        searching_ = true;
-        OpenQuery(host_.PendingHeaders(), kind_.pendingSql(SafeSqlText(tchkKey->text().trimmed())));
-        searching_ = false;
-        setShspList();
-        if (isVisible()) cxGrid2->setFocus();
-        return;
-    }
-    const DocHeaderMap& h = kind_.header;
-    const DocParty& p = kind_.party;
-    QString s = SafeSqlText(tGhsName->text().trimmed());
-    if (s == allPartiesText() || s == currentPartiesText()) s.clear();
-    const QString k = SafeSqlText(tchkKey->text().trimmed());
-    const QString discount = h.discount.isEmpty() ? QString() : QStringLiteral("-a.") + h.discount;
-    const QString owed =
-        h.paid.isEmpty() ? QStringLiteral("0") : QStringLiteral("a.%1-a.%2%3").arg(h.due, h.paid, discount);
-    QString sql =
-        QStringLiteral(
-            "select a.*,%1 as wfje,b.%2,c.ck_name,d.u_name from %3 a,%4 b,jxc_ckxx c,jxc_user d "
-            "where a.%5=b.%6 and a.%7=c.ck_sn and a.%8=d.u_sn and a.%9=0 ")
-            .arg(owed, p.name, kind_.headerTable, p.table, h.party, p.code, h.warehouse, h.handler, kind_.status);
-    for (const QString& flag : h.zeroed) sql += QStringLiteral(" and a.%1=0").arg(flag);
-    if (KindWarehouseBound(kind_)) sql += QStringLiteral(" and c.ck_asn like %1 ").arg(SqlQuoteContains(CurOperatorSn));
-    if (!s.isEmpty())
-        sql += QStringLiteral("and (b.%1 like %4 or b.%2 like %4 or b.%3 like %4)")
-                   .arg(p.name, p.pinyin, p.code, SqlQuoteContains(s));
-    if (!k.isEmpty()) {
-        QString keys =
-            QStringLiteral("a.%1 like %2 or c.ck_name like %2 or c.ck_sn like %2").arg(kind_.key, SqlQuoteContains(k));
-        if (!h.note.isEmpty()) keys += QStringLiteral(" or a.%1 like %2").arg(h.note, SqlQuoteContains(k));
-        sql += QStringLiteral(" and (%1)").arg(keys);
-    }
-    if (comSort->currentIndex() == 1)
-        sql += QStringLiteral(" order by a.%1 desc,a.%2 desc,a.id desc").arg(h.date, kind_.key);
-    else
-        sql += QStringLiteral(" order by a.%1,a.%2,a.id").arg(h.date, kind_.key);
-    searching_ = true;
-    OpenQuery(host_.PendingHeaders(), sql);
-    searching_ = false;
-    setShspList();
-    if (isVisible()) cxGrid2->setFocus();
-}
-
-void PendingTab::reopenHeaders(qint64 keepId) {
-    db::Query& q = host_.PendingHeaders();
-    if (!q.Active()) return btnSearch2Click();
-    searching_ = true;
-    q.Open(q.Sql());
-    if (keepId > 0) q.Locate(QStringLiteral("id"), keepId);
-    searching_ = false;
-}
-
-void PendingTab::setShspList() {
-    db::Query& lines = host_.PendingLines();
-    if (!hasRows()) {
-        lines.Close();
-        ghsname->clear();
-        applyLineButtons(false);
-        return;
-    }
-    const QString number = currentText(kind_.key);
-    if (kind_.pendingLinesSql) {
-        ghsname->setText(number);
-        OpenQuery(lines, kind_.pendingLinesSql(number));
-        applyLineButtons(true);
-        return;
-    }
-    ghsname->setText(currentText(kind_.party.name));
-    const QString discounted = kind_.line.price.isEmpty()
-                                   ? QStringLiteral("0")
-                                   : QStringLiteral("a.%1*a.%2").arg(kind_.line.price, kind_.line.discount);
-    const QString name = kind_.giftMark.isEmpty() ? QStringLiteral("b.g_name")
-                                                  : QStringLiteral("b.g_name||coalesce(a.t_zp,'') as g_name");
-    OpenQuery(lines,
-              QStringLiteral("select a.*,%1 as dj,%5,b.gg_name,b.color_name,b.g_sccs,b.g_kc,"
-                             "b.g_bz from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.%3=%4 order by a.id ")
-                  .arg(discounted, kind_.lineTable, kind_.key, SqlQuote(number), name));
-    applyLineButtons(true);
-}
-
-void PendingTab::reopenLines(qint64 keepLineId) {
-    setShspList();
-    if (keepLineId > 0 && host_.PendingLines().Active())
-        host_.PendingLines().Locate(QStringLiteral("id"), keepLineId);
-}
-
-void PendingTab::updateCheckShdjYfje() {
-    searching_ = true;
-    ::updateCheckShdjYfje(kind_, host_.PendingHeaders());
-    searching_ = false;
-}
-
-// ---------------------------------------------------------------- partner panel
-
-void PendingTab::placePartnerPanel() {
-    const QPoint at = tGhsName->mapTo(this, QPoint(0, tGhsName->height()));
-    const int w = qMin(640, width() - at.x() - 6);
-    const int h = qMin(320, height() - at.y() - 6);
-    RzPanel_Ghs2->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 120));
-}
-
-void PendingTab::showPartnerPanel(bool show) {
-    if (!show) {
-        RzPanel_Ghs2->hide();
-        return;
-    }
-    if (kind_.party.listQuery && !kind_.party.listQuery().Active() && kind_.party.openList)
-        kind_.party.openList();
-    placePartnerPanel();
-    RzPanel_Ghs2->show();
-    RzPanel_Ghs2->raise();
-}
-
-void PendingTab::ghsFilter(const QString& text) {
-    const DocParty& p = kind_.party;
-    QString t = text.trimmed();
-    if (t == allPartiesText() || t == currentPartiesText()) t.clear();
-    ghsGrid2->SetQuickFilter(t, {p.name, p.pinyin, p.code, p.phone, p.address});
-    // F5 takes the first supplier found when the operator has not moved in the list.
-    if (ghsGrid2->CurrentRow() < 0 && ghsGrid2->RowCount() > 0)
-        ghsGrid2->SetCurrentRow(ghsGrid2->Rows().front());
-}
-
-void PendingTab::tGhsNameChange() {
-    chkGhsAll->setChecked(false);
-    showPartnerPanel(true);
-    ghsFilter(tGhsName->text());
-}
-
-void PendingTab::btnSearchGhsClick() {
-    chkGhsAll->setChecked(false);
-    ghsFilter(QString());
-    showPartnerPanel(true);
-}
-
-void PendingTab::btnGhsOK2Click() {
-    const QString name = ghsGrid2->CurrentText(kind_.party.name);
-    if (ghsGrid2->CurrentRow() >= 0) tGhsName->setText(name);
-    showPartnerPanel(false);
-    btnSearch2Click();
-}
-
-void PendingTab::chkGhsAllClick() {
-    if (!chkGhsAll->isChecked()) return;
-    tGhsName->setText(allPartiesText());
-    showPartnerPanel(false);
-    btnSearch2Click();
-}
-
-void PendingTab::btnGhsExit2Click() {
-    showPartnerPanel(false);
-}
-
 // ---------------------------------------------------------------- menus
 
 void PendingTab::showListMenu(const QPoint& pos) {
@@ -714,286 +481,4 @@ void PendingTab::showListMenu(const QPoint& pos) {
 
 void PendingTab::showLinesMenu(const QPoint& pos) {
     PopupMenu3->popup(cxGrid3->viewport()->mapToGlobal(pos));
-}
-
-// ---------------------------------------------------------------- documents
-
-void PendingTab::btn_ChaKanClick() {
-    if (!hasRows()) return;
-    PreviewDocument(kind_, currentText(kind_.key), QStringLiteral("2"), nullptr, window());
-}
-
-void PendingTab::btn_DeleClick() {
-    if (!hasRows() || !btn_Dele->isEnabled()) return;
-    if (MsgAsk(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
-        const DocWindowKind& kind = rowKind();
-        const qint64 id = currentHeaderId();
-        QString number = currentText(kind.key);
-        const QString contract = currentText(kind.header.contract);
-        const QString op = currentText(kind.header.operatorName);
-        db::Database& d = Db();
-        db::Transaction tx(d);
-        if (kind.deleteSeparatesNumber && stillPending(kind, id)) {
-            // Another operator's document under the number keeps it or gets its own: only this
-            // document goes, and what it holds is released by the number it has then.
-            ResolveDjhConflict(number, kind.prefix);
-            number = db::ValueToText(
-                d.scalar(QStringLiteral("select %1 from %2 where id=?1").arg(kind.key, kind.headerTable), {id}));
-        }
-        // Checked by someone meanwhile: a posted document is never deleted from here.
-        if (stillPending(kind, id)) {
-            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.headerTable), {id});
-            auto headers = [&](const QString& extra, const QVariantList& values) {
-                return d
-                    .scalar(QStringLiteral("select count(*) from %1 where %2=?1%3")
-                                .arg(kind.headerTable, kind.key, extra),
-                            values)
-                    .toLongLong();
-            };
-            // The lines go with their header; another operator's document under the same number
-            // keeps his own lines.
-            if (headers({}, {number}) == 0)
-                d.exec(QStringLiteral("delete from %1 where %2=?1").arg(kind.lineTable, kind.key),
-                       {number});
-            else if (headers(QStringLiteral(" and a_name=?2"), {number, op}) == 0)
-                d.exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2")
-                           .arg(kind.lineTable, kind.key),
-                       {number, op});
-            WriteLog(kind.deletedLog + number);
-            if (!contract.isEmpty()) DeleteContract(contract);
-            if (headers({}, {number}) == 0) releaseDeleted(number);
-        }
-        tx.commit();
-    }
-    btnSearch2Click();
-}
-
-void PendingTab::btn_DateClick() {
-    if (!hasRows() || !btn_Date->isEnabled()) return;
-    if (kind_.dateDialogRenames) {
-        const DocWindowKind& kind = rowKind();
-        const QString number = currentText(kind_.key);
-        TF_ModiDate* dialog = Form(F_ModiDate);
-        FormParam9.clear();
-        dialog->SetDocument(number, QDate::fromString(currentText(kind_.header.date).left(10), QStringLiteral("yyyy-MM-dd")));
-        ShowModalForm(dialog);
-        QString renamed = number;
-        if (!FormParam9.isEmpty())
-            renamed = RenamePendingDocument(kind.headerTable, kind.header.date, kind.lineTable, number, dialog->Number(),
-                                            dialog->Date());
-        FormParam9.clear();
-        btnSearch2Click();
-        host_.PendingHeaders().Locate(kind_.key, renamed);
-        setShspList();
-        return;
-    }
-    FormBase* dialog = WindowInstance(kind_.dateDialogClass);
-    if (!dialog) return;
-    const qint64 id = currentHeaderId();
-    SetActiveDocHost(&host_);
-    FormParam9 = kind_.docKind;
-    ShowModalForm(dialog);
-    FormParam9.clear();
-    // The number may have changed with the date: the row is found again by its id.
-    reopenHeaders(id);
-    setShspList();
-}
-
-void PendingTab::btnCkHtClick() {
-    if (!hasRows()) return;
-    RunMode = currentText(kind_.header.contract);
-    if (!RunMode.isEmpty()) {
-        if (FormBase* viewer = WindowInstance(QStringLiteral("TF_Htgl_Chakan"))) ShowModalForm(viewer);
-    }
-    RunMode = QStringLiteral("0");
-}
-
-void PendingTab::btn_CheckClick() {
-    if (!hasRows() || !btn_Check->isEnabled()) return;
-    if (!MsgAsk(kind_.askCheckAll)) return;
-    struct Listed {
-        qint64 id;
-        QString number;
-        QString date;
-    };
-    std::vector<Listed> listed;
-    for (int row : cxGrid2->Rows())
-        listed.push_back({cxGrid2->Cell(row, QStringLiteral("id")).toLongLong(),
-                          cxGrid2->Text(row, kind_.key), cxGrid2->Text(row, kind_.header.date).left(10)});
-    // A long list shows how far the check is and can be stopped between documents.
-    std::unique_ptr<ProgressForm> progress;
-    if (listed.size() > 1) progress = std::make_unique<ProgressForm>(QStringLiteral("审核全部"), int(listed.size()), window());
-    QStringList refusals;
-    for (const Listed& doc : listed) {
-        if (progress && !progress->Step(QStringLiteral("正在审核单据：") + doc.number)) break;
-        const DocWindowKind& kind = kind_.kindOf(doc.number);
-        if (kind.pendingCheckGuard) {
-            const QString refusal = kind.pendingCheckGuard(doc.number, doc.date);
-            if (refusal.isEmpty())
-                checkDj(kind, doc.id);
-            else
-                refusals << refusal;
-        } else if (KindStocktakeAllows(kind, doc.number, doc.date)) {
-            checkDj(kind, doc.id);
-        }
-    }
-    progress.reset();
-    if (!refusals.isEmpty()) MsgInfo(refusals.join(QStringLiteral("\r\n\r\n")));
-    reopenHeaders(0);
-    setShspList();
-}
-
-void PendingTab::btnRChkClick() {
-    if (!hasRows() || !N_Check->isEnabled()) return;
-    if (kind_.checkClass.isEmpty()) {
-        if (!MsgAsk(!kind_.checkOneQuestion.isEmpty() ? kind_.checkOneQuestion
-                    : kind_.hasParty()                 ? QStringLiteral("您确认审核当前单据吗？")
-                                                       : QStringLiteral("您确定要审核当前选中的单据吗！")))
-            return;
-        const DocWindowKind& kind = rowKind();
-        const QString number = currentText(kind_.key), date = currentText(kind_.header.date).left(10);
-        if (kind.pendingCheckGuard) {
-            const QString refusal = kind.pendingCheckGuard(number, date);
-            if (refusal.isEmpty())
-                checkDj(kind, currentHeaderId());
-            else
-                MsgInfo(refusal);
-        } else if (KindStocktakeAllows(kind, number, date)) {
-            checkDj(kind, currentHeaderId());
-        }
-        reopenHeaders(0);
-        setShspList();
-        return;
-    }
-    if (!KindStocktakeAllows(kind_, currentText(kind_.key), currentText(kind_.header.date).left(10))) return;
-    // A new confirmation for each check, freed when it closes.
-    std::unique_ptr<FormBase> dialog(WindowInstance(kind_.checkClass));
-    if (!dialog) return;
-    SetActiveDocHost(&host_);
-    ShowModalForm(dialog.get());
-    dialog.reset();
-    reopenHeaders(0);
-    setShspList();
-}
-
-void PendingTab::btn_PrinClick() {
-    if (!kind_.pendingListPrint) return;
-    const DocHeaderMap& h = kind_.header;
-    ListReport list;
-    list.title = kind_.pendingListTitle.isEmpty() ? kind_.pendingTab : kind_.pendingListTitle;
-    list.countRows = true;
-    list.landscape = true;
-    if (!kind_.pendingColumns.empty()) {
-        // The kind's own list prints as it shows (columns about a quarter of their pixels wide).
-        for (const DocListColumn& c : kind_.pendingColumns) list.columns.push_back({c.caption, c.field, c.width / 4.0});
-        PreviewGridList(cxGrid2, list, window());
-        return;
-    }
-    list.columns = {{QStringLiteral("单据号"), kind_.key, 32},
-                    {QStringLiteral("开单日期"), h.date, 22},
-                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 28}};
-    if (kind_.hasParty()) list.columns.insert(list.columns.begin() + 2, {kind_.party.caption, kind_.party.name, 45});
-    if (h.paid.isEmpty()) {
-        list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
-    } else if (kind_.PricesShown()) {
-        list.columns.push_back({kind_.dueLabel.chopped(1), h.due, 26, 2, true});
-        list.columns.push_back({kind_.paidLabel.chopped(1), h.paid, 26, 2, true});
-    }
-    list.columns.push_back({QStringLiteral("经办人"), QStringLiteral("u_name"), 22});
-    list.columns.push_back({QStringLiteral("操作员"), h.operatorName, 22});
-    if (!h.external.isEmpty()) list.columns.push_back({QStringLiteral("原始单号"), h.external, 32});
-    PreviewGridList(cxGrid2, list, window());
-}
-
-void PendingTab::btn_ExportClick() {
-    cxGrid2->ExportToExcel();
-}
-
-// ---------------------------------------------------------------- lines
-
-void PendingTab::btnAddClick() {
-    if (!hasRows() || !btnAdd->isEnabled()) return;
-    addLinesWith(kind_.pickerClass);
-}
-
-void PendingTab::btnZpClick() {
-    if (!hasRows() || !btnZp->isEnabled()) return;
-    addLinesWith(kind_.giftPickerClass);
-}
-
-QString PendingTab::lineEditorClass(db::Query& lines) const {
-    if (!kind_.giftEditorClass.isEmpty() && lines.HasField(QStringLiteral("t_zp")) &&
-        lines.FieldByName(QStringLiteral("t_zp")).AsString() == kind_.giftMark)
-        return kind_.giftEditorClass;
-    return kind_.editorClass;
-}
-
-void PendingTab::addLinesWith(const QString& pickerClass) {
-    FormBase* picker = WindowInstance(pickerClass);
-    if (!picker) return;
-    const qint64 id = currentHeaderId();
-    SetActiveDocHost(&host_);
-    DocKind = kind_.pendingDocKind;
-    ShowModalForm(picker);
-    DocKind = kind_.docKind;
-    if (host_.PendingHeaders().Active()) host_.PendingHeaders().Locate(QStringLiteral("id"), id);
-    setShspList();
-}
-
-void PendingTab::btnTab2ModiClick() {
-    db::Query& lines = host_.PendingLines();
-    if (!hasRows() || !lines.Active() || lines.IsEmpty() || !btnTab2Modi->isEnabled()) return;
-    FormBase* editor = WindowInstance(lineEditorClass(lines));
-    if (!editor) return;
-    const qint64 headerId = currentHeaderId();
-    const qint64 lineId = lines.FieldByName(QStringLiteral("id")).AsLargeInt();
-    SetActiveDocHost(&host_);
-    DialogMode = kind_.pendingDialogMode();
-    DocKind = kind_.pendingDocKind;
-    SelectedKey = lines.FieldByName(kind_.editorKeyColumn).AsString();
-    ShowModalForm(editor);
-    if (host_.PendingHeaders().Active()) host_.PendingHeaders().Locate(QStringLiteral("id"), headerId);
-    reopenLines(lineId);
-    DocKind = kind_.docKind;
-    DialogMode.clear();
-    SelectedKey.clear();
-}
-
-void PendingTab::btnDeleClick() {
-    db::Query& lines = host_.PendingLines();
-    if (!hasRows() || !lines.Active() || lines.IsEmpty()) return;
-    if (!MsgAsk(QStringLiteral("您确定要删除当前选中的商品吗！"))) return;
-    const DocWindowKind& kind = rowKind();
-    const qint64 headerId = currentHeaderId();
-    const qint64 lineId = lines.FieldByName(QStringLiteral("id")).AsLargeInt();
-    const QString number = currentText(kind_.key);
-    const QString mode = currentText(kind_.header.settleMode);
-    db::Database& d = Db();
-    bool headerGone = false;
-    {
-        db::Transaction tx(d);
-        if (stillPending(kind, headerId)) {
-            d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.lineTable), {lineId});
-            const bool linesLeft =
-                d.scalar(
-                     QStringLiteral("select count(*) from %1 where %2=?1").arg(kind.lineTable, kind_.key),
-                     {number})
-                    .toLongLong() > 0;
-            if (linesLeft) {
-                writePendingAmounts(kind, headerId, number, mode);
-            } else {
-                // The header goes with its last line, and with it what it held.
-                d.exec(QStringLiteral("delete from %1 where id=?1").arg(kind.headerTable), {headerId});
-                headerGone = true;
-                if (d.scalar(QStringLiteral("select count(*) from %1 where %2=?1")
-                                 .arg(kind.headerTable, kind_.key),
-                             {number})
-                        .toLongLong() == 0)
-                    releaseDeleted(number);
-            }
-        }
-        tx.commit();
-    }
-    reopenHeaders(headerGone ? 0 : headerId);
-    setShspList();
 }
