@@ -328,10 +328,12 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
         int tab;
         StatPage* page;
         int view;
+        int choice;       // the lower list chosen beside the caption, -1 where there is one
         QString partner;  // the row made current where the list has it
         std::function<QString(const StatFilter&, const QString&)> replaced;
     } pages[] = {
-        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::CustomerLinesView, BigShopCustomer(0),
+        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::ByCustomerMode,
+         TF_Spxstj::CustomerLinesChoice, BigShopCustomer(0),
          [](const StatFilter& f, const QString& code) {
              return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
                                    "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
@@ -339,7 +341,7 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
                     SqlQuote(code) + f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
                     f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
          }},
-        {"a supplier", TF_Spxstj::SupplierTab, form->SupplierPage(), 0, QStringLiteral("100002"),
+        {"a supplier", TF_Spxstj::SupplierTab, form->SupplierPage(), 0, -1, QStringLiteral("100002"),
          [](const StatFilter& f, const QString& code) {
              return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
                                    "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
@@ -356,6 +358,7 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
             SCOPED_TRACE(std::string(pg.what) + ", " + c.what);
             apply(pg.page, c);
             pg.page->SetCurrentView(pg.view);
+            if (pg.choice >= 0) pg.page->SetDetailChoice(pg.view, pg.choice);
             pg.page->Search();
             db::Query& list = pg.page->MasterQuery(pg.view);
             ASSERT_GT(list.RecordCount(), 0);
