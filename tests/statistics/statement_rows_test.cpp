@@ -3,6 +3,7 @@
 // rows in the same order with the same values, for each period and filter a case sets.
 #include "common/ui/goods_class_tree.h"
 #include "statistics/commission.h"
+#include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
@@ -133,6 +134,38 @@ TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
                                      QStringLiteral("a.gg_name")}) +
                            QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
     });
+}
+
+// The daily inbound and outbound reports, now read a few days' groups at a time: each with no
+// partner and with a partner's typed code.
+TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
+    for (TF_Rkrbyb* form : {static_cast<TF_Rkrbyb*>(Form(F_Rkrbyb)), static_cast<TF_Rkrbyb*>(Form(F_Ckrbyb))}) {
+        const bool out = form->Outbound();
+        SCOPED_TRACE(out ? "outbound" : "inbound");
+        form->FormActivate();
+        for (const QString& partner : {QString(), QStringLiteral("100001")}) {
+            SCOPED_TRACE(partner.toStdString());
+            form->DailyPage()->Partner()->Edit()->setText(partner);
+            eachCase(form->DailyPage(), 0, [out](const StatFilter& f, const Filters&) {
+                const QStringList partnerText = {
+                    QStringLiteral("x.ghs_name"), QStringLiteral("x.ghs_sn"),
+                    out ? QStringLiteral("(select max(p.kh_jm) from jxc_khxx p where p.kh_sn=x.ghs_sn)")
+                        : QStringLiteral("(select max(p.ghs_jm) from jxc_ghsxx p where p.ghs_sn=x.ghs_sn)")};
+                return QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_sccs,a.g_bz,b.* "
+                                      "from jxc_goods a,(select x.ghs_name,x.ghs_sn,x.g_sn,x.gl_kdrq,sum(x.gl_sl) as "
+                                      "sl,sum(x.gl_zje) as zje,sum(x.gl_je) as je,sum(x.gl_taxje) as taxje") +
+                       (out ? QStringLiteral(",sum(x.gl_zcb) as zcb,sum(x.gl_lr) as lr") : QString()) +
+                       QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") +
+                       f.period(QStringLiteral("x.gl_kdrq")) + f.binding(QStringLiteral("y")) +
+                       f.partner(QStringLiteral("x.ghs_sn"), partnerText) +
+                       f.keyAny({QStringLiteral("x.g_sn"), QStringLiteral("x.g_jm"), QStringLiteral("x.g_name")}) +
+                       (out ? QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')")
+                            : QStringLiteral(" and (x.gl_flag='cj' or x.gl_flag='ct')")) +
+                       QStringLiteral(" group by x.ghs_name,x.g_sn,x.gl_kdrq,x.ghs_sn) b where a.g_sn=b.g_sn order by "
+                                      "b.gl_kdrq desc,b.g_sn,b.ghs_name");
+            }, {}, true);
+        }
+    }
 }
 
 TEST_F(StatementRowsTest, SalesmanLinesAreTheLinesTheyWere) {
