@@ -168,6 +168,32 @@ TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
     }
 }
 
+// The goods picker of the statistics, now read in portions.
+TEST_F(StatementRowsTest, StatisticsGoodsPickerListsTheGoodsItDid) {
+    const db::PartedList l = StatPickerGoodsList();
+    db::Query now(&Db());
+    now.SetSql(l.Sql(), l.Read());
+    now.Open();
+    expectSameRows(now, QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
+                                       "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+                                       "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+}
+
+// The goods sold at the till, now summed over the lines in one pass.
+TEST_F(StatementRowsTest, TillGoodsSummaryIsWhatItWas) {
+    TF_Posxs_Tj* form = Form(F_Posxs_Tj);
+    form->FormActivate();
+    eachCase(form->Page(), 0, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
+                              "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
+                              "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn and (b.pos_note<>'gd' or "
+                              "b.pos_note is null)") +
+               f.period(QStringLiteral("b.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+               f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
+               QStringLiteral(" group by a.g_sn order by a.g_sn");
+    }, {}, true);
+}
+
 TEST_F(StatementRowsTest, SalesmanLinesAreTheLinesTheyWere) {
     TF_Ywyxstj* form = Form(F_Ywyxstj);
     form->FormActivate();
