@@ -1,7 +1,7 @@
 // Every registered window of both programs on the database of a busy shop after three years:
 // how long it takes to open (with its default query) and to answer its all-time query.
-// Prints one table, slowest first. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc
-// (windows whose name contains it), BIG_SHOP_CACHE (where the built database is kept).
+// Prints one table, slowest first. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx
+// (windows whose name contains one of them), BIG_SHOP_CACHE (where the built database is kept).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
@@ -167,11 +167,14 @@ void measureStartReminders() {
     }
 }
 
-void measureAll(const QString& program, const QString& filter, QStringList* seen, std::vector<Measure>* out) {
+void measureAll(const QString& program, const QStringList& filter, QStringList* seen, std::vector<Measure>* out) {
     QStringList names = RegisteredWindows();
     names.sort();
     for (const QString& name : names) {
-        if (seen->contains(name) || !name.contains(filter)) continue;
+        if (seen->contains(name)) continue;
+        if (!filter.isEmpty() &&
+            std::none_of(filter.begin(), filter.end(), [&name](const QString& f) { return name.contains(f); }))
+            continue;
         *seen << name;
         Measure m;
         m.program = program;
@@ -200,10 +203,10 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
     QApplication app(argc, argv);
     double size = 1.0;
-    QString filter;
+    QStringList filter;
     for (const QString& a : app.arguments().mid(1)) {
         if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
-        if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9);
+        if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     std::vector<Measure> all;
     {
@@ -221,7 +224,10 @@ int main(int argc, char** argv) {
         std::printf("upgrade at the start: %.1f ms\n", t.nsecsElapsed() / 1e6);
         QStringList seen;
         RegisterBackOfficeWindows();
-        if (filter.isEmpty() || QStringLiteral("TF_Sjtx").contains(filter)) measureStartReminders();
+        if (filter.isEmpty() || std::any_of(filter.begin(), filter.end(), [](const QString& f) {
+                return QStringLiteral("TF_Sjtx").contains(f);
+            }))
+            measureStartReminders();
         measureAll(QStringLiteral("mavqe"), filter, &seen, &all);
         ClearWindowRegistry();
         RegisterTillProgramWindows();

@@ -20,6 +20,21 @@ QString bracketed(const std::vector<const char*>& names) {
     return out.join(QLatin1Char(','));
 }
 
+// An index column declared "name desc" runs newest first.
+const QLatin1String kDescending(" desc");
+
+QString indexColumnName(const char* column) {
+    const QString c = QString::fromUtf8(column);
+    return c.endsWith(kDescending) ? c.chopped(kDescending.size()) : c;
+}
+
+QString indexColumns(const std::vector<const char*>& columns) {
+    QStringList out;
+    for (const char* c : columns)
+        out << bracket(indexColumnName(c)) + (QString::fromUtf8(c).endsWith(kDescending) ? kDescending : QLatin1String());
+    return out.join(QLatin1Char(','));
+}
+
 }  // namespace
 
 QVariant SeedValue::value() const {
@@ -84,7 +99,7 @@ QString CreateTableSql(const TableDef& table, const QString& tableName) {
 
 QString IndexName(const QString& tableName, const std::vector<const char*>& columns) {
     QString name = QStringLiteral("ix_") + tableName;
-    for (const char* c : columns) name += QLatin1Char('_') + QString::fromUtf8(c);
+    for (const char* c : columns) name += QLatin1Char('_') + QString::fromUtf8(c).replace(QLatin1Char(' '), QLatin1Char('_'));
     return name;
 }
 
@@ -132,7 +147,7 @@ void CreateTable(const TableDef& table, const QString& suffix) {
     ExecSql(CreateTableSql(table, name));
     for (const std::vector<const char*>& columns : table.indexes)
         ExecSql(QStringLiteral("create index %1 on %2 (%3)")
-                    .arg(bracket(IndexName(name, columns)), bracket(name), bracketed(columns)));
+                    .arg(bracket(IndexName(name, columns)), bracket(name), indexColumns(columns)));
     // A suffixed copy gets its own seed rows; the live table is left alone.
     insertSeeds(table, name);
     tx.commit();
@@ -150,10 +165,10 @@ void EnsureTableIndexes() {
             const QString index = IndexName(name, columns);
             if (present.contains(index.toLower())) continue;
             bool complete = true;
-            for (const char* c : columns) complete = complete && Db().columnExists(name, QString::fromUtf8(c));
+            for (const char* c : columns) complete = complete && Db().columnExists(name, indexColumnName(c));
             if (complete)
                 missing << QStringLiteral("create index if not exists %1 on %2 (%3)")
-                               .arg(bracket(index), bracket(name), bracketed(columns));
+                               .arg(bracket(index), bracket(name), indexColumns(columns));
         }
     }
     if (missing.isEmpty()) return;

@@ -579,7 +579,10 @@ std::vector<TableDef> buildDefs() {
                         {"gl_flag", "gl_chkrq"},
                         {"ghs_sn", "gl_kdrq"},
                         // the purchase-sales-stock detail's order, read in portions
-                        {"ck_name", "g_sn", "gl_kdrq", "id"}},
+                        {"ck_name", "g_sn", "gl_kdrq", "id"},
+                        // the daily inbound and outbound report's groups in its order, newest
+                        // day first: its portions sum a day's rows at a time
+                        {"gl_kdrq desc", "g_sn", "ghs_name", "ghs_sn"}},
         },
         {
             .name = "jxc_djbz",

@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
@@ -109,13 +110,37 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     dv[0].master = {outbound ? QStringLiteral("Q_KhDj") : QStringLiteral("Q_GhsDJ"),
                     outbound ? QStringLiteral("Q_KhDj") : QStringLiteral("Q_GhsDJ"), reportColumns(false),
                     QStringLiteral("ghs_name")};
-    dv[0].statement = [=](const StatFilter& f) {
-        return head + QStringLiteral("x.g_sn,x.gl_kdrq,") + sums + f.period(QStringLiteral("x.gl_kdrq")) +
-               f.binding(QStringLiteral("y")) + f.partner(QStringLiteral("x.ghs_sn"), partnerText) + goodsText(f) +
-               flags +
-               QStringLiteral(" group by x.ghs_name,x.g_sn,x.gl_kdrq,x.ghs_sn) b where a.g_sn=b.g_sn order by "
-                              "b.gl_kdrq desc,b.g_sn,b.ghs_name");
+    // A group for nearly every row over all time: read in portions, a few days' rows at a time
+    // along the ledger's index of the groups, the goods' columns as rows are shown.
+    auto dailyList = [=](const StatFilter& f) {
+        db::PartedList l;
+        for (const char* c : {"g_name", "dw_name", "gg_name", "color_name", "g_sptm", "g_sccs", "g_bz"})
+            l.columns << QStringLiteral("(select max(g.%1) from jxc_goods g where g.g_sn=x.g_sn) as %1")
+                             .arg(QLatin1String(c));
+        l.columns << QStringLiteral("x.ghs_name") << QStringLiteral("x.ghs_sn") << QStringLiteral("x.g_sn")
+                  << QStringLiteral("x.gl_kdrq") << QStringLiteral("sum(x.gl_sl) as sl")
+                  << QStringLiteral("sum(x.gl_zje) as zje") << QStringLiteral("sum(x.gl_je) as je")
+                  << QStringLiteral("sum(x.gl_taxje) as taxje");
+        if (outbound) l.columns << QStringLiteral("sum(x.gl_zcb) as zcb") << QStringLiteral("sum(x.gl_lr) as lr");
+        l.tables = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y,jxc_goods a");
+        // The kinds only filter: the list walks the index of its groups.
+        l.where = QStringLiteral("x.ck_sn=y.ck_sn and a.g_sn=x.g_sn and ") + db::FilterOnly(flags.mid(5)) +
+                  f.period(QStringLiteral("x.gl_kdrq")) + f.binding(QStringLiteral("y")) +
+                  f.partner(QStringLiteral("x.ghs_sn"), partnerText) + goodsText(f);
+        l.group = QStringLiteral("x.gl_kdrq,x.g_sn,x.ghs_name,x.ghs_sn");
+        l.id = QStringLiteral("x.id");
+        l.groupId = QStringLiteral("min(x.id)");
+        l.order = {{QStringLiteral("x.gl_kdrq"), true}, {QStringLiteral("x.g_sn")}, {QStringLiteral("x.ghs_name")},
+                   {QStringLiteral("x.ghs_sn")}};
+        l.key = {QStringLiteral("ghs_name"), QStringLiteral("ghs_sn"), QStringLiteral("g_sn"), QStringLiteral("gl_kdrq"),
+                 QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("je"), QStringLiteral("taxje")};
+        if (outbound) l.key << QStringLiteral("zcb") << QStringLiteral("lr");
+        l.rowPart = QStringLiteral(" from jxc_goodslist x where ");
+        l.portions = true;
+        return l;
     };
+    dv[0].statement = [dailyList](const StatFilter& f) { return dailyList(f).Sql(); };
+    dv[0].parts = [dailyList](const StatFilter& f) { return dailyList(f).Read(); };
     dv[0].detail = {outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"),
                     outbound ? QStringLiteral("Q_KhDjFk") : QStringLiteral("Q_GhsDjFk"), lineColumns(false),
                     QStringLiteral("gl_djh")};

@@ -248,13 +248,15 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
         return QStringLiteral("供货商商品销售明细：") + m.FieldByName(QStringLiteral("ghs_name")).AsString();
     };
     auto supplierLines = [](db::Query& m, const StatFilter& f) {
-        // The supplier's goods lead: their rows by the goods' index.
+        // The supplier's goods lead: their rows by the goods' index. The kinds and the period only
+        // filter, or the engine walks the kinds' date index again for each goods item.
         return partnerLines(QStringLiteral(" from jxc_goods b cross join jxc_goodslist a cross join jxc_ckxx c"),
-                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.gl_flag in ('xs','xt','cj','ct') "
-                                           "and b.ghs_sn=") +
+                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
+                                db::FilterOnly(QStringLiteral("a.gl_flag in ('xs','xt','cj','ct')")) +
+                                QStringLiteral(" and b.ghs_sn=") +
                                 SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
                                 f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("c")) +
-                                f.period(QStringLiteral("a.gl_kdrq")),
+                                QStringLiteral(" and ") + db::FilterOnly(f.period(QStringLiteral("a.gl_kdrq")).mid(5)),
                             false);
     };
     sv[0].detailStatement = [supplierLines](db::Query& m, const StatFilter& f) { return supplierLines(m, f).Sql(); };

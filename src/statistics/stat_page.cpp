@@ -12,6 +12,7 @@
 #include "common/ui/list_report.h"
 #include "common/ui/stat_chart.h"
 #include "documents/party_box.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 
 #include <QButtonGroup>
@@ -385,12 +386,28 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
     }
 }
 
+db::PartedList StatPickerGoodsList() {
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.g_sn"),     QStringLiteral("a.g_name"),     QStringLiteral("a.g_jm"),
+                 QStringLiteral("b.gc_name"),  QStringLiteral("a.dw_name"),    QStringLiteral("a.gg_name"),
+                 QStringLiteral("a.color_name"), QStringLiteral("a.g_sccs"),   QStringLiteral("a.g_bz")};
+    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodsclass b");
+    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_jy=0 and a.g_sn<>'00000000'");
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("g_sn")};
+    l.parts = {{QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "), {QStringLiteral("gc_name")}}};
+    l.rowPart = QStringLiteral(" from jxc_goods a where ");
+    l.portions = true;
+    return l;
+}
+
 void StatPage::OpenGoodsList() {
     if (!goodsQuery_ || goodsQuery_->Active()) return;
-    OpenQuery(*goodsQuery_,
-              QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
-                             "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
-                             "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+    // A hundred thousand goods: read in portions along the code's index, the rest as shown.
+    const db::PartedList l = StatPickerGoodsList();
+    goodsQuery_->SetSql(l.Sql(), l.Read());
+    goodsQuery_->Open();
 }
 
 bool StatPage::PickGoods() {

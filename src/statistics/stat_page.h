@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 
 #include <QFrame>
 #include <QString>
@@ -223,6 +224,9 @@ struct StatPageOptions {
     // it); the page's own otherwise, closed at each reset.
     db::Query* goodsList = nullptr;
 };
+
+// The goods of the statistics' goods picker (Q_Goods6), read in parts.
+db::PartedList StatPickerGoodsList();
 
 class PartnerField;
 class PartyBox;

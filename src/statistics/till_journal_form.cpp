@@ -519,17 +519,20 @@ TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLite
                 {text("g_sn", "商品编号"), text("gname", "商品名称", 160), qty("sl", "数量"),
                  amount("zje", "金额", kStatSale)},
                 QStringLiteral("g_sn")};
-    // The headers of the period by their indexed date, their lines by number: the cross joins
-    // keep that order where the goods index would offer the grouping without a sort.
+    // The lines of the period's documents summed per goods item in one pass over the lines in
+    // their stored order (grouped by the code as text, which no index gives: a walk of the goods
+    // index would read every line out of place), then named from the goods.
     v.statement = [](const StatFilter& f) {
         return QStringLiteral(
-                   "select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
-                   "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
-                   "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn") +
-               notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
-               f.binding(QStringLiteral("k")) +
+                   "select c.g_sn,c.g_name as gname,a.sl,a.zje from (select x.g_sn||'' as g_sn,sum(x.pos_sl) as sl,"
+                   "sum(x.pos_zje) as zje from jxc_posxssp x where ") +
+               db::FilterOnly(QStringLiteral("x.gl_djh in (select b.gl_djh from jxc_posxsd b,jxc_ckxx k where "
+                                             "b.ck_sn=k.ck_sn") +
+                              notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
+                              f.binding(QStringLiteral("k")) + QLatin1Char(')')) +
+               QStringLiteral(" group by x.g_sn||'') a,jxc_goods c where c.g_sn=a.g_sn") +
                f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
-               QStringLiteral(" group by a.g_sn order by a.g_sn");
+               QStringLiteral(" order by c.g_sn");
     };
     v.templateName = QStringLiteral("postj.fr3");
     v.dataSet = QStringLiteral("frxDBDataset1");

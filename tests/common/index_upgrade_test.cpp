@@ -78,6 +78,14 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
          {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
         {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
         {"purchase-return picker", PurchaseReturnKind().pickerGoodsSql("100001", "S1"), {"ix_jxc_jhd_ghs_sn"}},
+        // The first portion of the daily outbound report over all time.
+        {"daily outbound report",
+         QStringLiteral("select min(x.id) as id,x.ghs_name,x.ghs_sn,x.g_sn,x.gl_kdrq,sum(x.gl_sl) as sl,sum(x.gl_zje) "
+                        "as zje from jxc_goodslist x,jxc_ckxx y,jxc_goods a where x.ck_sn=y.ck_sn and a.g_sn=x.g_sn and "
+                        "(case when (x.gl_flag='xs' or x.gl_flag='xt') then 1 end)=1 and x.gl_kdrq>='2000-01-01' and "
+                        "x.gl_kdrq<='9999-12-31 23:59:59' group by x.gl_kdrq,x.g_sn,x.ghs_name,x.ghs_sn order by "
+                        "x.gl_kdrq desc,x.g_sn,x.ghs_name,x.ghs_sn limit 1000"),
+         {"ix_jxc_goodslist_gl_kdrq_desc_g_sn_ghs_name_ghs_sn"}},
     };
     for (const auto& s : slowest) {
         const QString plan = planOf(s.sql);

@@ -166,7 +166,8 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
         for (const auto& cols : t.indexes) {
             const QString ix = IndexName(name, cols);
             QStringList expected;
-            for (const char* c : cols) expected << QString::fromUtf8(c);
+            // A column declared descending ("gl_kdrq desc") is listed by its name.
+            for (const char* c : cols) expected << QString::fromUtf8(c).remove(QRegularExpression(" desc$"));
             const auto found = std::find_if(present.begin(), present.end(),
                                             [&](const db::IndexInfo& i) { return i.name == ix; });
             ++count;

@@ -3,6 +3,7 @@
 // rows in the same order with the same values, for each period and filter a case sets.
 #include "common/ui/goods_class_tree.h"
 #include "statistics/commission.h"
+#include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
@@ -133,6 +134,64 @@ TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
                                      QStringLiteral("a.gg_name")}) +
                            QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
     });
+}
+
+// The daily inbound and outbound reports, now read a few days' groups at a time: each with no
+// partner and with a partner's typed code.
+TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
+    for (TF_Rkrbyb* form : {static_cast<TF_Rkrbyb*>(Form(F_Rkrbyb)), static_cast<TF_Rkrbyb*>(Form(F_Ckrbyb))}) {
+        const bool out = form->Outbound();
+        SCOPED_TRACE(out ? "outbound" : "inbound");
+        form->FormActivate();
+        for (const QString& partner : {QString(), QStringLiteral("100001")}) {
+            SCOPED_TRACE(partner.toStdString());
+            form->DailyPage()->Partner()->Edit()->setText(partner);
+            eachCase(form->DailyPage(), 0, [out](const StatFilter& f, const Filters&) {
+                const QStringList partnerText = {
+                    QStringLiteral("x.ghs_name"), QStringLiteral("x.ghs_sn"),
+                    out ? QStringLiteral("(select max(p.kh_jm) from jxc_khxx p where p.kh_sn=x.ghs_sn)")
+                        : QStringLiteral("(select max(p.ghs_jm) from jxc_ghsxx p where p.ghs_sn=x.ghs_sn)")};
+                return QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sptm,a.g_sccs,a.g_bz,b.* "
+                                      "from jxc_goods a,(select x.ghs_name,x.ghs_sn,x.g_sn,x.gl_kdrq,sum(x.gl_sl) as "
+                                      "sl,sum(x.gl_zje) as zje,sum(x.gl_je) as je,sum(x.gl_taxje) as taxje") +
+                       (out ? QStringLiteral(",sum(x.gl_zcb) as zcb,sum(x.gl_lr) as lr") : QString()) +
+                       QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") +
+                       f.period(QStringLiteral("x.gl_kdrq")) + f.binding(QStringLiteral("y")) +
+                       f.partner(QStringLiteral("x.ghs_sn"), partnerText) +
+                       f.keyAny({QStringLiteral("x.g_sn"), QStringLiteral("x.g_jm"), QStringLiteral("x.g_name")}) +
+                       (out ? QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')")
+                            : QStringLiteral(" and (x.gl_flag='cj' or x.gl_flag='ct')")) +
+                       QStringLiteral(" group by x.ghs_name,x.g_sn,x.gl_kdrq,x.ghs_sn) b where a.g_sn=b.g_sn order by "
+                                      "b.gl_kdrq desc,b.g_sn,b.ghs_name");
+            }, {}, true);
+        }
+    }
+}
+
+// The goods picker of the statistics, now read in portions.
+TEST_F(StatementRowsTest, StatisticsGoodsPickerListsTheGoodsItDid) {
+    const db::PartedList l = StatPickerGoodsList();
+    db::Query now(&Db());
+    now.SetSql(l.Sql(), l.Read());
+    now.Open();
+    expectSameRows(now, QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
+                                       "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
+                                       "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+}
+
+// The goods sold at the till, now summed over the lines in one pass.
+TEST_F(StatementRowsTest, TillGoodsSummaryIsWhatItWas) {
+    TF_Posxs_Tj* form = Form(F_Posxs_Tj);
+    form->FormActivate();
+    eachCase(form->Page(), 0, [](const StatFilter& f, const Filters&) {
+        return QStringLiteral("select a.g_sn,max(c.g_name) as gname,sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from "
+                              "jxc_posxsd b cross join jxc_posxssp a cross join jxc_goods c cross join jxc_ckxx k "
+                              "where a.gl_djh=b.gl_djh and a.g_sn=c.g_sn and b.ck_sn=k.ck_sn and (b.pos_note<>'gd' or "
+                              "b.pos_note is null)") +
+               f.period(QStringLiteral("b.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+               f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
+               QStringLiteral(" group by a.g_sn order by a.g_sn");
+    }, {}, true);
 }
 
 TEST_F(StatementRowsTest, SalesmanLinesAreTheLinesTheyWere) {
@@ -328,10 +387,12 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
         int tab;
         StatPage* page;
         int view;
+        int choice;       // the lower list chosen beside the caption, -1 where there is one
         QString partner;  // the row made current where the list has it
         std::function<QString(const StatFilter&, const QString&)> replaced;
     } pages[] = {
-        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::ByCustomerMode, BigShopCustomer(0),
+        {"a customer", TF_Spxstj::CustomerTab, form->CustomerPage(), TF_Spxstj::ByCustomerMode,
+         TF_Spxstj::CustomerLinesChoice, BigShopCustomer(0),
          [](const StatFilter& f, const QString& code) {
              return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
                                    "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
@@ -339,7 +400,7 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
                     SqlQuote(code) + f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
                     f.binding(QStringLiteral("c")) + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
          }},
-        {"a supplier", TF_Spxstj::SupplierTab, form->SupplierPage(), 0, QStringLiteral("100002"),
+        {"a supplier", TF_Spxstj::SupplierTab, form->SupplierPage(), 0, -1, QStringLiteral("100002"),
          [](const StatFilter& f, const QString& code) {
              return QStringLiteral("select a.*,iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl from "
                                    "jxc_goodslist a,jxc_goods b,jxc_ckxx c where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and "
@@ -356,6 +417,7 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
             SCOPED_TRACE(std::string(pg.what) + ", " + c.what);
             apply(pg.page, c);
             pg.page->SetCurrentView(pg.view);
+            if (pg.choice >= 0) pg.page->SetDetailChoice(pg.view, pg.choice);
             pg.page->Search();
             db::Query& list = pg.page->MasterQuery(pg.view);
             ASSERT_GT(list.RecordCount(), 0);

@@ -14,11 +14,15 @@ QString PartedList::NameOf(const QString& column) {
     return column.mid(column.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
 }
 
+QString PartedList::grouping() const {
+    return group.isEmpty() ? QString() : QStringLiteral(" group by ") + group;
+}
+
 QString PartedList::Sql() const {
     QStringList terms;
     for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
     return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") + where +
-           QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+           grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
 }
 
 DeferredRead PartedList::Read() const {
@@ -28,7 +32,7 @@ DeferredRead PartedList::Read() const {
         throw DbError(QStringLiteral("分段读取：字段 '%1' 不在列表中").arg(name));
     };
     DeferredRead r;
-    QStringList keyColumns{id + QStringLiteral(" as id")};
+    QStringList keyColumns{(groupId.isEmpty() ? id : groupId) + QStringLiteral(" as id")};
     for (const QString& k : key)
         if (k.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) keyColumns << column(k);
     if (portions) {
@@ -40,13 +44,14 @@ DeferredRead PartedList::Read() const {
         }
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ");
         r.keyWhere = where;
+        r.keyGroup = group;
         // A glance at a few rows reads them by blocks, never a part of the whole table.
         r.blockReadsBeforeRest = 0;
     } else {
         QStringList terms;
         for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") +
-                   where + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+                   where + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
     }
     std::vector<Part> all = parts;
     if (!rowPart.isEmpty()) {

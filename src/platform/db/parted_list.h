@@ -36,6 +36,10 @@ struct PartedList {
     QString tables;       // " from …": the list's tables
     QString where;        // its conditions
     QString id;           // the row's id as the list's tables and every part name it
+    // A list of sums: its grouping ("a.x,a.y", the order's terms among them) and the id of each
+    // group's row, one of its rows' ids ("min(a.id)"); the parts read by that row's id.
+    QString group;
+    QString groupId;
     std::vector<Term> order;
     QStringList key;      // the names of the columns read at opening
     std::vector<Part> parts;
@@ -51,6 +55,9 @@ struct PartedList {
 
     // The name a column of the list reads under: after " as ", else after the last '.'.
     static QString NameOf(const QString& column);
+
+private:
+    QString grouping() const;
 };
 
 // The condition as a filter only, that no index of its columns leads (a long list then walks

@@ -488,6 +488,10 @@ bool nullsAfter(bool server, bool descending) {
     return server != descending;
 }
 
+QString grouped(const DeferredRead& plan) {
+    return plan.keyGroup.isEmpty() ? QString() : QStringLiteral(" group by ") + plan.keyGroup;
+}
+
 // The key statement of a portion: the rows after the last one read (none read: from the first),
 // in the list's order.
 struct PortionSql {
@@ -521,7 +525,7 @@ public:
         for (const auto& t : plan_.order) order << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
         where << QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')');
         PortionSql out;
-        out.sql = plan_.keySql + where.join(QStringLiteral(" and ")) + QStringLiteral(" order by ") +
+        out.sql = plan_.keySql + where.join(QStringLiteral(" and ")) + grouped(plan_) + QStringLiteral(" order by ") +
                   order.join(QLatin1Char(',')) + QStringLiteral(" limit ") + QString::number(limit);
         out.params = std::move(params_);
         return out;
@@ -620,7 +624,7 @@ void Query::openDeferred() {
     int rowCount = 0;
     try {
         // The key statement's columns, from a statement reading no row when read in portions.
-        const QString keyText = portions ? plan.keySql + QStringLiteral("1=0") : plan.keySql;
+        const QString keyText = portions ? plan.keySql + QStringLiteral("1=0") + grouped(plan) : plan.keySql;
         Statement key(*db_, keyText);
         bool more = key.step();
         const int n = key.columnCount();

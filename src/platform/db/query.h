@@ -84,6 +84,9 @@ struct DeferredRead {
     };
     std::vector<OrderTerm> order;
     QString keyWhere;
+    // A list of sums: the key statement's grouping, after its conditions ("a.x,a.y"); the
+    // order's terms are among its terms, so a portion's bounds on them pick whole groups.
+    QString keyGroup;
     int portion = 5000;  // rows of each portion (of the first at most 1000)
     // Block reads of a part before the rest of it is read at once; 0: by blocks only, as
     // shown (a list too long to read a part whole for a glance at a few rows).
