@@ -50,7 +50,7 @@ QueryView OrderImportForm::orderView() const {
         {QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90},
         {QStringLiteral("g_name"), QStringLiteral("商品名称"), 140},
         {QStringLiteral("dw_name"), QStringLiteral("单位"), 50},
-        {QStringLiteral("gg_name"), lines.specCaption, 80},
+        {QStringLiteral("gg_name"), lines.modelCaption, 80},
         {QStringLiteral("color_name"), lines.colourCaption, lines.colourWidth},
         {l.qty, QStringLiteral("数量"), 70, K::Qty, true},
         {l.price, QStringLiteral("单价"), 70, K::Amount},

@@ -10,7 +10,7 @@
 class QCheckBox;
 struct DocWindowKind;
 
-// The lines' list of an order import: the goods' columns, with the captions of the spec and
+// The lines' list of an order import: the goods' columns, with the captions of the model and
 // colour columns ("产品规格", "批准文号") and the colour's width, then the order kind's line
 // columns and, where shown, its remark.
 struct OrderImportLines {
@@ -18,7 +18,7 @@ struct OrderImportLines {
     QString queryName;  // "Q_Cgsp3"
     // The column shown beside the order's number over the lines: "ck_name".
     QString captionField;
-    QString specCaption;
+    QString modelCaption;
     QString colourCaption;
     int colourWidth = 80;
     bool remark = false;
