@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Htgl* F_Htgl = nullptr;
 TF_Htgl_Sele* F_Htgl_Sele = nullptr;
 TF_Htgl_Chakan* F_Htgl_Chakan = nullptr;
@@ -63,10 +65,8 @@ TF_Htgl::TF_Htgl() : FormBase(QStringLiteral("TF_Htgl"), QStringLiteral("合同�
     auto* filters = new QHBoxLayout;
     tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
     tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
-    btnPeriod = new QToolButton(this);
-    btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
-    btnPeriod->setText(QStringLiteral("▼"));
-    AttachPeriodMenu(btnPeriod, tdate1, tdate2, [this] { btnSearch1Click(); });
+    btnPeriod =
+        NewPeriodButton(this, QStringLiteral("btnPeriod"), tdate1, tdate2, [this] { btnSearch1Click(); });
     comType = new QComboBox(this);
     comType->setObjectName(QStringLiteral("comType"));
     comType->addItems({QStringLiteral("供货商合同"), QStringLiteral("客户合同")});
@@ -484,11 +484,7 @@ TF_Htgl_Chakan::TF_Htgl_Chakan() : FormBase(QStringLiteral("TF_Htgl_Chakan"), QS
     resize(560, 420);
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    auto value = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
+    auto value = [this](const char* name) { return NewValueLabel(this, QString::fromLatin1(name)); };
     lParty = value("lParty");
     lUser = value("lUser");
     lDate = value("lDate");
@@ -555,12 +551,7 @@ void TF_Htgl_Chakan::lFjnameClick() {
 TF_Htgl_Ftp::TF_Htgl_Ftp() : FormBase(QStringLiteral("TF_Htgl_Ftp"), QStringLiteral("FTP参数")) {
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    auto edit = [this](const char* name, int max) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(max);
-        return e;
-    };
+    auto edit = [this](const char* name, int max) { return NewLineEdit(this, QString::fromLatin1(name), max); };
     tIp = edit("tIp", 16);
     tUser = edit("tUser", 32);
     tPwd = edit("tPwd", 16);
@@ -571,11 +562,7 @@ TF_Htgl_Ftp::TF_Htgl_Ftp() : FormBase(QStringLiteral("TF_Htgl_Ftp"), QStringLite
         {"IP地址：", tIp}, {"用户名：", tUser}, {"密码：", tPwd}, {"端口号：", tPort}, {"文件夹：", tFolder}};
     AddCaptionRows(g, this, rows);
     lay->addLayout(g);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(lay, {btnOK, btnCancel});
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
     SetEnterMovesFocus(true);
 }
 

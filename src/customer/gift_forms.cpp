@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Zpgl* F_Zpgl = nullptr;
 TF_Zpgl_Sele* F_Zpgl_Sele = nullptr;
 TF_Zpgl2* F_Zpgl2 = nullptr;
@@ -36,19 +38,23 @@ TF_Zpgl2_Jh* F_Zpgl2_Jh = nullptr;
 
 namespace {
 
-QLineEdit* giftEdit(QWidget* parent, const QString& name) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    return e;
-}
-
+// A list with the count of its rows under the first column and the sums of `sums`.
 DataGrid* giftGrid(QWidget* parent, const QString& name, db::Query* q,
-                   std::initializer_list<std::pair<const char*, const char*>> cols) {
+                   std::initializer_list<std::pair<const char*, const char*>> cols,
+                   std::initializer_list<const char*> sums = {}) {
     auto* g = new DataGrid(parent);
     g->setObjectName(name);
     g->SetQuery(q);
     for (const auto& [f, c] : cols) g->AddColumn(QString::fromLatin1(f), QString::fromUtf8(c), 95);
+    g->SetFooterCount(QString::fromLatin1(cols.begin()->first), QStringLiteral("记录数："));
+    for (const char* f : sums) g->SetFooterSum(QString::fromLatin1(f));
     return g;
+}
+
+// The period's bounds as the lists compare them: from the first day to the end of the last.
+std::pair<QString, QString> periodBounds(const QDateEdit* from, const QDateEdit* to) {
+    return {SqlQuote(from->date().toString(QStringLiteral("yyyy-MM-dd"))),
+            SqlQuote(to->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"))};
 }
 
 }  // namespace
@@ -62,27 +68,20 @@ TF_Zpgl::TF_Zpgl()
       Q_Zp(&Db()) {
     resize(1000, 600);
     auto* lay = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    cxTab1 = new QWidget;
-    cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    cxTab2 = new QWidget;
-    cxTab2->setObjectName(QStringLiteral("cxTab2"));
-    cxPage->addTab(cxTab1, QStringLiteral("赠品管理"));
-    cxPage->addTab(cxTab2, QStringLiteral("赠品设置"));
+    cxPage = NewTabWidget(this, QStringLiteral("cxPage"));
+    cxTab1 = AddNamedTab(cxPage, QStringLiteral("cxTab1"), QStringLiteral("赠品管理"));
+    cxTab2 = AddNamedTab(cxPage, QStringLiteral("cxTab2"), QStringLiteral("赠品设置"));
     lay->addWidget(cxPage, 1);
 
     auto* l1 = new QVBoxLayout(cxTab1);
     auto* filters = new QHBoxLayout;
     tdate1 = NewDateEdit(cxTab1, QStringLiteral("tdate1"));
     tdate2 = NewDateEdit(cxTab1, QStringLiteral("tdate2"));
-    btnPeriod = new QToolButton(cxTab1);
-    btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
-    btnPeriod->setText(QStringLiteral("▼"));
-    AttachPeriodMenu(btnPeriod, tdate1, tdate2, [this] { btnSearch1Click(); });
-    tGift = giftEdit(cxTab1, QStringLiteral("tGift"));
+    btnPeriod =
+        NewPeriodButton(cxTab1, QStringLiteral("btnPeriod"), tdate1, tdate2, [this] { btnSearch1Click(); });
+    tGift = NewLineEdit(cxTab1, QStringLiteral("tGift"));
     SetNameFieldFilter(tGift);
-    tMember = giftEdit(cxTab1, QStringLiteral("tMember"));
+    tMember = NewLineEdit(cxTab1, QStringLiteral("tMember"));
     SetNameFieldFilter(tMember);
     btnSearch1 = NewButton(cxTab1, QStringLiteral("btnSearch1"), QStringLiteral("查询(F2)"));
     filters->addWidget(new QLabel(QStringLiteral("兑换日期："), cxTab1));
@@ -106,10 +105,8 @@ TF_Zpgl::TF_Zpgl()
                        {"dh_jf", "兑换积分"},
                        {"dh_dhrq", "兑换日期"},
                        {"ck_name", "仓库名称"},
-                       {"a_name", "操作员"}});
-    cxGrid->SetFooterCount(QStringLiteral("gl_djh"), QStringLiteral("记录数："));
-    cxGrid->SetFooterSum(QStringLiteral("dh_sl"));
-    cxGrid->SetFooterSum(QStringLiteral("dh_jf"));
+                       {"a_name", "操作员"}},
+                      {"dh_sl", "dh_jf"});
     l1->addWidget(cxGrid, 1);
     auto* b1 = new QHBoxLayout;
     btnDh = NewButton(cxTab1, QStringLiteral("btnDh"), QStringLiteral("兑换赠品"));
@@ -123,7 +120,7 @@ TF_Zpgl::TF_Zpgl()
     auto* l2 = new QHBoxLayout(cxTab2);
     auto* left = new QVBoxLayout;
     auto* keyRow = new QHBoxLayout;
-    tKey2 = giftEdit(cxTab2, QStringLiteral("tKey2"));
+    tKey2 = NewLineEdit(cxTab2, QStringLiteral("tKey2"));
     SetNameFieldFilter(tKey2);
     keyRow->addWidget(new QLabel(QStringLiteral("编号或名称："), cxTab2));
     keyRow->addWidget(tKey2, 1);
@@ -135,7 +132,6 @@ TF_Zpgl::TF_Zpgl()
                           {"gg_name", "规格型号"},
                           {"dw_name", "单位"},
                           {"g_kc", "库存"}});
-    gridGoods->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     left->addWidget(gridGoods, 1);
     auto* middle = new QVBoxLayout;
     btnAdd2 = NewButton(cxTab2, QStringLiteral("btnAdd2"), QStringLiteral("添加"));
@@ -152,7 +148,6 @@ TF_Zpgl::TF_Zpgl()
                        {"g_zpjf", "所需积分"},
                        {"dw_name", "单位"},
                        {"g_kc", "库存"}});
-    gridZp->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     right->addWidget(gridZp, 1);
     l2->addLayout(left, 1);
     l2->addLayout(middle);
@@ -201,6 +196,7 @@ void TF_Zpgl::FormClose() {
 void TF_Zpgl::btnSearch1Click() {
     const QString gift = SqlQuoteContains(SafeSqlText(tGift->text().trimmed()));
     const QString member = SqlQuoteContains(SafeSqlText(tMember->text().trimmed()));
+    const auto [from, to] = periodBounds(tdate1, tdate2);
     OpenQuery(Q_Zpgl,
               QStringLiteral(
                   "select a.*,b.dh_dhrq,b.ck_sn,c.hy_bh,c.hy_name,c.hy_sn,d.g_name,e.ck_name from jxc_dhzp a,"
@@ -208,10 +204,7 @@ void TF_Zpgl::btnSearch1Click() {
                   "b.hy_sn=c.hy_sn and b.ck_sn=e.ck_sn and b.dh_dhrq>=%1 and b.dh_dhrq<=%2 and (c.hy_bh like "
                   "%3 or c.hy_name like %3) and (d.g_sn like %4 or d.g_name like %4 or d.g_jm like %4) order "
                   "by a.id desc")
-                  .arg(SqlQuote(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) +
-                                QStringLiteral(" 23:59:59")),
-                       member, gift));
+                  .arg(from, to, member, gift));
     cxGrid->SetQuery(&Q_Zpgl);
 }
 
@@ -273,16 +266,16 @@ void TF_Zpgl::tKey2Change() {
 }
 
 void TF_Zpgl::btnAdd2Click() {
-    if (gridGoods->RowCount() == 0 || gridGoods->CurrentRow() < 0) return;
-    DialogMode = QStringLiteral("add");
-    ShowModalForm(Form(F_Zpgl_Sele));
-    DialogMode.clear();
-    openSettings();
+    setPoints(gridGoods, QStringLiteral("add"));
 }
 
 void TF_Zpgl::btnModi2Click() {
-    if (gridZp->RowCount() == 0 || gridZp->CurrentRow() < 0) return;
-    DialogMode = QStringLiteral("modi");
+    setPoints(gridZp, QStringLiteral("modi"));
+}
+
+void TF_Zpgl::setPoints(DataGrid* from, const QString& mode) {
+    if (from->RowCount() == 0 || from->CurrentRow() < 0) return;
+    DialogMode = mode;
     ShowModalForm(Form(F_Zpgl_Sele));
     DialogMode.clear();
     openSettings();
@@ -301,12 +294,7 @@ void TF_Zpgl::btnUndoClick() {
 TF_Zpgl_Sele::TF_Zpgl_Sele() : FormBase(QStringLiteral("TF_Zpgl_Sele"), QStringLiteral("赠品设置")) {
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    auto value = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(120);
-        return l;
-    };
+    auto value = [this](const char* name) { return NewValueLabel(this, QString::fromLatin1(name), 120); };
     gsn = value("gsn");
     gname = value("gname");
     ggname = value("ggname");
@@ -321,20 +309,13 @@ TF_Zpgl_Sele::TF_Zpgl_Sele() : FormBase(QStringLiteral("TF_Zpgl_Sele"), QStringL
     AddCaptionRows(g, this, rows, 2);
     lay->addLayout(g);
     auto* jf = new QHBoxLayout;
-    tJf = new NumberEdit(this);
-    tJf->setObjectName(QStringLiteral("tJf"));
-    tJf->SetDecimals(0);
-    tJf->setMaxLength(5);
+    tJf = NewNumberEdit(this, QStringLiteral("tJf"), 0, 5);
     jf->addWidget(new QLabel(QStringLiteral("该商品赠送一件需"), this));
     jf->addWidget(tJf);
     jf->addWidget(new QLabel(QStringLiteral("分"), this));
     jf->addStretch(1);
     lay->addLayout(jf);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(lay, {btnOK, btnCancel});
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
 }
 
 void TF_Zpgl_Sele::FormActivate() {
@@ -374,7 +355,7 @@ TF_Zpgl2::TF_Zpgl2()
     resize(900, 620);
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    tKey = giftEdit(this, QStringLiteral("tKey"));
+    tKey = NewLineEdit(this, QStringLiteral("tKey"));
     SetNameFieldFilter(tKey);
     btnSearch1 = NewButton(this, QStringLiteral("btnSearch1"), QStringLiteral("查询(F2)"));
     top->addWidget(new QLabel(QStringLiteral("赠品编号或名称："), this));
@@ -386,9 +367,8 @@ TF_Zpgl2::TF_Zpgl2()
                        {"zp_name", "赠品名称"},
                        {"zp_jm", "简码"},
                        {"zp_sl", "库存数量"},
-                       {"zp_jf", "兑换积分"}});
-    cxGrid->SetFooterCount(QStringLiteral("zp_sn"), QStringLiteral("记录数："));
-    cxGrid->SetFooterSum(QStringLiteral("zp_sl"));
+                       {"zp_jf", "兑换积分"}},
+                      {"zp_sl"});
     lay->addWidget(cxGrid, 1);
     auto* b = new QHBoxLayout;
     btnAdd = NewButton(this, QStringLiteral("btnAdd"), QStringLiteral("增加"));
@@ -405,10 +385,8 @@ TF_Zpgl2::TF_Zpgl2()
     lDetail->setObjectName(QStringLiteral("lDetail"));
     tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
     tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
-    btnPeriod = new QToolButton(this);
-    btnPeriod->setObjectName(QStringLiteral("btnPeriod"));
-    btnPeriod->setText(QStringLiteral("▼"));
-    AttachPeriodMenu(btnPeriod, tdate1, tdate2, [this] { btnSearch2Click(); });
+    btnPeriod =
+        NewPeriodButton(this, QStringLiteral("btnPeriod"), tdate1, tdate2, [this] { btnSearch2Click(); });
     btnSearch2 = NewButton(this, QStringLiteral("btnSearch2"), QStringLiteral("查询(F3)"));
     mid->addWidget(new QLabel(QStringLiteral("单据的详细信息："), this));
     mid->addWidget(lDetail, 1);
@@ -425,9 +403,8 @@ TF_Zpgl2::TF_Zpgl2()
                         {"zp_sn", "赠品编号"},
                         {"zp_name", "赠品名称"},
                         {"zp_sl", "业务数量"},
-                        {"a_name", "操作员"}});
-    cxGrid2->SetFooterCount(QStringLiteral("zp_note"), QStringLiteral("记录数："));
-    cxGrid2->SetFooterSum(QStringLiteral("zp_sl"));
+                        {"a_name", "操作员"}},
+                       {"zp_sl"});
     lay->addWidget(cxGrid2, 1);
     connect(btnSearch1, &QPushButton::clicked, this, [this] { btnSearch1Click(); });
     connect(btnSearch2, &QPushButton::clicked, this, [this] { btnSearch2Click(); });
@@ -480,6 +457,7 @@ void TF_Zpgl2::btnSearch2Click() {
     }
     const QString code = SqlQuote(cxGrid->CurrentText(QStringLiteral("zp_sn")));
     lDetail->setText(cxGrid->CurrentText(QStringLiteral("zp_name")));
+    const auto [from, to] = periodBounds(tdate1, tdate2);
     OpenQuery(Q_Zpgl3,
               QStringLiteral(
                   "select * from (select a.id,a.zp_sn,a.zp_jhrq,a.zp_sl,a.zp_note,a.a_name,b.zp_name,1 as "
@@ -494,10 +472,7 @@ void TF_Zpgl2::btnSearch2Click() {
                   "zp_sl,b.zp_note,a.a_name,"
                   "c.zp_name,3 as dsort from jxc_zszp a,jxc_zsd b,jxc_zpxx c where a.gl_djh=b.gl_djh and "
                   "a.zp_sn=c.zp_sn and a.zp_sn=%3) x order by dsort,id desc")
-                  .arg(SqlQuote(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))),
-                       SqlQuote(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) +
-                                QStringLiteral(" 23:59:59")),
-                       code));
+                  .arg(from, to, code));
     cxGrid2->SetQuery(&Q_Zpgl3);
 }
 
@@ -544,29 +519,19 @@ void TF_Zpgl2::btnDelClick() {
 TF_Zpgl2_Add::TF_Zpgl2_Add(const QString& name, const QString& caption) : FormBase(name, caption) {
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    tSn = giftEdit(this, QStringLiteral("tSn"));
+    tSn = NewLineEdit(this, QStringLiteral("tSn"));
     tSn->setMaxLength(8);
     SetNameFieldFilter(tSn);
-    tName = giftEdit(this, QStringLiteral("tName"));
+    tName = NewLineEdit(this, QStringLiteral("tName"));
     tName->setMaxLength(32);
     SetNameFieldFilter(tName);
-    tSl = new NumberEdit(this);
-    tSl->setObjectName(QStringLiteral("tSl"));
-    tSl->SetDecimals(2);
-    tSl->setMaxLength(7);
-    tJf = new NumberEdit(this);
-    tJf->setObjectName(QStringLiteral("tJf"));
-    tJf->SetDecimals(0);
-    tJf->setMaxLength(6);
+    tSl = NewNumberEdit(this, QStringLiteral("tSl"), 2, 7);
+    tJf = NewNumberEdit(this, QStringLiteral("tJf"), 0, 6);
     const std::pair<const char*, QWidget*> rows[] = {
         {"赠品编号：", tSn}, {"赠品名称：", tName}, {"库存数量：", tSl}, {"兑换积分：", tJf}};
     AddCaptionRows(g, this, rows);
     lay->addLayout(g);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(lay, {btnOK, btnCancel});
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
     SetEnterMovesFocus(true);
 }
 
@@ -644,23 +609,16 @@ void TF_Zpgl2_Modi::FormActivate() {
 TF_Zpgl2_Jh::TF_Zpgl2_Jh() : FormBase(QStringLiteral("TF_Zpgl2_Jh"), QStringLiteral("赠品进货")) {
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    tSn = giftEdit(this, QStringLiteral("tSn"));
-    tName = giftEdit(this, QStringLiteral("tName"));
-    tKc = new NumberEdit(this);
-    tKc->setObjectName(QStringLiteral("tKc"));
-    tSl = new NumberEdit(this);
-    tSl->setObjectName(QStringLiteral("tSl"));
-    tSl->SetDecimals(2);
+    tSn = NewLineEdit(this, QStringLiteral("tSn"));
+    tName = NewLineEdit(this, QStringLiteral("tName"));
+    tKc = NewNumberEdit(this, QStringLiteral("tKc"));
+    tSl = NewNumberEdit(this, QStringLiteral("tSl"), 2);
     for (QWidget* w : std::initializer_list<QWidget*>{tSn, tName, tKc}) w->setEnabled(false);
     const std::pair<const char*, QWidget*> rows[] = {
         {"赠品编号：", tSn}, {"赠品名称：", tName}, {"当前库存：", tKc}, {"进货数量：", tSl}};
     AddCaptionRows(g, this, rows);
     lay->addLayout(g);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(lay, {btnOK, btnCancel});
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
 }
 
 void TF_Zpgl2_Jh::FormActivate() {

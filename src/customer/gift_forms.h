@@ -59,6 +59,10 @@ public:
     db::Query Q_Zpgl;
     db::Query Q_GoodsC;
     db::Query Q_Zp;
+
+private:
+    // The points of the goods item current in `from`, "add" or "modi".
+    void setPoints(DataGrid* from, const QString& mode);
 };
 
 // "赠品设置": the points one piece of a gift costs.

@@ -26,16 +26,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Khjhgl_Hh* F_Khjhgl_Hh = nullptr;
 TF_Khjhgl_Hh_Sele* F_Khjhgl_Hh_Sele = nullptr;
 
 namespace {
 
 QLabel* hhValue(QWidget* parent, const QString& name) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(name);
-    l->setMinimumWidth(110);
-    return l;
+    return NewValueLabel(parent, name, 110);
 }
 
 bool laterThanToday(QDateEdit* edit) {
@@ -62,11 +61,8 @@ TF_Khjhgl_Hh::TF_Khjhgl_Hh()
     lCk = hhValue(this, QStringLiteral("lCk"));
     gldjh = hhValue(this, QStringLiteral("gldjh"));
     dateCg = NewDateEdit(this, QStringLiteral("dateCg"));
-    comUser = new QComboBox(this);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    tnote = new QLineEdit(this);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(100);
+    comUser = NewComboBox(this, QStringLiteral("comUser"));
+    tnote = NewLineEdit(this, QStringLiteral("tnote"), 100);
     head->addWidget(RightCaption(this, QStringLiteral("客户名称：")), 0, 0);
     head->addWidget(lKh, 0, 1);
     head->addWidget(RightCaption(this, QStringLiteral("收货仓库：")), 0, 2);
@@ -273,19 +269,14 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele()
     lQcyj = hhValue(this, QStringLiteral("lQcyj"));
     lYyyj = hhValue(this, QStringLiteral("lYyyj"));
     lScrq = hhValue(this, QStringLiteral("lScrq"));
-    auto number = [this](const char* name) {
-        auto* e = new NumberEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
+    auto number = [this](const char* name) { return NewNumberEdit(this, QString::fromLatin1(name)); };
     tsl = number("tsl");
     tts = number("tts");
     tzj = number("tzj");
     tkyyj = number("tkyyj");
     tzzj = number("tzzj");
     tthyj = number("tthyj");
-    comZh = new QComboBox(this);
-    comZh->setObjectName(QStringLiteral("comZh"));
+    comZh = NewComboBox(this, QStringLiteral("comZh"));
     const std::pair<const char*, QWidget*> rows[] = {
         {"商品编号：", gsn},   {"商品名称：", gname}, {"借货数量：", lJhsl}, {"最大数量：", lMaxsl},
         {"期初押金：", lQcyj}, {"已用押金：", lYyyj}, {"生产日期：", lScrq}, {"还货数量：", tsl},
@@ -293,11 +284,7 @@ TF_Khjhgl_Hh_Sele::TF_Khjhgl_Hh_Sele()
         {"退回押金：", tthyj}, {"收款账户：", comZh}};
     AddCaptionRows(g, this, rows, 2);
     lay->addLayout(g);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(lay, {btnOK, btnCancel});
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
     connect(tsl, &NumberEdit::textChanged, this, [this] { tslChange(); });
     SetEnterMovesFocus(true);
 }

@@ -25,6 +25,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 TF_Khjhgl_Xs* F_Khjhgl_Xs = nullptr;
 
 TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringLiteral("新增借货转销售")) {
@@ -42,17 +44,8 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
     notice->setStyleSheet(QStringLiteral("color:#b00000"));
     lay->addWidget(notice);
 
-    auto label = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(120);
-        return l;
-    };
-    auto number = [this](const char* name) {
-        auto* e = new NumberEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
+    auto label = [this](const char* name) { return NewValueLabel(this, QString::fromLatin1(name), 120); };
+    auto number = [this](const char* name) { return NewNumberEdit(this, QString::fromLatin1(name)); };
     gldjh = label("gldjh");
     lJhdj = label("lJhdj");
     lJhrq = label("lJhrq");
@@ -77,16 +70,11 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
     tkcyj->setEnabled(false);
     chkMszj = new QCheckBox(QStringLiteral("免收租金"), this);
     chkMszj->setObjectName(QStringLiteral("chkMszj"));
-    comJsfs = new QComboBox(this);
-    comJsfs->setObjectName(QStringLiteral("comJsfs"));
-    comYhzh = new QComboBox(this);
-    comYhzh->setObjectName(QStringLiteral("comYhzh"));
+    comJsfs = NewComboBox(this, QStringLiteral("comJsfs"));
+    comYhzh = NewComboBox(this, QStringLiteral("comYhzh"));
     dateCg = NewDateEdit(this, QStringLiteral("dateCg"));
-    comUser = new QComboBox(this);
-    comUser->setObjectName(QStringLiteral("comUser"));
-    tnote = new QLineEdit(this);
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(100);
+    comUser = NewComboBox(this, QStringLiteral("comUser"));
+    tnote = NewLineEdit(this, QStringLiteral("tnote"), 100);
     lLsj = RightCaption(this, QStringLiteral("零售价："));
 
     auto* g = new QGridLayout;
@@ -105,11 +93,7 @@ TF_Khjhgl_Xs::TF_Khjhgl_Xs() : FormBase(QStringLiteral("TF_Khjhgl_Xs"), QStringL
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     lay->addLayout(g);
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    AddButtonRow(lay, {btnOK, btnCancel});
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
     connect(chkMszj, &QCheckBox::clicked, this, [this] { chkMszjClick(); });
     connect(tsj, &NumberEdit::textChanged, this, [this] { tsjChange(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChange(); });

@@ -7,7 +7,9 @@
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -29,6 +31,8 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 TF_Bjgl* F_Bjgl = nullptr;
 TF_Bjgl_Add* F_Bjgl_Add = nullptr;
@@ -226,14 +230,9 @@ TF_Bjgl::TF_Bjgl()
     : FormBase(QStringLiteral("TF_Bjgl"), QStringLiteral("报价管理")), Q_Khbj2(&Db()), Q_Ghsbj2(&Db()) {
     resize(1100, 640);
     auto* lay = new QVBoxLayout(this);
-    cxPage = new QTabWidget(this);
-    cxPage->setObjectName(QStringLiteral("cxPage"));
-    cxTab1 = new QWidget;
-    cxTab1->setObjectName(QStringLiteral("cxTab1"));
-    cxTab2 = new QWidget;
-    cxTab2->setObjectName(QStringLiteral("cxTab2"));
-    cxPage->addTab(cxTab1, QStringLiteral("我方报价"));
-    cxPage->addTab(cxTab2, QStringLiteral("供货商报价"));
+    cxPage = NewTabWidget(this, QStringLiteral("cxPage"));
+    cxTab1 = AddNamedTab(cxPage, QStringLiteral("cxTab1"), QStringLiteral("我方报价"));
+    cxTab2 = AddNamedTab(cxPage, QStringLiteral("cxTab2"), QStringLiteral("供货商报价"));
     lay->addWidget(cxPage, 1);
 
     auto tab = [this](QWidget* t, bool suppliers) {
@@ -241,11 +240,9 @@ TF_Bjgl::TF_Bjgl()
         auto* f = new QHBoxLayout;
         QDateEdit* from = quoteDate(t, suppliers ? QStringLiteral("tdate3") : QStringLiteral("tdate1"));
         QDateEdit* to = quoteDate(t, suppliers ? QStringLiteral("tdate4") : QStringLiteral("tdate2"));
-        auto* period = new QToolButton(t);
-        period->setObjectName(suppliers ? QStringLiteral("btnPeriod2") : QStringLiteral("btnPeriod1"));
-        period->setText(QStringLiteral("▼"));
-        AttachPeriodMenu(period, from, to,
-                         [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
+        QToolButton* period =
+            NewPeriodButton(t, suppliers ? QStringLiteral("btnPeriod2") : QStringLiteral("btnPeriod1"), from,
+                            to, [this, suppliers] { suppliers ? btnSearch2Click() : btnSearch1Click(); });
         auto* box = NewInlinePartyBox(suppliers, suppliers ? QStringLiteral("tGhs") : QStringLiteral("tKh"), t);
         auto* all =
             new QCheckBox(suppliers ? QStringLiteral("查询全部供货商") : QStringLiteral("查询全部客户"), t);
@@ -522,12 +519,7 @@ TF_Bjgl_Add::TF_Bjgl_Add(bool suppliers)
 TF_Bjgl_Sele::TF_Bjgl_Sele() : FormBase(QStringLiteral("TF_Bjgl_Sele"), QStringLiteral("报价商品信息")) {
     auto* lay = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    auto value = [this](const char* name) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setMinimumWidth(120);
-        return l;
-    };
+    auto value = [this](const char* name) { return NewValueLabel(this, QString::fromLatin1(name), 120); };
     gsn = value("gsn");
     gname = value("gname");
     gjj = value("gjj");
@@ -548,15 +540,7 @@ TF_Bjgl_Sele::TF_Bjgl_Sele() : FormBase(QStringLiteral("TF_Bjgl_Sele"), QStringL
     g->addWidget(lBj, r, 0);
     g->addWidget(tBj, r, 1);
     lay->addLayout(g);
-    auto* b = new QHBoxLayout;
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    b->addStretch(1);
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    lay->addLayout(b);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
 }
 
 void TF_Bjgl_Sele::FormActivate() {
@@ -651,15 +635,7 @@ TF_Bjgl_Cx::TF_Bjgl_Cx() : FormBase(QStringLiteral("TF_Bjgl_Cx"), QStringLiteral
     g->addWidget(tspxx, 2, 1);
     lay->addLayout(g);
     lay->addStretch(1);
-    auto* b = new QHBoxLayout;
-    btnOK = NewButton(this, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
-    btnCancel = NewButton(this, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
-    b->addStretch(1);
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    lay->addLayout(b);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    std::tie(btnOK, btnCancel) = AddOkCancelButtons(this, lay, [this] { btnOKClick(); });
 }
 
 void TF_Bjgl_Cx::FormActivate() {

@@ -66,3 +66,10 @@ DocLineMap PrefixedLineMap(const QString& prefix) {
 bool KindFlagOff(const QString& flag) {
     return flag == QLatin1String("0") || flag == QLatin1String("False");
 }
+
+QString KindLinesSql(const DocWindowKind& k, const QString& number) {
+    return QStringLiteral(
+               "select a.*,b.g_name,b.gg_name,b.color_name from %1 a,jxc_goods b where a.g_sn=b.g_sn and "
+               "a.%2=%3 order by a.id")
+        .arg(k.lineTable, k.key, SqlQuote(number));
+}

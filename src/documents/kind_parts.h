@@ -18,3 +18,7 @@ DocLineMap PrefixedLineMap(const QString& prefix);
 
 // A flag switched off: "0" or "False".
 bool KindFlagOff(const QString& flag);
+
+// The lines of one document of the kind with their goods' name, model and colour, in the
+// order entered.
+QString KindLinesSql(const DocWindowKind& k, const QString& number);

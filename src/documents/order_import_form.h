@@ -5,37 +5,46 @@
 
 #include <QSize>
 
+#include <array>
+
 class QCheckBox;
 struct DocWindowKind;
 
-// What an order import dialog of a kind is made of; the rest is the family's.
+// The lines' list of an order import: the goods' columns, with the captions of the model and
+// colour columns ("产品规格", "批准文号") and the colour's width, then the order kind's line
+// columns and, where shown, its remark.
+struct OrderImportLines {
+    QString gridName;   // "cxGrid4"
+    QString queryName;  // "Q_Cgsp3"
+    // The column shown beside the order's number over the lines: "ck_name".
+    QString captionField;
+    QString modelCaption;
+    QString colourCaption;
+    int colourWidth = 80;
+    bool remark = false;
+};
+
+// What an order import dialog of a kind is made of; the rest is the family's and the order
+// kind's: its caption names the list, its lines, date, open mark and partner make the
+// statement, the lines' columns and the key's caption ("供货商/单据号："), its header columns
+// fill the entry's boxes. The dialog's caption is "导入" and the order kind's.
 struct OrderImportSetup {
-    QString className;  // "TF_Cgjh_ImportDD"
-    QString caption;    // "导入采购订单"
-    // The order kind: its header columns fill the entry's boxes, its party the partner.
-    const DocWindowKind* orderKind = nullptr;
     QueryPageOptions options;
-    // The orders (with their lines as detail); its statement and double click are the dialog's.
-    QueryView view;
-    QString okName;
-    QString exitName;
-    QString exitCaption;
+    // The orders' list: objectName, query, columns and count column.
+    QueryGrid orders;
+    OrderImportLines lines;
+    // The buttons' names and the exit's caption: "btnOK", "btnExit", "退出(Esc)".
+    std::array<QString, 3> buttons;
     QSize size;
-    // The checked orders ("... where ... and a.j_status=1 ", the header aliased "a"), the date
-    // column, the condition that hides imported orders, the key's columns and the order.
-    QString selectFrom;
-    QString dateColumn;
-    QString openCondition;
-    QString keyColumns;
-    QString orderBy;
+    // The checked orders ("... where ... and a.j_status=1 ", the header aliased "a") and their
+    // order (" order by a.id desc").
+    QString selectFrom, orderBy;
     // The order number goes to the entry's external number box.
     bool orderIsExternal = false;
     // The insert that copies the order's lines into the entry kind's lines; ?1 the entry
     // number, ?2 the operator, ?3 the order. received: what the line has received (or issued)
     // at once.
     std::function<QString(const DocWindowKind& entry, const QString& received)> linesInsert;
-    // The received-at-once quantity column of the order's lines.
-    QString orderQty;
 };
 
 // A checked order (by default one not yet imported) copied into the document being entered:
@@ -44,7 +53,7 @@ struct OrderImportSetup {
 class OrderImportForm : public FormBase {
     Q_OBJECT
 public:
-    explicit OrderImportForm(OrderImportSetup setup);
+    OrderImportForm(const QString& className, const DocWindowKind& orderKind, OrderImportSetup setup);
 
     void FormActivate() override;
     void FormClose() override;
@@ -57,8 +66,10 @@ protected:
     void importOrder();
 
 private:
+    QueryView orderView() const;
     QString statement() const;
 
+    const DocWindowKind& orderKind_;
     OrderImportSetup setup_;
     QueryPage* page_;
     QCheckBox* chkImported_;

@@ -24,9 +24,9 @@
 
 namespace {
 
-QLabel* deskValueLabel(QWidget* parent, const QString& name) {
+QLabel* deskValueLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
-    l->setObjectName(name);
+    l->setObjectName(QLatin1String(name));
     l->setMinimumWidth(120);
     return l;
 }
@@ -39,40 +39,48 @@ QString deskFigure(double v) {
 
 }  // namespace
 
+QString PartyDeskSide::caption() const {
+    return party.caption + QStringLiteral("管理");
+}
+
 PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
-    : FormBase(side.className, side.caption),
+    : FormBase(QLatin1String(side.names.window), side.caption()),
       Q_Docs(&Db(), QStringLiteral("Q_Docs")),
       Q_Lines(&Db(), QStringLiteral("Q_Lines")),
       side_(side) {
     resize(1100, 700);
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(side_.searchCaption, this));
-    tkey = new PartyBox(side_.party, side_.boxNames, QStringLiteral("tkey"), this, this);
+    const PartyDeskNames& n = side_.names;
+    const QString partner = side_.party.caption;
+    top->addWidget(new QLabel(QStringLiteral("输入%1名称或编号：").arg(partner), this));
+    const PartyBoxNames boxNames{QLatin1String(n.boxPanel), QLatin1String(n.boxGrid), QLatin1String(n.boxOk),
+                                 QLatin1String(n.boxExit)};
+    tkey = new PartyBox(side_.party, boxNames, QStringLiteral("tkey"), this, this);
     top->addWidget(tkey, 1);
     btnSearch = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询"));
-    btnList = NewButton(this, side_.listButton, side_.listButtonCaption);
-    btnAccounts = NewButton(this, side_.accountsButton, side_.accountsButtonCaption);
+    btnList = NewButton(this, QLatin1String(n.listButton), side_.caption());
+    btnAccounts = NewButton(this, QLatin1String(n.accountsButton), partner + QStringLiteral("账务"));
     auto* exit = NewButton(this, QStringLiteral("btnExit"), QStringLiteral("退出"));
     for (QPushButton* b : {btnSearch, btnList, btnAccounts, exit}) top->addWidget(b);
     lay->addLayout(top);
 
-    auto* info = new QGroupBox(side_.infoCaption, this);
+    auto* info = new QGroupBox(partner + QStringLiteral("信息"), this);
     auto* g = new QGridLayout(info);
-    lname = deskValueLabel(info, side_.nameLabel);
-    llxr = deskValueLabel(info, side_.contactLabel);
-    ltele = deskValueLabel(info, side_.teleLabel);
-    laddress = deskValueLabel(info, side_.addressLabel);
-    ldue = deskValueLabel(info, side_.dueLabel);
-    lpaid = deskValueLabel(info, side_.paidLabel);
-    lowed = deskValueLabel(info, side_.owedLabel);
-    const std::pair<QString, QLabel*> cells[] = {{side_.nameCaption, lname},
+    lname = deskValueLabel(info, n.name);
+    llxr = deskValueLabel(info, n.contact);
+    ltele = deskValueLabel(info, n.tele);
+    laddress = deskValueLabel(info, n.address);
+    ldue = deskValueLabel(info, n.due);
+    lpaid = deskValueLabel(info, n.paid);
+    lowed = deskValueLabel(info, n.owed);
+    const std::pair<QString, QLabel*> cells[] = {{partner + QStringLiteral("名称："), lname},
                                                  {QStringLiteral("联系人："), llxr},
                                                  {QStringLiteral("联系电话："), ltele},
-                                                 {side_.addressCaption, laddress},
-                                                 {side_.dueCaption, ldue},
-                                                 {side_.paidCaption, lpaid},
-                                                 {side_.owedCaption, lowed}};
+                                                 {partner + QStringLiteral("地址："), laddress},
+                                                 {side_.captions.due, ldue},
+                                                 {side_.captions.paid, lpaid},
+                                                 {side_.captions.owed, lowed}};
     int i = 0;
     for (const auto& [caption, label] : cells) {
         g->addWidget(new QLabel(caption, info), i / 4, (i % 4) * 2);
@@ -89,16 +97,16 @@ PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
     cxTab1->setObjectName(QStringLiteral("cxTab1"));
     auto* t1 = new QHBoxLayout(cxTab1);
     auto* split = new QSplitter(cxTab1);
-    auto* left = new QGroupBox(side_.docsGroup, split);
+    auto* left = new QGroupBox(side_.captions.docsGroup, split);
     auto* ll = new QVBoxLayout(left);
     docs = new DataGrid(left);
-    docs->setObjectName(side_.docsGrid);
+    docs->setObjectName(QLatin1String(n.docsGrid));
     docs->AddColumn(QStringLiteral("djh"), QStringLiteral("单据号"), 120);
     docs->AddColumn(QStringLiteral("ck_name"), QStringLiteral("仓库名称"), 80);
-    docs->AddColumn(QStringLiteral("yfje"), side_.dueColumnCaption, 85);
-    docs->AddColumn(QStringLiteral("sfje"), side_.paidColumnCaption, 85);
+    docs->AddColumn(QStringLiteral("yfje"), QStringLiteral("应付金额"), 85);
+    docs->AddColumn(QStringLiteral("sfje"), QStringLiteral("实付金额"), 85);
     docs->AddColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 60);
-    docs->AddColumn(side_.typeField, QStringLiteral("单据类型"), 60);
+    docs->AddColumn(QLatin1String(side_.columns.type), QStringLiteral("单据类型"), 60);
     docs->SetFooterCount(QStringLiteral("djh"), QStringLiteral("记录数："));
     docs->SetFooterSum(QStringLiteral("yfje"));
     docs->SetFooterSum(QStringLiteral("sfje"));
@@ -107,7 +115,7 @@ PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
     auto* right = new QGroupBox(QStringLiteral("详细内容"), split);
     auto* rl = new QVBoxLayout(right);
     lines = new DataGrid(right);
-    lines->setObjectName(side_.linesGrid);
+    lines->setObjectName(QLatin1String(n.linesGrid));
     lines->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 80);
     lines->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 130);
     lines->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 45);
@@ -127,7 +135,7 @@ PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
     split->setStretchFactor(1, 1);
     split->setSizes({520, 540});
     t1->addWidget(split);
-    cxPage->addTab(cxTab1, side_.tab1Caption);
+    cxPage->addTab(cxTab1, side_.captions.docsTab);
 
     cxTab2 = new QWidget(cxPage);
     cxTab2->setObjectName(QStringLiteral("cxTab2"));
@@ -143,7 +151,7 @@ PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
     auto* lxBox = new QGroupBox(QStringLiteral("联系记录"), cxTab2);
     auto* xl = new QVBoxLayout(lxBox);
     contacts = new DataGrid(lxBox);
-    contacts->setObjectName(side_.contactsGrid);
+    contacts->setObjectName(QLatin1String(n.contactsGrid));
     contacts->AddColumn(QStringLiteral("lx_rq"), QStringLiteral("联系日期"), 90);
     contacts->AddColumn(QStringLiteral("lx_note"), QStringLiteral("联系内容"), 300);
     contacts->AddColumn(QStringLiteral("u_name"), QStringLiteral("经办人"), 70);
@@ -252,7 +260,7 @@ void PartyDeskForm::searchDocuments() {
                                 ? QStringLiteral(" and d.ck_asn like %1")
                                       .arg(SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
                                 : QString();
-    OpenQuery(Q_Docs, side_.documentsSql(code, binding));
+    OpenQuery(Q_Docs, documentsSql(code, binding));
     if (!Q_Docs.IsEmpty()) {
         showLines();
         docs->setFocus();
@@ -262,8 +270,23 @@ void PartyDeskForm::searchDocuments() {
     // What is owed is the ledger's balance, with or without documents.
     const QVariant balance = Db().scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=?1 and "
                                                         "k_ghskh=?2 order by k_rq desc,id desc limit 1"),
-                                         {side_.ledgerType, code});
+                                         {QString::fromLatin1(side_.columns.ledgerType), code});
     lowed->setText(balance.isNull() ? QStringLiteral("0.00") : deskFigure(balance.toDouble()));
+}
+
+QString PartyDeskForm::documentsSql(const QString& code, const QString& binding) const {
+    const DocParty& p = side_.party;
+    auto checked = [&](const PartyDeskDocs& d, int order) {
+        return QStringLiteral(
+                   "select a.%1 as djh,a.%2_yfje as yfje,a.%2_sfje as sfje,'%3' as "
+                   "%4,c.u_name,d.ck_name,a.%5,"
+                   "%6 as dsort,a.id from %7 a,%8 b,jxc_user c,jxc_ckxx d where a.%5=b.%5 and a.u_sn=c.u_sn "
+                   "and a.ck_sn=d.ck_sn and a.%2_status=1%9")
+            .arg(d.number, d.prefix, d.label, QLatin1String(side_.columns.type), p.code,
+                 QString::number(order), d.table, p.table, binding);
+    };
+    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL where %3=%4 order by dsort,id")
+        .arg(checked(side_.documents[0], 1), checked(side_.documents[1], 2), p.code, SqlQuote(code));
 }
 
 void PartyDeskForm::showLines() {
@@ -280,12 +303,14 @@ void PartyDeskForm::btnChaKanClick() {
 void PartyDeskForm::openContacts() {
     const DocParty& p = side_.party;
     const QString code = *p.current;
-    tnote->setPlainText(db::ValueToText(Db().scalar(
-        QStringLiteral("select %1 from %2 where %3=?1").arg(side_.noteColumn, p.table, p.code), {code})));
+    tnote->setPlainText(
+        db::ValueToText(Db().scalar(QStringLiteral("select %1 from %2 where %3=?1")
+                                        .arg(QLatin1String(side_.columns.note), p.table, p.code),
+                                    {code})));
     OpenQuery(side_.contactsQuery(),
               QStringLiteral(
                   "select a.*,b.u_name from %1 a,jxc_user b where a.u_sn=b.u_sn and a.%2=%3 order by a.id")
-                  .arg(side_.contactsTable, p.code, SqlQuote(code)));
+                  .arg(QLatin1String(side_.columns.contactsTable), p.code, SqlQuote(code)));
 }
 
 void PartyDeskForm::btnSaveNoteClick() {
@@ -294,14 +319,15 @@ void PartyDeskForm::btnSaveNoteClick() {
     const QString code = *p.current;
     if (code.isEmpty()) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("update %1 set %2=?1 where %3=?2").arg(p.table, side_.noteColumn, p.code),
+    Db().exec(QStringLiteral("update %1 set %2=?1 where %3=?2")
+                  .arg(p.table, QLatin1String(side_.columns.note), p.code),
               {tnote->toPlainText().trimmed(), code});
     tx.commit();
 }
 
 void PartyDeskForm::btnLxAddClick() {
     if (side_.party.current->isEmpty()) return;
-    if (FormBase* f = WindowInstance(side_.contactAddWindow)) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(QLatin1String(side_.windows.contactAdd))) ShowModalForm(f);
     openContacts();
 }
 
@@ -309,7 +335,7 @@ void PartyDeskForm::btnLxModiClick() {
     db::Query& q = side_.contactsQuery();
     if (!q.Active() || q.IsEmpty()) return;
     if (const int row = contacts->CurrentRow(); row >= 0) q.SetRecNo(row + 1);
-    if (FormBase* f = WindowInstance(side_.contactModifyWindow)) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(QLatin1String(side_.windows.contactModify))) ShowModalForm(f);
     openContacts();
 }
 
@@ -319,20 +345,20 @@ void PartyDeskForm::btnLxDelClick() {
     if (const int row = contacts->CurrentRow(); row >= 0) q.SetRecNo(row + 1);
     if (!MsgAsk(QStringLiteral("您确定要删除该联系信息吗！"))) return;
     db::Transaction tx(Db());
-    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(side_.contactsTable),
+    Db().exec(QStringLiteral("delete from %1 where id=?1").arg(QLatin1String(side_.columns.contactsTable)),
               {q.FieldByName(QStringLiteral("id")).AsLargeInt()});
     tx.commit();
     openContacts();
 }
 
 void PartyDeskForm::btnListClick() {
-    if (FormBase* f = WindowInstance(side_.listWindow)) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(QLatin1String(side_.windows.list))) ShowModalForm(f);
     if (!side_.party.listQuery().Active()) side_.party.openList();
 }
 
 void PartyDeskForm::btnAccountsClick() {
     FormParam6 = name_;
-    if (FormBase* f = WindowInstance(side_.accountsWindow)) ShowModalForm(f);
+    if (FormBase* f = WindowInstance(QLatin1String(side_.windows.accounts))) ShowModalForm(f);
     FormParam6.clear();
     if (!side_.party.listQuery().Active()) side_.party.openList();
 }

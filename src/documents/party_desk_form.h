@@ -4,6 +4,7 @@
 #include "documents/party_box.h"
 #include "platform/db/query.h"
 
+#include <array>
 #include <functional>
 
 class DataGrid;
@@ -13,48 +14,85 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 
-// What tells the supplier desk from the customer desk: names, captions, the documents with
-// their lines, the ledger, the contact records and the windows opened from it.
+// The names of a desk and the objectNames it gives its details, figures, lists and the two buttons to the
+// partner list and accounts: the desks keep the names their windows have always had.
+struct PartyDeskNames {
+    const char* window;  // the class name: "TF_GhsZhgl"
+    // The partner box's panel, list and buttons: "RzPanel_Ghs1", "cxGrid2Ghs", "btnGhsOK", "btnGhsExit".
+    const char* boxPanel;
+    const char* boxGrid;
+    const char* boxOk;
+    const char* boxExit;
+    const char* name;  // "lghsname"
+    const char* contact;
+    const char* tele;
+    const char* address;
+    const char* due;  // "wfyf"
+    const char* paid;
+    const char* owed;
+    const char* docsGrid;  // "cxGrid1"
+    const char* linesGrid;
+    const char* contactsGrid;
+    const char* listButton;  // "btnGhsgl"
+    const char* accountsButton;
+};
+
+// The windows a desk opens: the partner list, its accounts and the contact record dialogs.
+struct PartyDeskWindows {
+    const char* list;  // "TF_Ghsgl"
+    const char* accounts;
+    const char* contactAdd;
+    const char* contactModify;
+};
+
+// A kind of checked document the desk lists: the sales or receipts, then the returns.
+struct PartyDeskDocs {
+    QString table;   // "jxc_jhd"
+    QString number;  // its number column: "j_sn"
+    QString prefix;  // of its due, paid and status columns: "j" for j_yfje, j_sfje, j_status
+    QString label;   // the type shown: "进货单"
+};
+
+// The columns and tables a desk reads by its side.
+struct PartyDeskColumns {
+    const char* type;           // the documents' type column: "zflx"
+    const char* ledgerType;     // the running ledger's k_type: "ghs", "kh"
+    const char* note;           // the partner's remark: "ghs_note"
+    const char* contactsTable;  // "jxc_ghslx"
+};
+
+// The captions of the three figures, the documents' group and the first tab.
+struct PartyDeskCaptions {
+    QString due;   // "我方应付："
+    QString paid;  // "我方实付："
+    QString owed;  // "我方欠款："
+    QString docsGroup;
+    QString docsTab;  // "供货商供货情况"
+};
+
+// What tells the supplier desk from the customer desk: the partner (whose caption, "供货商",
+// names it in the window's captions), the names, the documents with their lines, the ledger
+// and the contact records.
 struct PartyDeskSide {
-    QString className;  // "TF_GhsZhgl"
-    QString caption;    // "供货商管理"
     DocParty party;
-    PartyBoxNames boxNames;
-    QString searchCaption;  // "输入供货商名称或编号："
-    QString infoCaption;    // "供货商信息"
-    // The four details and three figures: objectName and caption each.
-    QString nameLabel, nameCaption;
-    QString contactLabel;
-    QString teleLabel;
-    QString addressLabel, addressCaption;
-    QString dueLabel, dueCaption;
-    QString paidLabel, paidCaption;
-    QString owedLabel, owedCaption;
-    // The documents and their lines.
-    QString docsGroup;    // "采购/退货/付款记录"
-    QString tab1Caption;  // "供货商供货情况"
-    QString docsGrid, linesGrid, contactsGrid;
-    QString dueColumnCaption, paidColumnCaption;  // "应付金额", "实付金额"
-    QString typeField;                            // "zflx"
-    // Every checked document of the partner (djh, yfje, sfje, the type, u_name, ck_name), sales
-    // or receipts before returns; binding is the operator's warehouse condition on alias d.
-    std::function<QString(const QString& code, const QString& binding)> documentsSql;
+    PartyDeskNames names;
+    PartyDeskCaptions captions;
+    // The partner's checked documents, sales or receipts before returns.
+    std::array<PartyDeskDocs, 2> documents;
+    PartyDeskColumns columns;
     // The lines of one document (g_sn, g_name, dw_name, dj, sl, je, tax, taxdj, taxje, zje).
     std::function<QString(const QString& number)> linesSql;
     std::function<void(const QString& number, QWidget* parent)> preview;
-    QString ledgerType;  // the running ledger's k_type: "ghs", "kh"
     // The lines' columns shown only with the price right, and whether the tax columns show.
     QStringList priceColumns;
     std::function<bool()> priceRight;
     std::function<bool()> taxColumns;
-    // The remark and the contact records.
-    QString noteColumn;     // "ghs_note"
-    QString contactsTable;  // "jxc_ghslx"
+    // The contact records' query.
     std::function<db::Query&()> contactsQuery;
-    QString contactAddWindow, contactModifyWindow;
-    // The partner list and the accounts, with their buttons.
-    QString listButton, listButtonCaption, listWindow;
-    QString accountsButton, accountsButtonCaption, accountsWindow;
+    PartyDeskWindows windows;
+
+    // "供货商管理": the window's caption and that of the button to the partner list.
+    QString caption() const;
 };
 
 // One partner at a glance: its details, the sums of its checked documents and the balance of
@@ -112,6 +150,10 @@ public:
     db::Query Q_Lines;
 
 private:
+    // Every checked document of the partner, sales or receipts before returns; binding is the
+    // operator's warehouse condition on alias d.
+    QString documentsSql(const QString& code, const QString& binding) const;
+
     PartyDeskSide side_;
     QString name_;
 };

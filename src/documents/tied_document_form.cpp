@@ -7,6 +7,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "documents/doc_print.h"
+#include "documents/kind_parts.h"
 #include "documents/tied_lines.h"
 #include "documents/tied_query.h"
 
@@ -90,10 +91,7 @@ void TiedDocumentForm::buildQueryTab() {
     docs.statement = [&k](const QueryFilter& f) { return tiedDocumentsSql(k, f); };
     docs.detail.gridName = QStringLiteral("cxGrid11View");
     docs.detailStatement = [&k](db::Query& doc) {
-        return QStringLiteral(
-                   "select a.*,b.g_name,b.gg_name,b.color_name from %1 a,jxc_goods b where a.g_sn=b.g_sn "
-                   "and a.%2=%3 order by a.id")
-            .arg(k.lineTable, k.key, SqlQuote(doc.FieldByName(k.key).AsString()));
+        return KindLinesSql(k, doc.FieldByName(k.key).AsString());
     };
     docs.detailLabelName = QStringLiteral("LMsg3");
     docs.detailCaption = [&k](db::Query& doc) {

@@ -23,21 +23,17 @@ const QString kAllAccounts = QStringLiteral("全部账户");
 
 QueryGrid cashGrid(const QString& gridName, const QString& queryName, const QString& balanceCaption,
                    bool sumBalance) {
-    QueryGrid g;
-    g.gridName = gridName;
-    g.queryName = queryName;
-    g.countField = QStringLiteral("xj_rq");
-    g.columns = {{"xj_rq", "日期", 90},
-                 {"gl_djh", "单据号", 120},
-                 {"xj_dlx", "单据类型", 100},
-                 {"xj_je", "发生金额", 100, QueryColumnKind::Amount, true},
-                 {"xj_ljje", balanceCaption, 100, QueryColumnKind::Amount, sumBalance},
-                 {"xj_kmmc", "账户名称", 100},
-                 {"ghs_name", "往来单位", 120},
-                 {"u_name", "经办人", 70},
-                 {"a_name", "操作员", 70},
-                 {"xj_note", "备注", 160}};
-    return g;
+    return LedgerGrid(gridName, queryName,
+                      {{"xj_rq", "日期", 90},
+                       {"gl_djh", "单据号", 120},
+                       {"xj_dlx", "单据类型", 100},
+                       {"xj_je", "发生金额", 100, QueryColumnKind::Amount, true},
+                       {"xj_ljje", balanceCaption, 100, QueryColumnKind::Amount, sumBalance},
+                       {"xj_kmmc", "账户名称", 100},
+                       {"ghs_name", "往来单位", 120},
+                       {"u_name", "经办人", 70},
+                       {"a_name", "操作员", 70},
+                       {"xj_note", "备注", 160}});
 }
 
 const MoneyLedgerKind& cashKind() {
@@ -45,19 +41,13 @@ const MoneyLedgerKind& cashKind() {
         MoneyLedgerKind m;
         m.className = QStringLiteral("TF_Xjyh");
         m.caption = QStringLiteral("现金银行");
-        m.pendingTab = QStringLiteral("现金银行");
-        m.statsTab = QStringLiteral("现金银行统计");
         m.pending = cashGrid(QStringLiteral("cxGrid2"), QStringLiteral("Q_Xjyh2"), QStringLiteral("期末余额"), true);
         m.detail = cashGrid(QStringLiteral("cxGrid1"), QStringLiteral("Q_Xjyh3"), QStringLiteral("累计余额"), false);
-        m.summary.gridName = QStringLiteral("cxGrid3");
-        m.summary.queryName = QStringLiteral("Q_Xjyh1");
-        m.summary.countField = QStringLiteral("xj_kmmc");
-        m.summary.columns = {{"xj_kmmc", "账户名称", 140},
-                             {"sfje", "发生金额", 120, QueryColumnKind::Amount, true},
-                             {"ljje", "累计余额", 120, QueryColumnKind::Amount, true}};
-        m.pendingTemplate = QStringLiteral("xjyhdsh.fr3");
-        m.detailTemplate = QStringLiteral("xjyhmxb.fr3");
-        m.summaryTemplate = QStringLiteral("xjyhhzb.fr3");
+        m.summary = LedgerGrid(QStringLiteral("cxGrid3"), QStringLiteral("Q_Xjyh1"),
+                               {{"xj_kmmc", "账户名称", 140},
+                                {"sfje", "发生金额", 120, QueryColumnKind::Amount, true},
+                                {"ljje", "累计余额", 120, QueryColumnKind::Amount, true}});
+        m.templateStem = QStringLiteral("xjyh");
         m.pendingLayout = QStringLiteral("xjyh");
         m.detailLayout = QStringLiteral("xjyhtj");
         m.keyHint1 = QStringLiteral("单据号、单据类型、往来单位、备注信息进行查询");
@@ -74,13 +64,6 @@ QString keyCondition(const QueryFilter& f, const QString& alias = {}) {
         .arg(alias, like);
 }
 
-CodedCombo* accountBox(QWidget* parent, const QString& name) {
-    auto* c = new CodedCombo(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(120);
-    return c;
-}
-
 QString prefixOf(const QString& number) {
     return number.left(2).toUpper();
 }
@@ -88,40 +71,29 @@ QString prefixOf(const QString& number) {
 }  // namespace
 
 TF_Xjyh::TF_Xjyh() : MoneyLedgerForm(cashKind()) {
-    comYhzh_ = accountBox(this, QStringLiteral("comYhzh"));
-    comYhzh2_ = accountBox(this, QStringLiteral("comYhzh2"));
-    auto* l1 = new QLabel(QStringLiteral("账户："), this);
-    auto* l2 = new QLabel(QStringLiteral("账户："), this);
-    pendingPage()->AddFilter(l1);
-    pendingPage()->AddFilter(comYhzh_);
-    statsPage()->AddFilter(l2);
-    statsPage()->AddFilter(comYhzh2_);
+    comYhzh_ = addFilterBox(pendingPage(), QStringLiteral("账户："), QStringLiteral("comYhzh"), 120);
+    comYhzh2_ = addFilterBox(statsPage(), QStringLiteral("账户："), QStringLiteral("comYhzh2"), 120);
 
-    QueryPage* p1 = pendingPage();
-    checkButtons << p1->AddCommand(QStringLiteral("btn_Check"), QStringLiteral("审核"), [this] { btn_CheckClick(); });
-    p1->AddCommand(QStringLiteral("btn_Modi"), QStringLiteral("修改"), [this] { btn_ModiClick(); });
-    p1->AddCommand(QStringLiteral("btn_Dele"), QStringLiteral("删除"), [this] { btn_DeleClick(); });
-    p1->AddCommand(QStringLiteral("btn_Rukuan"), QStringLiteral("进款"), [this] { btn_RukuanClick(); });
-    p1->AddCommand(QStringLiteral("btn_Chuk"), QStringLiteral("出款"), [this] { btn_ChukClick(); });
-    p1->AddCommand(QStringLiteral("btn_Yhzz"), QStringLiteral("银行转账"), [this] { btn_YhzzClick(); });
-    p1->AddCommand(QStringLiteral("btn_Qcjz"), QStringLiteral("期初建账"), [this] { btn_QcjzClick(); });
-    p1->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
-    p1->AddCommand(QStringLiteral("btn_Exit1"), QStringLiteral("退出"), [this] { close(); });
-    connect(p1->MasterGrid(0), &DataGrid::RowDoubleClicked, this, [this] { btn_ModiClick(); });
-
-    QueryPage* p2 = statsPage();
-    checkButtons << p2->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
-                                   [this] { btn_UnChkClick(); });
-    p2->AddCommand(QStringLiteral("btn_Cxjs"), QStringLiteral("重新计算"), [this] { btn_CxjsClick(); });
-    p2->AddCommand(QStringLiteral("btn_Exit2"), QStringLiteral("退出"), [this] { close(); });
+    addCommands(pendingPage(),
+                {{"btn_Check", "审核", [this] { btn_CheckClick(); }, true},
+                 {"btn_Modi", "修改", [this] { btn_ModiClick(); }},
+                 {"btn_Dele", "删除", [this] { btn_DeleClick(); }},
+                 {"btn_Rukuan", "进款", [this] { btn_RukuanClick(); }},
+                 {"btn_Chuk", "出款", [this] { btn_ChukClick(); }},
+                 {"btn_Yhzz", "银行转账", [this] { btn_YhzzClick(); }},
+                 {"btn_Qcjz", "期初建账", [this] { btn_QcjzClick(); }},
+                 {"btn_ChaKan", "查看单据", [this] { btn_ChaKanClick(); }}},
+                QStringLiteral("btn_Exit1"));
+    connect(pendingPage()->MasterGrid(0), &DataGrid::RowDoubleClicked, this, [this] { btn_ModiClick(); });
+    addCommands(statsPage(),
+                {{"btn_UnChk", "取消审核", [this] { btn_UnChkClick(); }, true},
+                 {"btn_Cxjs", "重新计算", [this] { btn_CxjsClick(); }}},
+                QStringLiteral("btn_Exit2"));
 }
 
 void TF_Xjyh::refillFilters() {
-    for (CodedCombo* c : {comYhzh_, comYhzh2_}) {
-        FillCodedCombo(c, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), kAllAccounts,
-                       QStringLiteral("id"), QStringLiteral("yh_sn"));
-        c->setCurrentIndex(0);
-    }
+    refillBoxes({comYhzh_, comYhzh2_}, QStringLiteral("jxc_yhzh"), QStringLiteral("yh_name"), kAllAccounts,
+                QStringLiteral("yh_sn"));
 }
 
 QString TF_Xjyh::accountCondition(const CodedCombo* box) const {
@@ -154,7 +126,7 @@ QString TF_Xjyh::summaryStatement(const QueryFilter& f) const {
 }
 
 void TF_Xjyh::btn_CheckClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     const QString number = pendingCurrent(QStringLiteral("gl_djh"));
     if (!MsgAsk(QStringLiteral("您确定要审核当前信息吗！"))) return;
     checkDj(number);
@@ -166,7 +138,7 @@ void TF_Xjyh::checkDj(const QString& number) {
 }
 
 void TF_Xjyh::btn_ModiClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     const QString prefix = prefixOf(pendingCurrent(QStringLiteral("gl_djh")));
     if (prefix != QLatin1String("XC") && prefix != QLatin1String("XJ")) {
         MsgInfo(QStringLiteral("只能修改出款和入款信息！"));
@@ -179,14 +151,8 @@ void TF_Xjyh::btn_ModiClick() {
 }
 
 void TF_Xjyh::btn_DeleClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
-    const QString number = pendingCurrent(QStringLiteral("gl_djh"));
-    if (!MsgAsk(QStringLiteral("您确定要删除该信息吗！"))) return;
-    db::Transaction tx(Db());
-    // Only pending rows: a row checked meanwhile stays with its balance.
-    Db().exec(QStringLiteral("delete from jxc_xjyh where gl_djh=?1 and xj_chk<>'1'"), {number});
-    tx.commit();
-    btnSearch1Click();
+    if (!pendingChosen()) return;
+    deletePending(QStringLiteral("jxc_xjyh"), QStringLiteral("xj_chk"));
 }
 
 void TF_Xjyh::newEntry(const QString& window) {
@@ -215,22 +181,18 @@ void TF_Xjyh::btn_QcjzClick() {
 }
 
 void TF_Xjyh::btn_ChaKanClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     setPrinPara(pendingCurrent(QStringLiteral("id")).toLongLong());
 }
 
 void TF_Xjyh::setPrinPara(qint64 id) {
     const std::optional<VoucherValues> v = CashRowVoucher(id);
-    if (!v) return;
-    voucher_.Clear();
-    voucher_.ClearDataSets();
-    voucher_.Load(report::TemplatePath(QStringLiteral("xjyhd.fr3")));
-    FillVoucher(voucher_, *v);
+    if (!LoadVoucher(voucher_, QStringLiteral("xjyhd.fr3"), v)) return;
     voucher_.Preview(this, v->receipt ? QStringLiteral("收款单") : QStringLiteral("付款单"));
 }
 
 void TF_Xjyh::btn_UnChkClick() {
-    if (!detailShown() || !detailQuery().Active() || detailQuery().IsEmpty()) return;
+    if (!detailChosen()) return;
     const QString number = detailCurrent(QStringLiteral("gl_djh"));
     const QString prefix = prefixOf(number);
     if (prefix != QLatin1String("XC") && prefix != QLatin1String("XJ") && prefix != QLatin1String("XZ")) {

@@ -102,3 +102,12 @@ std::optional<VoucherValues> ExpenseItemVoucher(qint64 id) {
     v.number = db::ValueToText(st.value(8));
     return v;
 }
+
+bool LoadVoucher(report::Report& r, const QString& file, const std::optional<VoucherValues>& v) {
+    if (!v) return false;
+    r.Clear();
+    r.ClearDataSets();
+    r.Load(report::TemplatePath(file));
+    FillVoucher(r, *v);
+    return true;
+}

@@ -30,6 +30,10 @@ struct VoucherValues {
 // Clears the report's variables and sets every variable of the voucher, each quoted.
 void FillVoucher(report::Report& r, const VoucherValues& v);
 
+// The report emptied, loaded with the voucher template `file` and filled from v; false, and
+// the report left as it was, without v.
+bool LoadVoucher(report::Report& r, const QString& file, const std::optional<VoucherValues>& v);
+
 // A journal row by id; nothing when it is gone.
 std::optional<VoucherValues> CashRowVoucher(qint64 id);
 // An expense or income item by id; nothing when it or its handler is gone.

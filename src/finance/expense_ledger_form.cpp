@@ -19,22 +19,18 @@ namespace {
 const QString kAllTypes = QStringLiteral("全部项目");
 
 QueryGrid itemGrid(const QString& gridName, const QString& queryName, bool pending) {
-    QueryGrid g;
-    g.gridName = gridName;
-    g.queryName = queryName;
-    g.countField = QStringLiteral("gl_djh");
-    g.columns = {{"gl_djh", "单据号", 120},
-                 {"fy_rq", "日期", 90},
-                 {"fy_je", "金额", 100, QueryColumnKind::Amount, true},
-                 {"de_name", pending ? "部门" : "部门名称", 100},
-                 {"fy_kmmc", "账户名称", 100},
-                 {"fy_lx", "费用类型", 90}};
+    std::vector<QueryColumn> columns = {{"gl_djh", "单据号", 120},
+                                        {"fy_rq", "日期", 90},
+                                        {"fy_je", "金额", 100, QueryColumnKind::Amount, true},
+                                        {"de_name", pending ? "部门" : "部门名称", 100},
+                                        {"fy_kmmc", "账户名称", 100},
+                                        {"fy_lx", "费用类型", 90}};
     if (pending)
-        g.columns.insert(g.columns.end(), {{"u_name", "经办人", 70}, {"a_name", "操作员", 70}});
+        columns.insert(columns.end(), {{"u_name", "经办人", 70}, {"a_name", "操作员", 70}});
     else
-        g.columns.insert(g.columns.end(), {{"a_name", "操作员", 70}, {"u_name", "经办人", 70}});
-    g.columns.push_back({"fy_note", "备注", 160});
-    return g;
+        columns.insert(columns.end(), {{"a_name", "操作员", 70}, {"u_name", "经办人", 70}});
+    columns.push_back({"fy_note", "备注", 160});
+    return LedgerGrid(gridName, queryName, std::move(columns));
 }
 
 const MoneyLedgerKind& expenseLedgerKind() {
@@ -42,31 +38,18 @@ const MoneyLedgerKind& expenseLedgerKind() {
         MoneyLedgerKind m;
         m.className = QStringLiteral("TF_Fyjsr");
         m.caption = QStringLiteral("费用及收入");
-        m.pendingTab = QStringLiteral("费用及收入");
-        m.statsTab = QStringLiteral("费用及收入统计");
         m.pending = itemGrid(QStringLiteral("cxGrid2"), QStringLiteral("Q_Fysr2"), true);
         m.detail = itemGrid(QStringLiteral("cxGrid1"), QStringLiteral("Q_Fysr1"), false);
-        m.summary.gridName = QStringLiteral("cxGrid3");
-        m.summary.queryName = QStringLiteral("Q_DhxsHZ");
-        m.summary.countField = QStringLiteral("de_name");
-        m.summary.columns = {{"de_name", "部门名称", 120},
-                             {"fy_lx", "项目名称", 120},
-                             {"fyje", "总金额", 120, QueryColumnKind::Amount, true},
-                             {"fy_note", "附加说明", 200}};
-        m.pendingTemplate = QStringLiteral("fyjsrdsh.fr3");
-        m.detailTemplate = QStringLiteral("fyjsrmxb.fr3");
-        m.summaryTemplate = QStringLiteral("fyjsrhzb.fr3");
+        m.summary = LedgerGrid(QStringLiteral("cxGrid3"), QStringLiteral("Q_DhxsHZ"),
+                               {{"de_name", "部门名称", 120},
+                                {"fy_lx", "项目名称", 120},
+                                {"fyje", "总金额", 120, QueryColumnKind::Amount, true},
+                                {"fy_note", "附加说明", 200}});
+        m.templateStem = QStringLiteral("fyjsr");
         m.checkRight = {QStringLiteral("rcgl"), 12};
         return m;
     }();
     return k;
-}
-
-CodedCombo* filterBox(QWidget* parent, const QString& name) {
-    auto* c = new CodedCombo(parent);
-    c->setObjectName(name);
-    c->setMinimumWidth(110);
-    return c;
 }
 
 const QString kJoin = QStringLiteral(" from jxc_yyfy a inner join jxc_user b on a.u_sn=b.u_sn inner join jxc_dept c "
@@ -75,18 +58,10 @@ const QString kJoin = QStringLiteral(" from jxc_yyfy a inner join jxc_user b on 
 }  // namespace
 
 TF_Fyjsr::TF_Fyjsr() : MoneyLedgerForm(expenseLedgerKind()) {
-    comFylx_ = filterBox(this, QStringLiteral("comFylx"));
-    comDept_ = filterBox(this, QStringLiteral("comDept"));
-    comFylx2_ = filterBox(this, QStringLiteral("comFylx2"));
-    comDept2_ = filterBox(this, QStringLiteral("comDept2"));
-    pendingPage()->AddFilter(new QLabel(QStringLiteral("项目类型："), this));
-    pendingPage()->AddFilter(comFylx_);
-    pendingPage()->AddFilter(new QLabel(QStringLiteral("部门名称："), this));
-    pendingPage()->AddFilter(comDept_);
-    statsPage()->AddFilter(new QLabel(QStringLiteral("项目类型："), this));
-    statsPage()->AddFilter(comFylx2_);
-    statsPage()->AddFilter(new QLabel(QStringLiteral("部门名称："), this));
-    statsPage()->AddFilter(comDept2_);
+    comFylx_ = addFilterBox(pendingPage(), QStringLiteral("项目类型："), QStringLiteral("comFylx"), 110);
+    comDept_ = addFilterBox(pendingPage(), QStringLiteral("部门名称："), QStringLiteral("comDept"), 110);
+    comFylx2_ = addFilterBox(statsPage(), QStringLiteral("项目类型："), QStringLiteral("comFylx2"), 110);
+    comDept2_ = addFilterBox(statsPage(), QStringLiteral("部门名称："), QStringLiteral("comDept2"), 110);
     // Without the key box the boxes keep together on the left.
     for (QueryPage* p : {pendingPage(), statsPage()}) {
         auto* gap = new QWidget(this);
@@ -94,35 +69,26 @@ TF_Fyjsr::TF_Fyjsr() : MoneyLedgerForm(expenseLedgerKind()) {
         p->AddFilter(gap);
     }
 
-    QueryPage* p1 = pendingPage();
-    p1->AddCommand(QStringLiteral("btn_Zjfy"), QStringLiteral("增加费用"), [this] { btn_ZjfyClick(); });
-    p1->AddCommand(QStringLiteral("btn_Zjsr"), QStringLiteral("增加收入"), [this] { btn_ZjsrClick(); });
-    p1->AddCommand(QStringLiteral("btn_Modi"), QStringLiteral("修改"), [this] { btn_ModiClick(); });
-    p1->AddCommand(QStringLiteral("btn_Dele"), QStringLiteral("删除"), [this] { btn_DeleClick(); });
-    checkButtons << p1->AddCommand(QStringLiteral("btn_Check"), QStringLiteral("审核全部"),
-                                   [this] { btn_CheckClick(); });
-    p1->AddCommand(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); });
-    p1->AddCommand(QStringLiteral("btn_Exit1"), QStringLiteral("退出"), [this] { close(); });
-    connect(p1->MasterGrid(0), &DataGrid::RowDoubleClicked, this, [this] { btn_ModiClick(); });
-
-    QueryPage* p2 = statsPage();
-    checkButtons << p2->AddCommand(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"),
-                                   [this] { btn_UnChkClick(); });
-    p2->AddCommand(QStringLiteral("btn_ChaKan2"), QStringLiteral("查看单据"), [this] { btn_ChaKan2Click(); });
-    p2->AddCommand(QStringLiteral("btn_Exit2"), QStringLiteral("退出"), [this] { close(); });
+    addCommands(pendingPage(),
+                {{"btn_Zjfy", "增加费用", [this] { btn_ZjfyClick(); }},
+                 {"btn_Zjsr", "增加收入", [this] { btn_ZjsrClick(); }},
+                 {"btn_Modi", "修改", [this] { btn_ModiClick(); }},
+                 {"btn_Dele", "删除", [this] { btn_DeleClick(); }},
+                 {"btn_Check", "审核全部", [this] { btn_CheckClick(); }, true},
+                 {"btn_ChaKan", "查看单据", [this] { btn_ChaKanClick(); }}},
+                QStringLiteral("btn_Exit1"));
+    connect(pendingPage()->MasterGrid(0), &DataGrid::RowDoubleClicked, this, [this] { btn_ModiClick(); });
+    addCommands(statsPage(),
+                {{"btn_UnChk", "取消审核", [this] { btn_UnChkClick(); }, true},
+                 {"btn_ChaKan2", "查看单据", [this] { btn_ChaKan2Click(); }}},
+                QStringLiteral("btn_Exit2"));
 }
 
 void TF_Fyjsr::refillFilters() {
-    for (CodedCombo* c : {comFylx_, comFylx2_}) {
-        FillCodedCombo(c, QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx"), kAllTypes, QStringLiteral("id"),
-                       QStringLiteral("fy_lx"));
-        c->setCurrentIndex(0);
-    }
-    for (CodedCombo* c : {comDept_, comDept2_}) {
-        FillCodedCombo(c, QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("所有部门"),
-                       QStringLiteral("id"), QStringLiteral("de_sn"));
-        c->setCurrentIndex(0);
-    }
+    refillBoxes({comFylx_, comFylx2_}, QStringLiteral("jxc_fylx"), QStringLiteral("fy_lx"), kAllTypes,
+                QStringLiteral("fy_lx"));
+    refillBoxes({comDept_, comDept2_}, QStringLiteral("jxc_dept"), QStringLiteral("de_name"),
+                QStringLiteral("所有部门"), QStringLiteral("de_sn"));
 }
 
 QString TF_Fyjsr::conditions(const QueryFilter& f, const CodedCombo* type, const CodedCombo* dept) const {
@@ -174,7 +140,7 @@ void TF_Fyjsr::btn_CheckClick() {
 }
 
 void TF_Fyjsr::btnRChkClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     const QString number = pendingCurrent(QStringLiteral("gl_djh"));
     if (!MsgAsk(QStringLiteral("您确定要审核当前信息吗！"))) return;
     checkDj(number);
@@ -182,7 +148,7 @@ void TF_Fyjsr::btnRChkClick() {
 }
 
 void TF_Fyjsr::btn_UnChkClick() {
-    if (!detailShown() || !detailQuery().Active() || detailQuery().IsEmpty()) return;
+    if (!detailChosen()) return;
     const QString flag = detailCurrent(QStringLiteral("fy_flag"));
     if (flag != QLatin1String("1") && flag != QLatin1String("2")) return;
     const QString number = detailCurrent(QStringLiteral("gl_djh"));
@@ -227,7 +193,7 @@ void TF_Fyjsr::btn_ZjsrClick() {
 }
 
 void TF_Fyjsr::btn_ModiClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     const QString flag = pendingCurrent(QStringLiteral("fy_flag"));
     if (flag != QLatin1String("1") && flag != QLatin1String("2")) return;
     DialogMode = QStringLiteral("fy_modi");
@@ -239,25 +205,13 @@ void TF_Fyjsr::btn_ModiClick() {
 }
 
 void TF_Fyjsr::btn_DeleClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     if (pendingCurrent(QStringLiteral("fy_flag")).isEmpty()) return;
-    const QString number = pendingCurrent(QStringLiteral("gl_djh"));
-    if (!MsgAsk(QStringLiteral("您确定要删除该信息吗！"))) return;
-    db::Transaction tx(Db());
-    // A checked item keeps its cash row: only pending rows go.
-    Db().exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?1 and fy_chk<>'1'"), {number});
-    tx.commit();
-    btnSearch1Click();
+    deletePending(QStringLiteral("jxc_yyfy"), QStringLiteral("fy_chk"));
 }
 
 bool TF_Fyjsr::setPrinPara(qint64 id) {
-    const std::optional<VoucherValues> v = ExpenseItemVoucher(id);
-    if (!v) return false;
-    voucher_.Clear();
-    voucher_.ClearDataSets();
-    voucher_.Load(report::TemplatePath(QStringLiteral("fyd.fr3")));
-    FillVoucher(voucher_, *v);
-    return true;
+    return LoadVoucher(voucher_, QStringLiteral("fyd.fr3"), ExpenseItemVoucher(id));
 }
 
 void TF_Fyjsr::previewVoucher(qint64 id) {
@@ -265,11 +219,11 @@ void TF_Fyjsr::previewVoucher(qint64 id) {
 }
 
 void TF_Fyjsr::btn_ChaKanClick() {
-    if (!pendingQuery().Active() || pendingQuery().IsEmpty()) return;
+    if (!pendingChosen()) return;
     previewVoucher(pendingCurrent(QStringLiteral("id")).toLongLong());
 }
 
 void TF_Fyjsr::btn_ChaKan2Click() {
-    if (!detailShown() || !detailQuery().Active() || detailQuery().IsEmpty()) return;
+    if (!detailChosen()) return;
     previewVoucher(detailCurrent(QStringLiteral("id")).toLongLong());
 }

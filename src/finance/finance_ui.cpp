@@ -3,6 +3,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/form_base.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/number_edit.h"
 
 #include <QAbstractButton>
@@ -15,15 +16,11 @@
 #include <QShortcut>
 
 QLineEdit* FinanceEdit(QWidget* parent, const QString& name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
+    return NewLineEdit(parent, name, maxLength);
 }
 
 NumberEdit* FinanceAmountEdit(QWidget* parent, const QString& name) {
-    auto* e = new NumberEdit(parent);
-    e->setObjectName(name);
+    NumberEdit* e = NewNumberEdit(parent, name);
     FormatAmountField(e);
     return e;
 }

@@ -3,13 +3,16 @@
 #include "common/data_module.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/grid_layout.h"
+#include "common/ui/messages.h"
 #include "platform/report/report.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -37,6 +40,15 @@ QString currentText(QueryPage* page, int view, const QString& field) {
 
 }  // namespace
 
+QueryGrid LedgerGrid(const QString& gridName, const QString& queryName, std::vector<QueryColumn> columns) {
+    QueryGrid g;
+    g.gridName = gridName;
+    g.queryName = queryName;
+    g.countField = columns.front().field;
+    g.columns = std::move(columns);
+    return g;
+}
+
 MoneyLedgerForm::MoneyLedgerForm(const MoneyLedgerKind& kind)
     : FormBase(kind.className, kind.caption), kind_(kind) {
     auto* lay = new QVBoxLayout(this);
@@ -50,15 +62,17 @@ MoneyLedgerForm::MoneyLedgerForm(const MoneyLedgerKind& kind)
     o1.periodCaption = QStringLiteral("日期：");
     o1.keyName = QStringLiteral("tKey1");
     std::vector<QueryView> v1;
-    v1.push_back(listView(QStringLiteral("pnlPending"), kind.pendingTab, kind.pending,
+    v1.push_back(listView(QStringLiteral("pnlPending"), kind.caption, kind.pending,
                           [this](const QueryFilter& f) { return pendingStatement(f); }));
-    v1.back().customPrint = [this] { printTemplate(kind_.pendingTemplate, pendingQuery(), pending_); };
+    v1.back().customPrint = [this] {
+        printTemplate(kind_.templateStem + QStringLiteral("dsh.fr3"), pendingQuery(), pending_);
+    };
     pending_ = new QueryPage(o1, std::move(v1), tabs_);
     pending_->setObjectName(QStringLiteral("cxTab1"));
     pending_->SearchButton()->setObjectName(QStringLiteral("btnSearch1"));
     pending_->ExportButton()->setObjectName(QStringLiteral("btn_Export0"));
     pending_->PrintButton()->setObjectName(QStringLiteral("btn_Prin"));
-    tabs_->addTab(pending_, kind.pendingTab);
+    tabs_->addTab(pending_, kind.caption);
 
     QueryPageOptions o2 = o1;
     o2.fromName = QStringLiteral("tdate21");
@@ -67,16 +81,20 @@ MoneyLedgerForm::MoneyLedgerForm(const MoneyLedgerKind& kind)
     std::vector<QueryView> v2;
     v2.push_back(listView(QStringLiteral("rMxb"), QStringLiteral("明细表"), kind.detail,
                           [this](const QueryFilter& f) { return detailStatement(f); }));
-    v2.back().customPrint = [this] { printTemplate(kind_.detailTemplate, detailQuery(), stats_); };
+    v2.back().customPrint = [this] {
+        printTemplate(kind_.templateStem + QStringLiteral("mxb.fr3"), detailQuery(), stats_);
+    };
     v2.push_back(listView(QStringLiteral("rHzb"), QStringLiteral("汇总表"), kind.summary,
                           [this](const QueryFilter& f) { return summaryStatement(f); }));
-    v2.back().customPrint = [this] { printTemplate(kind_.summaryTemplate, summaryQuery(), stats_); };
+    v2.back().customPrint = [this] {
+        printTemplate(kind_.templateStem + QStringLiteral("hzb.fr3"), summaryQuery(), stats_);
+    };
     stats_ = new QueryPage(o2, std::move(v2), tabs_);
     stats_->setObjectName(QStringLiteral("cxTab2"));
     stats_->SearchButton()->setObjectName(QStringLiteral("btnSearch2"));
     stats_->ExportButton()->setObjectName(QStringLiteral("btn_Export"));
     stats_->PrintButton()->setObjectName(QStringLiteral("btn_Prin2"));
-    tabs_->addTab(stats_, kind.statsTab);
+    tabs_->addTab(stats_, kind.caption + QStringLiteral("统计"));
 
     for (QueryPage* p : {pending_, stats_}) {
         p->KeyEdit()->setPlaceholderText(kind.keyHint1);
@@ -179,4 +197,48 @@ void MoneyLedgerForm::printTemplate(const QString& file, db::Query& q, QueryPage
     r.SetVariable(QStringLiteral("date2"), SqlQuote(f.toText));
     r.AddDataSet(QString(file).remove(QStringLiteral(".fr3")), &q);
     r.Preview(this, kind_.caption);
+}
+
+void MoneyLedgerForm::addCommands(QueryPage* page, std::initializer_list<Command> commands,
+                                  const QString& exitName) {
+    for (const Command& c : commands) {
+        QPushButton* b = page->AddCommand(c.name, c.caption, c.run);
+        if (c.checks) checkButtons << b;
+    }
+    page->AddCommand(exitName, QStringLiteral("退出"), [this] { close(); });
+}
+
+void MoneyLedgerForm::refillBoxes(std::initializer_list<CodedCombo*> boxes, const QString& table,
+                                  const QString& nameColumn, const QString& all, const QString& codeColumn) {
+    for (CodedCombo* c : boxes) {
+        FillCodedCombo(c, table, nameColumn, all, QStringLiteral("id"), codeColumn);
+        c->setCurrentIndex(0);
+    }
+}
+
+CodedCombo* MoneyLedgerForm::addFilterBox(QueryPage* page, const QString& caption, const QString& name,
+                                          int minWidth) {
+    auto* c = new CodedCombo(this);
+    c->setObjectName(name);
+    c->setMinimumWidth(minWidth);
+    page->AddFilter(new QLabel(caption, this));
+    page->AddFilter(c);
+    return c;
+}
+
+bool MoneyLedgerForm::pendingChosen() {
+    return pendingQuery().Active() && !pendingQuery().IsEmpty();
+}
+
+bool MoneyLedgerForm::detailChosen() {
+    return detailShown() && detailQuery().Active() && !detailQuery().IsEmpty();
+}
+
+void MoneyLedgerForm::deletePending(const QString& table, const QString& checkColumn) {
+    const QString number = pendingCurrent(QStringLiteral("gl_djh"));
+    if (!MsgAsk(QStringLiteral("您确定要删除该信息吗！"))) return;
+    db::Transaction tx(Db());
+    Db().exec(QStringLiteral("delete from %1 where gl_djh=?1 and %2<>'1'").arg(table, checkColumn), {number});
+    tx.commit();
+    btnSearch1Click();
 }

@@ -4,6 +4,7 @@
 #include "documents/query_page.h"
 #include "posting/doc_kinds.h"
 
+class CodedCombo;
 class QMenu;
 class QPushButton;
 class QTabWidget;
@@ -12,23 +13,25 @@ class QTabWidget;
 // pending entries and a statistics page of checked ones as a detail list or a summary,
 // each a query page with its period, filters, export and template print.
 struct MoneyLedgerKind {
-    QString className;     // "TF_Xjyh"
-    QString caption;       // "现金银行"
-    QString pendingTab;    // "现金银行"
-    QString statsTab;      // "现金银行统计"
+    QString className;  // "TF_Xjyh"
+    // "现金银行": also the pending page's tab, and with "统计" the statistics page's.
+    QString caption;
     QueryGrid pending;     // the pending list: Q_Xjyh2
     QueryGrid detail;      // the checked rows: 明细表
     QueryGrid summary;     // per account or type: 汇总表
-    // Print templates of report/, their data set being the name without ".fr3".
-    QString pendingTemplate;
-    QString detailTemplate;
-    QString summaryTemplate;
+    // The stem of the print templates of report/ ("xjyh": xjyhdsh.fr3 for the pending list,
+    // xjyhmxb.fr3 for the detail, xjyhhzb.fr3 for the summary), their data set being the name
+    // without ".fr3".
+    QString templateStem;
     // Layout names of the pending and detail lists; "" without the layout item.
     QString pendingLayout;
     QString detailLayout;
     QString keyHint1;  // the key boxes' hint; "" hides the key boxes
     RightRef checkRight;
 };
+
+// A list of the money ledgers, its rows counted under its first column.
+QueryGrid LedgerGrid(const QString& gridName, const QString& queryName, std::vector<QueryColumn> columns);
 
 class MoneyLedgerForm : public FormBase {
     Q_OBJECT
@@ -70,6 +73,26 @@ protected:
     virtual void uncheckFocused() = 0;
     // The voucher of the focused row of a list.
     void printTemplate(const QString& file, db::Query& q, QueryPage* page);
+    // A page's commands, each its button, then "退出" named exitName; the commands that check
+    // or un-check follow the check right.
+    struct Command {
+        QString name;
+        QString caption;
+        std::function<void()> run;
+        bool checks = false;
+    };
+    void addCommands(QueryPage* page, std::initializer_list<Command> commands, const QString& exitName);
+    // The boxes refilled from a coded table, each at its first entry ("全部…").
+    void refillBoxes(std::initializer_list<CodedCombo*> boxes, const QString& table,
+                     const QString& nameColumn, const QString& all, const QString& codeColumn);
+    // A choice box by its name among the page's filters, after its caption.
+    CodedCombo* addFilterBox(QueryPage* page, const QString& caption, const QString& name, int minWidth);
+    // Whether the pending list, or the detail list showing, has rows to act on.
+    bool pendingChosen();
+    bool detailChosen();
+    // Deletes, when the operator confirms, the focused pending entry's rows of `table` still
+    // unchecked in checkColumn: a row checked meanwhile stays with its balance.
+    void deletePending(const QString& table, const QString& checkColumn);
 
     // The buttons and pop-up items the check right enables.
     QList<QWidget*> checkButtons;

@@ -4,6 +4,8 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 
+#include <array>
+
 QString& PartySide::current() const {
     return customer ? CurKhSn : CurGhsSn;
 }
@@ -43,153 +45,90 @@ const PartySide& SupplierSide() {
 
 namespace {
 
-RegistrationKind customerKind(RegistrationKind k) {
-    k.party = &CustomerSide();
-    k.partyBox = QStringLiteral("tKhName1");
-    k.keyBox = QStringLiteral("tkey");
-    k.pickerPanel = QStringLiteral("RzPanel_Kh");
-    k.pickerGrid = QStringLiteral("cxGridKhView");
-    k.pickerOk = QStringLiteral("btnKhOK");
-    k.pickerExit = QStringLiteral("btnKhExit");
+// A kind named by what it registers ("应收款", "收款"): its captions, questions and messages
+// say that name; a collection or payment (money) also asks for the account it goes through.
+// The supplier's entries are logged as entered unchecked (logUnchecked).
+RegistrationKind registrationKind(const PartySide& party, const char* prefix, const char* listClass,
+                                  const QString& noun, const QString& amountCaption, bool money,
+                                  bool logUnchecked, int openRight, int checkRight,
+                                  const char* templateFile) {
+    RegistrationKind k;
+    k.prefix = QLatin1String(prefix);
+    k.listClass = QLatin1String(listClass);
+    k.entryClass = k.listClass + QStringLiteral("_Sele");
+    k.caption = noun + QStringLiteral("登记");
+    k.party = &party;
+    k.money = money;
+    k.addCaption = QStringLiteral("增加") + noun;
+    k.modiCaption = QStringLiteral("修改") + noun;
+    // An entry states its kind in the ledger's payment text; a collection or payment states
+    // its account there instead.
+    k.djtxt = money ? noun : k.addCaption;
+    if (money) {
+        k.flag = -1;
+        k.accountCaption = noun + QStringLiteral("方式");
+        k.accountLabel = noun + QStringLiteral("账户");
+        k.noAccount = noun + QStringLiteral("账户不能为空！");
+    } else {
+        k.fkfs = noun;
+    }
+    k.amountCaption = amountCaption;
+    k.openRight = openRight;
+    k.checkRight = checkRight;
+    k.zeroAmount = noun + QStringLiteral("不能为0！");
+    k.askCheck = QStringLiteral("您确定要审核该%1信息吗！").arg(noun);
+    k.askCancel = QStringLiteral("您确定要取消审核该%1信息吗！").arg(noun);
+    k.askDelete = QStringLiteral("您确定要删除该%1信息吗！").arg(noun);
+    const QString logged = (logUnchecked ? QStringLiteral("未审核") : QString()) + noun;
+    k.logAdd = QStringLiteral("增加%1，%2：").arg(logged, party.role);
+    k.logModi = QStringLiteral("修改%1，%2：").arg(logged, party.role);
+    k.templateFile = QLatin1String(templateFile);
+    k.reportTitle = k.caption + QStringLiteral("表");
+    // The boxes and the picker of the party's side.
+    const bool c = party.customer;
+    k.partyBox = c ? QStringLiteral("tKhName1") : QStringLiteral("tkey");
+    k.keyBox = c ? QStringLiteral("tkey") : QStringLiteral("tkey2");
+    k.pickerPanel = c ? QStringLiteral("RzPanel_Kh") : QStringLiteral("RzPanel_Ghs1");
+    k.pickerGrid = c ? QStringLiteral("cxGridKhView") : QStringLiteral("cxGridGhsView");
+    k.pickerOk = c ? QStringLiteral("btnKhOK") : QStringLiteral("btnGhs1OK");
+    k.pickerExit = c ? QStringLiteral("btnKhExit") : QStringLiteral("btnGhs1Exit");
+    k.balanceLabel = c ? QStringLiteral("kh_ye") : QStringLiteral("yfye");
     return k;
 }
 
-RegistrationKind supplierKind(RegistrationKind k) {
-    k.party = &SupplierSide();
-    k.partyBox = QStringLiteral("tkey");
-    k.keyBox = QStringLiteral("tkey2");
-    k.pickerPanel = QStringLiteral("RzPanel_Ghs1");
-    k.pickerGrid = QStringLiteral("cxGridGhsView");
-    k.pickerOk = QStringLiteral("btnGhs1OK");
-    k.pickerExit = QStringLiteral("btnGhs1Exit");
+// The four kinds: the entries of receivables and payables, the collections and payments.
+const std::array<RegistrationKind, 4>& kinds() {
+    static const std::array<RegistrationKind, 4> k = {
+        registrationKind(CustomerSide(), "YS", "TF_Yskdj", QStringLiteral("应收款"),
+                         QStringLiteral("应收金额"), false, false, 1, 7, "ysyfysk.fr3"),
+        registrationKind(SupplierSide(), "YF", "TF_Yfkdj", QStringLiteral("应付款"),
+                         QStringLiteral("应付金额"), false, true, 4, 9, "ysyfyfk.fr3"),
+        registrationKind(CustomerSide(), "SK", "TF_Ysksk", QStringLiteral("收款"), QStringLiteral("收款金额"),
+                         true, false, 2, 8, "ysyfskd.fr3"),
+        registrationKind(SupplierSide(), "FK", "TF_Yfkfk", QStringLiteral("付款"), QStringLiteral("付款金额"),
+                         true, false, 5, 10, "ysyffkd.fr3"),
+    };
     return k;
 }
 
 }  // namespace
 
 const RegistrationKind& ReceivableEntryKind() {
-    static const RegistrationKind k = [] {
-        RegistrationKind r;
-        r.prefix = "YS";
-        r.listClass = "TF_Yskdj";
-        r.entryClass = "TF_Yskdj_Sele";
-        r.caption = "应收款登记";
-        r.djtxt = "增加应收款";
-        r.fkfs = "应收款";
-        r.openRight = 1;
-        r.checkRight = 7;
-        r.amountCaption = "应收金额";
-        r.zeroAmount = "应收款不能为0！";
-        r.askCheck = "您确定要审核该应收款信息吗！";
-        r.askCancel = "您确定要取消审核该应收款信息吗！";
-        r.askDelete = "您确定要删除该应收款信息吗！";
-        r.logAdd = "增加应收款，客户：";
-        r.logModi = "修改应收款，客户：";
-        r.addCaption = "增加应收款";
-        r.modiCaption = "修改应收款";
-        r.balanceLabel = "kh_ye";
-        r.templateFile = "ysyfysk.fr3";
-        r.reportTitle = "应收款登记表";
-        return customerKind(r);
-    }();
-    return k;
+    return kinds()[0];
 }
-
 const RegistrationKind& PayableEntryKind() {
-    static const RegistrationKind k = [] {
-        RegistrationKind r;
-        r.prefix = "YF";
-        r.listClass = "TF_Yfkdj";
-        r.entryClass = "TF_Yfkdj_Sele";
-        r.caption = "应付款登记";
-        r.djtxt = "增加应付款";
-        r.fkfs = "应付款";
-        r.openRight = 4;
-        r.checkRight = 9;
-        r.amountCaption = "应付金额";
-        r.zeroAmount = "应付款不能为0！";
-        r.askCheck = "您确定要审核该应付款信息吗！";
-        r.askCancel = "您确定要取消审核该应付款信息吗！";
-        r.askDelete = "您确定要删除该应付款信息吗！";
-        r.logAdd = "增加未审核应付款，供货商：";
-        r.logModi = "修改未审核应付款，供货商：";
-        r.addCaption = "增加应付款";
-        r.modiCaption = "修改应付款";
-        r.balanceLabel = "yfye";
-        r.templateFile = "ysyfyfk.fr3";
-        r.reportTitle = "应付款登记表";
-        return supplierKind(r);
-    }();
-    return k;
+    return kinds()[1];
 }
-
 const RegistrationKind& CollectionKind() {
-    static const RegistrationKind k = [] {
-        RegistrationKind r;
-        r.prefix = "SK";
-        r.listClass = "TF_Ysksk";
-        r.entryClass = "TF_Ysksk_Sele";
-        r.caption = "收款登记";
-        r.money = true;
-        r.djtxt = "收款";
-        r.flag = -1;
-        r.openRight = 2;
-        r.checkRight = 8;
-        r.amountCaption = "收款金额";
-        r.accountCaption = "收款方式";
-        r.accountLabel = "收款账户";
-        r.zeroAmount = "收款不能为0！";
-        r.noAccount = "收款账户不能为空！";
-        r.askCheck = "您确定要审核该收款信息吗！";
-        r.askCancel = "您确定要取消审核该收款信息吗！";
-        r.askDelete = "您确定要删除该收款信息吗！";
-        r.logAdd = "增加收款，客户：";
-        r.logModi = "修改收款，客户：";
-        r.addCaption = "增加收款";
-        r.modiCaption = "修改收款";
-        r.balanceLabel = "kh_ye";
-        r.templateFile = "ysyfskd.fr3";
-        r.reportTitle = "收款登记表";
-        return customerKind(r);
-    }();
-    return k;
+    return kinds()[2];
 }
-
 const RegistrationKind& PaymentKind() {
-    static const RegistrationKind k = [] {
-        RegistrationKind r;
-        r.prefix = "FK";
-        r.listClass = "TF_Yfkfk";
-        r.entryClass = "TF_Yfkfk_Sele";
-        r.caption = "付款登记";
-        r.money = true;
-        r.djtxt = "付款";
-        r.flag = -1;
-        r.openRight = 5;
-        r.checkRight = 10;
-        r.amountCaption = "付款金额";
-        r.accountCaption = "付款方式";
-        r.accountLabel = "付款账户";
-        r.zeroAmount = "付款不能为0！";
-        r.noAccount = "付款账户不能为空！";
-        r.askCheck = "您确定要审核该付款信息吗！";
-        r.askCancel = "您确定要取消审核该付款信息吗！";
-        r.askDelete = "您确定要删除该付款信息吗！";
-        r.logAdd = "增加付款，供货商：";
-        r.logModi = "修改付款，供货商：";
-        r.addCaption = "增加付款";
-        r.modiCaption = "修改付款";
-        r.balanceLabel = "yfye";
-        r.templateFile = "ysyffkd.fr3";
-        r.reportTitle = "付款登记表";
-        return supplierKind(r);
-    }();
-    return k;
+    return kinds()[3];
 }
 
 const RegistrationKind* FindRegistrationKind(const QString& prefixOrNumber) {
     const QString prefix = prefixOrNumber.left(2).toUpper();
-    for (const RegistrationKind* k : {&ReceivableEntryKind(), &PayableEntryKind(), &CollectionKind(), &PaymentKind()})
-        if (k->prefix == prefix) return k;
+    for (const RegistrationKind& k : kinds())
+        if (k.prefix == prefix) return &k;
     return nullptr;
 }

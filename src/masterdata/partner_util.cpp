@@ -1,6 +1,7 @@
 #include "masterdata/partner_util.h"
 
 #include "common/ui/form_base.h"
+#include "common/ui/form_fields.h"
 #include "platform/db/query.h"
 
 #include <QApplication>
@@ -49,10 +50,7 @@ QHBoxLayout* DialogButtons(FormBase* form, const QString& okName, const QString&
 }
 
 QLineEdit* MakeEdit(QWidget* parent, const QString& name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
+    return NewLineEdit(parent, name, maxLength);
 }
 
 QLabel* AddRow(QGridLayout* grid, int row, const QString& caption, QWidget* editor) {

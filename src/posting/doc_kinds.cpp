@@ -16,6 +16,8 @@
 namespace {
 
 using D = StockDirection;
+using Operation = void (*)(const QString& number);
+using Refusal = QString (*)(const QString& number);
 
 // The money kinds cancel without a question: their windows ask before.
 void cancelCashEntry(const QString& number) {
@@ -78,9 +80,25 @@ std::vector<DocumentKind> buildCatalogue() {
         v.push_back(std::move(k));
         return &v.back();
     };
+    // The kind's posting, the refusal asked before it and the cancel of its check.
+    auto hooks = [](DocumentKind* k, Operation post, Refusal refusal, Operation cancel) {
+        k->post = post;
+        k->refusal = refusal;
+        k->cancel = cancel;
+    };
     auto batch = [](DocumentKind* k, const char* qty, const char* verb) {
         k->batchQtyColumn = QString::fromLatin1(qty);
         k->batchVerb = QString::fromUtf8(verb);
+    };
+    // The purchase and sale documents and their returns: checked by batch, another operator
+    // may cancel a check under the checker's rule, a number clash is repaired at the check,
+    // and the goods posting decides.
+    auto goodsDocument = [&](DocumentKind* k, const char* qty, const char* verb, RightRef checkerRule,
+                             Operation post, Operation cancel) {
+        batch(k, qty, verb);
+        k->checkerRule = checkerRule;
+        k->resolvesNumberClash = true;
+        hooks(k, post, &GoodsPostingRefusal, cancel);
     };
     const Columns purchase{"j_status", "j_checker", "j_chkrq", "j_jhrq"};
     const Columns sale{"ls_status", "ls_checker", "ls_chkrq", "ls_xsrq"};
@@ -97,22 +115,12 @@ std::vector<DocumentKind> buildCatalogue() {
     k = add(kind("CJ", "PurchaseReceipt", "采购进货单", "jxc_jhd", "jxc_jhsp", "j_sn", "j_", "jh_", "cj",
                  D::In, purchase),
             {R("cggl", 1), R("cggl", 6), R("cggl", 10)}, "ck_sn", "cgjh");
-    batch(k, "jh_zsl", "出库");
-    k->checkerRule = R("cggl", 10);
-    k->resolvesNumberClash = true;
-    k->post = &CheckCgjh;
-    k->refusal = &GoodsPostingRefusal;
-    k->cancel = &UncheckCgjh;
+    goodsDocument(k, "jh_zsl", "出库", R("cggl", 10), &CheckCgjh, &UncheckCgjh);
     k = add(kind("CT", "PurchaseReturn", "采购退货单", "jxc_thd", "jxc_thsp", "gl_djh", "th_", "th_", "ct",
                  D::Out, {"th_status", "th_checker", "th_chkrq", "th_thrq"}),
             {R("cggl", 2), R("cggl", 7), R("cggl", 11)}, "ck_sn", "cgth");
-    batch(k, "th_zsl", "退货");
     // Another operator may cancel the check when its checker holds the return's own cancel right.
-    k->checkerRule = R("cggl", 11);
-    k->resolvesNumberClash = true;
-    k->post = &CheckCgth;
-    k->refusal = &GoodsPostingRefusal;
-    k->cancel = &UncheckCgth;
+    goodsDocument(k, "th_zsl", "退货", R("cggl", 11), &CheckCgth, &UncheckCgth);
     k = add(kind("RK", "GoodsReceipt", "商品入库单", "jxc_rkd", "jxc_rksp", "gl_djh", "rk_", "rk_", "", D::In,
                  {"rk_status", "rk_checker", "rk_chkrq", "rk_rq"}),
             {R("cggl", 8), R("cggl", 9), R("cggl", 12)}, "ck_sn");
@@ -127,21 +135,11 @@ std::vector<DocumentKind> buildCatalogue() {
     k = add(kind("XS", "Sale", "商品销售单", "jxc_lsxsd", "jxc_lsxssp", "gl_djh", "ls_", "ls_", "xs", D::Out,
                  sale),
             {R("xsgl", 1), R("xsgl", 7), R("xsgl", 11)}, "ck_sn", "spxs");
-    batch(k, "ls_zsl", "销售");
-    k->checkerRule = R("xsgl", 11);
-    k->resolvesNumberClash = true;
-    k->post = &CheckSpxs;
-    k->refusal = &GoodsPostingRefusal;
-    k->cancel = &UncheckSpxs;
+    goodsDocument(k, "ls_zsl", "销售", R("xsgl", 11), &CheckSpxs, &UncheckSpxs);
     k = add(kind("XT", "SalesReturn", "顾客退货单", "jxc_xsthd", "jxc_xsthsp", "gl_djh", "th_", "th_", "xt",
                  D::In, {"th_status", "th_checker", "th_chkrq", "th_xsrq"}),
             {R("xsgl", 2), R("xsgl", 8), R("xsgl", 12)}, "ck_sn", "xsth");
-    batch(k, "th_zsl", "出库");
-    k->checkerRule = R("xsgl", 12);
-    k->resolvesNumberClash = true;
-    k->post = &CheckXsth;
-    k->refusal = &GoodsPostingRefusal;
-    k->cancel = &UncheckXsth;
+    goodsDocument(k, "th_zsl", "出库", R("xsgl", 12), &CheckXsth, &UncheckXsth);
     add(kind("CK", "GoodsIssue", "商品出库单", "jxc_ckd", "jxc_cksp", "gl_djh", "ck_", "ck_", "", D::Out,
              {"ck_status", "ck_checker", "ck_chkrq", "ck_rq"}),
         {R("xsgl", 6), R("xsgl", 9), R("xsgl", 13)}, "ck_sn");
@@ -153,102 +151,78 @@ std::vector<DocumentKind> buildCatalogue() {
                  D::Transfer, {"db_status", "db_checker", "db_chkrq", "db_dbrq"}),
             {R("kcgl", 1), R("kcgl", 8), R("kcgl", 12)}, "ck_out", "kcdb");
     batch(k, "db_zsl", "出库");
-    k->post = &CheckKcdb;
-    k->refusal = &StockPostingRefusal;
-    k->cancel = &UncheckKcdb;
+    hooks(k, &CheckKcdb, &StockPostingRefusal, &UncheckKcdb);
     k = add(kind("CF", "GoodsSplit", "商品拆分单", "jxc_cfd", "jxc_cfsp", "gl_djh", "cf_", "cf_", "cf",
                  D::Split, {"cf_status", "cf_checker", "cf_chkrq", "cf_cfrq"}),
             {R("kcgl", 5), R("kcgl", 11), R("kcgl", 15)}, "ck_sn", "spcf");
     k->extraGoodsSql = QStringLiteral("select distinct g_sn from jxc_cfd where gl_djh=%1");
-    k->post = &CheckCf;
-    k->refusal = &ConversionPostingRefusal;
-    k->cancel = &UncheckCf;
+    hooks(k, &CheckCf, &ConversionPostingRefusal, &UncheckCf);
     k = add(kind("KB", "GoodsBundle", "商品捆绑单", "jxc_kbd", "jxc_kbsp", "gl_djh", "kb_", "kb_", "kb",
                  D::Split, {"kb_status", "kb_checker", "kb_chkrq", "kb_kbrq"}),
             {R("kcgl", 5), R("kcgl", 11), R("kcgl", 15)}, "ck_sn", "spkb");
     k->extraGoodsSql = QStringLiteral("select distinct g_sn from jxc_kbd where gl_djh=%1");
-    k->post = &CheckKb;
-    k->refusal = &ConversionPostingRefusal;
-    k->cancel = &UncheckKb;
+    hooks(k, &CheckKb, &ConversionPostingRefusal, &UncheckKb);
     k = add(kind("BS", "StockLoss", "商品报损单", "jxc_bsd", "jxc_bssp", "gl_djh", "bs_", "bs_", "bs", D::Out,
                  {"bs_status", "bs_checker", "bs_chkrq", "bs_bsrq"}),
             {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spbs");
     // Without negative stock the posting refuses a loss beyond its batch; with it nothing is asked.
     batch(k, "bs_sl", "出库");
     k->batchGuardOnlyRefuses = true;
-    k->post = &CheckBs;
-    k->refusal = &StockPostingRefusal;
-    k->cancel = &UncheckBs;
+    hooks(k, &CheckBs, &StockPostingRefusal, &UncheckBs);
     k = add(kind("BY", "StockOverflow", "商品报溢单", "jxc_byd", "jxc_bysp", "gl_djh", "by_", "by_", "by",
                  D::In, {"by_status", "by_checker", "by_chkrq", "by_byrq"}),
             {R("kcgl", 3), R("kcgl", 10), R("kcgl", 14)}, "ck_sn", "spby");
-    k->post = &CheckBy;
-    k->refusal = &StockPostingRefusal;
-    k->cancel = &UncheckBy;
+    hooks(k, &CheckBy, &StockPostingRefusal, &UncheckBy);
     k = add(kind("PD", "Stocktake", "库存盘点单", "jxc_kcpd", "jxc_kcpdsp", "gl_djh", "pd_", "pd_", "pd",
                  D::Count, {"pd_status", "pd_checker", "pd_chkrq", "pd_rq"}),
             {R("kcgl", 2), R("kcgl", 9), R("kcgl", 13)}, "ck_sn", "kcpd");
-    k->post = &CheckKcpd;
-    k->refusal = &StocktakePostingRefusal;
+    hooks(k, &CheckKcpd, &StocktakePostingRefusal, &UncheckKcpd);
     k->checkGuard = &noStocktakeLock;
-    k->cancel = &UncheckKcpd;
     k = add(kind("JH", "CustomerLoan", "客户借货单", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_", "jh_", "jh",
                  D::Out, loan),
             {R("rcgl", 4), R("rcgl", 4), R("rcgl", 4)}, "ck_sn", "khjh");
     k->kindFilter = QStringLiteral("jh_flag='jh'");
     batch(k, "jh_sl", "出库");
-    k->post = &CheckLoan;
-    k->refusal = &LoanPostingRefusal;
-    k->cancel = &UncheckLoanDoc;
+    hooks(k, &CheckLoan, &LoanPostingRefusal, &UncheckLoanDoc);
     k = add(kind("HH", "LoanReturn", "客户还货单", "jxc_khjh", "jxc_khjhsp", "gl_djh", "jh_", "jh_", "hh",
                  D::In, loan),
             {R("rcgl", 4), R("rcgl", 4), R("rcgl", 4)}, "ck_sn", "khjh");
     k->kindFilter = QStringLiteral("jh_flag='hh'");
     k->cancel = &UncheckReturnDoc;
-    k = add(kind("YS", "ReceivableEntry", "应收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None,
-                 money),
-            {R("wlzk", 1), R("wlzk", 7)});
-    k->kindFilter = QStringLiteral("k_djlx='YS'");
-    k->post = &CheckYs;
-    k->refusal = &RegistrationRefusal;
-    k->cancel = &UncheckYs;
-    k = add(
-        kind("YF", "PayableEntry", "应付款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
-        {R("wlzk", 4), R("wlzk", 9)});
-    k->kindFilter = QStringLiteral("k_djlx='YF'");
-    k->post = &CheckYf;
-    k->refusal = &RegistrationRefusal;
-    k->cancel = &UncheckYf;
-    k = add(
-        kind("SK", "CustomerReceipt", "收款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
-        {R("wlzk", 2), R("wlzk", 8)});
-    k->kindFilter = QStringLiteral("k_djlx='SK'");
-    k->post = &CheckSk;
-    k->refusal = &RegistrationRefusal;
-    k = add(
-        kind("FK", "SupplierPayment", "付款登记", "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
-        {R("wlzk", 5), R("wlzk", 10)});
-    k->kindFilter = QStringLiteral("k_djlx='FK'");
-    k->post = &CheckFk;
-    k->refusal = &RegistrationRefusal;
+    // The registrations of receivables and payables, collections and payments.
+    struct Registration {
+        const char* prefix;
+        const char* name;
+        const char* title;
+        int entryRight;
+        int checkRight;
+        Operation post;
+        Operation cancel;
+    };
+    for (const Registration& r :
+         {Registration{"YS", "ReceivableEntry", "应收款登记", 1, 7, &CheckYs, &UncheckYs},
+          Registration{"YF", "PayableEntry", "应付款登记", 4, 9, &CheckYf, &UncheckYf},
+          Registration{"SK", "CustomerReceipt", "收款登记", 2, 8, &CheckSk, nullptr},
+          Registration{"FK", "SupplierPayment", "付款登记", 5, 10, &CheckFk, nullptr}}) {
+        k = add(kind(r.prefix, r.name, r.title, "jxc_ysyfk_dj", "", "gl_djh", "k_", "", "", D::None, money),
+                {R("wlzk", r.entryRight), R("wlzk", r.checkRight)});
+        k->kindFilter = QStringLiteral("k_djlx='%1'").arg(QLatin1String(r.prefix));
+        hooks(k, r.post, &RegistrationRefusal, r.cancel);
+    }
     for (const auto& [prefix, name, title] :
          {std::tuple{"XJ", "CashDeposit", "进款"}, std::tuple{"XC", "CashWithdrawal", "出款"},
           std::tuple{"XZ", "CashTransfer", "转账"}}) {
         k = add(kind(prefix, name, title, "jxc_xjyh", "", "gl_djh", "xj_", "", "", D::None, cash),
                 {R("rcgl", 7), R("rcgl", 13)});
-        k->post = &CheckCashEntry;
-        k->cancel = &cancelCashEntry;
+        hooks(k, &CheckCashEntry, nullptr, &cancelCashEntry);
     }
-    k = add(kind("FY", "ExpenseEntry", "费用", "jxc_yyfy", "", "gl_djh", "fy_", "", "", D::None, expense),
-            {R("rcgl", 6), R("rcgl", 12)});
-    k->kindFilter = QStringLiteral("fy_flag='1'");
-    k->post = &CheckExpenseItem;
-    k->cancel = &cancelExpenseItem;
-    k = add(kind("SR", "IncomeEntry", "收入", "jxc_yyfy", "", "gl_djh", "fy_", "", "", D::None, expense),
-            {R("rcgl", 6), R("rcgl", 12)});
-    k->kindFilter = QStringLiteral("fy_flag='2'");
-    k->post = &CheckExpenseItem;
-    k->cancel = &cancelExpenseItem;
+    for (const auto& [prefix, name, title, flag] :
+         {std::tuple{"FY", "ExpenseEntry", "费用", "1"}, std::tuple{"SR", "IncomeEntry", "收入", "2"}}) {
+        k = add(kind(prefix, name, title, "jxc_yyfy", "", "gl_djh", "fy_", "", "", D::None, expense),
+                {R("rcgl", 6), R("rcgl", 12)});
+        k->kindFilter = QStringLiteral("fy_flag='%1'").arg(QLatin1String(flag));
+        hooks(k, &CheckExpenseItem, nullptr, &cancelExpenseItem);
+    }
     add(kind("DH", "PointsRedemption", "积分换赠品", "jxc_dhd", "jxc_dhzp", "gl_djh", "dh_", "dh_", "dh",
              D::Out, {"", "", "", "dh_dhrq"}),
         {R("rcgl", 11)}, "ck_sn");

@@ -11,47 +11,14 @@ namespace {
 
 PartyDeskSide supplierDeskSide() {
     PartyDeskSide s;
-    s.className = QStringLiteral("TF_GhsZhgl");
-    s.caption = QStringLiteral("供货商管理");
     s.party = PurchaseReceiptKind().party;
-    s.boxNames = {QStringLiteral("RzPanel_Ghs1"), QStringLiteral("cxGrid2Ghs"), QStringLiteral("btnGhsOK"),
-                  QStringLiteral("btnGhsExit")};
-    s.searchCaption = QStringLiteral("输入供货商名称或编号：");
-    s.infoCaption = QStringLiteral("供货商信息");
-    s.nameLabel = QStringLiteral("lghsname");
-    s.nameCaption = QStringLiteral("供货商名称：");
-    s.contactLabel = QStringLiteral("llxr");
-    s.teleLabel = QStringLiteral("ltele");
-    s.addressLabel = QStringLiteral("laddress");
-    s.addressCaption = QStringLiteral("供货商地址：");
-    s.dueLabel = QStringLiteral("wfyf");
-    s.dueCaption = QStringLiteral("我方应付：");
-    s.paidLabel = QStringLiteral("wfsf");
-    s.paidCaption = QStringLiteral("我方实付：");
-    s.owedLabel = QStringLiteral("wfqk");
-    s.owedCaption = QStringLiteral("我方欠款：");
-    s.docsGroup = QStringLiteral("采购/退货/付款记录");
-    s.tab1Caption = QStringLiteral("供货商供货情况");
-    s.docsGrid = QStringLiteral("cxGrid1");
-    s.linesGrid = QStringLiteral("cxGrid2");
-    s.contactsGrid = QStringLiteral("cxGrid3");
-    s.dueColumnCaption = QStringLiteral("应付金额");
-    s.paidColumnCaption = QStringLiteral("实付金额");
-    s.typeField = QStringLiteral("zflx");
-    s.documentsSql = [](const QString& code, const QString& binding) {
-        return QStringLiteral(
-                   "select * from (select a.j_sn as djh,a.j_yfje as yfje,a.j_sfje as sfje,'进货单' as zflx,"
-                   "c.u_name,d.ck_name,b.ghs_sn,1 as dsort,a.id from jxc_jhd a,jxc_ghsxx b,jxc_user c,"
-                   "jxc_ckxx d where a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and "
-                   "a.j_status=1%1 "
-                   "union select a.gl_djh as djh,a.th_yfje as yfje,a.th_sfje as sfje,'退货单' as "
-                   "zflx,c.u_name,"
-                   "d.ck_name,b.ghs_sn,2 as dsort,a.id from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d "
-                   "where "
-                   "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1%1) DERIVEDTBL "
-                   "where ghs_sn=%2 order by dsort,id")
-            .arg(binding, SqlQuote(code));
-    };
+    s.names = {"TF_GhsZhgl", "RzPanel_Ghs1", "cxGrid2Ghs", "btnGhsOK", "btnGhsExit", "lghsname",
+               "llxr",       "ltele",        "laddress",   "wfyf",     "wfsf",       "wfqk",
+               "cxGrid1",    "cxGrid2",      "cxGrid3",    "btnGhsgl", "btnGhszw"};
+    s.documents = {
+        {{QStringLiteral("jxc_jhd"), QStringLiteral("j_sn"), QStringLiteral("j"), QStringLiteral("进货单")},
+         {QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("th"),
+          QStringLiteral("退货单")}}};
     s.linesSql = [](const QString& number) {
         if (number.startsWith(QLatin1String("CT")))
             return QStringLiteral(
@@ -69,21 +36,14 @@ PartyDeskSide supplierDeskSide() {
         PreviewDocument(number.startsWith(QLatin1String("CT")) ? PurchaseReturnKind() : PurchaseReceiptKind(),
                         number, QStringLiteral("2"), nullptr, parent);
     };
-    s.ledgerType = QStringLiteral("ghs");
+    s.captions = {QStringLiteral("我方应付："), QStringLiteral("我方实付："), QStringLiteral("我方欠款："),
+                  QStringLiteral("采购/退货/付款记录"), QStringLiteral("供货商供货情况")};
+    s.columns = {"zflx", "ghs", "ghs_note", "jxc_ghslx"};
+    s.contactsQuery = []() -> db::Query& { return F_DataModule->Q_Ghslx; };
+    s.windows = {"TF_Ghsgl", "TF_WlzwGhs", "TF_Ghslx_Add", "TF_Ghslx_Modi"};
     s.priceColumns = {QStringLiteral("dj"), QStringLiteral("zje")};
     s.priceRight = [] { return RightShowCost; };
     s.taxColumns = [] { return StrIsTruePay(ParamHs, QStringLiteral("cj")); };
-    s.noteColumn = QStringLiteral("ghs_note");
-    s.contactsTable = QStringLiteral("jxc_ghslx");
-    s.contactsQuery = []() -> db::Query& { return F_DataModule->Q_Ghslx; };
-    s.contactAddWindow = QStringLiteral("TF_Ghslx_Add");
-    s.contactModifyWindow = QStringLiteral("TF_Ghslx_Modi");
-    s.listButton = QStringLiteral("btnGhsgl");
-    s.listButtonCaption = QStringLiteral("供货商管理");
-    s.listWindow = QStringLiteral("TF_Ghsgl");
-    s.accountsButton = QStringLiteral("btnGhszw");
-    s.accountsButtonCaption = QStringLiteral("供货商账务");
-    s.accountsWindow = QStringLiteral("TF_WlzwGhs");
     return s;
 }
 

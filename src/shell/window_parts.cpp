@@ -2,6 +2,7 @@
 
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
+#include "common/ui/form_fields.h"
 #include "platform/report/report.h"
 
 #include <QBoxLayout>
@@ -21,10 +22,7 @@ void AddButtonRow(QBoxLayout* layout, std::initializer_list<QPushButton*> button
 }
 
 QLineEdit* NewEdit(QWidget* parent, const QString& name, int maxLength) {
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(name);
-    if (maxLength > 0) e->setMaxLength(maxLength);
-    return e;
+    return NewLineEdit(parent, name, maxLength);
 }
 
 QLineEdit* NewSearchEdit(QWidget* parent, const QString& name) {

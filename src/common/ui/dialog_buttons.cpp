@@ -23,3 +23,13 @@ std::pair<QPushButton*, QPushButton*> AddDialogButtons(FormBase* form, QBoxLayou
     QObject::connect(exit, &QPushButton::clicked, form, &QDialog::close);
     return {ok, exit};
 }
+
+std::pair<QPushButton*, QPushButton*> AddOkCancelButtons(FormBase* form, QBoxLayout* layout,
+                                                         std::function<void()> confirm) {
+    QPushButton* ok = NewButton(form, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"));
+    QPushButton* cancel = NewButton(form, QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"));
+    AddButtonRow(layout, {ok, cancel});
+    QObject::connect(ok, &QPushButton::clicked, form, std::move(confirm));
+    QObject::connect(cancel, &QPushButton::clicked, form, &QDialog::close);
+    return {ok, cancel};
+}

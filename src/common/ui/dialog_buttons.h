@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <utility>
 
 class FormBase;
@@ -18,3 +19,8 @@ QHBoxLayout* AddButtonRow(QBoxLayout* layout, const QList<QPushButton*>& buttons
 std::pair<QPushButton*, QPushButton*> AddDialogButtons(
     FormBase* form, QBoxLayout* layout, const QString& okName, const QString& okCaption,
     const QString& exitCaption = QStringLiteral("退出(Esc)"));
+
+// "确定(F5)" (btnOK), which runs confirm, and "退出(Esc)" (btnCancel), which closes the form, at
+// the bottom right of the form. Returns both, in that order.
+std::pair<QPushButton*, QPushButton*> AddOkCancelButtons(FormBase* form, QBoxLayout* layout,
+                                                         std::function<void()> confirm);

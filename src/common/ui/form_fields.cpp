@@ -1,8 +1,24 @@
 #include "common/ui/form_fields.h"
 
+#include "common/ui/number_edit.h"
+
+#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+
+namespace {
+
+template <class W>
+W* named(QWidget* parent, const QString& name) {
+    auto* w = new W(parent);
+    w->setObjectName(name);
+    return w;
+}
+
+}  // namespace
 
 QLabel* RightCaption(QWidget* parent, const QString& text) {
     auto* l = new QLabel(text, parent);
@@ -27,4 +43,38 @@ QDateEdit* NewDateEdit(QWidget* parent, const QString& name) {
     d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     d->setCalendarPopup(true);
     return d;
+}
+
+QLabel* NewValueLabel(QWidget* parent, const QString& name, int minWidth) {
+    QLabel* l = named<QLabel>(parent, name);
+    if (minWidth > 0) l->setMinimumWidth(minWidth);
+    return l;
+}
+
+QLineEdit* NewLineEdit(QWidget* parent, const QString& name, int maxLength) {
+    QLineEdit* e = named<QLineEdit>(parent, name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QComboBox* NewComboBox(QWidget* parent, const QString& name) {
+    return named<QComboBox>(parent, name);
+}
+
+NumberEdit* NewNumberEdit(QWidget* parent, const QString& name, int decimals, int maxLength) {
+    NumberEdit* e = named<NumberEdit>(parent, name);
+    if (decimals >= 0) e->SetDecimals(decimals);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    return e;
+}
+
+QTabWidget* NewTabWidget(QWidget* parent, const QString& name) {
+    return named<QTabWidget>(parent, name);
+}
+
+QWidget* AddNamedTab(QTabWidget* tabs, const QString& name, const QString& caption) {
+    auto* page = new QWidget;
+    page->setObjectName(name);
+    tabs->addTab(page, caption);
+    return page;
 }

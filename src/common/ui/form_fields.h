@@ -6,8 +6,12 @@
 #include <utility>
 
 class QDateEdit;
+class NumberEdit;
+class QComboBox;
 class QGridLayout;
 class QLabel;
+class QLineEdit;
+class QTabWidget;
 class QWidget;
 
 // A field's caption, right-aligned so the colons line up beside the fields.
@@ -20,3 +24,19 @@ int AddCaptionRows(QGridLayout* grid, QWidget* parent, std::span<const std::pair
 
 // A date field shown as yyyy-MM-dd, with a calendar to drop down.
 QDateEdit* NewDateEdit(QWidget* parent, const QString& name);
+
+// A label that shows a value, by its name; minWidth 0 leaves the width to the layout.
+QLabel* NewValueLabel(QWidget* parent, const QString& name, int minWidth = 0);
+
+// A text field by its name; maxLength 0 keeps the field's own.
+QLineEdit* NewLineEdit(QWidget* parent, const QString& name, int maxLength = 0);
+
+// A choice box by its name.
+QComboBox* NewComboBox(QWidget* parent, const QString& name);
+
+// A number field by its name; decimals < 0 and maxLength 0 keep the field's own.
+NumberEdit* NewNumberEdit(QWidget* parent, const QString& name, int decimals = -1, int maxLength = 0);
+
+// A tab widget by its name, and a page by its name added to it under its caption.
+QTabWidget* NewTabWidget(QWidget* parent, const QString& name);
+QWidget* AddNamedTab(QTabWidget* tabs, const QString& name, const QString& caption);

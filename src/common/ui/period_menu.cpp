@@ -71,3 +71,12 @@ QMenu* AttachPeriodMenu(QToolButton* button, QDateEdit* from, QDateEdit* to, std
     button->setPopupMode(QToolButton::InstantPopup);
     return menu;
 }
+
+QToolButton* NewPeriodButton(QWidget* parent, const QString& name, QDateEdit* from, QDateEdit* to,
+                             std::function<void()> chosen) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setText(QStringLiteral("▼"));
+    AttachPeriodMenu(b, from, to, std::move(chosen));
+    return b;
+}

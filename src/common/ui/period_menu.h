@@ -6,6 +6,7 @@
 class QDateEdit;
 class QMenu;
 class QToolButton;
+class QWidget;
 
 // The period presets of the query windows' date menus.
 enum class PeriodPreset {
@@ -36,3 +37,7 @@ DatePeriod PresetPeriod(PeriodPreset preset, const QDate& today);
 // "最近12个月(&1)" (mnuLastTwelveMonths) follow "上月(&Z)", for the lists that offer them.
 QMenu* AttachPeriodMenu(QToolButton* button, QDateEdit* from, QDateEdit* to, std::function<void()> chosen,
                         bool recentMonths = false);
+
+// The button "▼" by its name with that menu attached.
+QToolButton* NewPeriodButton(QWidget* parent, const QString& name, QDateEdit* from, QDateEdit* to,
+                             std::function<void()> chosen);
