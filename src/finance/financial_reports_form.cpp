@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/list_report.h"
 #include "common/ui/period_menu.h"
 #include "finance/financial_statements.h"
@@ -36,14 +37,6 @@
 TF_Cwbb* F_Cwbb = nullptr;
 
 namespace {
-
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
 
 QToolButton* menuButton(QWidget* parent, const QString& name) {
     auto* b = new QToolButton(parent);
@@ -108,8 +101,8 @@ TF_Cwbb::TF_Cwbb()
     cxGrid11View->AddColumn(QStringLiteral("yfje"), QStringLiteral("我方应付金额"), 120);
     l1->addWidget(cxGrid11View, 1);
     auto* r2 = new QHBoxLayout;
-    tdate11 = newDate(tab1, QStringLiteral("tdate11"));
-    tdate12 = newDate(tab1, QStringLiteral("tdate12"));
+    tdate11 = NewDateEdit(tab1, QStringLiteral("tdate11"));
+    tdate12 = NewDateEdit(tab1, QStringLiteral("tdate12"));
     btnMenu1 = menuButton(tab1, QStringLiteral("btnMenu1"));
     comGl = new QComboBox(tab1);
     comGl->setObjectName(QStringLiteral("comGl"));
@@ -148,8 +141,8 @@ TF_Cwbb::TF_Cwbb()
     tab2->setObjectName(QStringLiteral("cxTab2"));
     auto* l2 = new QVBoxLayout(tab2);
     auto* r3 = new QHBoxLayout;
-    tdate21 = newDate(tab2, QStringLiteral("tdate21"));
-    tdate22 = newDate(tab2, QStringLiteral("tdate22"));
+    tdate21 = NewDateEdit(tab2, QStringLiteral("tdate21"));
+    tdate22 = NewDateEdit(tab2, QStringLiteral("tdate22"));
     btnMenu2 = menuButton(tab2, QStringLiteral("btnMenu2"));
     btnSearch2 = NewButton(tab2, QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"));
     r3->addWidget(new QLabel(QStringLiteral("日期："), tab2));
@@ -182,7 +175,7 @@ TF_Cwbb::TF_Cwbb()
     tab3->setObjectName(QStringLiteral("cxTab3"));
     auto* l3 = new QVBoxLayout(tab3);
     auto* r4 = new QHBoxLayout;
-    tdate31 = newDate(tab3, QStringLiteral("tdate31"));
+    tdate31 = NewDateEdit(tab3, QStringLiteral("tdate31"));
     zcfzr = new QLabel(tab3);
     zcfzr->setObjectName(QStringLiteral("zcfzr"));
     btnSearch3 = NewButton(tab3, QStringLiteral("btnSearch3"), QStringLiteral("查询(F2)"));

@@ -7,6 +7,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/grid_layout.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
@@ -99,14 +100,6 @@ TF_Yfkgl::TF_Yfkgl() : PartyLedgerForm(PayableLedgerKind()) {}
 
 namespace {
 
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 bool hasPrefix(const QString& number, const QStringList& prefixes) {
     return prefixes.contains(number.left(2).toUpper());
 }
@@ -114,23 +107,13 @@ bool hasPrefix(const QString& number, const QStringList& prefixes) {
 }  // namespace
 
 PartyLedgerForm::PartyLedgerForm(const LedgerKind& kind)
-    : FormBase(kind.name, kind.caption), Q_Ysk(&F_DataModule->ADOConn, QStringLiteral("Q_Ysk")),
+    : PartyPickerForm(kind.name, kind.caption), Q_Ysk(&F_DataModule->ADOConn, QStringLiteral("Q_Ysk")),
       Q_Yskhz(&F_DataModule->ADOConn, QStringLiteral("Q_Yskhz")),
       Q_Jhsp2(&F_DataModule->ADOConn, QStringLiteral("Q_Jhsp2")), kind_(kind) {
     const PartySide& s = *kind.side;
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("日期："), this));
-    tdate11 = newDate(this, QStringLiteral("tdate11"));
-    tdate12 = newDate(this, QStringLiteral("tdate12"));
-    top->addWidget(tdate11);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(tdate12);
-    btnMenu1 = new QToolButton(this);
-    btnMenu1->setObjectName(QStringLiteral("btnMenu1"));
-    btnMenu1->setText(QStringLiteral("▼"));
-    top->addWidget(btnMenu1);
-    top->addWidget(new QLabel(s.role + QStringLiteral("："), this));
+    addPeriodAndRole(top, QStringLiteral("日期："), s.role);
     picker = new PartyPicker(s, this, s.customer ? QStringLiteral("RzPanel_Kh") : QStringLiteral("RzPanel_Ghs1"),
                              s.customer ? QStringLiteral("cxGridKhView") : QStringLiteral("cxGridGhsView"),
                              s.customer ? QStringLiteral("tKhName1") : QStringLiteral("tkey"),
@@ -340,21 +323,6 @@ void PartyLedgerForm::FormClose() {
     Q_Ysk.Close();
     Q_Yskhz.Close();
     Q_Jhsp2.Close();
-}
-
-void PartyLedgerForm::KeyF5() {
-    if (picker->isVisible()) picker->okClick();
-}
-
-void PartyLedgerForm::KeyEsc() {
-    if (picker->isVisible())
-        picker->exitClick();
-    else
-        FormBase::KeyEsc();
-}
-
-void PartyLedgerForm::KeyF2() {
-    if (!picker->isVisible()) btnSearch1Click();
 }
 
 void PartyLedgerForm::btnSearch1Click() {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "common/ui/form_base.h"
+#include "finance/party_picker.h"
 #include "platform/db/query.h"
 
 class CodedCombo;
 class DataGrid;
-class PartyPicker;
 class QCheckBox;
 class QDateEdit;
 class QLabel;
@@ -40,7 +39,7 @@ const LedgerKind& PayableLedgerKind();
 // The receivable (payable) ledger: per party the opening balance, the period's rows with
 // their running balance, or one summary row per party; the lines of the selected document,
 // its print, settling it, and the recalculation of the running balances.
-class PartyLedgerForm : public FormBase {
+class PartyLedgerForm : public PartyPickerForm {
     Q_OBJECT
 public:
     explicit PartyLedgerForm(const LedgerKind& kind);
@@ -48,11 +47,8 @@ public:
 
     void FormActivate() override;
     void FormClose() override;
-    void KeyF5() override;
-    void KeyEsc() override;
-    void KeyF2() override;
 
-    void btnSearch1Click();
+    void btnSearch1Click() override;
     void rMxbClick();
     void rHzbClick();
     void setDjxxList();
@@ -67,10 +63,6 @@ public:
     db::Query Q_Ysk;
     db::Query Q_Yskhz;
     db::Query Q_Jhsp2;
-    QDateEdit* tdate11;
-    QDateEdit* tdate12;
-    QToolButton* btnMenu1;
-    PartyPicker* picker;
     QLineEdit* keyBox;
     CodedCombo* comUser;
     QPushButton* btnSearch1;

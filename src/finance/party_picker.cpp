@@ -3,11 +3,15 @@
 #include "common/data_module.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
+#include "common/ui/form_fields.h"
 #include "finance/registration_kinds.h"
 
+#include <QDateEdit>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 PartyPicker::PartyPicker(const PartySide& side, QWidget* owner, const QString& panelName, const QString& gridName,
@@ -77,4 +81,33 @@ void PartyPicker::okClick() {
 
 void PartyPicker::exitClick() {
     hide();
+}
+
+void PartyPickerForm::KeyF5() {
+    if (picker->isVisible()) picker->okClick();
+}
+
+void PartyPickerForm::KeyEsc() {
+    if (picker->isVisible())
+        picker->exitClick();
+    else
+        FormBase::KeyEsc();
+}
+
+void PartyPickerForm::KeyF2() {
+    if (!picker->isVisible()) btnSearch1Click();
+}
+
+void PartyPickerForm::addPeriodAndRole(QHBoxLayout* row, const QString& periodCaption, const QString& role) {
+    row->addWidget(new QLabel(periodCaption, this));
+    tdate11 = NewDateEdit(this, QStringLiteral("tdate11"));
+    tdate12 = NewDateEdit(this, QStringLiteral("tdate12"));
+    row->addWidget(tdate11);
+    row->addWidget(new QLabel(QStringLiteral("至"), this));
+    row->addWidget(tdate12);
+    btnMenu1 = new QToolButton(this);
+    btnMenu1->setObjectName(QStringLiteral("btnMenu1"));
+    btnMenu1->setText(QStringLiteral("▼"));
+    row->addWidget(btnMenu1);
+    row->addWidget(new QLabel(role + QStringLiteral("："), this));
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "common/ui/form_base.h"
+
 #include <QFrame>
 
 class DataGrid;
+class QDateEdit;
+class QHBoxLayout;
+class QToolButton;
 class QLineEdit;
 class QPushButton;
 struct PartySide;
@@ -39,4 +44,26 @@ private:
     QPushButton* button_;
     DataGrid* grid_;
     QString code_;
+};
+
+// A money window with a party picker panel: while the panel shows, F5 takes its row and Esc
+// hides it; otherwise F2 queries and Esc closes the window.
+class PartyPickerForm : public FormBase {
+    Q_OBJECT
+public:
+    using FormBase::FormBase;
+
+    void KeyF5() override;
+    void KeyEsc() override;
+    void KeyF2() override;
+    virtual void btnSearch1Click() = 0;
+
+    PartyPicker* picker = nullptr;
+    QDateEdit* tdate11 = nullptr;
+    QDateEdit* tdate12 = nullptr;
+    QToolButton* btnMenu1 = nullptr;
+
+protected:
+    // The head of the top row: the period with its menu button, then the party's caption.
+    void addPeriodAndRole(QHBoxLayout* row, const QString& periodCaption, const QString& role);
 };

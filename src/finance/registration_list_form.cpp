@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/list_report.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
@@ -42,34 +43,16 @@ TF_Yfkfk::TF_Yfkfk() : RegistrationListForm(PaymentKind()) {}
 
 namespace {
 
-QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 }  // namespace
 
 RegistrationListForm::RegistrationListForm(const RegistrationKind& kind)
-    : FormBase(kind.listClass, kind.caption), Q_Yskdj(&F_DataModule->ADOConn, QStringLiteral("Q_Yskdj")),
+    : PartyPickerForm(kind.listClass, kind.caption), Q_Yskdj(&F_DataModule->ADOConn, QStringLiteral("Q_Yskdj")),
       kind_(kind) {
     const PartySide& party = *kind.party;
     auto* lay = new QVBoxLayout(this);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("开单日期："), this));
-    tdate11 = newDate(this, QStringLiteral("tdate11"));
-    tdate12 = newDate(this, QStringLiteral("tdate12"));
-    top->addWidget(tdate11);
-    top->addWidget(new QLabel(QStringLiteral("至"), this));
-    top->addWidget(tdate12);
-    btnMenu1 = new QToolButton(this);
-    btnMenu1->setObjectName(QStringLiteral("btnMenu1"));
-    btnMenu1->setText(QStringLiteral("▼"));
-    top->addWidget(btnMenu1);
-    top->addWidget(new QLabel(party.role + QStringLiteral("："), this));
+    addPeriodAndRole(top, QStringLiteral("开单日期："), party.role);
     picker = new PartyPicker(party, this, kind.pickerPanel, kind.pickerGrid, kind.partyBox, kind.pickerOk,
                              kind.pickerExit);
     partyBox = picker->Box();
@@ -168,21 +151,6 @@ void RegistrationListForm::FormActivate() {
 
 void RegistrationListForm::FormClose() {
     Q_Yskdj.Close();
-}
-
-void RegistrationListForm::KeyF5() {
-    if (picker->isVisible()) picker->okClick();
-}
-
-void RegistrationListForm::KeyEsc() {
-    if (picker->isVisible())
-        picker->exitClick();
-    else
-        FormBase::KeyEsc();
-}
-
-void RegistrationListForm::KeyF2() {
-    if (!picker->isVisible()) btnSearch1Click();
 }
 
 void RegistrationListForm::btnSearch1Click() {

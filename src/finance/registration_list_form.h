@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/ui/form_base.h"
+#include "finance/party_picker.h"
 #include "platform/db/query.h"
 
 class DataGrid;
@@ -12,13 +12,12 @@ class QMenu;
 class QPushButton;
 class QToolButton;
 class QAction;
-class PartyPicker;
 struct RegistrationKind;
 
 // The registration list of one kind (receivable or payable entries, collections or
 // payments): period, party box with its picker panel, key filter, check one or all,
 // right-click menu, print of one registration and of the list, export.
-class RegistrationListForm : public FormBase {
+class RegistrationListForm : public PartyPickerForm {
     Q_OBJECT
 public:
     explicit RegistrationListForm(const RegistrationKind& kind);
@@ -26,11 +25,8 @@ public:
 
     void FormActivate() override;
     void FormClose() override;
-    void KeyF5() override;
-    void KeyEsc() override;
-    void KeyF2() override;
 
-    void btnSearch1Click();
+    void btnSearch1Click() override;
     void btn_AddClick();
     void btn_ModiClick();
     void btn_DeleClick();
@@ -47,15 +43,11 @@ public:
     QMenu* PopupMenu();
 
     db::Query Q_Yskdj;
-    QDateEdit* tdate11;
-    QDateEdit* tdate12;
-    QToolButton* btnMenu1;
     QLineEdit* partyBox;
     QPushButton* btnGhsSele;
     QLineEdit* keyBox;
     QPushButton* btnSearch1;
     DataGrid* cxGrid1View;
-    PartyPicker* picker;
     QPushButton* btn_Add;
     QPushButton* btn_Modi;
     QPushButton* btn_Dele;

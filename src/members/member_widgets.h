@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/clock.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/number_edit.h"
 
 #include <QDateEdit>
@@ -10,13 +11,7 @@
 // windows' code and tests find it by that name.
 namespace member_widgets {
 
-inline QDateEdit* newDate(QWidget* parent, const QString& name) {
-    auto* d = new QDateEdit(parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
+inline QDateEdit* newDate(QWidget* parent, const QString& name) { return NewDateEdit(parent, name); }
 
 inline QString dateText(const QDateEdit* d) {
     return DateText(d->date());

@@ -7,6 +7,7 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
 #include "platform/report/report.h"
@@ -33,14 +34,6 @@ TF_Posxs_Syymx* F_Posxs_Syymx = nullptr;
 namespace {
 
 const QString kDateFormat = QStringLiteral("yyyy-MM-dd");
-
-QDateEdit* newDateEdit(QWidget* parent, const QString& name) {
-    auto* e = new QDateEdit(parent);
-    e->setObjectName(name);
-    e->setDisplayFormat(kDateFormat);
-    e->setCalendarPopup(true);
-    return e;
-}
 
 QString figureText(double v) {
     return db::FormatReal(v);
@@ -82,11 +75,11 @@ TF_Posxs_Hb::TF_Posxs_Hb()
     lblSyy->setObjectName(QStringLiteral("lblSyy"));
     head->addWidget(new QLabel(QStringLiteral("收  银  员："), current), 0, 0);
     head->addWidget(lblSyy, 0, 1);
-    tdate1 = newDateEdit(current, QStringLiteral("tdate1"));
+    tdate1 = NewDateEdit(current, QStringLiteral("tdate1"));
     ttime1 = new QTimeEdit(current);
     ttime1->setObjectName(QStringLiteral("ttime1"));
     ttime1->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    tdate2 = newDateEdit(current, QStringLiteral("tdate2"));
+    tdate2 = NewDateEdit(current, QStringLiteral("tdate2"));
     ttime2 = new QTimeEdit(current);
     ttime2->setObjectName(QStringLiteral("ttime2"));
     ttime2->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -162,8 +155,8 @@ TF_Posxs_Hb::TF_Posxs_Hb()
     history->setObjectName(QStringLiteral("tabHistory"));
     auto* hl = new QVBoxLayout(history);
     auto* filters = new QHBoxLayout;
-    hdate1 = newDateEdit(history, QStringLiteral("hdate1"));
-    hdate2 = newDateEdit(history, QStringLiteral("hdate2"));
+    hdate1 = NewDateEdit(history, QStringLiteral("hdate1"));
+    hdate2 = NewDateEdit(history, QStringLiteral("hdate2"));
     comUser = new QComboBox(history);
     comUser->setObjectName(QStringLiteral("comUser"));
     btnSearch = NewButton(history, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
@@ -333,8 +326,8 @@ TF_Posxs_Syymx::TF_Posxs_Syymx()
       Q_Syymx(&Db(), QStringLiteral("Q_Syymx")) {
     auto* root = new QVBoxLayout(this);
     auto* filters = new QHBoxLayout;
-    tdate1 = newDateEdit(this, QStringLiteral("tdate1"));
-    tdate2 = newDateEdit(this, QStringLiteral("tdate2"));
+    tdate1 = NewDateEdit(this, QStringLiteral("tdate1"));
+    tdate2 = NewDateEdit(this, QStringLiteral("tdate2"));
     btnSearch = NewButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(F2)"));
     filters->addWidget(new QLabel(QStringLiteral("开始时间："), this));
     filters->addWidget(tdate1);
