@@ -144,6 +144,32 @@ void TF_Spcx::keyPressEvent(QKeyEvent* e) {
     FormBase::keyPressEvent(e);
 }
 
+QString GoodsQueryListSql() {
+    return QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
+                          "and a.g_sn<>'00000000' order by a.id");
+}
+
+// A hundred thousand goods of some forty columns: the ids at opening, each row's columns as
+// it shows or as a filter or search needs them.
+void OpenGoodsQueryList(db::Query& q) {
+    const QStringList goodsColumns = Db().columns(QStringLiteral("jxc_goods"));
+    db::DeferredRead parts;
+    parts.keySql = QStringLiteral(
+        "select a.id from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_sn<>'00000000' order by a.id");
+    QStringList rest;
+    for (const QString& c : goodsColumns)
+        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) rest << QStringLiteral("a.") + c;
+    rest << QStringLiteral("b.gc_name");
+    parts.parts = {QStringLiteral("select a.id,") + rest.join(QLatin1Char(',')) +
+                   QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")};
+    parts.idColumn = QStringLiteral("a.id");
+    parts.columns = goodsColumns;
+    parts.columns << QStringLiteral("gc_name");
+    q.Close();
+    q.SetSql(GoodsQueryListSql(), parts);
+    q.Open();
+}
+
 void TF_Spcx::FormActivate() {
     const QSignalBlocker block(tabs);
     tabs->setCurrentIndex(0);
@@ -154,8 +180,7 @@ void TF_Spcx::FormActivate() {
     tDays->setText(QStringLiteral("60"));
     tree->Reload();
     tree->SelectRoot();
-    OpenQuery(Q_Goods, QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
-                                      "and a.g_sn<>'00000000' order by a.id"));
+    OpenGoodsQueryList(Q_Goods);
     gridGoods->ClearFilter();
     gridGoods->SetColumnAllowed(QStringLiteral("g_jj"), RightShowCost);
     for (const char* f : {"g_jj", "g_sj", "g_tcje"}) SetAmountColumnFormat(gridGoods, QLatin1String(f));

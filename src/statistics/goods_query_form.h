@@ -58,3 +58,7 @@ private:
 };
 
 extern TF_Spcx* F_Spcx;
+
+// The goods query's list of goods: its statement, and opening it read in parts.
+QString GoodsQueryListSql();
+void OpenGoodsQueryList(db::Query& q);

@@ -3,6 +3,7 @@
 // rows in the same order with the same values, for each period and filter a case sets.
 #include "common/ui/goods_class_tree.h"
 #include "statistics/commission.h"
+#include "statistics/goods_query_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
@@ -177,6 +178,14 @@ TEST_F(StatementRowsTest, StatisticsGoodsPickerListsTheGoodsItDid) {
     expectSameRows(now, QStringLiteral("select a.g_sn,a.g_name,a.g_jm,b.gc_name,a.dw_name,a.gg_name,a.color_name,"
                                        "a.g_sccs,a.g_bz from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and "
                                        "a.g_jy=0 and a.g_sn<>'00000000' order by a.g_sn"));
+}
+
+// The goods query's goods, now read in parts.
+TEST_F(StatementRowsTest, TheGoodsQueryListsTheGoodsItDid) {
+    TF_Spcx* form = Form(F_Spcx);
+    form->FormActivate();
+    expectSameRows(form->Q_Goods, QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where "
+                                                 "a.gc_sn=b.gc_sn and a.g_sn<>'00000000' order by a.id"));
 }
 
 // The goods sold at the till, now summed over the lines in one pass.
