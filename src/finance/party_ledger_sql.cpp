@@ -107,9 +107,10 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
     l.sources.push_back(std::move(a));
     l.alias = QStringLiteral("t");
     l.outer = QStringLiteral(" order by k_ghskh,k_rq,dsort,id");
-    // The order, and the opening rows' balances.
+    // The order, and the amounts the footer sums (the opening rows' balances among them).
     l.key = QStringList{QStringLiteral("k_ghskh"), QStringLiteral("k_rq"),   QStringLiteral("dsort"),
-                        QStringLiteral("id"),      QStringLiteral("k_qcje"), QStringLiteral("k_ljje")};
+                        QStringLiteral("id"),      QStringLiteral("k_qcje"), QStringLiteral("k_yfje"),
+                        QStringLiteral("k_sfje"),  QStringLiteral("k_ljje")};
     return l;
 }
 
