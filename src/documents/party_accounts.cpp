@@ -10,6 +10,7 @@
 #include "common/ui/window_registry.h"
 #include "documents/party_ledger.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 
 #include <QAction>
@@ -50,37 +51,62 @@ namespace {
 
 // One kind's checked documents with the columns the documents page shows, the same for both
 // kinds so that the page unites them; dsort puts the documents of a day before the returns.
-QString documentSelect(const PartyAccountsSide& side, const PartyDocumentKind& k, const char* dsort) {
+db::UnitedList::Source documentSource(const PartyAccountsSide& side, const PartyDocumentKind& k,
+                                      const char* dsort) {
     const QString p = QStringLiteral("a.") + k.prefix;
     const QString freight = side.documents.prefix;
     const QString code = side.party + QStringLiteral("_sn");
     QString owed = p + QStringLiteral("yfje-") + p + QStringLiteral("sfje-");
     if (k.discountAndFreight) owed += p + QStringLiteral("yhje-");
     owed += p + QStringLiteral("hkje");
-    const QString extras = k.discountAndFreight
-                               ? QStringLiteral("%1yhje as yhje,%1yf,%1bzf,%1yffs").arg(p)
-                               : QStringLiteral("0 as yhje,0 as %1yf,0 as %1bzf,'' as %1yffs").arg(freight);
-    return QStringLiteral(
-               "select a.%1 as djh,a.%2,a.ck_sn,a.%3 as rq,'%4' as %5,%6yfje as yfje,%6sfje as sfje,(%7) as "
-               "wfje,%6hkje as hkje,%8,%6checker as checker,%6chkrq as chkrq,a.u_sn,c.u_name,a.a_name,%6note "
-               "as dnote,b.%9_name,b.%9_jm,d.ck_name,'%10' as dsort from %11 a,%12 b,jxc_user c,jxc_ckxx d "
-               "where a.%2=b.%2 and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and %6status=1")
-        .arg(k.number, code, k.date, k.payment, side.paymentColumn, p, owed, extras, side.party,
-             QLatin1String(dsort), k.table, side.partyTable);
+    const QStringList extras =
+        k.discountAndFreight
+            ? QStringList{p + QStringLiteral("yhje as yhje"), p + QStringLiteral("yf"),
+                          p + QStringLiteral("bzf"), p + QStringLiteral("yffs")}
+            : QStringList{QStringLiteral("0 as yhje"), QStringLiteral("0 as %1yf").arg(freight),
+                          QStringLiteral("0 as %1bzf").arg(freight),
+                          QStringLiteral("'' as %1yffs").arg(freight)};
+    db::UnitedList::Source s;
+    s.columns = QStringList{QStringLiteral("a.%1 as djh").arg(k.number),
+                            QStringLiteral("a.") + code,
+                            QStringLiteral("a.ck_sn"),
+                            QStringLiteral("a.%1 as rq").arg(k.date),
+                            QStringLiteral("'%1' as %2").arg(k.payment, side.paymentColumn),
+                            p + QStringLiteral("yfje as yfje"),
+                            p + QStringLiteral("sfje as sfje"),
+                            QStringLiteral("(%1) as wfje").arg(owed),
+                            p + QStringLiteral("hkje as hkje")} +
+                extras +
+                QStringList{p + QStringLiteral("checker as checker"),
+                            p + QStringLiteral("chkrq as chkrq"),
+                            QStringLiteral("a.u_sn"),
+                            QStringLiteral("c.u_name"),
+                            QStringLiteral("a.a_name"),
+                            p + QStringLiteral("note as dnote"),
+                            QStringLiteral("b.%1_name").arg(side.party),
+                            QStringLiteral("b.%1_jm").arg(side.party),
+                            QStringLiteral("d.ck_name"),
+                            QStringLiteral("'%1' as dsort").arg(QLatin1String(dsort))};
+    s.tables = QStringLiteral(" from %1 a,%2 b,jxc_user c,jxc_ckxx d").arg(k.table, side.partyTable);
+    s.where = QStringLiteral("a.%1=b.%1 and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and %2status=1").arg(code, p);
+    s.id = QStringLiteral("a.id");
+    return s;
 }
 
 }  // namespace
 
-QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
-                          const QString& filter) {
+db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                                  const QString& filter) {
     QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
     if (!party.isEmpty())
         extra += QStringLiteral(" and a.") + side.party + QStringLiteral("_sn=") + SqlQuote(party);
-    QString documents = documentSelect(side, side.documents, "1") + f.period(QStringLiteral("a.") + side.documents.date) + extra;
-    QString returns = documentSelect(side, side.returns, "2") + f.period(QStringLiteral("a.") + side.returns.date) + extra;
-    if (!f.key.isEmpty()) {
-        documents += QStringLiteral(" and a.") + side.documents.number + QStringLiteral(" like ") + f.likeKey();
-        returns += QStringLiteral(" and a.") + side.returns.number + QStringLiteral(" like ") + f.likeKey();
+    db::UnitedList l;
+    for (const auto& [kind, dsort] : {std::pair{&side.documents, "1"}, std::pair{&side.returns, "2"}}) {
+        db::UnitedList::Source s = documentSource(side, *kind, dsort);
+        s.where += f.period(QStringLiteral("a.") + kind->date) + extra;
+        if (!f.key.isEmpty())
+            s.where += QStringLiteral(" and a.") + kind->number + QStringLiteral(" like ") + f.likeKey();
+        l.sources.push_back(std::move(s));
     }
     QString where;
     if (filter == side.documents.numberPrefix || filter == side.returns.numberPrefix)
@@ -91,7 +117,28 @@ QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, c
         where = QStringLiteral(" where round(yhje,6)<>0");
     const QString order = f.sortOrder == 1 ? QStringLiteral(" order by rq desc,dsort,djh desc")
                                            : QStringLiteral(" order by rq,dsort,djh");
-    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL%3%4").arg(documents, returns, where, order);
+    l.alias = QStringLiteral("DERIVEDTBL");
+    l.outer = where + order;
+    // What the order, the footer's sums and the filters read.
+    const QString freight = side.documents.prefix;
+    l.key =
+        QStringList{QStringLiteral("djh"),          QStringLiteral("rq"),   QStringLiteral("dsort"),
+                    QStringLiteral("yfje"),         QStringLiteral("sfje"), QStringLiteral("wfje"),
+                    QStringLiteral("hkje"),         QStringLiteral("yhje"), freight + QStringLiteral("yf"),
+                    freight + QStringLiteral("bzf")};
+    return l;
+}
+
+QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                          const QString& filter) {
+    return PartyDocumentsList(side, f, party, filter).Sql();
+}
+
+void OpenPartyDocuments(db::Query& q, const PartyAccountsSide& side, const QueryFilter& f,
+                        const QString& party, const QString& filter) {
+    const db::UnitedList l = PartyDocumentsList(side, f, party, filter);
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
 }
 
 QString PartyFreightSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party) {

@@ -5,6 +5,11 @@
 #include <functional>
 #include <vector>
 
+namespace db {
+class Query;
+struct UnitedList;
+}  // namespace db
+
 class DataGrid;
 class QMenu;
 class QPushButton;
@@ -57,6 +62,12 @@ const PartyAccountsSide& CustomerAccountsSide();
 // discount.
 QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
                           const QString& filter);
+// The same list, to be read in parts: its order, footer sums and filters at opening.
+db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                                  const QString& filter);
+// Opens the list in parts: a busy shop's years of documents show their first rows at once.
+void OpenPartyDocuments(db::Query& q, const PartyAccountsSide& side, const QueryFilter& f,
+                        const QString& party, const QString& filter);
 // Per partner and freight payer, the checked documents of the period that carried freight or
 // packing, of one partner (its code) or of all ("").
 QString PartyFreightSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party);

@@ -15,6 +15,7 @@
 #include "finance/party_ledger_sql.h"
 #include "finance/party_picker.h"
 #include "finance/registration_kinds.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "posting/balances.h"
 #include "posting/print_lines.h"
@@ -336,7 +337,10 @@ void PartyLedgerForm::btnSearch1Click() {
     f.allParties = chkAll->isChecked();
     if (DetailView()) {
         Q_Ysk.Close();
-        Q_Ysk.Open(LedgerDetailSql(*kind_.side, f));
+        // Years of a busy shop's ledger: the list shows its first rows at once.
+        const db::UnitedList l = LedgerDetailList(*kind_.side, f);
+        Q_Ysk.SetSql(l.Sql(), l.Read());
+        Q_Ysk.Open();
         setDjxxList();
         cxGrid1View->setFocus();
     } else {

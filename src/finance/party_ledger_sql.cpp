@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "finance/registration_kinds.h"
+#include "platform/db/parted_list.h"
 
 namespace {
 
@@ -36,39 +37,85 @@ QString extraColumns(const PartySide& s) {
 
 }  // namespace
 
-QString LedgerDetailSql(const PartySide& s, const LedgerFilter& f) {
+db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
     const QString end = f.to + QStringLiteral(" 23:59:59");
     const QString opening = s.customer ? QStringLiteral("期初应收") : QStringLiteral("期初应付");
-    QStringList parts;
+    db::UnitedList l;
+    l.distinct = false;
     if (f.handler == QLatin1String("-1")) {
         // From the parties, so each finds its last earlier row through the index once.
-        QString inner = QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal from %4 p where p.%5=0")
-                            .arg(s.code, s.name,
-                                 balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from,
-                                               QStringLiteral("-1")),
-                                 s.source(), s.forbid);
+        QString inner =
+            QStringLiteral(
+                "select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal,p.id as pid from %4 p where p.%5=0")
+                .arg(s.code, s.name,
+                     balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from,
+                                   QStringLiteral("-1")),
+                     s.source(), s.forbid);
         if (!f.party.isEmpty()) inner += QStringLiteral(" and p.%1=%2").arg(s.code, SqlQuote(f.party));
-        QString sql = QStringLiteral(
-                          "select o.k_ghskh,o.dwname,'' as gl_djh,%1 as k_rq,%2 as k_fkfs,%2 as k_djtxt,"
-                          "%2 as k_djlx,o.bal as k_qcje,0 as k_yfje,0 as k_sfje,0 as k_yhje,o.bal as k_ljje,"
-                          "'' as u_name,'' as a_name,'' as k_note,1 as dsort,0 as id from (%3) o where o.bal is not null")
-                          .arg(SqlQuote(f.from), SqlQuote(opening), inner);
-        if (f.hideZero) sql += QStringLiteral(" and ") + QString::fromLatin1(kNonZero).arg(QStringLiteral("o.bal"));
-        parts << sql;
+        db::UnitedList::Source o;
+        o.columns = QStringList{QStringLiteral("o.k_ghskh"),
+                                QStringLiteral("o.dwname"),
+                                QStringLiteral("'' as gl_djh"),
+                                SqlQuote(f.from) + QStringLiteral(" as k_rq"),
+                                SqlQuote(opening) + QStringLiteral(" as k_fkfs"),
+                                SqlQuote(opening) + QStringLiteral(" as k_djtxt"),
+                                SqlQuote(opening) + QStringLiteral(" as k_djlx"),
+                                QStringLiteral("o.bal as k_qcje"),
+                                QStringLiteral("0 as k_yfje"),
+                                QStringLiteral("0 as k_sfje"),
+                                QStringLiteral("0 as k_yhje"),
+                                QStringLiteral("o.bal as k_ljje"),
+                                QStringLiteral("'' as u_name"),
+                                QStringLiteral("'' as a_name"),
+                                QStringLiteral("'' as k_note"),
+                                QStringLiteral("1 as dsort"),
+                                QStringLiteral("0 as id")};
+        o.tables = QStringLiteral(" from (%1) o").arg(inner);
+        o.where = QStringLiteral("o.bal is not null");
+        if (f.hideZero)
+            o.where += QStringLiteral(" and ") + QString::fromLatin1(kNonZero).arg(QStringLiteral("o.bal"));
+        o.id = QStringLiteral("o.pid");
+        // The rest by the parties' ids: their balances are not looked up again.
+        o.rowPart = QStringLiteral(" from (select p.%1 as dwname,p.id as pid from %2 p) o where ")
+                        .arg(s.name, s.source());
+        l.sources.push_back(std::move(o));
     }
-    QString period = QStringLiteral(
-                         "select a.k_ghskh,p.%1 as dwname,a.gl_djh,a.k_rq,a.k_fkfs,a.k_djtxt,a.k_djlx,a.k_qcje,"
-                         "a.k_yfje,a.k_sfje,a.k_yhje,a.k_ljje,u.u_name,a.a_name,a.k_note,2 as dsort,a.id "
-                         "from jxc_ysyfk a,%2 p,jxc_user u where a.k_ghskh=p.%3 and a.u_sn=u.u_sn and p.%4=0 and")
-                         .arg(s.name, s.source(), s.code, s.forbid) +
-                     periodConditions(s, f, end);
+    db::UnitedList::Source a;
+    a.columns = QStringList{QStringLiteral("a.k_ghskh"), QStringLiteral("p.%1 as dwname").arg(s.name),
+                            QStringLiteral("a.gl_djh"),  QStringLiteral("a.k_rq"),
+                            QStringLiteral("a.k_fkfs"),  QStringLiteral("a.k_djtxt"),
+                            QStringLiteral("a.k_djlx"),  QStringLiteral("a.k_qcje"),
+                            QStringLiteral("a.k_yfje"),  QStringLiteral("a.k_sfje"),
+                            QStringLiteral("a.k_yhje"),  QStringLiteral("a.k_ljje"),
+                            QStringLiteral("u.u_name"),  QStringLiteral("a.a_name"),
+                            QStringLiteral("a.k_note"),  QStringLiteral("2 as dsort"),
+                            QStringLiteral("a.id")};
+    a.tables = QStringLiteral(" from jxc_ysyfk a,%1 p,jxc_user u").arg(s.source());
+    a.where = QStringLiteral("a.k_ghskh=p.%1 and a.u_sn=u.u_sn and p.%2=0 and").arg(s.code, s.forbid) +
+              periodConditions(s, f, end);
     if (f.hideZero)
-        period += QStringLiteral(" and ") +
-                  QString::fromLatin1(kNonZero).arg(balanceBefore(s, QStringLiteral("a.k_ghskh"), QStringLiteral("<="),
-                                                                  end, QStringLiteral("-1")));
-    parts << period;
-    return QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") t order by k_ghskh,k_rq,dsort,id");
+        a.where += QStringLiteral(" and ") +
+                   QString::fromLatin1(kNonZero).arg(balanceBefore(
+                       s, QStringLiteral("a.k_ghskh"), QStringLiteral("<="), end, QStringLiteral("-1")));
+    a.id = QStringLiteral("a.id");
+    // The row passed the conditions at opening: the rest needs its handler's name, and the
+    // party's join, so that a code two parties share repeats the row as the list does.
+    a.rowPart =
+        QStringLiteral(
+            " from jxc_ysyfk a,%1 p,jxc_user u where a.k_ghskh=p.%2 and a.u_sn=u.u_sn and p.%3=0 and ")
+            .arg(s.source(), s.code, s.forbid);
+    l.sources.push_back(std::move(a));
+    l.alias = QStringLiteral("t");
+    l.outer = QStringLiteral(" order by k_ghskh,k_rq,dsort,id");
+    // The order, and the amounts the footer sums (the opening rows' balances among them).
+    l.key = QStringList{QStringLiteral("k_ghskh"), QStringLiteral("k_rq"),   QStringLiteral("dsort"),
+                        QStringLiteral("id"),      QStringLiteral("k_qcje"), QStringLiteral("k_yfje"),
+                        QStringLiteral("k_sfje"),  QStringLiteral("k_ljje")};
+    return l;
+}
+
+QString LedgerDetailSql(const PartySide& side, const LedgerFilter& f) {
+    return LedgerDetailList(side, f).Sql();
 }
 
 QString LedgerSummarySql(const PartySide& s, const LedgerFilter& f) {

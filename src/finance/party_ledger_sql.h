@@ -3,6 +3,9 @@
 #include <QString>
 
 struct PartySide;
+namespace db {
+struct UnitedList;
+}
 
 // The statements of the receivable and payable ledger windows.
 struct LedgerFilter {
@@ -18,6 +21,8 @@ struct LedgerFilter {
 // Per party an opening row (the balance before the period, only for every handler) and the
 // period's rows with their running balances, ordered by party, date, opening first, id.
 QString LedgerDetailSql(const PartySide& side, const LedgerFilter& f);
+// The same list to be read in parts: its order and the opening rows' figures at opening.
+db::UnitedList LedgerDetailList(const PartySide& side, const LedgerFilter& f);
 // One row per party: qcje (opening), yfje, sfje (the period's due and settled) and wfje, the
 // closing balance, which also counts the period's opening amounts (k_qcje).
 QString LedgerSummarySql(const PartySide& side, const LedgerFilter& f);

@@ -224,6 +224,11 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
                 return SupplierDocumentsSql(f, QStringLiteral("\x01"), docFilter_);
             return SupplierDocumentsSql(f, code, docFilter_);
         };
+        docs.openMaster = [this](db::Query& q, const QueryFilter& f) {
+            QString code;
+            OpenPartyDocuments(q, SupplierAccountsSide(), f,
+                               supplierOf(0, code, false) ? code : QStringLiteral("\x01"), docFilter_);
+        };
         docs.detail.gridName = QStringLiteral("cxGrid11");
         docs.detail.queryName = QStringLiteral("Q_GoodsList");
         docs.detail.countField = QStringLiteral("g_sn");

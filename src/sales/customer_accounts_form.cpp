@@ -130,6 +130,9 @@ QWidget* TF_WlzwKh::buildPage1() {
     docs.statement = [this, customer](const QueryFilter& f) {
         return CustomerDocumentsSql(f, customer(), docFilter_);
     };
+    docs.openMaster = [this, customer](db::Query& q, const QueryFilter& f) {
+        OpenPartyDocuments(q, CustomerAccountsSide(), f, customer(), docFilter_);
+    };
     docs.detail.gridName = QStringLiteral("cxGrid12");
     docs.detail.queryName = QStringLiteral("Q_KhDjList");
     docs.detail.countField = QStringLiteral("g_sn");

@@ -12,6 +12,7 @@
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "posting/cancel_posting.h"
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_search.h"
@@ -38,38 +39,92 @@ const QString kSqReceiptWindow = QStringLiteral("TF_Yskgl_Sk");
 const QString kSqWaybillWindow = QStringLiteral("TF_Kdddy_Sele");
 
 // The document list: the checked sales and returns of the period, one row each. Amounts
-// owed are rounded so binary residues do not count as owed.
-QString salesDocumentStatement(const DocQueryConditions& c) {
-    QStringList parts;
+// owed are rounded so binary residues do not count as owed. Its key columns (order, footer
+// sums and what the list's filters look at) are read at opening, the rest by each kind's ids.
+db::UnitedList salesDocumentList(const DocQueryConditions& c) {
+    auto period = [&c](const char* date, const char* checked) {
+        return QStringLiteral(" and %1>=%2 and %1<=%3")
+            .arg(QLatin1String(c.byCheckDate() ? checked : date), c.from(), c.to());
+    };
+    db::UnitedList l;
     if (c.kind != QLatin1String("xt"))
-        parts << QStringLiteral(
-                     "select a.gl_djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,a.ls_yfje as yfje,a.ls_sfje as sfje,"
-                     "round(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje,6) as wfje,a.ls_yhje as yhje,"
-                     "'商品销售' as gtype,a.u_sn,a.ls_note as dnote,a.a_name,a.gl_djh2,a.ls_th,b.kh_name,"
-                     "b.kh_jm,c.u_name,d.ck_name,'1' as dsort,a.ht_sn,a.ls_checker as checker,"
-                     "a.ls_chkrq as chkrq,a.ls_hkje as hkje,a.ls_yf,a.ls_bzf,a.ls_yffs from jxc_lsxsd a,"
-                     "jxc_khxx b,jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and "
-                     "a.ck_sn=d.ck_sn and a.ls_status=1") +
-                     c.binding(QStringLiteral("d")) +
-                     QStringLiteral(" and %1>=%2 and %1<=%3")
-                         .arg(c.byCheckDate() ? QStringLiteral("a.ls_chkrq") : QStringLiteral("a.ls_xsrq"),
-                              c.from(), c.to());
+        l.sources.push_back(
+            {QStringLiteral(" from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d"),
+             QStringLiteral("a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1") +
+                 c.binding(QStringLiteral("d")) + period("a.ls_xsrq", "a.ls_chkrq"),
+             QStringLiteral("a.id"),
+             QStringList{QStringLiteral("a.gl_djh"),
+                         QStringLiteral("a.kh_sn"),
+                         QStringLiteral("a.ck_sn"),
+                         QStringLiteral("a.ls_xsrq as rq"),
+                         QStringLiteral("a.ls_yfje as yfje"),
+                         QStringLiteral("a.ls_sfje as sfje"),
+                         QStringLiteral("round(a.ls_yfje-a.ls_sfje-a.ls_yhje-a.ls_hkje,6) as wfje"),
+                         QStringLiteral("a.ls_yhje as yhje"),
+                         QStringLiteral("'商品销售' as gtype"),
+                         QStringLiteral("a.u_sn"),
+                         QStringLiteral("a.ls_note as dnote"),
+                         QStringLiteral("a.a_name"),
+                         QStringLiteral("a.gl_djh2"),
+                         QStringLiteral("a.ls_th"),
+                         QStringLiteral("b.kh_name"),
+                         QStringLiteral("b.kh_jm"),
+                         QStringLiteral("c.u_name"),
+                         QStringLiteral("d.ck_name"),
+                         QStringLiteral("'1' as dsort"),
+                         QStringLiteral("a.ht_sn"),
+                         QStringLiteral("a.ls_checker as checker"),
+                         QStringLiteral("a.ls_chkrq as chkrq"),
+                         QStringLiteral("a.ls_hkje as hkje"),
+                         QStringLiteral("a.ls_yf"),
+                         QStringLiteral("a.ls_bzf"),
+                         QStringLiteral("a.ls_yffs")}});
     if (c.kind != QLatin1String("xs"))
-        parts << QStringLiteral(
-                     "select a.gl_djh,a.kh_sn,a.ck_sn,a.th_xsrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,"
-                     "round(a.th_yfje-a.th_sfje-a.th_hkje,6) as wfje,0 as yhje,'顾客退货' as gtype,a.u_sn,"
-                     "a.th_note as dnote,a.a_name,'' as gl_djh2,0 as ls_th,b.kh_name,b.kh_jm,c.u_name,"
-                     "d.ck_name,'2' as dsort,'' as ht_sn,a.th_checker as checker,a.th_chkrq as chkrq,"
-                     "a.th_hkje as hkje,0 as ls_yf,0 as ls_bzf,'' as ls_yffs from jxc_xsthd a,jxc_khxx b,"
-                     "jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn "
-                     "and a.th_status=1") +
-                     c.binding(QStringLiteral("d")) +
-                     QStringLiteral(" and %1>=%2 and %1<=%3")
-                         .arg(c.byCheckDate() ? QStringLiteral("a.th_chkrq") : QStringLiteral("a.th_xsrq"),
-                              c.from(), c.to());
-    return QStringLiteral("select * from (%1) docs where 1=1").arg(parts.join(QStringLiteral(" union "))) +
-           c.listTail(QStringLiteral(
-               "kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1"));
+        l.sources.push_back(
+            {QStringLiteral(" from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d"),
+             QStringLiteral("a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
+                 c.binding(QStringLiteral("d")) + period("a.th_xsrq", "a.th_chkrq"),
+             QStringLiteral("a.id"),
+             QStringList{QStringLiteral("a.gl_djh"),
+                         QStringLiteral("a.kh_sn"),
+                         QStringLiteral("a.ck_sn"),
+                         QStringLiteral("a.th_xsrq as rq"),
+                         QStringLiteral("a.th_yfje as yfje"),
+                         QStringLiteral("a.th_sfje as sfje"),
+                         QStringLiteral("round(a.th_yfje-a.th_sfje-a.th_hkje,6) as wfje"),
+                         QStringLiteral("0 as yhje"),
+                         QStringLiteral("'顾客退货' as gtype"),
+                         QStringLiteral("a.u_sn"),
+                         QStringLiteral("a.th_note as dnote"),
+                         QStringLiteral("a.a_name"),
+                         QStringLiteral("'' as gl_djh2"),
+                         QStringLiteral("0 as ls_th"),
+                         QStringLiteral("b.kh_name"),
+                         QStringLiteral("b.kh_jm"),
+                         QStringLiteral("c.u_name"),
+                         QStringLiteral("d.ck_name"),
+                         QStringLiteral("'2' as dsort"),
+                         QStringLiteral("'' as ht_sn"),
+                         QStringLiteral("a.th_checker as checker"),
+                         QStringLiteral("a.th_chkrq as chkrq"),
+                         QStringLiteral("a.th_hkje as hkje"),
+                         QStringLiteral("0 as ls_yf"),
+                         QStringLiteral("0 as ls_bzf"),
+                         QStringLiteral("'' as ls_yffs")}});
+    l.outer = QStringLiteral(" where 1=1") +
+              c.listTail(QStringLiteral(
+                  "kh_sn like %1 or kh_name like %1 or kh_jm like %1 or gl_djh like %1 or dnote like %1"));
+    // What the order, the footer and the list's filters read.
+    l.key = QStringList{QStringLiteral("gl_djh"), QStringLiteral("rq"),    QStringLiteral("chkrq"),
+                        QStringLiteral("dsort"),  QStringLiteral("yfje"),  QStringLiteral("sfje"),
+                        QStringLiteral("wfje"),   QStringLiteral("hkje"),  QStringLiteral("yhje"),
+                        QStringLiteral("ls_yf"),  QStringLiteral("ls_bzf")};
+    if (!c.f.key.isEmpty())
+        l.key << QStringLiteral("kh_sn") << QStringLiteral("kh_name") << QStringLiteral("kh_jm")
+              << QStringLiteral("dnote");
+    if (!c.warehouse.isEmpty()) l.key << QStringLiteral("ck_sn");
+    if (!c.operatorName.isEmpty()) l.key << QStringLiteral("a_name");
+    return l;
 }
 
 // The ledger rows of one goods item under the filters of its total.
@@ -281,7 +336,13 @@ TF_Xsdjcx::TF_Xsdjcx()
         {QStringLiteral("gl_djh2"), QStringLiteral("原始单号"), 110},
         {QStringLiteral("dnote"), QStringLiteral("备注 "), 160},
     };
-    docs.statement = [conditions](const QueryFilter&) { return salesDocumentStatement(conditions()); };
+    docs.statement = [conditions](const QueryFilter&) { return salesDocumentList(conditions()).Sql(); };
+    // A busy shop's years of documents: the list shows its first rows at once.
+    docs.openMaster = [conditions](db::Query& q, const QueryFilter&) {
+        const db::UnitedList l = salesDocumentList(conditions());
+        q.SetSql(l.Sql(), l.Read());
+        q.Open();
+    };
     docs.detail.gridName = QStringLiteral("cxGrid3");
     docs.detail.queryName = QStringLiteral("Q_Lsxssp2");
     docs.detail.countField = QStringLiteral("g_sn");

@@ -4,7 +4,9 @@
 #include "common/coded_lists.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/query.h"
 #include "purchasing/supplier_accounts_form.h"
 #include "sales/customer_accounts_form.h"
 #include "support/big_shop.h"
@@ -344,6 +346,14 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                     SCOPED_TRACE(filter.toStdString());
                     const QString now = side->now(f, party, filter);
                     EXPECT_EQ(RowsDiffer(rowsByName(formerDocumentsSql(*side, f, party, filter), now), RowsOf(now)),
+                              QString());
+                    // The list as the page reads it: in parts, each kind's rest by its own ids.
+                    db::Query parts(&Db());
+                    OpenPartyDocuments(
+                        parts, side == &supplierSide() ? SupplierAccountsSide() : CustomerAccountsSide(), f,
+                        party, filter);
+                    EXPECT_TRUE(parts.Deferred());
+                    EXPECT_EQ(RowsDifferUpToTies(RowsOf(now), RowsOf(parts), {"rq", "dsort", "djh"}),
                               QString());
                 }
                 const QString freight = side->freightNow(f, party);

@@ -8,7 +8,10 @@
 #include "finance/party_picker.h"
 #include "finance/registration_kinds.h"
 #include "finance_fixture.h"
+#include "platform/db/parted_list.h"
 #include "posting/balances.h"
+#include "support/big_shop.h"
+#include "support/same_rows.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -16,6 +19,70 @@
 using namespace fx;
 
 namespace {
+
+// The detail list's statement before it was read in parts, with the conditions it built.
+QString balanceBefore(const PartySide& s, const QString& partyColumn, const QString& op, const QString& date,
+                      const QString& handler) {
+    QString sql = QStringLiteral(
+                      "(select x.k_ljje from jxc_ysyfk x where x.k_type=%1 and x.k_ghskh=%2 and "
+                      "x.k_rq%3%4")
+                      .arg(SqlQuote(s.type), partyColumn, op, SqlQuote(date));
+    if (handler != QLatin1String("-1")) sql += QStringLiteral(" and x.u_sn=%1").arg(SqlQuote(handler));
+    return sql + QStringLiteral(" order by x.k_rq desc,x.id desc limit 1)");
+}
+
+QString periodConditions(const PartySide& s, const LedgerFilter& f, const QString& end) {
+    QString sql = QStringLiteral(" a.k_type=%1 and a.k_rq>=%2 and a.k_rq<=%3")
+                      .arg(SqlQuote(s.type), SqlQuote(f.from), SqlQuote(end));
+    if (!f.party.isEmpty()) sql += QStringLiteral(" and a.k_ghskh=%1").arg(SqlQuote(f.party));
+    if (f.handler != QLatin1String("-1")) sql += QStringLiteral(" and a.u_sn=%1").arg(SqlQuote(f.handler));
+    if (!f.key.isEmpty()) {
+        const QString like = SqlQuote(QLatin1Char('%') + f.key + QLatin1Char('%'));
+        sql += QStringLiteral(" and (a.gl_djh like %1 or a.k_note like %1)").arg(like);
+    }
+    return sql;
+}
+
+const char* kNonZero = "abs(ifnull(%1,0))>0.0000001";
+
+QString formerDetailSql(const PartySide& s, const LedgerFilter& f) {
+    const QString end = f.to + QStringLiteral(" 23:59:59");
+    const QString opening = s.customer ? QStringLiteral("期初应收") : QStringLiteral("期初应付");
+    QStringList parts;
+    if (f.handler == QLatin1String("-1")) {
+        // From the parties, so each finds its last earlier row through the index once.
+        QString inner =
+            QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal from %4 p where p.%5=0")
+                .arg(s.code, s.name,
+                     balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from,
+                                   QStringLiteral("-1")),
+                     s.source(), s.forbid);
+        if (!f.party.isEmpty()) inner += QStringLiteral(" and p.%1=%2").arg(s.code, SqlQuote(f.party));
+        QString sql = QStringLiteral(
+                          "select o.k_ghskh,o.dwname,'' as gl_djh,%1 as k_rq,%2 as k_fkfs,%2 as k_djtxt,"
+                          "%2 as k_djlx,o.bal as k_qcje,0 as k_yfje,0 as k_sfje,0 as k_yhje,o.bal as k_ljje,"
+                          "'' as u_name,'' as a_name,'' as k_note,1 as dsort,0 as id from (%3) o where o.bal "
+                          "is not null")
+                          .arg(SqlQuote(f.from), SqlQuote(opening), inner);
+        if (f.hideZero)
+            sql += QStringLiteral(" and ") + QString::fromLatin1(kNonZero).arg(QStringLiteral("o.bal"));
+        parts << sql;
+    }
+    QString period =
+        QStringLiteral(
+            "select a.k_ghskh,p.%1 as dwname,a.gl_djh,a.k_rq,a.k_fkfs,a.k_djtxt,a.k_djlx,a.k_qcje,"
+            "a.k_yfje,a.k_sfje,a.k_yhje,a.k_ljje,u.u_name,a.a_name,a.k_note,2 as dsort,a.id "
+            "from jxc_ysyfk a,%2 p,jxc_user u where a.k_ghskh=p.%3 and a.u_sn=u.u_sn and p.%4=0 and")
+            .arg(s.name, s.source(), s.code, s.forbid) +
+        periodConditions(s, f, end);
+    if (f.hideZero)
+        period += QStringLiteral(" and ") +
+                  QString::fromLatin1(kNonZero).arg(balanceBefore(
+                      s, QStringLiteral("a.k_ghskh"), QStringLiteral("<="), end, QStringLiteral("-1")));
+    parts << period;
+    return QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
+           QStringLiteral(") t order by k_ghskh,k_rq,dsort,id");
+}
 
 class PartyLedgerTest : public FinanceTest {
 protected:
@@ -120,6 +187,47 @@ TEST_F(PartyLedgerTest, RecalculationRepairsTheBalancesFromTheStartDate) {
     QStringList shown;
     for (int r : gl->cxGrid1View->Rows()) shown << gl->cxGrid1View->Text(r, QStringLiteral("k_ljje"));
     EXPECT_EQ(shown, (QStringList{"100", "60", "80", "80", "25", "0"}));
+}
+
+// The detail list read in parts (its order and the opening rows' figures at opening, the rest
+// of each row by its own id) against the statement it replaced, on a small busy shop's ledger.
+TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
+    FillBigShop(BigShopShape::ofSize(0.002));
+    const QString busy = db::ValueToText(Db().scalar(QStringLiteral(
+        "select k_ghskh from jxc_ysyfk where k_type='kh' group by k_ghskh order by count(*) desc limit 1")));
+    const struct {
+        const char* what;
+        const char* from;
+        const char* to;
+    } periods[] = {{"all time", "2000-01-01", "2099-12-31"},
+                   {"March", "2026-03-01", "2026-03-31"},
+                   {"a year", "2023-01-01", "2023-12-31"}};
+    for (const auto& p : periods)
+        for (const QString& party : {QString(), QStringLiteral("100002"), busy})
+            for (const char* handler : {"-1", "100002"})
+                for (const char* key : {"", "XS"})
+                    for (const bool hideZero : {false, true}) {
+                        SCOPED_TRACE(std::string(p.what) + ", party " + party.toStdString() + ", handler " +
+                                     handler + ", key " + key + (hideZero ? ", no zero" : ""));
+                        LedgerFilter f;
+                        f.from = QLatin1String(p.from);
+                        f.to = QLatin1String(p.to);
+                        f.party = party;
+                        f.handler = QLatin1String(handler);
+                        f.key = QLatin1String(key);
+                        f.hideZero = hideZero;
+                        const db::UnitedList l = LedgerDetailList(CustomerSide(), f);
+                        db::Query q(&Db());
+                        q.SetSql(l.Sql(), l.Read());
+                        q.Open();
+                        EXPECT_TRUE(q.Deferred());
+                        const QStringList before = RowsOf(formerDetailSql(CustomerSide(), f));
+                        if (party.isEmpty() && !*key && !hideZero && *handler == '-')
+                            EXPECT_GT(before.size(), 10);
+                        EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(q), {"k_ghskh", "k_rq", "dsort", "id"}),
+                                  QString());
+                        EXPECT_EQ(RowsDiffer(before, RowsOf(LedgerDetailSql(CustomerSide(), f))), QString());
+                    }
 }
 
 }  // namespace

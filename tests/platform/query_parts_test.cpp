@@ -421,4 +421,98 @@ TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {
     }
 }
 
+// A list of two sources whose ids meet (goods and returned goods, each with its class): each
+// row's other columns come from its own source by its own id, however the list is read, with
+// either source alone, a condition on the united rows and either order.
+TEST_F(QueryPartsTest, AListOfSeveralSourcesReadsEachRowFromItsOwnSource) {
+    fill(450);
+    d.exec(
+        "create table [h] ([id] integer primary key autoincrement, [code] varchar (16) null,"
+        " [name] varchar (32) null, [qty] real(28,6) null, [note] varchar (32) null, [cls] varchar (8) "
+        "null)");
+    {
+        Transaction t(d);
+        Statement st(d, "insert into h (code,name,qty,note,cls) values (?,?,?,?,?)");
+        // Codes that meet the goods' own, so that the order mixes the sources.
+        for (int i = 0; i < 260; ++i)
+            st.execute({QStringLiteral("C%1").arg((i * 6007) % 100003, 6, 10, QLatin1Char('0')),
+                        QStringLiteral("退货%1").arg(i), -i * 0.5,
+                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("退%1").arg(i)),
+                        i % 2 ? "A" : "B"});
+        t.commit();
+    }
+    auto united = [](bool goods, bool returns, const QString& outer) {
+        UnitedList l;
+        if (goods)
+            l.sources.push_back(
+                {" from g,c",
+                 "g.cls=c.cls",
+                 "g.id",
+                 {"g.id as gid", "g.code", "g.name", "g.qty", "g.n", "g.note", "c.cname", "'1' as kind"}});
+        if (returns)
+            l.sources.push_back(
+                {" from h g,c",
+                 "g.cls=c.cls and g.qty<>-1",
+                 "g.id",
+                 {"g.id as gid", "g.code", "g.name", "g.qty", "0 as n", "g.note", "c.cname", "'2' as kind"}});
+        l.outer = outer;
+        l.key = {"gid", "code", "kind", "qty"};
+        return l;
+    };
+    const struct {
+        const char* what;
+        bool goods, returns;
+        QString outer;
+    } lists[] = {
+        {"both, by code", true, true, " where 1=1 order by code,kind,gid"},
+        {"both, by code downwards, a condition on the key", true, true,
+         " where qty>-50 order by code desc,kind,gid desc"},
+        {"goods alone", true, false, " where 1=1 order by code,gid"},
+        {"returns alone", false, true, " where 1=1 order by code desc,gid"},
+    };
+    for (const auto& list : lists) {
+        const UnitedList l = united(list.goods, list.returns, list.outer);
+        Query whole(&d);
+        whole.Open(l.Sql());
+        ASSERT_GT(whole.RecordCount(), 100);
+        const struct {
+            const char* how;
+            std::function<void(Query&)> read;
+        } ways[] = {
+            {"every row", [](Query& q) { q.Rows(); }},
+            {"here and there",
+             [&whole](Query& q) {
+                 const int n = whole.RecordCount();
+                 for (int i = 0; i < n; ++i)
+                     expectCell(q, whole, (i * 389) % n, (i * 5) % whole.FieldCount());
+             }},
+            {"a row located",
+             [&whole](Query& q) {
+                 EXPECT_TRUE(q.Locate("name", whole.Cell(whole.RecordCount() - 2, 2)));
+                 EXPECT_EQ(q.RecNo(), whole.RecordCount() - 1);
+             }},
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(std::string(list.what) + ", " + way.how);
+            Query q(&d);
+            q.SetSql(l.Sql(), l.Read());
+            q.Open();
+            EXPECT_TRUE(q.Deferred());
+            expectSameColumns(q, whole);
+            way.read(q);
+            for (int r = 0; r < whole.RecordCount(); ++r)
+                for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+        }
+    }
+    // A row whose source is not one of the list's reads NULL beyond its key columns.
+    DeferredRead odd = united(true, false, " where 1=1 order by code,gid").Read();
+    odd.keySql.replace("0 as row_source", "5 as row_source");
+    Query q(&d);
+    q.SetSql("select 1", odd);
+    q.Open();
+    ASSERT_GT(q.RecordCount(), 0);
+    EXPECT_TRUE(q.FieldByName("name").IsNull());
+    EXPECT_FALSE(q.FieldByName("code").IsNull());
+}
+
 }  // namespace

@@ -34,3 +34,24 @@ QString RowsDiffer(const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return QStringLiteral("%1 rows, now %2").arg(a.size() - 1).arg(b.size() - 1);
     return {};
 }
+
+QString RowsDifferUpToTies(const QStringList& before, const QStringList& after,
+                           const QStringList& orderColumns) {
+    auto sorted = [](QStringList rows) {
+        if (!rows.isEmpty()) std::sort(rows.begin() + 1, rows.end());
+        return rows;
+    };
+    auto ordered = [&orderColumns](const QStringList& rows) {
+        const QStringList header = rows.value(0).split(QLatin1Char('|'));
+        QStringList out;
+        for (const QString& row : rows) {
+            const QStringList fields = row.split(QLatin1Char('|'));
+            QStringList key;
+            for (const QString& name : orderColumns) key << fields.value(header.indexOf(name));
+            out << key.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const QString rows = RowsDiffer(sorted(before), sorted(after));
+    return rows.isEmpty() ? RowsDiffer(ordered(before), ordered(after)) : rows;
+}

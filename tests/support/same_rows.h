@@ -18,3 +18,7 @@ QStringList RowsOf(const db::Query& q);
 // on the same data with this.
 QString RowsDiffer(const QString& before, const QString& after);
 QString RowsDiffer(const QStringList& before, const QStringList& after);
+// The same, except that rows the order's columns leave tied (a number two documents share, a
+// row a join repeats) may come in either order: the same rows, in the same order of those columns.
+QString RowsDifferUpToTies(const QStringList& before, const QStringList& after,
+                           const QStringList& orderColumns);

@@ -73,6 +73,57 @@ DeferredRead PartedList::Read() const {
     return r;
 }
 
+QString UnitedList::Sql() const {
+    QStringList arms;
+    for (const Source& s : sources)
+        arms << QStringLiteral("select ") + s.columns.join(QLatin1Char(',')) + s.tables +
+                    QStringLiteral(" where ") + s.where;
+    return QStringLiteral("select * from (") +
+           arms.join(distinct ? QStringLiteral(" union ") : QStringLiteral(" union all ")) +
+           QStringLiteral(") ") + alias + outer;
+}
+
+DeferredRead UnitedList::Read() const {
+    if (sources.empty()) throw DbError(QStringLiteral("分段读取：没有来源"));
+    DeferredRead r;
+    r.sourceColumn = QStringLiteral("row_source");
+    QStringList arms;
+    for (size_t i = 0; i < sources.size(); ++i) {
+        const Source& s = sources[i];
+        auto column = [&s](const QString& name) {
+            for (const QString& c : s.columns)
+                if (PartedList::NameOf(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+            throw DbError(QStringLiteral("分段读取：字段 '%1' 不在列表中").arg(name));
+        };
+        // The id under a name of its own: the list may show an id column of its own.
+        QStringList keyColumns{s.id + QStringLiteral(" as row_id"),
+                               QString::number(i) + QStringLiteral(" as row_source")};
+        for (const QString& k : key) keyColumns << column(k);
+        arms << QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + s.tables +
+                    QStringLiteral(" where ") + s.where;
+        // The rest of the source's columns, by its ids, from rows its conditions still take.
+        const QString rowId = s.rowId.isEmpty() ? s.id : s.rowId;
+        QStringList rest{rowId};
+        for (const QString& c : s.columns)
+            if (!key.contains(PartedList::NameOf(c), Qt::CaseInsensitive)) rest << c;
+        r.parts << QStringLiteral("select ") + rest.join(QLatin1Char(',')) +
+                       (s.rowPart.isEmpty()
+                            ? s.tables + QStringLiteral(" where ") + s.where + QStringLiteral(" and ")
+                            : s.rowPart);
+        r.partSources.push_back(static_cast<int>(i));
+        r.partIds << rowId;
+    }
+    // Rows the list's order leaves tied (a number used twice) keep one order however often read.
+    const bool ordered = outer.contains(QStringLiteral(" order by "), Qt::CaseInsensitive);
+    r.keySql = QStringLiteral("select * from (") +
+               arms.join(distinct ? QStringLiteral(" union ") : QStringLiteral(" union all ")) +
+               QStringLiteral(") ") + alias + outer +
+               (ordered ? QStringLiteral(",row_source,row_id") : QString());
+    r.idColumn = r.partIds.front();
+    for (const QString& c : sources.front().columns) r.columns << PartedList::NameOf(c);
+    return r;
+}
+
 QString FilterOnly(const QString& condition) {
     return QStringLiteral("(case when %1 then 1 end)=1").arg(condition);
 }

@@ -60,6 +60,40 @@ private:
     QString grouping() const;
 };
 
+// A list made of several sources united (each a table with its joins, whose ids may meet
+// another's), described once so that its statement and its reading in parts read the same rows
+// in the same order. The key statement unites each source's id, its number and the key
+// columns; each source's other columns are read by its own ids.
+//
+//   UnitedList l;
+//   l.sources = {{" from jxc_lsxsd a,jxc_khxx b", "a.kh_sn=b.kh_sn and …", "a.id", {"a.gl_djh", …}}, …};
+//   l.outer = " where 1=1 order by rq desc,dsort,gl_djh desc";
+//   l.key = {"gl_djh", "rq", "dsort", "yfje"};
+//   q.SetSql(l.Sql(), l.Read());
+struct UnitedList {
+    struct Source {
+        QString tables;       // " from …"
+        QString where;        // its conditions
+        QString id;           // the row's id (an integer) as its tables name it
+        QStringList columns;  // the list's columns in its order: "expr" or "expr as name"
+        // The tables the rest of a row is read from by its id, ending in "where " or "and ";
+        // empty: the source's tables under its conditions.
+        QString rowPart = {};
+        QString rowId = {};  // the id as rowPart names it; empty: id
+    };
+    std::vector<Source> sources;
+    // Conditions and order over the united columns: " where … order by …" (names of the list).
+    QString outer;
+    QString alias = QStringLiteral("docs");  // the united rows' name in the statement
+    QStringList key;                         // the names of the columns read at opening
+    // Union: rows alike in every column are one row.
+    bool distinct = true;
+
+    // The whole statement.
+    QString Sql() const;
+    DeferredRead Read() const;
+};
+
 // The condition as a filter only, that no index of its columns leads (a long list then walks
 // the index of its order instead of sorting what the condition's index finds).
 QString FilterOnly(const QString& condition);

@@ -203,6 +203,8 @@ void Query::Close() {
     parts_.clear();
     colPart_.clear();
     colSlot_.clear();
+    sourceCount_ = 1;
+    sourceSlot_ = -1;
     keyCount_ = 0;
     keyValues_.clear();
     keyKept_.clear();
@@ -615,6 +617,10 @@ void Query::openDeferred() {
     };
     std::vector<Source> sources;
     const bool portions = !plan.order.empty();
+    sourceSlot_ = -1;
+    sourceCount_ = 1;
+    if (!plan.sourceColumn.isEmpty())
+        for (int s : plan.partSources) sourceCount_ = std::max(sourceCount_, s + 1);
     keyValues_.clear();
     keyKept_.clear();
     orderCols_.clear();
@@ -633,12 +639,17 @@ void Query::openDeferred() {
             const bool listed = std::any_of(plan.columns.begin(), plan.columns.end(), [&name](const QString& c) {
                 return c.compare(name, Qt::CaseInsensitive) == 0;
             });
+            const bool source =
+                !plan.sourceColumn.isEmpty() && name.compare(plan.sourceColumn, Qt::CaseInsensitive) == 0;
             // Read for the order only: not kept.
-            if (portions && i > 0 && !listed) continue;
+            if (portions && i > 0 && !listed && !source) continue;
+            if (source) sourceSlot_ = int(keyKept_.size());
             sources.push_back({name, key.declType(i), key.tableName(i), -1, int(keyKept_.size())});
             keyKept_.push_back(i);
         }
         keyCount_ = int(keyKept_.size());
+        if (!plan.sourceColumn.isEmpty() && sourceSlot_ < 0)
+            throw DbError(QStringLiteral("%1: 来源字段 '%2' 不存在").arg(name_, plan.sourceColumn), sql_);
         if (portions) {
             for (const DeferredRead::OrderTerm& t : plan.order) {
                 int found = -1;
@@ -670,26 +681,48 @@ void Query::openDeferred() {
     parts_.assign(plan.parts.size(), Part{});
     ColumnLists columns{names_, declTypes_, isBit_, baseTable_};
     for (const QString& name : plan.columns) {
-        auto s = std::find_if(sources.begin(), sources.end(), [&name](const Source& x) {
-            return x.name.compare(name, Qt::CaseInsensitive) == 0;
-        });
-        if (s == sources.end()) {
-            fail();
-            throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, name), sql_);
-        }
         const int col = static_cast<int>(names_.size());
-        columns.add(s->name, s->declType, s->table);
-        colPart_.push_back(s->part);
-        if (s->part < 0) {
-            colSlot_.push_back(s->place);
-        } else {
-            Part& p = parts_[s->part];
-            colSlot_.push_back(static_cast<int>(p.cols.size()));
-            p.cols.push_back(col);
-            p.places.push_back(s->place);
+        // The column in the key statement, else in a part of each source.
+        for (int source = 0; source < sourceCount_; ++source) {
+            auto s = std::find_if(sources.begin(), sources.end(), [&](const Source& x) {
+                return x.name.compare(name, Qt::CaseInsensitive) == 0 &&
+                       (x.part < 0 || partSource(x.part) < 0 || partSource(x.part) == source);
+            });
+            if (s == sources.end()) {
+                fail();
+                throw DbError(QStringLiteral("%1: 字段 '%2' 不存在").arg(name_, name), sql_);
+            }
+            if (source == 0) columns.add(s->name, s->declType, s->table);
+            colPart_.push_back(s->part);
+            if (s->part < 0) {
+                colSlot_.push_back(s->place);
+            } else {
+                Part& p = parts_[s->part];
+                colSlot_.push_back(static_cast<int>(p.cols.size()));
+                p.cols.push_back(col);
+                p.places.push_back(s->place);
+            }
         }
     }
     columns.finish();
+    if (sourceCount_ > 1) {
+        // Each source declares its columns its own way: they read as the whole statement's,
+        // from it reading no row.
+        try {
+            Statement whole(*db_, QStringLiteral("select * from (") + sql_ + QStringLiteral(") w where 1=0"));
+            whole.step();
+            for (int i = 0; i < whole.columnCount(); ++i) {
+                const int col = FieldIndex(whole.columnName(i));
+                if (col < 0) continue;
+                declTypes_[col] = whole.declType(i);
+                isBit_[col] =
+                    declTypes_[col].trimmed().compare(QLatin1String("bit"), Qt::CaseInsensitive) == 0;
+            }
+        } catch (...) {
+            fail();
+            throw;
+        }
+    }
 
     rows_.clear();
     rows_.resize(rowCount);
@@ -773,9 +806,31 @@ void Query::readAllKeys() const {
     if (RecordCount() > first) const_cast<Query*>(this)->notify(QueryChange::RowsAppended, first);
 }
 
+// A row's source (0 for a list of one): a source beyond the list's reads NULL.
+int Query::rowSource(int row) const {
+    if (sourceSlot_ < 0) return 0;
+    const QVariant& v = keyValues_[static_cast<size_t>(row) * keyCount_ + sourceSlot_];
+    if (v.isNull()) return -1;
+    const qint64 s = v.toLongLong();
+    return s >= 0 && s < sourceCount_ ? static_cast<int>(s) : -1;
+}
+
+int Query::partSource(int part) const {
+    if (partsSql_.sourceColumn.isEmpty() || part >= static_cast<int>(partsSql_.partSources.size())) return -1;
+    return partsSql_.partSources[part];
+}
+
 const QVariant& Query::deferredCell(int row, int col) const {
-    const int p = colPart_[col];
-    if (p < 0) return keyValues_[static_cast<size_t>(row) * keyCount_ + colSlot_[col]];
+    const int source = rowSource(row);
+    if (source < 0) {
+        const int k = colPart_[static_cast<size_t>(col) * sourceCount_];
+        return k < 0 ? keyValues_[static_cast<size_t>(row) * keyCount_ +
+                                  colSlot_[static_cast<size_t>(col) * sourceCount_]]
+                     : kNull;
+    }
+    const size_t at = static_cast<size_t>(col) * sourceCount_ + source;
+    const int p = colPart_[at];
+    if (p < 0) return keyValues_[static_cast<size_t>(row) * keyCount_ + colSlot_[at]];
     if (!(partsRead_[row] & (1u << p))) {
         const int rest = partsSql_.blockReadsBeforeRest;
         if (rest <= 0 || parts_[p].blockReads < rest)
@@ -783,7 +838,7 @@ const QVariant& Query::deferredCell(int row, int col) const {
         else
             readRest(p);
     }
-    return partRow(p, row)[colSlot_[col]];
+    return partRow(p, row)[colSlot_[at]];
 }
 
 // The row's values in its part's block, the block made when first needed.
@@ -819,14 +874,16 @@ void Query::readBlock(int part, int row) const {
     const int first = row / kBlockRows * kBlockRows;
     const int end = std::min(first + kBlockRows, static_cast<int>(rows_.size()));
     std::vector<int> want;
+    const int source = partSource(part);
     for (int r = first; r < end; ++r)
-        if (!(partsRead_[r] & bit)) want.push_back(r);
+        if (!(partsRead_[r] & bit) && (source < 0 || rowSource(r) == source)) want.push_back(r);
     auto idOf = [this](int r) -> const QVariant& { return keyValues_[static_cast<size_t>(r) * keyCount_]; };
     QString marks = QStringLiteral("?");
     marks.reserve(2 * kBlockRows);
     for (int i = 1; i < kBlockRows; ++i) marks += QStringLiteral(",?");
-    Statement st(*db_, partsSql_.parts[part] + partsSql_.idColumn + QStringLiteral(" in (") + marks +
-                           QLatin1Char(')'));
+    const QString id = partsSql_.partIds.value(part);
+    Statement st(*db_, partsSql_.parts[part] + (id.isEmpty() ? partsSql_.idColumn : id) +
+                           QStringLiteral(" in (") + marks + QLatin1Char(')'));
     for (int i = 0; i < kBlockRows; ++i) st.bind(i + 1, idOf(want[std::min<size_t>(i, want.size() - 1)]));
     const std::vector<int>& places = parts_[part].places;
     while (st.step()) {
@@ -853,12 +910,14 @@ void Query::readBlock(int part, int row) const {
 void Query::readRest(int part) const {
     const quint8 bit = static_cast<quint8>(1u << part);
     const int n = static_cast<int>(rows_.size());
+    const int source = partSource(part);
+    auto mine = [this, source](int r) { return source < 0 || rowSource(r) == source; };
     // Rows by id; rows of one id (a join may repeat it) take the statement's rows in turn.
     QHash<qint64, int> head;
     std::vector<int> next(n, -1);
     head.reserve(n);
     for (int r = n - 1; r >= 0; --r) {
-        if (partsRead_[r] & bit) continue;
+        if ((partsRead_[r] & bit) || !mine(r)) continue;
         const QVariant& id = keyValues_[static_cast<size_t>(r) * keyCount_];
         if (id.isNull()) continue;
         auto it = head.find(id.toLongLong());
@@ -887,7 +946,7 @@ void Query::readRest(int part) const {
         }
     }
     for (int r = 0; r < n; ++r) {
-        if (partsRead_[r] & bit) continue;
+        if ((partsRead_[r] & bit) || !mine(r)) continue;
         partRow(part, r);
         markRead(part, r);
     }
@@ -905,11 +964,7 @@ void Query::ReadAll() const {
     for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
         std::vector<QVariant>& row = rows_[r];
         row.reserve(n);
-        for (int c = 0; c < n; ++c) {
-            const int p = colPart_[c];
-            row.push_back(p < 0 ? keyValues_[static_cast<size_t>(r) * keyCount_ + colSlot_[c]]
-                                : partRow(p, r)[colSlot_[c]]);
-        }
+        for (int c = 0; c < n; ++c) row.push_back(deferredCell(r, c));
     }
     deferred_ = false;
 }

@@ -91,6 +91,15 @@ struct DeferredRead {
     // Block reads of a part before the rest of it is read at once; 0: by blocks only, as
     // shown (a list too long to read a part whole for a glance at a few rows).
     int blockReadsBeforeRest = 3;
+
+    // A list made of several sources (a union of tables whose ids may meet): the key
+    // statement's column naming each row's source (0, 1, …) and, per part, the source whose
+    // rows it reads by their ids (a part beyond the list reads every row). Each column not in
+    // the key statement then comes from one part of every source.
+    QString sourceColumn;
+    std::vector<int> partSources;
+    // Per part, the id as its statement names it when not idColumn ("" or beyond the list: idColumn).
+    QStringList partIds;
 };
 
 // A static client-side cursor: opening runs the statement and keeps every row,
@@ -190,6 +199,8 @@ private:
     void markRead(int part, int row) const;
     int readKeyPortion(int limit) const;
     void readAllKeys() const;
+    int rowSource(int row) const;
+    int partSource(int part) const;
 
     Database* db_;
     QString name_;
@@ -225,8 +236,12 @@ private:
     DeferredRead partsSql_;
     mutable bool deferred_ = false;
     mutable std::vector<Part> parts_;
-    std::vector<int> colPart_;  // per column: its part, -1 for the key statement's
-    std::vector<int> colSlot_;  // per column: its place in a row of keyValues_ or of its part's block
+    // Per column and source (column * sourceCount_ + source): its part, -1 for the key
+    // statement's, and its place in a row of keyValues_ or of its part's block.
+    std::vector<int> colPart_;
+    std::vector<int> colSlot_;
+    int sourceCount_ = 1;
+    int sourceSlot_ = -1;  // the source column's place in a row of keyValues_
     int keyCount_ = 0;
     mutable std::vector<QVariant> keyValues_;  // the key statement's rows (its kept columns)
     mutable std::vector<quint8> partsRead_;    // per row, a bit per part read
