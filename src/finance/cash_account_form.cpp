@@ -177,15 +177,17 @@ CashAccountEditForm::CashAccountEditForm(const QString& name, const QString& cap
 
 void CashAccountEditForm::FormActivate() {
     FormatAmountField(amount_);
-    if (!modify_) {
+    db::Query* shown = modify_ ? shownAccount() : nullptr;
+    if (!shown) {
+        // A new account, or a change opened with no account chosen: nothing to show.
         id_ = 0;
         oldName_.clear();
         name_->clear();
         type_->clear();
         note_->clear();
         amount_->SetValue(0);
-        date_->setDate(Today());
-    } else if (db::Query* shown = shownAccount()) {
+        if (!modify_) date_->setDate(Today());
+    } else {
         db::Query& q = *shown;
         id_ = q.FieldByName(QStringLiteral("id")).AsLargeInt();
         oldName_ = q.FieldByName(QStringLiteral("yh_name")).AsString();
@@ -197,13 +199,6 @@ void CashAccountEditForm::FormActivate() {
         amountEditable_ = !CashAccountHasBusiness(oldName_);
         amount_->setVisible(amountEditable_);
         amountLabel_->setVisible(amountEditable_);
-    } else {
-        id_ = 0;
-        oldName_.clear();
-        name_->clear();
-        type_->clear();
-        note_->clear();
-        amount_->SetValue(0);
     }
     name_->setFocus();
 }

@@ -10,6 +10,7 @@
 #include "common/ui/display_formats.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/list_report.h"
+#include "platform/db/parted_list.h"
 
 #include <QHBoxLayout>
 #include <QIntValidator>
@@ -144,29 +145,32 @@ void TF_Spcx::keyPressEvent(QKeyEvent* e) {
     FormBase::keyPressEvent(e);
 }
 
-QString GoodsQueryListSql() {
-    return QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
-                          "and a.g_sn<>'00000000' order by a.id");
-}
+namespace {
 
 // A hundred thousand goods of some forty columns: the ids at opening, each row's columns as
 // it shows or as a filter or search needs them.
+db::PartedList goodsQueryList() {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_goods"))) l.columns << QStringLiteral("a.") + c;
+    l.columns << QStringLiteral("b.gc_name");
+    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodsclass b");
+    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_sn<>'00000000'");
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.id")}};
+    l.rowPart = QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ");
+    return l;
+}
+
+}  // namespace
+
+QString GoodsQueryListSql() {
+    return goodsQueryList().Sql();
+}
+
 void OpenGoodsQueryList(db::Query& q) {
-    const QStringList goodsColumns = Db().columns(QStringLiteral("jxc_goods"));
-    db::DeferredRead parts;
-    parts.keySql = QStringLiteral(
-        "select a.id from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_sn<>'00000000' order by a.id");
-    QStringList rest;
-    for (const QString& c : goodsColumns)
-        if (c.compare(QLatin1String("id"), Qt::CaseInsensitive) != 0) rest << QStringLiteral("a.") + c;
-    rest << QStringLiteral("b.gc_name");
-    parts.parts = {QStringLiteral("select a.id,") + rest.join(QLatin1Char(',')) +
-                   QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")};
-    parts.idColumn = QStringLiteral("a.id");
-    parts.columns = goodsColumns;
-    parts.columns << QStringLiteral("gc_name");
+    const db::PartedList l = goodsQueryList();
     q.Close();
-    q.SetSql(GoodsQueryListSql(), parts);
+    q.SetSql(l.Sql(), l.Read());
     q.Open();
 }
 
