@@ -1,6 +1,7 @@
 #include "common/schema.h"
 
 #include "common/data_module.h"
+#include "common/stock_totals.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -150,6 +151,9 @@ void CreateTable(const TableDef& table, const QString& suffix) {
                     .arg(bracket(IndexName(name, columns)), bracket(name), indexColumns(columns)));
     // A suffixed copy gets its own seed rows; the live table is left alone.
     insertSeeds(table, name);
+    // New stock rows or a new totals table: the triggers that keep the sums start again.
+    if (suffix.isEmpty() && (name == QLatin1String("jxc_kcsp") || name == QLatin1String("jxc_kchz")))
+        ResetStockTotals();
     tx.commit();
 }
 

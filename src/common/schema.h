@@ -59,7 +59,7 @@ struct TableDef {
     const SchemaColumn* column(const QString& name) const;
 };
 
-// All 150 definitions, in the order CreateAllTables creates them.
+// All 151 definitions, in the order CreateAllTables creates them.
 const std::vector<TableDef>& AllTableDefs();
 // The definition of a table by name (case-insensitive), nullptr when the schema has no such table.
 const TableDef* FindTableDef(const QString& table);

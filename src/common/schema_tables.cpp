@@ -214,6 +214,13 @@ std::vector<TableDef> buildDefs() {
             .indexes = {{"g_sn", "ck_sn"}},
         },
         {
+            // Each warehouse's stock quantity and value, kept by the stock rows' triggers.
+            .name = "jxc_kchz",
+            .life = TableLife::ClearAndCreate,
+            .columns = {{"ck_sn", "varchar (8)"}, {"hz_sl", "numeric(28,6)"}, {"hz_je", "numeric(28,6)"}},
+            .indexes = {{"ck_sn"}},
+        },
+        {
             .name = "jxc_goodstmp",
             .life = TableLife::AllDrivers,
             .columns = {{"g_sn", "varchar (32)"}, {"g_sptm", "varchar (64)"}, {"a_name", "nvarchar (32)"}},

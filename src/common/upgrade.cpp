@@ -7,6 +7,7 @@
 #include "common/login_state.h"
 #include "common/pinyin.h"
 #include "common/schema.h"
+#include "common/stock_totals.h"
 
 #include <iterator>
 
@@ -795,6 +796,8 @@ void UpgradeDatabase() {
     }
     // Indexes added since the database was made (they change no result, only speed).
     EnsureTableIndexes();
+    // Each warehouse's stock sums kept by triggers (see stock_totals.h).
+    EnsureStockTotals();
     // Passwords are never kept as text: an older database's plain passwords become hashes.
     HashPlainOperatorPasswords();
 }

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/stock_totals.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
 #include "posting/goods_ledger.h"
@@ -87,6 +88,7 @@ void setOverallGoodsCost(const QString& goods, bool alsoCostPrice) {
 // outside any posting, so the latest month row of each warehouse is summed afresh.
 void refreshLatestMonthStock() {
     db::Database& d = Db();
+    ForgetStockTotals();
     db::Query q(&d);
     q.Open(QStringLiteral("select ck_sn,max(js_rq) as js_rq from jxc_kcjs group by ck_sn"));
     for (q.First(); !q.Eof(); q.Next())

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/stock_totals.h"
 #include "posting/doc_kinds.h"
 
 #include <memory>
@@ -64,6 +65,8 @@ void PrepareMonthStock(const QString& month) {
            {month});
     // Month rows already there stay as they are: the posts keep them up to date.
     if (d.changes() > 0) {
+        // Summed afresh once a month, so the running sums never gather rounding for long.
+        ForgetStockTotals();
         d.exec(QStringLiteral(
                    "update jxc_kcjs set js_sl=ifnull((select sum(kc_sl) from jxc_kcsp s where "
                    "s.ck_sn=jxc_kcjs.ck_sn),0),js_zje=ifnull((select sum(kc_sl*kc_cbj) from jxc_kcsp s "
@@ -77,17 +80,12 @@ void PrepareMonthStock(const QString& month) {
 void UpdateMonthStock(const QString& warehouse, const QString& month) {
     db::Database& d = Db();
     db::Transaction tx(d);
-    db::Statement sums(d,
-                       QStringLiteral("select ifnull(sum(kc_sl),0),ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp "
-                                      "where ck_sn=?1"));
-    sums.bind(1, warehouse);
-    sums.step();
-    const QVariant qty = sums.value(0), value = sums.value(1);
+    const StockTotal total = WarehouseStockTotal(warehouse);
     // A back-dated posting sets its own month; the warehouse's latest month row follows the
     // whole stock too, or it would stay stale until the next posting of that month.
     d.exec(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
                           "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
-           {qty, value, month, warehouse});
+           {total.qty, total.value, month, warehouse});
     tx.commit();
 }
 

@@ -89,10 +89,10 @@ protected:
     }
 };
 
-TEST_F(SchemaTest, CreatesTheHundredAndFiftyTablesOfTheDefinitions) {
+TEST_F(SchemaTest, CreatesTheHundredAndFiftyOneTablesOfTheDefinitions) {
     QStringList expected;
     for (const TableDef& t : AllTableDefs()) expected << QString::fromUtf8(t.name);
-    EXPECT_EQ(expected.size(), 150);
+    EXPECT_EQ(expected.size(), 151);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     expected.sort();
     EXPECT_EQ(schemaTables(), expected);
@@ -152,7 +152,7 @@ TEST_F(SchemaTest, DriversSplitTheTablesAsTheirLivesSay) {
         createOnly += t.life == TableLife::CreateOnly;
     }
     EXPECT_EQ(all, 123);
-    EXPECT_EQ(clear, 6);
+    EXPECT_EQ(clear, 7);
     EXPECT_EQ(createOnly, 21);
     for (const char* t : {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"})
         EXPECT_EQ(FindTableDef(t)->life, TableLife::ClearAndCreate) << t;
@@ -515,10 +515,10 @@ class NewDatabaseTest : public ProgramFolderTest {};
 
 TEST_F(NewDatabaseTest, AMissingFileIsCreatedWithEveryTableAndAnExistingOneIsKept) {
     // The fixture's own file was made on opening.
-    EXPECT_EQ(schemaTables().size(), 150);
+    EXPECT_EQ(schemaTables().size(), 151);
     InstallSchema();
     ConnectDatabase(QStringLiteral("other.mdb"));
-    EXPECT_EQ(schemaTables().size(), 150);
+    EXPECT_EQ(schemaTables().size(), 151);
     EXPECT_EQ(rowCount("jxc_admin"), 1);
     ExecSql("update jxc_admin set a_pwd='secret'");
     ConnectDatabase(QStringLiteral("jxc.mdb"));

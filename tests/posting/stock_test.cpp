@@ -1,10 +1,13 @@
 #include "posting/stock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/stock_totals.h"
+#include "platform/db/database.h"
 #include "posting/doc_kinds.h"
 #include "support/posting_fixtures.h"
 
 #include <QSet>
+#include <limits>
 
 using namespace fx;
 
@@ -75,6 +78,104 @@ TEST_F(StockTest, MonthRowsAreFilledOnlyWhenCreated) {
     EXPECT_EQ(text("select js_sl from jxc_kcjs where js_rq='2024-04' and ck_sn=?1", {kWarehouse}), "12");
     EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='00000000'"),
               num("select count(*) from jxc_ckxx"));
+}
+
+// The sums a posting writes into the month rows, kept by triggers, against a sum over the
+// stock rows, after each kind of write to them, by this connection or another program's.
+TEST_F(StockTest, WarehouseTotalsFollowEveryWriteToTheStockRows) {
+    addGoods("G2");
+    addGoods("G3");
+    ChangeWarehouseStock("G1", kWarehouse, 10, 10, 0, 2.5);
+    ChangeWarehouseStock("G2", kWarehouse, 4, 4, 0, 1.37);
+    ChangeWarehouseStock("G1", "W2", 3, 3, 0, 2.6);
+    db::Database other;
+    other.open(Db().location());
+    const auto expectSums = [](const char* step) {
+        SCOPED_TRACE(step);
+        for (const QString w : {QString(kWarehouse), QStringLiteral("W2")}) {
+            const double qty = num("select ifnull(sum(kc_sl),0) from jxc_kcsp where ck_sn=?1", {w});
+            const double value = num("select ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp where ck_sn=?1", {w});
+            const StockTotal t = WarehouseStockTotal(w);
+            EXPECT_NEAR(t.qty, qty, 1e-9) << w.toStdString();
+            EXPECT_NEAR(t.value, value, 1e-9) << w.toStdString();
+            // Once asked for, the warehouse's row is kept.
+            EXPECT_EQ(num("select count(*) from jxc_kchz where ck_sn=?1", {w}), 1) << w.toStdString();
+        }
+    };
+    expectSums("first asked: summed and kept");
+    const struct {
+        const char* what;
+        const char* sql;
+        bool byOther;
+    } writes[] = {
+        {"a new row", "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (7,3.3,0,'G3','100001',7)",
+         false},
+        {"a quantity", "update jxc_kcsp set kc_sl=kc_sl-2.5 where g_sn='G1' and ck_sn='100001'", false},
+        {"a cost", "update jxc_kcsp set kc_cbj=2.75 where g_sn='G1' and ck_sn='100001'", false},
+        {"columns the sums do not read", "update jxc_kcsp set kc_xssl=kc_xssl+1,kc_zsl=0", false},
+        {"a row moved to another warehouse", "update jxc_kcsp set ck_sn='W2' where g_sn='G2'", false},
+        {"a quantity left empty", "update jxc_kcsp set kc_sl=null where g_sn='G3'", false},
+        {"a cost left empty", "update jxc_kcsp set kc_sl=5,kc_cbj=null where g_sn='G3'", false},
+        {"another program's change", "update jxc_kcsp set kc_sl=kc_sl+1,kc_cbj=kc_cbj+0.1 where ck_sn='W2'", true},
+        {"another program's new row",
+         "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (2,1.1,0,'G3','W2',2)", true},
+        {"a deleted row", "delete from jxc_kcsp where g_sn='G3' and ck_sn='100001'", false},
+        {"another program's delete", "delete from jxc_kcsp where g_sn='G1' and ck_sn='W2'", true},
+        {"every quantity cleared", "update jxc_kcsp set kc_sl=0,kc_zsl=0,kc_xssl=0", false},
+    };
+    for (const auto& w : writes) {
+        if (w.byOther) {
+            db::Transaction tx(other);
+            other.exec(QString::fromUtf8(w.sql));
+            tx.commit();
+        } else {
+            Db().exec(QString::fromUtf8(w.sql));
+        }
+        expectSums(w.what);
+    }
+    // An infinity stored in a stock row spoils a running sum; once the row is mended, so is it.
+    Db().exec("update jxc_kcsp set kc_sl=?1 where g_sn='G1' and ck_sn='100001'",
+              {-std::numeric_limits<double>::infinity()});
+    Db().exec("update jxc_kcsp set kc_sl=4 where g_sn='G1' and ck_sn='100001'");
+    expectSums("a figure that was no number, mended");
+    // Posting writes the kept sums into the month rows.
+    ChangeWarehouseStock("G2", "W2", 6, 6, 0, 0);
+    PrepareMonthStock("2024-03");
+    UpdateMonthStock("W2", "2024-03");
+    EXPECT_NEAR(num("select js_zje from jxc_kcjs where js_rq='2024-03' and ck_sn='W2'"),
+                num("select sum(kc_sl*kc_cbj) from jxc_kcsp where ck_sn='W2'"), 1e-9);
+    EXPECT_NEAR(num("select js_sl from jxc_kcjs where js_rq='2024-03' and ck_sn='W2'"), 6, 1e-9);
+}
+
+// A database whose triggers are gone (a file from before them, a table rebuilt) never gives
+// kept sums: they are summed afresh until the start brings the triggers back.
+TEST_F(StockTest, WithoutTheTriggersTheSumsAreTakenAfreshUntilTheStartRestoresThem) {
+    const auto dropTriggers = [] {
+        Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger jxc_kcsp_hz on jxc_kcsp")
+                                           : QStringLiteral("drop trigger jxc_kcsp_hz_i; drop trigger jxc_kcsp_hz_u; "
+                                                            "drop trigger jxc_kcsp_hz_d"));
+    };
+    ChangeWarehouseStock("G1", kWarehouse, 10, 10, 0, 2.5);
+    EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 25);
+    dropTriggers();
+    ChangeWarehouseStock("G1", kWarehouse, 2, 2, 0, 0);
+    EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 30);
+    EnsureStockTotals();
+    EXPECT_EQ(num("select count(*) from jxc_kchz"), 0);
+    EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 30);
+    ChangeWarehouseStock("G1", kWarehouse, 1, 1, 0, 0);
+    EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 32.5);
+    EXPECT_DOUBLE_EQ(num("select hz_je from jxc_kchz where ck_sn=?1", {kWarehouse}), 32.5);
+    // A file from before the totals: the table and its triggers are made at the start.
+    dropTriggers();
+    Db().exec(QStringLiteral("drop table jxc_kchz"));
+    ChangeWarehouseStock("G1", kWarehouse, -3, -3, 0, 0);
+    EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 25);
+    EnsureStockTotals();
+    ASSERT_TRUE(Db().tableExists("jxc_kchz"));
+    EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 25);
+    ChangeWarehouseStock("G1", kWarehouse, 1, 1, 0, 0);
+    EXPECT_DOUBLE_EQ(num("select hz_sl from jxc_kchz where ck_sn=?1", {kWarehouse}), 11);
 }
 
 TEST_F(StockTest, OverallAverageOverWarehouses) {

@@ -58,6 +58,9 @@ public:
     bool recoverStatements = false;
 
     virtual bool tableExists(const QString& table) = 0;
+    virtual bool triggerExists(const QString& name) = 0;
+    // A statement in the engine's own language, run without the dialect's rewriting.
+    virtual void execAsWritten(const QString& sql) { exec(sql); }
     virtual QList<ColumnInfo> columns(const QString& table) = 0;
     virtual QList<IndexInfo> indexes(const QString& table) = 0;
     // Base tables (views when `views`), sorted by name.

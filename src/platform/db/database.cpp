@@ -244,6 +244,16 @@ bool Database::tableExists(const QString& table) {
     return backend_->tableExists(table);
 }
 
+bool Database::triggerExists(const QString& name) {
+    ensureOpen();
+    return backend_->triggerExists(name);
+}
+
+void Database::execAsWritten(const QString& sql) {
+    ensureOpen();
+    backend_->execAsWritten(sql);
+}
+
 QStringList Database::columns(const QString& table) {
     ensureOpen();
     QStringList out;

@@ -164,6 +164,10 @@ public:
 
     // The catalogue, the same on both engines. A table's name is found without regard to case.
     bool tableExists(const QString& table);  // a table or a view
+    bool triggerExists(const QString& name);
+    // Runs statements written in the engine's own language (SQLite's, or the server's), as they
+    // stand: for what the two engines spell differently, such as triggers.
+    void execAsWritten(const QString& sql);
     bool columnExists(const QString& table, const QString& column);
     QStringList columns(const QString& table);
     QString columnType(const QString& table, const QString& column);  // as declared

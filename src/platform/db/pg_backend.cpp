@@ -469,6 +469,14 @@ bool PgBackend::tableExists(const QString& table) {
     return c->step() && c->value(0).toLongLong() > 0;
 }
 
+bool PgBackend::triggerExists(const QString& name) {
+    auto c = prepareRaw(QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid where "
+                                       "t.tgname = lower($1) and not t.tgisinternal and pg_table_is_visible(c.oid)"),
+                        1);
+    c->bind(1, name);
+    return c->step() && c->value(0).toLongLong() > 0;
+}
+
 QList<ColumnInfo> PgBackend::columns(const QString& table) {
     QList<ColumnInfo> out;
     // The declared type is the column's comment (see RewriteForServer); a column made otherwise

@@ -31,6 +31,8 @@ public:
     void commit() override;
     void rollback() override;
     bool tableExists(const QString& table) override;
+    bool triggerExists(const QString& name) override;
+    void execAsWritten(const QString& sql) override { exec(sql, false); }
     QList<ColumnInfo> columns(const QString& table) override;
     QList<IndexInfo> indexes(const QString& table) override;
     QStringList tables(bool views) override;

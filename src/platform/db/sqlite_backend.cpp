@@ -256,6 +256,12 @@ bool SqliteBackend::tableExists(const QString& table) {
     return c->step() && c->value(0).toInt() > 0;
 }
 
+bool SqliteBackend::triggerExists(const QString& name) {
+    auto c = prepare(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name=?1 collate nocase"));
+    c->bind(1, name);
+    return c->step() && c->value(0).toInt() > 0;
+}
+
 QList<ColumnInfo> SqliteBackend::columns(const QString& table) {
     QList<ColumnInfo> out;
     auto c = prepare(QStringLiteral("select name, type, pk, \"notnull\" from pragma_table_info(?1) order by cid"));

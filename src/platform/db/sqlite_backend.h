@@ -30,6 +30,7 @@ public:
     void release(int level) override;
     void rollbackTo(int level) override;
     bool tableExists(const QString& table) override;
+    bool triggerExists(const QString& name) override;
     QList<ColumnInfo> columns(const QString& table) override;
     QList<IndexInfo> indexes(const QString& table) override;
     QStringList tables(bool views) override;

@@ -1,0 +1,118 @@
+#include "common/stock_totals.h"
+
+#include "common/data_module.h"
+#include "common/schema.h"
+#include "platform/db/database.h"
+
+#include <QtNumeric>
+
+namespace {
+
+const QLatin1String kTotals(kStockTotalsTable);
+const QLatin1String kStockRows("jxc_kcsp");
+// The embedded engine needs one trigger per kind of change; the server one for all three.
+const char* const kEmbeddedTriggers[] = {"jxc_kcsp_hz_i", "jxc_kcsp_hz_u", "jxc_kcsp_hz_d"};
+const char* const kServerTrigger = "jxc_kcsp_hz";
+
+// Only the columns the sums read move them; NULLs count as nothing, as in sum().
+const char* const kEmbeddedSql = R"(
+drop trigger if exists jxc_kcsp_hz_i;
+drop trigger if exists jxc_kcsp_hz_u;
+drop trigger if exists jxc_kcsp_hz_d;
+create trigger jxc_kcsp_hz_i after insert on jxc_kcsp begin
+  update jxc_kchz set hz_sl=hz_sl+ifnull(new.kc_sl,0),hz_je=hz_je+ifnull(new.kc_sl*new.kc_cbj,0)
+    where ck_sn=new.ck_sn;
+end;
+create trigger jxc_kcsp_hz_u after update of kc_sl,kc_cbj,ck_sn on jxc_kcsp begin
+  update jxc_kchz set hz_sl=hz_sl-ifnull(old.kc_sl,0),hz_je=hz_je-ifnull(old.kc_sl*old.kc_cbj,0)
+    where ck_sn=old.ck_sn;
+  update jxc_kchz set hz_sl=hz_sl+ifnull(new.kc_sl,0),hz_je=hz_je+ifnull(new.kc_sl*new.kc_cbj,0)
+    where ck_sn=new.ck_sn;
+end;
+create trigger jxc_kcsp_hz_d after delete on jxc_kcsp begin
+  update jxc_kchz set hz_sl=hz_sl-ifnull(old.kc_sl,0),hz_je=hz_je-ifnull(old.kc_sl*old.kc_cbj,0)
+    where ck_sn=old.ck_sn;
+end;
+)";
+
+const char* const kServerSql = R"(
+create or replace function jxc_kcsp_hz() returns trigger language plpgsql as $$
+begin
+  if tg_op in ('UPDATE', 'DELETE') then
+    update jxc_kchz set hz_sl=hz_sl-coalesce(old.kc_sl,0),hz_je=hz_je-coalesce(old.kc_sl*old.kc_cbj,0)
+      where ck_sn=old.ck_sn;
+  end if;
+  if tg_op in ('UPDATE', 'INSERT') then
+    update jxc_kchz set hz_sl=hz_sl+coalesce(new.kc_sl,0),hz_je=hz_je+coalesce(new.kc_sl*new.kc_cbj,0)
+      where ck_sn=new.ck_sn;
+  end if;
+  return null;
+end $$;
+drop trigger if exists jxc_kcsp_hz on jxc_kcsp;
+create trigger jxc_kcsp_hz after insert or delete or update of kc_sl,kc_cbj,ck_sn on jxc_kcsp
+  for each row execute function jxc_kcsp_hz();
+)";
+
+bool triggersPresent(db::Database& d) {
+    if (d.isServer()) return d.triggerExists(QString::fromLatin1(kServerTrigger));
+    for (const char* t : kEmbeddedTriggers)
+        if (!d.triggerExists(QString::fromLatin1(t))) return false;
+    return true;
+}
+
+StockTotal fullSum(db::Database& d, const QString& warehouse) {
+    db::Statement sums(d, QStringLiteral("select ifnull(sum(kc_sl),0),ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp "
+                                         "where ck_sn=?1"));
+    sums.bind(1, warehouse);
+    sums.step();
+    return {sums.value(0).toDouble(), sums.value(1).toDouble()};
+}
+
+}  // namespace
+
+StockTotal WarehouseStockTotal(const QString& warehouse) {
+    db::Database& d = Db();
+    // Without the triggers (a database not yet brought up to date) kept sums would be stale.
+    if (!triggersPresent(d)) return fullSum(d, warehouse);
+    bool kept = false;
+    {
+        db::Statement st(d, QStringLiteral("select hz_sl,hz_je from jxc_kchz where ck_sn=?1"));
+        st.bind(1, warehouse);
+        if (st.step()) {
+            kept = true;
+            const QVariant qty = st.value(0), value = st.value(1);
+            // A figure that was no number (an infinity stored in a stock row) spoils a running
+            // sum for good; the full sum mends once the stock row is mended.
+            if (!qty.isNull() && !value.isNull() && qIsFinite(qty.toDouble()) && qIsFinite(value.toDouble()))
+                return {qty.toDouble(), value.toDouble()};
+        }
+    }
+    const StockTotal t = fullSum(d, warehouse);
+    d.exec(kept ? QStringLiteral("update jxc_kchz set hz_sl=?2,hz_je=?3 where ck_sn=?1")
+                : QStringLiteral("insert into jxc_kchz (ck_sn,hz_sl,hz_je) values (?1,?2,?3)"),
+           {warehouse, t.qty, t.value});
+    return t;
+}
+
+void ResetStockTotals() {
+    db::Database& d = Db();
+    if (!d.tableExists(kTotals) || !d.tableExists(kStockRows)) return;
+    db::Transaction tx(d);
+    d.execAsWritten(QString::fromLatin1(d.isServer() ? kServerSql : kEmbeddedSql));
+    d.exec(QStringLiteral("delete from jxc_kchz"));
+    tx.commit();
+}
+
+void EnsureStockTotals() {
+    db::Database& d = Db();
+    if (!d.tableExists(kStockRows)) return;
+    if (!d.tableExists(kTotals)) {
+        CreateTableNamed(kTotals);  // resets through CreateTable
+        return;
+    }
+    if (!triggersPresent(d)) ResetStockTotals();
+}
+
+void ForgetStockTotals() {
+    Db().exec(QStringLiteral("delete from jxc_kchz"));
+}

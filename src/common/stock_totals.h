@@ -1,0 +1,30 @@
+#pragma once
+
+// Each warehouse's whole stock (quantity, and quantity times cost) is kept in jxc_kchz by
+// triggers on the stock rows, so that a posting need not sum the warehouse's rows again.
+// A warehouse's row is written from a full sum the first time it is asked for; from then
+// on every insert, change and delete of a stock row, by whichever program, moves it.
+
+#include <QString>
+
+// Its figures are derived from the stock rows, and mend themselves with them.
+inline constexpr char kStockTotalsTable[] = "jxc_kchz";
+
+struct StockTotal {
+    double qty = 0;
+    double value = 0;
+};
+
+// The warehouse's sums over its stock rows, as "select sum(kc_sl),sum(kc_sl*kc_cbj) from
+// jxc_kcsp where ck_sn=?" gives them (0 where it has none). Inside the caller's write
+// transaction: the first call for a warehouse writes its row.
+StockTotal WarehouseStockTotal(const QString& warehouse);
+
+// (Re)creates the triggers and empties jxc_kchz; the rows come back as they are asked for.
+// Called when the stock rows' table or the totals' table is made anew.
+void ResetStockTotals();
+// At start: a database without the table or its triggers gets them.
+void EnsureStockTotals();
+// Drops every warehouse's kept sums, to be summed afresh at their next use (bounds the
+// rounding the running sums gather, and follows a repair of the stock rows).
+void ForgetStockTotals();
