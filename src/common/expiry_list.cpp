@@ -8,7 +8,9 @@ const QString kExpiryListColumns =
 const QString kExpiryListTables = QStringLiteral(
     " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
 
-void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql) {
+namespace {
+
+db::DeferredRead expiryParts(const QString& keySql) {
     db::DeferredRead parts;
     parts.keySql = keySql;
     parts.parts = {QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables + QStringLiteral(" where ")};
@@ -17,7 +19,26 @@ void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySq
     parts.columns << QStringLiteral("g_name") << QStringLiteral("dw_name") << QStringLiteral("gg_name")
                   << QStringLiteral("g_sccs") << QStringLiteral("g_bzq") << QStringLiteral("ck_name")
                   << QStringLiteral("gqrq");
+    return parts;
+}
+
+void openParts(db::Query& q, const QString& statement, const db::DeferredRead& parts) {
     q.Close();
     q.SetSql(statement, parts);
     q.Open();
+}
+
+}  // namespace
+
+void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql) {
+    openParts(q, statement, expiryParts(keySql));
+}
+
+void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql, const QString& keyWhere) {
+    db::DeferredRead parts = expiryParts(keySql);
+    parts.keyWhere = keyWhere;
+    parts.order = {{QStringLiteral("a.id"), QStringLiteral("id")}};
+    // A glance at a few rows reads them by blocks, never a part of every batch.
+    parts.blockReadsBeforeRest = 0;
+    openParts(q, statement, parts);
 }

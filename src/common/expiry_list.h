@@ -16,3 +16,6 @@ extern const QString kExpiryListTables;
 // Opens the statement read in parts: keySql ("select a.id,a.t_sl from … order by …", the
 // statement's batches in its order) at once, the rest of each batch as it shows.
 void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql);
+// The same for a statement in the order of the batches (a.id), its ids read in portions too:
+// keySql ends in "where " and keyWhere holds the statement's conditions.
+void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql, const QString& keyWhere);

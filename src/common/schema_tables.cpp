@@ -815,7 +815,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_fpje", "numeric(28,6)"},
                         {"a_name", "nvarchar (32)"},
                         {"th_qk", "bit"}},
-            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}},
+            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}},
         },
         {
             .name = "jxc_thsp",
@@ -1013,7 +1013,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_yhje", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"th_xsrq"}},
+            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}},
         },
         {
             .name = "jxc_khbj",

@@ -8,6 +8,7 @@
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
+#include "platform/db/parted_list.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -260,7 +261,11 @@ void PartyDeskForm::searchDocuments() {
                                 ? QStringLiteral(" and d.ck_asn like %1")
                                       .arg(SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%')))
                                 : QString();
-    OpenQuery(Q_Docs, documentsSql(code, binding));
+    // A busy customer has a hundred thousand documents: the list reads them in parts.
+    const db::UnitedList l = documentsList(code, binding);
+    Q_Docs.Close();
+    Q_Docs.SetSql(l.Sql(), l.Read());
+    Q_Docs.Open();
     if (!Q_Docs.IsEmpty()) {
         showLines();
         docs->setFocus();
@@ -274,19 +279,26 @@ void PartyDeskForm::searchDocuments() {
     lowed->setText(balance.isNull() ? QStringLiteral("0.00") : deskFigure(balance.toDouble()));
 }
 
-QString PartyDeskForm::documentsSql(const QString& code, const QString& binding) const {
+db::UnitedList PartyDeskForm::documentsList(const QString& code, const QString& binding) const {
     const DocParty& p = side_.party;
-    auto checked = [&](const PartyDeskDocs& d, int order) {
-        return QStringLiteral(
-                   "select a.%1 as djh,a.%2_yfje as yfje,a.%2_sfje as sfje,'%3' as "
-                   "%4,c.u_name,d.ck_name,a.%5,"
-                   "%6 as dsort,a.id from %7 a,%8 b,jxc_user c,jxc_ckxx d where a.%5=b.%5 and a.u_sn=c.u_sn "
-                   "and a.ck_sn=d.ck_sn and a.%2_status=1%9")
-            .arg(d.number, d.prefix, d.label, QLatin1String(side_.columns.type), p.code,
-                 QString::number(order), d.table, p.table, binding);
-    };
-    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL where %3=%4 order by dsort,id")
-        .arg(checked(side_.documents[0], 1), checked(side_.documents[1], 2), p.code, SqlQuote(code));
+    db::UnitedList l;
+    for (int order : {1, 2}) {
+        const PartyDeskDocs& d = side_.documents[order - 1];
+        l.sources.push_back(
+            {QStringLiteral(" from %1 a,%2 b,jxc_user c,jxc_ckxx d").arg(d.table, p.table),
+             QStringLiteral("a.%1=b.%1 and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%2_status=1%3 and a.%1=%4")
+                 .arg(p.code, d.prefix, binding, SqlQuote(code)),
+             QStringLiteral("a.id"),
+             {QStringLiteral("a.%1 as djh").arg(d.number), QStringLiteral("a.%1_yfje as yfje").arg(d.prefix),
+              QStringLiteral("a.%1_sfje as sfje").arg(d.prefix),
+              QStringLiteral("'%1' as %2").arg(d.label, QLatin1String(side_.columns.type)), QStringLiteral("c.u_name"),
+              QStringLiteral("d.ck_name"), QStringLiteral("a.") + p.code,
+              QStringLiteral("%1 as dsort").arg(order), QStringLiteral("a.id")}});
+    }
+    l.outer = QStringLiteral(" order by dsort,id");
+    // The figures over the list sum these at once; the rest of a row is read as it shows.
+    l.key = {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("dsort"), QStringLiteral("id")};
+    return l;
 }
 
 void PartyDeskForm::showLines() {

@@ -2,6 +2,7 @@
 
 #include "common/ui/form_base.h"
 #include "documents/party_box.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 #include <array>
@@ -122,6 +123,9 @@ public:
     void btnAccountsClick();  // 供货商账务 / 客户账务
 
     const PartyDeskSide& Side() const { return side_; }
+    // Every checked document of the partner, sales or receipts before returns; binding is the
+    // operator's warehouse condition on alias d.
+    db::UnitedList documentsList(const QString& code, const QString& binding) const;
 
     PartyBox* tkey;
     QPushButton* btnSearch;
@@ -150,10 +154,6 @@ public:
     db::Query Q_Lines;
 
 private:
-    // Every checked document of the partner, sales or receipts before returns; binding is the
-    // operator's warehouse condition on alias d.
-    QString documentsSql(const QString& code, const QString& binding) const;
-
     PartyDeskSide side_;
     QString name_;
 };

@@ -243,29 +243,33 @@ QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, co
 
 namespace {
 
-QString shelfLifeWhere(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
+// The batches' conditions; the list is in the order of the batches (a.id).
+QString shelfLifeConditions(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
     // A batch without a production date, or goods without a shelf life, never expire.
     QString sql = QStringLiteral(
-                      " where b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
+                      "b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
                       "b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
                       .arg(containsKey(key), QString::number(days.trimmed().isEmpty() || ok ? n : 1),
                            SqlQuote(DateText(today)));
     if (warehouse != QLatin1String("-1") && !warehouse.isEmpty())
         sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
-    return sql + QStringLiteral(" order by a.id");
+    return sql;
 }
 
 }  // namespace
 
 QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
-    return QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables +
-           shelfLifeWhere(key, days, warehouse, today);
+    return QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables + QStringLiteral(" where ") +
+           shelfLifeConditions(key, days, warehouse, today) + QStringLiteral(" order by a.id");
 }
 
 void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const QString& warehouse,
                    const QDate& today) {
+    // Three years of batches: their ids come in portions along the batches, so the first rows
+    // show at once and the rest reads on.
     OpenExpiryList(q, ShelfLifeSql(key, days, warehouse, today),
-                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables + shelfLifeWhere(key, days, warehouse, today));
+                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables + QStringLiteral(" where "),
+                   shelfLifeConditions(key, days, warehouse, today));
 }

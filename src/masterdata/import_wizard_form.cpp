@@ -175,7 +175,10 @@ void ImportWizardForm::FormClose() {
 }
 
 void ImportWizardForm::StartMapping() {
-    Db().exec(QStringLiteral("delete from jxc_importchk"));
+    // Opening writes only when a mapping was left: a write waits for the disk, and an empty
+    // table has nothing to clear.
+    if (Db().scalar(QStringLiteral("select 1 from jxc_importchk limit 1")).isValid())
+        Db().exec(QStringLiteral("delete from jxc_importchk"));
     lMapping_->setText(text_.mappingTitle);
     openMapping();
     ShowPage(mappingPage_);

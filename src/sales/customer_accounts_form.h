@@ -4,6 +4,9 @@
 #include "documents/party_accounts_form.h"
 
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 class PartyBox;
 class QAction;
@@ -19,6 +22,9 @@ class QueryPage;
 class StatChart;
 struct PartyAccountsSide;
 struct QueryFilter;
+namespace db {
+class Query;
+}
 
 // The statements of the customer accounts (customer_accounts_statements.cpp), also read by the
 // benchmarks. customer "" is every customer; text is matched by LIKE (already made safe);
@@ -33,11 +39,26 @@ QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QS
                              const QString& goodsCode);
 QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods);
 QString CustomerMonthsSql(const QueryFilter& f, const QString& text);
-// Page 6: by customer type or region ("" all), and one type's or region's customers.
-QString CustomerTypeSql(const QueryFilter& f, const QString& type);
-QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type);
-QString CustomerZoneSql(const QueryFilter& f, const QString& zone);
-QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone);
+// Page 6 by customer type or region (zone): the period's sums per group and customer (grp, the
+// group's number in order; khtype; kh_name; the sums), the groups' names matched by LIKE ("" all).
+QString CustomerGroupCustomersSql(const QueryFilter& f, bool zone, const QString& group);
+// Those rows read once per refresh: the groups' totals and each group's customers are summed
+// from them, so a refresh sums the period's sales once.
+class CustomerGroupSums {
+public:
+    void Read(const QueryFilter& f, bool zone, const QString& group);
+    // khtype and the sums, a row per group in the groups' order.
+    void OpenGroups(db::Query& q) const;
+    // kh_name and the sums of the customers of a group (a row of OpenGroups), by name.
+    void OpenCustomers(db::Query& q, int group) const;
+
+private:
+    struct Group {
+        int first = 0, end = 0;
+    };
+    std::vector<std::vector<QVariant>> rows_;
+    std::vector<Group> groups_;
+};
 // Page 6: the customers whose last sale or return is more than `days` days before today,
 // with their totals over all time; and one customer's rows, newest first.
 QString InactiveCustomersSql(int days);
@@ -111,6 +132,7 @@ private:
     QueryPage* page1_ = nullptr;
     QueryPage* page2_ = nullptr;
     QueryPage* page6_[3] = {};
+    CustomerGroupSums groupSums_[2];  // of the tables by type and by region
     PartyBox* kh1_ = nullptr;
     PartyBox* kh2_ = nullptr;
 };

@@ -2,9 +2,11 @@
 
 #include "common/clock.h"
 #include "common/coded_lists.h"
+#include "common/data_module.h"
 #include "common/text_format.h"
 #include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/query.h"
 
 namespace {
 
@@ -83,7 +85,7 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
 namespace {
 
 // Page 6 reads the period's sales and returns summed per customer and warehouse once, and
-// groups those few rows by type, region or customer.
+// groups those few rows by type or region and customer.
 QString caCustomerSums(const QueryFilter& f) {
     return QStringLiteral(
                "(select b.ghs_sn,b.ck_sn,sum(b.gl_sl) as gl_sl,sum(b.gl_zje) as gl_zje,sum(b.gl_lr) as gl_lr,"
@@ -92,42 +94,89 @@ QString caCustomerSums(const QueryFilter& f) {
         .arg(caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
+const QString kCaZone = QStringLiteral("case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end");
+
+bool caNull(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+// Two sums added as the engine's sum adds them: NULL adds nothing, integers stay integers.
+QVariant caAdd(const QVariant& a, const QVariant& b) {
+    if (caNull(a)) return b;
+    if (caNull(b)) return a;
+    auto integer = [](const QVariant& v) {
+        return v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int;
+    };
+    if (integer(a) && integer(b)) return QVariant(a.toLongLong() + b.toLongLong());
+    return QVariant(a.toDouble() + b.toDouble());
+}
+
+// The statement's columns: the group's number and name, the customer, then the sums.
+enum { CaGroup, CaGroupName, CaCustomer, CaFirstSum };
+const int kCaSums = 5;
+
+QStringList caColumns(const QString& first) {
+    return {first, QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("je"),
+            QStringLiteral("taxje")};
+}
+
 }  // namespace
 
-QString CustomerTypeSql(const QueryFilter& f, const QString& type) {
+QString CustomerGroupCustomersSql(const QueryFilter& f, bool zone, const QString& group) {
+    // The groups numbered as the engine groups their names (a name differing only in case is
+    // the same group).
+    const QString by = zone ? kCaZone : QStringLiteral("d.kt_name");
     return QStringLiteral(
-               "select d.kt_name as khtype,%1 from jxc_khxx a,%2 b,jxc_ckxx c,jxc_khtype d where "
-               "a.kh_sn=b.ghs_sn and a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%3 and d.kt_name like %4 group by "
-               "d.kt_name order by d.kt_name")
-        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
-             SqlQuoteContains(type));
+               "select dense_rank() over (order by %1) as grp,%1 as khtype,a.kh_name,%2 from jxc_khxx a,%3 b,"
+               "jxc_ckxx c%4 where a.kh_sn=b.ghs_sn%5 and b.ck_sn=c.ck_sn%6 and %7 like %8 group by %1,a.kh_name "
+               "order by %1,a.kh_name")
+        .arg(by, QString::fromLatin1(kCaGroupSums), caCustomerSums(f),
+             zone ? QString() : QStringLiteral(",jxc_khtype d"),
+             zone ? QString() : QStringLiteral(" and a.kt_sn=d.kt_sn"), OperatorWarehouseBinding(QStringLiteral("c")),
+             zone ? QStringLiteral("coalesce(a.z_name,'')") : QStringLiteral("d.kt_name"), SqlQuoteContains(group));
 }
 
-QString CustomerTypeCustomersSql(const QueryFilter& f, const QString& type) {
-    return QStringLiteral(
-               "select a.kh_name,%1 from jxc_khxx a,%2 b,jxc_ckxx c,jxc_khtype d where a.kh_sn=b.ghs_sn and "
-               "a.kt_sn=d.kt_sn and b.ck_sn=c.ck_sn%3 and d.kt_name=%4 group by a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
-             SqlQuote(type));
+void CustomerGroupSums::Read(const QueryFilter& f, bool zone, const QString& group) {
+    rows_.clear();
+    groups_.clear();
+    db::Statement st(Db(), CustomerGroupCustomersSql(f, zone, group));
+    QVariant last;
+    while (st.step()) {
+        std::vector<QVariant> row;
+        row.reserve(CaFirstSum + kCaSums);
+        for (int i = 0; i < CaFirstSum + kCaSums; ++i) row.push_back(st.value(i));
+        const int at = int(rows_.size());
+        if (groups_.empty() || row[CaGroup] != last) groups_.push_back({at, at});
+        last = row[CaGroup];
+        ++groups_.back().end;
+        rows_.push_back(std::move(row));
+    }
 }
 
-QString CustomerZoneSql(const QueryFilter& f, const QString& zone) {
-    return QStringLiteral(
-               "select case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end as khtype,%1 from "
-               "jxc_khxx a,%2 b,jxc_ckxx c where a.kh_sn=b.ghs_sn and b.ck_sn=c.ck_sn%3 and "
-               "coalesce(a.z_name,'') like %4 group by case when coalesce(a.z_name,'')='' then '无地区' else "
-               "a.z_name end order by 1")
-        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
-             SqlQuoteContains(zone));
+void CustomerGroupSums::OpenGroups(db::Query& q) const {
+    std::vector<std::vector<QVariant>> out;
+    out.reserve(groups_.size());
+    for (const Group& g : groups_) {
+        std::vector<QVariant> row{rows_[g.first][CaGroupName]};
+        for (int s = 0; s < kCaSums; ++s) {
+            QVariant sum;
+            for (int r = g.first; r < g.end; ++r) sum = caAdd(sum, rows_[r][CaFirstSum + s]);
+            row.push_back(sum);
+        }
+        out.push_back(std::move(row));
+    }
+    q.OpenRows(caColumns(QStringLiteral("khtype")), std::move(out));
 }
 
-QString CustomerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
-    const QString name = zone == QStringLiteral("无地区") ? QString() : zone;
-    return QStringLiteral(
-               "select a.kh_name,%1 from jxc_khxx a,%2 b,jxc_ckxx c where a.kh_sn=b.ghs_sn and "
-               "b.ck_sn=c.ck_sn%3 and coalesce(a.z_name,'')=%4 group by a.kh_name order by a.kh_name")
-        .arg(QString::fromLatin1(kCaGroupSums), caCustomerSums(f), OperatorWarehouseBinding(QStringLiteral("c")),
-             SqlQuote(name));
+void CustomerGroupSums::OpenCustomers(db::Query& q, int group) const {
+    std::vector<std::vector<QVariant>> out;
+    if (group >= 0 && group < int(groups_.size()))
+        for (int r = groups_[group].first; r < groups_[group].end; ++r) {
+            std::vector<QVariant> row{rows_[r][CaCustomer]};
+            row.insert(row.end(), rows_[r].begin() + CaFirstSum, rows_[r].end());
+            out.push_back(std::move(row));
+        }
+    q.OpenRows(caColumns(QStringLiteral("kh_name")), std::move(out));
 }
 
 QString InactiveCustomersSql(int days) {

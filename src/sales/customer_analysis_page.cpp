@@ -64,18 +64,18 @@ QWidget* TF_WlzwKh::buildPage6() {
         table.master.countField = QStringLiteral("khtype");
         table.master.columns = groupColumns;
         if (zone) table.master.columns.front().caption = QStringLiteral("客户所属地区");
-        table.statement = [groupText, zone](const QueryFilter& f) {
-            return zone ? CustomerZoneSql(f, groupText()) : CustomerTypeSql(f, groupText());
+        // One statement per refresh sums the customers of every group; the groups' totals and
+        // the current group's customers come from its rows.
+        table.openMaster = [this, sub, groupText, zone](db::Query& q, const QueryFilter& f) {
+            groupSums_[sub].Read(f, zone, groupText());
+            groupSums_[sub].OpenGroups(q);
         };
         table.detail.gridName = zone ? QStringLiteral("cxGrid64") : QStringLiteral("cxGrid62");
         table.detail.queryName = QStringLiteral("Q_Khlxtj2");
         table.detail.countField = QStringLiteral("kh_name");
         table.detail.columns = customerColumns;
-        table.detailStatement = [this, sub, zone](db::Query& group) {
-            const QString g = group.FieldByName(QStringLiteral("khtype")).AsString();
-            const QueryFilter f = page6_[sub]->Filter();
-            return zone ? CustomerZoneCustomersSql(f, g)
-                        : CustomerTypeCustomersSql(f, g == QStringLiteral("无类型") ? QString() : g);
+        table.openDetail = [this, sub](db::Query& customers, db::Query& group) {
+            groupSums_[sub].OpenCustomers(customers, group.RecNo() - 1);
         };
         table.detailLabelName = zone ? QStringLiteral("lKhZone") : QStringLiteral("lkhxx");
         table.detailCaption = [zone](db::Query& group) {
@@ -95,7 +95,11 @@ QWidget* TF_WlzwKh::buildPage6() {
         graph.caption = QStringLiteral("图形显示");
         graph.master.gridName = zone ? QStringLiteral("cxGridChart62") : QStringLiteral("cxGridChart61");
         graph.master.queryName = QStringLiteral("Q_ChartKh");
-        graph.statement = table.statement;
+        graph.openMaster = [groupText, zone](db::Query& q, const QueryFilter& f) {
+            CustomerGroupSums sums;
+            sums.Read(f, zone, groupText());
+            sums.OpenGroups(q);
+        };
         // The chart prints what the table would: both read the same rows.
         graph.print = table.print;
         graph.listHidden = true;

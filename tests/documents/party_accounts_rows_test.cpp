@@ -6,9 +6,12 @@
 #include "common/text_format.h"
 #include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "purchasing/supplier_accounts_form.h"
+#include "purchasing/supplier_desk_form.h"
 #include "sales/customer_accounts_form.h"
+#include "sales/customer_desk_form.h"
 #include "support/big_shop.h"
 #include "support/posting_fixtures.h"
 #include "support/same_rows.h"
@@ -278,6 +281,23 @@ QString formerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
              QString::fromLatin1(kFormerKinds), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
+// The partner desks' former statement: both kinds of documents united whole, then the partner's.
+QString formerDeskSql(const PartyDeskForm& desk, const QString& code, const QString& binding) {
+    const PartyDeskSide& side = desk.Side();
+    const DocParty& p = side.party;
+    auto checked = [&](const PartyDeskDocs& d, int order) {
+        return QStringLiteral(
+                   "select a.%1 as djh,a.%2_yfje as yfje,a.%2_sfje as sfje,'%3' as "
+                   "%4,c.u_name,d.ck_name,a.%5,"
+                   "%6 as dsort,a.id from %7 a,%8 b,jxc_user c,jxc_ckxx d where a.%5=b.%5 and a.u_sn=c.u_sn "
+                   "and a.ck_sn=d.ck_sn and a.%2_status=1%9")
+            .arg(d.number, d.prefix, d.label, QLatin1String(side.columns.type), p.code, QString::number(order),
+                 d.table, p.table, binding);
+    };
+    return QStringLiteral("select * from (%1 union %2) DERIVEDTBL where %3=%4 order by dsort,id")
+        .arg(checked(side.documents[0], 1), checked(side.documents[1], 2), p.code, SqlQuote(code));
+}
+
 // A small shop with documents of both kinds of each side, some owed, some discounted, some
 // with freight, on days apart and on one day together.
 class PartyAccountsRowsTest : public PostingTest {
@@ -401,33 +421,116 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
 TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas) {
     Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn in ('K1',?1)"), {BigShopCustomer(1)});
     Db().exec(QStringLiteral("update jxc_khxx set kt_sn='1001' where kh_sn=?1"), {BigShopCustomer(2)});
+    // One read per refresh gives the groups and each group's customers the former statements gave.
     const struct {
         const char* what;
-        QString (*former)(const QueryFilter&, const QString&);
-        QString (*now)(const QueryFilter&, const QString&);
-        QStringList groups;
-    } statements[] = {
-        {"types", formerTypeSql, CustomerTypeSql, {QString(), QStringLiteral("客户")}},
-        {"a type's customers", formerTypeCustomersSql, CustomerTypeCustomersSql,
-         {fx::text(QStringLiteral("select kt_name from jxc_khtype where kt_sn='1000'")),
-          fx::text(QStringLiteral("select kt_name from jxc_khtype where kt_sn='1001'"))}},
-        {"regions", formerZoneSql, CustomerZoneSql, {QString(), QStringLiteral("东")}},
-        {"a region's customers", formerZoneCustomersSql, CustomerZoneCustomersSql,
-         {QStringLiteral("东区"), QStringLiteral("无地区")}}};
-    for (const auto& st : statements) {
-        SCOPED_TRACE(st.what);
+        bool zone;
+        QString (*groups)(const QueryFilter&, const QString&);
+        QString (*customers)(const QueryFilter&, const QString&);
+        QStringList choices;
+    } pages[] = {{"types", false, formerTypeSql, formerTypeCustomersSql, {QString(), QStringLiteral("客户")}},
+                 {"regions", true, formerZoneSql, formerZoneCustomersSql, {QString(), QStringLiteral("东")}}};
+    int customersListed = 0;
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.what);
         for (const Case& c : cases()) {
             SCOPED_TRACE(c.what);
-            for (const QString& group : st.groups) {
-                SCOPED_TRACE(group.toStdString());
-                const QStringList before = toMillionths(RowsOf(st.former(filterOf(c), group)));
-                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(st.now(filterOf(c), group)))), QString());
+            const QueryFilter f = filterOf(c);
+            for (const QString& choice : page.choices) {
+                SCOPED_TRACE(choice.toStdString());
+                CustomerGroupSums sums;
+                sums.Read(f, page.zone, choice);
+                db::Query groups(&Db()), customers(&Db());
+                sums.OpenGroups(groups);
+                const QStringList before = toMillionths(RowsOf(page.groups(f, choice)));
+                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(groups))), QString());
                 if (c.key.isEmpty() && c.from == QLatin1String("2000-01-01")) {
                     EXPECT_GT(before.size(), 1);
+                }
+                for (int g = 0; g < groups.RecordCount(); ++g) {
+                    const QString name = groups.CellText(g, 0);
+                    SCOPED_TRACE(name.toStdString());
+                    sums.OpenCustomers(customers, g);
+                    const QStringList former = toMillionths(RowsOf(page.customers(f, name)));
+                    EXPECT_EQ(RowsDiffer(former, toMillionths(RowsOf(customers))), QString());
+                    customersListed += int(former.size()) - 1;
                 }
             }
         }
     }
+    EXPECT_GT(customersListed, 20);
+}
+
+// The former lists of a region's customers left out those whose region is literally "无地区",
+// which the region's total counted: a group's customers now add up to its total.
+TEST_F(PartyAccountsRowsTest, AGroupsCustomersAddUpToItsTotal) {
+    Db().exec(QStringLiteral("update jxc_khxx set z_name='无地区' where kh_sn='K1'"));
+    Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn=?1"), {BigShopCustomer(1)});
+    const QueryFilter f = filterOf(cases().front());
+    for (const bool zone : {false, true}) {
+        SCOPED_TRACE(zone ? "regions" : "types");
+        CustomerGroupSums sums;
+        sums.Read(f, zone, QString());
+        db::Query groups(&Db()), customers(&Db());
+        sums.OpenGroups(groups);
+        ASSERT_GT(groups.RecordCount(), 0);
+        bool k1Listed = false;
+        for (int g = 0; g < groups.RecordCount(); ++g) {
+            sums.OpenCustomers(customers, g);
+            for (const char* field : {"xssl", "xsje", "xslr", "je", "taxje"}) {
+                double total = 0;
+                for (int r = 0; r < customers.RecordCount(); ++r) {
+                    customers.SetRecNo(r + 1);
+                    total += customers.FieldByName(QLatin1String(field)).AsFloat();
+                }
+                groups.SetRecNo(g + 1);
+                EXPECT_NEAR(total, groups.FieldByName(QLatin1String(field)).AsFloat(), 1e-6) << field;
+            }
+            for (int r = 0; r < customers.RecordCount(); ++r)
+                if (customers.CellText(r, 0) == QStringLiteral("东方超市")) k1Listed = true;
+        }
+        EXPECT_TRUE(k1Listed);
+    }
+    // Out of range, a group lists no customer.
+    CustomerGroupSums none;
+    db::Query customers(&Db());
+    none.OpenCustomers(customers, 0);
+    EXPECT_TRUE(customers.Active());
+    EXPECT_EQ(customers.RecordCount(), 0);
+}
+
+TEST_F(PartyAccountsRowsTest, TheDesksListThePartnersDocumentsTheyListedBefore) {
+    TF_Khzhgl customers;
+    TF_GhsZhgl suppliers;
+    const QString someWarehouse = QStringLiteral(" and d.ck_sn=") + SqlQuote(BigShopWarehouse(0));
+    const struct {
+        const char* what;
+        const PartyDeskForm* desk;
+        QStringList partners;
+    } desks[] = {{"customers", &customers, {QStringLiteral("K1"), BigShopCustomer(0), BigShopCustomer(1),
+                                             QStringLiteral("none")}},
+                 {"suppliers", &suppliers,
+                  {QStringLiteral("S1"), fx::text(QStringLiteral("select max(ghs_sn) from jxc_jhd")),
+                   QStringLiteral("none")}}};
+    int listed = 0;
+    for (const auto& d : desks) {
+        SCOPED_TRACE(d.what);
+        for (const QString& partner : d.partners) {
+            SCOPED_TRACE(partner.toStdString());
+            for (const QString& binding : {QString(), someWarehouse}) {
+                SCOPED_TRACE(binding.toStdString());
+                const db::UnitedList l = d.desk->documentsList(partner, binding);
+                const QStringList before = RowsOf(formerDeskSql(*d.desk, partner, binding));
+                EXPECT_EQ(RowsDiffer(before, RowsOf(l.Sql())), QString());
+                db::Query parts(&Db());
+                parts.SetSql(l.Sql(), l.Read());
+                parts.Open();
+                EXPECT_EQ(RowsDiffer(before, RowsOf(parts)), QString());
+                listed += int(before.size()) - 1;
+            }
+        }
+    }
+    EXPECT_GT(listed, 20);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "inventory/stock_lists.h"
 #include "platform/db/query.h"
 #include "stock_window_fixture.h"
+#include "support/big_shop.h"
 #include "support/same_rows.h"
 #include "support/test_doc_host.h"
 
@@ -271,6 +272,28 @@ TEST_F(StockListRowsTest, ShelfLifeReadInPartsGivesItsStatementsRows) {
     db::Query q(&Db());
     OpenShelfLife(q, "", "400", "-1", QDate(2024, 3, 20));
     EXPECT_GE(q.RecordCount(), 3);
+}
+
+// Thousands of batches: the list reads its batch ids in portions, shows the first ones at
+// once, and gives its statement's rows once read on.
+TEST_F(StockListRowsTest, ShelfLifeOfThousandsOfBatchesReadsItsBatchesInPortions) {
+    FillBigShop(BigShopShape::ofSize(0.01));
+    const struct {
+        const char* key;
+        const char* days;
+        QString warehouse;
+    } cases[] = {{"", "60", QStringLiteral("-1")}, {"", "0", BigShopWarehouse(1)}, {"1", "400", QStringLiteral("-1")}};
+    int most = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        db::Query q(&Db());
+        OpenShelfLife(q, c.key, c.days, c.warehouse, QDate(2025, 6, 1));
+        const QStringList rows = RowsOf(ShelfLifeSql(c.key, c.days, c.warehouse, QDate(2025, 6, 1)));
+        if (rows.size() > 1001) EXPECT_TRUE(q.Incomplete());
+        EXPECT_EQ(RowsDiffer(rows, RowsOf(q)), "");
+        most = std::max(most, int(rows.size()) - 1);
+    }
+    EXPECT_GT(most, 1000);
 }
 
 }  // namespace

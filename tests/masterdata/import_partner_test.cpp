@@ -159,6 +159,19 @@ TEST_P(PartnerImportTest, AFileThatIsNoWorkbookIsRefusedAndTheMappingStaysEmpty)
     EXPECT_EQ(Count("jxc_importchk"), 0);
 }
 
+// A mapping another import left is cleared when an import opens.
+TEST_P(PartnerImportTest, OpeningClearsAMappingLeftBefore) {
+    Db().exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) values "
+                             "('kh_name','客户名称',1,0)"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Khgl_Import"), [](QDialog& d) {
+        EXPECT_EQ(Child<DataGrid>(&d, QStringLiteral("cxGrid"))->RowCount(), 0);
+    });
+    ShowModalForm(Form(F_Khgl_Import));
+    EXPECT_EQ(Count("jxc_importchk"), 0);
+    EXPECT_EQ(ui.Texts(), QStringList());
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, PartnerImportTest, ::testing::Values(".xlsx", ".xls"),
                          [](const ::testing::TestParamInfo<const char*>& i) {
                              return std::string(i.param + 1);

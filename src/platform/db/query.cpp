@@ -182,6 +182,17 @@ void Query::Open() {
     notify(QueryChange::Reset);
 }
 
+void Query::OpenRows(const QStringList& names, std::vector<std::vector<QVariant>> rows) {
+    SetSql(QString());
+    names_.assign(names.begin(), names.end());
+    declTypes_.assign(names_.size(), QString());
+    isBit_.assign(names_.size(), false);
+    rows_ = std::move(rows);
+    state_ = State::Browse;
+    First();
+    notify(QueryChange::Reset);
+}
+
 void Query::ExecSQL() {
     Close();
     if (!db_) throw DbError(QStringLiteral("查询 %1 没有连接").arg(name_));

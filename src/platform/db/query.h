@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <vector>
 
@@ -124,6 +125,9 @@ public:
 
     void Open();
     void Open(const QString& sql);
+    // Opens rows the program made itself (sums of rows read before) under these names, as a
+    // statement without a base table would give them.
+    void OpenRows(const QStringList& names, std::vector<std::vector<QVariant>> rows);
     // Runs the SQL text as a statement without rows.
     void ExecSQL();
     void Close();
