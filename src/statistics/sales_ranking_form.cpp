@@ -5,6 +5,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
@@ -32,6 +33,61 @@ QString rankGoodsText(const StatFilter& f, const QString& alias) {
 QString rankExactGoods(const StatFilter& f) {
     const QString k = SqlQuote(f.base.key);
     return QStringLiteral(" and (a.g_sn=%1 or a.g_name=%1 or a.gg_name like %2)").arg(k, f.base.likeKey());
+}
+
+// Goods per customer: a group for nearly every goods and customer over all time, ordered by
+// its sum, so every group is summed before the first row. Only the ids and the sums are read
+// at opening; the names as rows show, each the greatest of its group's rows, as the summary
+// takes it.
+db::PartedList customerRanking(const StatFilter& f) {
+    // The sales rows x of the list among the warehouses y.
+    // The kinds and the period only filter where the rows are found otherwise: a group's rows
+    // by its goods and customer, a row by its id, and over most of the ledger the groups summed
+    // along the index of the goods and the customer, in their order.
+    auto rows = [&f](const QString& x, const QString& y, bool filterOnly) {
+        QString kinds = QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(x) +
+                        f.period(x + QStringLiteral(".gl_kdrq"));
+        if (filterOnly) kinds = db::FilterOnly(kinds);
+        return QStringLiteral("%1.ck_sn=%2.ck_sn and ").arg(x, y) + kinds + f.binding(y) +
+               rankGoodsText(f, x + QLatin1Char('.'));
+    };
+    // Over the rows of a's group.
+    auto ofGroup = [&rows](const QString& what) {
+        return QStringLiteral("(select %1 from jxc_goodslist x,jxc_ckxx y where %2 and x.g_sn=a.g_sn and "
+                              "(x.ghs_sn=a.ghs_sn or x.ghs_sn is null and a.ghs_sn is null))")
+            .arg(what, rows(QStringLiteral("x"), QStringLiteral("y"), true));
+    };
+    auto groupMax = [&ofGroup](const char* column, const char* name) {
+        return ofGroup(QStringLiteral("max(x.") + QLatin1String(column) + QLatin1Char(')')) + QStringLiteral(" as ") +
+               QLatin1String(name);
+    };
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.g_sn as gsn"),
+                 groupMax("g_name", "gname"),
+                 groupMax("ghs_name", "khname"),
+                 QStringLiteral("sum(a.gl_sl) as xssl"),
+                 QStringLiteral("sum(a.gl_zje) as xsje"),
+                 QStringLiteral("sum(a.gl_lr) as xslr"),
+                 QStringLiteral("iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl"),
+                 QStringLiteral("sum(a.gl_je) as je"),
+                 QStringLiteral("sum(a.gl_taxje) as taxje")};
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
+    l.where = rows(QStringLiteral("a"), QStringLiteral("b"),
+                   db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
+                                 f.base.toText));
+    l.group = QStringLiteral("a.g_sn,a.ghs_sn");
+    l.id = QStringLiteral("a.id");
+    l.groupId = QStringLiteral("min(a.id)");
+    // Goods sold in the same quantity to two customers: the customer's code decides.
+    l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {QStringLiteral("a.g_sn")}, {QStringLiteral("a.ghs_sn")}};
+    l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("lrl"),
+             QStringLiteral("je"), QStringLiteral("taxje")};
+    // A group's row is its first one: printed or exported whole, the names are summed up once
+    // per group, not once per row.
+    l.rowPart = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b where ") +
+                rows(QStringLiteral("a"), QStringLiteral("b"), true) + QStringLiteral(" and a.id=") +
+                ofGroup(QStringLiteral("min(x.id)")) + QStringLiteral(" and ");
+    return l;
 }
 
 StatChartSpec rankChart(const QString& label, bool pieOnly) {
@@ -253,15 +309,12 @@ TF_Spxsph::TF_Spxsph()
                      amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
                     QStringLiteral("gsn"),
                     QStringLiteral("品种合计：")};
-    v4[0].statement = [](const StatFilter& f) {
-        return QStringLiteral("select max(a.g_sn) as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
-                              "sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,"
-                              "round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl,sum(a.gl_je) as je,sum(a.gl_taxje) as "
-                              "taxje from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or "
-                              "a.gl_flag='xt')") +
-               f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
-               rankGoodsText(f, QStringLiteral("a.")) +
-               QStringLiteral(" group by a.g_sn,a.ghs_sn order by sum(a.gl_sl) desc,max(a.g_sn)");
+    v4[0].statement = [](const StatFilter& f) { return customerRanking(f).Sql(); };
+    v4[0].parts = [](const StatFilter& f) {
+        db::DeferredRead r = customerRanking(f).Read();
+        // Each row's names sum up its group again: read as rows show, never the rest at once.
+        r.blockReadsBeforeRest = 0;
+        return r;
     };
     v4[0].design = {.title = QStringLiteral("商品销售客户排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("gsn"), 24},
@@ -272,6 +325,8 @@ TF_Spxsph::TF_Spxsph()
                                 {QStringLiteral("销售毛利"), QStringLiteral("xslr"), 24, 2}}};
     v4[0].printEmpty = true;
     v4[1] = v4[0];
+    // The chart takes every row's name: one statement.
+    v4[1].parts = {};
     v4[1].name = QStringLiteral("rbChart4");
     v4[1].caption = QStringLiteral("图表显示");
     v4[1].master.gridName = QStringLiteral("Q_Xsph6Chart");
