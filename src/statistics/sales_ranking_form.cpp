@@ -22,8 +22,6 @@ using namespace statcol;
 
 namespace {
 
-const char* const kRankFlags = "(gl_flag='xs' or gl_flag='xt')";
-
 QString rankGoodsText(const StatFilter& f, const QString& alias) {
     return f.keyAny({alias + QStringLiteral("g_sn"), alias + QStringLiteral("g_jm"), alias + QStringLiteral("g_name"),
                      alias + QStringLiteral("gg_name")});
@@ -33,6 +31,23 @@ QString rankGoodsText(const StatFilter& f, const QString& alias) {
 QString rankExactGoods(const StatFilter& f) {
     const QString k = SqlQuote(f.base.key);
     return QStringLiteral(" and (a.g_sn=%1 or a.g_name=%1 or a.gg_name like %2)").arg(k, f.base.likeKey());
+}
+
+// The rows of two kinds (sales and returns, receipts and their returns) in the period, of the
+// ledger rows named by the prefix ("x." or none). Only a filter when asked: where the rows are
+// found otherwise, and over most of the ledger, so that the sums per goods (and partner) walk
+// the index of the goods with the figures, in its order and from it alone.
+QString kindsInPeriod(const StatFilter& f, const QString& prefix, const char* kind, const char* other,
+                      bool filterOnly) {
+    const QString rows = QStringLiteral("(%1gl_flag='%2' or %1gl_flag='%3')")
+                             .arg(prefix, QLatin1String(kind), QLatin1String(other)) +
+                         f.period(prefix + QStringLiteral("gl_kdrq"));
+    return filterOnly ? db::FilterOnly(rows) : rows;
+}
+
+bool widePeriod(const StatFilter& f) {
+    return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
+                         f.base.toText);
 }
 
 // Goods per customer: a group for nearly every goods and customer over all time, ordered by
@@ -45,10 +60,8 @@ db::PartedList customerRanking(const StatFilter& f) {
     // by its goods and customer, a row by its id, and over most of the ledger the groups summed
     // along the index of the goods and the customer, in their order.
     auto rows = [&f](const QString& x, const QString& y, bool filterOnly) {
-        QString kinds = QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(x) +
-                        f.period(x + QStringLiteral(".gl_kdrq"));
-        if (filterOnly) kinds = db::FilterOnly(kinds);
-        return QStringLiteral("%1.ck_sn=%2.ck_sn and ").arg(x, y) + kinds + f.binding(y) +
+        return QStringLiteral("%1.ck_sn=%2.ck_sn and ").arg(x, y) +
+               kindsInPeriod(f, x + QLatin1Char('.'), "xs", "xt", filterOnly) + f.binding(y) +
                rankGoodsText(f, x + QLatin1Char('.'));
     };
     // Over the rows of a's group.
@@ -72,9 +85,7 @@ db::PartedList customerRanking(const StatFilter& f) {
                  QStringLiteral("sum(a.gl_je) as je"),
                  QStringLiteral("sum(a.gl_taxje) as taxje")};
     l.tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
-    l.where = rows(QStringLiteral("a"), QStringLiteral("b"),
-                   db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
-                                 f.base.toText));
+    l.where = rows(QStringLiteral("a"), QStringLiteral("b"), widePeriod(f));
     l.group = QStringLiteral("a.g_sn,a.ghs_sn");
     l.id = QStringLiteral("a.id");
     l.groupId = QStringLiteral("min(a.id)");
@@ -142,7 +153,7 @@ TF_Spxsph::TF_Spxsph()
     v1[0].statement = [rankInner](const StatFilter& f) {
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
                               "0) as lrl,b.je,b.taxje from jxc_goods a,") +
-               rankInner + QLatin1String(kRankFlags) + f.period(QStringLiteral("gl_kdrq")) +
+               rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
                f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
                rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn");
@@ -178,7 +189,7 @@ TF_Spxsph::TF_Spxsph()
     v2[0].statement = [rankInner](const StatFilter& f) {
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
                               "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
-               rankInner + QLatin1String(kRankFlags) + f.period(QStringLiteral("gl_kdrq")) +
+               rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
                f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
                               "a.g_jy=0 and a.g_sn<>'00000000'") +
@@ -346,15 +357,14 @@ TF_Spxsph::TF_Spxsph()
                     QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
     v5[0].statement = [](const StatFilter& f) {
-        const QString scope = f.period(QStringLiteral("gl_kdrq")) + rankGoodsText(f, QString()) +
-                              f.warehouseByCode(QStringLiteral("ck_sn"));
+        const QString scope = rankGoodsText(f, QString()) + f.warehouseByCode(QStringLiteral("ck_sn"));
+        const bool wide = widePeriod(f);
         const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
         return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select g_sn,"
-                              "sum(gl_sl) as cgsl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%2 group by "
-                              "g_sn) b,(select g_sn,sum(gl_sl) as xssl from jxc_goodslist where (gl_flag='xs' or "
-                              "gl_flag='xt')%2 group by g_sn) c where a.g_sn=b.g_sn and a.g_jy=0 and "
-                              "a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
-            .arg(ratio, scope);
+                              "sum(gl_sl) as cgsl from jxc_goodslist where %3%2 group by g_sn) b,(select g_sn,"
+                              "sum(gl_sl) as xssl from jxc_goodslist where %4%2 group by g_sn) c where a.g_sn=b.g_sn "
+                              "and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
+            .arg(ratio, scope, kindsInPeriod(f, {}, "cj", "ct", wide), kindsInPeriod(f, {}, "xs", "xt", wide));
     };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},

@@ -506,6 +506,62 @@ TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
     expectSameRows(p->MasterQuery(1), replaced(p->CurrentFilter()), true);
 }
 
+// The goods ranked by their sales and the slow movers, over most of the ledger now summed along
+// the index of the goods with the figures.
+TEST_F(StatementRowsTest, GoodsRankingsAreWhatTheyWere) {
+    TF_Spxsph* form = Form(F_Spxsph);
+    form->FormActivate();
+    const QString inner = QStringLiteral(
+        "(select g_sn,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_je) as je,sum(gl_taxje) as "
+        "taxje from jxc_goodslist where (gl_flag='xs' or gl_flag='xt')");
+    auto goodsText = [](const StatFilter& f, const QString& alias) {
+        return f.keyAny({alias + QStringLiteral("g_sn"), alias + QStringLiteral("g_jm"), alias + QStringLiteral("g_name"),
+                         alias + QStringLiteral("gg_name")});
+    };
+    const struct {
+        const char* what;
+        int tab;
+        std::function<QString(const StatFilter&)> replaced;
+    } lists[] = {
+        {"all goods", TF_Spxsph::GoodsTab,
+         [&](const StatFilter& f) {
+             return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/"
+                                   "b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
+                    inner + f.period(QStringLiteral("gl_kdrq")) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+                    QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
+                    goodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn");
+         }},
+        {"one class", TF_Spxsph::ClassTab,
+         [&](const StatFilter& f) {
+             return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
+                                   "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
+                    inner + f.period(QStringLiteral("gl_kdrq")) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+                    QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
+                                   "a.g_jy=0 and a.g_sn<>'00000000'") +
+                    f.classPrefix(QStringLiteral("a.gc_sn")) + goodsText(f, QStringLiteral("a.")) +
+                    QStringLiteral(" order by b.xssl desc,a.g_sn");
+         }},
+        {"slow movers", TF_Spxsph::SlowTab,
+         [&](const StatFilter& f) {
+             const QString scope = f.period(QStringLiteral("gl_kdrq")) + goodsText(f, QString()) +
+                                   f.warehouseByCode(QStringLiteral("ck_sn"));
+             const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
+             return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select "
+                                   "g_sn,sum(gl_sl) as cgsl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%2 "
+                                   "group by g_sn) b,(select g_sn,sum(gl_sl) as xssl from jxc_goodslist where "
+                                   "(gl_flag='xs' or gl_flag='xt')%2 group by g_sn) c where a.g_sn=b.g_sn and "
+                                   "a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
+                 .arg(ratio, scope);
+         }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        form->Tabs()->setCurrentIndex(l.tab);
+        eachCase(form->Page(l.tab), 0, [&l](const StatFilter& f, const Filters&) { return l.replaced(f); }, {},
+                 true);
+    }
+}
+
 // The single-goods analysis, now summed once per kind of document over the year: each scope's
 // and period's net sales as the statements it replaced gave them.
 TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
