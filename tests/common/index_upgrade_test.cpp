@@ -77,8 +77,10 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         QStringList indexes;
     } slowest[] = {
         {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"), {"ix_jxc_lsxsd_kh_sn"}},
+        // The ledger by a ledger index led by the goods: on the server's empty tables the one of
+        // goods and partner with the figures ties with the one of goods and warehouse.
         {"opening stock", OpeningStockSql("100001", "", false),
-         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
+         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_"}},
         {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
         {"purchase-return picker", PurchaseReturnKind().pickerGoodsSql("100001", "S1"), {"ix_jxc_jhd_ghs_sn"}},
         // The first portion of the daily outbound report over all time.
