@@ -5,7 +5,9 @@
 #include "common/login_state.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -14,26 +16,64 @@ struct NetSales {
     double amount = 0;
 };
 
-// Net sales of a scope whose document dates start with the pattern: sales less returns,
-// every document with a header, whatever its status.
-NetSales analysisNetSales(const QString& scopeSales, const QString& scopeReturns, const QString& pattern) {
-    const QString like = SqlQuote(pattern + QLatin1Char('%'));
-    db::Database& d = Db();
-    NetSales n;
-    const QString sales = QStringLiteral(
-                              "select coalesce(sum(x.ls_sl),0),coalesce(sum(x.ls_zje),0) from jxc_lsxssp x "
-                              "join jxc_lsxsd y on x.gl_djh=y.gl_djh %1 where y.ls_xsrq like %2")
-                              .arg(scopeSales, like);
-    const QString returns = QStringLiteral(
-                                "select coalesce(sum(x.th_sl),0),coalesce(sum(x.th_zje),0) from jxc_xsthsp x "
-                                "join jxc_xsthd y on x.gl_djh=y.gl_djh %1 where y.th_xsrq like %2")
-                                .arg(scopeReturns, like);
-    db::Query s(&d), r(&d);
-    s.Open(sales);
-    r.Open(returns);
-    n.qty = s.Fields(0).AsFloat() - r.Fields(0).AsFloat();
-    n.amount = s.Fields(1).AsFloat() - r.Fields(1).AsFloat();
-    return n;
+// The dates stored as text that start with the prefix, as a range the date's index serves.
+QString prefixRange(const QString& column, const QString& prefix) {
+    QString next = prefix;
+    next.back() = QChar(next.back().unicode() + 1);
+    return QStringLiteral("%1>=%2 and %1<%3").arg(column, SqlQuote(prefix), SqlQuote(next));
+}
+
+// Sales less returns of the year, month and day (periods[0..2], each a prefix of the next) for
+// every scope at once: the year's documents read once per table, each period and scope summed
+// by its condition. Every document with a header counts, whatever its status. A scope is the
+// join and the condition it adds to a line x of a header y.
+struct AnalysisScope {
+    QString join;
+    QString condition;  // "" for every line
+};
+
+void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&periods)[3], NetSales* out) {
+    struct Kind {
+        const char *lines, *header, *date, *qty, *amount;
+        double sign;
+    };
+    static const Kind kinds[] = {{"jxc_lsxssp", "jxc_lsxsd", "ls_xsrq", "ls_sl", "ls_zje", 1},
+                                 {"jxc_xsthsp", "jxc_xsthd", "th_xsrq", "th_sl", "th_zje", -1}};
+    // Scopes of one join share a statement.
+    std::vector<QString> joins;
+    for (const AnalysisScope& s : scopes)
+        if (std::find(joins.begin(), joins.end(), s.join) == joins.end()) joins.push_back(s.join);
+    for (const Kind& k : kinds) {
+        const QString date = QStringLiteral("y.") + QLatin1String(k.date);
+        for (const QString& join : joins) {
+            QStringList sums;
+            std::vector<int> targets;
+            for (size_t s = 0; s < scopes.size(); ++s) {
+                if (scopes[s].join != join) continue;
+                for (int p = 0; p < 3; ++p) {
+                    QStringList when;
+                    if (p > 0) when << prefixRange(date, periods[p]);
+                    if (!scopes[s].condition.isEmpty()) when << scopes[s].condition;
+                    for (const char* v : {k.qty, k.amount}) {
+                        const QString value = QStringLiteral("x.") + QLatin1String(v);
+                        sums << QStringLiteral("coalesce(sum(%1),0)")
+                                    .arg(when.isEmpty() ? value
+                                                        : QStringLiteral("case when %1 then %2 end")
+                                                              .arg(when.join(QStringLiteral(" and ")), value));
+                    }
+                    targets.push_back(static_cast<int>(s) * 3 + p);
+                }
+            }
+            db::Query q(&Db());
+            q.Open(QStringLiteral("select %1 from %2 x join %3 y on x.gl_djh=y.gl_djh %4 where %5")
+                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.lines), QLatin1String(k.header), join,
+                            prefixRange(date, periods[0])));
+            for (size_t i = 0; i < targets.size(); ++i) {
+                out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
+                out[targets[i]].amount += k.sign * q.Fields(static_cast<int>(2 * i + 1)).AsFloat();
+            }
+        }
+    }
 }
 
 double analysisShare(double part, double whole) {
@@ -48,21 +88,20 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     const QString cls = d.scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn=?"), {goods}).toString();
     const QString classJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and z.gc_sn like ") +
                               SqlQuote(cls + QLatin1Char('%'));
-    const QString goodsJoin = QStringLiteral("and x.g_sn=") + code;
     const QString periods[3] = {today.toString(QStringLiteral("yyyy")), today.toString(QStringLiteral("yyyy-MM")),
                                 today.toString(QStringLiteral("yyyy-MM-dd"))};
     // rows[item][period]: items 1..13 as stored in ts_dzl.
     double v[14][3] = {};
+    // Per scope (all, the class, the goods) and period.
+    NetSales sums[9];
+    analysisNetSales({{{}, {}}, {classJoin, {}}, {{}, QStringLiteral("x.g_sn=") + code}}, periods, sums);
     for (int p = 0; p < 3; ++p) {
-        const NetSales all = analysisNetSales({}, {}, periods[p]);
-        const NetSales klass = analysisNetSales(classJoin, classJoin, periods[p]);
-        const NetSales one = analysisNetSales(goodsJoin, goodsJoin, periods[p]);
-        v[1][p] = all.qty;
-        v[2][p] = all.amount;
-        v[3][p] = klass.qty;
-        v[4][p] = klass.amount;
-        v[5][p] = one.qty;
-        v[6][p] = one.amount;
+        v[1][p] = sums[p].qty;
+        v[2][p] = sums[p].amount;
+        v[3][p] = sums[3 + p].qty;
+        v[4][p] = sums[3 + p].amount;
+        v[5][p] = sums[6 + p].qty;
+        v[6][p] = sums[6 + p].amount;
     }
     // The average cost of the goods' first stock row; a goods never stocked costs its preset price.
     const QVariant avg = d.scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=? order by id limit 1"), {goods});

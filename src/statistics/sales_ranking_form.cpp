@@ -5,6 +5,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
@@ -21,8 +22,6 @@ using namespace statcol;
 
 namespace {
 
-const char* const kRankFlags = "(gl_flag='xs' or gl_flag='xt')";
-
 QString rankGoodsText(const StatFilter& f, const QString& alias) {
     return f.keyAny({alias + QStringLiteral("g_sn"), alias + QStringLiteral("g_jm"), alias + QStringLiteral("g_name"),
                      alias + QStringLiteral("gg_name")});
@@ -32,6 +31,74 @@ QString rankGoodsText(const StatFilter& f, const QString& alias) {
 QString rankExactGoods(const StatFilter& f) {
     const QString k = SqlQuote(f.base.key);
     return QStringLiteral(" and (a.g_sn=%1 or a.g_name=%1 or a.gg_name like %2)").arg(k, f.base.likeKey());
+}
+
+// The rows of two kinds (sales and returns, receipts and their returns) in the period, of the
+// ledger rows named by the prefix ("x." or none). Only a filter when asked: where the rows are
+// found otherwise, and over most of the ledger, so that the sums per goods (and partner) walk
+// the index of the goods with the figures, in its order and from it alone.
+QString kindsInPeriod(const StatFilter& f, const QString& prefix, const char* kind, const char* other,
+                      bool filterOnly) {
+    const QString rows = QStringLiteral("(%1gl_flag='%2' or %1gl_flag='%3')")
+                             .arg(prefix, QLatin1String(kind), QLatin1String(other)) +
+                         f.period(prefix + QStringLiteral("gl_kdrq"));
+    return filterOnly ? db::FilterOnly(rows) : rows;
+}
+
+bool widePeriod(const StatFilter& f) {
+    return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
+                         f.base.toText);
+}
+
+// Goods per customer: a group for nearly every goods and customer over all time, ordered by
+// its sum, so every group is summed before the first row. Only the ids and the sums are read
+// at opening; the names as rows show, each the greatest of its group's rows, as the summary
+// takes it.
+db::PartedList customerRanking(const StatFilter& f) {
+    // The sales rows x of the list among the warehouses y.
+    // The kinds and the period only filter where the rows are found otherwise: a group's rows
+    // by its goods and customer, a row by its id, and over most of the ledger the groups summed
+    // along the index of the goods and the customer, in their order.
+    auto rows = [&f](const QString& x, const QString& y, bool filterOnly) {
+        return QStringLiteral("%1.ck_sn=%2.ck_sn and ").arg(x, y) +
+               kindsInPeriod(f, x + QLatin1Char('.'), "xs", "xt", filterOnly) + f.binding(y) +
+               rankGoodsText(f, x + QLatin1Char('.'));
+    };
+    // Over the rows of a's group.
+    auto ofGroup = [&rows](const QString& what) {
+        return QStringLiteral("(select %1 from jxc_goodslist x,jxc_ckxx y where %2 and x.g_sn=a.g_sn and "
+                              "(x.ghs_sn=a.ghs_sn or x.ghs_sn is null and a.ghs_sn is null))")
+            .arg(what, rows(QStringLiteral("x"), QStringLiteral("y"), true));
+    };
+    auto groupMax = [&ofGroup](const char* column, const char* name) {
+        return ofGroup(QStringLiteral("max(x.") + QLatin1String(column) + QLatin1Char(')')) + QStringLiteral(" as ") +
+               QLatin1String(name);
+    };
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.g_sn as gsn"),
+                 groupMax("g_name", "gname"),
+                 groupMax("ghs_name", "khname"),
+                 QStringLiteral("sum(a.gl_sl) as xssl"),
+                 QStringLiteral("sum(a.gl_zje) as xsje"),
+                 QStringLiteral("sum(a.gl_lr) as xslr"),
+                 QStringLiteral("iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl"),
+                 QStringLiteral("sum(a.gl_je) as je"),
+                 QStringLiteral("sum(a.gl_taxje) as taxje")};
+    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
+    l.where = rows(QStringLiteral("a"), QStringLiteral("b"), widePeriod(f));
+    l.group = QStringLiteral("a.g_sn,a.ghs_sn");
+    l.id = QStringLiteral("a.id");
+    l.groupId = QStringLiteral("min(a.id)");
+    // Goods sold in the same quantity to two customers: the customer's code decides.
+    l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {QStringLiteral("a.g_sn")}, {QStringLiteral("a.ghs_sn")}};
+    l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("lrl"),
+             QStringLiteral("je"), QStringLiteral("taxje")};
+    // A group's row is its first one: printed or exported whole, the names are summed up once
+    // per group, not once per row.
+    l.rowPart = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b where ") +
+                rows(QStringLiteral("a"), QStringLiteral("b"), true) + QStringLiteral(" and a.id=") +
+                ofGroup(QStringLiteral("min(x.id)")) + QStringLiteral(" and ");
+    return l;
 }
 
 StatChartSpec rankChart(const QString& label, bool pieOnly) {
@@ -86,7 +153,7 @@ TF_Spxsph::TF_Spxsph()
     v1[0].statement = [rankInner](const StatFilter& f) {
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
                               "0) as lrl,b.je,b.taxje from jxc_goods a,") +
-               rankInner + QLatin1String(kRankFlags) + f.period(QStringLiteral("gl_kdrq")) +
+               rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
                f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
                rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn");
@@ -122,7 +189,7 @@ TF_Spxsph::TF_Spxsph()
     v2[0].statement = [rankInner](const StatFilter& f) {
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
                               "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
-               rankInner + QLatin1String(kRankFlags) + f.period(QStringLiteral("gl_kdrq")) +
+               rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
                f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
                               "a.g_jy=0 and a.g_sn<>'00000000'") +
@@ -253,15 +320,12 @@ TF_Spxsph::TF_Spxsph()
                      amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
                     QStringLiteral("gsn"),
                     QStringLiteral("品种合计：")};
-    v4[0].statement = [](const StatFilter& f) {
-        return QStringLiteral("select max(a.g_sn) as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
-                              "sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,"
-                              "round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl,sum(a.gl_je) as je,sum(a.gl_taxje) as "
-                              "taxje from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or "
-                              "a.gl_flag='xt')") +
-               f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
-               rankGoodsText(f, QStringLiteral("a.")) +
-               QStringLiteral(" group by a.g_sn,a.ghs_sn order by sum(a.gl_sl) desc,max(a.g_sn)");
+    v4[0].statement = [](const StatFilter& f) { return customerRanking(f).Sql(); };
+    v4[0].parts = [](const StatFilter& f) {
+        db::DeferredRead r = customerRanking(f).Read();
+        // Each row's names sum up its group again: read as rows show, never the rest at once.
+        r.blockReadsBeforeRest = 0;
+        return r;
     };
     v4[0].design = {.title = QStringLiteral("商品销售客户排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("gsn"), 24},
@@ -272,6 +336,8 @@ TF_Spxsph::TF_Spxsph()
                                 {QStringLiteral("销售毛利"), QStringLiteral("xslr"), 24, 2}}};
     v4[0].printEmpty = true;
     v4[1] = v4[0];
+    // The chart takes every row's name: one statement.
+    v4[1].parts = {};
     v4[1].name = QStringLiteral("rbChart4");
     v4[1].caption = QStringLiteral("图表显示");
     v4[1].master.gridName = QStringLiteral("Q_Xsph6Chart");
@@ -291,15 +357,14 @@ TF_Spxsph::TF_Spxsph()
                     QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
     v5[0].statement = [](const StatFilter& f) {
-        const QString scope = f.period(QStringLiteral("gl_kdrq")) + rankGoodsText(f, QString()) +
-                              f.warehouseByCode(QStringLiteral("ck_sn"));
+        const QString scope = rankGoodsText(f, QString()) + f.warehouseByCode(QStringLiteral("ck_sn"));
+        const bool wide = widePeriod(f);
         const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
         return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select g_sn,"
-                              "sum(gl_sl) as cgsl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%2 group by "
-                              "g_sn) b,(select g_sn,sum(gl_sl) as xssl from jxc_goodslist where (gl_flag='xs' or "
-                              "gl_flag='xt')%2 group by g_sn) c where a.g_sn=b.g_sn and a.g_jy=0 and "
-                              "a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
-            .arg(ratio, scope);
+                              "sum(gl_sl) as cgsl from jxc_goodslist where %3%2 group by g_sn) b,(select g_sn,"
+                              "sum(gl_sl) as xssl from jxc_goodslist where %4%2 group by g_sn) c where a.g_sn=b.g_sn "
+                              "and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
+            .arg(ratio, scope, kindsInPeriod(f, {}, "cj", "ct", wide), kindsInPeriod(f, {}, "xs", "xt", wide));
     };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},

@@ -215,10 +215,18 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                     QStringLiteral("ghs_name"),
                     QStringLiteral("供货商数：")};
     sv[0].statement = [this](const StatFilter& f) {
-        // Each goods item's rows summed per warehouse (and supplier) first, then taken to the
-        // goods' suppliers: the joins see a row per goods, not per ledger row.
+        // Each goods item's rows summed per partner and warehouse first, then taken to the goods'
+        // suppliers: the joins see a row per goods, not per ledger row. Over most of the ledger
+        // the rows are summed along the index of the goods, the partner and the warehouse, from
+        // the index alone and in its order: the kinds and the period only filter.
         const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.binding(QStringLiteral("w"));
-        const QString period = f.period(QStringLiteral("x.gl_kdrq"));
+        const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
+                                        f.base.fromText, f.base.toText);
+        auto kinds = [&f, wide](const char* a, const char* b) {
+            const QString k = QStringLiteral("(x.gl_flag='%1' or x.gl_flag='%2')").arg(QLatin1String(a), QLatin1String(b)) +
+                              f.period(QStringLiteral("x.gl_kdrq"));
+            return wide ? db::FilterOnly(k) : k;
+        };
         QString sql = QStringLiteral(
                           "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
                           "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
@@ -226,15 +234,15 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                           "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
                           "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.sl) as jhsl2,sum(x.zje) as jhje2 "
                           "from (select x.g_sn,x.ck_sn,x.ghs_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje from "
-                          "jxc_goodslist x where (x.gl_flag='cj' or x.gl_flag='ct')%2 group by x.g_sn,x.ck_sn,x.ghs_sn) "
+                          "jxc_goodslist x where %2 group by x.g_sn,x.ghs_sn,x.ck_sn) "
                           "x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and "
                           "x.ck_sn=w.ck_sn%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
                           "y.ghs_sn,sum(x.sl) as xssl2,sum(x.zje) as xsje2,sum(x.lr) as xslr2 from (select x.g_sn,"
                           "x.ck_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x "
-                          "where (x.gl_flag='xs' or x.gl_flag='xt')%2 group by x.g_sn,x.ck_sn) x,jxc_goods y,"
+                          "where %3 group by x.g_sn,x.ghs_sn,x.ck_sn) x,jxc_goods y,"
                           "jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn%1 "
                           "group by y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
-                          .arg(movement, period);
+                          .arg(movement, kinds("cj", "ct"), kinds("xs", "xt"));
         sql += f.partner(QStringLiteral("a.ghs_sn"),
                          {QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn")});
         if (!region_.isEmpty()) sql += QStringLiteral(" and a.z_name=") + SqlQuote(region_);

@@ -50,8 +50,11 @@ QString planOf(const QString& sql) {
 using IndexUpgradeTest = ProgramFolderTest;
 
 TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThePlansUseThem) {
-    const QStringList declared = declaredIndexes();
+    QStringList declared = declaredIndexes();
     ASSERT_TRUE(declared.contains("ix_jxc_lsxsd_kh_sn"));
+    // The server keeps 63 characters of a name: a longer one would never be found again.
+    for (const QString& ix : declared) EXPECT_LE(ix.size(), 63) << ix.toStdString();
+    EXPECT_EQ(declared.removeDuplicates(), 0);
     for (const QString& t : Db().tables())
         for (const db::IndexInfo& ix : Db().indexes(t))
             if (ix.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive))
@@ -74,8 +77,10 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         QStringList indexes;
     } slowest[] = {
         {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"), {"ix_jxc_lsxsd_kh_sn"}},
+        // The ledger by a ledger index led by the goods: on the server's empty tables the one of
+        // goods and partner with the figures ties with the one of goods and warehouse.
         {"opening stock", OpeningStockSql("100001", "", false),
-         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
+         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_"}},
         {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
         {"purchase-return picker", PurchaseReturnKind().pickerGoodsSql("100001", "S1"), {"ix_jxc_jhd_ghs_sn"}},
         // The first portion of the daily outbound report over all time.
@@ -86,6 +91,20 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
                         "x.gl_kdrq<='9999-12-31 23:59:59' group by x.gl_kdrq,x.g_sn,x.ghs_name,x.ghs_sn order by "
                         "x.gl_kdrq desc,x.g_sn,x.ghs_name,x.ghs_sn limit 1000"),
          {"ix_jxc_goodslist_gl_kdrq_desc_g_sn_ghs_name_ghs_sn"}},
+        // The goods-per-customer ranking over all time: its groups summed along the index alone.
+        {"sales ranking per customer",
+         QStringLiteral("select min(a.id) as id,sum(a.gl_sl) as xssl,sum(a.gl_taxje) as taxje from jxc_goodslist a,"
+                        "jxc_ckxx b where a.ck_sn=b.ck_sn and (case when (a.gl_flag='xs' or a.gl_flag='xt') and "
+                        "a.gl_kdrq>='2000-01-01' and a.gl_kdrq<='9999-12-31 23:59:59' then 1 end)=1 group by "
+                        "a.g_sn,a.ghs_sn order by sum(a.gl_sl) desc,a.g_sn,a.ghs_sn"),
+         {IndexName(QStringLiteral("jxc_goodslist"), {"g_sn", "ghs_sn", "ck_sn", "gl_flag", "gl_kdrq", "gl_sl",
+                                                      "gl_zje", "gl_lr", "gl_je", "gl_taxje"})}},
+        // The single-goods analysis: a year's lines of the goods' class.
+        {"single-goods analysis",
+         QStringLiteral("select coalesce(sum(x.ls_sl),0) from jxc_lsxssp x join jxc_lsxsd y on x.gl_djh=y.gl_djh "
+                        "join jxc_goods z on x.g_sn=z.g_sn and z.gc_sn like '1000%' where y.ls_xsrq>='2024' and "
+                        "y.ls_xsrq<'2025'"),
+         {"ix_jxc_lsxsd_ls_xsrq", "ix_jxc_goods_g_sn_gc_sn_ghs_sn"}},
     };
     for (const auto& s : slowest) {
         const QString plan = planOf(s.sql);

@@ -3,9 +3,11 @@
 // rows in the same order with the same values, for each period and filter a case sets.
 #include "common/ui/goods_class_tree.h"
 #include "statistics/commission.h"
+#include "statistics/goods_analysis.h"
 #include "statistics/goods_query_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
+#include "statistics/sales_ranking_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_page.h"
@@ -462,6 +464,162 @@ TEST_F(StatementRowsTest, SuppliersBoughtAgainstSoldIsWhatItWas) {
                    "y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1 order by a.ghs_sn")
             .arg(movement);
     }, {}, true);
+}
+
+// Goods per customer, its names now read as rows show: the greatest of each group's rows, as
+// the summary took them, also when a goods was renamed between two sales to one customer.
+TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
+    Db().exec(QStringLiteral("update jxc_goodslist set g_name='苏打饼干(新)',ghs_name='东方超市(新)' where g_sn='A' and "
+                             "gl_flag='xt'"));
+    TF_Spxsph* form = Form(F_Spxsph);
+    form->FormActivate();
+    form->Tabs()->setCurrentIndex(TF_Spxsph::CustomerTab);
+    StatPage* p = form->Page(TF_Spxsph::CustomerTab);
+    // The former statement; goods sold in one quantity to two customers follow the customer.
+    auto replaced = [](const StatFilter& f) {
+        return QStringLiteral("select max(a.g_sn) as gsn,max(a.g_name) as gname,max(a.ghs_name) as khname,"
+                              "sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,"
+                              "round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl,sum(a.gl_je) as je,sum(a.gl_taxje) as "
+                              "taxje from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and (a.gl_flag='xs' or "
+                              "a.gl_flag='xt')") +
+               f.binding(QStringLiteral("b")) + f.period(QStringLiteral("a.gl_kdrq")) +
+               f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                         QStringLiteral("a.gg_name")}) +
+               QStringLiteral(" group by a.g_sn,a.ghs_sn order by sum(a.gl_sl) desc,max(a.g_sn),a.ghs_sn");
+    };
+    for (const Filters& c : filters()) {
+        if (!c.classCode.isEmpty()) continue;
+        SCOPED_TRACE(c.what);
+        apply(p, c);
+        p->Search();
+        const QString before = replaced(p->CurrentFilter());
+        db::Query& q = p->MasterQuery(0);
+        // The first row's names as shown, by its id; then the rest whole, as printed.
+        ASSERT_GT(q.RecordCount(), 0);
+        EXPECT_EQ(q.CellText(0, q.FieldIndex(QStringLiteral("gname"))),
+                  RowsOf(before).value(1).split(QLatin1Char('|')).value(1));
+        expectSameRows(q, before, true);
+    }
+    // The chart of the list reads it in one statement.
+    p->SetCurrentView(1);
+    p->Search();
+    expectSameRows(p->MasterQuery(1), replaced(p->CurrentFilter()), true);
+}
+
+// The goods ranked by their sales and the slow movers, over most of the ledger now summed along
+// the index of the goods with the figures.
+TEST_F(StatementRowsTest, GoodsRankingsAreWhatTheyWere) {
+    TF_Spxsph* form = Form(F_Spxsph);
+    form->FormActivate();
+    const QString inner = QStringLiteral(
+        "(select g_sn,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_je) as je,sum(gl_taxje) as "
+        "taxje from jxc_goodslist where (gl_flag='xs' or gl_flag='xt')");
+    auto goodsText = [](const StatFilter& f, const QString& alias) {
+        return f.keyAny({alias + QStringLiteral("g_sn"), alias + QStringLiteral("g_jm"), alias + QStringLiteral("g_name"),
+                         alias + QStringLiteral("gg_name")});
+    };
+    const struct {
+        const char* what;
+        int tab;
+        std::function<QString(const StatFilter&)> replaced;
+    } lists[] = {
+        {"all goods", TF_Spxsph::GoodsTab,
+         [&](const StatFilter& f) {
+             return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/"
+                                   "b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
+                    inner + f.period(QStringLiteral("gl_kdrq")) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+                    QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
+                    goodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn");
+         }},
+        {"one class", TF_Spxsph::ClassTab,
+         [&](const StatFilter& f) {
+             return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
+                                   "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
+                    inner + f.period(QStringLiteral("gl_kdrq")) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+                    QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
+                                   "a.g_jy=0 and a.g_sn<>'00000000'") +
+                    f.classPrefix(QStringLiteral("a.gc_sn")) + goodsText(f, QStringLiteral("a.")) +
+                    QStringLiteral(" order by b.xssl desc,a.g_sn");
+         }},
+        {"slow movers", TF_Spxsph::SlowTab,
+         [&](const StatFilter& f) {
+             const QString scope = f.period(QStringLiteral("gl_kdrq")) + goodsText(f, QString()) +
+                                   f.warehouseByCode(QStringLiteral("ck_sn"));
+             const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
+             return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select "
+                                   "g_sn,sum(gl_sl) as cgsl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%2 "
+                                   "group by g_sn) b,(select g_sn,sum(gl_sl) as xssl from jxc_goodslist where "
+                                   "(gl_flag='xs' or gl_flag='xt')%2 group by g_sn) c where a.g_sn=b.g_sn and "
+                                   "a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
+                 .arg(ratio, scope);
+         }},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        form->Tabs()->setCurrentIndex(l.tab);
+        eachCase(form->Page(l.tab), 0, [&l](const StatFilter& f, const Filters&) { return l.replaced(f); }, {},
+                 true);
+    }
+}
+
+// The single-goods analysis, now summed once per kind of document over the year: each scope's
+// and period's net sales as the statements it replaced gave them.
+TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
+    auto former = [](const QString& goods, const QString& pattern, int item) {
+        const QString cls = Db().scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn=?"), {goods}).toString();
+        const QString scope = item <= 2   ? QString()
+                              : item <= 4 ? QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and z.gc_sn like ") +
+                                                SqlQuote(cls + QLatin1Char('%'))
+                                          : QStringLiteral("and x.g_sn=") + SqlQuote(goods);
+        const QString like = SqlQuote(pattern + QLatin1Char('%'));
+        const char* value = item % 2 == 1 ? "sl" : "zje";
+        const double sold =
+            Db().scalar(QStringLiteral("select coalesce(sum(x.ls_%1),0) from jxc_lsxssp x join jxc_lsxsd y on "
+                                       "x.gl_djh=y.gl_djh %2 where y.ls_xsrq like %3")
+                            .arg(QLatin1String(value), scope, like))
+                .toDouble();
+        const double returned =
+            Db().scalar(QStringLiteral("select coalesce(sum(x.th_%1),0) from jxc_xsthsp x join jxc_xsthd y on "
+                                       "x.gl_djh=y.gl_djh %2 where y.th_xsrq like %3")
+                            .arg(QLatin1String(value), scope, like))
+                .toDouble();
+        return sold - returned;
+    };
+    struct Case {
+        const char* what;
+        QString goods;
+        QDate today;
+    };
+    const Case cases[] = {{"a day with a sale", QStringLiteral("A"), QDate(2024, 3, 10)},
+                          {"a day with a return", QStringLiteral("A"), QDate(2024, 3, 12)},
+                          {"another class", QStringLiteral("C"), QDate(2024, 3, 14)},
+                          {"a goods of the shop on its last day", BigShopGoodsCode(1), QDate(2024, 12, 31)},
+                          {"a year without sales", QStringLiteral("B"), QDate(2026, 5, 1)},
+                          {"a goods unknown", QStringLiteral("X"), QDate(2024, 3, 10)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BuildGoodsAnalysis(c.goods, c.today);
+        const QString patterns[3] = {c.today.toString(QStringLiteral("yyyy")),
+                                     c.today.toString(QStringLiteral("yyyy-MM")),
+                                     c.today.toString(QStringLiteral("yyyy-MM-dd"))};
+        const char* const columns[3] = {"ts_dj", "ts_sl", "ts_zje"};
+        bool some = false;
+        for (int item = 1; item <= 6; ++item)
+            for (int p = 0; p < 3; ++p) {
+                SCOPED_TRACE(QStringLiteral("item %1, %2").arg(item).arg(QLatin1String(columns[p])).toStdString());
+                const double was = former(c.goods, patterns[p], item);
+                some = some || was != 0;
+                const double now =
+                    Db().scalar(QStringLiteral("select %1 from jxc_tempspxf where ts_dzl=? and a_name=?")
+                                    .arg(QLatin1String(columns[p])),
+                                {item, CurOperatorName})
+                        .toDouble();
+                EXPECT_NEAR(now, was, 1e-6);
+            }
+        if (c.today.year() == 2024) {
+            EXPECT_TRUE(some);
+        }
+    }
 }
 
 }  // namespace
