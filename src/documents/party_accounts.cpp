@@ -126,6 +126,8 @@ db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilt
                     QStringLiteral("yfje"),         QStringLiteral("sfje"), QStringLiteral("wfje"),
                     QStringLiteral("hkje"),         QStringLiteral("yhje"), freight + QStringLiteral("yf"),
                     freight + QStringLiteral("bzf")};
+    // Each kind's document date has an index to read along.
+    l.portions = true;
     return l;
 }
 

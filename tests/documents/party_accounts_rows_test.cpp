@@ -6,6 +6,7 @@
 #include "common/text_format.h"
 #include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "purchasing/supplier_accounts_form.h"
 #include "sales/customer_accounts_form.h"
@@ -348,13 +349,23 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                     EXPECT_EQ(RowsDiffer(rowsByName(formerDocumentsSql(*side, f, party, filter), now), RowsOf(now)),
                               QString());
                     // The list as the page reads it: in parts, each kind's rest by its own ids.
+                    const PartyAccountsSide& accounts =
+                        side == &supplierSide() ? SupplierAccountsSide() : CustomerAccountsSide();
                     db::Query parts(&Db());
-                    OpenPartyDocuments(
-                        parts, side == &supplierSide() ? SupplierAccountsSide() : CustomerAccountsSide(), f,
-                        party, filter);
+                    OpenPartyDocuments(parts, accounts, f, party, filter);
                     EXPECT_TRUE(parts.Deferred());
                     EXPECT_EQ(RowsDifferUpToTies(RowsOf(now), RowsOf(parts), {"rq", "dsort", "djh"}),
                               QString());
+                    // A few rows at a time, both kinds merged portion by portion: the same list.
+                    const db::UnitedList list = PartyDocumentsList(accounts, f, party, filter);
+                    db::DeferredRead few = list.Read();
+                    few.portion = 3;
+                    db::Query portions(&Db());
+                    portions.SetSql(list.Sql(), few);
+                    portions.Open();
+                    while (portions.ReadMore()) {
+                    }
+                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsOf(portions)), QString());
                 }
                 const QString freight = side->freightNow(f, party);
                 EXPECT_EQ(RowsDiffer(side->freight(f, party), freight), QString());

@@ -226,6 +226,16 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
                             EXPECT_GT(before.size(), 10);
                         EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(q), {"k_ghskh", "k_rq", "dsort", "id"}),
                                   QString());
+                        // A few rows at a time, the opening rows and the ledger merged portion by
+                        // portion: the same list.
+                        db::DeferredRead few = l.Read();
+                        few.portion = 4;
+                        db::Query portions(&Db());
+                        portions.SetSql(l.Sql(), few);
+                        portions.Open();
+                        while (portions.ReadMore()) {
+                        }
+                        EXPECT_EQ(RowsDiffer(RowsOf(q), RowsOf(portions)), QString());
                         EXPECT_EQ(RowsDiffer(before, RowsOf(LedgerDetailSql(CustomerSide(), f))), QString());
                     }
 }
