@@ -358,14 +358,7 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                               QString());
                     // A few rows at a time, both kinds merged portion by portion: the same list.
                     const db::UnitedList list = PartyDocumentsList(accounts, f, party, filter);
-                    db::DeferredRead few = list.Read();
-                    few.portion = 3;
-                    db::Query portions(&Db());
-                    portions.SetSql(list.Sql(), few);
-                    portions.Open();
-                    while (portions.ReadMore()) {
-                    }
-                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsOf(portions)), QString());
+                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsInPortions(list, 3)), QString());
                 }
                 const QString freight = side->freightNow(f, party);
                 EXPECT_EQ(RowsDiffer(side->freight(f, party), freight), QString());

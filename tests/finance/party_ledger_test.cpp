@@ -228,14 +228,7 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
                                   QString());
                         // A few rows at a time, the opening rows and the ledger merged portion by
                         // portion: the same list.
-                        db::DeferredRead few = l.Read();
-                        few.portion = 4;
-                        db::Query portions(&Db());
-                        portions.SetSql(l.Sql(), few);
-                        portions.Open();
-                        while (portions.ReadMore()) {
-                        }
-                        EXPECT_EQ(RowsDiffer(RowsOf(q), RowsOf(portions)), QString());
+                        EXPECT_EQ(RowsDiffer(RowsOf(q), RowsInPortions(l, 4)), QString());
                         EXPECT_EQ(RowsDiffer(before, RowsOf(LedgerDetailSql(CustomerSide(), f))), QString());
                     }
 }

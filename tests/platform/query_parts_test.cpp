@@ -45,6 +45,23 @@ protected:
         t.commit();
     }
 
+    // Returned goods in a table of their own, whose ids meet the goods': the codes and notes by
+    // number, every 4th without a note, classes B and A in turn.
+    void fillReturns(int rows, const std::function<int(int)>& code, const std::function<int(int)>& note) {
+        d.exec(
+            "create table [h] ([id] integer primary key autoincrement, [code] varchar (16) null,"
+            " [name] varchar (32) null, [qty] real(28,6) null, [note] varchar (32) null, [cls] varchar (8) "
+            "null)");
+        Transaction t(d);
+        Statement st(d, "insert into h (code,name,qty,note,cls) values (?,?,?,?,?)");
+        for (int i = 0; i < rows; ++i)
+            st.execute({QStringLiteral("C%1").arg(code(i), 6, 10, QLatin1Char('0')),
+                        QStringLiteral("退货%1").arg(i), -i * 0.5,
+                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("退%1").arg(note(i))),
+                        i % 2 ? "A" : "B"});
+        t.commit();
+    }
+
     // The joined list: a single statement and the same in parts.
     static QString joinedSql() {
         return "select g.id,g.code,g.name,g.qty,g.n,g.flag,g.note,c.cname from g,c where g.cls=c.cls"
@@ -426,21 +443,8 @@ TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {
 // either source alone, a condition on the united rows and either order.
 TEST_F(QueryPartsTest, AListOfSeveralSourcesReadsEachRowFromItsOwnSource) {
     fill(450);
-    d.exec(
-        "create table [h] ([id] integer primary key autoincrement, [code] varchar (16) null,"
-        " [name] varchar (32) null, [qty] real(28,6) null, [note] varchar (32) null, [cls] varchar (8) "
-        "null)");
-    {
-        Transaction t(d);
-        Statement st(d, "insert into h (code,name,qty,note,cls) values (?,?,?,?,?)");
-        // Codes that meet the goods' own, so that the order mixes the sources.
-        for (int i = 0; i < 260; ++i)
-            st.execute({QStringLiteral("C%1").arg((i * 6007) % 100003, 6, 10, QLatin1Char('0')),
-                        QStringLiteral("退货%1").arg(i), -i * 0.5,
-                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("退%1").arg(i)),
-                        i % 2 ? "A" : "B"});
-        t.commit();
-    }
+    // Codes that meet the goods' own, so that the order mixes the sources.
+    fillReturns(260, [](int i) { return (i * 6007) % 100003; }, [](int i) { return i; });
     auto united = [](bool goods, bool returns, const QString& outer) {
         UnitedList l;
         if (goods)
@@ -522,21 +526,8 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadsEachRowFromItsOwnSource) {
 // join repeats, and every way of reading to the end.
 TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
     fill(240);
-    d.exec(
-        "create table [h] ([id] integer primary key autoincrement, [code] varchar (16) null,"
-        " [name] varchar (32) null, [qty] real(28,6) null, [note] varchar (32) null, [cls] varchar (8) "
-        "null)");
-    {
-        Transaction t(d);
-        Statement st(d, "insert into h (code,name,qty,note,cls) values (?,?,?,?,?)");
-        // Codes the goods have too, and codes used twice: the order ties across the sources.
-        for (int i = 0; i < 150; ++i)
-            st.execute({QStringLiteral("C%1").arg(((i / 2) * 7919) % 100003, 6, 10, QLatin1Char('0')),
-                        QStringLiteral("退货%1").arg(i), -i * 0.5,
-                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("退%1").arg(i % 9)),
-                        i % 2 ? "A" : "B"});
-        t.commit();
-    }
+    // Codes the goods have too, and codes used twice: the order ties across the sources.
+    fillReturns(150, [](int i) { return (i / 2 * 7919) % 100003; }, [](int i) { return i % 9; });
     // Class B twice: each of its rows comes twice from the join.
     d.exec("insert into c (cls,cname) values ('B','乙类')");
     auto united = [](const char* goodsWhere, const char* returnsWhere, const QString& outer, bool distinct,

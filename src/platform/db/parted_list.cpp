@@ -113,7 +113,8 @@ DeferredRead UnitedList::Read() const {
     if (inPortions) {
         for (const QString& t : outer.mid(at + 10).split(QLatin1Char(','))) {
             const QStringList words = t.simplified().split(QLatin1Char(' '));
-            const bool down = words.size() > 1 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            const bool down =
+                words.size() > 1 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
             terms.push_back({words[0], words[0], down});
             if (!keyNames.contains(words[0], Qt::CaseInsensitive)) keyNames << words[0];
         }
