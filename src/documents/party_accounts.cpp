@@ -126,6 +126,9 @@ db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilt
                     QStringLiteral("yfje"),         QStringLiteral("sfje"), QStringLiteral("wfje"),
                     QStringLiteral("hkje"),         QStringLiteral("yhje"), freight + QStringLiteral("yf"),
                     freight + QStringLiteral("bzf")};
+    // Each kind's document date has an index to read along; one party's documents are found
+    // through the party's index instead, and sorted whole.
+    l.portions = party.isEmpty();
     return l;
 }
 

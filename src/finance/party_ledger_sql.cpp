@@ -111,6 +111,8 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
     l.key = QStringList{QStringLiteral("k_ghskh"), QStringLiteral("k_rq"),   QStringLiteral("dsort"),
                         QStringLiteral("id"),      QStringLiteral("k_qcje"), QStringLiteral("k_yfje"),
                         QStringLiteral("k_sfje"),  QStringLiteral("k_ljje")};
+    // The ledger by kind, party and date and the parties by code: each read along its index.
+    l.portions = true;
     return l;
 }
 

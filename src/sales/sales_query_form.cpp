@@ -124,6 +124,8 @@ db::UnitedList salesDocumentList(const DocQueryConditions& c) {
               << QStringLiteral("dnote");
     if (!c.warehouse.isEmpty()) l.key << QStringLiteral("ck_sn");
     if (!c.operatorName.isEmpty()) l.key << QStringLiteral("a_name");
+    // Both kinds' sale dates have an index to read along; their check dates none.
+    l.portions = !c.byCheckDate();
     return l;
 }
 

@@ -368,13 +368,16 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                     EXPECT_EQ(RowsDiffer(rowsByName(formerDocumentsSql(*side, f, party, filter), now), RowsOf(now)),
                               QString());
                     // The list as the page reads it: in parts, each kind's rest by its own ids.
+                    const PartyAccountsSide& accounts =
+                        side == &supplierSide() ? SupplierAccountsSide() : CustomerAccountsSide();
                     db::Query parts(&Db());
-                    OpenPartyDocuments(
-                        parts, side == &supplierSide() ? SupplierAccountsSide() : CustomerAccountsSide(), f,
-                        party, filter);
+                    OpenPartyDocuments(parts, accounts, f, party, filter);
                     EXPECT_TRUE(parts.Deferred());
                     EXPECT_EQ(RowsDifferUpToTies(RowsOf(now), RowsOf(parts), {"rq", "dsort", "djh"}),
                               QString());
+                    // A few rows at a time, both kinds merged portion by portion: the same list.
+                    const db::UnitedList list = PartyDocumentsList(accounts, f, party, filter);
+                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsInPortions(list, 3)), QString());
                 }
                 const QString freight = side->freightNow(f, party);
                 EXPECT_EQ(RowsDiffer(side->freight(f, party), freight), QString());

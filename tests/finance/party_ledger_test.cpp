@@ -226,6 +226,9 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
                             EXPECT_GT(before.size(), 10);
                         EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(q), {"k_ghskh", "k_rq", "dsort", "id"}),
                                   QString());
+                        // A few rows at a time, the opening rows and the ledger merged portion by
+                        // portion: the same list.
+                        EXPECT_EQ(RowsDiffer(RowsOf(q), RowsInPortions(l, 4)), QString());
                         EXPECT_EQ(RowsDiffer(before, RowsOf(LedgerDetailSql(CustomerSide(), f))), QString());
                     }
 }

@@ -45,6 +45,23 @@ protected:
         t.commit();
     }
 
+    // Returned goods in a table of their own, whose ids meet the goods': the codes and notes by
+    // number, every 4th without a note, classes B and A in turn.
+    void fillReturns(int rows, const std::function<int(int)>& code, const std::function<int(int)>& note) {
+        d.exec(
+            "create table [h] ([id] integer primary key autoincrement, [code] varchar (16) null,"
+            " [name] varchar (32) null, [qty] real(28,6) null, [note] varchar (32) null, [cls] varchar (8) "
+            "null)");
+        Transaction t(d);
+        Statement st(d, "insert into h (code,name,qty,note,cls) values (?,?,?,?,?)");
+        for (int i = 0; i < rows; ++i)
+            st.execute({QStringLiteral("C%1").arg(code(i), 6, 10, QLatin1Char('0')),
+                        QStringLiteral("退货%1").arg(i), -i * 0.5,
+                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("退%1").arg(note(i))),
+                        i % 2 ? "A" : "B"});
+        t.commit();
+    }
+
     // The joined list: a single statement and the same in parts.
     static QString joinedSql() {
         return "select g.id,g.code,g.name,g.qty,g.n,g.flag,g.note,c.cname from g,c where g.cls=c.cls"
@@ -426,21 +443,8 @@ TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {
 // either source alone, a condition on the united rows and either order.
 TEST_F(QueryPartsTest, AListOfSeveralSourcesReadsEachRowFromItsOwnSource) {
     fill(450);
-    d.exec(
-        "create table [h] ([id] integer primary key autoincrement, [code] varchar (16) null,"
-        " [name] varchar (32) null, [qty] real(28,6) null, [note] varchar (32) null, [cls] varchar (8) "
-        "null)");
-    {
-        Transaction t(d);
-        Statement st(d, "insert into h (code,name,qty,note,cls) values (?,?,?,?,?)");
-        // Codes that meet the goods' own, so that the order mixes the sources.
-        for (int i = 0; i < 260; ++i)
-            st.execute({QStringLiteral("C%1").arg((i * 6007) % 100003, 6, 10, QLatin1Char('0')),
-                        QStringLiteral("退货%1").arg(i), -i * 0.5,
-                        i % 4 == 0 ? QVariant() : QVariant(QStringLiteral("退%1").arg(i)),
-                        i % 2 ? "A" : "B"});
-        t.commit();
-    }
+    // Codes that meet the goods' own, so that the order mixes the sources.
+    fillReturns(260, [](int i) { return (i * 6007) % 100003; }, [](int i) { return i; });
     auto united = [](bool goods, bool returns, const QString& outer) {
         UnitedList l;
         if (goods)
@@ -513,6 +517,94 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadsEachRowFromItsOwnSource) {
     ASSERT_GT(q.RecordCount(), 0);
     EXPECT_TRUE(q.FieldByName("name").IsNull());
     EXPECT_FALSE(q.FieldByName("code").IsNull());
+}
+
+// A list of several sources read in portions: each portion takes the next rows of every source
+// along its own order and merges them, giving the rows, order and values of the list read whole,
+// rows the order leaves tied (across the sources too) following their source and id. With an
+// empty source, conditions on the united rows, either direction, NULLs in the order, rows a
+// join repeats, and every way of reading to the end.
+TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
+    fill(240);
+    // Codes the goods have too, and codes used twice: the order ties across the sources.
+    fillReturns(150, [](int i) { return (i / 2 * 7919) % 100003; }, [](int i) { return i % 9; });
+    // Class B twice: each of its rows comes twice from the join.
+    d.exec("insert into c (cls,cname) values ('B','乙类')");
+    auto united = [](const char* goodsWhere, const char* returnsWhere, const QString& outer, bool distinct,
+                     bool portions) {
+        UnitedList l;
+        l.sources.push_back(
+            {" from g,c",
+             QString::fromLatin1(goodsWhere),
+             "g.id",
+             {"g.id as gid", "g.code", "g.name", "g.qty", "g.n", "g.note", "c.cname", "'1' as kind"}});
+        l.sources.push_back(
+            {" from h g,c",
+             QString::fromLatin1(returnsWhere),
+             "g.id",
+             {"g.id as gid", "g.code", "g.name", "g.qty", "0 as n", "g.note", "c.cname", "'2' as kind"}});
+        l.outer = outer;
+        l.key = {"gid", "code", "kind", "qty", "note"};
+        l.distinct = distinct;
+        l.portions = portions;
+        return l;
+    };
+    const struct {
+        const char* what;
+        const char* goods;
+        const char* returns;
+        QString outer;
+        bool distinct;
+    } lists[] = {
+        {"ties across the sources", "g.cls=c.cls", "g.cls=c.cls", " order by code", true},
+        {"downwards, a term each source holds, a condition", "g.cls=c.cls", "g.cls=c.cls and g.qty<>-1",
+         " where qty>-50 and code<>'C000000' order by code desc,kind,gid desc", true},
+        {"NULLs in the first term", "g.cls=c.cls", "g.cls=c.cls", " where 1=1 order by note desc,code,kind", true},
+        {"NULLs upwards", "g.cls=c.cls", "g.cls=c.cls", " order by note,kind desc,gid", true},
+        {"an empty source", "g.cls=c.cls and g.id<0", "g.cls=c.cls", " order by code desc,kind", true},
+        {"nothing at all", "g.cls=c.cls", "g.cls=c.cls", " where qty>1e9 order by code", true},
+        {"NULLs alone in the first term", "g.cls=c.cls and g.note is null", "g.cls=c.cls and g.note is null",
+         " order by note,code,kind", true},
+        {"rows a join repeats, kept", "g.cls=c.cls", "g.cls=c.cls", " order by qty desc,code", false},
+    };
+    const struct {
+        const char* how;
+        std::function<void(Query&)> read;
+    } ways[] = {
+        {"portion by portion", [](Query& q) { while (q.ReadMore()) {} }},
+        {"the rest at once", [](Query& q) { q.Rows(); }},
+        {"the cursor to the end",
+         [](Query& q) {
+             for (q.First(); !q.Eof(); q.Next()) {}
+         }},
+        {"the last row", [](Query& q) { q.Last(); }},
+    };
+    for (const auto& list : lists) {
+        // The list read whole as before: its key list in one statement.
+        Query whole(&d);
+        const UnitedList before = united(list.goods, list.returns, list.outer, list.distinct, false);
+        whole.SetSql(before.Sql(), before.Read());
+        whole.Open();
+        whole.Rows();
+        if (QString(list.what) != "nothing at all") ASSERT_GT(whole.RecordCount(), 50);
+        const UnitedList l = united(list.goods, list.returns, list.outer, list.distinct, true);
+        for (int portion : {1, 7, 100, 5000})
+            for (const auto& way : ways) {
+                SCOPED_TRACE(std::string(list.what) + ", portions of " + std::to_string(portion) + ", " + way.how);
+                DeferredRead read = l.Read();
+                read.portion = portion;
+                Query q(&d);
+                q.SetSql(l.Sql(), read);
+                q.Open();
+                EXPECT_LE(q.RecordCount(), portion);
+                if (q.RecordCount() < whole.RecordCount()) EXPECT_TRUE(q.Incomplete());
+                way.read(q);
+                EXPECT_FALSE(q.Incomplete());
+                expectSameColumns(q, whole);
+                for (int r = 0; r < whole.RecordCount(); ++r)
+                    for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+            }
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 #include <algorithm>
@@ -22,6 +23,17 @@ QStringList RowsOf(const db::Query& q) {
 QStringList RowsOf(const QString& sql) {
     db::Query q(&Db());
     q.Open(sql);
+    return RowsOf(q);
+}
+
+QStringList RowsInPortions(const db::UnitedList& list, int portion) {
+    db::DeferredRead few = list.Read();
+    few.portion = portion;
+    db::Query q(&Db());
+    q.SetSql(list.Sql(), few);
+    q.Open();
+    while (q.ReadMore()) {
+    }
     return RowsOf(q);
 }
 

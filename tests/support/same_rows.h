@@ -5,6 +5,7 @@
 
 namespace db {
 class Query;
+struct UnitedList;
 }
 
 // The rows of a statement as the program reads them (every field as text, joined by "|"),
@@ -12,6 +13,8 @@ class Query;
 QStringList RowsOf(const QString& sql);
 // The same of an open query, a list read in parts included (it is read whole first).
 QStringList RowsOf(const db::Query& q);
+// The same of a list of several sources read a few rows at a time, portion by portion.
+QStringList RowsInPortions(const db::UnitedList& list, int portion);
 
 // Empty when the two statements give the same rows in the same order; else what differs
 // first, for a test's message. A rewritten statement is checked against the one it replaces

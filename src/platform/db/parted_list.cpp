@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 
 #include <QDate>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -83,10 +84,44 @@ QString UnitedList::Sql() const {
            QStringLiteral(") ") + alias + outer;
 }
 
+namespace {
+
+// A column of a source that is one value throughout it: a quoted text or a number.
+bool constantColumn(const QString& column) {
+    static const QRegularExpression literal(QStringLiteral("^('([^']|'')*'|-?[0-9]+(\\.[0-9]+)?)$"));
+    const int as = column.lastIndexOf(QStringLiteral(" as "), -1, Qt::CaseInsensitive);
+    return literal.match((as >= 0 ? column.left(as) : column).trimmed()).hasMatch();
+}
+
+}  // namespace
+
 DeferredRead UnitedList::Read() const {
     if (sources.empty()) throw DbError(QStringLiteral("分段读取：没有来源"));
     DeferredRead r;
     r.sourceColumn = QStringLiteral("row_source");
+    // The outer conditions and order apart: a portion is placed by the order.
+    const int at = outer.lastIndexOf(QStringLiteral(" order by "), -1, Qt::CaseInsensitive);
+    const bool ordered = at >= 0;
+    QString filter = ordered ? outer.left(at).trimmed() : QString();
+    bool inPortions = portions && ordered;
+    if (filter.startsWith(QStringLiteral("where "), Qt::CaseInsensitive))
+        filter = filter.mid(6);
+    else if (!filter.isEmpty())
+        inPortions = false;
+    std::vector<DeferredRead::OrderTerm> terms;
+    QStringList keyNames = key;
+    if (inPortions) {
+        for (const QString& t : outer.mid(at + 10).split(QLatin1Char(','))) {
+            const QStringList words = t.simplified().split(QLatin1Char(' '));
+            const bool down =
+                words.size() > 1 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+            terms.push_back({words[0], words[0], down});
+            if (!keyNames.contains(words[0], Qt::CaseInsensitive)) keyNames << words[0];
+        }
+        // Rows the order leaves tied (a number used twice) keep one order however often read.
+        terms.push_back({QStringLiteral("row_source"), QStringLiteral("row_source"), false});
+        terms.push_back({QStringLiteral("row_id"), QStringLiteral("row_id"), false});
+    }
     QStringList arms;
     for (size_t i = 0; i < sources.size(); ++i) {
         const Source& s = sources[i];
@@ -98,14 +133,24 @@ DeferredRead UnitedList::Read() const {
         // The id under a name of its own: the list may show an id column of its own.
         QStringList keyColumns{s.id + QStringLiteral(" as row_id"),
                                QString::number(i) + QStringLiteral(" as row_source")};
-        for (const QString& k : key) keyColumns << column(k);
-        arms << QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + s.tables +
-                    QStringLiteral(" where ") + s.where;
+        for (const QString& k : keyNames) keyColumns << column(k);
+        const QString arm = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + s.tables +
+                            QStringLiteral(" where ") + s.where;
+        arms << arm;
+        if (inPortions) {
+            DeferredRead::Arm a;
+            a.sql = QStringLiteral("select ") + (distinct ? QStringLiteral("distinct ") : QString()) +
+                    QStringLiteral("* from (") + arm + QStringLiteral(") ") + alias + QStringLiteral(" where ");
+            for (size_t t = 0; t + 2 < terms.size(); ++t) a.fixed.push_back(constantColumn(column(terms[t].column)));
+            a.fixed.push_back(true);
+            a.fixed.push_back(false);
+            r.arms.push_back(std::move(a));
+        }
         // The rest of the source's columns, by its ids, from rows its conditions still take.
         const QString rowId = s.rowId.isEmpty() ? s.id : s.rowId;
         QStringList rest{rowId};
         for (const QString& c : s.columns)
-            if (!key.contains(PartedList::NameOf(c), Qt::CaseInsensitive)) rest << c;
+            if (!keyNames.contains(PartedList::NameOf(c), Qt::CaseInsensitive)) rest << c;
         r.parts << QStringLiteral("select ") + rest.join(QLatin1Char(',')) +
                        (s.rowPart.isEmpty()
                             ? s.tables + QStringLiteral(" where ") + s.where + QStringLiteral(" and ")
@@ -113,12 +158,19 @@ DeferredRead UnitedList::Read() const {
         r.partSources.push_back(static_cast<int>(i));
         r.partIds << rowId;
     }
-    // Rows the list's order leaves tied (a number used twice) keep one order however often read.
-    const bool ordered = outer.contains(QStringLiteral(" order by "), Qt::CaseInsensitive);
-    r.keySql = QStringLiteral("select * from (") +
-               arms.join(distinct ? QStringLiteral(" union ") : QStringLiteral(" union all ")) +
-               QStringLiteral(") ") + alias + outer +
-               (ordered ? QStringLiteral(",row_source,row_id") : QString());
+    if (inPortions) {
+        r.order = std::move(terms);
+        r.keySql = r.arms.front().sql;
+        r.keyWhere = filter.isEmpty() ? QStringLiteral("1=1") : filter;
+        // A glance at a few rows reads them by blocks, never a part of the whole table.
+        r.blockReadsBeforeRest = 0;
+    } else {
+        // Rows the list's order leaves tied (a number used twice) keep one order however often read.
+        r.keySql = QStringLiteral("select * from (") +
+                   arms.join(distinct ? QStringLiteral(" union ") : QStringLiteral(" union all ")) +
+                   QStringLiteral(") ") + alias + outer +
+                   (ordered ? QStringLiteral(",row_source,row_id") : QString());
+    }
     r.idColumn = r.partIds.front();
     for (const QString& c : sources.front().columns) r.columns << PartedList::NameOf(c);
     return r;

@@ -69,6 +69,7 @@ private:
 //   l.sources = {{" from jxc_lsxsd a,jxc_khxx b", "a.kh_sn=b.kh_sn and …", "a.id", {"a.gl_djh", …}}, …};
 //   l.outer = " where 1=1 order by rq desc,dsort,gl_djh desc";
 //   l.key = {"gl_djh", "rq", "dsort", "yfje"};
+//   l.portions = true;  // a.ls_xsrq has an index
 //   q.SetSql(l.Sql(), l.Read());
 struct UnitedList {
     struct Source {
@@ -88,6 +89,11 @@ struct UnitedList {
     QStringList key;                         // the names of the columns read at opening
     // Union: rows alike in every column are one row.
     bool distinct = true;
+    // The key statement in portions too (years of documents), each source read along the index
+    // of its order: `outer` then ends in its order, and each source's expressions for the
+    // order's leading terms want an index that gives them. Rows the order leaves tied follow
+    // their source and id, as when read whole.
+    bool portions = false;
 
     // The whole statement.
     QString Sql() const;

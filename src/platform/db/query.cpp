@@ -516,36 +516,64 @@ class PortionBuilder {
 public:
     PortionBuilder(const DeferredRead& plan, bool server) : plan_(plan), server_(server) {}
 
+    // A limit below 0: the rest at once, in one statement.
     PortionSql build(const std::vector<QVariant>* last, bool nullPhase, bool nullStarted, int limit) {
-        // The conditions that place the portion come first: the engine seeks by the first
-        // bound it meets on the index's columns.
-        QStringList where;
-        const DeferredRead::OrderTerm& first = plan_.order.front();
-        const bool split = nullsAfter(server_, first.descending);
-        if (nullPhase) {
-            // The rows whose first value is NULL, after all the others.
-            where << col(0) + QStringLiteral(" is null");
-            if (nullStarted && last && plan_.order.size() > 1) where << after(*last, 1);
-        } else {
-            if (last) {
-                const QString lead = leadBound(*last, split);
-                if (!lead.isEmpty()) where << lead;
-            }
-            if (split) where << col(0) + QStringLiteral(" is not null");
-            if (last) where << after(*last, 0);
-        }
-        QStringList order;
-        for (const auto& t : plan_.order) order << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
-        where << QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')');
         PortionSql out;
-        out.sql = plan_.keySql + where.join(QStringLiteral(" and ")) + grouped(plan_) + QStringLiteral(" order by ") +
-                  order.join(QLatin1Char(',')) + QStringLiteral(" limit ") + QString::number(limit);
+        if (plan_.arms.empty()) {
+            out.sql = plan_.keySql + conditions(last, nullPhase, nullStarted, nullptr, limit >= 0) + grouped(plan_) +
+                      orderBy(nullptr) + limited(limit);
+        } else {
+            // Each source's next rows along its own order; the engine merges the few read.
+            QStringList arms;
+            for (size_t s = 0; s < plan_.arms.size(); ++s) {
+                const DeferredRead::Arm& a = plan_.arms[s];
+                QString arm = a.sql + conditions(last, nullPhase, nullStarted, &a.fixed, limit >= 0);
+                if (limit >= 0) arm += orderBy(&a.fixed) + limited(limit);
+                arms << QStringLiteral("select * from (") + arm + QStringLiteral(") d") + QString::number(s);
+            }
+            out.sql = arms.join(QStringLiteral(" union all ")) + orderBy(nullptr) + limited(limit);
+        }
         out.params = std::move(params_);
         return out;
     }
 
 private:
     QString col(size_t i) const { return plan_.order[i].expr; }
+
+    // The conditions placing the rows after the last one read; `seek` lets the engine seek to
+    // it through the index of the order (a portion), else the rest comes at once.
+    QString conditions(const std::vector<QVariant>* last, bool nullPhase, bool nullStarted,
+                       const std::vector<bool>* fixed, bool seek) {
+        // The conditions that place the portion come first: the engine seeks by the first
+        // bound it meets on the index's columns.
+        QStringList where;
+        const bool split = seek && nullsAfter(server_, plan_.order.front().descending);
+        if (nullPhase) {
+            // The rows whose first value is NULL, after all the others.
+            where << col(0) + QStringLiteral(" is null");
+            if (nullStarted && last && plan_.order.size() > 1) where << after(*last, 1);
+        } else {
+            if (last && seek) {
+                const QString lead = leadBound(*last, split, fixed);
+                if (!lead.isEmpty()) where << lead;
+            }
+            if (split) where << col(0) + QStringLiteral(" is not null");
+            if (last) where << after(*last, 0);
+        }
+        where << QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')');
+        return where.join(QStringLiteral(" and "));
+    }
+    // The order, without the terms a source holds at one value.
+    QString orderBy(const std::vector<bool>* fixed) const {
+        QStringList order;
+        for (size_t i = 0; i < plan_.order.size(); ++i)
+            if (!fixed || !(*fixed)[i])
+                order << plan_.order[i].expr + (plan_.order[i].descending ? QStringLiteral(" desc") : QString());
+        return QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+    }
+    static QString limited(int limit) {
+        return limit < 0 ? QString() : QStringLiteral(" limit ") + QString::number(limit);
+    }
     QString param(const QVariant& v) {
         params_ << v;
         return QStringLiteral("?%1").arg(params_.size());
@@ -571,12 +599,13 @@ private:
 
     // What lets the engine seek to the last row through the index of the order: the leading
     // terms of one direction whose NULLs cannot come after the last row, compared as a row.
-    QString leadBound(const std::vector<QVariant>& last, bool firstSplit) {
+    // A term a source holds at one value ends them.
+    QString leadBound(const std::vector<QVariant>& last, bool firstSplit, const std::vector<bool>* fixed) {
         const bool desc = plan_.order.front().descending;
         QStringList cols, values;
         for (size_t i = 0; i < plan_.order.size(); ++i) {
             const DeferredRead::OrderTerm& t = plan_.order[i];
-            if (t.descending != desc || isNull(last[i])) break;
+            if (t.descending != desc || isNull(last[i]) || (fixed && (*fixed)[i])) break;
             if (i > 0 || !firstSplit)
                 if (nullsAfter(server_, t.descending)) break;
             cols << col(i);
@@ -746,7 +775,10 @@ void Query::openDeferred() {
     deferred_ = true;
     if (portions) {
         try {
-            readKeyPortion(std::min(kFirstPortion, std::max(1, plan.portion)));
+            const int first = std::min(kFirstPortion, std::max(1, plan.portion));
+            readKeyPortion(first);
+            // Where NULLs come last, a list of them alone has them for its first rows.
+            while (rows_.empty() && !keysDone_) readKeyPortion(first);
         } catch (...) {
             fail();
             throw;
@@ -757,30 +789,52 @@ void Query::openDeferred() {
     notify(QueryChange::Reset);
 }
 
-// Reads up to `limit` rows of the key statement after the last one read and makes room for
-// them; the number read.
+// Reads up to `limit` rows of the key statement after the last one read (below 0: the rest)
+// and makes room for them; the number read.
 int Query::readKeyPortion(int limit) const {
     if (keysDone_) return 0;
     const DeferredRead& plan = partsSql_;
-    PortionBuilder builder(plan, db_->isServer());
-    const PortionSql portion =
-        builder.build(lastOrder_.empty() ? nullptr : &lastOrder_, nullPhase_, nullStarted_, limit);
-    int n = 0;
-    {
+    const size_t terms = orderCols_.size();
+    const size_t start = keyValues_.size();
+    // Several sources may tie in every term (a row a join repeats): one row more tells whether
+    // the portion ends inside such a group, which then goes whole to the next portion.
+    const bool ahead = !plan.arms.empty() && limit >= 0;
+    std::vector<QVariant> order;  // the order values of the rows read (else of the last one)
+    int n = 0, kept = 0;
+    for (;;) {
+        PortionBuilder builder(plan, db_->isServer());
+        const PortionSql portion = builder.build(lastOrder_.empty() ? nullptr : &lastOrder_, nullPhase_,
+                                                 nullStarted_, ahead ? limit + 1 : limit);
+        keyValues_.resize(start);
+        order.clear();
+        n = 0;
         Statement st(*db_, portion.sql);
         st.bindAll(portion.params);
-        std::vector<QVariant> order(orderCols_.size());
         while (st.step()) {
             for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
-            for (size_t t = 0; t < orderCols_.size(); ++t) order[t] = st.value(orderCols_[t]);
+            if (!ahead) order.clear();
+            for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
             ++n;
         }
-        if (n > 0) {
-            lastOrder_ = std::move(order);
-            if (nullPhase_) nullStarted_ = true;
-        }
+        kept = n;
+        if (!ahead || n <= limit) break;
+        auto tied = [&order, terms](int a, int b) {
+            return std::equal(order.begin() + a * terms, order.begin() + (a + 1) * terms, order.begin() + b * terms);
+        };
+        kept = limit;
+        while (kept > 0 && tied(kept - 1, kept)) --kept;
+        if (kept > 0) break;
+        limit *= 2;  // one group fills the portion
     }
-    if (n < limit) {
+    keyValues_.resize(start + static_cast<size_t>(kept) * keyCount_);
+    if (kept > 0) {
+        const size_t at = ahead ? (kept - 1) * terms : 0;
+        lastOrder_.assign(order.begin() + at, order.begin() + at + terms);
+        if (nullPhase_) nullStarted_ = true;
+    }
+    if (limit < 0) {
+        keysDone_ = true;
+    } else if (ahead ? n <= limit : n < limit) {
         // The first order term's NULLs come last on this engine in this direction: read them now.
         if (!nullPhase_ && nullsAfter(db_->isServer(), plan.order.front().descending)) {
             nullPhase_ = true;
@@ -789,14 +843,14 @@ int Query::readKeyPortion(int limit) const {
             keysDone_ = true;
         }
     }
-    const int rowCount = static_cast<int>(rows_.size()) + n;
+    const int rowCount = static_cast<int>(rows_.size()) + kept;
     rows_.resize(rowCount);
     partsRead_.resize(rowCount, 0);
     for (Part& p : parts_) {
         p.blocks.resize((rowCount + kBlockRows - 1) / kBlockRows);
-        if (n > 0 && !p.cols.empty()) p.done = false;
+        if (kept > 0 && !p.cols.empty()) p.done = false;
     }
-    return n;
+    return kept;
 }
 
 bool Query::ReadMore() {
@@ -813,6 +867,8 @@ bool Query::ReadMore() {
 void Query::readAllKeys() const {
     if (!Incomplete()) return;
     const int first = RecordCount();
+    // Several sources: the rest in one statement, merged by the engine.
+    if (!partsSql_.arms.empty()) readKeyPortion(-1);
     while (!keysDone_) readKeyPortion(std::max(1, partsSql_.portion) * 4);
     if (RecordCount() > first) const_cast<Query*>(this)->notify(QueryChange::RowsAppended, first);
 }

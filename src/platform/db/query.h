@@ -101,6 +101,17 @@ struct DeferredRead {
     std::vector<int> partSources;
     // Per part, the id as its statement names it when not idColumn ("" or beyond the list: idColumn).
     QStringList partIds;
+
+    // A list of several sources read in portions: per source, its key rows up to the conditions
+    // a portion adds ("select * from (…) docs where "), all of them bearing the columns `order`
+    // names (its terms are columns of theirs). A portion reads as many rows of each source along
+    // the index of its order, and the engine merges them; keySql is the first source's. The
+    // terms a source holds at one value are no part of its own order.
+    struct Arm {
+        QString sql;
+        std::vector<bool> fixed;  // per order term
+    };
+    std::vector<Arm> arms;
 };
 
 // A static client-side cursor: opening runs the statement and keeps every row,
