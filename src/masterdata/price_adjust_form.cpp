@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/goods_with_class.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
@@ -200,9 +201,23 @@ void TF_Sptj::resizeEvent(QResizeEvent* e) {
     panelGrid_->setFixedHeight(height() <= 650 ? 120 : 200);
 }
 
+namespace {
+
+db::PartedList goodsList() {
+    // A hundred thousand goods: the ids at opening; what the class, search and menu filters and
+    // the look-up by code compare, read for every row once one of them needs it; the other
+    // columns as rows show.
+    return GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0"),
+                              {kSearchFields, {QStringLiteral("gc_sn")}, {QStringLiteral("g_tjsp"), QStringLiteral("g_jy")}});
+}
+
+}  // namespace
+
 void TF_Sptj::openGoods() {
-    goods_.Open(QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
-                               "and a.g_sn<>'00000000' and a.g_jy=0 order by a.id"));
+    const db::PartedList l = goodsList();
+    goods_.Close();
+    goods_.SetSql(l.Sql(), l.Read());
+    goods_.Open();
 }
 
 QString TF_Sptj::currentCode() const {
