@@ -203,12 +203,15 @@ void TF_Sptj::resizeEvent(QResizeEvent* e) {
 
 namespace {
 
+// A hundred thousand goods: their ids in portions, the first at opening and the rest between
+// events; what the class, search and menu filters and the look-up by code compare apart from
+// the other columns, which are read as rows show.
 db::PartedList goodsList() {
-    // A hundred thousand goods: the ids at opening; what the class, search and menu filters and
-    // the look-up by code compare, read for every row once one of them needs it; the other
-    // columns as rows show.
-    return GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0"),
-                              {kSearchFields, {QStringLiteral("gc_sn")}, {QStringLiteral("g_tjsp"), QStringLiteral("g_jy")}});
+    db::PartedList l =
+        GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0"),
+                           {kSearchFields, {QStringLiteral("gc_sn")}, {QStringLiteral("g_tjsp"), QStringLiteral("g_jy")}});
+    l.portions = true;
+    return l;
 }
 
 }  // namespace
@@ -296,6 +299,8 @@ void TF_Sptj::btnTjClick() {
     SelectedKey = code;
     ShowModalForm(Form(F_Spxxgl_Tj));
     openGoods();
+    // The item may lie beyond the portion read so far.
+    while (goods_.Incomplete()) goods_.ReadMore();
     goodsGrid_->Locate(QStringLiteral("g_sn"), code);
     SelectedKey.clear();
     setGridMx();

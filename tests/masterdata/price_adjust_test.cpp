@@ -158,6 +158,31 @@ TEST_F(PriceAdjustTest, TheListShowsTheGoodsItDidUnderEachFilter) {
     }
 }
 
+// The list reads its goods in portions: an item beyond the first portion is current again
+// after its adjustment, when the list is read anew.
+TEST_F(PriceAdjustTest, AnItemFarDownTheListIsCurrentAgainAfterItsAdjustment) {
+    {
+        db::Transaction t(Db());
+        for (int i = 0; i < 3000; ++i)
+            AddGoods(QString::number(20000000 + i), QStringLiteral("饼干%1").arg(i), QStringLiteral("包"), 1, 2);
+        t.commit();
+    }
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Sptj"), [](QDialog& d) {
+        auto* goods = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+        while (goods->Query()->Incomplete()) goods->Query()->ReadMore();
+        ASSERT_TRUE(goods->Locate(QStringLiteral("g_sn"), QStringLiteral("20002900")));
+        PressKey(&d, Qt::Key_F2);
+        EXPECT_EQ(goods->CurrentText(QStringLiteral("g_sn")), QStringLiteral("20002900"));
+        EXPECT_EQ(goods->CurrentText(QStringLiteral("g_sj")), QStringLiteral("3"));
+    });
+    ui.Drive(QStringLiteral("TF_Spxxgl_Tj"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tsj"), QStringLiteral("3"));
+        Click(&d, QStringLiteral("btnSave"));
+    });
+    ShowModalForm(Form(F_Sptj));
+}
+
 TEST_F(PriceAdjustTest, AnAdjustmentWritesItsLogTextAndNothingWhenNothingChanged) {
     EXPECT_TRUE(adjust("10000001", [](QDialog& d) {
                     EXPECT_EQ(Text(&d, QStringLiteral("tsn")), QStringLiteral("10000001"));
