@@ -67,15 +67,20 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
     d.exec(QStringLiteral("delete from jxc_jxchz where a_name=") + op);
     if (commissionPart(scheme, 1)) {
         const char* text = "业务员按销售额提成";
-        for (const char* tables : {"jxc_ysyfk x cross join jxc_lsxsd y cross join jxc_ckxx z where "
-                                   "x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and x.k_type='kh' and y.ls_status=1",
-                                   // Returns are few: their headers lead.
-                                   "jxc_xsthd y cross join jxc_ysyfk x cross join jxc_ckxx z where "
-                                   "x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and x.k_type='kh' and y.th_status=1"})
+        // Returns are few: their headers lead, and the receipts found by their numbers are only
+        // filtered by kind and period.
+        const QString received = QStringLiteral("x.k_type='kh'") + c.period(QStringLiteral("x.k_rq"));
+        for (const QString& tables :
+             {QStringLiteral("jxc_ysyfk x cross join jxc_lsxsd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and "
+                             "y.ck_sn=z.ck_sn and y.ls_status=1 and ") +
+                  received,
+              QStringLiteral("jxc_xsthd y cross join jxc_ysyfk x cross join jxc_ckxx z where x.gl_djh=y.gl_djh and "
+                             "y.ck_sn=z.ck_sn and y.th_status=1 and ") +
+                  db::FilterOnly(received)})
             insert(text, "101", byAmount,
-                   QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from ") +
-                       QLatin1String(tables) + c.period(QStringLiteral("x.k_rq")) + c.binding(QStringLiteral("z")) +
-                       c.user(QStringLiteral("x.")) + QStringLiteral(" group by x.u_sn"),
+                   QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from ") + tables +
+                       c.binding(QStringLiteral("z")) + c.user(QStringLiteral("x.")) +
+                       QStringLiteral(" group by x.u_sn"),
                    amountSalesman);
         insert(text, "101", byAmount,
                QStringLiteral("select u_sn,sum(k_yfje) as yfje,sum(k_sfje) as sfje from jxc_ysyfk where k_type='kh' "
