@@ -20,6 +20,9 @@
 #include <QTimeEdit>
 #include <QTabWidget>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -445,6 +448,38 @@ TEST_F(StatementRowsTest, CommissionSummaryIsWhatItWas) {
         const QStringList before = toMillionths(commissionAsItWas(c.from, c.to, c.staff));
         EXPECT_GT(before.size(), 2);
         EXPECT_EQ(RowsDiffer(before, now), QString());
+    }
+}
+
+// The commission's sources that start at a few rows (the return headers, the goods of a
+// commission class) read the rows those lead to by number and by goods item: the engine is
+// not to walk a whole range of receipts or ledger rows for each of them.
+TEST_F(StatementRowsTest, CommissionSourcesReadByTheRowsTheyStartAt) {
+    if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
+    Db().exec(QStringLiteral("update jxc_goods set g_tclb=case when id%40<3 then id%40+1 else 0 end"));
+    QStringList run;
+    auto traced = [](unsigned, void* list, void* statement, void*) -> int {
+        static_cast<QStringList*>(list)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        return 0;
+    };
+    sqlite3_trace_v2(Db().handle(), SQLITE_TRACE_STMT, traced, &run);
+    BuildCommissionSummary(QDate(2000, 1, 1), QDate(9999, 12, 31), QStringLiteral("-1"), 0);
+    sqlite3_trace_v2(Db().handle(), 0, nullptr, nullptr);
+    const struct {
+        const char* tables;
+        const char* index;  // of the second table
+    } sources[] = {{"jxc_xsthd y cross join jxc_ysyfk x", "ix_jxc_ysyfk_gl_djh"},
+                   {"jxc_goods w cross join jxc_goodslist x", "ix_jxc_goodslist_g_sn_"}};
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.tables);
+        const auto it = std::find_if(run.begin(), run.end(),
+                                     [&source](const QString& s) { return s.contains(QLatin1String(source.tables)); });
+        ASSERT_NE(it, run.end());
+        db::Statement plan(Db(), QStringLiteral("explain query plan ") + *it);
+        QStringList steps;
+        while (plan.step()) steps << plan.value(3).toString();
+        EXPECT_EQ(steps.filter(QStringLiteral("SEARCH x USING INDEX ") + QLatin1String(source.index)).size(), 1)
+            << qPrintable(steps.join(QLatin1Char('\n')));
     }
 }
 
