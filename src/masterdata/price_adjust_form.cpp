@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/goods_with_class.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
@@ -200,9 +201,26 @@ void TF_Sptj::resizeEvent(QResizeEvent* e) {
     panelGrid_->setFixedHeight(height() <= 650 ? 120 : 200);
 }
 
+namespace {
+
+// A hundred thousand goods: their ids in portions, the first at opening and the rest between
+// events; what the class, search and menu filters and the look-up by code compare apart from
+// the other columns, which are read as rows show.
+db::PartedList goodsList() {
+    db::PartedList l =
+        GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0"),
+                           {kSearchFields, {QStringLiteral("gc_sn")}, {QStringLiteral("g_tjsp"), QStringLiteral("g_jy")}});
+    l.portions = true;
+    return l;
+}
+
+}  // namespace
+
 void TF_Sptj::openGoods() {
-    goods_.Open(QStringLiteral("select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn "
-                               "and a.g_sn<>'00000000' and a.g_jy=0 order by a.id"));
+    const db::PartedList l = goodsList();
+    goods_.Close();
+    goods_.SetSql(l.Sql(), l.Read());
+    goods_.Open();
 }
 
 QString TF_Sptj::currentCode() const {
@@ -281,6 +299,8 @@ void TF_Sptj::btnTjClick() {
     SelectedKey = code;
     ShowModalForm(Form(F_Spxxgl_Tj));
     openGoods();
+    // The item may lie beyond the portion read so far.
+    while (goods_.Incomplete()) goods_.ReadMore();
     goodsGrid_->Locate(QStringLiteral("g_sn"), code);
     SelectedKey.clear();
     setGridMx();

@@ -60,25 +60,27 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
     const QString byAmount = QStringLiteral("b.yfje,b.sfje,0,0,0,b.sfje*a.u_tc*0.01,0,a.u_tc");
     const QString byAmountDeduct = QStringLiteral("b.zje,b.zje,0,0,0,b.zje*a.u_tc*0.01,0,a.u_tc");
     const QString amountSalesman = QStringLiteral("a.u_sn=b.u_sn and a.u_tcfs=0 and a.u_tc>0");
-    // The ledger's date range drives each part (cross join keeps the embedded engine from
-    // starting at the salesmen and reading every ledger row of theirs).
-    const QString goodsTables = QStringLiteral(
-        "from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where "
-        "x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn");
+    // Over most of the sales' days the goods with a commission class lead: few goods have one.
+    const bool wide = db::WideRange(d, QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"), c.start, c.end);
 
     db::Transaction tx(d);
     d.exec(QStringLiteral("delete from jxc_jxchz where a_name=") + op);
     if (commissionPart(scheme, 1)) {
         const char* text = "业务员按销售额提成";
-        for (const char* header : {"jxc_lsxsd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn "
-                                   "and x.k_type='kh' and y.ls_status=1",
-                                   "jxc_xsthd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn "
-                                   "and x.k_type='kh' and y.th_status=1"})
+        // Returns are few: their headers lead, and the receipts found by their numbers are only
+        // filtered by kind and period.
+        const QString received = QStringLiteral("x.k_type='kh'") + c.period(QStringLiteral("x.k_rq"));
+        for (const QString& tables :
+             {QStringLiteral("jxc_ysyfk x cross join jxc_lsxsd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and "
+                             "y.ck_sn=z.ck_sn and y.ls_status=1 and ") +
+                  received,
+              QStringLiteral("jxc_xsthd y cross join jxc_ysyfk x cross join jxc_ckxx z where x.gl_djh=y.gl_djh and "
+                             "y.ck_sn=z.ck_sn and y.th_status=1 and ") +
+                  db::FilterOnly(received)})
             insert(text, "101", byAmount,
-                   QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from jxc_ysyfk x "
-                                  "cross join ") +
-                       QLatin1String(header) + c.period(QStringLiteral("x.k_rq")) + c.binding(QStringLiteral("z")) +
-                       c.user(QStringLiteral("x.")) + QStringLiteral(" group by x.u_sn"),
+                   QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from ") + tables +
+                       c.binding(QStringLiteral("z")) + c.user(QStringLiteral("x.")) +
+                       QStringLiteral(" group by x.u_sn"),
                    amountSalesman);
         insert(text, "101", byAmount,
                QStringLiteral("select u_sn,sum(k_yfje) as yfje,sum(k_sfje) as sfje from jxc_ysyfk where k_type='kh' "
@@ -87,8 +89,6 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
                amountSalesman);
         // Goods with a commission class of their own earn by it, not by the salesman's amount;
         // a line without a gift mark is no gift.
-        // Over most of the sales' days the goods with a commission class lead: few goods have one.
-        const bool wide = db::WideRange(d, QStringLiteral("jxc_lsxsd"), QStringLiteral("ls_xsrq"), c.start, c.end);
         insert(text, "101", byAmountDeduct,
                QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from ") +
                    (wide ? QStringLiteral("jxc_goods w cross join jxc_lsxssp x cross join jxc_lsxsd v cross join "
@@ -119,33 +119,46 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
                    op + QStringLiteral(" group by g_sn"),
                QStringLiteral("a.u_sn=b.g_sn"));
     }
-    // The goods ledger's parts in one pass over the period's sales: per salesman and goods
-    // commission class, each part's sums (those by profit kept apart by kind, as three rows).
+    // The goods ledger's parts in one statement: per salesman and goods commission class, each
+    // part's sums (those by profit kept apart by kind, as three rows).
     struct Sums {
         QString salesman;
         int cls = 0;
-        double v[12] = {};
+        QVariant v[11];  // NULL where nothing was summed, as the rows were
         qint64 n[3] = {};
     };
     std::vector<Sums> sums;
-    const bool byProfit = commissionPart(scheme, 2);
+    // Its two sources read their own rows only: the rows of the salesmen paid by profit when
+    // there are any, and the rows of the goods with a commission class when there are any,
+    // from those goods when they are few and the period takes in most days.
+    const bool byProfit =
+        commissionPart(scheme, 2) &&
+        d.scalar(QStringLiteral("select count(*) from jxc_user where u_tcfs=1 and u_tc>0") + c.user(QString()))
+                .toLongLong() > 0;
     QStringList classes;
     for (int part = 3; part <= 5; ++part)
         if (commissionPart(scheme, part)) classes << QString::number(part - 2);
+    bool classedFirst = false;
+    if (!classes.isEmpty()) {
+        db::Statement goods(d, QStringLiteral("select count(*),sum(case when g_tclb in (%1) then 1 else 0 end) "
+                                              "from jxc_goods")
+                                   .arg(classes.join(QLatin1Char(','))));
+        goods.step();
+        const qint64 all = goods.value(0).toLongLong(), classed = goods.value(1).toLongLong();
+        goods.reset();
+        if (classed == 0) classes.clear();
+        classedFirst = wide && classed * 10 <= all;
+    }
     if (byProfit || !classes.isEmpty()) {
         const QString margin = QStringLiteral("x.gl_dj-x.gl_cbj>y.u_zdlr");
         const QString gift = QStringLiteral("(x.g_sn='00000000' or x.g_name like '%(赠品)')");
-        const QString profitRows = QStringLiteral("(w.g_tclb=0 and y.u_tcfs=1 and y.u_tc>0)");
         auto when = [](const QString& cond, const QString& value) {
             return QStringLiteral("sum(case when %1 then %2 end)").arg(cond, value);
         };
         auto count = [](const QString& cond) { return QStringLiteral("sum(case when %1 then 1 else 0 end)").arg(cond); };
         const QString xs = QStringLiteral("x.gl_flag='xs'"), xt = QStringLiteral("x.gl_flag='xt'");
         const QString tclr = QStringLiteral("(x.gl_dj-x.gl_cbj-y.u_zdlr)*x.gl_sl");
-        QStringList which;
-        if (byProfit) which << profitRows;
-        if (!classes.isEmpty()) which << QStringLiteral("w.g_tclb in (%1)").arg(classes.join(QLatin1Char(',')));
-        const QString sql =
+        const QString figures =
             QStringLiteral("select y.u_sn,w.g_tclb,") +
             QStringList{when(xs + QStringLiteral(" and ") + margin, QStringLiteral("x.gl_lr")),
                         when(xs + QStringLiteral(" and ") + margin, tclr),
@@ -161,17 +174,35 @@ void BuildCommissionSummary(const QDate& from, const QDate& to, const QString& s
                         count(xs + QStringLiteral(" and ") + margin),
                         count(xt + QStringLiteral(" and ") + margin),
                         count(xs + QStringLiteral(" and ") + gift)}
-                .join(QLatin1Char(',')) +
-            QLatin1Char(' ') + goodsTables + QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt') and (") +
-            which.join(QStringLiteral(" or ")) + QLatin1Char(')') + c.period(QStringLiteral("x.gl_kdrq")) +
-            c.binding(QStringLiteral("z")) + c.user(QStringLiteral("y.")) +
-            QStringLiteral(" group by y.u_sn,w.g_tclb order by y.u_sn");
-        db::Statement st(d, sql);
+                .join(QLatin1Char(','));
+        // The ledger's date range drives a source unless its goods lead (cross join keeps the
+        // embedded engine from starting at the salesmen and reading every ledger row of theirs);
+        // from the goods, the kinds and the period only filter each goods item's rows, read by
+        // its index.
+        const QString kinds = QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')") + c.period(QStringLiteral("x.gl_kdrq"));
+        auto scope = [&c, &kinds](bool goodsFirst) {
+            return (goodsFirst ? QStringLiteral(" from jxc_goods w cross join jxc_goodslist x cross join jxc_user y "
+                                                "cross join jxc_ckxx z")
+                               : QStringLiteral(" from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z "
+                                                "cross join jxc_goods w")) +
+                   QStringLiteral(" where x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn and ") +
+                   (goodsFirst ? db::FilterOnly(kinds) : kinds) + c.binding(QStringLiteral("z")) +
+                   c.user(QStringLiteral("y."));
+        };
+        QStringList sources;
+        if (byProfit)
+            sources << figures + scope(false) +
+                           QStringLiteral(" and w.g_tclb=0 and y.u_tcfs=1 and y.u_tc>0 group by y.u_sn,w.g_tclb");
+        if (!classes.isEmpty())
+            sources << figures + scope(classedFirst) +
+                           QStringLiteral(" and w.g_tclb in (%1) group by y.u_sn,w.g_tclb")
+                               .arg(classes.join(QLatin1Char(',')));
+        db::Statement st(d, sources.join(QStringLiteral(" union all ")) + QStringLiteral(" order by 1"));
         while (st.step()) {
             Sums r;
             r.salesman = db::ValueToText(st.value(0));
             r.cls = st.value(1).toInt();
-            for (int i = 0; i < 11; ++i) r.v[i] = st.value(2 + i).toDouble();
+            for (int i = 0; i < 11; ++i) r.v[i] = st.value(2 + i);
             for (int i = 0; i < 3; ++i) r.n[i] = st.value(13 + i).toLongLong();
             sums.push_back(r);
         }

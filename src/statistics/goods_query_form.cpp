@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/goods_with_class.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
@@ -150,15 +151,7 @@ namespace {
 // A hundred thousand goods of some forty columns: the ids at opening, each row's columns as
 // it shows or as a filter or search needs them.
 db::PartedList goodsQueryList() {
-    db::PartedList l;
-    for (const QString& c : Db().columns(QStringLiteral("jxc_goods"))) l.columns << QStringLiteral("a.") + c;
-    l.columns << QStringLiteral("b.gc_name");
-    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodsclass b");
-    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_sn<>'00000000'");
-    l.id = QStringLiteral("a.id");
-    l.order = {{QStringLiteral("a.id")}};
-    l.rowPart = QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ");
-    return l;
+    return GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000'"));
 }
 
 }  // namespace

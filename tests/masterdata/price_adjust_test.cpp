@@ -8,6 +8,7 @@
 #include "masterdata/price_adjust_form.h"
 #include "masterdata/price_bulk_form.h"
 #include "platform/report/preview_window.h"
+#include "support/same_rows.h"
 
 #include <QTabWidget>
 
@@ -108,6 +109,76 @@ TEST_F(PriceAdjustTest, TheListIsNarrowedByClassByClassNameAndBySpecialPrices) {
         EXPECT_EQ(goods->CurrentText(QStringLiteral("g_sn")), QStringLiteral("10000002"));
         Click(&d, QStringLiteral("N2"));
         EXPECT_EQ(goods->RowCount(), 3);
+    });
+    ShowModalForm(Form(F_Sptj));
+}
+
+// The goods list is read in parts now: the same goods as the statement it replaced, whole and
+// under each of the window's filters.
+TEST_F(PriceAdjustTest, TheListShowsTheGoodsItDidUnderEachFilter) {
+    Exec("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('1000100','饮料','YL',3,2,3)");
+    AddGoods("10010001", "橙汁", "瓶", 3, 4);
+    AddGoods("10010002", "柠檬茶", "盒", 3, 5);
+    AddGoods("10010003", "旧汽水", "瓶", 2, 3);
+    Exec("update jxc_goods set gc_sn='1000100',gc_cid=3 where g_sn in ('10010001','10010002','10010003')");
+    Exec("update jxc_goods set g_tjsp=1,g_tj=9 where g_sn in ('10000002','10010002')");
+    Exec("update jxc_goods set g_jy=1 where g_sn='10010003'");
+    const QString replaced = QStringLiteral(
+        "select a.*,b.gc_name from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and a.g_sn<>'00000000' and "
+        "a.g_jy=0%1 order by a.id");
+    const struct {
+        const char* what;
+        std::function<void(TF_Sptj&)> filter;
+        const char* condition;  // the same as a condition of the replaced statement
+    } cases[] = {
+        {"the whole list", [](TF_Sptj&) {}, ""},
+        {"a class", [](TF_Sptj& f) { f.DBTreeViewClick(3); }, " and a.gc_sn like '1000100%'"},
+        {"a search", [](TF_Sptj& f) { SetText(&f, QStringLiteral("tkey"), QStringLiteral("NMC")); },
+         " and (a.g_jm like '%NMC%' or a.g_name like '%NMC%' or a.g_sn like '%NMC%' or a.gg_name like '%NMC%' or "
+         "a.g_sptm like '%NMC%' or a.color_jm like '%NMC%')"},
+        {"special prices", [](TF_Sptj& f) { Click(&f, QStringLiteral("N2")); }, " and a.g_tjsp=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Sptj"), [&](QDialog& d) {
+            auto& form = static_cast<TF_Sptj&>(d);
+            auto* goods = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+            c.filter(form);
+            QStringList shown;
+            for (int row : goods->Rows()) shown << goods->Text(row, QStringLiteral("g_sn"));
+            QStringList before = RowsOf(replaced.arg(QLatin1String(c.condition)));
+            QStringList codes;
+            for (const QString& r : before.mid(1)) codes << r.section(QLatin1Char('|'), 1, 1);
+            EXPECT_FALSE(codes.isEmpty());
+            EXPECT_EQ(shown, codes);
+            if (!*c.condition) EXPECT_EQ(RowsDiffer(before, RowsOf(*goods->Query())), QString());
+        });
+        ShowModalForm(Form(F_Sptj));
+    }
+}
+
+// The list reads its goods in portions: an item beyond the first portion is current again
+// after its adjustment, when the list is read anew.
+TEST_F(PriceAdjustTest, AnItemFarDownTheListIsCurrentAgainAfterItsAdjustment) {
+    {
+        db::Transaction t(Db());
+        for (int i = 0; i < 3000; ++i)
+            AddGoods(QString::number(20000000 + i), QStringLiteral("饼干%1").arg(i), QStringLiteral("包"), 1, 2);
+        t.commit();
+    }
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Sptj"), [](QDialog& d) {
+        auto* goods = Child<DataGrid>(&d, QStringLiteral("cxGrid"));
+        while (goods->Query()->Incomplete()) goods->Query()->ReadMore();
+        ASSERT_TRUE(goods->Locate(QStringLiteral("g_sn"), QStringLiteral("20002900")));
+        PressKey(&d, Qt::Key_F2);
+        EXPECT_EQ(goods->CurrentText(QStringLiteral("g_sn")), QStringLiteral("20002900"));
+        EXPECT_EQ(goods->CurrentText(QStringLiteral("g_sj")), QStringLiteral("3"));
+    });
+    ui.Drive(QStringLiteral("TF_Spxxgl_Tj"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tsj"), QStringLiteral("3"));
+        Click(&d, QStringLiteral("btnSave"));
     });
     ShowModalForm(Form(F_Sptj));
 }

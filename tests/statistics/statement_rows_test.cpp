@@ -22,6 +22,9 @@
 #include <QTimeEdit>
 #include <QTabWidget>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -303,17 +306,73 @@ TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
     }
 }
 
-// The goods ledger's commission parts, once a pass each, as they were summed before they were
-// summed in one pass: the scratch rows of the parts by profit (2001), by pieces (3001), by
-// amount (4001) and by goods profit (5001).
+// The commission summary as it was built: the amount part's sources summed into scratch rows
+// (the returns' receipts through the receipts first) and each salesman's two rows from them;
+// the goods ledger's parts each summed in a pass of its own, by profit (2001), by pieces (3001),
+// by amount (4001) and by goods profit (5001).
 QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString& staff) {
-    const QString period = QStringLiteral(" and x.gl_kdrq>=%1 and x.gl_kdrq<=%2")
-                               .arg(SqlQuote(from.toString(Qt::ISODate)), SqlQuote(to.toString(Qt::ISODate) + " 23:59:59"));
-    const QString user = staff.isEmpty() ? QString() : QStringLiteral(" and y.u_sn=") + SqlQuote(staff);
+    const QString start = SqlQuote(from.toString(Qt::ISODate)), end = SqlQuote(to.toString(Qt::ISODate) + " 23:59:59");
+    auto period = [&](const char* column) {
+        return QStringLiteral(" and %1>=%2 and %1<=%3").arg(QLatin1String(column), start, end);
+    };
+    auto staffOf = [&staff](const char* prefix) {
+        return staff.isEmpty() ? QString() : QStringLiteral(" and %1u_sn=").arg(QLatin1String(prefix)) + SqlQuote(staff);
+    };
+    const QString op = QStringLiteral("'as it was'");
+    auto insert = [&op](const char* flag, const QString& values, const QString& sub, const char* join) {
+        Db().exec(QStringLiteral("insert into jxc_jxchz (g_sn,hz_txt1,hz_txt2,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,"
+                                 "hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,a_name) select a.u_sn,a.u_name,'',%1,%2,%3 from "
+                                 "jxc_user a,(%4) b where %5")
+                      .arg(SqlQuote(QLatin1String(flag)), values, op, sub, QLatin1String(join)));
+    };
+    const QString byAmount = QStringLiteral("b.yfje,b.sfje,0,0,0,b.sfje*a.u_tc*0.01,0,a.u_tc");
+    const QString byAmountDeduct = QStringLiteral("b.zje,b.zje,0,0,0,b.zje*a.u_tc*0.01,0,a.u_tc");
+    const char* amountSalesman = "a.u_sn=b.u_sn and a.u_tcfs=0 and a.u_tc>0";
+    for (const char* header : {"jxc_lsxsd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and "
+                               "x.k_type='kh' and y.ls_status=1",
+                               "jxc_xsthd y cross join jxc_ckxx z where x.gl_djh=y.gl_djh and y.ck_sn=z.ck_sn and "
+                               "x.k_type='kh' and y.th_status=1"})
+        insert("101", byAmount,
+               QStringLiteral("select x.u_sn,sum(x.k_yfje) as yfje,sum(x.k_sfje) as sfje from jxc_ysyfk x cross join ") +
+                   QLatin1String(header) + period("x.k_rq") + staffOf("x.") + QStringLiteral(" group by x.u_sn"),
+               amountSalesman);
+    insert("101", byAmount,
+           QStringLiteral("select u_sn,sum(k_yfje) as yfje,sum(k_sfje) as sfje from jxc_ysyfk where k_type='kh' and "
+                          "(k_djlx='YS' or k_djlx='SK')") +
+               period("k_rq") + staffOf("") + QStringLiteral(" group by u_sn"),
+           amountSalesman);
+    insert("101", byAmountDeduct,
+           QStringLiteral("select v.u_sn,-1*(sum(x.ls_zje)) as zje from jxc_lsxsd v cross join jxc_lsxssp x cross join "
+                          "jxc_user y cross join jxc_ckxx z cross join jxc_goods w where v.u_sn=y.u_sn and "
+                          "v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh and y.u_tcfs=0 and y.u_tc>0 and x.g_sn=w.g_sn and "
+                          "w.g_tclb<>0 and v.ls_status=1 and coalesce(x.t_zp,'')<>'赠品'") +
+               period("v.ls_xsrq") + staffOf("v.") + QStringLiteral(" group by v.u_sn"),
+           "a.u_sn=b.u_sn");
+    insert("101", byAmountDeduct,
+           QStringLiteral("select v.u_sn,sum(x.th_zje) as zje from jxc_xsthd v cross join jxc_xsthsp x cross join "
+                          "jxc_user y cross join jxc_ckxx z cross join jxc_goods w where v.u_sn=y.u_sn and "
+                          "v.ck_sn=z.ck_sn and x.gl_djh=v.gl_djh and y.u_tcfs=0 and y.u_tc>0 and x.g_sn=w.g_sn and "
+                          "w.g_tclb<>0 and v.th_status=1") +
+               period("v.th_xsrq") + staffOf("v.") + QStringLiteral(" group by v.u_sn"),
+           "a.u_sn=b.u_sn");
+    insert("1001", QStringLiteral("b.yfje,b.sfje,0,0,0,b.tcje,0,b.tc"),
+           QStringLiteral("select g_sn,max(hz_glkczje) as tc,sum(hz_kc) as yfje,sum(hz_kczje) as sfje,sum(hz_ckzje) as "
+                          "tcje from jxc_jxchz where hz_flag='101' and a_name=") +
+               op + QStringLiteral(" group by g_sn"),
+           "a.u_sn=b.g_sn");
+    insert("1002", QStringLiteral("0,b.zje,0,0,0,b.zje*b.tc*0.01,0,b.tc"),
+           QStringLiteral("select g_sn,max(hz_glkczje) as tc,-1*(sum(hz_kc-hz_kczje)) as zje from jxc_jxchz where "
+                          "hz_flag='101' and a_name=") +
+               op + QStringLiteral(" group by g_sn"),
+           "a.u_sn=b.g_sn");
+    Db().exec(QStringLiteral("delete from jxc_jxchz where a_name=%1 and (hz_flag='101' or (hz_flag='1002' and "
+                             "abs(hz_ckzje)<0.000001))")
+                  .arg(op));
+
     const QString tables = QStringLiteral(
         "from jxc_goodslist x cross join jxc_user y cross join jxc_ckxx z cross join jxc_goods w where "
         "x.u_name=y.u_name and x.ck_sn=z.ck_sn and x.g_sn=w.g_sn");
-    const QString scope = period + user + QStringLiteral(" group by y.u_sn");
+    const QString scope = period("x.gl_kdrq") + staffOf("y.") + QStringLiteral(" group by y.u_sn");
     QStringList profit;
     for (const char* flag : {"xs", "xt"})
         profit << QStringLiteral("select y.u_sn,sum(x.gl_lr) as zlr,sum((x.gl_dj-x.gl_cbj-y.u_zdlr)*x.gl_sl) as tclr ") +
@@ -328,8 +387,12 @@ QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString&
                   scope;
     const QString both = QStringLiteral(" and (x.gl_flag='xs' or x.gl_flag='xt')");
     const QString sql =
-        QStringLiteral("select a.u_sn as g_sn,'2001' as hz_flag,0 as hz_kc,0 as hz_kczje,sum(b.zlr) as hz_rksl,"
-                       "sum(b.tclr) as hz_rkzje,0 as hz_cksl,sum(b.tclr)*max(a.u_tc)*0.01 as hz_ckzje from jxc_user a,(") +
+        QStringLiteral("select g_sn,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje from jxc_jxchz where "
+                       "a_name=") +
+        op +
+        QStringLiteral(" union all select a.u_sn as g_sn,'2001' as hz_flag,0 as hz_kc,0 as hz_kczje,sum(b.zlr) as "
+                       "hz_rksl,sum(b.tclr) as hz_rkzje,0 as hz_cksl,sum(b.tclr)*max(a.u_tc)*0.01 as hz_ckzje from "
+                       "jxc_user a,(") +
         profit.join(QStringLiteral(" union all ")) +
         QStringLiteral(") b where a.u_sn=b.u_sn group by a.u_sn union all "
                        "select a.u_sn,'3001',0,0,0,0,b.zsl,b.tcje from jxc_user a,(select y.u_sn,sum(x.gl_sl) as "
@@ -341,30 +404,84 @@ QStringList commissionAsItWas(const QDate& from, const QDate& to, const QString&
         QStringLiteral(") b where a.u_sn=b.u_sn union all select a.u_sn,'5001',0,0,b.zlr,b.zlr,0,b.tcje from jxc_user "
                        "a,(select y.u_sn,sum(x.gl_lr) as zlr,sum(x.gl_lr*w.g_tc)*0.01 as tcje ") +
         tables + QStringLiteral(" and w.g_tclb=3") + both + scope + QStringLiteral(") b where a.u_sn=b.u_sn");
-    return RowsOf(QStringLiteral("select * from (") + sql + QStringLiteral(") r order by g_sn,hz_flag"));
+    const QStringList rows = RowsOf(QStringLiteral("select * from (") + sql + QStringLiteral(") r order by g_sn,hz_flag"));
+    Db().exec(QStringLiteral("delete from jxc_jxchz where a_name=") + op);
+    return rows;
 }
 
-TEST_F(StatementRowsTest, CommissionOfTheGoodsLedgerInOnePassIsWhatItWas) {
-    // Goods of each commission class, and salesmen paid by profit with and without a floor.
-    Db().exec(QStringLiteral("update jxc_goods set g_tclb=id%4,g_tc=0.5+(id%3) where id%5<>0"));
+TEST_F(StatementRowsTest, CommissionSummaryIsWhatItWas) {
+    // Salesmen paid by profit with and without a floor, a receipt and a payment taken by
+    // salesmen paid by amount, and gifts.
     Db().exec(QStringLiteral("update jxc_user set u_tcfs=1,u_tc=8,u_zdlr=case u_sn when '100002' then 0.5 when '100004' then 0 else 1 end where u_sn in ('100002','100004','W5')"));
     Db().exec(QStringLiteral("update jxc_goodslist set g_name=g_name||'(赠品)' where id%97=0"));
+    const QString salesmen = QStringLiteral(" from jxc_user where u_tcfs=0 and u_tc>0 order by u_sn limit 1");
+    for (const char* kind : {"YS", "SK"})
+        Db().exec(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_type,k_djlx,k_rq,k_ghskh,u_sn,k_yfje,k_sfje) select "
+                                 "'%1'||u_sn,'kh','%1','2024-03-10',%2,u_sn,120.5,80") .arg(QLatin1String(kind), SqlQuote(BigShopCustomer(0))) +
+                  salesmen);
+    // Each case's changes stay for the cases after it.
     const struct {
         const char* what;
+        const char* change;
         QDate from, to;
         QString staff;
-    } cases[] = {{"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
-                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), {}},
-                 {"a year, one salesman", QDate(2023, 1, 1), QDate(2023, 12, 31), QStringLiteral("100002")}};
+    } cases[] = {
+        {"all time, most goods of a class", "update jxc_goods set g_tclb=id%4,g_tc=0.5+(id%3) where id%5<>0",
+         QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
+        {"a month", "", QDate(2024, 3, 1), QDate(2024, 3, 31), {}},
+        {"a year, one salesman", "", QDate(2023, 1, 1), QDate(2023, 12, 31), QStringLiteral("100002")},
+        // Few goods of a class: their rows are read from those goods.
+        {"all time, few goods of a class",
+         "update jxc_goods set g_tclb=case when g_sn in (select g_sn from jxc_goodslist where gl_flag='xt') then 2 "
+         "when id%40<3 then id%40+1 else 0 end",
+         QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
+        {"a month, few goods of a class", "", QDate(2024, 3, 1), QDate(2024, 3, 31), {}},
+        {"all time, nobody paid by profit", "update jxc_user set u_tcfs=0", QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
+        {"all time, no goods of a class", "update jxc_goods set g_tclb=0", QDate(2000, 1, 1), QDate(9999, 12, 31), {}},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (*c.change) Db().exec(QString::fromUtf8(c.change));
         BuildCommissionSummary(c.from, c.to, c.staff.isEmpty() ? QStringLiteral("-1") : c.staff, 0);
-        const QStringList now = RowsOf(QStringLiteral(
-            "select g_sn,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje from jxc_jxchz where a_name=") +
-            SqlQuote(CurOperatorName) + QStringLiteral(" and hz_flag in ('2001','3001','4001','5001') order by g_sn,hz_flag"));
-        const QStringList before = commissionAsItWas(c.from, c.to, c.staff);
-        EXPECT_GT(before.size(), 4);
+        const QStringList now = toMillionths(RowsOf(
+            QStringLiteral("select g_sn,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje from jxc_jxchz where "
+                           "a_name=") +
+            SqlQuote(CurOperatorName) + QStringLiteral(" order by g_sn,hz_flag")));
+        const QStringList before = toMillionths(commissionAsItWas(c.from, c.to, c.staff));
+        EXPECT_GT(before.size(), 2);
         EXPECT_EQ(RowsDiffer(before, now), QString());
+    }
+}
+
+// The commission's sources that start at a few rows (the return headers, the goods of a
+// commission class) read the rows those lead to by number and by goods item: the engine is
+// not to walk a whole range of receipts or ledger rows for each of them.
+TEST_F(StatementRowsTest, CommissionSourcesReadByTheRowsTheyStartAt) {
+    if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
+    Db().exec(QStringLiteral("update jxc_goods set g_tclb=case when id%40<3 then id%40+1 else 0 end"));
+    QStringList run;
+    auto traced = [](unsigned, void* list, void* statement, void*) -> int {
+        static_cast<QStringList*>(list)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(statement))));
+        return 0;
+    };
+    sqlite3_trace_v2(Db().handle(), SQLITE_TRACE_STMT, traced, &run);
+    BuildCommissionSummary(QDate(2000, 1, 1), QDate(9999, 12, 31), QStringLiteral("-1"), 0);
+    sqlite3_trace_v2(Db().handle(), 0, nullptr, nullptr);
+    const struct {
+        const char* tables;
+        const char* index;  // of the second table
+    } sources[] = {{"jxc_xsthd y cross join jxc_ysyfk x", "ix_jxc_ysyfk_gl_djh"},
+                   {"jxc_goods w cross join jxc_goodslist x", "ix_jxc_goodslist_g_sn_"}};
+    for (const auto& source : sources) {
+        SCOPED_TRACE(source.tables);
+        const auto it = std::find_if(run.begin(), run.end(),
+                                     [&source](const QString& s) { return s.contains(QLatin1String(source.tables)); });
+        ASSERT_NE(it, run.end());
+        db::Statement plan(Db(), QStringLiteral("explain query plan ") + *it);
+        QStringList steps;
+        while (plan.step()) steps << plan.value(3).toString();
+        EXPECT_EQ(steps.filter(QStringLiteral("SEARCH x USING INDEX ") + QLatin1String(source.index)).size(), 1)
+            << qPrintable(steps.join(QLatin1Char('\n')));
     }
 }
 
