@@ -149,7 +149,8 @@ std::vector<TableDef> buildDefs() {
                              {"gg_name", S("")},
                              {"color_name", S("")},
                              {"ghs_sn", S("100001")}}),
-            .indexes = {{"g_sn"}, {"g_sptm"}, {"gc_sn"}},
+            // The goods pickers list by purchase frequency, ties by id.
+            .indexes = {{"g_sn"}, {"g_sptm"}, {"gc_sn"}, {"g_cgpl desc", "id"}},
         },
         {
             .name = "jxc_color",
