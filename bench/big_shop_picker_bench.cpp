@@ -1,6 +1,7 @@
 // The goods pickers of the sale, the customer return, the stocktake, the split and bundle, the
-// purchase order, the customer quotation and the purchase return on the big shop (100,000 goods, 300,000 batches): opening each for a
-// document, then typing a name key by key into its search box, as the operator has it.
+// purchase order, the customer quotation and the purchase return on the big shop (100,000 goods,
+// 300,000 batches): opening each for a document, then typing a name key by key into its search
+// box, as the operator has it.
 // BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop.
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
