@@ -135,11 +135,12 @@ private:
     // the list's search as a condition.
     std::optional<db::PartedList> partedList(DataGrid* list) const;
     void loadList(DataGrid* list);
-    // Per goods list: the forms of the search it shows, and whether it was read in portions
-    // (then a search reads it again with the search as a condition).
+    // Per goods list: the forms of the search it shows, whether it was read in portions (then a
+    // search reads it again with the search as a condition) and the forms it was read with.
     struct ListSearch {
         QStringList forms;
         bool parted = false;
+        QStringList readWith;
     };
     ListSearch& searchOf(DataGrid* list);
     const ListSearch& searchOf(DataGrid* list) const;

@@ -276,7 +276,9 @@ void GoodsPicker::loadList(DataGrid* list) {
     LoginMode = listMode();
     db::Query& q = *list->Query();
     const std::optional<db::PartedList> parted = partedList(list);
-    searchOf(list).parted = parted && parted->portions;
+    ListSearch& search = searchOf(list);
+    search.parted = parted && parted->portions;
+    search.readWith = search.parted ? search.forms : QStringList();
     if (parted) {
         q.Close();
         q.SetSql(parted->Sql(), parted->Read());
@@ -315,8 +317,16 @@ void GoodsPicker::hcjSx() {
     search.forms = SearchTextForms(tkey->text().trimmed().toUpper());
     search.forms.removeAll(QString());
     // A list read in portions is read again with the search as its condition; the search over
-    // its rows then decides, as over a list read whole.
-    if (search.parted) loadList(list);
+    // its rows then decides, as over a list read whole. Once every row is read, a search that
+    // only narrows the one it was read with looks at those rows alone.
+    const bool narrows = [&search] {
+        if (search.readWith.isEmpty()) return true;
+        if (search.readWith.size() != search.forms.size()) return false;
+        for (qsizetype i = 0; i < search.forms.size(); ++i)
+            if (!search.forms[i].contains(search.readWith[i], Qt::CaseInsensitive)) return false;
+        return true;
+    }();
+    if (search.parted && (list->Query()->Incomplete() || !narrows)) loadList(list);
     list->SetQuickFilter(search.forms, kSearchFields);
 }
 

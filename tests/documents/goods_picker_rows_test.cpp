@@ -293,13 +293,19 @@ TEST_F(PickerRowsTest, ASearchShowsTheRowsTheFormerSearchOverTheWholeListShowed)
                                          {QStringLiteral("g_cgpl")}),
                       QString());
         }
-        // Typing on narrows, and a shorter text widens again.
-        for (const QString& key : {QStringLiteral("商"), QStringLiteral("商品1"), QStringLiteral("商品12"),
-                                   QStringLiteral("商品1")}) {
-            SCOPED_TRACE(::testing::Message() << nameOf(l.picker) << " typed '" << key.toStdString() << "'");
-            SetText(p, QStringLiteral("tkey"), key);
-            EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, key), shown(p->cxGridView), {QStringLiteral("g_cgpl")}),
-                      QString());
+        // Typing on narrows, and a shorter text widens again: while the list is read in portions,
+        // and once every row it was read with is read (then narrowing looks at those rows alone).
+        for (const bool whole : {false, true}) {
+            for (const QString& key : {QStringLiteral("商"), QStringLiteral("商品1"), QStringLiteral("商品12"),
+                                       QStringLiteral("商品1"), QStringLiteral("")}) {
+                SCOPED_TRACE(::testing::Message() << nameOf(l.picker) << (whole ? " read whole" : "") << " typed '"
+                                                  << key.toStdString() << "'");
+                SetText(p, QStringLiteral("tkey"), key);
+                EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, key), shown(p->cxGridView),
+                                             {QStringLiteral("g_cgpl")}),
+                          QString());
+                if (whole) p->cxGridView->Query()->ReadAll();
+            }
         }
         SetText(p, QStringLiteral("tkey"), QString());
         p->hide();
