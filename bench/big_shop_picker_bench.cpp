@@ -1,11 +1,13 @@
-// The goods pickers of the sale, the customer return, the stocktake, the split and bundle and
-// the purchase return on the big shop (100,000 goods, 300,000 batches): opening each for a
-// document, then typing a name key by key into its search box, as the operator has it.
+// The goods pickers of the sale, the customer return, the stocktake, the split and bundle, the
+// purchase order, the customer quotation and the purchase return on the big shop (100,000 goods,
+// 300,000 batches): opening each for a document, then typing a name key by key into its search
+// box, as the operator has it.
 // BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop.
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "common/upgrade.h"
+#include "customer/quote_forms.h"
 #include "inventory/conversion_kinds.h"
 #include "inventory/split_bundle_line_dialogs.h"
 #include "inventory/stocktake_form.h"
@@ -112,6 +114,18 @@ void BM_BundlePicker(benchmark::State& state) {
     openAndType(state, BundleKind(), QString(), F_Cfkb_Add2);
 }
 BENCHMARK(BM_BundlePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The purchase order's goods: every goods item in use.
+void BM_OrderPicker(benchmark::State& state) {
+    openAndType(state, PurchaseOrderKind(), theShop().busiestSupplier, F_Cgd_Add);
+}
+BENCHMARK(BM_OrderPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The customer quotation's goods: every goods item in use.
+void BM_QuotePicker(benchmark::State& state) {
+    openAndType(state, CustomerQuoteKind(), QString(), F_Bjgl_Add);
+}
+BENCHMARK(BM_QuotePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The goods going back to the supplier who delivered most.
 void BM_PurchaseReturnPicker(benchmark::State& state) {

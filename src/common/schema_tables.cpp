@@ -153,7 +153,9 @@ std::vector<TableDef> buildDefs() {
                         {"g_sptm"},
                         {"gc_sn"},
                         // a line's goods, its class and its supplier from the index alone
-                        {"g_sn", "gc_sn", "ghs_sn"}},
+                        {"g_sn", "gc_sn", "ghs_sn"},
+                        // the goods pickers list by purchase frequency, ties by id
+                        {"g_cgpl desc", "id"}},
         },
         {
             .name = "jxc_color",

@@ -46,10 +46,11 @@ namespace {
 // The picker whose lines the price dialog writes: supplier quotations or customer ones.
 bool quotingSuppliers = false;
 
+// The goods id first: the picker reads the list in portions and a search as a condition.
 QString quoteGoodsSql(const QString&, const QString&) {
     return QStringLiteral(
         "select "
-        "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,a.g_cgpl,"
+        "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,a.g_cgpl,"
         "a.gc_sn,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000'");
 }
 
@@ -165,6 +166,7 @@ DocWindowKind quoteKind(bool suppliers) {
     k.pickerCaption = QStringLiteral("添加报价商品");
     k.editorClass = QStringLiteral("TF_Bjgl_Sele");
     k.pickerGoodsSql = &quoteGoodsSql;
+    k.pickerOncePerGoods = true;
     k.pickerPriceColumn = QStringLiteral("g_sj");
     k.pickerPriceCaption = QStringLiteral("预设售价");
     k.pickerPanel = [suppliers](GoodsPicker& p) { return quotePanel(p, suppliers); };

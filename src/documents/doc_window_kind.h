@@ -426,6 +426,9 @@ struct DocWindowKind {
     QString pickerPriceColumn = QStringLiteral("g_jj");
     QString pickerPriceCaption = QStringLiteral("参考进价");
     QString pickerRankColumn = QStringLiteral("g_cgpl");
+    // The kind's own goods list (its first column the goods id) holds each goods item once: the
+    // picker then reads it in portions along the rank's index, and a search as a condition.
+    bool pickerOncePerGoods = false;
     // The goods lists' caption before their count ("" : "合计：" and "合计数量"), and the
     // staged list's.
     QString pickerCountCaption;

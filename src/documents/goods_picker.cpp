@@ -281,6 +281,9 @@ void GoodsPicker::FormActivate() {
     tkey->blockSignals(false);
     cxGridView->ClearFilter();
     cxGridGoods2View->ClearFilter();
+    flatSearch_.forms.clear();
+    classSearch_.forms.clear();
+    handedKey_ = SelectedKey;
     enterMark_ = false;
     Label5->setText(StrIsTrue(ParamHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
                                         : QStringLiteral("输入商品编号或名称查询商品："));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 #include <QString>
@@ -25,8 +26,8 @@ struct DocWindowKind;
 // operator's rows of jxc_tempspxf2, each made by the kind's line editor) and OK copies them
 // all at once into the document's line table, under the entry tab's provisional number or
 // the pending document selected on the pending tab (DocKind == kind.pendingDocKind).
-// The goods come as a flat list or by class, narrowed by a search over the loaded rows and
-// by the partner and warehouse filters, which read the list again. Kinds with tied lines list
+// The goods come as a flat list or by class, narrowed by a search and by the partner and
+// warehouse filters, which read the list again. Kinds with tied lines list
 // the open lines of their source kind instead (DocWindowKind::tied), one row per source line.
 class GoodsPicker : public FormBase {
     Q_OBJECT
@@ -49,7 +50,7 @@ public:
     void chkCkClick();
     void cxPageChange();
     void DBTreeViewClick();
-    // The search over the loaded rows of the visible list.
+    // The search in the visible list.
     void hcjSx();
     void tkeyChange();
     void tkeyEnter();
@@ -130,8 +131,19 @@ private:
         bool hasId() const { return !columns.isEmpty() && columns.first().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; }
     };
     OwnList ownList(DataGrid* list) const;
-    std::optional<db::DeferredRead> deferredList(DataGrid* list) const;
+    // The list described for its reading in parts (a tied or partner-filtered list: none), with
+    // the list's search as a condition.
+    std::optional<db::PartedList> partedList(DataGrid* list) const;
     void loadList(DataGrid* list);
+    // Per goods list: the forms of the search it shows, whether it was read in portions (then a
+    // search reads it again with the search as a condition) and the forms it was read with.
+    struct ListSearch {
+        QStringList forms;
+        bool parted = false;
+        QStringList readWith;
+    };
+    ListSearch& searchOf(DataGrid* list);
+    const ListSearch& searchOf(DataGrid* list) const;
     void openStaged();
     bool hasStaged() const;
     // Asks about goods already staged or already on the document; false stops.
@@ -152,4 +164,8 @@ private:
     QString warehouse_;
     QString party_;
     bool enterMark_ = false;
+    ListSearch flatSearch_, classSearch_;
+    // The hand-over key at the opening (a split's source goods), which a kind's own list leaves
+    // out however often it is read; the line editor clears the global.
+    QString handedKey_;
 };

@@ -1,5 +1,5 @@
 // The goods picker's lists: the flat list and the list by class, read with the partner and
-// warehouse filters, and the search over their loaded rows.
+// warehouse filters, and the search in them.
 #include "documents/goods_picker.h"
 
 #include "documents/doc_host.h"
@@ -19,6 +19,9 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 const QStringList kSearchFields = {QStringLiteral("g_name"), QStringLiteral("g_jm"),
@@ -37,6 +40,55 @@ QString goodsColumns(const QString& alias) {
     QStringList cols;
     for (const QString& c : kGoodsColumns) cols << alias + c;
     return cols.join(QLatin1Char(','));
+}
+
+// The characters a LIKE may hold as they are: each matches in the engine exactly what the list's
+// case-blind search matches it with. Letters whose case partners lie outside ASCII (and every
+// other cased character) become "_": the engine folds ASCII letters only.
+bool likeLiteral(char32_t c) {
+    static const std::vector<bool> unsafe = [] {
+        std::vector<bool> u(0x110000, false);
+        std::vector<bool> foldsWide(0x110000, false);  // a fold reached from outside ASCII
+        for (char32_t x = 0x80; x < 0x110000; ++x) {
+            if (x >= 0xD800 && x < 0xE000) continue;
+            const char32_t f = QChar::toCaseFolded(x);
+            if (f != x) {
+                u[x] = true;
+                u[f] = true;
+                foldsWide[f] = true;
+            }
+        }
+        for (char32_t x = 0; x < 0x80; ++x)
+            if (foldsWide[QChar::toCaseFolded(x)]) u[x] = true;
+        return u;
+    }();
+    return c < unsafe.size() && !unsafe[c];
+}
+
+// A LIKE pattern (escaped by "\") that takes every text containing the form as the list's
+// search finds it, and maybe a few more: the search itself then decides over those.
+QString containsPattern(const QString& form) {
+    QString out = QStringLiteral("%");
+    for (char32_t c : form.toUcs4()) {
+        if (c == U'%' || c == U'_' || c == U'\\')
+            out += QLatin1Char('\\') + QChar(c);
+        else if (likeLiteral(c))
+            out += QString::fromUcs4(&c, 1);
+        else
+            out += QLatin1Char('_');
+    }
+    return out + QLatin1Char('%');
+}
+
+// The rows the search may show: any searched column like any form of the text.
+QString searchCondition(const QString& alias, const QStringList& forms) {
+    QStringList any;
+    for (const QString& form : forms) {
+        if (form.isEmpty()) continue;
+        const QString like = QStringLiteral(" like %1 escape '\\'").arg(SqlQuote(containsPattern(form)));
+        for (const QString& c : kSearchFields) any << alias + c + like;
+    }
+    return any.isEmpty() ? QString() : QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -72,22 +124,12 @@ QString GoodsPicker::goodsSql(DataGrid* list) const {
         const OwnList own = ownList(list);
         return QStringLiteral("select * from (%1) g").arg(own.statement) + own.tail;
     }
+    // The partner's goods, each once (the other lists are described by partedList).
     const bool byWarehouse = chkCk->isChecked();
-    const bool byParty = chkGhs->isChecked();
-    const QString mode = listMode();
-    const QString a = mode == QLatin1String("1") ? QString() : QStringLiteral("a.");
+    const QString a = QStringLiteral("a.");
     const QString d = QStringLiteral("d.");
-
     QString sql;
-    if (!byWarehouse && !byParty) {
-        sql = QStringLiteral("select %1,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'")
-                  .arg(goodsColumns(QString()));
-    } else if (byWarehouse && !byParty) {
-        sql = QStringLiteral(
-                  "select %1,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                  "a.g_sn<>'00000000' and b.ck_sn=%2")
-                  .arg(goodsColumns(a), SqlQuote(warehouse_));
-    } else if (!byWarehouse) {
+    if (!byWarehouse) {
         sql = QStringLiteral(
                   "select distinct %1,a.g_kc as kc_sl from jxc_goods a,%2 where a.g_jy=0 and "
                   "a.g_sn<>'00000000' and a.g_sn=c.g_sn and %3 and %4=1 and %5=%6")
@@ -109,9 +151,7 @@ QString GoodsPicker::goodsSql(DataGrid* list) const {
     const QString field = list->SortField();
     if (!field.isEmpty()) {
         if (field == QLatin1String("kc_sl"))
-            order = mode == QLatin1String("2") ? QStringLiteral("b.kc_sl")
-                    : mode == QLatin1String("3") ? QStringLiteral("a.g_kc")
-                                                 : QStringLiteral("g_kc");
+            order = byWarehouse ? QStringLiteral("b.kc_sl") : QStringLiteral("a.g_kc");
         else
             order = a + field;
         if (list->SortOrder() == Qt::DescendingOrder) order += QStringLiteral(" desc");
@@ -125,9 +165,12 @@ void GoodsPicker::LoadGoods() {
 
 GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     OwnList own;
+    // As at the opening: the kind's statement may read the hand-over key.
+    const QString now = std::exchange(SelectedKey, handedKey_);
     own.statement = kind_.pickerListSql
                         ? kind_.pickerListSql(warehouse_, party_, chkCk->isChecked(), chkGhs->isChecked())
                         : kind_.pickerGoodsSql(warehouse_, party_);
+    SelectedKey = now;
     {
         db::Statement probe(Db(), QStringLiteral("select * from (%1) g where 1=0").arg(own.statement));
         probe.step();
@@ -146,32 +189,99 @@ GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     return own;
 }
 
-// A kind's own list of whole goods records (its first column the goods id) opens with the
-// columns the list searches and sorts by; the rest of each record is read as it shows.
-std::optional<db::DeferredRead> GoodsPicker::deferredList(DataGrid* list) const {
-    if (kind_.tiedLines() || !(kind_.pickerGoodsSql || kind_.pickerListSql)) return std::nullopt;
-    const OwnList own = ownList(list);
-    QStringList key{QStringLiteral("id"), QStringLiteral("kc_sl"), kind_.pickerRankColumn};
-    key << kSearchFields;
-    if (!own.hasId()) return std::nullopt;
-    for (const QString& c : key)
-        if (!own.columns.contains(c, Qt::CaseInsensitive)) return std::nullopt;
-    key.removeDuplicates();
-    const QString from = QStringLiteral(" from (%1) g").arg(own.statement);
-    db::DeferredRead parts;
-    parts.keySql = QStringLiteral("select g.") + key.join(QStringLiteral(",g.")) + from + own.tail;
-    parts.parts = {QStringLiteral("select g.*") + from + QStringLiteral(" where ")};
-    parts.idColumn = QStringLiteral("g.id");
-    parts.columns = own.columns;
-    return parts;
+GoodsPicker::ListSearch& GoodsPicker::searchOf(DataGrid* list) {
+    return list == cxGridGoods2View ? classSearch_ : flatSearch_;
+}
+
+const GoodsPicker::ListSearch& GoodsPicker::searchOf(DataGrid* list) const {
+    return list == cxGridGoods2View ? classSearch_ : flatSearch_;
+}
+
+// The list opens with the columns it searches and sorts by; the rest of each row is read as it
+// shows. In the rank's order (no column sorted) its rows come in portions along the rank's index,
+// so that the first of a hundred thousand goods show at once, and a search reads it again with
+// the search as a condition. A kind's own list of whole goods records (its first column the goods
+// id) is read so too where it holds each goods item once; else its ids are read whole. Of the
+// picker's own lists, those without the partner filter.
+std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
+    if (kind_.tiedLines()) return std::nullopt;
+    const QString field = list->SortField();
+    const bool descending = list->SortOrder() == Qt::DescendingOrder;
+    const bool byClass = list == cxGridGoods2View;
+    const QString classCode = byClass ? SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())) : QString();
+    db::PartedList l;
+    QString a;  // the alias of the searched columns
+    QString rank;
+    QStringList rowIds;  // after the rank, what tells the rows apart
+    if (kind_.pickerGoodsSql || kind_.pickerListSql) {
+        const OwnList own = ownList(list);
+        if (!own.hasId()) return std::nullopt;
+        QStringList need{QStringLiteral("kc_sl"), kind_.pickerRankColumn};
+        need << kSearchFields;
+        for (const QString& c : need)
+            if (!own.columns.contains(c, Qt::CaseInsensitive)) return std::nullopt;
+        a = QStringLiteral("g.");
+        for (const QString& c : own.columns) l.columns << a + c;
+        l.tables = QStringLiteral(" from (%1) g").arg(own.statement);
+        l.where = byClass ? QStringLiteral("g.gc_sn=") + classCode : QStringLiteral("1=1");
+        l.id = QStringLiteral("g.id");
+        rank = a + kind_.pickerRankColumn;
+        rowIds << l.id;
+        l.portions = kind_.pickerOncePerGoods && field.isEmpty();
+    } else {
+        if (chkGhs->isChecked()) return std::nullopt;
+        a = QStringLiteral("a.");
+        for (const QString& c : kGoodsColumns) l.columns << a + c;
+        l.tables = QStringLiteral(" from jxc_goods a");
+        l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+        l.id = QStringLiteral("a.id");
+        rowIds << l.id;
+        if (chkCk->isChecked()) {
+            l.columns << QStringLiteral("b.kc_sl");
+            l.tables += QStringLiteral(",jxc_kcsp b");
+            l.where = QStringLiteral("a.g_sn=b.g_sn and ") + l.where + QStringLiteral(" and b.ck_sn=") +
+                      SqlQuote(warehouse_);
+            // A goods item with two stock rows in the warehouse is listed twice.
+            rowIds << QStringLiteral("b.id");
+        } else {
+            l.columns << QStringLiteral("a.g_kc as kc_sl");
+        }
+        if (byClass) l.where += QStringLiteral(" and a.gc_sn=") + classCode;
+        rank = QStringLiteral("a.g_cgpl");
+        l.portions = field.isEmpty();
+    }
+    if (field.isEmpty()) {
+        l.order = {{rank, true}};
+    } else {
+        // The sorted column's expression (only the list's own columns can be sorted).
+        QString expr = a + field;
+        for (const QString& c : l.columns)
+            if (db::PartedList::NameOf(c).compare(field, Qt::CaseInsensitive) == 0)
+                expr = c.section(QStringLiteral(" as "), 0, 0);
+        l.order = {{expr, descending}};
+    }
+    for (const QString& id : rowIds) l.order.push_back({id});
+    l.key = QStringList{QStringLiteral("kc_sl"), db::PartedList::NameOf(rank)} + kSearchFields;
+    l.key.removeDuplicates();
+    // The rest of a row from the list's rows of its id: a goods item listed twice finds its
+    // values twice.
+    l.rowPart = l.tables + QStringLiteral(" where ") + l.where + QStringLiteral(" and ");
+    if (l.portions)
+        if (const QString found = searchCondition(a, searchOf(list).forms); !found.isEmpty())
+            l.where += QStringLiteral(" and ") + found;
+    return l;
 }
 
 void GoodsPicker::loadList(DataGrid* list) {
     LoginMode = listMode();
     db::Query& q = *list->Query();
-    if (const std::optional<db::DeferredRead> parts = deferredList(list)) {
+    const std::optional<db::PartedList> parted = partedList(list);
+    ListSearch& search = searchOf(list);
+    search.parted = parted && parted->portions;
+    search.readWith = search.parted ? search.forms : QStringList();
+    if (parted) {
         q.Close();
-        q.SetSql(goodsSql(list), *parts);
+        q.SetSql(parted->Sql(), parted->Read());
         q.Open();
     } else {
         OpenQuery(q, goodsSql(list));
@@ -201,9 +311,23 @@ void GoodsPicker::DBTreeViewClick() {
 }
 
 void GoodsPicker::hcjSx() {
-    // Matched against the loaded rows only; nothing reaches SQL. Older goods dialogs stored
-    // some texts sanitised, so those forms match too.
-    VisibleList()->SetQuickFilter(SearchTextForms(tkey->text().trimmed().toUpper()), kSearchFields);
+    // Older goods dialogs stored some texts sanitised, so those forms match too.
+    DataGrid* list = VisibleList();
+    ListSearch& search = searchOf(list);
+    search.forms = SearchTextForms(tkey->text().trimmed().toUpper());
+    search.forms.removeAll(QString());
+    // A list read in portions is read again with the search as its condition; the search over
+    // its rows then decides, as over a list read whole. Once every row is read, a search that
+    // only narrows the one it was read with looks at those rows alone.
+    const bool narrows = [&search] {
+        if (search.readWith.isEmpty()) return true;
+        if (search.readWith.size() != search.forms.size()) return false;
+        for (qsizetype i = 0; i < search.forms.size(); ++i)
+            if (!search.forms[i].contains(search.readWith[i], Qt::CaseInsensitive)) return false;
+        return true;
+    }();
+    if (search.parted && (list->Query()->Incomplete() || !narrows)) loadList(list);
+    list->SetQuickFilter(search.forms, kSearchFields);
 }
 
 void GoodsPicker::tkeyChange() {

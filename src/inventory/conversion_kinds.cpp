@@ -178,6 +178,7 @@ DocWindowKind conversionKind(bool bundle) {
                 .toDouble();
         };
         k.pickerGoodsSql = &productGoodsSql;
+        k.pickerOncePerGoods = true;
         k.pickerClass = QStringLiteral("TF_Cfkb_Add");
         k.pickerCaption = QStringLiteral("增加商品(拆分商品)");
         k.pickerCountCaption = QStringLiteral("商品数：");

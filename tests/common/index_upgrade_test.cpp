@@ -6,6 +6,7 @@
 #include "common/schema.h"
 #include "common/upgrade.h"
 #include "documents/doc_window_kind.h"
+#include "inventory/conversion_kinds.h"
 #include "inventory/opening_stock.h"
 #include "purchasing/purchase_kinds.h"
 #include "sales/sale_kinds.h"
@@ -105,6 +106,18 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
                         "join jxc_goods z on x.g_sn=z.g_sn and z.gc_sn like '1000%' where y.ls_xsrq>='2024' and "
                         "y.ls_xsrq<'2025'"),
          {"ix_jxc_lsxsd_ls_xsrq", "ix_jxc_goods_g_sn_gc_sn_ghs_sn"}},
+        // The first portion of the document goods pickers: the purchase list, and a kind's own
+        // list (the split's products) read through it.
+        {"purchase goods picker",
+         QStringLiteral("select a.id as id,a.g_kc as kc_sl,a.g_cgpl,a.g_name,a.g_jm,a.g_sn,a.g_sptm,a.gg_name,"
+                        "a.color_name from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' order by a.g_cgpl "
+                        "desc,a.id limit 1000"),
+         {"ix_jxc_goods_g_cgpl_desc_id"}},
+        {"split goods picker",
+         QStringLiteral("select g.id as id,g.kc_sl,g.g_cgpl,g.g_name from (%1) g where (1=1) order by g.g_cgpl "
+                        "desc,g.id limit 1000")
+             .arg(SplitKind().pickerGoodsSql(QString(), QString())),
+         {"ix_jxc_goods_g_cgpl_desc_id"}},
     };
     for (const auto& s : slowest) {
         const QString plan = planOf(s.sql);

@@ -117,12 +117,14 @@ TEST_F(TillConcurrency, TwoTillsAndTheBackOfficeSellAtOnce) {
     EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh not in (select gl_djh from jxc_lsxsd)"), 0);
     EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='A'"), 100000 - 2 * n);
     EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='B'"), 100000 - n);
-    // The warehouse's kept sums and its month row saw every writer's change.
+    // The warehouse's kept sums and its latest month row (the tills post today) saw every
+    // writer's change.
     const QString w = fx::kWarehouse;
     const double qty = num("select sum(kc_sl) from jxc_kcsp where ck_sn=?1", {w});
     const double value = num("select sum(kc_sl*kc_cbj) from jxc_kcsp where ck_sn=?1", {w});
     EXPECT_NEAR(num("select hz_sl from jxc_kchz where ck_sn=?1", {w}), qty, 1e-6);
     EXPECT_NEAR(num("select hz_je from jxc_kchz where ck_sn=?1", {w}), value, 1e-6);
-    EXPECT_NEAR(num("select js_sl from jxc_kcjs where ck_sn=?1 and js_rq='2024-03'", {w}), qty, 1e-6);
-    EXPECT_NEAR(num("select js_zje from jxc_kcjs where ck_sn=?1 and js_rq='2024-03'", {w}), value, 1e-6);
+    const QString latest = QStringLiteral("js_rq=(select max(js_rq) from jxc_kcjs where ck_sn=?1)");
+    EXPECT_NEAR(num("select js_sl from jxc_kcjs where ck_sn=?1 and " + latest, {w}), qty, 1e-6);
+    EXPECT_NEAR(num("select js_zje from jxc_kcjs where ck_sn=?1 and " + latest, {w}), value, 1e-6);
 }
