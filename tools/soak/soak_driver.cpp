@@ -563,6 +563,25 @@ QStringList checkDatabase() {
             bad << QStringLiteral("goods total %1: %2, warehouses %3").arg(g).arg(goodsTotal).arg(total);
     }
 
+    // Each warehouse's kept stock sums (where the postings asked for them) are its stock rows' sums.
+    for (const QString& w : {kW1, kW2}) {
+        db::Statement kept(Db(), QStringLiteral("select hz_sl,hz_je from jxc_kchz where ck_sn=?1"));
+        kept.bind(1, w);
+        if (!kept.step()) continue;
+        const double qty = kept.value(0).toDouble(), value = kept.value(1).toDouble();
+        kept.reset();
+        const double rowsQty = num(QStringLiteral("select ifnull(sum(kc_sl),0) from jxc_kcsp where ck_sn=?1"), {w});
+        const double rowsValue =
+            num(QStringLiteral("select ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp where ck_sn=?1"), {w});
+        if (!same(qty, rowsQty) || !same(value, rowsValue))
+            bad << QStringLiteral("stock sums %1: kept %2/%3, stock rows %4/%5")
+                       .arg(w)
+                       .arg(qty)
+                       .arg(value)
+                       .arg(rowsQty)
+                       .arg(rowsValue);
+    }
+
     // Every document once, checked ones with their lines, ledger rows and cash row.
     struct Doc {
         const char* header;
