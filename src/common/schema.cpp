@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QHash>
 
@@ -100,6 +101,10 @@ QString CreateTableSql(const TableDef& table, const QString& tableName) {
 QString IndexName(const QString& tableName, const std::vector<const char*>& columns) {
     QString name = QStringLiteral("ix_") + tableName;
     for (const char* c : columns) name += QLatin1Char('_') + QString::fromUtf8(c).replace(QLatin1Char(' '), QLatin1Char('_'));
+    // The server keeps 63 characters of a name: a longer one ends in a digest of the whole.
+    if (name.size() > 63)
+        name = name.left(54) + QLatin1Char('_') +
+               QString::fromLatin1(QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Md5).toHex().left(8));
     return name;
 }
 

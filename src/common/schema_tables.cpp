@@ -582,7 +582,11 @@ std::vector<TableDef> buildDefs() {
                         {"ck_name", "g_sn", "gl_kdrq", "id"},
                         // the daily inbound and outbound report's groups in its order, newest
                         // day first: its portions sum a day's rows at a time
-                        {"gl_kdrq desc", "g_sn", "ghs_name", "ghs_sn"}},
+                        {"gl_kdrq desc", "g_sn", "ghs_name", "ghs_sn"},
+                        // the sums per goods and partner (and warehouse) in their order, read
+                        // from the index alone: the sales ranking and the suppliers' summary
+                        {"g_sn", "ghs_sn", "ck_sn", "gl_flag", "gl_kdrq", "gl_sl", "gl_zje", "gl_lr", "gl_je",
+                         "gl_taxje"}},
         },
         {
             .name = "jxc_djbz",

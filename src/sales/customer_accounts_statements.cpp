@@ -6,6 +6,7 @@
 #include "common/text_format.h"
 #include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 namespace {
@@ -37,7 +38,11 @@ QString CustomerFreightSql(const QueryFilter& f, const QString& customer) {
     return PartyFreightSql(CustomerAccountsSide(), f, customer);
 }
 
-QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+namespace {
+
+// Page 2's goods over a few days: the days' sales and returns, found by kind and date, summed
+// per goods item.
+QString caGoodsOfDays(const QueryFilter& f, const QString& text, const QString& goods) {
     return QStringLiteral(
                "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_jm,b.sl,"
                "b.zje,b.je,b.taxje from jxc_goods a,(select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,"
@@ -47,6 +52,57 @@ QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QStrin
         .arg(OperatorWarehouseBinding(QStringLiteral("d")), caKinds(QStringLiteral("c")),
              f.period(QStringLiteral("c.gl_kdrq")), SqlQuoteContains(text),
              caGoods(QStringLiteral("c"), goods));
+}
+
+bool caWide(const QueryFilter& f) {
+    return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.fromText, f.toText);
+}
+
+}  // namespace
+
+db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, const QString& goods) {
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.g_sn"),       QStringLiteral("a.g_name"),
+                 QStringLiteral("a.dw_name"),    QStringLiteral("a.g_kc"),
+                 QStringLiteral("a.gg_name"),    QStringLiteral("a.color_name"),
+                 QStringLiteral("a.g_sccs"),     QStringLiteral("a.g_bz"),
+                 QStringLiteral("a.g_jm"),       QStringLiteral("sum(c.gl_sl) as sl"),
+                 QStringLiteral("sum(c.gl_zje) as zje"), QStringLiteral("sum(c.gl_je) as je"),
+                 QStringLiteral("sum(c.gl_taxje) as taxje")};
+    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_khxx e,jxc_ckxx d");
+    // The kinds and the period only filter: each goods item's rows come from the ledger's
+    // goods-and-partner index, which holds every figure summed, without reading the rows.
+    l.where = QStringLiteral("a.g_sn=c.g_sn and c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn") +
+              OperatorWarehouseBinding(QStringLiteral("d")) + QStringLiteral(" and ") +
+              db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) +
+              QStringLiteral(" and (e.kh_sn like %1 or e.kh_name like %1 or e.kh_jm like %1)")
+                  .arg(SqlQuoteContains(text)) +
+              caGoods(QStringLiteral("c"), goods);
+    // A goods row's sums are those of its code, as when the code's sums were joined to it.
+    l.group = QStringLiteral("a.id");
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("je"), QStringLiteral("taxje")};
+    l.rowPart = QStringLiteral(" from jxc_goods a where ");
+    l.portions = true;
+    return l;
+}
+
+QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return caWide(f) ? CustomerGoodsList(f, text, goods).Sql() : caGoodsOfDays(f, text, goods);
+}
+
+void OpenCustomerGoods(db::Query& q, const QueryFilter& f, const QString& text, const QString& goods) {
+    q.Close();
+    // Over most of the ledger a summed goods item for nearly every goods item: the goods in their
+    // order, summed a portion at a time, so that the first rows show at once.
+    if (caWide(f)) {
+        const db::PartedList l = CustomerGoodsList(f, text, goods);
+        q.SetSql(l.Sql(), l.Read());
+    } else {
+        q.SetSql(caGoodsOfDays(f, text, goods));
+    }
+    q.Open();
 }
 
 QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,

@@ -50,8 +50,11 @@ QString planOf(const QString& sql) {
 using IndexUpgradeTest = ProgramFolderTest;
 
 TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThePlansUseThem) {
-    const QStringList declared = declaredIndexes();
+    QStringList declared = declaredIndexes();
     ASSERT_TRUE(declared.contains("ix_jxc_lsxsd_kh_sn"));
+    // The server keeps 63 characters of a name: a longer one would never be found again.
+    for (const QString& ix : declared) EXPECT_LE(ix.size(), 63) << ix.toStdString();
+    EXPECT_EQ(declared.removeDuplicates(), 0);
     for (const QString& t : Db().tables())
         for (const db::IndexInfo& ix : Db().indexes(t))
             if (ix.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive))
@@ -74,8 +77,10 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         QStringList indexes;
     } slowest[] = {
         {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"), {"ix_jxc_lsxsd_kh_sn"}},
+        // The ledger by a ledger index led by the goods: on the server's empty tables the one of
+        // goods and partner with the figures ties with the one of goods and warehouse.
         {"opening stock", OpeningStockSql("100001", "", false),
-         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id"}},
+         {"ix_jxc_tkc_g_sn_ck_sn_t_scrq", "ix_jxc_goodslist_g_sn_"}},
         {"reminders' expiry", ExpirySql("", 1, "100001", QDate(2024, 12, 31)), {"ix_jxc_goods_g_sn"}},
         {"purchase-return picker", PurchaseReturnKind().pickerGoodsSql("100001", "S1"), {"ix_jxc_jhd_ghs_sn"}},
         // The first portion of the daily outbound report over all time.
