@@ -299,6 +299,21 @@ QString formerCustomerGoodsSql(const QueryFilter& f, const QString& text, const 
              SqlQuoteContains(text), goodsText);
 }
 
+// The rows of one of those goods as they were, found by kind and date.
+QString formerCustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
+                                   const QString& code) {
+    const QString goodsText =
+        goods.isEmpty() ? QString()
+                        : QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1)")
+                              .arg(SqlQuoteContains(goods));
+    return QStringLiteral(
+               "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
+               "a.ck_sn=c.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt') and a.g_sn=%2%3 and (a.gl_djh like %4 "
+               "or b.kh_name like %4 or b.kh_jm like %4)%5 order by a.id")
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), SqlQuote(code), f.period(QStringLiteral("a.gl_kdrq")),
+             SqlQuoteContains(text), goodsText);
+}
+
 // The partner desks' former statement: both kinds of documents united whole, then the partner's.
 QString formerDeskSql(const PartyDeskForm& desk, const QString& code, const QString& binding) {
     const PartyDeskSide& side = desk.Side();
@@ -486,7 +501,7 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     // read from the ledger rows' own columns.
     const QString texts[] = {QString(), QStringLiteral("东方超市"), BigShopCustomer(1), QStringLiteral("客户1")};
     const QString goodsTexts[] = {QString(), QStringLiteral("饼干"), BigShopGoodsCode(3)};
-    int listed = 0, parted = 0;
+    int listed = 0, parted = 0, rowLists = 0;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.what);
         const QueryFilter f = filterOf(c);
@@ -512,11 +527,21 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
                 EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(few))), QString());
                 listed += int(before.size()) - 1;
                 if (deferred) parted += int(before.size()) - 1;
+                // Each goods item's rows, found through its code.
+                for (int r = 1; r < before.size(); ++r) {
+                    const QString code = before[r].section(QLatin1Char('|'), 0, 0);
+                    EXPECT_EQ(RowsDiffer(formerCustomerGoodsRowsSql(f, text, goods, code),
+                                         CustomerGoodsRowsSql(f, text, goods, code)),
+                              QString())
+                        << code.toStdString();
+                    ++rowLists;
+                }
             }
         }
     }
     EXPECT_GT(listed, 100);
     EXPECT_GT(parted, 20);
+    EXPECT_GT(rowLists, 100);
 }
 
 // The former lists of a region's customers left out those whose region is literally "无地区",
