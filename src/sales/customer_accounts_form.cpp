@@ -315,6 +315,9 @@ QWidget* TF_WlzwKh::buildPage2() {
         {QStringLiteral("g_bz"), QStringLiteral("备注"), 100},
     };
     sum.statement = [this](const QueryFilter& f) { return CustomerGoodsSql(f, customerText(), goodsKey_); };
+    sum.openMaster = [this](db::Query& q, const QueryFilter& f) {
+        OpenCustomerGoods(q, f, customerText(), goodsKey_);
+    };
     sum.detail.gridName = QStringLiteral("cxGrid22");
     sum.detail.queryName = QStringLiteral("Q_GList3");
     sum.detail.countField = QStringLiteral("ghs_name");

@@ -24,6 +24,7 @@ struct PartyAccountsSide;
 struct QueryFilter;
 namespace db {
 class Query;
+struct PartedList;
 }
 
 // The statements of the customer accounts (customer_accounts_statements.cpp), also read by the
@@ -35,6 +36,10 @@ QString CustomerDocumentsSql(const QueryFilter& f, const QString& customer, cons
 QString CustomerFreightSql(const QueryFilter& f, const QString& customer);
 // Page 2: goods totals, the rows of one goods item, the flow and the months.
 QString CustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods);
+// The goods totals as the page reads them: over most of the ledger's days, in portions along the
+// goods (CustomerGoodsList), else whole.
+void OpenCustomerGoods(db::Query& q, const QueryFilter& f, const QString& text, const QString& goods);
+db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, const QString& goods);
 QString CustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
                              const QString& goodsCode);
 QString CustomerFlowSql(const QueryFilter& f, const QString& text, const QString& goods);

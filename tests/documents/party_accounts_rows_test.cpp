@@ -281,6 +281,39 @@ QString formerZoneCustomersSql(const QueryFilter& f, const QString& zone) {
              QString::fromLatin1(kFormerKinds), SqlQuote(name), f.period(QStringLiteral("b.gl_kdrq")));
 }
 
+// The customers' goods totals as they were: the code's sums over the days' sales and returns,
+// found by kind and date, joined to the goods.
+QString formerCustomerGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    const QString goodsText =
+        goods.isEmpty() ? QString()
+                        : QStringLiteral(" and (c.g_sn like %1 or c.g_name like %1 or c.g_jm like %1)")
+                              .arg(SqlQuoteContains(goods));
+    return QStringLiteral(
+               "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_jm,b.sl,"
+               "b.zje,b.je,b.taxje from jxc_goods a,(select c.g_sn,sum(c.gl_sl) as sl,sum(c.gl_zje) as zje,"
+               "sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_khxx e,jxc_ckxx d where "
+               "c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn%1 and (c.gl_flag='xs' or c.gl_flag='xt')%2 and (e.kh_sn "
+               "like %3 or e.kh_name like %3 or e.kh_jm like %3)%4 group by c.g_sn) b where a.g_sn=b.g_sn "
+               "order by a.id")
+        .arg(OperatorWarehouseBinding(QStringLiteral("d")), f.period(QStringLiteral("c.gl_kdrq")),
+             SqlQuoteContains(text), goodsText);
+}
+
+// The rows of one of those goods as they were, found by kind and date.
+QString formerCustomerGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods,
+                                   const QString& code) {
+    const QString goodsText =
+        goods.isEmpty() ? QString()
+                        : QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1)")
+                              .arg(SqlQuoteContains(goods));
+    return QStringLiteral(
+               "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx c where a.ghs_sn=b.kh_sn and "
+               "a.ck_sn=c.ck_sn%1 and (a.gl_flag='xs' or a.gl_flag='xt') and a.g_sn=%2%3 and (a.gl_djh like %4 "
+               "or b.kh_name like %4 or b.kh_jm like %4)%5 order by a.id")
+        .arg(OperatorWarehouseBinding(QStringLiteral("c")), SqlQuote(code), f.period(QStringLiteral("a.gl_kdrq")),
+             SqlQuoteContains(text), goodsText);
+}
+
 // The partner desks' former statement: both kinds of documents united whole, then the partner's.
 QString formerDeskSql(const PartyDeskForm& desk, const QString& code, const QString& binding) {
     const PartyDeskSide& side = desk.Side();
@@ -462,6 +495,56 @@ TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas)
         }
     }
     EXPECT_GT(customersListed, 20);
+}
+
+TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
+    // A second goods row under a code already used gets the code's sums, as the join gave it.
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,dw_name,g_kc) values ('A','苏打饼干（二）','包',0)"));
+    // Texts naming one customer by name and by code, a few customers, and every one; a goods text
+    // read from the ledger rows' own columns.
+    const QString texts[] = {QString(), QStringLiteral("东方超市"), BigShopCustomer(1), QStringLiteral("客户1")};
+    const QString goodsTexts[] = {QString(), QStringLiteral("饼干"), BigShopGoodsCode(3)};
+    int listed = 0, parted = 0, rowLists = 0;
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        const QueryFilter f = filterOf(c);
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            for (const QString& goods : goodsTexts) {
+                SCOPED_TRACE(goods.toStdString());
+                const QStringList before = toMillionths(RowsOf(formerCustomerGoodsSql(f, text, goods)));
+                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(CustomerGoodsSql(f, text, goods)))), QString());
+                // As the page reads them: over all time in portions along the goods.
+                db::Query page(&Db());
+                OpenCustomerGoods(page, f, text, goods);
+                const bool deferred = page.Deferred();
+                EXPECT_EQ(deferred, c.from == QLatin1String("2000-01-01"));
+                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(page))), QString());
+                // Portions of a few rows, so that some end inside the list.
+                const db::PartedList l = CustomerGoodsList(f, text, goods);
+                db::DeferredRead small = l.Read();
+                small.portion = 3;
+                db::Query few(&Db());
+                few.SetSql(l.Sql(), small);
+                few.Open();
+                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(few))), QString());
+                listed += int(before.size()) - 1;
+                if (deferred) parted += int(before.size()) - 1;
+                // Each goods item's rows, found through its code.
+                for (int r = 1; r < before.size(); ++r) {
+                    const QString code = before[r].section(QLatin1Char('|'), 0, 0);
+                    EXPECT_EQ(RowsDiffer(formerCustomerGoodsRowsSql(f, text, goods, code),
+                                         CustomerGoodsRowsSql(f, text, goods, code)),
+                              QString())
+                        << code.toStdString();
+                    ++rowLists;
+                }
+            }
+        }
+    }
+    EXPECT_GT(listed, 100);
+    EXPECT_GT(parted, 20);
+    EXPECT_GT(rowLists, 100);
 }
 
 // The former lists of a region's customers left out those whose region is literally "无地区",
