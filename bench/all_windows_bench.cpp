@@ -167,6 +167,13 @@ void measureStartReminders() {
     }
 }
 
+// The goods item with the most sale lines.
+QString busiestGoods() {
+    static const QString goods = db::ValueToText(Db().scalar(QStringLiteral(
+        "select g_sn from jxc_goodslist where gl_flag='xs' group by g_sn order by count(*) desc,g_sn limit 1")));
+    return goods;
+}
+
 void measureAll(const QString& program, const QStringList& filter, QStringList* seen, std::vector<Measure>* out) {
     QStringList names = RegisteredWindows();
     names.sort();
@@ -183,6 +190,9 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
         Stopwatch hook;
         hook.m = &m;
         hook.clock = &clock;
+        // A window the program opens only for a chosen goods item opens for the busiest one.
+        const bool forGoods = name == QLatin1String("TF_Spxstj_Fx");
+        if (forGoods) SelectedKey = busiestGoods();
         UiHook* previous = SetUiHook(&hook);
         clock.start();
         try {
@@ -190,6 +200,7 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
         } catch (const std::exception& x) {
             m.note = QString::fromUtf8(x.what()).left(40);
         }
+        if (forGoods) SelectedKey.clear();
         if (m.openMs < 0) m.openMs = clock.nsecsElapsed() / 1e6;
         SetUiHook(previous);
         std::fprintf(stderr, "%-8s %-16s %9.1f %9.1f\n", qPrintable(program), qPrintable(name), m.openMs, m.allTimeMs);
