@@ -269,8 +269,10 @@ void PartyDeskForm::searchDocuments() {
     if (!Q_Docs.IsEmpty()) {
         showLines();
         docs->setFocus();
-        ldue->setText(deskFigure(docs->FooterSum(QStringLiteral("yfje"))));
-        lpaid->setText(deskFigure(docs->FooterSum(QStringLiteral("sfje"))));
+        // Summed apart: the footer would read the whole list at once.
+        const auto [due, paid] = documentsSums(code, binding);
+        ldue->setText(deskFigure(due));
+        lpaid->setText(deskFigure(paid));
     }
     // What is owed is the ledger's balance, with or without documents.
     const QVariant balance = Db().scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=?1 and "
@@ -296,9 +298,31 @@ db::UnitedList PartyDeskForm::documentsList(const QString& code, const QString& 
               QStringLiteral("%1 as dsort").arg(order), QStringLiteral("a.id")}});
     }
     l.outer = QStringLiteral(" order by dsort,id");
+    // Each source walks the partner's index, which keeps its rows in id order.
+    l.portions = true;
     // The figures over the list sum these at once; the rest of a row is read as it shows.
     l.key = {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("dsort"), QStringLiteral("id")};
     return l;
+}
+
+std::pair<double, double> PartyDeskForm::documentsSums(const QString& code, const QString& binding) const {
+    const DocParty& p = side_.party;
+    double due = 0, paid = 0;
+    for (const PartyDeskDocs& d : side_.documents) {
+        // The list's joins as conditions: a document counts once, as it is listed once.
+        db::Statement st(
+            Db(), QStringLiteral("select coalesce(sum(a.%1_yfje),0),coalesce(sum(a.%1_sfje),0) from %2 a where "
+                                 "a.%1_status=1 and a.%3=?1 and exists (select 1 from %4 b where b.%3=a.%3) and "
+                                 "exists (select 1 from jxc_user c where c.u_sn=a.u_sn) and exists (select 1 "
+                                 "from jxc_ckxx d where d.ck_sn=a.ck_sn%5)")
+                      .arg(d.prefix, d.table, p.code, p.table, binding));
+        st.bind(1, code);
+        if (st.step()) {
+            due += st.value(0).toDouble();
+            paid += st.value(1).toDouble();
+        }
+    }
+    return {due, paid};
 }
 
 void PartyDeskForm::showLines() {

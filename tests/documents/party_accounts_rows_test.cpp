@@ -612,6 +612,11 @@ TEST_F(PartyAccountsRowsTest, TheDesksListThePartnersDocumentsTheyListedBefore) 
                 parts.SetSql(l.Sql(), l.Read());
                 parts.Open();
                 EXPECT_EQ(RowsDiffer(before, RowsOf(parts)), QString());
+                // The figures above the list are its sums, summed without reading it.
+                const auto [due, paid] = d.desk->documentsSums(partner, binding);
+                const QString former = formerDeskSql(*d.desk, partner, binding);
+                EXPECT_NEAR(due, fx::num("select coalesce(sum(yfje),0) from (" + former + ") x"), 1e-6);
+                EXPECT_NEAR(paid, fx::num("select coalesce(sum(sfje),0) from (" + former + ") x"), 1e-6);
                 listed += int(before.size()) - 1;
             }
         }
