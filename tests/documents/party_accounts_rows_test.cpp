@@ -157,20 +157,6 @@ QStringList rowsByName(const QString& former, const QString& now) {
     return RowsOf(QStringLiteral("select %1 from (%2) r").arg(header.join(QLatin1Char(',')), former));
 }
 
-// Sums added in another order may differ in the last binary places: compared to a millionth.
-QStringList toMillionths(QStringList rows) {
-    for (QString& row : rows) {
-        QStringList fields = row.split(QLatin1Char('|'));
-        for (QString& f : fields) {
-            bool number = false;
-            const double v = f.toDouble(&number);
-            if (number && f.contains(QLatin1Char('.'))) f = QString::number(std::round(v * 1e6) / 1e6, 'f', 6);
-        }
-        row = fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 // The supplier tabs' former statements: the goods text matched in the goods (a.).
 QString formerGoods(const QString& key) {
     if (key.isEmpty()) return {};
@@ -478,8 +464,8 @@ TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas)
                 sums.Read(f, page.zone, choice);
                 db::Query groups(&Db()), customers(&Db());
                 sums.OpenGroups(groups);
-                const QStringList before = toMillionths(RowsOf(page.groups(f, choice)));
-                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(groups))), QString());
+                const QStringList before = RowsToMillionths(RowsOf(page.groups(f, choice)));
+                EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(groups))), QString());
                 if (c.key.isEmpty() && c.from == QLatin1String("2000-01-01")) {
                     EXPECT_GT(before.size(), 1);
                 }
@@ -487,8 +473,8 @@ TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas)
                     const QString name = groups.CellText(g, 0);
                     SCOPED_TRACE(name.toStdString());
                     sums.OpenCustomers(customers, g);
-                    const QStringList former = toMillionths(RowsOf(page.customers(f, name)));
-                    EXPECT_EQ(RowsDiffer(former, toMillionths(RowsOf(customers))), QString());
+                    const QStringList former = RowsToMillionths(RowsOf(page.customers(f, name)));
+                    EXPECT_EQ(RowsDiffer(former, RowsToMillionths(RowsOf(customers))), QString());
                     customersListed += int(former.size()) - 1;
                 }
             }
@@ -512,14 +498,14 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
             SCOPED_TRACE(text.toStdString());
             for (const QString& goods : goodsTexts) {
                 SCOPED_TRACE(goods.toStdString());
-                const QStringList before = toMillionths(RowsOf(formerCustomerGoodsSql(f, text, goods)));
-                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(CustomerGoodsSql(f, text, goods)))), QString());
+                const QStringList before = RowsToMillionths(RowsOf(formerCustomerGoodsSql(f, text, goods)));
+                EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(CustomerGoodsSql(f, text, goods)))), QString());
                 // As the page reads them: over all time in portions along the goods.
                 db::Query page(&Db());
                 OpenCustomerGoods(page, f, text, goods);
                 const bool deferred = page.Deferred();
                 EXPECT_EQ(deferred, c.from == QLatin1String("2000-01-01"));
-                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(page))), QString());
+                EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(page))), QString());
                 // Portions of a few rows, so that some end inside the list.
                 const db::PartedList l = CustomerGoodsList(f, text, goods);
                 db::DeferredRead small = l.Read();
@@ -527,7 +513,7 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
                 db::Query few(&Db());
                 few.SetSql(l.Sql(), small);
                 few.Open();
-                EXPECT_EQ(RowsDiffer(before, toMillionths(RowsOf(few))), QString());
+                EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(few))), QString());
                 listed += int(before.size()) - 1;
                 if (deferred) parted += int(before.size()) - 1;
                 // Each goods item's rows, found through its code.

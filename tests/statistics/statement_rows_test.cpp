@@ -30,25 +30,11 @@
 
 namespace {
 
-// Sums added in another order may differ in the last binary places: compared to a millionth.
-QStringList toMillionths(QStringList rows) {
-    for (QString& row : rows) {
-        QStringList fields = row.split(QLatin1Char('|'));
-        for (QString& f : fields) {
-            bool number = false;
-            const double v = f.toDouble(&number);
-            if (number && f.contains(QLatin1Char('.'))) f = db::FormatReal(std::round(v * 1e6) / 1e6);
-        }
-        row = fields.join(QLatin1Char('|'));
-    }
-    return rows;
-}
-
 void expectSameRows(db::Query& now, const QString& replaced, bool sums = false) {
     QStringList before = RowsOf(replaced), after = RowsOf(now);
     if (sums) {
-        before = toMillionths(before);
-        after = toMillionths(after);
+        before = RowsToMillionths(before);
+        after = RowsToMillionths(after);
     }
     EXPECT_GT(before.size(), 1);
     EXPECT_EQ(RowsDiffer(before, after), QString());
@@ -443,11 +429,11 @@ TEST_F(StatementRowsTest, CommissionSummaryIsWhatItWas) {
         SCOPED_TRACE(c.what);
         if (*c.change) Db().exec(QString::fromUtf8(c.change));
         BuildCommissionSummary(c.from, c.to, c.staff.isEmpty() ? QStringLiteral("-1") : c.staff, 0);
-        const QStringList now = toMillionths(RowsOf(
+        const QStringList now = RowsToMillionths(RowsOf(
             QStringLiteral("select g_sn,hz_flag,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje from jxc_jxchz where "
                            "a_name=") +
             SqlQuote(CurOperatorName) + QStringLiteral(" order by g_sn,hz_flag")));
-        const QStringList before = toMillionths(commissionAsItWas(c.from, c.to, c.staff));
+        const QStringList before = RowsToMillionths(commissionAsItWas(c.from, c.to, c.staff));
         EXPECT_GT(before.size(), 2);
         EXPECT_EQ(RowsDiffer(before, now), QString());
     }

@@ -6,6 +6,7 @@
 #include "platform/db/query.h"
 
 #include <algorithm>
+#include <cmath>
 
 QStringList RowsOf(const db::Query& q) {
     q.ReadAll();
@@ -66,4 +67,17 @@ QString RowsDifferUpToTies(const QStringList& before, const QStringList& after,
     };
     const QString rows = RowsDiffer(sorted(before), sorted(after));
     return rows.isEmpty() ? RowsDiffer(ordered(before), ordered(after)) : rows;
+}
+
+QStringList RowsToMillionths(QStringList rows) {
+    for (QString& row : rows) {
+        QStringList fields = row.split(QLatin1Char('|'));
+        for (QString& f : fields) {
+            bool number = false;
+            const double v = f.toDouble(&number);
+            if (number && f.contains(QLatin1Char('.'))) f = db::FormatReal(std::round(v * 1e6) / 1e6);
+        }
+        row = fields.join(QLatin1Char('|'));
+    }
+    return rows;
 }

@@ -25,3 +25,7 @@ QString RowsDiffer(const QStringList& before, const QStringList& after);
 // row a join repeats) may come in either order: the same rows, in the same order of those columns.
 QString RowsDifferUpToTies(const QStringList& before, const QStringList& after,
                            const QStringList& orderColumns);
+
+// Sums added in another order may differ in the last binary places: every field with a
+// decimal point rounded to a millionth, to compare two statements' rows.
+QStringList RowsToMillionths(QStringList rows);
