@@ -384,7 +384,9 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                 for (const QString& filter : filters) {
                     SCOPED_TRACE(filter.toStdString());
                     const QString now = side->now(f, party, filter);
-                    EXPECT_EQ(RowsDiffer(rowsByName(formerDocumentsSql(*side, f, party, filter), now), RowsOf(now)),
+                    // Documents sharing a number tie: the engine orders those as its plan falls.
+                    EXPECT_EQ(RowsDifferUpToTies(rowsByName(formerDocumentsSql(*side, f, party, filter), now),
+                                                 RowsOf(now), {"rq", "dsort", "djh"}),
                               QString());
                     // The list as the page reads it: in parts, each kind's rest by its own ids.
                     const PartyAccountsSide& accounts =

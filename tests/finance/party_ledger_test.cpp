@@ -229,7 +229,9 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
                         // A few rows at a time, the opening rows and the ledger merged portion by
                         // portion: the same list.
                         EXPECT_EQ(RowsDiffer(RowsOf(q), RowsInPortions(l, 4)), QString());
-                        EXPECT_EQ(RowsDiffer(before, RowsOf(LedgerDetailSql(CustomerSide(), f))), QString());
+                        EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(LedgerDetailSql(CustomerSide(), f)),
+                                                     {"k_ghskh", "k_rq", "dsort", "id"}),
+                                  QString());
                     }
 }
 
