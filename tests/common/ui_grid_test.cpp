@@ -557,8 +557,9 @@ TEST_F(GridTest, TypingOnIntoTheSearchShowsWhatAFreshSearchShows) {
     EXPECT_EQ(typed.Text(typed.Rows().front(), QStringLiteral("g_sn")), QStringLiteral("00000007"));
 }
 
-// A list read in portions shows its first rows, takes in the next ones between the events with
-// the footer going on from where it was, and gives every row to whatever asks for them all.
+// A list read in portions shows its first rows, takes in the next ones between the events while
+// its window is open, with the footer going on from where it was, and gives every row to
+// whatever asks for them all.
 TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsked) {
     fill(2500);
     db::PartedList l;
@@ -580,6 +581,14 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
         std::function<void(DataGrid&)> ask;
     } asks[] = {
         {"the events", [](DataGrid&) {
+             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+         }},
+        // A closed window's list waits, not to slow the windows opened after it.
+        {"the events once the closed window opens again", [this](DataGrid& g) {
+             g.hide();
+             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+             EXPECT_EQ(q.RecordCount(), 600);
+             g.show();
              for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
          }},
         {"every row", [](DataGrid& g) { EXPECT_EQ(int(g.Rows().size()), 2143); }},

@@ -158,14 +158,40 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
             rebuild(false);
             break;
     }
-    // A list read in portions reads on between the events, while it is shown or not.
-    if (q_ && q_->Incomplete() && !moreScheduled_) {
-        moreScheduled_ = true;
-        QTimer::singleShot(0, this, [this] {
-            moreScheduled_ = false;
-            if (q_ && q_->Incomplete()) q_->ReadMore();
-        });
+    scheduleMore();
+}
+
+// A list read in portions reads on between the events while its window is open, on a page
+// shown or not. A closed window's list waits for it to open again: read on, it would slow
+// every window the user opens after it.
+void DataGrid::scheduleMore() {
+    if (!q_ || !q_->Incomplete() || moreScheduled_) return;
+    moreScheduled_ = true;
+    QTimer::singleShot(0, this, [this] {
+        moreScheduled_ = false;
+        if (!q_ || !q_->Incomplete()) return;
+        QWidget* w = window();
+        if (!w->isVisible()) {
+            if (waitingWindow_ != w) {
+                if (waitingWindow_) waitingWindow_->removeEventFilter(this);
+                waitingWindow_ = w;
+                w->installEventFilter(this);
+            }
+            return;
+        }
+        q_->ReadMore();
+        // A portion may end without a row (the NULLs of the order come next).
+        scheduleMore();
+    });
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == waitingWindow_ && e->type() == QEvent::Show) {
+        waitingWindow_->removeEventFilter(this);
+        waitingWindow_ = nullptr;
+        scheduleMore();
     }
+    return QTableView::eventFilter(watched, e);
 }
 
 // Recomputes the rows; the header keeps the operator's column order and widths, and

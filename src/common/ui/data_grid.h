@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 #include <QTableView>
 #include <QVariant>
 
@@ -176,6 +177,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void queryChanged(db::Query* q, db::QueryChange change, int row) override;
@@ -190,6 +192,8 @@ private:
     void placeFooter();
     // A list read in portions reads its rest first.
     void completeRows() const;
+    // The next portion of a list read in portions, between the events.
+    void scheduleMore();
     void onHeaderClicked(int section);
     void showHeaderMenu(const QPoint& pos);
     int fieldColumn(const QString& field) const;  // model column or -1
@@ -204,4 +208,5 @@ private:
     bool syncing_ = false;
     bool fitting_ = false;
     bool moreScheduled_ = false;
+    QPointer<QWidget> waitingWindow_;  // closed with the list unread; reading on when it opens
 };
