@@ -72,6 +72,8 @@ const ListedKind kDocuments[] = {
     {"jxc_xsthd", "gl_djh", "th_yfje", "th_sfje", "销售退货", 5, "jxc_khxx", "kh_sn", "th_status"},
 };
 
+// Each kind's documents of the salesman: his condition goes into every kind, which then reads
+// only his documents instead of the whole union being made and filtered.
 QString documentsSql(const QString& code) {
     QStringList selects;
     const bool bound = OperatorWarehouseRuleApplies();
@@ -83,14 +85,15 @@ QString documentsSql(const QString& code) {
                 "a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%9=1")
                 .arg(QLatin1String(k.number), QLatin1String(k.payable), QLatin1String(k.paid),
                      QString::fromUtf8(k.text), QString::number(k.order), QLatin1String(k.table),
-                     QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status));
+                     QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status)) +
+            QStringLiteral(" and a.u_sn=") + SqlQuote(code);
         if (bound)
             s += QStringLiteral(" and d.ck_asn like ") +
                  SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
         selects << s;
     }
     return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union ")) +
-           QStringLiteral(") DERIVEDTBL where u_sn=") + SqlQuote(code) + QStringLiteral(" order by dsort");
+           QStringLiteral(") DERIVEDTBL order by dsort");
 }
 
 double sumOf(const char* column, const char* table, const QString& code) {

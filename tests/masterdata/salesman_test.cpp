@@ -5,6 +5,7 @@
 #include "masterdata/salesman_form.h"
 #include "masterdata/salesman_record_form.h"
 #include "partner_test_support.h"
+#include "support/same_rows.h"
 
 #include <QComboBox>
 #include <QTabWidget>
@@ -78,6 +79,54 @@ TEST_F(SalesmanTest, ABoundOperatorSeesTheDocumentsOfHisWarehousesOnly) {
         ASSERT_EQ(docs->RowCount(), 1);
         EXPECT_EQ(docs->Text(docs->Rows()[0], QStringLiteral("djh")), QStringLiteral("XS3"));
         EXPECT_EQ(static_cast<TF_Ywygl*>(&d)->salesTotal(), QStringLiteral("85"));
+    });
+    ShowModalForm(Form(F_Ywygl));
+}
+
+// Each kind reads only the salesman's documents: the rows the whole union gave filtered, a
+// document a repeated partner code lists twice still once.
+TEST_F(SalesmanTest, TheDocumentsAreTheRowsTheWholeUnionGaveForHim) {
+    Exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('100001','同号客户')"));
+    Exec(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status) values "
+                        "('CT1','100001','100001','100002',20,0,1),('CT2','100001','100001','100001',7,7,1)"));
+    Exec(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status) values "
+                        "('XT1','100001','100001','100002',9,9,1),('XT2','100001','100001','100001',3,0,0)"));
+    Exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_yfje,ls_sfje,ls_status) values "
+                        "('XS4','100001','100001','100002',40,0,1)"));
+    auto former = [](const QString& code) {
+        return QStringLiteral(
+                   "select * from (select a.j_sn as djh,a.j_yfje as yfje,a.j_sfje as sfje,'采购进货' as zflx,"
+                   "c.u_name,d.ck_name,a.u_sn,1 as dsort from jxc_jhd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where "
+                   "a.ghs_sn=b.ghs_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.j_status=1 union select "
+                   "a.gl_djh as djh,a.th_yfje as yfje,a.th_sfje as sfje,'采购退货' as zflx,c.u_name,d.ck_name,"
+                   "a.u_sn,2 as dsort from jxc_thd a,jxc_ghsxx b,jxc_user c,jxc_ckxx d where a.ghs_sn=b.ghs_sn "
+                   "and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1 union select a.gl_djh as djh,"
+                   "a.ls_yfje as yfje,a.ls_sfje as sfje,'商品销售' as zflx,c.u_name,d.ck_name,a.u_sn,4 as dsort "
+                   "from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn "
+                   "and a.ck_sn=d.ck_sn and a.ls_status=1 union select a.gl_djh as djh,a.th_yfje as yfje,"
+                   "a.th_sfje as sfje,'销售退货' as zflx,c.u_name,d.ck_name,a.u_sn,5 as dsort from jxc_xsthd a,"
+                   "jxc_khxx b,jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and "
+                   "a.ck_sn=d.ck_sn and a.th_status=1) DERIVEDTBL where u_sn=") +
+               SqlQuote(code) + QStringLiteral(" order by dsort");
+    };
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Ywygl"), [&former](QDialog& d) {
+        auto* docs = Child<DataGrid>(&d, QStringLiteral("gridDoc"));
+        const struct {
+            const char* key;
+            QString code;
+        } salesmen[] = {{"", QStringLiteral("100001")}, {"zs", QStringLiteral("100002")}};
+        for (const auto& m : salesmen) {
+            SCOPED_TRACE(m.code.toStdString());
+            if (*m.key) {
+                TypeText(&d, QStringLiteral("tkey"), QString::fromLatin1(m.key));
+                PressKey(&d, Qt::Key_F5);
+            }
+            ASSERT_EQ(SelectedKey, m.code);
+            const QStringList before = RowsOf(former(m.code));
+            EXPECT_GT(before.size(), 2);
+            EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(*docs->Query()), {QStringLiteral("dsort")}), QString());
+        }
     });
     ShowModalForm(Form(F_Ywygl));
 }
