@@ -918,7 +918,8 @@ std::vector<TableDef> buildDefs() {
                         {"gl_djh2", "varchar (16)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh", "a_name"}, {"g_sn", "id"}, {"id2"}},
+            // a document's goods, quantities and amounts from the index alone
+            .indexes = {{"gl_djh", "a_name"}, {"g_sn", "id"}, {"id2"}, {"gl_djh", "g_sn", "ls_sl", "ls_zje"}},
         },
         {
             .name = "jxc_lsxsd",
@@ -962,7 +963,8 @@ std::vector<TableDef> buildDefs() {
                         {"pos_yhk", "numeric(28,6)"},
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}},
+            // the year's documents by date give their numbers from the index alone
+            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}, {"ls_xsrq", "gl_djh"}},
         },
         {
             .name = "jxc_xsthsp",

@@ -86,15 +86,28 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     db::Database& d = Db();
     const QString code = SqlQuote(goods);
     const QString cls = d.scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn=?"), {goods}).toString();
-    const QString classJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and z.gc_sn like ") +
-                              SqlQuote(cls + QLatin1Char('%'));
+    const QString classLike = QStringLiteral("z.gc_sn like ") + SqlQuote(cls + QLatin1Char('%'));
+    // A line counts in the class once per goods row of its code there. While no goods code is on
+    // two rows, a line meets at most one, and one pass with the goods left-joined sums every
+    // scope; a shared code needs the class's own join. The class stays out of the left join's
+    // condition, where the file engine would drop the lines it does not meet.
+    const bool codesUnique =
+        d.scalar(QStringLiteral("select count(*) from (select g_sn from jxc_goods where g_sn is not null group by "
+                                "g_sn having count(*)>1 limit 1) t"))
+            .toInt() == 0;
+    const QString onePass = QStringLiteral("left join jxc_goods z on x.g_sn=z.g_sn");
+    const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike;
+    const QString ofGoods = QStringLiteral("x.g_sn=") + code;
+    const std::vector<AnalysisScope> scopes =
+        codesUnique ? std::vector<AnalysisScope>{{onePass, {}}, {onePass, classLike}, {onePass, ofGoods}}
+                    : std::vector<AnalysisScope>{{{}, {}}, {ownJoin, {}}, {{}, ofGoods}};
     const QString periods[3] = {today.toString(QStringLiteral("yyyy")), today.toString(QStringLiteral("yyyy-MM")),
                                 today.toString(QStringLiteral("yyyy-MM-dd"))};
     // rows[item][period]: items 1..13 as stored in ts_dzl.
     double v[14][3] = {};
     // Per scope (all, the class, the goods) and period.
     NetSales sums[9];
-    analysisNetSales({{{}, {}}, {classJoin, {}}, {{}, QStringLiteral("x.g_sn=") + code}}, periods, sums);
+    analysisNetSales(scopes, periods, sums);
     for (int p = 0; p < 3; ++p) {
         v[1][p] = sums[p].qty;
         v[2][p] = sums[p].amount;

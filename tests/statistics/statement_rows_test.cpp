@@ -692,15 +692,25 @@ TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
         const char* what;
         QString goods;
         QDate today;
+        const char* change = nullptr;  // made before the case, kept for the cases after it
     };
-    const Case cases[] = {{"a day with a sale", QStringLiteral("A"), QDate(2024, 3, 10)},
-                          {"a day with a return", QStringLiteral("A"), QDate(2024, 3, 12)},
-                          {"another class", QStringLiteral("C"), QDate(2024, 3, 14)},
-                          {"a goods of the shop on its last day", BigShopGoodsCode(1), QDate(2024, 12, 31)},
-                          {"a year without sales", QStringLiteral("B"), QDate(2026, 5, 1)},
-                          {"a goods unknown", QStringLiteral("X"), QDate(2024, 3, 10)}};
+    const Case cases[] = {
+        {"a day with a sale", QStringLiteral("A"), QDate(2024, 3, 10)},
+        {"a day with a return", QStringLiteral("A"), QDate(2024, 3, 12)},
+        {"another class", QStringLiteral("C"), QDate(2024, 3, 14)},
+        {"a goods of the shop on its last day", BigShopGoodsCode(1), QDate(2024, 12, 31)},
+        {"a year without sales", QStringLiteral("B"), QDate(2026, 5, 1)},
+        {"a goods unknown", QStringLiteral("X"), QDate(2024, 3, 10)},
+        {"a line whose goods is gone", QStringLiteral("A"), QDate(2024, 3, 10),
+         "update jxc_lsxssp set g_sn='GONE' where id=(select min(x.id) from jxc_lsxssp x join jxc_lsxsd y on "
+         "x.gl_djh=y.gl_djh where y.ls_xsrq like '2024-03-10%')"},
+        // Counted once per row of its code in the class, as the class's own join counts it.
+        {"a goods code on two rows", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_goods (g_sn,g_name,gc_sn) select g_sn,g_name,gc_sn from jxc_goods where g_sn='A'"},
+        {"a goods of the shop beside a shared code", BigShopGoodsCode(1), QDate(2024, 12, 31)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.change) Db().exec(QString::fromLatin1(c.change));
         BuildGoodsAnalysis(c.goods, c.today);
         const QString patterns[3] = {c.today.toString(QStringLiteral("yyyy")),
                                      c.today.toString(QStringLiteral("yyyy-MM")),
