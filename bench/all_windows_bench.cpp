@@ -24,6 +24,8 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -233,6 +235,10 @@ int main(int argc, char** argv) {
         // What the program does at the start: an older file gets what this build declares.
         UpgradeDatabase();
         std::printf("upgrade at the start: %.1f ms\n", t.nsecsElapsed() / 1e6);
+        // The bench's own look-up of the busiest goods item runs before any window is timed,
+        // and the memory its sorting freed is given back, so that no window pays for it.
+        busiestGoods();
+        malloc_trim(0);
         QStringList seen;
         RegisterBackOfficeWindows();
         if (filter.isEmpty() || std::any_of(filter.begin(), filter.end(), [](const QString& f) {
