@@ -144,24 +144,29 @@ QString LowStockSql(const QString& key, const QString& warehouseSn) {
 
 namespace {
 
-QString expiryFrom(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
+const QString kExpiryFrom = QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where ");
+
+// The batches' conditions; the list is in the order of the batches (a.id).
+QString expiryConditions(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
     return QStringLiteral(
-               " from jxc_tkc a,jxc_goods b,jxc_ckxx c "
-               "where a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and "
+               "a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and "
                "a.t_scrq<>'' and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name like %2 or "
-               "b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq) order by a.id")
+               "b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq)")
         .arg(contains(warehouseSn), likeKey(key), QString::number(days), SqlQuote(DateText(today)));
 }
 
 }  // namespace
 
 QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    return QStringLiteral("select ") + kExpiryListColumns + expiryFrom(key, days, warehouseSn, today);
+    return QStringLiteral("select ") + kExpiryListColumns + kExpiryFrom +
+           expiryConditions(key, days, warehouseSn, today) + QStringLiteral(" order by a.id");
 }
 
 void OpenExpiry(db::Query& q, const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    OpenExpiryList(q, ExpirySql(key, days, warehouseSn, today),
-                   QStringLiteral("select a.id,a.t_sl") + expiryFrom(key, days, warehouseSn, today));
+    // A busy shop's old batches are nearly all past their day: their ids come in portions along
+    // the batches, so the first rows show at once and the rest reads on.
+    OpenExpiryList(q, ExpirySql(key, days, warehouseSn, today), QStringLiteral("select a.id,a.t_sl") + kExpiryFrom,
+                   expiryConditions(key, days, warehouseSn, today));
 }
 
 int ExpiryDaysAhead() {

@@ -231,6 +231,8 @@ QWidget* TF_Sjtx::buildExpiryTab() {
     lay->addLayout(top);
 
     grid3 = newGrid(page, QStringLiteral("grid3"), &F_DataModule->Q_Spbzq);
+    expiry_ = &F_DataModule->Q_Spbzq;
+    expiry_->addListener(this);
     grid3->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 100);
     grid3->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 160);
     grid3->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
@@ -355,6 +357,18 @@ void TF_Sjtx::attachMenu(DataGrid* grid, const QString& suffix,
 
 void TF_Sjtx::setCounter(QLabel* label, int rows) {
     label->setText(QString::number(rows) + QStringLiteral(" 条"));
+}
+
+TF_Sjtx::~TF_Sjtx() {
+    if (expiry_) expiry_->removeListener(this);
+}
+
+void TF_Sjtx::queryChanged(db::Query* q, db::QueryChange change, int) {
+    if (change == db::QueryChange::Destroyed) {
+        expiry_ = nullptr;
+        return;
+    }
+    if (change == db::QueryChange::RowsAppended) setCounter(lblGq, q->RecordCount());
 }
 
 void TF_Sjtx::FormActivate() {

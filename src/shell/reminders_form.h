@@ -17,12 +17,13 @@ class QToolButton;
 
 // "今日事件提醒": what needs attention today, on four tabs: the reminder entries due,
 // goods below their minimum stock, stock batches close to expiry and customers who owe.
-class TF_Sjtx : public FormBase {
+class TF_Sjtx : public FormBase, private db::QueryListener {
     Q_OBJECT
 public:
     enum Tab { TabReminders = 0, TabLowStock = 1, TabExpiry = 2, TabDebts = 3 };
 
     explicit TF_Sjtx(QWidget* parent = nullptr);
+    ~TF_Sjtx() override;
 
     void FormActivate() override;
     void FormClose() override;
@@ -113,6 +114,9 @@ private:
     void tabChanged(int index);
     void filterCustomers(const QString& text);
     static void setCounter(QLabel* label, int rows);
+    // The expiry list reads on in portions: its counter follows it.
+    void queryChanged(db::Query* q, db::QueryChange change, int row) override;
+    db::Query* expiry_ = nullptr;
     bool activating_ = false;
 };
 

@@ -177,6 +177,31 @@ TEST_F(RemindersTest, ExpiryListReadInPartsGivesItsStatementsRows) {
     EXPECT_EQ(q.RecordCount(), 3);
 }
 
+// A busy shop's expired batches: the list shows its first rows at once and reads on while the
+// window is open, its counter following it to every batch.
+TEST_F(RemindersTest, ALongExpiryListReadsOnWithItsCounter) {
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("鲜牛奶"), 5, 0, 30);
+    {
+        db::Transaction tx(Db());
+        for (int i = 0; i < 1500; ++i)
+            Db().exec(QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_scrq,t_sl,ck_sn) values "
+                                     "('10000001','2024-05-02','2024-05-01',1,'100001')"));
+        tx.commit();
+    }
+    At(QDate(2024, 6, 30));
+    db::Query q(&Db());
+    OpenExpiry(q, "", 1, "", QDate(2024, 6, 30));
+    EXPECT_TRUE(q.Incomplete());
+    EXPECT_LT(q.RecordCount(), 1500);
+    q.Close();
+    WithToday([](QDialog& d) {
+        for (int i = 0; i < 20 && Listed(F_Sjtx->grid3) < 1500; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(Listed(F_Sjtx->grid3), 1500);
+        EXPECT_EQ(Text(&d, QStringLiteral("lblGq")), QStringLiteral("1500 条"));
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(), int(TF_Sjtx::TabExpiry));
+    });
+}
+
 TEST_F(RemindersTest, LowStockAndTheWarehouseList) {
     AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5);
     AddGoods(QStringLiteral("10000002"), QStringLiteral("白糖"), 5, 5);
