@@ -199,6 +199,7 @@ TEST_F(RemindersTest, ALongExpiryListReadsOnWithItsCounter) {
         EXPECT_EQ(Listed(F_Sjtx->grid3), 1500);
         EXPECT_EQ(Text(&d, QStringLiteral("lblGq")), QStringLiteral("1500 条"));
         EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(), int(TF_Sjtx::TabExpiry));
+        Screenshot(&d, QStringLiteral("TF_Sjtx_expiry"));
     });
 }
 
