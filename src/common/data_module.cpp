@@ -99,6 +99,13 @@ QString GetSqlValue(const QString& sql) { return firstValue(F_DataModule->QueryT
 
 QString GetSqlValueZT(const QString& sql) { return firstValue(F_DataModule->QueryTmpZT, sql); }
 
+bool CodesUnique(const QString& table, const QString& column) {
+    return Db().scalar(QStringLiteral("select count(*) from (select %1 from %2 where %1 is not null group by %1 "
+                                      "having count(*)>1 limit 1) t")
+                           .arg(column, table))
+               .toInt() == 0;
+}
+
 void ExecSql(const QString& sql) {
     SetQuerySql(F_DataModule->QueryTmp, sql);
     F_DataModule->QueryTmp.ExecSQL();

@@ -101,6 +101,8 @@ QString GetSqlValue(const QString& sql);
 QString GetSqlValueZT(const QString& sql);
 void ExecSql(const QString& sql);
 void DropTableIfExists(const QString& table);
+// No two rows of the table share a value of the column: a join on it meets one row at most.
+bool CodesUnique(const QString& table, const QString& column);
 // Opens the database of an account set (its file name in the register, "jxc.mdb" the main
 // one) on the engine this run started on; an empty new one gets every table.
 void ConnectDatabase(const QString& fileName);

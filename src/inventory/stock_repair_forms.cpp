@@ -16,6 +16,7 @@
 #include "documents/query_page.h"
 #include "inventory/stock_query_form.h"
 #include "inventory/stock_repair.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 #include <QCheckBox>
@@ -386,6 +387,30 @@ void TF_Spjjxg_Modi::FormActivate() {
 
 // ---- the average cost list
 
+namespace {
+
+// The stock rows with their goods' and warehouse's names, in goods order; a goods item's rows
+// by warehouse, as the stock index keeps them.
+db::PartedList averageCostList(const QueryFilter& f, bool zeroCostOnly) {
+    db::PartedList l;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_kcsp"))) l.columns << QStringLiteral("a.") + c;
+    for (const char* c : {"b.g_name", "b.dw_name", "b.gg_name", "c.ck_name"}) l.columns << QLatin1String(c);
+    l.tables = QStringLiteral(" from jxc_kcsp a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on "
+                              "a.ck_sn=c.ck_sn");
+    l.where = QStringLiteral("b.g_jy=0 and b.g_sn<>'00000000' and (b.g_sn like %1 or b.g_jm like %1 or b.g_name like "
+                             "%1)")
+                  .arg(f.likeKey());
+    if (f.warehouse != QLatin1String("-1")) l.where += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
+    if (zeroCostOnly) l.where += QStringLiteral(" and a.kc_cbj=0");
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.ck_sn")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("kc_sl")};
+    l.rowPart = l.tables + QStringLiteral(" where ");
+    return l;
+}
+
+}  // namespace
+
 TF_Spjjxg::TF_Spjjxg() : FormBase(QStringLiteral("TF_Spjjxg"), QStringLiteral("商品均价修改")) {
     resize(900, 560);
     auto* lay = new QVBoxLayout(this);
@@ -408,15 +433,20 @@ TF_Spjjxg::TF_Spjjxg() : FormBase(QStringLiteral("TF_Spjjxg"), QStringLiteral("�
                  {"kc_cbj", "本库成本均价", 100, QueryColumnKind::Amount},
                  {"kc_sl", "本库存量", 90, QueryColumnKind::Qty, true}},
                 QStringLiteral("g_sn")};
-    v.statement = [this](const QueryFilter& f) {
-        QString sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,c.ck_name from jxc_kcsp a inner join "
-                                     "jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn where "
-                                     "b.g_jy=0 and b.g_sn<>'00000000' and (b.g_sn like %1 or b.g_jm like %1 or "
-                                     "b.g_name like %1)")
-                          .arg(f.likeKey());
-        if (f.warehouse != QLatin1String("-1")) sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
-        if (chkZero->isChecked()) sql += QStringLiteral(" and a.kc_cbj=0");
-        return sql + QStringLiteral(" order by a.g_sn");
+    v.statement = [this](const QueryFilter& f) { return averageCostList(f, chkZero->isChecked()).Sql(); };
+    // A hundred thousand stock rows: their ids and quantities at opening, the rest of a row as it
+    // shows. A stock row stands once in the list only while no goods or warehouse code is on two
+    // rows; else the list is read whole.
+    v.openMaster = [this](db::Query& q, const QueryFilter& f) {
+        const db::PartedList l = averageCostList(f, chkZero->isChecked());
+        if (CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn")) &&
+            CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"))) {
+            q.Close();
+            q.SetSql(l.Sql(), l.Read());
+            q.Open();
+        } else {
+            OpenQuery(q, l.Sql());
+        }
     };
     v.masterDoubleClicked = [this] { btnModiClick(); };
     v.print.title = QStringLiteral("商品均价信息");

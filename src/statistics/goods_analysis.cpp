@@ -91,10 +91,7 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     // two rows, a line meets at most one, and one pass with the goods left-joined sums every
     // scope; a shared code needs the class's own join. The class stays out of the left join's
     // condition, where the file engine would drop the lines it does not meet.
-    const bool codesUnique =
-        d.scalar(QStringLiteral("select count(*) from (select g_sn from jxc_goods where g_sn is not null group by "
-                                "g_sn having count(*)>1 limit 1) t"))
-            .toInt() == 0;
+    const bool codesUnique = CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
     const QString onePass = QStringLiteral("left join jxc_goods z on x.g_sn=z.g_sn");
     const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike;
     const QString ofGoods = QStringLiteral("x.g_sn=") + code;

@@ -6,6 +6,7 @@
 #include "inventory/conversion_kinds.h"
 #include "inventory/opening_stock.h"
 #include "inventory/split_bundle_line_dialogs.h"
+#include "inventory/stock_repair_forms.h"
 #include "inventory/stock_lists.h"
 #include "platform/db/query.h"
 #include "stock_window_fixture.h"
@@ -253,6 +254,47 @@ TEST_F(StockListRowsTest, ConversionPickersListTheFormerStatementsRows) {
         EXPECT_GE(rows.size(), 2);  // the names and a row at least
         FreeForms();
     }
+}
+
+// The average cost list read in parts gives the rows the whole statement gave, for each
+// warehouse, key and the zero-cost filter; read whole while a goods code is on two rows.
+TEST_F(StockListRowsTest, AverageCostListGivesTheFormerRows) {
+    TF_Spjjxg* f = Form(F_Spjjxg);
+    f->show();
+    const struct {
+        const char* what;
+        const char* warehouse;
+        const char* key;
+        bool zeroCost;
+        const char* change;  // made before the case, kept for the cases after it
+    } cases[] = {{"every warehouse", "-1", "", false, nullptr},
+                 {"one warehouse", "W2", "", false, nullptr},
+                 {"a key", "-1", "T0", false, nullptr},
+                 {"zero cost only", "-1", "", true, "update jxc_kcsp set kc_cbj=0 where g_sn='T02'"},
+                 {"a goods code on two rows", "-1", "", false,
+                  "insert into jxc_goods (g_sn,g_name,g_jm,g_jy) values ('T01','同号商品','',0)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.change) Db().exec(QString::fromLatin1(c.change));
+        SelectCode(f, QStringLiteral("comCk"), QString::fromLatin1(c.warehouse));
+        SetText(f, QStringLiteral("tName"), QString::fromLatin1(c.key));
+        f->chkZero->setChecked(c.zeroCost);
+        f->Page()->Search();
+        const QString like = SqlQuote(QStringLiteral("%") + QString::fromLatin1(c.key) + QStringLiteral("%"));
+        QString former = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,c.ck_name from jxc_kcsp a inner join "
+                                        "jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn where "
+                                        "b.g_jy=0 and b.g_sn<>'00000000' and (b.g_sn like %1 or b.g_jm like %1 or "
+                                        "b.g_name like %1)")
+                             .arg(like);
+        if (QLatin1String(c.warehouse) != QLatin1String("-1"))
+            former += QStringLiteral(" and a.ck_sn=") + SqlQuote(QString::fromLatin1(c.warehouse));
+        if (c.zeroCost) former += QStringLiteral(" and a.kc_cbj=0");
+        former += QStringLiteral(" order by a.g_sn");
+        const QStringList before = RowsOf(former);
+        EXPECT_GT(before.size(), 1);
+        EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(*f->Grid()->Query()), {QStringLiteral("g_sn")}), QString());
+    }
+    f->close();
 }
 
 // The shelf-life list read in parts: its statement's rows for each warehouse, key and horizon.
