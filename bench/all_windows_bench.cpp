@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -239,6 +240,9 @@ int main(int argc, char** argv) {
         // and the memory its sorting freed is given back, so that no window pays for it.
         busiestGoods();
         malloc_trim(0);
+        // The gigabyte the bench has just copied and upgraded goes to the disk now: written
+        // back while windows are timed, it slowed any of them by half as much again.
+        ::sync();
         QStringList seen;
         RegisterBackOfficeWindows();
         if (filter.isEmpty() || std::any_of(filter.begin(), filter.end(), [](const QString& f) {

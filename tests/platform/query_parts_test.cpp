@@ -391,6 +391,46 @@ TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
     }
 }
 
+// A long list's keys run to megabytes, held in memory of their own: read whole or in
+// portions that grow that memory again and again, every row is the statement's, and the list
+// reopened or closed leaves nothing of it behind.
+TEST_F(QueryPartsTest, ALongListsKeysAreTheStatementsRows) {
+    fill(90000);
+    PartedList l;
+    l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "g.note"};
+    l.tables = " from g";
+    l.where = "g.qty>=0";
+    l.id = "g.id";
+    l.order = {{"g.code", true}, {"g.id"}};
+    l.key = {"qty", "n", "code"};
+    l.rowPart = " from g where ";
+    Query whole(&d);
+    whole.Open(l.Sql());
+    ASSERT_EQ(whole.RecordCount(), 90000);
+    for (bool portions : {false, true}) {
+        SCOPED_TRACE(portions ? "in portions" : "whole");
+        l.portions = portions;
+        DeferredRead read = l.Read();
+        read.portion = 7000;
+        Query q(&d);
+        for (int open = 0; open < 2; ++open) {
+            q.SetSql(l.Sql(), read);
+            q.Open();
+            while (q.ReadMore()) {
+            }
+            ASSERT_EQ(q.RecordCount(), whole.RecordCount());
+            for (int r = 0; r < whole.RecordCount(); r += open ? 1 : 7)
+                for (int c = 0; c < whole.FieldCount(); ++c)
+                    if (q.Cell(r, c) != whole.Cell(r, c)) {
+                        expectCell(q, whole, r, c);
+                        return;
+                    }
+        }
+        q.Close();
+        EXPECT_EQ(q.RecordCount(), 0);
+    }
+}
+
 // Whatever needs every row of a list read in portions reads the rest; the cursor walks on
 // past the rows read.
 TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {

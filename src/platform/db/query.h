@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/large_allocator.h"
 
 #include <QString>
 #include <QStringList>
@@ -258,7 +259,8 @@ private:
     int sourceCount_ = 1;
     int sourceSlot_ = -1;  // the source column's place in a row of keyValues_
     int keyCount_ = 0;
-    mutable std::vector<QVariant> keyValues_;  // the key statement's rows (its kept columns)
+    // The key statement's rows (its kept columns): a long list's run to millions of values.
+    mutable std::vector<QVariant, LargeAllocator<QVariant>> keyValues_;
     mutable std::vector<quint8> partsRead_;    // per row, a bit per part read
     std::vector<int> keyKept_;                 // the kept columns of the key statement
     // ---- a key statement read in portions

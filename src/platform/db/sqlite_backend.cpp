@@ -124,7 +124,18 @@ private:
 
 }  // namespace
 
+void ConfigureSqliteEngine() {
+    // The engine counts every allocation under one mutex for statistics the program never
+    // reads: a fifth of a long list's reading went to that lock.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
+    ConfigureSqliteEngine();
     const QByteArray p = path.toUtf8();
     // A connection is only ever used from the thread that opened it: without the per-call
     // connection mutex, reading a long list costs a good deal less.
@@ -155,6 +166,11 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
         // the pages' former content for the savepoints and the pages themselves stay in memory
         // until the commit instead of going through temporary files.
         exec(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY"));
+        // A statistic over years walks indexes larger than that cache: read through a mapping,
+        // the file's pages come straight from the system's cache instead of being copied into
+        // ours page by page. The file is always on a local disk (WAL needs one), and writes
+        // still go through the journal, never through the mapping.
+        if (path != QLatin1String(":memory:")) exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
     } catch (const DbError& e) {
         const QString msg =
             e.message().contains(path) ? e.message() : e.message() + QStringLiteral(" (%1)").arg(path);

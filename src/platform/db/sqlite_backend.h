@@ -10,6 +10,9 @@ struct sqlite3_stmt;
 
 namespace db::detail {
 
+// Settings of the engine for the whole program, before its first connection opens.
+void ConfigureSqliteEngine();
+
 // The embedded engine: one SQLite file in WAL mode, the dialect functions registered in C.
 class SqliteBackend : public Backend {
 public:

@@ -1,6 +1,7 @@
 #include "platform/db/whole_database.h"
 
 #include "platform/db/server_tools.h"
+#include "platform/db/sqlite_backend.h"
 
 #include <sqlite3.h>
 #include <QDir>
@@ -32,6 +33,7 @@ public:
         } else {
             flags |= SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
         }
+        detail::ConfigureSqliteEngine();
         const int rc = sqlite3_open_v2(name.constData(), &h, flags, nullptr);
         if (rc != SQLITE_OK) {
             error = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
