@@ -47,14 +47,18 @@ struct Shop {
 };
 
 Shop& theShop() {
-    static auto* s = new Shop;
-    return *s;
+    return BuiltOnce<Shop>();
 }
 
 // The shop, with a document of the kind for the party as the active document window.
 Shop& shop(const DocWindowKind& kind, const QString& party) {
     Shop& s = theShop();
     static TestDocHost* host = nullptr;  // kept to the end, as the window it stands for
+    if (!host)
+        BenchRunEnd().push_back([] {
+            delete host;
+            host = nullptr;
+        });
     delete host;
     host = new TestDocHost(kind, QStringLiteral("XS24123190001"), QDate(2024, 12, 31));
     host->warehouse = BigShopWarehouse(0);

@@ -59,8 +59,7 @@ struct GoodsDb {
 };
 
 GoodsDb& goodsDb() {
-    static auto* d = new GoodsDb;  // built once for every benchmark of the run
-    return *d;
+    return BuiltOnce<GoodsDb>();
 }
 
 TF_Spxxgl* shownList() {

@@ -152,8 +152,7 @@ struct ImportDb {
 };
 
 ImportDb& importDb() {
-    static auto* d = new ImportDb;  // built once for every benchmark of the run
-    return *d;
+    return BuiltOnce<ImportDb>();
 }
 
 // Imports the workbook `rows` times per run and checks the count.

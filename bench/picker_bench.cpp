@@ -67,8 +67,7 @@ struct PickerDb {
 };
 
 TF_Cgjh_Add* shownPicker() {
-    static auto* d = new PickerDb;  // built once for every benchmark of the run
-    (void)d;
+    BuiltOnce<PickerDb>();
     return ShownForm(F_Cgjh_Add);
 }
 

@@ -172,8 +172,7 @@ struct OrderData {
 };
 
 OrderData& orderData() {
-    static auto* d = new OrderData;  // built once for both benchmarks
-    return *d;
+    return BuiltOnce<OrderData>();
 }
 
 void BM_OrderLineList(benchmark::State& state) {

@@ -1,4 +1,5 @@
 #include "support/bench_folder.h"
+#include "support/bench_main.h"
 #include "common/data_module.h"
 #include "common/numbering.h"
 #include "common/pinyin.h"
@@ -43,8 +44,7 @@ struct NumberingDb {
 };
 
 NumberingDb& numberingDb() {
-    static auto* d = new NumberingDb;  // built once for every benchmark of the run
-    return *d;
+    return BuiltOnce<NumberingDb>();
 }
 
 void BM_GetNewDjhOnAFullDay(benchmark::State& state) {
@@ -98,9 +98,5 @@ BENCHMARK(BM_PinyinOf100000Names)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QByteArray>
 
+#include <functional>
+#include <vector>
+
 #include <benchmark/benchmark.h>
 
 // Answers every question yes and every dialog at once, so a benchmark measures the work, not
@@ -20,6 +23,36 @@ public:
     QString fileName(FileAsk, const QString&) override { return {}; }
 };
 
+// What is freed once every benchmark of the run has run, the last made first.
+inline std::vector<std::function<void()>>& BenchRunEnd() {
+    static std::vector<std::function<void()>> ends;
+    return ends;
+}
+
+inline void EndBenchRun() {
+    auto& ends = BenchRunEnd();
+    while (!ends.empty()) {
+        const std::function<void()> end = std::move(ends.back());
+        ends.pop_back();
+        end();
+    }
+}
+
+// Data built once for every benchmark of a run and freed after them, its folder (a copy of the
+// big shop's gigabyte among them) removed with it.
+template <class T>
+T& BuiltOnce() {
+    static T* d = nullptr;
+    if (!d) {
+        d = new T;
+        BenchRunEnd().push_back([] {
+            delete d;
+            d = nullptr;
+        });
+    }
+    return *d;
+}
+
 // The main of a benchmark program without windows:
 //   int main(int argc, char** argv) { return RunBenchmarks(argc, argv); }
 inline int RunBenchmarks(int argc, char** argv) {
@@ -27,6 +60,7 @@ inline int RunBenchmarks(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    EndBenchRun();
     return 0;
 }
 
@@ -40,6 +74,7 @@ inline int RunWindowBenchmarks(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     FreeForms();
+    EndBenchRun();
     return 0;
 }
 
