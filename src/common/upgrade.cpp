@@ -794,6 +794,9 @@ void UpgradeDatabase() {
         ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=%1").arg(SqlQuote(date)));
         tx.commit();
     }
+    // Texts on a server made before they compared in the C collation (the ranges on numbers
+    // and dates depend on it).
+    Db().ensureTextCollation();
     // Indexes added since the database was made (they change no result, only speed).
     EnsureTableIndexes();
     // Each warehouse's stock sums kept by triggers (see stock_totals.h).
