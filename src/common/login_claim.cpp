@@ -37,7 +37,10 @@ QTimer* renewTimer() {
     if (!timer && QCoreApplication::instance()) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setInterval(kLoginRenewSeconds * 1000);
-        QObject::connect(timer, &QTimer::timeout, [] { RenewOperatorLogin(); });
+        // After a failed renewal the next try comes soon, well before the claim lapses.
+        QObject::connect(timer, &QTimer::timeout, [] {
+            timer->setInterval((RenewOperatorLogin() ? kLoginRenewSeconds : 2) * 1000);
+        });
     }
     return timer;
 }
@@ -86,10 +89,10 @@ QString ClaimOperatorLogin(const QString& operatorName) {
     return {};
 }
 
-void RenewOperatorLogin() {
-    if (g_claimed.isEmpty() || !Db().isOpen()) return;
-    // A list still reading holds a statement open: renew at the next beat instead.
-    if (Db().activeStatementCount() > 0 || Db().transactionDepth() > 0) return;
+bool RenewOperatorLogin() {
+    if (g_claimed.isEmpty() || !Db().isOpen()) return true;
+    // A statement still open or a transaction under way: renew a moment later instead.
+    if (Db().activeStatementCount() > 0 || Db().transactionDepth() > 0) return false;
     try {
         db::Transaction tx(Db());
         Db().exec(QStringLiteral("update jxc_login set lg_time=now() where lg_name=?1 and lg_token=?2"),
@@ -103,8 +106,10 @@ void RenewOperatorLogin() {
                       {g_claimed, me.token, me.host, me.program});
         }
         tx.commit();
+        return true;
     } catch (const db::DbError&) {
         // A busy database or a lost connection: the next beat tries again, well within the lease.
+        return false;
     }
 }
 

@@ -23,8 +23,9 @@ constexpr int kLoginRenewSeconds = 20;
 // Claims `operatorName` for this program, giving up any other operator it held. Returns ""
 // when the login may go on, else the refusal to show.
 QString ClaimOperatorLogin(const QString& operatorName);
-// Renews this program's claim (the program's timer calls it); never fails aloud.
-void RenewOperatorLogin();
+// Renews this program's claim (the program's timer calls it); never fails aloud. False when it
+// could not (a busy database, a statement still reading, a lost connection): try again soon.
+bool RenewOperatorLogin();
 // Gives the claim up (at the program's end, or before it opens another database).
 void ReleaseOperatorLogin();
 // The operator this program has claimed, "" when none.

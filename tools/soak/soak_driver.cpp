@@ -503,8 +503,7 @@ int runWorker(const QString& role, const QString& folder, int seconds, unsigned 
         qint64 renewed = 0;
         auto renew = [&clock, &renewed] {
             if (clock.elapsed() - renewed < kLoginRenewSeconds * 1000LL) return;
-            RenewOperatorLogin();
-            renewed = clock.elapsed();
+            if (RenewOperatorLogin()) renewed = clock.elapsed();
         };
         if (role == QLatin1String("office")) {
             OfficeWriter w(t, rng);
