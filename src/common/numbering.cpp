@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
+#include "common/posted_lines.h"
 #include "platform/db/functions.h"
 
 #include <functional>
@@ -97,6 +98,8 @@ QString GetNewDjh(const QString& table, const QString& column, const QString& pr
 bool IsDjhUsed(const QString& table, const QString& column, const QString& number) {
     const QString sql = QStringLiteral("select 1 from %1 where %2=%3").arg(table, column, SqlQuote(number));
     if (exists(sql) && !exists(sql + QStringLiteral(" and a_name=") + SqlQuote(CurOperatorName))) return true;
+    // A posted document's number is its own, whoever's lines stand under it.
+    if (NumberIsPosted(number)) return true;
     if (number.startsWith(QLatin1String("XS")))
         return numberIn(QStringLiteral("jxc_lsxssptemp"), number) ||
                numberIn(QStringLiteral("jxc_posxssp"), number);

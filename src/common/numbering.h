@@ -23,7 +23,8 @@ QString GetTodayDjh(const QString& table, const QString& column, const QString& 
 QString GetTodayDjhPastLines(const QString& headerTable, const QString& lineTable, const QString& prefix);
 QString GetNewDjh(const QString& table, const QString& column, const QString& prefix, const QString& date);
 
-// True when the number stands in the table for another operator only, or (XS, XT) at the till.
+// True when the number stands in the table for another operator only, at the till (XS, XT),
+// or in the goods ledger (a posted document's).
 bool IsDjhUsed(const QString& table, const QString& column, const QString& number);
 
 // Goods classes: "1000" on for a top-level class, parent's code + "100" on for a sub-class.

@@ -1,6 +1,7 @@
 #include "common/schema.h"
 
 #include "common/data_module.h"
+#include "common/posted_lines.h"
 #include "common/stock_totals.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
@@ -159,6 +160,8 @@ void CreateTable(const TableDef& table, const QString& suffix) {
     // New stock rows or a new totals table: the triggers that keep the sums start again.
     if (suffix.isEmpty() && (name == QLatin1String("jxc_kcsp") || name == QLatin1String("jxc_kchz")))
         ResetStockTotals();
+    // A line table made anew gets the triggers that keep posted lines with their document.
+    if (suffix.isEmpty()) CreatePostedLineGuard(name);
     tx.commit();
 }
 

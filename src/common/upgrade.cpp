@@ -6,6 +6,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
+#include "common/posted_lines.h"
 #include "common/schema.h"
 #include "common/stock_totals.h"
 
@@ -784,15 +785,26 @@ void UpgradeDatabase() {
     // Read once: it decides every step of this run, whatever a step writes.
     const QString version = GetSqlValue("select cs_employdate from jxc_xtcs");
     const RunContext run{Today().toString(QStringLiteral("yyyy-MM-dd")), CurOperatorName};
-    for (const Step& step : kSteps) {
-        const QString date = QString::fromLatin1(step.date);
-        if (!(version < date)) continue;
-        db::Transaction tx(Db());
-        step.work(run);
-        // Written after the work, in the same transaction: a step that recreates jxc_xtcs
-        // still records its own date, and a failed step is tried again at the next login.
-        ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=%1").arg(SqlQuote(date)));
-        tx.commit();
+    // The steps rewrite rows of older releases, posted ones too: the triggers come back after them.
+    if (version < CurrentStructureVersion()) DropPostedLineGuards();
+    try {
+        for (const Step& step : kSteps) {
+            const QString date = QString::fromLatin1(step.date);
+            if (!(version < date)) continue;
+            db::Transaction tx(Db());
+            step.work(run);
+            // Written after the work, in the same transaction: a step that recreates jxc_xtcs
+            // still records its own date, and a failed step is tried again at the next login.
+            ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=%1").arg(SqlQuote(date)));
+            tx.commit();
+        }
+    } catch (...) {
+        // The steps done so far keep their rows guarded until the next login tries again.
+        try {
+            EnsurePostedLineGuards();
+        } catch (...) {
+        }
+        throw;
     }
     // Texts on a server made before they compared in the C collation (the ranges on numbers
     // and dates depend on it).
@@ -801,6 +813,8 @@ void UpgradeDatabase() {
     EnsureTableIndexes();
     // Each warehouse's stock sums kept by triggers (see stock_totals.h).
     EnsureStockTotals();
+    // Posted lines stay with their documents (see posted_lines.h).
+    EnsurePostedLineGuards();
     // Passwords are never kept as text: an older database's plain passwords become hashes.
     HashPlainOperatorPasswords();
 }

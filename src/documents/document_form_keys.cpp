@@ -7,6 +7,7 @@
 #include "common/contracts.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/posted_lines.h"
 #include "common/ui/messages.h"
 
 #include <QLabel>
@@ -75,10 +76,9 @@ bool DocumentForm::FormCloseQuery() {
         case AskResult::No: {
             // An import left unsaved closes no order when another document is saved later.
             ImportedOrderDjh.clear();
+            // Lines that a posting under the number took in are that document's, whoever entered them.
             db::Transaction tx(Db());
-            Db().exec(
-                QStringLiteral("delete from %1 where %2=?1 and a_name=?2").arg(kind_->lineTable, kind_->key),
-                {jsn->text(), CurOperatorName});
+            DeleteUnpostedLines(kind_->lineTable, kind_->key, jsn->text(), CurOperatorName);
             tx.commit();
             return true;
         }

@@ -6,6 +6,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 #include "common/ui/messages.h"
 
 #include <QDateEdit>
@@ -52,8 +53,7 @@ bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDa
             return false;
         }
         const QString fresh = DrawEntryNumber(kind, date);
-        Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind.lineTable, kind.key),
-                  {fresh, old, CurOperatorName});
+        MoveUnpostedLines(kind.lineTable, kind.key, old, fresh, CurOperatorName);
         tx.commit();
         *number = fresh;
         return true;

@@ -13,6 +13,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
@@ -133,9 +134,13 @@ bool DocumentForm::saveDocument() {
             const QString byHeader =
                 GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date()));
             if (byHeader > fresh) fresh = byHeader;
-            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3")
-                          .arg(kind_->lineTable, kind_->key),
-                      {fresh, number, CurOperatorName});
+            // The lines move whole or the save stops: a posting under the number keeps them.
+            const int own = Db().scalar(QStringLiteral("select count(*) from %1 where %2=?1 and a_name=?2")
+                                            .arg(kind_->lineTable, kind_->key),
+                                        {number, CurOperatorName})
+                                .toInt();
+            if (MoveUnpostedLines(kind_->lineTable, kind_->key, number, fresh, CurOperatorName) != own)
+                throw Refused{PostedLinesRefusal()};
             number = fresh;
         }
         ColumnValues row;

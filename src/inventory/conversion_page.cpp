@@ -5,6 +5,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
@@ -389,8 +390,7 @@ void ConversionPage::initPage() {
     }
     {
         db::Transaction tx(Db());
-        Db().exec(QStringLiteral("delete from %1 where gl_djh=?1 and a_name=?2").arg(k.lineTable),
-                  {gldjh->text(), CurOperatorName});
+        DeleteUnpostedLines(k.lineTable, QStringLiteral("gl_djh"), gldjh->text(), CurOperatorName);
         tx.commit();
     }
     openLines();
@@ -823,8 +823,7 @@ bool ConversionPage::ConfirmLeave() {
             return false;
         case AskResult::No: {
             db::Transaction tx(Db());
-            Db().exec(QStringLiteral("delete from %1 where gl_djh=?1 and a_name=?2").arg(Kind().lineTable),
-                      {gldjh->text(), CurOperatorName});
+            DeleteUnpostedLines(Kind().lineTable, QStringLiteral("gl_djh"), gldjh->text(), CurOperatorName);
             tx.commit();
             return true;
         }

@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -184,8 +185,7 @@ void TF_Kcpd::initTab() {
                                      DateText(Today()));
     {
         db::Transaction tx(Db());
-        Db().exec(QStringLiteral("delete from jxc_kcpdsp where gl_djh=?1 and a_name=?2"),
-                  {number, CurOperatorName});
+        DeleteUnpostedLines(QStringLiteral("jxc_kcpdsp"), QStringLiteral("gl_djh"), number, CurOperatorName);
         tx.commit();
     }
     DocumentForm::initTab();

@@ -5,6 +5,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -383,8 +384,7 @@ bool TF_Dhzp::FormCloseQuery() {
             return true;
         case AskResult::No: {
             db::Transaction tx(Db());
-            Db().exec(QStringLiteral("delete from jxc_dhzp where gl_djh=?1 and a_name=?2"),
-                      {number_, CurOperatorName});
+            DeleteUnpostedLines(QStringLiteral("jxc_dhzp"), QStringLiteral("gl_djh"), number_, CurOperatorName);
             tx.commit();
             lines_.Close();
             return true;

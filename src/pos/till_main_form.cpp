@@ -537,6 +537,7 @@ bool TF_PosMainForm::FormCloseQuery() {
             if (TillLineCount(sale_) > 0) return false;
         } else {
             DeleteAllTillLines(sale_);
+            gldjh->setText(sale_.number);
             openGridViewData(sale_.number);
             updateBottomHjje();
         }

@@ -275,6 +275,7 @@ void TF_PosMainForm::delCurrRec() {
 void TF_PosMainForm::delAllRec() {
     if (!MsgAsk(QStringLiteral("您确定要删除所有信息吗！"))) return;
     DeleteAllTillLines(sale_);
+    gldjh->setText(sale_.number);
     openGridViewData(sale_.number);
     updateBottomHjje();
 }

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 
 // The sale's number: drawn when a sale starts, and exchanged for a fresh one when another
 // till or document took it meanwhile.
@@ -29,11 +30,8 @@ bool KeepNumberFree(TillSale& sale) {
         return false;
     }
     const QString fresh = NewTillSaleNumber();
-    // A posted line (its ledger rows point to it by id2) stays with its document.
-    if (mine)
-        d.exec(QStringLiteral(
-                   "update jxc_lsxssp set gl_djh=?1 where gl_djh=?2 and a_name=?3 and ifnull(id2,0)=0"),
-               {fresh, n, sale.cashier});
+    // A line that a posting under the number took in stays with its document.
+    if (mine) MoveUnpostedLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), n, fresh, sale.cashier);
     sale.number = fresh;
     sale.claimed = fresh;
     return true;

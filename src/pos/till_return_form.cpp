@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/posted_lines.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/dialog_buttons.h"
@@ -268,7 +269,7 @@ bool TF_Posxs_Th::FormCloseQuery() {
         btnSaveClick();
         return true;
     }
-    Db().exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1 and a_name=?2"), {number_, CurOperatorName});
+    DeleteUnpostedLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), number_, CurOperatorName);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/posted_lines.h"
 #include "pos/till_sale_internal.h"
 #include "posting/goods_ledger.h"
 #include "posting/posting_rows.h"
@@ -197,10 +198,21 @@ void SetGiftLine(const TillSale& sale, qint64 lineId) {
 }
 
 void DeleteTillLine(const TillSale& sale, qint64 lineId) {
-    Db().exec(QStringLiteral("delete from jxc_lsxssp where id=?1 and gl_djh=?2 and a_name=?3"),
+    Db().exec(QStringLiteral("delete from jxc_lsxssp where id=?1 and gl_djh=?2 and a_name=?3 and not %1")
+                  .arg(PostedNumberCondition(QStringLiteral("?2"))),
               {lineId, sale.number, sale.cashier});
 }
 
-void DeleteAllTillLines(const TillSale& sale) {
-    Db().exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=?1 and a_name=?2"), {sale.number, sale.cashier});
+void DeleteAllTillLines(TillSale& sale) {
+    KeptNumber kept(sale);
+    db::Transaction tx(Db());
+    DeleteUnpostedLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), sale.number, sale.cashier);
+    // Lines a posting under the number took in stay with that document; the till starts
+    // afresh under a number of its own.
+    if (TillLineCount(sale) > 0) {
+        sale.number = NewTillSaleNumber();
+        sale.claimed = sale.number;
+    }
+    tx.commit();
+    kept.committed();
 }

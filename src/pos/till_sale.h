@@ -107,7 +107,9 @@ int TillLineCount(const TillSale& sale);
 QString SaveLinePanel(TillSale& sale, qint64 lineId, double price, double qty, bool permanentPrice);
 void SetGiftLine(const TillSale& sale, qint64 lineId);
 void DeleteTillLine(const TillSale& sale, qint64 lineId);
-void DeleteAllTillLines(const TillSale& sale);
+// Clears the sale: a line that a posting under the sale's number took in stays with that
+// document, and the sale goes on under a fresh number.
+void DeleteAllTillLines(TillSale& sale);
 
 // Updates the special prices whose period ended before today.
 void ClearExpiredSpecialPrices();
@@ -152,6 +154,10 @@ QString WriteTillDocument(const TillDocumentKind& kind, TillSale& sale, const Ti
 // sale taken back (refused when that sale was taken back meanwhile).
 // The refusal raised when the stored value exceeds the balance read in the transaction.
 QString StoredValueShortText();
+// The refusals of a sale whose lines a posting under its number took in (so they cannot
+// follow it to a fresh number), and of a sale without lines.
+QString TillLinesPostedText(const QString& number);
+QString TillSaleEmptyText();
 
 // Holding: the lines copied to the till tables marked "gd" and removed, in one transaction.
 void HoldTillSale(const TillSale& sale, double total, const QString& salesman);

@@ -42,6 +42,14 @@ QString TillFailureText(const std::exception& e) {
     return QStringLiteral("数据库操作失败，本次操作没有保存，请重试！");
 }
 
+QString TillLinesPostedText(const QString& number) {
+    return QStringLiteral("单号%1的商品已随其他单据审核，不能保存！请清除后重新录入。").arg(number);
+}
+
+QString TillSaleEmptyText() {
+    return QStringLiteral("没有销售商品，不能保存！");
+}
+
 QString StoredValueShortText() {
     return QStringLiteral("该会员卡余额不足，不能保存！");
 }
@@ -52,8 +60,18 @@ namespace {
 QString writeTillSale(const TillDocumentKind& kind, TillSale& sale, const TillPayment& p) {
     db::Database& d = Db();
     const auto [th, tl, dh, dl] = till_internal::TablesOf(kind);
+    const QString shown = sale.number;
+    const auto ownLines = [&](const QString& n) {
+        return d.scalar(QStringLiteral("select count(*) from %1 where gl_djh=?1 and a_name=?2").arg(dl),
+                        {n, sale.cashier})
+            .toLongLong();
+    };
+    const qint64 lines = ownLines(shown);
     KeepNumberFree(sale);
     const QString number = sale.number;
+    // The sale is written with every line the cashier sees, or not at all.
+    if (lines == 0 || (number != shown && ownLines(number) != lines))
+        throw PostingRefused(lines == 0 ? TillSaleEmptyText() : TillLinesPostedText(shown));
     const QVariantList mine{number, sale.cashier};
     const QString member = MemberOfCard(sale.memberCard);
     if (!member.isEmpty() && p.storedValue > 0) {

@@ -416,6 +416,8 @@ void cancel(const CancelKind& c, const QString& number) {
         d.exec(QStringLiteral("delete from jxc_posxssp where gl_djh=?1"), {number});
     }
 
+    // The ledger rows go first: while they stand, the lines of the number stay where they are.
+    d.exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?1"), {number});
     if (c.deletesDocument) {
         d.exec(QStringLiteral("delete from %1 where %2").arg(k.header, where), {number});
         d.exec(QStringLiteral("delete from %1 where %2=?1").arg(k.lines, k.key), {number});
@@ -425,7 +427,6 @@ void cancel(const CancelKind& c, const QString& number) {
                         QLatin1String(c.resetExtra), where),
                {number});
     }
-    d.exec(QStringLiteral("delete from jxc_goodslist where gl_djh=?1"), {number});
     if (c.deleteExpenses) d.exec(QStringLiteral("delete from jxc_yyfy where gl_djh=?1"), {number});
     if (c.money) {
         // Payments registered against the document go with it, their cash rows by their numbers.

@@ -187,7 +187,6 @@ void SettleData(const QString& cutoff) {
     const QString d = cutoff;
     db::Transaction tx(Db());
     for (const SummaryDef& s : kSummaries) writeSummary(s, d);
-    for (const DocumentDef& doc : kDocuments) deleteDocuments(doc, d);
 
     // Invoices and cash count their checked rows only, as the engine does.
     const LedgerDef ledgers[] = {
@@ -221,6 +220,9 @@ void SettleData(const QString& cutoff) {
          [](const QStringList& o, const QString& date) { RecalcLedger(o[1], o[0], date); }},
     };
     for (const LedgerDef& l : ledgers) carryLedger(l, d);
+    // The documents go once the carry has taken their ledger rows: posted lines stay while
+    // ledger rows stand under their number.
+    for (const DocumentDef& doc : kDocuments) deleteDocuments(doc, d);
     // The stock-change query reads an opening row's previous period as the stock it carries
     // (the walk above starts each opening row from nothing).
     ExecSql(QStringLiteral("update jxc_goodslist set gl_sqsl=gl_kc,gl_sqje=gl_kczje where gl_kdrq=%1 and "

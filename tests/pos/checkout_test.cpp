@@ -183,6 +183,50 @@ TEST_F(TillTest, APaymentThatFailsWritesNothingAndKeepsTheLines) {
     EXPECT_TRUE(printed.isEmpty());
 }
 
+// Another workstation under the cashier's name posts a sale under the till's number: its
+// posting takes in the till's line, which then cannot follow the sale to a fresh number. The
+// payment is refused in the system's words and writes nothing, the sale stays on screen;
+// clearing leaves the posted lines with their document and goes on under a fresh number.
+TEST_F(TillTest, ASaleWhoseLinesAPostingTookInIsRefusedWhole) {
+    TF_PosMainForm* till = openTill();
+    till->setFilterGoods(QStringLiteral("6901234567892"));
+    const QString number = till->gldjh->text();
+    fx::DocOptions o;
+    o.number = number;
+    fx::postSale(QStringLiteral("2024-03-15"), {{QStringLiteral("B"), 1, 18.5}}, o);
+    ASSERT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?1", {number}), 2);
+    const int shown = till->cxGrid->rowCount();
+    const fx::Dump before = fx::dumpTables();
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Posxs_Fk"), [&](QDialog& d) {
+            Click(&d, QStringLiteral("btnSave"));
+            EXPECT_TRUE(d.isVisible());
+            EXPECT_TRUE(Child<QPushButton>(&d, QStringLiteral("btnSave"))->isEnabled());
+        });
+        till->FormKeyDown(116);
+        EXPECT_EQ(ui.LastText(), TillLinesPostedText(number));
+    }
+    EXPECT_EQ(fx::diffDumps(before, fx::dumpTables()), QStringList{});
+    EXPECT_EQ(till->gldjh->text(), number);
+    EXPECT_EQ(till->Sale().number, number);
+    EXPECT_EQ(till->cxGrid->rowCount(), shown);
+    EXPECT_TRUE(printed.isEmpty());
+
+    ScriptedUi ui;
+    ui.Answer(QStringLiteral("您确定要删除所有信息吗！"), true);
+    till->delAllRec();
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?1", {number}), 2);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh=?1", {number}), 2);
+    EXPECT_NE(till->Sale().number, number);
+    EXPECT_EQ(till->gldjh->text(), till->Sale().number);
+    EXPECT_EQ(till->cxGrid->rowCount(), 0);
+    // The next sale is the till's own again.
+    till->setFilterGoods(QStringLiteral("6901234567892"));
+    EXPECT_EQ(till->cxGrid->rowCount(), 1);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh=?1", {till->Sale().number}), 1);
+}
+
 // The payment's refusals: the form stays open and nothing is written.
 TEST_F(TillTest, PaymentRefusalsKeepTheFormOpen) {
     struct Case {

@@ -2,6 +2,7 @@
 #include "posting/member_effects.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/posted_lines.h"
 #include "posting/balances.h"
 #include "posting/check_sequence.h"
 #include "posting/doc_kinds.h"
@@ -170,7 +171,10 @@ TEST_F(CancelPostingTest, ACancelActsOnTheRowsItPostedOrOnNothing) {
     const Case cases[] = {
         {"a posted line moved to another number",
          [](const QString& xs) {
+             // As a program without the database's rule for posted lines could.
+             DropPostedLineGuards();
              Db().exec("update jxc_lsxssp set gl_djh='XS-MOVED' where gl_djh=?1 and g_sn='B'", {xs});
+             EnsurePostedLineGuards();
          },
          "单据%1的商品明细已不是审核时的明细，不能取消审核！", 0},
         {"cancelled at another workstation meanwhile",

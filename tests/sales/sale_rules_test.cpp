@@ -6,6 +6,8 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
 #include "documents/doc_check.h"
+#include "posting/cancel_posting.h"
+#include "posting/check_sequence.h"
 #include "posting/balances.h"
 #include "documents/pending_tab.h"
 #include "sale_fixture.h"
@@ -186,6 +188,52 @@ TEST_F(SaleRulesTest, CloseQuestionKeepsDeletesOrSaves) {
         EXPECT_EQ(Num("select count(*) from jxc_lsxssp where a_name='other'"), 1);
         EXPECT_EQ(headers(), answer == AskResult::Yes ? 1 : 0);
     }
+}
+
+// One operator at two workstations: A and B open on one number and each scans a line; A's
+// save and check post both. B closes without saving: the checked document keeps its lines and
+// ledger rows, and its check can still be cancelled.
+TEST_F(SaleRulesTest, ClosingWithoutSavingLeavesAPostedNumbersLinesWhole) {
+    TF_Spxs* a = open();
+    const QString number = a->jsn->text();
+    scan(a, QStringLiteral("A"));
+    Workstation other;
+    std::unique_ptr<TF_Spxs> b;
+    {
+        Workstation::Acting on(other);
+        b = std::make_unique<TF_Spxs>();
+        b->FormActivate();
+        ASSERT_EQ(b->jsn->text(), number);
+        scan(b.get(), QStringLiteral("6900012"));
+    }
+    {
+        ScriptedUi ui;
+        ui.Answer(kAskPending, true);
+        a->btnOKClick();
+    }
+    ASSERT_TRUE(CheckDocument(number));
+    const auto whole = [&] {
+        EXPECT_EQ(Num("select ls_status from jxc_lsxsd where gl_djh=?1", {number}), 1);
+        EXPECT_EQ(Num("select count(*) from jxc_lsxssp where gl_djh=?1", {number}), 2);
+        EXPECT_EQ(Num("select count(*) from jxc_goodslist where gl_djh=?1", {number}), 2);
+    };
+    whole();
+    {
+        Workstation::Acting on(other);
+        ScriptedUi ui;
+        ui.AnswerCancel(QStringLiteral("当前单据还未保存，是否保存？"), AskResult::No);
+        EXPECT_TRUE(b->FormCloseQuery());
+        // A number under which a posting stands is no longer the entry's own.
+        EXPECT_NE(b->ClaimEntryNumber(), number);
+    }
+    whole();
+    ScriptedUi ui;
+    ui.Answer(true);
+    UncheckResult.clear();
+    UncheckSpxs(number);
+    EXPECT_EQ(UncheckResult, QStringLiteral("ok"));
+    EXPECT_EQ(Num("select count(*) from jxc_goodslist where gl_djh=?1", {number}), 0);
+    EXPECT_EQ(Num("select kc_sl from jxc_kcsp where g_sn='A'"), 50);
 }
 
 TEST_F(SaleRulesTest, BarcodeEntryFindsOnlyStockedGoodsAndBindsTheCode) {
