@@ -8,7 +8,9 @@
 #include "common/pinyin.h"
 #include "common/schema.h"
 #include "common/stock_totals.h"
+#include "platform/db/planner_statistics.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -780,13 +782,19 @@ QString CurrentStructureVersion() {
     return QString::fromLatin1(std::end(kSteps)[-1].date);
 }
 
-void UpgradeDatabase() {
+void UpgradeDatabase(const StructureProgress& progress) {
     // Read once: it decides every step of this run, whatever a step writes.
     const QString version = GetSqlValue("select cs_employdate from jxc_xtcs");
     const RunContext run{Today().toString(QStringLiteral("yyyy-MM-dd")), CurOperatorName};
+    const int due = int(std::count_if(std::begin(kSteps), std::end(kSteps), [&version](const Step& s) {
+        return version < QString::fromLatin1(s.date);
+    }));
+    int done = 0;
     for (const Step& step : kSteps) {
         const QString date = QString::fromLatin1(step.date);
         if (!(version < date)) continue;
+        if (progress) progress(QStringLiteral("正在升级数据库结构 %1/%2：%3").arg(done + 1).arg(due).arg(date), done, due);
+        ++done;
         db::Transaction tx(Db());
         step.work(run);
         // Written after the work, in the same transaction: a step that recreates jxc_xtcs
@@ -795,7 +803,9 @@ void UpgradeDatabase() {
         tx.commit();
     }
     // Indexes added since the database was made (they change no result, only speed).
-    EnsureTableIndexes();
+    EnsureTableIndexes(progress);
+    // The plans are the ones made without statistics, whoever analyzed the file.
+    db::ForgetPlannerStatistics(Db());
     // Each warehouse's stock sums kept by triggers (see stock_totals.h).
     EnsureStockTotals();
     // Passwords are never kept as text: an older database's plain passwords become hashes.
