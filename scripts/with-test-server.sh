@@ -30,7 +30,21 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"${RUNAS[@]}" "$PGBIN/initdb" -D "$TMP/data" -U jxc -A trust -E UTF8 --no-locale >"$TMP/initdb.log" 2>&1 ||
+# A shop's server sorts text by a linguistic collation: the cluster gets ICU's zh-CN (on a
+# server built without ICU, the system's zh_CN locale), so every test runs under it.
+# JXC_TEST_SERVER_LOCALE=C asks for the byte order instead.
+LOCALE_ARGS=(--locale-provider=icu --icu-locale=zh-CN --locale=C.UTF-8)
+if [ "${JXC_TEST_SERVER_LOCALE:-}" = "C" ]; then
+  LOCALE_ARGS=(--no-locale)
+elif ! "$PGBIN/pg_config" --configure | grep -q -- '--with-icu'; then
+  if locale -a | grep -qi '^zh_CN\.utf-\?8$'; then
+    LOCALE_ARGS=(--locale=zh_CN.UTF-8)
+  else
+    echo "with-test-server: no ICU and no zh_CN locale, the test cluster sorts text in byte order" >&2
+    LOCALE_ARGS=(--no-locale)
+  fi
+fi
+"${RUNAS[@]}" "$PGBIN/initdb" -D "$TMP/data" -U jxc -A trust -E UTF8 "${LOCALE_ARGS[@]}" >"$TMP/initdb.log" 2>&1 ||
   { cat "$TMP/initdb.log" >&2; exit 1; }
 
 port_free() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }

@@ -32,11 +32,8 @@ QString nextMasterCode(const std::function<QString(const QString&)>& valueOf, co
 // The largest number of the table that begins with the stem. A range on the number column
 // rather than a pattern, so the index answers it with one probe.
 QString largestWithStem(const QString& table, const QString& column, const QString& stem) {
-    QString next = stem;
-    next.back() = QChar(next.back().unicode() + 1);
-    return GetSqlValue(
-        QStringLiteral("select %1 as sn from %2 where %1>=%3 and %1<%4 order by %1 desc limit 1")
-            .arg(column, table, SqlQuote(stem), SqlQuote(next)));
+    return GetSqlValue(QStringLiteral("select %1 as sn from %2 where %3 order by %1 desc limit 1")
+                           .arg(column, table, db::SqlPrefixRange(column, stem)));
 }
 
 bool exists(const QString& sql) {

@@ -802,6 +802,9 @@ void UpgradeDatabase(const StructureProgress& progress) {
         ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=%1").arg(SqlQuote(date)));
         tx.commit();
     }
+    // Texts on a server made before they compared in the C collation (the ranges on numbers
+    // and dates depend on it).
+    Db().ensureTextCollation();
     // Indexes added since the database was made (they change no result, only speed).
     EnsureTableIndexes(progress);
     // The plans are the ones made without statistics, whoever analyzed the file.

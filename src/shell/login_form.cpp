@@ -1,6 +1,7 @@
 #include "shell/login_form.h"
 
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/login_state.h"
 #include "common/operator_password.h"
 #include "common/rights_log.h"
@@ -127,6 +128,12 @@ void TF_Login::btnOKClick() {
     if (comAdmin->currentIndex() < 0 || !OperatorPasswordMatches(name, typed)) {
         MsgInfo(QStringLiteral("用户密码不正确，请重新输入！"));
         tpwd->clear();
+        tpwd->setFocus();
+        return;
+    }
+    const QString refusal = ClaimOperatorLogin(name);
+    if (!refusal.isEmpty()) {
+        MsgInfo(refusal);
         tpwd->setFocus();
         return;
     }

@@ -4,6 +4,7 @@
 
 #include "common/app_errors.h"
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/schema.h"
 #include "common/ui/application.h"
 #include "common/ui/form_base.h"
@@ -88,6 +89,7 @@ int RunProgram(int& argc, char** argv, const ProgramStart& start) {
     g_inMessageLoop = true;
     const int rc = ProgramEndRequested() ? 0 : app.exec();
     g_inMessageLoop = false;
+    ReleaseOperatorLogin();
     FreeForms();  // the windows hold the data module's queries
     return rc;
 }

@@ -16,12 +16,7 @@ struct NetSales {
     double amount = 0;
 };
 
-// The dates stored as text that start with the prefix, as a range the date's index serves.
-QString prefixRange(const QString& column, const QString& prefix) {
-    QString next = prefix;
-    next.back() = QChar(next.back().unicode() + 1);
-    return QStringLiteral("%1>=%2 and %1<%3").arg(column, SqlQuote(prefix), SqlQuote(next));
-}
+QString prefixRange(const QString& column, const QString& prefix) { return db::SqlPrefixRange(column, prefix); }
 
 // Sales less returns of the year, month and day (periods[0..2], each a prefix of the next) for
 // every scope at once: the year's documents read once per table, each period and scope summed

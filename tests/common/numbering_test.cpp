@@ -36,6 +36,22 @@ TEST_F(Numbering, OnlyTheDayAndKindCount) {
     EXPECT_EQ(GetNewDjh("jxc_jhsp", "j_sn", "CJ", "2019-4-5"), "CJ19040510001");
 }
 
+// The day's stem ends in 9 on the 9th, 19th and 29th and in September: its range's upper end
+// ("XS24121:") must sort after the digits on every engine and collation.
+TEST_F(Numbering, DaysAndMonthsEndingIn9FollowTheirLargestNumber) {
+    for (const char* day : {"2024-12-09", "2024-12-19", "2024-12-29", "2024-09-30", "2019-09-09"}) {
+        SCOPED_TRACE(day);
+        const QString first = GetNewDjh("jxc_lsxssp", "gl_djh", "XS", day);
+        line("jxc_lsxssp", first);
+        const QString second = GetNewDjh("jxc_lsxssp", "gl_djh", "XS", day);
+        EXPECT_EQ(second.right(5), "10002");
+        line("jxc_lsxssp", second);
+        EXPECT_EQ(GetNewDjh("jxc_lsxssp", "gl_djh", "XS", day).right(5), "10003");
+        receiptLine(GetNewDjh("jxc_jhsp", "j_sn", "CJ", day));
+        EXPECT_EQ(GetNewDjh("jxc_jhsp", "j_sn", "CJ", day).right(5), "10002");
+    }
+}
+
 TEST_F(Numbering, CounterBelow10000CountsAs10000) {
     line("jxc_lsxssp", "XS19040509999");
     EXPECT_EQ(GetNewDjh("jxc_lsxssp", "gl_djh", "XS", "2019-04-05"), "XS19040510001");

@@ -1,4 +1,5 @@
 // Login, change of operator, the till's login, the screen lock and the password change.
+#include "common/login_claim.h"
 #include "common/operator_password.h"
 #include "common/upgrade.h"
 #include "shell/login_form.h"
@@ -8,11 +9,14 @@
 #include "shell_fixture.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -134,6 +138,77 @@ TEST_F(LoginTest, ChangeOfOperatorCancelledKeepsTheOperatorAndTheProgram) {
     DialogMode.clear();
     EXPECT_FALSE(ProgramEndRequested());
     EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
+}
+
+// Two programs logged in as one operator would share their unsaved lines: the second login
+// is refused while the first program runs, and allowed once it has ended or died. A is this
+// connection; B and C are other programs on connections of their own.
+TEST_F(LoginTest, OneOperatorIsLoggedInAtOneWorkstationAtATime) {
+    LoginSeat& me = ThisLoginSeat();
+    const LoginSeat saved = me;
+    Workstation other;
+    auto as = [&](const char* token, const char* host, const std::function<void()>& act) {
+        me = saved;
+        me.token = QString::fromLatin1(token);
+        me.host = QString::fromUtf8(host);
+        if (me.token == QLatin1String("a")) {
+            act();
+            return;
+        }
+        Workstation::Acting on(other);
+        act();
+    };
+    const QString refusal =
+        QStringLiteral("操作员“clerk”已经在工作站“前台一号”（后台管理）上登录！\r\n\r\n"
+                       "同一个操作员不可以同时在不同的机器上登录，因为系统要记录正在操作的操作员。"
+                       "请换一个操作员登录，或者先在那台机器上退出系统。");
+    auto ageClaim = [](int seconds) {
+        const QString at =
+            QDateTime::currentDateTime().addSecs(-seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        Db().exec(QStringLiteral("update jxc_login set lg_time=?1"), {at});
+    };
+    auto claims = [] { return Db().scalar(QStringLiteral("select count(*) from jxc_login")).toInt(); };
+
+    // A logs in through the window; B is refused there, and the window stays.
+    as("a", "前台一号", [&] { ASSERT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted); });
+    as("b", "后台二号", [&] {
+        CurOperatorName = QStringLiteral("admin");
+        QStringList messages;
+        bool stillOpen = false;
+        EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1"), &messages, &stillOpen), QDialog::Rejected);
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(messages, QStringList{refusal});
+        EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
+    });
+
+    // A clean exit of A frees the operator.
+    as("a", "前台一号", [&] {
+        ReleaseOperatorLogin();
+        EXPECT_EQ(claims(), 0);
+    });
+    as("b", "后台二号", [&] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+
+    // B dies without a word: its claim holds while it is fresh or renewed, then lapses.
+    as("c", "前台一号", [&] {
+        ageClaim(kLoginLeaseSeconds - 30);
+        EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")).section(QLatin1Char('\r'), 0, 0),
+                  QStringLiteral("操作员“clerk”已经在工作站“后台二号”（后台管理）上登录！"));
+        ageClaim(kLoginLeaseSeconds + 30);
+    });
+    as("b", "后台二号", [&] { RenewOperatorLogin(); });  // B, still running, renews in time
+    as("c", "前台一号", [&] {
+        EXPECT_FALSE(ClaimOperatorLogin(QStringLiteral("clerk")).isEmpty());
+        ageClaim(kLoginLeaseSeconds + 30);  // B killed: no renewal
+        EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString());
+        EXPECT_EQ(Db().scalar(QStringLiteral("select lg_token from jxc_login where lg_name='clerk'")).toString(),
+                  QStringLiteral("c"));
+        // A program logging in as another operator gives up the one it held.
+        EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("admin")), QString());
+        EXPECT_EQ(claims(), 1);
+        EXPECT_EQ(Db().scalar(QStringLiteral("select lg_name from jxc_login")).toString(), QStringLiteral("admin"));
+        ReleaseOperatorLogin();
+    });
+    me = saved;
 }
 
 TEST_F(LoginTest, TheBackOfficesLoginUpgradesAnOlderDatabase) {

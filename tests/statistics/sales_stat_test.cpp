@@ -298,6 +298,35 @@ TEST_F(SalesStatTest, ThePickerTakesF5AndEscWhileItIsShown) {
     EXPECT_FALSE(form->isVisible());
 }
 
+// Months and days ending in 9 are ranges whose upper end raises a digit to ':': they hold only
+// where texts compare in byte order, as a server database with a linguistic collation must too.
+TEST_F(SalesStatTest, SingleGoodsAnalysisOfSeptemberAndOfDaysEndingIn9) {
+    statGoods("D", "新品", "1000", 0, 0);
+    const struct {
+        const char* number;
+        const char* date;
+        int qty;
+    } sales[] = {{"XS2409290001", "2024-09-29", 2}, {"XS2409090001", "2024-09-09", 3},
+                 {"XS2408310001", "2024-08-31", 4}, {"XS2409190001", "2024-09-19 18:30:00", 5}};
+    for (const auto& s : sales) {
+        InsertRow("jxc_lsxsd", {{"gl_djh", s.number}, {"ls_xsrq", s.date}});
+        InsertRow("jxc_lsxssp", {{"gl_djh", s.number}, {"g_sn", "D"}, {"ls_sl", s.qty}, {"ls_zje", s.qty * 2}});
+    }
+    auto quantities = [] {
+        return QStringLiteral("%1 %2 %3")
+            .arg(fx::num("select ts_dj from jxc_tempspxf where ts_dzl=5 and a_name=?", {CurOperatorName}))
+            .arg(fx::num("select ts_sl from jxc_tempspxf where ts_dzl=5 and a_name=?", {CurOperatorName}))
+            .arg(fx::num("select ts_zje from jxc_tempspxf where ts_dzl=5 and a_name=?", {CurOperatorName}));
+    };
+    // year, month, day
+    BuildGoodsAnalysis("D", QDate(2024, 9, 29));
+    EXPECT_EQ(quantities(), "14 10 2");
+    BuildGoodsAnalysis("D", QDate(2024, 9, 19));
+    EXPECT_EQ(quantities(), "14 10 5");
+    BuildGoodsAnalysis("D", QDate(2024, 9, 9));
+    EXPECT_EQ(quantities(), "14 10 3");
+}
+
 TEST_F(SalesStatTest, SingleGoodsAnalysisOfTheOperator) {
     BuildGoodsAnalysis("A");
     auto row = [](int item) {

@@ -2,11 +2,14 @@
 // bounded time, each through the operations its program uses; then the database is checked.
 //
 //   soak_driver run SECONDS      a fresh database (on the test server when JXC_TEST_SERVER
-//                                is set), three writer processes, the checks; exit 1 on an
+//                                is set), four writer processes, the checks; exit 1 on an
 //                                inconsistency or an error that is not a refusal
-//   soak_driver worker ROLE DIR SECONDS SEED   one writer (till1, till2 or office)
+//   soak_driver worker ROLE DIR SECONDS SEED   one writer (till1, till2 or office), or office2:
+//                                a second back office that logs in as the office's operator
+//                                while the office runs (refused), and again once it has ended
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/login_state.h"
 #include "common/schema.h"
 #include "common/ui/coded_combo.h"
@@ -46,6 +49,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <cmath>
 #include <cstdio>
@@ -450,21 +454,67 @@ private:
     QStringList checked_, pending_;
 };
 
+// The office's operator logging in at a second back office: refused while the office runs,
+// let in once it has ended.
+void secondOffice(Tally& t, int seconds) {
+    const QString op = QStringLiteral("office");
+    auto claimed = [&op] {
+        return !Db().scalar(QStringLiteral("select lg_name from jxc_login where lg_name=?1"), {op}).isNull();
+    };
+    auto tableThere = [] { return Db().tableExists(QStringLiteral("jxc_login")); };
+    QElapsedTimer clock;
+    clock.start();
+    while (!(tableThere() && claimed()) && clock.elapsed() < 30000) QThread::msleep(100);
+    while (clock.elapsed() < seconds * 1000LL) {
+        const QString refusal = ClaimOperatorLogin(op);
+        if (refusal.isEmpty()) {
+            t.errors << QStringLiteral("a second login of the office's operator was let in while it ran");
+            ReleaseOperatorLogin();
+        } else {
+            ++t.refusals[refusal.section(QLatin1Char('\r'), 0, 0)];
+        }
+        QThread::msleep(500);
+    }
+    clock.restart();
+    while (claimed() && clock.elapsed() < 120000) QThread::msleep(200);
+    if (ClaimOperatorLogin(op).isEmpty())
+        ++t.ops[QStringLiteral("login after the office ended")];
+    else
+        t.errors << QStringLiteral("the office's operator stayed refused after the office ended");
+    ReleaseOperatorLogin();
+}
+
 int runWorker(const QString& role, const QString& folder, int seconds, unsigned seed) {
     TF_DataModule dm;
-    openDatabase(folder, dm, role);
+    openDatabase(folder, dm, role == QLatin1String("office2") ? QStringLiteral("admin") : role);
     Tally t;
     t.role = role;
     std::mt19937 rng(seed);
     QElapsedTimer clock;
     clock.start();
-    if (role == QLatin1String("office")) {
-        OfficeWriter w(t, rng);
-        while (clock.elapsed() < seconds * 1000LL) w.step();
-    } else {
-        TillWriter w(t, rng);
-        while (clock.elapsed() < seconds * 1000LL) w.step();
+    if (role != QLatin1String("office2")) {
+        const QString refusal = ClaimOperatorLogin(role);
+        if (!refusal.isEmpty()) t.errors << refusal;
     }
+    if (role == QLatin1String("office2")) {
+        secondOffice(t, seconds);
+    } else {
+        // The programs renew their claim from their event loop; the writers here never go back to one.
+        qint64 renewed = 0;
+        auto renew = [&clock, &renewed] {
+            if (clock.elapsed() - renewed < kLoginRenewSeconds * 1000LL) return;
+            RenewOperatorLogin();
+            renewed = clock.elapsed();
+        };
+        if (role == QLatin1String("office")) {
+            OfficeWriter w(t, rng);
+            while (clock.elapsed() < seconds * 1000LL) w.step(), renew();
+        } else {
+            TillWriter w(t, rng);
+            while (clock.elapsed() < seconds * 1000LL) w.step(), renew();
+        }
+    }
+    ReleaseOperatorLogin();
     QTextStream out(stdout);
     for (auto it = t.ops.cbegin(); it != t.ops.cend(); ++it)
         out << "OP\t" << it.key() << '\t' << it.value() << '\n';
@@ -679,7 +729,8 @@ int runSoak(int seconds) {
     seed(folder);
 
     std::vector<std::unique_ptr<QProcess>> writers;
-    const QStringList roles{QStringLiteral("till1"), QStringLiteral("till2"), QStringLiteral("office")};
+    const QStringList roles{QStringLiteral("till1"), QStringLiteral("till2"), QStringLiteral("office"),
+                            QStringLiteral("office2")};
     for (int i = 0; i < roles.size(); ++i) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);

@@ -70,6 +70,8 @@ public:
     virtual void afterBulkLoad() = 0;
     virtual void setSyncCommits(bool on) = 0;
     virtual void alterColumnType(const QString& table, const QString& column, const QString& newType) = 0;
+    // Text columns made before texts compared in the C collation get it; the number changed.
+    virtual int ensureTextCollation() { return 0; }
 };
 
 }  // namespace db::detail

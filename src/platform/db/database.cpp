@@ -40,6 +40,13 @@ QString SqlQuote(const QString& text) {
 
 QString SqlQuoteContains(const QString& text) { return SqlQuote(QLatin1Char('%') + text + QLatin1Char('%')); }
 
+QString SqlPrefixRange(const QString& column, const QString& prefix) {
+    if (prefix.isEmpty()) return QStringLiteral("1=1");
+    QString next = prefix;
+    next.back() = QChar(next.back().unicode() + 1);
+    return QStringLiteral("%1>=%2 and %1<%3").arg(column, SqlQuote(prefix), SqlQuote(next));
+}
+
 QString FormatReal(double v) {
     if (std::isnan(v) || std::isinf(v)) return QString::number(v);
     if (v == 0) return QStringLiteral("0");
@@ -318,6 +325,14 @@ void Database::alterColumnType(const QString& table, const QString& column, cons
     Transaction tx(*this);
     backend_->alterColumnType(table, column, newType);
     tx.commit();
+}
+
+int Database::ensureTextCollation() {
+    ensureOpen();
+    Transaction tx(*this);
+    const int changed = backend_->ensureTextCollation();
+    tx.commit();
+    return changed;
 }
 
 // ---------------------------------------------------------------- Transaction

@@ -59,6 +59,10 @@ QString BusyText();
 QString SqlQuote(const QString& text);
 // The quoted pattern of a LIKE that finds the text anywhere: '%it''s%'.
 QString SqlQuoteContains(const QString& text);
+// The rows whose text column starts with `prefix` ("XS241219", "2024-09"), as a range the
+// column's index serves. It holds because both engines compare these texts in byte order
+// (the server's text columns are in the C collation, whatever the database's own).
+QString SqlPrefixRange(const QString& column, const QString& prefix);
 
 // Text of a stored value as the original engine shows it: NULL -> "", integers
 // as digits, reals with up to 15 significant digits and no trailing zeros.
@@ -189,6 +193,9 @@ public:
 
     // Rebuilds a table so that a column gets a new declared type, keeping rows and ids.
     void alterColumnType(const QString& table, const QString& column, const QString& newType);
+    // The server's text columns of an older database compare in the C collation afterwards, as
+    // new ones do (the embedded engine needs nothing); returns how many columns changed.
+    int ensureTextCollation();
 
     // Transaction nesting, used by Transaction.
     int transactionDepth() const { return txDepth_; }

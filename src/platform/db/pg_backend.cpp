@@ -2,6 +2,7 @@
 
 #include "platform/db/pg_dialect.h"
 
+#include <QMap>
 #include <QTimeZone>
 #include <libpq-fe.h>
 
@@ -598,8 +599,34 @@ void PgBackend::alterColumnType(const QString& table, const QString& column, con
     if (!found) throw DbError(QStringLiteral("列 %1.%2 不存在").arg(table, column));
     const QString t = QLatin1Char('"') + table.toLower() + QLatin1Char('"');
     const QString c = QLatin1Char('"') + column.toLower() + QLatin1Char('"');
-    if (!sameType) exec(QStringLiteral("alter table %1 alter column %2 type %3 using %2::%3").arg(t, c, type), false);
+    if (!sameType)
+        exec(QStringLiteral("alter table %1 alter column %2 type %3 using %2::%4")
+                 .arg(t, c, ServerColumnDefType(newType), type),
+             false);
     exec(QStringLiteral("comment on column %1.%2 is %3").arg(t, c, SqlQuote(newType.trimmed())), false);
+}
+
+int PgBackend::ensureTextCollation() {
+    PGresult* r = PQexec(conn_,
+                         "select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                         "where c.relkind = 'r' and c.relnamespace = current_schema()::regnamespace "
+                         "and a.attnum > 0 and not a.attisdropped and a.atttypid = 'citext'::regtype "
+                         "and a.attcollation <> (select oid from pg_collation where collname = 'C' "
+                         "and collnamespace = 'pg_catalog'::regnamespace) order by c.relname, a.attnum");
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) raise(r, QStringLiteral("ensureTextCollation"));
+    QMap<QString, QStringList> byTable;
+    for (int i = 0; i < PQntuples(r); ++i)
+        byTable[QString::fromUtf8(PQgetvalue(r, i, 0))] << QString::fromUtf8(PQgetvalue(r, i, 1));
+    const int changed = PQntuples(r);
+    PQclear(r);
+    // One statement a table: its indexes are rebuilt once.
+    for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
+        QStringList clauses;
+        for (const QString& column : it.value())
+            clauses << QStringLiteral("alter column \"%1\" type citext collate \"C\"").arg(column);
+        exec(QStringLiteral("alter table \"%1\" %2").arg(it.key(), clauses.join(QStringLiteral(", "))), false);
+    }
+    return changed;
 }
 
 PgBackend::ColumnMeta PgBackend::columnMeta(unsigned tableOid, int column) {

@@ -30,5 +30,7 @@ QStringList SplitStatements(const QString& sql);
 
 // The server's type for a column type as the table definitions declare it.
 QString ServerColumnType(const QString& declaredType);
+// The type with its collation, as a column is defined: texts compare in the C collation.
+QString ServerColumnDefType(const QString& declaredType);
 
 }  // namespace db
