@@ -26,6 +26,7 @@ class PortionPlansTest : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
+        if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
         ParamHs = QStringLiteral("True");
         PostStatFixture();
         FillBigShop(BigShopShape::ofSize(0.01));
@@ -75,7 +76,6 @@ db::Query& searched(StatPage* p, int view) {
 }
 
 TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithoutPlannerStatistics) {
-    if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
     const struct {
         const char* what;
         std::function<db::Query&()> open;
