@@ -1,7 +1,10 @@
 // Every registered window of both programs on the database of a busy shop after three years:
 // how long it takes to open (with its default query) and to answer its all-time query.
-// Prints one table, slowest first. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx
-// (windows whose name contains one of them), BIG_SHOP_CACHE (where the built database is kept).
+// Prints one table, slowest first: per phase (opening, the all-time query) the time to the first
+// rows, to the last row of every list read in portions, and the longest the window stood still
+// meanwhile. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
+// name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
+// file and the server have them), BIG_SHOP_CACHE (where the built database is kept).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
@@ -12,6 +15,7 @@
 #include "platform/db/database.h"
 #include "shell/reminders_form.h"
 #include "support/big_shop.h"
+#include "support/event_timing.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemModel>
@@ -37,6 +41,7 @@ namespace {
 struct Measure {
     QString program, window;
     double openMs = -1, allTimeMs = -1;
+    ReadingTimes openRead, allTimeRead;
     qint64 rows = -1;
     QString page;  // the tab of the slowest all-time query
     QString note;
@@ -107,6 +112,7 @@ public:
         form.show();
         processEvents();
         m->openMs = clock->nsecsElapsed() / 1e6;
+        m->openRead = ReadToEnd(form);
         m->rows = shownRows(form);
         if (queries) try {
             // Each page of the window's outer tabs in turn (a document's query tab …); the
@@ -127,8 +133,10 @@ public:
                 if (!allTimeQuery(form)) continue;
                 processEvents();
                 const double ms = t.nsecsElapsed() / 1e6;
-                if (ms > m->allTimeMs) {
+                const ReadingTimes read = ReadToEnd(form);
+                if (ms + read.toEndMs > m->allTimeMs + m->allTimeRead.toEndMs) {
                     m->allTimeMs = ms;
+                    m->allTimeRead = read;
                     m->rows = shownRows(form);
                     m->page = tabs ? tabs->tabText(index) : QString();
                 }
@@ -215,10 +223,12 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", QByteArray("offscreen"));
-    QApplication app(argc, argv);
+    TimedApplication app(argc, argv);
     double size = 1.0;
     QStringList filter;
+    bool statistics = false;
     for (const QString& a : app.arguments().mid(1)) {
+        if (a == QLatin1String("--statistics")) statistics = true;
         if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
         if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
@@ -236,6 +246,13 @@ int main(int argc, char** argv) {
         // What the program does at the start: an older file gets what this build declares.
         UpgradeDatabase();
         std::printf("upgrade at the start: %.1f ms\n", t.nsecsElapsed() / 1e6);
+        if (statistics) {
+            t.restart();
+            Db().exec(QStringLiteral("analyze"));
+            std::printf("planner statistics taken: %.1f ms\n", t.nsecsElapsed() / 1e6);
+        } else {
+            std::printf("no planner statistics\n");
+        }
         // The bench's own look-up of the busiest goods item runs before any window is timed,
         // and the memory its sorting freed is given back, so that no window pays for it.
         busiestGoods();
@@ -259,13 +276,21 @@ int main(int argc, char** argv) {
     std::sort(all.begin(), all.end(), [](const Measure& a, const Measure& b) {
         return std::max(a.openMs, a.allTimeMs) > std::max(b.openMs, b.allTimeMs);
     });
-    std::printf("%-7s %-18s %10s %12s %9s  %s\n", "program", "window", "open ms", "all-time ms", "rows",
-                "page / note");
+    // Per phase: first rows, to the end (- when nothing read on), longest stand-still.
+    std::printf("%-7s %-18s %9s %9s %9s %11s %9s %9s %9s  %s\n", "program", "window", "open ms", "to end",
+                "still", "all-time ms", "to end", "still", "rows", "page / note");
+    auto ms = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1); };
+    auto end = [](const ReadingTimes& r) {
+        return r.toEndMs < 1 ? QStringLiteral("-")
+                             : QString::number(r.toEndMs, 'f', 1) + (r.ended ? QString() : QStringLiteral("+"));
+    };
     for (const Measure& m : all) {
-        const QString allTime = m.allTimeMs < 0 ? QStringLiteral("-") : QString::number(m.allTimeMs, 'f', 1);
         const QString note = m.page.isEmpty() ? m.note : m.page + QStringLiteral(" ") + m.note;
-        std::printf("%-7s %-18s %10.1f %12s %9lld  %s\n", qPrintable(m.program), qPrintable(m.window), m.openMs,
-                    qPrintable(allTime), static_cast<long long>(m.rows), qPrintable(note));
+        std::printf("%-7s %-18s %9.1f %9s %9.1f %11s %9s %9s %9lld  %s\n", qPrintable(m.program),
+                    qPrintable(m.window), m.openMs, qPrintable(end(m.openRead)), m.openRead.longestStepMs,
+                    qPrintable(ms(m.allTimeMs)), qPrintable(end(m.allTimeRead)),
+                    qPrintable(m.allTimeMs < 0 ? QStringLiteral("-") : ms(m.allTimeRead.longestStepMs)),
+                    static_cast<long long>(m.rows), qPrintable(note));
     }
     return 0;
 }

@@ -2,7 +2,8 @@
 // purchase order, the customer quotation and the purchase return on the big shop (100,000 goods,
 // 300,000 batches): opening each for a document, then typing a name key by key into its search
 // box, as the operator has it.
-// BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop.
+// BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop; BIG_SHOP_STATISTICS=1 takes the planner's
+// statistics first, as an analyzed file and the server have them.
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
@@ -37,6 +38,7 @@ struct Shop {
     Shop() {
         // As at the program's start: a file built before an index was declared gets it.
         UpgradeDatabase();
+        if (qEnvironmentVariableIntValue("BIG_SHOP_STATISTICS") == 1) Db().exec(QStringLiteral("analyze"));
         busiestCustomer =
             db::ValueToText(Db().scalar(QStringLiteral("select kh_sn from jxc_lsxsd where kh_sn<>'100001' "
                                                        "group by kh_sn order by count(*) desc limit 1")));
@@ -101,6 +103,12 @@ void BM_SalesReturnPicker(benchmark::State& state) {
     openAndType(state, CustomerReturnKind(), QString(), F_Xsth_Add);
 }
 BENCHMARK(BM_SalesReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The walk-in customer's returns: the goods of most of the shop's sales.
+void BM_WalkInReturnPicker(benchmark::State& state) {
+    openAndType(state, CustomerReturnKind(), BigShopCustomer(0), F_Xsth_Add);
+}
+BENCHMARK(BM_WalkInReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_StocktakePicker(benchmark::State& state) {
     openAndType(state, StocktakeKind(), QString(), F_Kcpd_Add);

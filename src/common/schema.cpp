@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/posted_lines.h"
 #include "common/stock_totals.h"
+#include "common/upgrade.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
 
@@ -166,7 +167,11 @@ void CreateTable(const TableDef& table, const QString& suffix) {
 }
 
 void EnsureTableIndexes() {
-    QStringList missing;
+    EnsureTableIndexes(StructureProgress{});
+}
+
+void EnsureTableIndexes(const StructureProgress& progress) {
+    QStringList missing, names;
     for (const TableDef& t : AllTableDefs()) {
         if (t.indexes.empty()) continue;
         const QString name = QString::fromUtf8(t.name);
@@ -178,14 +183,22 @@ void EnsureTableIndexes() {
             if (present.contains(index.toLower())) continue;
             bool complete = true;
             for (const char* c : columns) complete = complete && Db().columnExists(name, indexColumnName(c));
-            if (complete)
+            if (complete) {
                 missing << QStringLiteral("create index if not exists %1 on %2 (%3)")
                                .arg(bracket(index), bracket(name), indexColumns(columns));
+                names << index;
+            }
         }
     }
     if (missing.isEmpty()) return;
     db::Transaction tx(Db());
-    for (const QString& sql : missing) ExecSql(sql);
+    const int total = int(missing.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress)
+            progress(QStringLiteral("正在建立索引 %1/%2：%3").arg(i + 1).arg(total).arg(names[i]), i, total);
+        ExecSql(missing[i]);
+    }
+    if (progress) progress(QStringLiteral("索引建立完成"), total, total);
     tx.commit();
 }
 

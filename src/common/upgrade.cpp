@@ -9,7 +9,9 @@
 #include "common/posted_lines.h"
 #include "common/schema.h"
 #include "common/stock_totals.h"
+#include "platform/db/planner_statistics.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -781,16 +783,23 @@ QString CurrentStructureVersion() {
     return QString::fromLatin1(std::end(kSteps)[-1].date);
 }
 
-void UpgradeDatabase() {
+void UpgradeDatabase(const StructureProgress& progress) {
     // Read once: it decides every step of this run, whatever a step writes.
     const QString version = GetSqlValue("select cs_employdate from jxc_xtcs");
     const RunContext run{Today().toString(QStringLiteral("yyyy-MM-dd")), CurOperatorName};
+    const int due = int(std::count_if(std::begin(kSteps), std::end(kSteps), [&version](const Step& s) {
+        return version < QString::fromLatin1(s.date);
+    }));
+    int done = 0;
     // The steps rewrite rows of older releases, posted ones too: the triggers come back after them.
     if (version < CurrentStructureVersion()) DropPostedLineGuards();
     try {
         for (const Step& step : kSteps) {
             const QString date = QString::fromLatin1(step.date);
             if (!(version < date)) continue;
+            if (progress)
+                progress(QStringLiteral("正在升级数据库结构 %1/%2：%3").arg(done + 1).arg(due).arg(date), done, due);
+            ++done;
             db::Transaction tx(Db());
             step.work(run);
             // Written after the work, in the same transaction: a step that recreates jxc_xtcs
@@ -810,7 +819,9 @@ void UpgradeDatabase() {
     // and dates depend on it).
     Db().ensureTextCollation();
     // Indexes added since the database was made (they change no result, only speed).
-    EnsureTableIndexes();
+    EnsureTableIndexes(progress);
+    // The plans are the ones made without statistics, whoever analyzed the file.
+    db::ForgetPlannerStatistics(Db());
     // Each warehouse's stock sums kept by triggers (see stock_totals.h).
     EnsureStockTotals();
     // Posted lines stay with their documents (see posted_lines.h).

@@ -88,13 +88,19 @@ QString throughSuppliersGoods(const QString& column, const QString& text) {
 namespace {
 
 // A statement of tabs 2 and 3 with its filters: %1 the warehouse binding (of `warehouse`), %2
-// the period (of the ledger rows `rows`), %3 the supplier text for LIKE, %4 the goods key, %5
-// what narrows the rows read to those of the suppliers named and %6 the rows' kinds.
-QString supplierStatement(const char* sql, const QString& warehouse, const QString& rows, const QueryFilter& f,
-                          const QString& text, const QString& goods, const QString& narrowing,
+// the period (of the ledger rows `rows`), %3 the condition on the supplier text (" and (…)"
+// from the statement's own LIKE terms, each matching `?`), %4 the goods key, %5 what narrows the
+// rows read to those of the suppliers named and %6 the rows' kinds. An empty text is no
+// condition: every supplier, each row tested against nothing.
+QString supplierStatement(const char* sql, const QString& textTerms, const QString& warehouse, const QString& rows,
+                          const QueryFilter& f, const QString& text, const QString& goods, const QString& narrowing,
                           const QString& kinds) {
+    const QString named =
+        text.isEmpty() ? QString()
+                       : QStringLiteral(" and (") + QString(textTerms).replace(QLatin1Char('?'), SqlQuoteContains(text)) +
+                             QLatin1Char(')');
     return QString::fromUtf8(sql).arg(OperatorWarehouseBinding(warehouse), f.period(rows + QStringLiteral(".gl_kdrq")),
-                                      SqlQuoteContains(text), goodsCondition(goods), narrowing, kinds);
+                                      named, goodsCondition(goods), narrowing, kinds);
 }
 
 // Tab 2's receipts and returns: read through the suppliers named when they are few, the kinds
@@ -117,10 +123,10 @@ QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QStrin
         "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.je,"
         "b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) as sl,sum(c.gl_zje) as "
         "zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx d,jxc_ckxx e where "
-        "%6 and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2 and (d.ghs_sn like %3 "
-        "or d.ghs_jm like %3 or d.ghs_name like %3)%5 group by c.g_sn) b where a.g_sn=b.g_sn and "
+        "%6 and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2%3%5 group by c.g_sn) b where a.g_sn=b.g_sn and "
         "a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn",
-        QStringLiteral("e"), QStringLiteral("c"), f, text, goods, narrowing, kinds);
+        QStringLiteral("d.ghs_sn like ? or d.ghs_jm like ? or d.ghs_name like ?"), QStringLiteral("e"),
+        QStringLiteral("c"), f, text, goods, narrowing, kinds);
 }
 
 QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
@@ -128,30 +134,33 @@ QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QS
     const QString kinds = supplied(QStringLiteral("a"), text, &narrowing);
     return supplierStatement(
         "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.ghs_sn and "
-        "%6%2 and (c.ghs_sn like %3 or c.ghs_jm like %3 or c.ghs_name like "
-        "%3)%1%4%5 order by a.id",
-        QStringLiteral("b"), QStringLiteral("a"), f, text, goods, narrowing, kinds);
+        "%6%2%3%1%4%5 order by a.id",
+        QStringLiteral("c.ghs_sn like ? or c.ghs_jm like ? or c.ghs_name like ?"), QStringLiteral("b"),
+        QStringLiteral("a"), f, text, goods, narrowing, kinds);
 }
 
+// Summed per goods item first, along the ledger's goods index: the goods item and its supplier
+// are then looked up once per item, not once per sale row.
 QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods) {
     return supplierStatement(
-        "select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as ggname,max(a.color_name) "
-        "as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,"
-        "round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as lrl,max(c.ghs_name) as ghsname,max(b.g_sccs) as gsccs,"
-        "max(b.g_bz) as gbz,max(c.ghs_jm) as ghsjm,max(b.g_kc) as gkc,sum(a.gl_je) as je,sum(a.gl_taxje) as "
-        "taxje from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where a.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn "
-        "and a.ck_sn=d.ck_sn and %6%1 and (c.ghs_name like %3 or c.ghs_jm like "
-        "%3 or c.ghs_sn like %3)%2%4%5 group by a.g_sn order by a.g_sn",
-        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
+        "select s.g_sn,s.gname,s.dwname,s.ggname,s.colorname,s.xssl,s.xsje,s.xslr,iif(s.je<>0,round(s.xslr/s.je*"
+        "100.00,2),0) as lrl,c.ghs_name as ghsname,b.g_sccs as gsccs,b.g_bz as gbz,c.ghs_jm as ghsjm,b.g_kc as "
+        "gkc,s.je,s.taxje from (select a.g_sn,max(a.g_name) as gname,max(a.dw_name) as dwname,max(a.gg_name) as "
+        "ggname,max(a.color_name) as colorname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,sum(a.gl_lr) as xslr,"
+        "sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_ckxx d where a.ck_sn=d.ck_sn and "
+        "%6%1%2%4%5 group by a.g_sn) s,jxc_goods b,jxc_ghsxx c where s.g_sn=b.g_sn and b.ghs_sn=c.ghs_sn%3 "
+        "order by s.g_sn",
+        QStringLiteral("c.ghs_name like ? or c.ghs_jm like ? or c.ghs_sn like ?"), QStringLiteral("d"),
+        QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
 }
 
 QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
     return supplierStatement(
         "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from jxc_goodslist "
         "a,jxc_ghsxx b,jxc_goods c,jxc_ckxx d where a.g_sn=c.g_sn and b.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn%1 and "
-        "%6%2 and (b.ghs_name like %3 or b.ghs_jm like %3)%4%5 order by "
-        "a.gl_kdrq desc",
-        QStringLiteral("d"), QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
+        "%6%2%3%4%5 order by a.gl_kdrq desc",
+        QStringLiteral("b.ghs_name like ? or b.ghs_jm like ?"), QStringLiteral("d"), QStringLiteral("a"), f, text,
+        goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
 }
 
 double SupplierClosingBalance(const QString& supplier, const QString& date) {

@@ -7,6 +7,7 @@
 #include "common/rights_log.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
+#include "common/ui/progress_form.h"
 #include "common/upgrade.h"
 #include "platform/sys/local_ip.h"
 #include "shell/artwork.h"
@@ -14,14 +15,18 @@
 #include "shell/server_settings_form.h"
 #include "shell/skin_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <memory>
 
 TF_Login* F_Login = nullptr;
 
@@ -146,7 +151,20 @@ void TF_Login::btnOKClick() {
     if (LoginMode != QLatin1String("PosLogin")) {
         WriteLog(QStringLiteral("登录系统"));
         LoadSystemParams();
-        UpgradeDatabase();
+        // An older file may build its indexes for a long while: the steps show as they go.
+        std::unique_ptr<ProgressForm> progress;
+        UpgradeDatabase([this, &progress](const QString& step, int done, int total) {
+            if (!progress) {
+                progress = std::make_unique<ProgressForm>(QStringLiteral("更新数据库结构"), total, this);
+                progress->setObjectName(QStringLiteral("UpgradeProgress"));
+                progress->btnStop->hide();  // a step stopped half-way would only run again
+            }
+            progress->bar->setRange(0, total);
+            progress->bar->setValue(done);
+            progress->lblText->setText(step);
+            if (!progress->isVisible()) progress->show();
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
     }
     accepted_ = QStringLiteral("1");
     setAdminSkin();

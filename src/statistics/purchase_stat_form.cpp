@@ -195,7 +195,13 @@ TF_Spcgtj::TF_Spcgtj() : PurchaseStatWindow(QStringLiteral("TF_Spcgtj"), QString
 db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     db::PartedList l;
     for (const QString& c : Db().columns(QStringLiteral("jxc_goodslist"))) l.columns << QStringLiteral("a.") + c;
-    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d");
+    // The ledger leads, whatever the planner's statistics say of the small tables: it walks the
+    // date index in the list's order instead of sorting what a supplier's index finds. A class
+    // is found through its goods.
+    l.tables = f.classPrefix(QStringLiteral("b.gc_sn")).isEmpty()
+                   ? QStringLiteral(" from jxc_goodslist a cross join jxc_goods b cross join jxc_ghsxx c cross join "
+                                    "jxc_ckxx d")
+                   : QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d");
     // The kinds filter only: the list walks the date index in its order.
     l.where = QStringLiteral("a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
               condition(f, db::FilterOnly(kPurchaseFlags));

@@ -369,9 +369,14 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
     l.tables = joined + QStringLiteral(" join jxc_ckxx r on n.ck_sn=r.ck_sn");
     QString range = QStringLiteral("n.pos_xsrq>=") + SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") +
                     SqlQuote(bound(false));
-    // Over most of the tills' days the period filters: the lines go by their numbers' index.
-    if (db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), bound(true), bound(false)))
-        range = db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')'));
+    // Over most of the tills' days the period filters: the lines go by their numbers' index, and
+    // lead whatever the planner's statistics say, rather than be sorted from the documents' index.
+    if (db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), bound(true), bound(false))) {
+        range = QStringLiteral("m.gl_djh=n.gl_djh and ") + db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')'));
+        l.tables = QStringLiteral(
+            " from jxc_posxssp m cross join jxc_posxsd n join jxc_goods p on m.g_sn=p.g_sn left outer join jxc_user q "
+            "on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
+    }
     l.where = range + notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
               CashierExactly(comSyy, QStringLiteral("m.a_name"));
     l.id = QStringLiteral("m.id");

@@ -8,6 +8,7 @@
 #include "documents/doc_window_kind.h"
 #include "inventory/conversion_kinds.h"
 #include "inventory/opening_stock.h"
+#include "platform/db/planner_statistics.h"
 #include "purchasing/purchase_kinds.h"
 #include "sales/sale_kinds.h"
 #include "shell/reminders.h"
@@ -124,6 +125,27 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         for (const QString& ix : s.indexes)
             EXPECT_TRUE(plan.contains(ix, Qt::CaseInsensitive)) << s.list << ": " << plan.toStdString();
     }
+}
+
+// The embedded file keeps no planner statistics: an outside ANALYZE's go at the next start and
+// the plans are again the ones made without them. The server's are its own and stay.
+TEST_F(IndexUpgradeTest, AnAnalyzedFileLosesItsPlannerStatisticsAtTheNextStart) {
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name) values ('S1','苏打'),('S2','水果糖')"));
+    Db().exec(QStringLiteral("analyze"));
+    if (TestsRunOnServer()) {
+        EXPECT_FALSE(db::ForgetPlannerStatistics(Db()));
+        UpgradeDatabase();
+        EXPECT_GT(Db().scalar(QStringLiteral("select count(*) from pg_stats where tablename='jxc_goods'")).toLongLong(), 0);
+        return;
+    }
+    auto statistics = [] {
+        return Db().scalar(QStringLiteral("select count(*) from sqlite_stat1")).toLongLong();
+    };
+    ASSERT_GT(statistics(), 0);
+    UpgradeDatabase();
+    EXPECT_EQ(statistics(), 0);
+    // Nothing left to forget at the start after.
+    EXPECT_FALSE(db::ForgetPlannerStatistics(Db()));
 }
 
 }  // namespace

@@ -558,8 +558,9 @@ TEST_F(GridTest, TypingOnIntoTheSearchShowsWhatAFreshSearchShows) {
 }
 
 // A list read in portions shows its first rows, takes in the next ones between the events while
-// its window is open, with the footer going on from where it was, and gives every row to
-// whatever asks for them all.
+// its window is open, and gives every row to whatever asks for them all. Its footer's count and
+// sums are the whole list's whenever they show: until the last row is read it says it is still
+// counting.
 TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsked) {
     fill(2500);
     db::PartedList l;
@@ -580,8 +581,19 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
         const char* what;
         std::function<void(DataGrid&)> ask;
     } asks[] = {
-        {"the events", [](DataGrid&) {
-             for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+        {"the events", [&whole](DataGrid& g) {
+             const QString count = QString::number(whole.RecordCount());
+             for (int i = 0; i < 10; ++i) {
+                 QCoreApplication::processEvents();
+                 const QString shown = g.FooterText(QStringLiteral("g_name"));
+                 if (shown == QStringLiteral("统计中…")) {
+                     EXPECT_TRUE(g.Query()->Incomplete());
+                     EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("统计中…"));
+                 } else {
+                     EXPECT_EQ(shown, count) << i;
+                     EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("￥4,018,393.50")) << i;
+                 }
+             }
          }},
         // A closed window's list waits, not to slow the windows opened after it.
         {"the events once the closed window opens again", [this](DataGrid& g) {
@@ -605,7 +617,9 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
         q.SetSql(l.Sql(), read);
         q.Open();
         EXPECT_EQ(g.RowCount(), 600);
-        EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("600"));
+        // Not the 600 rows read so far: they are no figure of the list's.
+        EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QStringLiteral("统计中…"));
+        EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("统计中…"));
         EXPECT_EQ(g.CurrentRow(), 0);
         a.ask(g);
         EXPECT_FALSE(q.Incomplete());
@@ -619,4 +633,41 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
         EXPECT_DOUBLE_EQ(g.FooterSum(QStringLiteral("g_je")), total);
         q.Close();
     }
+}
+
+// Grouped while it still reads, a list's bands give no count or sum of the rows read so far;
+// read whole, each band's are its group's in the whole list.
+TEST_F(GridTest, AGroupedListReadInPortionsCountsItsGroupsOnlyWhenWhole) {
+    fill(2500);
+    db::PartedList l;
+    l.columns = {QStringLiteral("id"), QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gc_name"),
+                 QStringLiteral("g_kc"), QStringLiteral("g_je"), QStringLiteral("g_jy")};
+    l.tables = QStringLiteral(" from goods");
+    l.where = QStringLiteral("g_kc>0");
+    l.id = QStringLiteral("id");
+    l.order = {{QStringLiteral("g_kc"), true}, {QStringLiteral("id")}};
+    l.key = {QStringLiteral("g_je"), QStringLiteral("gc_name")};
+    l.rowPart = QStringLiteral(" from goods where ");
+    l.portions = true;
+    db::DeferredRead read = l.Read();
+    read.portion = 600;
+    DataGrid g;
+    g.SetQuery(&q);
+    designColumns(g, true);
+    g.GroupBy(QStringLiteral("gc_name"));
+    q.Close();
+    q.SetSql(l.Sql(), read);
+    q.Open();
+    ASSERT_TRUE(q.Incomplete());
+    ASSERT_TRUE(g.IsGroupRow(0));
+    auto band = [&g] { return g.model()->index(0, 0).data(Qt::ToolTipRole).toString(); };
+    EXPECT_EQ(band(), QStringLiteral("▼ 商品类别：类别0    统计中…"));
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("统计中…"));
+    g.Rows();  // everything read
+    ASSERT_FALSE(q.Incomplete());
+    db::Query whole(&db);
+    whole.Open(QStringLiteral("select count(*),sum(g_je) from goods where g_kc>0 and gc_name='类别0'"));
+    const QString amount = QLocale(QLocale::English).toString(whole.Cell(0, 1).toDouble(), 'f', 2);
+    EXPECT_EQ(band(),
+              QStringLiteral("▼ 商品类别：类别0    记录数：%1    金额：￥%2").arg(whole.CellText(0, 0), amount));
 }

@@ -219,6 +219,54 @@ TEST_F(LoginTest, TheBackOfficesLoginUpgradesAnOlderDatabase) {
     EXPECT_EQ(GetSqlValue(QStringLiteral("select cs_employdate from jxc_xtcs")), CurrentStructureVersion());
 }
 
+// A file without the newer indexes builds them at the back office's login under a progress
+// dialog that names each step; a file of the current structure shows none.
+TEST_F(LoginTest, AnOldFilesLoginShowsTheProgressOfItsIndexes) {
+    // Records each showing of the upgrade's progress with its caption and first step.
+    struct Watch : QObject {
+        QStringList shown;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("UpgradeProgress")) {
+                auto* w = static_cast<QWidget*>(o);
+                shown << w->windowTitle() + QLatin1Char('|') + Text(w, QStringLiteral("lblText"));
+            }
+            return false;
+        }
+    };
+    const struct {
+        const char* what;
+        bool dropIndexes;
+    } cases[] = {{"an old file", true}, {"a current file", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int dropped = 0;
+        if (c.dropIndexes)
+            for (const QString& t : {QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_lsxsd")})
+                for (const db::IndexInfo& ix : Db().indexes(t))
+                    if (ix.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive)) {
+                        Db().exec(QStringLiteral("drop index %1").arg(ix.name));
+                        ++dropped;
+                    }
+        Watch watch;
+        qApp->installEventFilter(&watch);
+        EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted);
+        qApp->removeEventFilter(&watch);
+        if (!c.dropIndexes) {
+            EXPECT_EQ(watch.shown, QStringList());
+            continue;
+        }
+        ASSERT_GT(dropped, 2);
+        ASSERT_EQ(watch.shown.size(), 1);
+        EXPECT_TRUE(watch.shown.front().startsWith(QStringLiteral("更新数据库结构|正在建立索引 1/%1：ix_").arg(dropped)))
+            << watch.shown.front().toStdString();
+        int present = 0;
+        for (const QString& t : {QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_lsxsd")})
+            for (const db::IndexInfo& ix : Db().indexes(t))
+                if (ix.name.startsWith(QLatin1String("ix_"), Qt::CaseInsensitive)) ++present;
+        EXPECT_EQ(present, dropped);
+    }
+}
+
 TEST_F(LoginTest, TheTillsLoginWritesNoRowAndLoadsNothing) {
     const QString older = UpgradeStepDates().first();
     ExecSql(QStringLiteral("update jxc_xtcs set cs_employdate=") + SqlQuote(older));

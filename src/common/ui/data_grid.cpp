@@ -180,6 +180,11 @@ void DataGrid::scheduleMore() {
             return;
         }
         q_->ReadMore();
+        // Read to its end: the footer and the group bands now show their figures.
+        if (!q_->Incomplete()) {
+            footer_->update();
+            viewport()->update();
+        }
         // A portion may end without a row (the NULLs of the order come next).
         scheduleMore();
     });

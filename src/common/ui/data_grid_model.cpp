@@ -350,12 +350,21 @@ double GridModel::sum(const QString& field) const {
     return s;
 }
 
+const QString GridModel::kCountingText = QStringLiteral("统计中…");
+
+bool GridModel::counting() const {
+    return q && q->Incomplete();
+}
+
 QString GridModel::footerText(const QString& field) const {
     auto it = footer.find(field);
     if (it == footer.end()) return {};
     const FooterItem& f = it->second;
     const int c = column(field);
     if (c >= 0 && !cols[c].allowed) return {};
+    // A list still reading shows no count or sum of part of it: a figure a user reads, prints
+    // or writes down is the whole list's or none.
+    if (f.kind != FooterKind::Text && counting()) return f.text + kCountingText;
     switch (f.kind) {
         case FooterKind::Text:
             return f.text;
@@ -373,6 +382,10 @@ QString GridModel::groupBandText(int viewRow) const {
     const Group& g = groupAt(viewRow);
     const int c = column(groupField);
     const QString caption = c >= 0 ? cols[c].caption : groupField;
+    if (counting())
+        return QStringLiteral("%1 %2：%3    %4")
+            .arg(g.collapsed ? QStringLiteral("▶") : QStringLiteral("▼"), caption,
+                 g.key.isEmpty() ? QStringLiteral("(空)") : g.key, kCountingText);
     QString text = QStringLiteral("%1 %2：%3    记录数：%4")
                        .arg(g.collapsed ? QStringLiteral("▶") : QStringLiteral("▼"), caption,
                             g.key.isEmpty() ? QStringLiteral("(空)") : g.key)
@@ -399,7 +412,10 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= int(display.size())) return {};
     const int row = display[index.row()];
-    if (row < 0) return {};  // group bands are painted by the grid
+    if (row < 0) {
+        // Group bands are painted by the grid; their whole text shows on hovering, cut or not.
+        return role == Qt::ToolTipRole ? QVariant(groupBandText(index.row())) : QVariant();
+    }
     const GridColumn& c = cols[index.column()];
     switch (role) {
         case Qt::DisplayRole:

@@ -92,6 +92,9 @@ public:
     double sum(const QString& field) const;
     double sumOver(const QString& field, int first, int count) const;
     QString footerText(const QString& field) const;
+    // The list is still reading its rows: counts and sums wait for the last of them.
+    bool counting() const;
+    static const QString kCountingText;
     void invalidateFooter() { sums_.clear(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;

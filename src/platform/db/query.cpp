@@ -2,6 +2,7 @@
 
 #include "platform/db/functions.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 
 #include <algorithm>
@@ -856,11 +857,21 @@ int Query::readKeyPortion(int limit) const {
 bool Query::ReadMore() {
     if (!Incomplete()) return false;
     const int first = RecordCount();
+    QElapsedTimer clock;
+    clock.start();
     readKeyPortion(std::max(1, partsSql_.portion));
     if (RecordCount() > first) {
         if (eof_ && cur_ < 0) First();
         notify(QueryChange::RowsAppended, first);
     }
+    // A portion and what its views make of it take a step of the window's events: one that
+    // stood the window still too long makes the next portions smaller, never under a few
+    // hundred rows (each portion seeks along the index of the order, so more of them cost little).
+    constexpr qint64 kStepMs = 50;
+    constexpr int kFewest = 500;
+    const qint64 ms = clock.elapsed();
+    if (ms > kStepMs && partsSql_.portion > kFewest)
+        partsSql_.portion = std::max<qint64>(kFewest, partsSql_.portion * kStepMs * 4 / 5 / ms);
     return Incomplete();
 }
 

@@ -1,0 +1,151 @@
+// The long statistics lists read in portions walk the index of their order whatever the engine
+// knows of the tables: without planner statistics and on a file after ANALYZE. A portion that
+// sorted the rows left unread would make reading a list of a million rows take minutes and hold
+// the window at every portion.
+#include "statistics/inout_report_form.h"
+#include "statistics/purchase_stat_form.h"
+#include "statistics/sales_stat_form.h"
+#include "statistics/salesman_stat_form.h"
+#include "statistics/stat_page.h"
+#include "statistics/till_journal_form.h"
+#include "stat_fixture.h"
+#include "support/big_shop.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTabWidget>
+
+#include <sqlite3.h>
+
+#include <functional>
+
+namespace {
+
+class PortionPlansTest : public PostingTest {
+protected:
+    void SetUp() override {
+        PostingTest::SetUp();
+        if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
+        ParamHs = QStringLiteral("True");
+        PostStatFixture();
+        FillBigShop(BigShopShape::ofSize(0.01));
+    }
+};
+
+// The statements of the portions read meanwhile, their values written in (sqlite3's own
+// expansion), as the engine plans them.
+class PortionTrace {
+public:
+    PortionTrace() { sqlite3_trace_v2(Db().handle(), SQLITE_TRACE_STMT, &PortionTrace::traced, this); }
+    ~PortionTrace() { sqlite3_trace_v2(Db().handle(), 0, nullptr, nullptr); }
+    QStringList portions;
+
+private:
+    static int traced(unsigned, void* self, void* statement, void*) {
+        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        const QString sql = QString::fromUtf8(text);
+        sqlite3_free(text);
+        static const QRegularExpression portion(QStringLiteral(" order by .* limit [0-9]+$"));
+        if (portion.match(sql).hasMatch()) static_cast<PortionTrace*>(self)->portions << sql;
+        return 0;
+    }
+};
+
+// The plan's step that sorts the rows, if any: the engine's temporary tree for the order.
+QString sortingStep(const QString& sql) {
+    QStringList lines;
+    db::Statement st(Db(), QStringLiteral("explain query plan ") + sql);
+    while (st.step()) lines << st.value(3).toString();
+    if (lines.filter(QStringLiteral("TEMP B-TREE FOR ORDER BY")).isEmpty()) return {};
+    return lines.join(QLatin1Char('\n'));
+}
+
+void overAllTime(StatPage* p) {
+    p->FromEdit()->setDate(QDate(2000, 1, 1));
+    p->ToEdit()->setDate(QDate(9999, 12, 31));
+    p->KeyEdit()->clear();
+}
+
+// The page's view searched over all time, its list as read.
+db::Query& searched(StatPage* p, int view) {
+    p->SetCurrentView(view);
+    overAllTime(p);
+    p->Search();
+    return p->MasterQuery(view);
+}
+
+TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithoutPlannerStatistics) {
+    const struct {
+        const char* what;
+        std::function<db::Query&()> open;
+    } lists[] = {
+        {"收银员收银统计",
+         [] () -> db::Query& {
+             TF_Posxs_Sytj* f = Form(F_Posxs_Sytj);
+             f->FormActivate();
+             return searched(f->Page(), TF_Posxs_Sytj::LineView);
+         }},
+        {"商品采购统计",
+         [] () -> db::Query& {
+             TF_Spcgtj* f = Form(F_Spcgtj);
+             f->FormActivate();
+             return searched(f->Page(), TF_Spcgtj::DetailView);
+         }},
+        {"商品销售统计",
+         [] () -> db::Query& {
+             TF_Spxstj* f = Form(F_Spxstj);
+             f->FormActivate();
+             return searched(f->GoodsPage(), TF_Spxstj::DetailView);
+         }},
+        {"业务员销售统计",
+         [] () -> db::Query& {
+             TF_Ywyxstj* f = Form(F_Ywyxstj);
+             f->FormActivate();
+             return searched(f->SalesPage(), TF_Ywyxstj::LinesView);
+         }},
+        {"POS 流水账 documents",
+         [] () -> db::Query& {
+             TF_Posxs_Lsz* f = Form(F_Posxs_Lsz);
+             f->FormActivate();
+             f->Tabs()->setCurrentIndex(TF_Posxs_Lsz::DocTab);
+             return searched(f->Page(TF_Posxs_Lsz::DocTab), 0);
+         }},
+        {"POS 流水账 lines",
+         [] () -> db::Query& {
+             TF_Posxs_Lsz* f = Form(F_Posxs_Lsz);
+             f->FormActivate();
+             f->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);
+             return searched(f->Page(TF_Posxs_Lsz::LineTab), 0);
+         }},
+        {"出库日报",
+         [] () -> db::Query& {
+             TF_Rkrbyb* f = Form(F_Ckrbyb);
+             f->FormActivate();
+             f->DailyPage()->Partner()->Edit()->clear();
+             return searched(f->DailyPage(), 0);
+         }},
+    };
+    for (bool statistics : {false, true}) {
+        if (statistics) Db().exec(QStringLiteral("analyze"));
+        for (const auto& l : lists) {
+            SCOPED_TRACE(std::string(l.what) + (statistics ? ", with statistics" : ", without"));
+            QStringList portions;
+            {
+                PortionTrace trace;
+                db::Query& q = l.open();
+                // The first portion, then those that seek past the rows read.
+                while (q.ReadMore()) {
+                }
+                portions = trace.portions;
+            }
+            ASSERT_GE(portions.size(), 2) << "read in one portion";
+            // The rows without a value for the order's first term come by themselves, and few.
+            static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
+            for (const QString& sql : portions)
+                if (!nullPhase.match(sql).hasMatch()) EXPECT_EQ(sortingStep(sql), QString()) << sql.toStdString();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "support/event_timing.h"
+
+#include "common/ui/data_grid.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+bool TimedApplication::notify(QObject* receiver, QEvent* e) {
+    if (depth_ > 0) return QApplication::notify(receiver, e);
+    ++depth_;
+    QElapsedTimer clock;
+    clock.start();
+    bool done;
+    try {
+        done = QApplication::notify(receiver, e);
+    } catch (...) {
+        --depth_;
+        throw;
+    }
+    --depth_;
+    longestNs_ = std::max(longestNs_, clock.nsecsElapsed());
+    return done;
+}
+
+bool ListsReading(const QWidget& window) {
+    for (const DataGrid* g : window.findChildren<DataGrid*>())
+        if (g->Query() && g->Query()->Incomplete() && g->window()->isVisible()) return true;
+    return false;
+}
+
+ReadingTimes ReadToEnd(const QWidget& window, double limitMs) {
+    ReadingTimes t;
+    auto* app = dynamic_cast<TimedApplication*>(QCoreApplication::instance());
+    if (app) app->resetLongest();
+    QElapsedTimer clock;
+    clock.start();
+    while (ListsReading(window)) {
+        if (clock.nsecsElapsed() / 1e6 > limitMs) {
+            t.ended = false;
+            break;
+        }
+        QCoreApplication::processEvents();
+    }
+    t.toEndMs = clock.nsecsElapsed() / 1e6;
+    if (app) t.longestStepMs = app->longestMs();
+    return t;
+}
