@@ -1,4 +1,5 @@
 #include "documents/advanced_search_dialog.h"
+#include "common/ui/form_fields.h"
 
 #include "common/clock.h"
 #include "common/coded_lists.h"
@@ -156,8 +157,7 @@ void AdvancedSearchDialog::btnGhsClick() {
 
 void AdvancedSearchDialog::ShowClassPanel() {
     const QPoint at = tsplb->mapTo(this, QPoint(0, tsplb->height()));
-    classPanel->setGeometry(at.x(), std::max(0, std::min(at.y(), height() - 220)),
-                            std::max(260, tsplb->width()), std::min(220, height()));
+    PlaceFloatingPanel(classPanel, at, QSize(std::max(260, tsplb->width()), 220), at.y() - tsplb->height());
     classPanel->show();
     classPanel->raise();
     classTree->setFocus();

@@ -1,6 +1,7 @@
 // The document window's partner box and the panel that lists the partners to choose from,
 // add or change.
 #include "documents/document_form.h"
+#include "common/ui/form_fields.h"
 
 #include "common/coded_lists.h"
 #include "common/login_state.h"
@@ -19,7 +20,7 @@
 void DocumentForm::showPartnerPanel(bool show) {
     if (show) {
         const QPoint at = tghs->mapTo(cxTab1, QPoint(0, tghs->height()));
-        RzPanelGhs->setGeometry(at.x(), at.y() + 2, 720, 340);
+        PlaceFloatingPanel(RzPanelGhs, QPoint(at.x(), at.y() + 2), QSize(720, 340), at.y() - tghs->height() - 2);
         RzPanelGhs->raise();
     }
     RzPanelGhs->setVisible(show);

@@ -1,4 +1,5 @@
 #include "documents/party_box.h"
+#include "common/ui/form_fields.h"
 
 #include "common/coded_lists.h"
 #include "common/data_module.h"
@@ -260,7 +261,7 @@ void PartyBox::ShowPanel(const QString& filter) {
     if (grid->CurrentRow() < 0 && grid->RowCount() > 0) grid->SetCurrentRow(grid->Rows().front());
     if (!options_.inlinePanel) {
         const QPoint at = box->mapTo(host_, QPoint(0, box->height()));
-        panel->setGeometry(at.x(), at.y() + 2, qMin(640, qMax(360, host_->width() - at.x() - 8)), 300);
+        PlaceFloatingPanel(panel, QPoint(at.x(), at.y() + 2), QSize(640, 300), at.y() - box->height() - 2);
         panel->raise();
     }
     panel->show();

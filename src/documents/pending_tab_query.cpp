@@ -1,6 +1,7 @@
 // The pending tab's query: the pending documents by partner and key, the lines of the
 // selected one, and the partner panel that chooses the partner to query by.
 #include "documents/pending_tab.h"
+#include "common/ui/form_fields.h"
 
 #include "common/data_module.h"
 #include "common/login_state.h"
@@ -108,9 +109,7 @@ void PendingTab::reopenLines(qint64 keepLineId) {
 
 void PendingTab::placePartnerPanel() {
     const QPoint at = tGhsName->mapTo(this, QPoint(0, tGhsName->height()));
-    const int w = qMin(640, width() - at.x() - 6);
-    const int h = qMin(320, height() - at.y() - 6);
-    RzPanel_Ghs2->setGeometry(at.x(), at.y(), qMax(w, 200), qMax(h, 120));
+    PlaceFloatingPanel(RzPanel_Ghs2, at, QSize(640, 320), at.y() - tGhsName->height());
 }
 
 void PendingTab::showPartnerPanel(bool show) {

@@ -299,7 +299,12 @@ void QueryPage::buildLower(ViewState& v, int index, QSplitter* split) {
 void QueryPage::applyFormats(const QueryGrid& def, DataGrid* grid) {
     if (!grid) return;
     grid->ClearFooter();
-    if (!def.countField.isEmpty()) grid->SetFooterCount(def.countField, def.countPrefix);
+    if (!def.countField.isEmpty() && !def.countLabelField.isEmpty()) {
+        grid->SetFooterText(def.countLabelField, def.countPrefix);
+        grid->SetFooterCount(def.countField);
+    } else if (!def.countField.isEmpty()) {
+        grid->SetFooterCount(def.countField, def.countPrefix);
+    }
     for (const QueryColumn& c : def.columns) {
         switch (c.kind) {
             case QueryColumnKind::Amount:

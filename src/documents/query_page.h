@@ -70,6 +70,8 @@ struct QueryGrid {
     std::vector<QueryColumn> columns;
     QString countField;  // the footer "记录数：" + count under this column; "" none
     QString countPrefix = QStringLiteral("记录数：");  // the label before that count
+    // The label alone under this column and the bare count under countField; "" both together.
+    QString countLabelField = {};
 };
 
 // One of the lists that a view's lower panel offers in turn for the master's current row,

@@ -9,6 +9,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
+#include "common/ui/flow_layout.h"
 #include "common/ui/grid_layout.h"
 #include "common/ui/messages.h"
 #include "common/ui/period_menu.h"
@@ -63,9 +64,11 @@ void previewList(const QString& file, db::Query* q, const QList<QPair<QString, Q
     r.Preview();
 }
 
+// A row that goes on in a second line on a narrow screen: the member page's thirteen buttons
+// are wider than a 1024-pixel window.
 QWidget* toolbar(QWidget* parent, const QList<QWidget*>& widgets) {
     auto* w = new QWidget(parent);
-    auto* l = new QHBoxLayout(w);
+    auto* l = new FlowLayout(w);
     l->setContentsMargins(0, 0, 0, 0);
     for (QWidget* x : widgets) l->addWidget(x);
     l->addStretch();

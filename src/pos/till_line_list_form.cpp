@@ -4,6 +4,8 @@
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/number_edit.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -11,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 QLineEdit* TillLineListForm::newCodeField(const QString& name) {
     auto* e = new QLineEdit(this);
@@ -21,6 +25,8 @@ QLineEdit* TillLineListForm::newCodeField(const QString& name) {
 }
 
 DataGrid* TillLineListForm::addLineGrid(QVBoxLayout* root, db::Query* query) {
+    // Every key of the window passes here first, whichever control has the focus.
+    qApp->installEventFilter(this);
     cxGrid = new DataGrid(this);
     cxGrid->setObjectName(QStringLiteral("cxGrid"));
     cxGrid->SetQuery(query);
@@ -59,6 +65,7 @@ QLabel* TillLineListForm::addLineButtons(QVBoxLayout* root, const QString& nameL
     pl->addWidget(btnSaveSl, 3, 1);
     pl->addWidget(btnExitSl, 3, 2);
     RzPanel_Sl->hide();
+    RzPanel_Sl->installEventFilter(this);
     connect(btnExitSl, &QPushButton::clicked, RzPanel_Sl, &QWidget::hide);
 
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
@@ -79,8 +86,36 @@ void TillLineListForm::keyPressEvent(QKeyEvent* e) {
     }
 }
 
+bool TillLineListForm::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == RzPanel_Sl && e->type() == QEvent::Hide) {
+        focusBack(beforePanel_);
+        beforePanel_ = nullptr;
+        return FormBase::eventFilter(watched, e);
+    }
+    if (e->type() != QEvent::KeyPress || !watched->isWidgetType() || !RzPanel_Sl || !RzPanel_Sl->isHidden())
+        return FormBase::eventFilter(watched, e);
+    auto* w = static_cast<QWidget*>(watched);
+    // Only where the key arrives, not again as it climbs to the window.
+    if (w->window() != this || w != (focusWidget() ? focusWidget() : this)) return FormBase::eventFilter(watched, e);
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if ((key != Qt::Key_Up && key != Qt::Key_Down) || w == cxGrid || qobject_cast<QComboBox*>(w) ||
+        cxGrid->RowCount() == 0)
+        return FormBase::eventFilter(watched, e);
+    const std::vector<int> rows = cxGrid->Rows();
+    const auto at = std::find(rows.begin(), rows.end(), cxGrid->CurrentRow());
+    int index = at == rows.end() ? 0 : int(at - rows.begin()) + (key == Qt::Key_Up ? -1 : 1);
+    index = std::clamp(index, 0, int(rows.size()) - 1);
+    cxGrid->SetCurrentRow(rows[index]);
+    return true;
+}
+
+void TillLineListForm::focusBack(QWidget* w) {
+    if (w && w->window() == this && w->isVisibleTo(this) && w->isEnabled() && w != txsl) w->setFocus();
+}
+
 void TillLineListForm::openQtyPanel(const QString& nameField, const QString& qtyField) {
     if (cxGrid->CurrentRow() < 0) return;
+    if (RzPanel_Sl->isHidden()) beforePanel_ = focusWidget();
     panelLine_ = cxGrid->CurrentText(QStringLiteral("id")).toLongLong();
     const QString qty = cxGrid->CurrentText(qtyField);
     qtyPanelName_->setText(cxGrid->CurrentText(nameField));

@@ -2,6 +2,8 @@
 
 #include "common/ui/form_base.h"
 
+#include <QPointer>
+
 class DataGrid;
 class NumberEdit;
 class QFrame;
@@ -50,6 +52,11 @@ protected:
                            const QString& saveCaption, const QString& exitCaption);
     // F3 deletes, F4 opens the quantity panel.
     void keyPressEvent(QKeyEvent* e) override;
+    // Up and Down choose the line from any control of the window, as in the till window; the
+    // focus comes back from the quantity panel to where it was.
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // The control that had the focus, or the given one, gets it again (after a question).
+    void focusBack(QWidget* w);
 
     // The panel over the current line (nothing without one), with its name and quantity,
     // centred a third down the window, the new quantity selected for typing over.
@@ -63,4 +70,5 @@ protected:
 
 private:
     QLabel* qtyPanelName_ = nullptr;
+    QPointer<QWidget> beforePanel_;  // where the focus was when the panel opened
 };

@@ -19,6 +19,7 @@
 #include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 // The sale's lines on the till: the grid and its columns, the goods lookup and picker, the
@@ -41,6 +42,15 @@ void setCell(QTableWidget* g, int row, int col, const QString& text, bool number
     auto* item = new QTableWidgetItem(text);
     if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     g->setItem(row, col, item);
+}
+
+// A weighed quantity (not whole) shows the scale's decimals, so that 1.234 × 8.00 can be
+// checked; counted quantities keep the quantity format.
+QString tillQtyText(double qty, int weightDecimals) {
+    if (weightDecimals <= QtyDecimals) return FormatQty(qty);
+    const double weight = RoundHalfUp(qty, weightDecimals);
+    if (weight == std::trunc(weight)) return FormatQty(qty);
+    return FormatFloat(QtyDisplayFormat(weightDecimals), weight);
 }
 
 }  // namespace
@@ -66,7 +76,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
         setCell(cxGrid, row, 4, FormatAmount(f("ls_dj").AsFloat()), true);
         setCell(cxGrid, row, 5, f("ls_dzl").AsString(), true);
         setCell(cxGrid, row, 6, FormatAmount(f("ls_dhdj").AsFloat()), true);
-        setCell(cxGrid, row, 7, FormatQty(f("ls_sl").AsFloat()), true);
+        setCell(cxGrid, row, 7, tillQtyText(f("ls_sl").AsFloat(), sale_.settings.qtyDecimals), true);
         setCell(cxGrid, row, 8, FormatAmount(f("ls_zje").AsFloat()), true);
         setCell(cxGrid, row, 9, f("t_scrq").AsString(), false);
         cxGrid->item(row, 0)->setData(Qt::UserRole, f("id").AsLargeInt());
@@ -76,7 +86,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
     fitColumns();
     lblFooter->setText(QStringLiteral("记录数：%1    数量：%2    金额：%3")
                            .arg(Q_Posxs.RecordCount())
-                           .arg(FormatQty(qty), FormatAmount(amount)));
+                           .arg(tillQtyText(qty, sale_.settings.qtyDecimals), FormatAmount(amount)));
     if (current) SelectLine(current);
 }
 

@@ -179,15 +179,17 @@ void TF_Posxs_Th::btnFindClick() {
 
 void TF_Posxs_Th::btnDelClick() {
     if (!hasLines() || cxGrid->CurrentRow() < 0) return;
-    if (!MsgAsk(QStringLiteral("您确定要删除该商品信息吗！"))) return;
+    const QPointer<QWidget> back = focusWidget();
+    if (!MsgAsk(QStringLiteral("您确定要删除该商品信息吗！"))) return focusBack(back);
     try {
         Db().exec(QStringLiteral("delete from jxc_xsthsp where id=?1 and a_name=?2"),
                   {cxGrid->CurrentText(QStringLiteral("id")), CurOperatorName});
     } catch (const std::exception& e) {
         MsgError(TillFailureText(e));
-        return;
+        return focusBack(back);
     }
     openLines();
+    focusBack(back);
 }
 
 void TF_Posxs_Th::btnSlClick() {
@@ -219,8 +221,9 @@ void TF_Posxs_Th::btnSaveClick() {
     const double total = TillRefundTotal(sum, ParamPosfkws).toDouble();
     TF_Posxs_Thje* amounts = Form(F_Posxs_Thje);
     amounts->Start(total, !sale_.member.isEmpty());
+    const QPointer<QWidget> back = focusWidget();
     ShowModalForm(amounts);
-    if (DocKind != QLatin1String("1")) return;
+    if (DocKind != QLatin1String("1")) return focusBack(back);
     DocKind.clear();
     TillSale sale;
     sale.number = number_;

@@ -111,7 +111,7 @@ void TF_Backup::cxPageChange(int index) {
 }
 
 void TF_Backup::btnRestoreClick() {
-    ChooseBackupFile(tPath1);
+    ChooseBackupFile(tPath1, tPath->text());
 }
 
 void TF_Backup::btnOKClick() {

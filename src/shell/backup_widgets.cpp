@@ -1,8 +1,10 @@
 #include "shell/backup_widgets.h"
 
+#include "common/data_module.h"
 #include "common/ui/messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
 
@@ -40,8 +42,14 @@ void ChooseBackupFolder(QLineEdit* field) {
     if (!folder.isEmpty()) field->setText(QDir::toNativeSeparators(folder));
 }
 
-void ChooseBackupFile(QLineEdit* field) {
+void ChooseBackupFile(QLineEdit* field, const QString& backupFolder) {
+    // The chooser opens where the backups are: beside the file chosen before, else in the
+    // backup folder (the stored one when none is given).
+    const QString chosen = field->text().trimmed();
+    QString folder = chosen.isEmpty() ? backupFolder.trimmed() : QFileInfo(chosen).absolutePath();
+    if (folder.isEmpty()) folder = GetSqlValue(QStringLiteral("select back_path from jxc_backup")).trimmed();
     const QString file = AskOpenFileName(QStringLiteral("选择恢复文件"),
-                                         QStringLiteral("备份文件 (*.DAT *.dat);;所有文件 (*)"));
+                                         QStringLiteral("备份文件 (*.DAT *.dat);;所有文件 (*)"),
+                                         QDir::fromNativeSeparators(folder));
     if (!file.isEmpty()) field->setText(QDir::toNativeSeparators(file));
 }

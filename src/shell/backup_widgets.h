@@ -24,4 +24,5 @@ public:
 // The choosers of the backup windows: a backup folder, or a backup file to restore, put
 // into the field when the operator picks one.
 void ChooseBackupFolder(QLineEdit* field);
-void ChooseBackupFile(QLineEdit* field);
+// The file chooser starts in the backup folder given, or in the stored one.
+void ChooseBackupFile(QLineEdit* field, const QString& backupFolder = {});

@@ -20,6 +20,7 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TF_MainForm* F_MainForm = nullptr;
 
@@ -391,14 +394,19 @@ void TF_MainForm::buildPanels() {
         for (size_t r = 0; r < def.rows.size(); ++r) {
             if (r > 0) gap(rows, 16);
             auto* row = new QHBoxLayout;
-            row->setSpacing(12);
+            // The gaps between tiles give the room; a small spacing leaves five wide tiles a row.
+            row->setSpacing(4);
             row->addStretch();
             for (const Look& look : def.rows[r]) {
                 const bool store = QByteArray(look.name).startsWith("img_");
                 QToolButton* b =
                     makeButton(centre, look, def.color, store ? "store" : "tile", store ? 72 : 56);
                 b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-                b->setFixedSize(store ? 150 : 108, store ? 118 : 104);
+                // A long caption widens its tile rather than being cut ("业务员采购统计").
+                QFont skinFont = b->font();
+                skinFont.setPixelSize(14);
+                const int wide = QFontMetrics(skinFont).horizontalAdvance(b->text()) + 30;
+                b->setFixedSize(store ? 150 : std::max(108, wide), store ? 118 : 104);
                 if (row->count() > 1) gap(row, 44);
                 buttons_.insert(b->objectName(), b);
                 connect(b, &QToolButton::clicked, this, [this, name = b->objectName()] { NavClick(name); });

@@ -392,6 +392,8 @@ void TF_Sjtx::FormActivate() {
     if (Q_Sjtx2.RecordCount() > 0) PageControl1->setCurrentIndex(TabLowStock);
     if (Q_Sjtx3.RecordCount() > 0) PageControl1->setCurrentIndex(TabReminders);
     if (F_DataModule->Q_Spbzq.RecordCount() > 0) PageControl1->setCurrentIndex(TabExpiry);
+    // Opened again on the debt tab: that tab is searched, its list and count today's.
+    if (PageControl1->currentIndex() == TabDebts) SearchDebts();
     activating_ = false;
 }
 

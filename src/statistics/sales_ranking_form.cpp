@@ -184,8 +184,8 @@ TF_Spxsph::TF_Spxsph()
     v2[0].caption = QStringLiteral("表格显示");
     std::vector<StatColumn> classColumns = rankColumns;
     classColumns.insert(classColumns.begin() + 2, text("gc_name", "商品分类"));
-    v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_sn"),
-                    QStringLiteral("品种合计：")};
+    v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_name"),
+                    QStringLiteral("品种合计："), QStringLiteral("g_sn")};
     v2[0].statement = [rankInner](const StatFilter& f) {
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
                               "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
@@ -318,8 +318,9 @@ TF_Spxsph::TF_Spxsph()
                      qty("xssl", "销售数量"), amount("je", "金额", kStatSale | kStatTax),
                      amount("taxje", "税额", kStatSale | kStatTax), amount("xsje", "销售金额", kStatSale),
                      amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)},
-                    QStringLiteral("gsn"),
-                    QStringLiteral("品种合计：")};
+                    QStringLiteral("gname"),
+                    QStringLiteral("品种合计："),
+                    QStringLiteral("gsn")};
     v4[0].statement = [](const StatFilter& f) { return customerRanking(f).Sql(); };
     v4[0].parts = [](const StatFilter& f) {
         db::DeferredRead r = customerRanking(f).Read();

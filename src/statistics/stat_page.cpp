@@ -1,4 +1,5 @@
 #include "statistics/stat_page.h"
+#include "common/ui/form_fields.h"
 
 #include "common/clock.h"
 #include "common/coded_lists.h"
@@ -52,6 +53,7 @@ QueryGrid toQueryGrid(const StatGrid& g) {
     q.queryName = g.queryName;
     q.countField = g.countField;
     q.countPrefix = g.countPrefix;
+    q.countLabelField = g.countLabelField;
     for (const StatColumn& c : g.columns) q.columns.push_back({c.field, c.caption, c.width, c.kind, c.sum});
     return q;
 }
@@ -358,17 +360,12 @@ StatPage::StatPage(const StatPageOptions& options, std::vector<StatView> views, 
         gl->addLayout(row);
         goodsPanel_->setGeometry(300, 30, 600, 280);
         goodsPanel_->hide();
-        auto show = [this] {
-            OpenGoodsList();
-            goodsPanel_->raise();
-            goodsPanel_->show();
-        };
-        connect(button, &QToolButton::clicked, this, [this, show] {
-            show();
+        connect(button, &QToolButton::clicked, this, [this] {
+            ShowGoodsPanel();
             goodsGrid_->ClearFilter();
         });
-        connect(KeyEdit(), &QLineEdit::textEdited, this, [this, show](const QString& text) {
-            show();
+        connect(KeyEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+            ShowGoodsPanel();
             goodsGrid_->SetQuickFilter(text.trimmed(), {QStringLiteral("g_name"), QStringLiteral("g_jm"),
                                                         QStringLiteral("g_sn"), QStringLiteral("gg_name")});
         });
@@ -543,8 +540,17 @@ const StatGrid& StatPage::detailDef(int view, int choice) const {
     return v.detailChoices.empty() ? v.detail : v.detailChoices.at(choice).detail;
 }
 
+void StatPage::ShowGoodsPanel() {
+    if (!goodsPanel_) return;
+    OpenGoodsList();
+    PlaceFloatingPanel(goodsPanel_, QPoint(300, 30), QSize(600, 280));
+    goodsPanel_->raise();
+    goodsPanel_->show();
+}
+
 void StatPage::ShowClassPanel() {
     if (!classPanel_) return;
+    PlaceFloatingPanel(classPanel_, QPoint(200, 30), QSize(260, 320));
     classPanel_->raise();
     classPanel_->show();
     classTree_->setFocus();

@@ -77,6 +77,7 @@ struct StatGrid {
     std::vector<StatColumn> columns;
     QString countField;
     QString countPrefix = QStringLiteral("记录数：");
+    QString countLabelField = {};  // the label alone under this column, the count under countField
 };
 
 enum class StatPartner { None, Supplier, Customer };
@@ -259,6 +260,8 @@ public:
     PartnerField* Partner() const { return partner_; }
     DataGrid* GoodsPickerGrid() const { return goodsGrid_; }
     QFrame* GoodsPickerPanel() const { return goodsPanel_; }
+    // The goods picker over the page, inside it, its list open.
+    void ShowGoodsPanel();
     // "确定(F5)" of the goods picker: its current row; false without one.
     bool PickGoods();
     // Opens the picker's goods list unless it is open (its first row current).

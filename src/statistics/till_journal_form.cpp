@@ -59,6 +59,8 @@ CodedCombo* codedFilter(StatPage* page, const QString& caption, const QString& n
     page->AddFilter(new QLabel(caption, page));
     auto* combo = new CodedCombo(page);
     combo->setObjectName(name);
+    // Filled on activation, after the first show: the width follows the entries ("所有收银员").
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     page->AddFilter(combo);
     return combo;
 }

@@ -1,26 +1,38 @@
 // Every window of both programs on the screen a till has: 1024×768. Each registered window
 // is opened by its class name; its frame lies on the screen, every button it shows lies
-// inside it (on every page of its tabs), and no caption is cut.
+// inside it (on every page of its tabs), and no caption is cut. The pickers' pop-up panels
+// open inside their windows, and print previews and message boxes fit the screen too.
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/data_module.h"
 #include "common/ui/form_base.h"
+#include "common/ui/list_report.h"
 #include "common/ui/window_registry.h"
+#include "documents/document_form.h"
+#include "documents/party_box.h"
+#include "platform/report/report.h"
 #include "shell/main_form.h"
 #include "shell/program_entry.h"
+#include "shell/skin_form.h"
 #include "shell/splash_form.h"
+#include "statistics/stat_page.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTest>
 
@@ -63,9 +75,60 @@ void settle(QWidget* w) {
     ProcessEvents();
 }
 
+// A pop-up panel shown over its window: all of it, and every button on it, inside the window.
+QStringList panelFaults(const QString& name, QWidget* w, QWidget* panel) {
+    QStringList out;
+    settle(w);
+    if (!panel || !panel->isVisibleTo(w)) return out;
+    const QRect inside = w->rect();
+    const QRect at(panel->mapTo(w, QPoint(0, 0)), panel->size());
+    if (!inside.contains(at))
+        out << name + QLatin1Char('/') + panel->objectName() + QStringLiteral(" at ") + rectText(at) +
+                   QStringLiteral(", window ") + rectText(inside);
+    for (QAbstractButton* b : panel->findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(panel)) continue;
+        const QRect r(b->mapTo(w, QPoint(0, 0)), b->size());
+        if (!inside.contains(r))
+            out << name + QLatin1Char('/') + panel->objectName() + QLatin1Char('/') + b->objectName() +
+                       QStringLiteral(" \"") + b->text() + QStringLiteral("\" at ") + rectText(r);
+    }
+    return out;
+}
+
+// The pickers' panels of the page shown: the partner boxes' lists, the statistics pages'
+// goods and class pickers and a document's partner list, each opened and closed again.
+QStringList popUpFaults(const QString& name, QWidget* w) {
+    QStringList out;
+    for (PartyBox* box : w->findChildren<PartyBox*>()) {
+        if (!box->isVisibleTo(w) || box->window() != w) continue;
+        box->ShowPanel();
+        out << panelFaults(name, w, box->panel);
+        box->HidePanel();
+    }
+    for (StatPage* page : w->findChildren<StatPage*>()) {
+        if (!page->isVisibleTo(w) || page->window() != w) continue;
+        if (page->GoodsPickerPanel()) {
+            page->ShowGoodsPanel();
+            out << panelFaults(name, w, page->GoodsPickerPanel());
+            page->GoodsPickerPanel()->hide();
+        }
+        if (page->ClassPanel()) {
+            page->ShowClassPanel();
+            out << panelFaults(name, w, page->ClassPanel());
+            page->ClassPanel()->hide();
+        }
+    }
+    if (auto* doc = qobject_cast<DocumentForm*>(w); doc && doc->RzPanelGhs) {
+        doc->tghsKeyUp();
+        out << panelFaults(name, w, doc->RzPanelGhs);
+        doc->btnGhsExitClick();
+    }
+    return out;
+}
+
 // The faults of one window as shown, on each page of its tabs and stacks: its frame off the
-// screen, a button outside the window or the screen, a caption cut. shot(page) is called
-// on each page.
+// screen, a button outside the window or the screen, a caption cut, a picker's panel outside
+// the window. shot(page) is called on each page.
 QStringList faultsOf(const QString& name, QWidget* w, const std::function<void(int)>& shot) {
     QStringList out;
     const QRect screen = w->screen()->availableGeometry();
@@ -86,6 +149,7 @@ QStringList faultsOf(const QString& name, QWidget* w, const std::function<void(i
                            rectText(inside);
         }
         for (const QString& c : ClippedTexts(w)) out << QStringLiteral("clipped: ") + c;
+        out << popUpFaults(name, w);
     };
     buttons();
     // Every page of every tab and panel stack: a page may be wider than the one shown first.
@@ -148,6 +212,11 @@ public:
                                             (page ? QStringLiteral("-%1").arg(page) : QString()) +
                                             QStringLiteral(".png"));
         });
+        // The window as it opens, not only its least size, leaves room for the frame (unless it
+        // fills the screen on purpose: maximized, or frameless as the lock screen).
+        const bool fills = w->isMaximized() || w->isFullScreen() || w->windowFlags().testFlag(Qt::FramelessWindowHint);
+        if (!fills && (w->width() > kRoom.width() || w->height() > kRoom.height()))
+            faults << QStringLiteral("%1 opens %2×%3").arg(name).arg(w->width()).arg(w->height());
         auto* f = qobject_cast<FormBase*>(w);
         const QSize least = f && f->ScrollArea() ? f->ScrollArea()->widget()->minimumSizeHint()
                                                  : w->minimumSizeHint().expandedTo(w->minimumSize());
@@ -163,6 +232,20 @@ private:
     QString program_;
     int depth_ = 0;
 };
+
+// The skin every operator starts with.
+void startSkin(const QString& folder) {
+    QDir().mkpath(folder + QStringLiteral("skinfiles"));
+    const QDir shipped(QStringLiteral(SOURCE_DIR "/resources/skinfiles"));
+    for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}))
+        QFile::copy(shipped.filePath(f), folder + QStringLiteral("skinfiles/") + f);
+    ChangeSkin(QStringLiteral("iMaginary"));
+}
+
+void bareStyle() {
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+}
 
 class WindowSizesTest : public ProgramFolderTest, public ::testing::WithParamInterface<bool> {
 protected:
@@ -261,6 +344,94 @@ TEST_P(WindowSizesTest, EveryTillWindowFitsTheScreenWithItsButtons) {
     ShowModalForm(WindowInstance(QStringLiteral("TF_PosMainForm")));
     SetUiHook(previous);
     EXPECT_TRUE(looker.seen.contains(QStringLiteral("TF_PosMainForm-member")));
+    EXPECT_TRUE(looker.faults.isEmpty()) << looker.faults.join(QLatin1Char('\n')).toStdString();
+}
+
+class ScreenFitTest : public ProgramFolderTest {
+protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        if (QGuiApplication::primaryScreen()->size() != kScreen) GTEST_SKIP() << "the screen is not 1024×768";
+        startSkin(dir());
+    }
+    void TearDown() override {
+        bareStyle();
+        ProgramFolderTest::TearDown();
+    }
+};
+
+// Message boxes of every kind, short and long texts: on the screen, buttons inside, and at
+// least as wide as their title with the title bar's icon and buttons ("系统提示", not "系…示").
+TEST_F(ScreenFitTest, MessageBoxesShowTheirWholeTitle) {
+    const QString longText = QStringLiteral("该商品库存为0或负数，要继续吗？\r\n\r\n") + QString(60, QChar(0x5546));
+    const struct {
+        MsgKind kind;
+        bool cancel;
+        const char* title;
+    } kinds[] = {{MsgKind::Info, false, "系统提示"},
+                 {MsgKind::Error, false, "系统提示"},
+                 {MsgKind::Question, false, "信息提醒"},
+                 {MsgKind::Question, true, "信息提醒"}};
+    QStringList faults;
+    for (const auto& k : kinds) {
+        for (const QString& text : {QStringLiteral("成功！"), longText}) {
+            const auto box = NewMessageBox(k.kind, text, k.cancel);
+            box->show();
+            settle(box.get());
+            const QString name = QString::fromUtf8(k.title) + QStringLiteral(" \"") + text.left(6) + QLatin1Char('"');
+            EXPECT_EQ(box->windowTitle(), QString::fromUtf8(k.title));
+            faults << faultsOf(name, box.get(), [](int) {});
+            QFont bold = box->font();
+            bold.setBold(true);
+            // The title in a title bar's larger bold font, the window icon and three title-bar
+            // buttons of some 30 pixels each.
+            const int least = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) * 3 / 2 + 110;
+            if (box->width() < least) faults << name + QStringLiteral(" is %1 wide for %2").arg(box->width()).arg(least);
+            box->hide();
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// The print preview, of a wide list and of a till receipt, opens on the screen with its
+// 关闭 reachable.
+TEST_F(ScreenFitTest, ThePrintPreviewFitsTheScreen) {
+    Looker looker(QStringLiteral("preview-"));
+    UiHook* previous = SetUiHook(&looker);
+    ListReport list;
+    list.title = QStringLiteral("出库商品日报表");
+    for (int i = 0; i < 10; ++i) list.columns.push_back({QStringLiteral("列%1").arg(i), QStringLiteral("f%1").arg(i), 22});
+    report::Report wide;
+    wide.SetDefinition(ListReportTemplate(list));
+    wide.Preview();
+    report::Report receipt;
+    ASSERT_TRUE(receipt.Load(QStringLiteral(SOURCE_DIR "/resources/report/posxp.fr3")));
+    receipt.Preview();
+    SetUiHook(previous);
+    EXPECT_EQ(looker.seen, (QStringList{QStringLiteral("PreviewWindow"), QStringLiteral("PreviewWindow")}));
+    EXPECT_TRUE(looker.faults.isEmpty()) << looker.faults.join(QLatin1Char('\n')).toStdString();
+}
+
+// In the skin an operator starts with, whose buttons are wider than the bare style's: the main
+// window's tiles show their captions whole on every panel, and the member desk's buttons
+// stay inside its window without a scroll bar.
+TEST_F(ScreenFitTest, TheMainWindowAndTheMemberDeskFitInTheStartSkin) {
+    SetMakerInfo();
+    ClearWindowRegistry();
+    RegisterBackOfficeWindows();
+    Looker looker(QStringLiteral("skin-"));
+    TF_MainForm* m = Form(F_MainForm);
+    m->ShowBrand();
+    m->showMaximized();
+    settle(m);
+    looker.look(QStringLiteral("TF_MainForm"), m);
+    UiHook* previous = SetUiHook(&looker);
+    ShowModalForm(WindowInstance(QStringLiteral("TF_Hygl")));
+    SetUiHook(previous);
+    m->hide();
+    ClearProgramEnd();
+    ClearWindowRegistry();
+    EXPECT_TRUE(looker.seen.contains(QStringLiteral("TF_Hygl")));
     EXPECT_TRUE(looker.faults.isEmpty()) << looker.faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/report/ui_hooks.h"
 #include "platform/sys/program_dir.h"
 #include "support/pdf_text.h"
+#include "support/ui_support.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -23,6 +24,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+
+#include <memory>
 
 using namespace report;
 
@@ -230,6 +233,38 @@ TEST_F(ReportTest, FileThatIsNoTemplateIsReportedAndLeavesTheReportEmpty) {
     EXPECT_TRUE(r.ErrorString().contains(QStringLiteral("bad.fr3")));
     EXPECT_FALSE(r.Load(write(QStringLiteral("report/broken.fr3"), "<report><band kind=\"summary\">")));
     EXPECT_TRUE(r.IsEmpty());
+}
+
+// Every template the programs ship fits its page: no object of any band reaches past the
+// printable width, and a page printed with a row in each data set keeps every column on it.
+TEST_F(ReportTest, EveryShippedTemplateKeepsItsColumnsOnThePage) {
+    const QDir folder(shippedTemplate(QString()));
+    const QStringList files = folder.entryList({QStringLiteral("*.fr3")}, QDir::Files, QDir::Name);
+    ASSERT_GT(files.size(), 50);
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        Report r;
+        ASSERT_TRUE(r.Load(folder.filePath(file))) << r.ErrorString().toStdString();
+        const Template& t = r.Definition();
+        for (const Band& b : t.bands) {
+            const double room = t.page.contentWidth() / std::max(1, b.columns);
+            for (const ReportObject& o : b.objects)
+                EXPECT_LE(o.left + o.width, room + 0.01)
+                    << "\"" << o.text.toStdString() << "\" at " << o.left << "+" << o.width << " mm of " << room;
+        }
+        // One row of digits in each data set, so that the data bands print too.
+        std::vector<std::unique_ptr<db::Query>> rows;
+        for (const DataSetDecl& ds : t.dataSets) {
+            QStringList columns;
+            for (const QString& f : ds.fields) columns << QStringLiteral("'8888.88' as \"%1\"").arg(f);
+            if (columns.isEmpty()) columns << QStringLiteral("'8' as x");
+            rows.push_back(std::make_unique<db::Query>(&d, ds.name));
+            rows.back()->Open(QStringLiteral("select ") + columns.join(QLatin1Char(',')));
+            r.AddDataSet(ds.name, rows.back().get());
+        }
+        const QStringList beyond = ItemsBeyondThePrintableWidth(r.Prepare());
+        EXPECT_TRUE(beyond.isEmpty()) << beyond.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ReportTest, TemplateSurvivesSaveAndLoad) {

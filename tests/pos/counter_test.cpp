@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 #include <QTimeEdit>
 
 using fx::num;
@@ -490,6 +491,65 @@ TEST_F(TillReturnTest, AMemberSaleIsTakenBackInPartWithTheCardRefundedAndPostedO
                   {QStringLiteral("柜长店长授权退货") + xt}),
               1);
     EXPECT_TRUE(AuthOperatorName.isEmpty());
+}
+
+// With a sale loaded, Up and Down choose the line from the sale number field as from the
+// filter field; the quantity panel, its refusal and the delete question hand the focus back
+// to the field it came from.
+TEST_F(TillReturnTest, TheArrowsChooseTheLineAndTheFocusComesBackAfterEachPanelAndQuestion) {
+    const QString two = fx::addTillSale(QStringLiteral("2024-03-15 09:30:00"),
+                                        {{QStringLiteral("A"), 2, 12.5}, {QStringLiteral("B"), 3, 18.5}});
+    ScriptedUi ui;
+    TF_Posxs_Th* th = Form(F_Posxs_Th);
+    th->FormActivate();
+    th->show();
+    th->activateWindow();
+    ProcessEvents();
+    SetText(th, QStringLiteral("tdjh"), two);
+    th->loadSale();
+    ASSERT_EQ(th->cxGrid->RowCount(), 2);
+    const auto key = [th](Qt::Key k) { QTest::keyClick(th->focusWidget(), k); };
+    const auto current = [th] { return th->cxGrid->CurrentText(QStringLiteral("g_sn")); };
+    for (QLineEdit* field : {th->tdjh, th->tfilter}) {
+        SCOPED_TRACE(field->objectName().toStdString());
+        field->setFocus();
+        th->cxGrid->SetCurrentRow(th->cxGrid->Rows().front());
+        key(Qt::Key_Down);
+        EXPECT_EQ(current(), QStringLiteral("B"));
+        key(Qt::Key_Down);
+        EXPECT_EQ(current(), QStringLiteral("B"));
+        key(Qt::Key_Up);
+        EXPECT_EQ(current(), QStringLiteral("A"));
+        EXPECT_EQ(th->focusWidget(), field);
+
+        // The panel left with Esc, and after a refused and a taken quantity.
+        key(Qt::Key_F4);
+        ASSERT_FALSE(th->RzPanel_Sl->isHidden());
+        EXPECT_EQ(th->focusWidget(), th->txsl);
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(th->RzPanel_Sl->isHidden());
+        EXPECT_EQ(th->focusWidget(), field);
+        key(Qt::Key_F4);
+        th->txsl->SetValue(9);
+        key(Qt::Key_F7);
+        EXPECT_EQ(ui.LastText(), QStringLiteral("退货数量不能大于销售数量！"));
+        EXPECT_EQ(th->focusWidget(), th->txsl);
+        th->txsl->SetValue(1);
+        key(Qt::Key_F7);
+        EXPECT_TRUE(th->RzPanel_Sl->isHidden());
+        EXPECT_EQ(th->focusWidget(), field);
+        EXPECT_EQ(current(), QStringLiteral("A"));
+
+        // The delete question answered No, then the refund dialog left.
+        ui.Answer(QStringLiteral("您确定要删除该商品信息吗！"), false);
+        key(Qt::Key_F3);
+        EXPECT_EQ(th->cxGrid->RowCount(), 2);
+        EXPECT_EQ(th->focusWidget(), field);
+        ui.Drive(QStringLiteral("TF_Posxs_Thje"), [](QDialog& d) { Click(&d, QStringLiteral("btnExit")); });
+        th->btnSaveClick();
+        EXPECT_EQ(th->focusWidget(), field);
+    }
+    th->hide();
 }
 
 TEST_F(TillReturnTest, UnknownHeldAndWalkInSalesLoadAsTheyShould) {

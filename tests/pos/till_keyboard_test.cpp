@@ -7,12 +7,17 @@
 #include "platform/report/report.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_return_form.h"
+#include "pos/till_payment_form.h"
 #include "pos/till_sale.h"
+#include "shell/skin_form.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QStyle>
 #include <QTest>
 
 #include <functional>
@@ -319,6 +324,59 @@ TEST_F(TillKeyboardTest, AGiftLineShowsItsMarkerWithinTheNameColumn) {
     ASSERT_FALSE(till->RzPanel_Spsl->isHidden());
     EXPECT_TRUE(till->rect().contains(till->RzPanel_Spsl->geometry()));
     Screenshot(till, QStringLiteral("TF_PosMainForm_panel"));
+}
+
+// The payment form shows where the focus is in every skin (an operator always has one): the
+// print box and the buttons look different focused, so the cashier sees where Enter goes next.
+TEST_F(TillKeyboardTest, ThePaymentFormMarksTheFocusedControlInEverySkin) {
+    const QDir shipped(QStringLiteral(SOURCE_DIR "/resources/skinfiles"));
+    QDir().mkpath(dir() + QStringLiteral("skinfiles"));
+    for (const QString& f : shipped.entryList({QStringLiteral("*.qss")}))
+        QFile::copy(shipped.filePath(f), dir() + QStringLiteral("skinfiles/") + f);
+    const QStringList skins = SkinNames();
+    ASSERT_GE(skins.size(), 8);
+    TF_PosMainForm* till = showTill();
+    QStringList unmarked;
+    for (const QString& skin : skins) {
+        ChangeSkin(skin);
+        scan(QStringLiteral("777"));
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Posxs_Fk"), [&](QDialog& d) {
+            auto& fk = static_cast<TF_Posxs_Fk&>(d);
+            fk.tnote->setFocus();
+            pressEnter();
+            EXPECT_EQ(focusName(), QStringLiteral("chkXp"));
+            for (QWidget* w : std::initializer_list<QWidget*>{fk.chkXp, fk.btnSave, fk.btnExit}) {
+                w->setFocus(Qt::TabFocusReason);
+                ProcessEvents();
+                const QImage focused = w->grab().toImage();
+                fk.tfkje->setFocus(Qt::TabFocusReason);
+                ProcessEvents();
+                if (w->grab().toImage() == focused)
+                    unmarked << skin + QLatin1Char(' ') + w->objectName();
+            }
+            Click(&d, QStringLiteral("btnExit"));
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        activate(till);
+        clearSale(till);
+    }
+    qApp->setStyleSheet(QString());
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    EXPECT_TRUE(unmarked.isEmpty()) << unmarked.join(QLatin1Char('\n')).toStdString();
+}
+
+// A weighed line shows its weight with the scale's three decimals beside a counted line's
+// quantity, and the footer's total with them: 1.234 × 18.50 can be checked.
+TEST_F(TillKeyboardTest, AWeighedLineShowsItsWeightWithTheScalesDecimals) {
+    TF_PosMainForm* till = showTill();
+    scan(QStringLiteral("2412345012340"));
+    scan(QStringLiteral("777"));
+    ASSERT_EQ(till->cxGrid->rowCount(), 2);
+    EXPECT_EQ(till->cxGrid->item(0, 7)->text(), QStringLiteral("1.234"));
+    EXPECT_EQ(till->cxGrid->item(0, 8)->text(), QStringLiteral("￥22.83"));
+    EXPECT_EQ(till->cxGrid->item(1, 7)->text(), QStringLiteral("1.00"));
+    EXPECT_TRUE(till->lblFooter->text().contains(QStringLiteral("数量：2.234"))) << till->lblFooter->text().toStdString();
 }
 
 // Every entry of the function menu, and the dialog it opens closing, leaves the focus in the

@@ -196,6 +196,22 @@ TEST_F(BackupTest, RestoreWindowChecksTheFileAndAsks) {
     }
 }
 
+// The restore's file chooser opens in the backup folder, then beside the file chosen last.
+TEST_F(BackupTest, TheRestoreChooserOpensInTheBackupFolder) {
+    const QString backups = folder() + "/backups";
+    ASSERT_TRUE(QDir().mkpath(backups));
+    setSettings(backups, 7);
+    ScriptedUi ui;
+    ui.ChooseFile(backups + "/old/jxc.DAT").ChooseFile("");
+    ui.Drive("TF_Backup", [&](QDialog& d) {
+        Child<QTabWidget>(&d, "cxPage")->setCurrentIndex(1);
+        Click(&d, "btnRestore");
+        Click(&d, "btnRestore");
+    });
+    ShowModalForm(Form(F_Backup));
+    EXPECT_EQ(ui.Proposed(), (QStringList{backups, backups + "/old"}));
+}
+
 TEST_F(BackupTest, BackupWindowSavesArmsTheTimerAndBacksUp) {
     int armed = -1;
     SetBackupTimerArm([&](int ms) { armed = ms; });

@@ -267,6 +267,14 @@ TEST_F(RemindersTest, DebtsListEachCustomersLastNonZeroBalance) {
         EXPECT_EQ(Text(&d, QStringLiteral("tkh")), QString());
         EXPECT_EQ(Listed(F_Sjtx->grid4), 2);
     });
+    // Opened again on the debt tab, with 甲's debt paid meanwhile: the tab is searched and counted.
+    Db().exec(QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_ljje,k_type,k_ghskh,u_sn) values "
+                             "('SK1','2024-05-04',0,'kh','200001','')"));
+    WithToday([](QDialog& d) {
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(), TF_Sjtx::TabDebts);
+        EXPECT_EQ(Listed(F_Sjtx->grid4), 1);
+        EXPECT_EQ(Text(&d, QStringLiteral("lblQk")), QStringLiteral("1 条"));
+    });
 }
 
 TEST_F(RemindersTest, KeywordNarrowsOnlyOneTimeEntriesAndLongRangesListEveryEntry) {

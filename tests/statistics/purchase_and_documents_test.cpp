@@ -346,6 +346,40 @@ TEST_F(PurchaseStatTest, TheDailyAndMonthlyReportsPrintTheirPeriods) {
     }
 }
 
+// The daily and monthly prints keep every column on the paper: the outbound one's 毛利 and
+// its total too.
+TEST_F(PurchaseStatTest, TheDailyAndMonthlyPrintsKeepEveryColumnOnThePage) {
+    TF_Rkrbyb* forms[] = {Form(F_Rkrbyb), Form(F_Ckrbyb)};
+    for (TF_Rkrbyb* form : forms) {
+        form->FormActivate();
+        period(form->DailyPage(), "2024-03-01", "2024-03-31");
+        form->btnSearch1Click();
+        form->Tabs()->setCurrentIndex(TF_Rkrbyb::MonthlyTab);
+        StatPage* m = form->MonthlyPage();
+        m->YearFrom()->setValue(2024);
+        m->MonthFrom()->setText("3");
+        m->YearTo()->setValue(2024);
+        m->MonthTo()->setText("3");
+        form->btnSearch2Click();
+        StatPage* pages[] = {form->DailyPage(), m};
+        for (StatPage* page : pages) {
+            ASSERT_GT(page->MasterGrid(0)->RowCount(), 0);
+            SCOPED_TRACE(form->objectName().toStdString() + " " + page->objectName().toStdString());
+            QStringList beyond;
+            QString text;
+            ScriptedUi ui;
+            ui.Drive("PreviewWindow", [&](QDialog& d) {
+                const report::PreparedReport& prepared = static_cast<report::PreviewWindow&>(d).preview()->report();
+                beyond = ItemsBeyondThePrintableWidth(prepared);
+                for (const report::PreparedPage& pg : prepared.pages) text += pg.text();
+            });
+            page->Print();
+            EXPECT_TRUE(beyond.isEmpty()) << beyond.join('\n').toStdString();
+            EXPECT_EQ(text.contains("毛利"), form->Outbound()) << text.toStdString();
+        }
+    }
+}
+
 TEST_F(PurchaseStatTest, InboundDailyReportNetsReceiptsAndReturnsPerDay) {
     TF_Rkrbyb* form = Form(F_Rkrbyb);
     form->FormActivate();

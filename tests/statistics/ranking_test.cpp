@@ -139,6 +139,31 @@ TEST_F(RankingTest, TheOneGoodsPageStartsFromThePickersCurrentGoods) {
     EXPECT_EQ(one->MasterGrid(TF_Spxsph::ByTypeView)->RowCount(), 0);
 }
 
+// Each page's footer counts its goods: pages 2 and 4 put the label under the code and the
+// bare count under the name, the others the label and the count together.
+TEST_F(RankingTest, EachPageCountsItsGoodsInItsFooter) {
+    const struct {
+        int tab;
+        const char* labelField;
+        const char* label;
+        const char* countField;
+        const char* count;
+    } cases[] = {
+        {TF_Spxsph::GoodsTab, "g_sn", "品种合计：3", "g_name", ""},
+        {TF_Spxsph::ClassTab, "g_sn", "品种合计：", "g_name", "3"},
+        {TF_Spxsph::CustomerTab, "gsn", "品种合计：", "gname", "4"},
+        {TF_Spxsph::SlowTab, "g_sn", "品种合计：3", "g_name", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        StatPage* p = page(c.tab);
+        p->Search();
+        DataGrid* g = p->MasterGrid(0);
+        EXPECT_EQ(g->FooterText(QString::fromLatin1(c.labelField)), QString::fromUtf8(c.label));
+        EXPECT_EQ(g->FooterText(QString::fromLatin1(c.countField)), QString::fromUtf8(c.count));
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimeEdit>
@@ -206,6 +207,36 @@ TEST_F(TillViewsTest, TheJournalListsEveryTillDocumentHeldOnesIncludedToTheLastS
     EXPECT_FALSE(lines->PrintButton()->isEnabled());
     EXPECT_TRUE(g->ColumnVisible("pos_sfje"));
     RightShowSalePrice = true;
+}
+
+// The journal's cashier and salesman filters show their all-items whole, and its date columns
+// the sales' times: nothing cut ("所有收银", "2024-03-10 1…").
+TEST_F(TillViewsTest, TheJournalShowsItsFiltersAndTheSalesTimesWhole) {
+    TF_Posxs_Lsz* lsz = Form(F_Posxs_Lsz);
+    lsz->show();
+    ProcessEvents();
+    for (QComboBox* c : {static_cast<QComboBox*>(lsz->comSyy), static_cast<QComboBox*>(lsz->comJbr)}) {
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.currentText = c->currentText();
+        opt.subControls = QStyle::SC_All;
+        const int room = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, c).width();
+        EXPECT_GE(room, c->fontMetrics().horizontalAdvance(c->currentText())) << c->currentText().toStdString();
+    }
+    EXPECT_EQ(lsz->comSyy->currentText(), QStringLiteral("所有收银员"));
+    EXPECT_EQ(lsz->comJbr->currentText(), QStringLiteral("所有经办人"));
+    for (int tab : {int(TF_Posxs_Lsz::DocTab), int(TF_Posxs_Lsz::LineTab)}) {
+        lsz->Tabs()->setCurrentIndex(tab);
+        StatPage* p = lsz->Page(tab);
+        p->Search();
+        DataGrid* g = p->MasterGrid(0);
+        ASSERT_GT(g->RowCount(), 0);
+        const QString stamp = g->Text(g->Rows().front(), QStringLiteral("pos_xsrq"));
+        EXPECT_EQ(stamp.size(), 19) << stamp.toStdString();
+        EXPECT_GT(g->ColumnWidth(QStringLiteral("pos_xsrq")), g->fontMetrics().horizontalAdvance(stamp) + 6)
+            << stamp.toStdString();
+    }
+    lsz->hide();
 }
 
 TEST_F(TillViewsTest, TheJournalPrintsEachPageOnItsTemplateAndShowsADocument) {

@@ -297,6 +297,25 @@ QString PreviewedText(const std::function<void()>& action) {
     return shown;
 }
 
+QStringList ItemsBeyondThePrintableWidth(const report::PreparedReport& prepared) {
+    QStringList out;
+    const report::PageSetup& page = prepared.tpl->page;
+    for (std::size_t n = 0; n < prepared.pages.size(); ++n) {
+        const report::PreparedPage& p = prepared.pages[n];
+        const double right = p.size.width() - page.marginRight;
+        for (const report::PreparedItem& item : p.items) {
+            if (item.rect.right() <= right + 0.01 && item.rect.left() >= page.marginLeft - 0.01) continue;
+            out << QStringLiteral("page %1: \"%2\" at %3–%4 mm of %5")
+                       .arg(n + 1)
+                       .arg(item.text())
+                       .arg(item.rect.left(), 0, 'f', 1)
+                       .arg(item.rect.right(), 0, 'f', 1)
+                       .arg(right, 0, 'f', 1);
+        }
+    }
+    return out;
+}
+
 namespace {
 
 QString plainCaption(QString text) {

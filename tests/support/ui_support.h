@@ -119,6 +119,13 @@ QStringList ShownActionTexts(const QMenu* menu);
 // The text of the preview the action opens, its pages' texts one after the other.
 QString PreviewedText(const std::function<void()>& action);
 
+namespace report {
+struct PreparedReport;
+}
+// The items of a prepared report that reach beyond the printable width of their page (the
+// paper less its margins), each as "page n: text at left–right mm of width w".
+QStringList ItemsBeyondThePrintableWidth(const report::PreparedReport& prepared);
+
 // With SCREENSHOTS=1 in the environment, saves a picture of the window under
 // build/screens/<name>.png, to look at what the operator sees. Always checks the window
 // for clipped captions (ClippedTexts) and fails the test on any.

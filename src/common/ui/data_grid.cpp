@@ -144,7 +144,9 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
             break;
         case db::QueryChange::RowsAppended:
             if (model_->simpleOrder()) {
+                const bool first = model_->ordered.empty();
                 model_->appendRows(row);
+                if (first) fitStamps();
                 updateFooter();
                 footer_->update();
             } else {
@@ -219,6 +221,7 @@ void DataGrid::rebuild(bool keepCurrent) {
     h->setSortIndicatorShown(sc >= 0);
     if (sc >= 0) h->setSortIndicator(sc, model_->sortOrder);
     if (autoWidth_) fitColumns();
+    fitStamps();
     updateFooter();
     afterRebuild(keep);
 }
@@ -273,6 +276,23 @@ void DataGrid::fitCaptions() {
     for (int i = 0; i < int(model_->cols.size()) && i < h->count(); ++i) {
         if (h->isSectionHidden(i)) continue;
         const int need = captionWidth(i);
+        if (h->sectionSize(i) < need) h->resizeSection(i, need);
+    }
+    fitting_ = wasFitting;
+}
+
+void DataGrid::fitStamps() {
+    if (autoWidth_ || model_->ordered.empty()) return;
+    static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}( \\d{2}:\\d{2}(:\\d{2})?)?$"));
+    QHeaderView* h = horizontalHeader();
+    const int row = model_->ordered.front();
+    const bool wasFitting = fitting_;
+    fitting_ = true;
+    for (int i = 0; i < int(model_->cols.size()) && i < h->count(); ++i) {
+        if (h->isSectionHidden(i)) continue;
+        const QString text = model_->displayText(row, model_->cols[i]);
+        if (text.size() < 10 || !stamp.match(text).hasMatch()) continue;
+        const int need = fontMetrics().horizontalAdvance(text) + 2 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 12;
         if (h->sectionSize(i) < need) h->resizeSection(i, need);
     }
     fitting_ = wasFitting;

@@ -188,6 +188,8 @@ private:
     // The narrowest a column may be: its caption whole, in the header's font and style.
     int captionWidth(int column) const;
     void fitCaptions();
+    // A column of dates or times widens to show the first row's value whole.
+    void fitStamps();
     void updateFooter();
     void placeFooter();
     // A list read in portions reads its rest first.

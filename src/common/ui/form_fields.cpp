@@ -2,7 +2,10 @@
 
 #include "common/ui/number_edit.h"
 
+#include <algorithm>
+
 #include <QComboBox>
+#include <QWidget>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
@@ -77,4 +80,18 @@ QWidget* AddNamedTab(QTabWidget* tabs, const QString& name, const QString& capti
     page->setObjectName(name);
     tabs->addTab(page, caption);
     return page;
+}
+
+void PlaceFloatingPanel(QWidget* panel, QPoint at, QSize wanted, int above) {
+    const QWidget* host = panel->parentWidget();
+    if (!host) return;
+    const int margin = 4;
+    const QSize room(std::max(1, host->width() - 2 * margin), std::max(1, host->height() - 2 * margin));
+    const QSize size = wanted.boundedTo(room);
+    int x = std::clamp(at.x(), margin, std::max(margin, host->width() - margin - size.width()));
+    int y = at.y();
+    if (y + size.height() > host->height() - margin && above >= 0 && above - size.height() >= margin)
+        y = above - size.height();
+    y = std::clamp(y, margin, std::max(margin, host->height() - margin - size.height()));
+    panel->setGeometry(x, y, size.width(), size.height());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QSize>
 #include <QString>
 
 #include <span>
@@ -40,3 +42,8 @@ NumberEdit* NewNumberEdit(QWidget* parent, const QString& name, int decimals = -
 // A tab widget by its name, and a page by its name added to it under its caption.
 QTabWidget* NewTabWidget(QWidget* parent, const QString& name);
 QWidget* AddNamedTab(QTabWidget* tabs, const QString& name, const QString& caption);
+
+// A panel floating over its parent (a picker's list): put at `at` (the parent's coordinates)
+// with the size wanted, shrunk to the parent and moved left or up so that all of it lies inside
+// the parent; with too little room under `at` it opens above `above` instead.
+void PlaceFloatingPanel(QWidget* panel, QPoint at, QSize wanted, int above = -1);

@@ -56,7 +56,13 @@ report::Template ListReportTemplate(const ListReport& list) {
     report::Template t;
     t.title = list.title;
     t.page.landscape = list.landscape;
+    // Every column lies on the page: a list too wide for the page upright prints across it,
+    // and one too wide even then has its columns narrowed in proportion.
+    double total = 0;
+    for (const ListReportColumn& c : list.columns) total += c.width;
+    if (total > t.page.contentWidth()) t.page.landscape = true;
     const double width = t.page.contentWidth();
+    const double scale = total > width ? width / total : 1.0;
 
     report::Band head = band(report::BandKind::ReportTitle, 20);
     report::ReportObject caption = textObject(list.title, 0, width, 10, true, 16);
@@ -98,7 +104,8 @@ report::Template ListReportTemplate(const ListReport& list) {
             list.countPattern.arg(QStringLiteral("[COUNT(%1)]").arg(kDataBand)), 0, 0, 7, true));
     bool columnSums = false;
     double left = 0;
-    for (const ListReportColumn& c : list.columns) {
+    for (ListReportColumn c : list.columns) {
+        c.width *= scale;
         report::ReportObject h = textObject(c.caption, left, c.width, 7, true);
         boxed(h);
         header.objects.push_back(h);

@@ -3,8 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QWindow>
 
 namespace {
@@ -13,19 +16,42 @@ UiHook* g_hook = nullptr;
 
 const QString kInfoTitle = QStringLiteral("系统提示");
 const QString kAskTitle = QStringLiteral("信息提醒");
+// The title bar's icon and its buttons (minimise, maximise, close) beside the title.
+const int kTitleBarRoom = 150;
 
 QWidget* dialogParent() {
     if (QWidget* w = QApplication::activeModalWidget()) return w;
     return QApplication::activeWindow();
 }
 
-void showBox(QMessageBox::Icon icon, const QString& text) {
-    QMessageBox box(icon, kInfoTitle, text, QMessageBox::NoButton, dialogParent());
-    box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
-    box.exec();
-}
-
 }  // namespace
+
+std::unique_ptr<QMessageBox> NewMessageBox(MsgKind kind, const QString& text, bool withCancel) {
+    const QString& title = kind == MsgKind::Question ? kAskTitle : kInfoTitle;
+    const QMessageBox::Icon icon = kind == MsgKind::Question ? QMessageBox::Question
+                                   : kind == MsgKind::Error  ? QMessageBox::Critical
+                                                             : QMessageBox::Information;
+    auto box = std::make_unique<QMessageBox>(icon, title, text, QMessageBox::NoButton, dialogParent());
+    if (kind == MsgKind::Question) {
+        QPushButton* yes = box->addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
+        QPushButton* no = box->addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
+        box->setDefaultButton(yes);
+        box->setEscapeButton(no);
+        if (withCancel) box->setEscapeButton(box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole));
+    } else {
+        box->addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    }
+    // A short text would leave the box narrower than its title ("系…示"): a strut as wide as the
+    // title with the title bar's icon and buttons keeps it whole.
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        QFont bold = box->font();
+        bold.setBold(true);
+        const int least = QFontMetrics(bold).horizontalAdvance(title) * 3 / 2 + kTitleBarRoom;
+        grid->addItem(new QSpacerItem(least, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
+    return box;
+}
 
 UiHook* SetUiHook(UiHook* hook) {
     UiHook* old = g_hook;
@@ -42,7 +68,7 @@ void MsgInfo(const QString& text) {
         g_hook->message(MsgKind::Info, kInfoTitle, text);
         return;
     }
-    showBox(QMessageBox::Information, text);
+    NewMessageBox(MsgKind::Info, text)->exec();
 }
 
 void MsgError(const QString& text) {
@@ -50,31 +76,25 @@ void MsgError(const QString& text) {
         g_hook->message(MsgKind::Error, kInfoTitle, text);
         return;
     }
-    showBox(QMessageBox::Critical, text);
+    NewMessageBox(MsgKind::Error, text)->exec();
 }
 
 bool MsgAsk(const QString& text, bool defaultYes) {
     if (g_hook) return g_hook->message(MsgKind::Question, kAskTitle, text);
-    QMessageBox box(QMessageBox::Question, kAskTitle, text, QMessageBox::NoButton, dialogParent());
-    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-    box.setDefaultButton(defaultYes ? yes : no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    const auto box = NewMessageBox(MsgKind::Question, text);
+    if (!defaultYes) box->setDefaultButton(qobject_cast<QPushButton*>(box->escapeButton()));
+    box->exec();
+    return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
 }
 
 AskResult MsgAskCancel(const QString& text) {
     if (g_hook) return g_hook->askCancel(kAskTitle, text);
-    QMessageBox box(QMessageBox::Question, kAskTitle, text, QMessageBox::NoButton, dialogParent());
-    QPushButton* yes = box.addButton(QStringLiteral("是(&Y)"), QMessageBox::YesRole);
-    QPushButton* no = box.addButton(QStringLiteral("否(&N)"), QMessageBox::NoRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
-    box.setDefaultButton(yes);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == yes) return AskResult::Yes;
-    if (box.clickedButton() == no) return AskResult::No;
+    const auto box = NewMessageBox(MsgKind::Question, text, true);
+    box->exec();
+    const QMessageBox::ButtonRole role =
+        box->clickedButton() ? box->buttonRole(box->clickedButton()) : QMessageBox::RejectRole;
+    if (role == QMessageBox::YesRole) return AskResult::Yes;
+    if (role == QMessageBox::NoRole) return AskResult::No;
     return AskResult::Cancel;
 }
 
@@ -98,7 +118,10 @@ QString AskSaveFileName(const QString& caption, const QString& filter, const QSt
 }
 
 QString AskOpenFileName(const QString& caption, const QString& filter, const QString& folder) {
-    if (g_hook) return g_hook->fileName(FileAsk::Open, caption);
+    if (g_hook) {
+        g_hook->fileProposed(folder);
+        return g_hook->fileName(FileAsk::Open, caption);
+    }
     return QFileDialog::getOpenFileName(dialogParent(), caption, folder, filter);
 }
 

@@ -2,7 +2,10 @@
 
 #include <QString>
 
+#include <memory>
+
 class QDialog;
+class QMessageBox;
 
 // Message boxes and modal windows of both programs. Every window and every
 // posting asks the operator through these, so that a test script can answer
@@ -19,6 +22,11 @@ enum class AskResult { Yes, No, Cancel };
 AskResult MsgAskCancel(const QString& text);
 // An error, title "系统提示", with the error icon.
 void MsgError(const QString& text);
+
+enum class MsgKind;
+// The box MsgInfo, MsgAsk or MsgError shows (with 取消 too for MsgAskCancel), not yet shown: at
+// least as wide as its title.
+std::unique_ptr<QMessageBox> NewMessageBox(MsgKind kind, const QString& text, bool withCancel = false);
 
 // Shows a window modally and returns its result (QDialog::Accepted or Rejected).
 int ShowModalForm(QDialog* form);
@@ -47,7 +55,8 @@ public:
     virtual int modal(QDialog& form) = 0;
     // Answers a file or folder chooser.
     virtual QString fileName(FileAsk kind, const QString& caption) = 0;
-    // The name a save chooser proposes, told just before it is answered.
+    // The name a save chooser proposes, or the folder an open chooser starts in, told just
+    // before it is answered.
     virtual void fileProposed(const QString& suggested) { (void)suggested; }
 };
 

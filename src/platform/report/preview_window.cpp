@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPrinter>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -225,7 +227,11 @@ PreviewWindow::PreviewWindow(PreparedReport prepared, QWidget* parent) : QDialog
     bottom->addStretch();
     bottom->addWidget(btnClose);
     layout->addLayout(bottom);
-    resize(960, 760);
+    // At most the screen less a window frame, so that 关闭 stays on a 1024×768 screen.
+    QSize size(960, 760);
+    if (const QScreen* sc = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(sc->availableGeometry().size() - QSize(16, 40));
+    resize(size);
     preview_->setReport(std::move(prepared));
 }
 
