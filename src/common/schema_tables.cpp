@@ -155,7 +155,9 @@ std::vector<TableDef> buildDefs() {
                         // a line's goods, its class and its supplier from the index alone
                         {"g_sn", "gc_sn", "ghs_sn"},
                         // the goods pickers list by purchase frequency, ties by id
-                        {"g_cgpl desc", "id"}},
+                        {"g_cgpl desc", "id"},
+                        // the quotation picker lists by code, ties by id
+                        {"g_sn", "id"}},
         },
         {
             .name = "jxc_color",
@@ -217,7 +219,8 @@ std::vector<TableDef> buildDefs() {
                         {"kc_xssl", "numeric(28,6)"},
                         {"g_sn", "varchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"g_sn", "ck_sn"}},
+            // the transfer picker lists a warehouse's stock rows as they were made
+            .indexes = {{"g_sn", "ck_sn"}, {"ck_sn", "id"}},
         },
         {
             // Each warehouse's stock quantity and value, kept by the stock rows' triggers.
