@@ -155,9 +155,7 @@ std::vector<TableDef> buildDefs() {
                         // a line's goods, its class and its supplier from the index alone
                         {"g_sn", "gc_sn", "ghs_sn"},
                         // the goods pickers list by purchase frequency, ties by id
-                        {"g_cgpl desc", "id"},
-                        // the quotation picker lists by code, ties by id
-                        {"g_sn", "id"}},
+                        {"g_cgpl desc", "id"}},
         },
         {
             .name = "jxc_color",
