@@ -217,7 +217,8 @@ std::vector<TableDef> buildDefs() {
                         {"kc_xssl", "numeric(28,6)"},
                         {"g_sn", "varchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"g_sn", "ck_sn"}},
+            // the transfer picker lists a warehouse's stock rows as they were made
+            .indexes = {{"g_sn", "ck_sn"}, {"ck_sn", "id"}},
         },
         {
             // Each warehouse's stock quantity and value, kept by the stock rows' triggers.

@@ -98,6 +98,9 @@ DocWindowKind loanKind() {
     k.dateLabel = QStringLiteral("借货日期：");
     k.addGoodsCaption = QStringLiteral("添加商品(F2)");
     k.pendingDateCaption = QStringLiteral("更改日期");
+    // The pending tab prints no list; the lines' label names the customer and the number.
+    k.pendingListPrint = false;
+    k.pendingLabelWithNumber = true;
 
     k.headerTable = QStringLiteral("jxc_khjh");
     k.lineTable = QStringLiteral("jxc_khjhsp");
@@ -182,6 +185,8 @@ DocWindowKind loanKind() {
     k.saveGuard = &loanSaveGuard;
     k.proposePrice = &loanCost;
     k.pickerGoodsSql = &loanGoodsSql;
+    k.pickerFlatOrder = QStringLiteral("g_sn");
+    k.pickerClassOrder = QStringLiteral("g_sn");
     k.stagedKeepsBatchDate = true;
 
     k.printKind = QStringLiteral("khjh");

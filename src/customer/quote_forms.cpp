@@ -167,6 +167,9 @@ DocWindowKind quoteKind(bool suppliers) {
     k.editorClass = QStringLiteral("TF_Bjgl_Sele");
     k.pickerGoodsSql = &quoteGoodsSql;
     k.pickerOncePerGoods = true;
+    k.pickerFlatOrder = QStringLiteral("g_sn");
+    k.pickerClassOrder = QStringLiteral("g_sn");
+    k.pickerCountCaption = QStringLiteral("品种合计：");
     k.pickerPriceColumn = QStringLiteral("g_sj");
     k.pickerPriceCaption = QStringLiteral("预设售价");
     k.pickerPanel = [suppliers](GoodsPicker& p) { return quotePanel(p, suppliers); };

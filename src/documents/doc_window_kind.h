@@ -244,7 +244,8 @@ struct DocWindowKind {
     QString addGoodsCaption = QStringLiteral("老商品添加(F2)");
     QString pendingDateCaption = QStringLiteral("修改");
     QString pendingListTitle;  // the pending list's print; "" the pending tab's caption
-    // The pending list's menu: check, view, delete, change date, export ("" leaves one out).
+    // The pending list's menu: check, view, delete, change date, export, print the list ("" leaves
+    // one out).
     QStringList pendingMenu{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"),
                             QStringLiteral("删除单据(&Y)"), QStringLiteral("更改日期(&Z)"),
                             QStringLiteral("导出Excel表(&E)")};
@@ -252,7 +253,11 @@ struct DocWindowKind {
     // The pending lines' own columns that their footer sums (field, is an amount), for kinds
     // whose columns are not the line map's.
     std::vector<std::pair<QString, bool>> pendingLineSums;
+    // ... and the columns they show in the shared formats (field, is an amount).
+    std::vector<std::pair<QString, bool>> pendingLineFormats;
     bool pendingListPrint = true;  // the pending tab prints its list ("打印")
+    // The label over the pending lines: the party's name, or the name, a space and the number.
+    bool pendingLabelWithNumber = false;
 
     // ---- tables
     QString headerTable;  // "jxc_jhd"
@@ -305,6 +310,15 @@ struct DocWindowKind {
     const QString* dateWithTimeParam = nullptr;
     bool barcodeEntry = true;       // the entry tab's barcode panel
     QString barcodeSwitchKey = QStringLiteral("Z");  // accelerator of the grid menu's panel switch
+    // The entry grid: the captions of the size and colour columns, whether the colour shows,
+    // whether the footer also sums the tax amount; the grid menu's add item and the print
+    // sub-menu's print item ("" the family's).
+    QString lineSizeCaption = QStringLiteral("规格型号");
+    QString lineColorCaption = QStringLiteral("颜色");
+    bool lineColorShown = true;
+    bool lineTaxSum = false;
+    QString gridAddCaption;
+    QString gridPrintCaption;
     bool newGoodsEntry = true;      // new goods added to the master data from the document
     bool partyBeforeGoods = false;  // goods are added only once a partner is chosen
     bool printsOnSave = true;       // ParamDjzddy prints the saved document
@@ -363,7 +377,7 @@ struct DocWindowKind {
     QString pickerClass;     // "TF_Cgjh_Add"
     QString pickerCaption;   // "增加商品(采购进货)"
     // The check confirmation of a pending document: a new window for each use, freed after.
-    // Without one the pending tab asks "您确认审核当前单据吗？" and checks at once.
+    // Without one the pending tab asks checkOneQuestion (or "您确定要审核当前选中的单据吗！") and checks at once.
     QString checkClass;      // "TF_Cgjh_Check"
     // The imports of the entry tab ("" where the kind has none).
     QString lineImportClass;   // Excel lines: "TF_Cgjh_Import"
@@ -426,6 +440,13 @@ struct DocWindowKind {
     QString pickerPriceColumn = QStringLiteral("g_jj");
     QString pickerPriceCaption = QStringLiteral("参考进价");
     QString pickerRankColumn = QStringLiteral("g_cgpl");
+    // The order of the picker's own lists while no column is sorted, the flat list's and the
+    // class list's: a column of the kind's statement and whether it descends ("" the rank,
+    // descending).
+    QString pickerFlatOrder;
+    bool pickerFlatDescending = false;
+    QString pickerClassOrder;
+    bool pickerClassDescending = false;
     // The kind's own goods list (its first column the goods id) holds each goods item once: the
     // picker then reads it in portions along the rank's index, and a search as a condition.
     bool pickerOncePerGoods = false;
@@ -433,6 +454,22 @@ struct DocWindowKind {
     // staged list's.
     QString pickerCountCaption;
     QString pickerStagedCountCaption = QStringLiteral("记录数：");
+    // The group round the search and the goods lists ("" none), and the staged panel's width
+    // while the window is at most 1300 wide.
+    QString pickerListGroup;
+    int pickerStagedWidth = 457;
+    // ParamHcj may make the search wait for Enter; without this every change searches, under
+    // pickerSearchLabel.
+    bool pickerSearchOnEnter = true;
+    QString pickerSearchLabel;
+    // The goods lists: the size column's caption ("" the family's), the colour and the maker.
+    QString pickerSizeCaption;
+    bool pickerListsColor = false;
+    bool pickerListsMaker = true;
+    // The staged list's tax price and batch date columns, and the right-click menus.
+    bool pickerStagedTaxPrice = true;
+    bool pickerStagedDate = true;
+    bool pickerMenus = true;
     // Picks of goods leaving stock still ask about duplicates; a goods without stock is refused
     // ("" none) and the quick pick of less than one unit refused with autoStockRefusal.
     bool stockPickAsksDuplicate = false;

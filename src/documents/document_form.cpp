@@ -200,8 +200,9 @@ void DocumentForm::buildEntryTab() {
     column(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
     column(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
     column(l.unit.isEmpty() ? QStringLiteral("dw_name") : l.unit, QStringLiteral("单位"), 50);
-    column(QStringLiteral("gg_name"), QStringLiteral("规格型号"), 80);
-    column(QStringLiteral("color_name"), QStringLiteral("颜色"), 50);
+    column(QStringLiteral("gg_name"), kind_->lineSizeCaption, 80);
+    column(QStringLiteral("color_name"), kind_->lineColorCaption, 50);
+    if (!kind_->lineColorShown) cxGrid->SetColumnVisible(QStringLiteral("color_name"), false);
     column(l.retail, QStringLiteral("零售价"), 70);
     column(l.price, QStringLiteral("单价"), 70);
     column(l.salePrice, QStringLiteral("售价"), 70);
@@ -225,8 +226,9 @@ void DocumentForm::buildEntryTab() {
     gridMenu = new QMenu(cxGrid);
     // Without the barcode panel's item the accelerators move up by one letter.
     const bool scan = kind_->barcodeEntry;
-    QAction* aAdd =
-        gridMenu->addAction(scan ? QStringLiteral("新增商品(&V)") : QStringLiteral("增加商品(&W)"));
+    QAction* aAdd = gridMenu->addAction(!kind_->gridAddCaption.isEmpty() ? kind_->gridAddCaption
+                                        : scan                            ? QStringLiteral("新增商品(&V)")
+                                                                          : QStringLiteral("增加商品(&W)"));
     QAction* aModi =
         gridMenu->addAction(scan ? QStringLiteral("修改商品(&W)") : QStringLiteral("修改商品(&X)"));
     QAction* aDel =
@@ -234,7 +236,8 @@ void DocumentForm::buildEntryTab() {
     QMenu* printSub =
         gridMenu->addMenu(scan ? QStringLiteral("打印单据(&Y)") : QStringLiteral("打印单据(&Z)"));
     mnuGridPrint = printSub->menuAction();
-    QAction* aPrint = printSub->addAction(QStringLiteral("打印单据(&Y)"));
+    QAction* aPrint = printSub->addAction(
+        kind_->gridPrintCaption.isEmpty() ? QStringLiteral("打印单据(&Y)") : kind_->gridPrintCaption);
     QAction* aPreview = printSub->addAction(QStringLiteral("预览单据(&Z)"));
     mnuTmPanel = gridMenu->addAction(QStringLiteral("隐藏条码输入面板(&%1)").arg(kind_->barcodeSwitchKey));
     mnuTmPanel->setObjectName(QStringLiteral("mnuTmPanel"));

@@ -118,6 +118,7 @@ void DocumentForm::applyRightsAndColumns() {
     }
     if (money) SetAmountSummaryFormat(cxGrid, l.total);
     SetAmountSummaryFormat(cxGrid, l.amount);
+    if (kind_->lineTaxSum) SetAmountSummaryFormat(cxGrid, l.taxAmount);
     SetAmountColumnFormat(ghsGrid, kind_->party.balance);
 }
 

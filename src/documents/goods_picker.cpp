@@ -36,10 +36,12 @@ void setupGoodsGrid(DataGrid* grid, const DocWindowKind& kind, const QString& si
     grid->AddColumn(QStringLiteral("g_sn"), QStringLiteral("商品编号"), 90);
     grid->AddColumn(QStringLiteral("g_name"), QStringLiteral("商品名称"), 170);
     grid->AddColumn(QStringLiteral("dw_name"), QStringLiteral("单位"), 50);
-    grid->AddColumn(QStringLiteral("gg_name"), sizeCaption, 80);
+    grid->AddColumn(QStringLiteral("gg_name"), kind.pickerSizeCaption.isEmpty() ? sizeCaption : kind.pickerSizeCaption,
+                    80);
+    if (kind.pickerListsColor) grid->AddColumn(QStringLiteral("color_name"), QStringLiteral("颜色"), 60);
     grid->AddColumn(kind.pickerPriceColumn, kind.pickerPriceCaption, 80);
     grid->AddColumn(QStringLiteral("kc_sl"), QStringLiteral("库存数"), 70);
-    grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
+    if (kind.pickerListsMaker) grid->AddColumn(QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 110);
     grid->SetFooterText(QStringLiteral("g_sn"), totalCaption);
     grid->SetFooterCount(QStringLiteral("g_name"));
     grid->SetQueryOrder(true);
@@ -76,6 +78,7 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     auto* root = new QVBoxLayout(this);
 
     // ---- search and filters
+    const bool grouped = !kind_.pickerListGroup.isEmpty();
     auto* top = new QHBoxLayout;
     Label5 = new QLabel(this);
     Label5->setObjectName(QStringLiteral("Label5"));
@@ -84,29 +87,46 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     tkey->setObjectName(QStringLiteral("tkey"));
     tkey->setPlaceholderText(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
     tkey->setToolTip(tkey->placeholderText());
-    tkey->setMinimumWidth(260);
+    tkey->setMinimumWidth(grouped ? 180 : 260);
     SetNameFieldFilter(tkey);
     top->addWidget(tkey, 1);
+    // The filter boxes follow the search; in the narrower group they take a row of their own.
+    auto* boxes = new QHBoxLayout;
     chkGhs = new QCheckBox(QStringLiteral("只显示当前%1的商品信息").arg(kind_.party.caption), this);
     chkGhs->setObjectName(QStringLiteral("chkGhs"));
-    top->addWidget(chkGhs);
+    boxes->addWidget(chkGhs);
     chkCk = new QCheckBox(kind_.pickerWarehouseCaption, this);
     chkCk->setObjectName(QStringLiteral("chkCk"));
     // Where the box shows only with negative stock allowed it starts ticked and keeps its state.
     chkCk->setChecked(kind_.pickerWarehouseBoxByKc);
-    top->addWidget(chkCk);
+    boxes->addWidget(chkCk);
     if (!kind_.pickerWarehouseBoxCaption.isEmpty()) {
-        top->addWidget(new QLabel(kind_.pickerWarehouseBoxCaption, this));
+        boxes->addWidget(new QLabel(kind_.pickerWarehouseBoxCaption, this));
         comCk = new CodedCombo(this);
         comCk->setObjectName(QStringLiteral("comCk"));
         comCk->setMinimumWidth(130);
-        top->addWidget(comCk);
+        boxes->addWidget(comCk);
     }
-    root->addLayout(top);
-    if (kind_.pickerPanel) root->addWidget(kind_.pickerPanel(*this));
+    QWidget* panel = kind_.pickerPanel ? kind_.pickerPanel(*this) : nullptr;
 
     // ---- the goods lists and the staged lines
     auto* middle = new QHBoxLayout;
+    QVBoxLayout* listBox = nullptr;  // the group's, when the kind has one
+    if (grouped) {
+        auto* group = new QGroupBox(kind_.pickerListGroup, this);
+        group->setObjectName(QStringLiteral("pnlGoods"));
+        listBox = new QVBoxLayout(group);
+        listBox->setContentsMargins(4, 4, 4, 4);
+        listBox->addLayout(top);
+        boxes->addStretch(1);
+        listBox->addLayout(boxes);
+        if (panel) listBox->addWidget(panel);
+        middle->addWidget(group, 1);
+    } else {
+        top->addLayout(boxes);
+        root->addLayout(top);
+        if (panel) root->addWidget(panel);
+    }
     cxPage = new QTabWidget(this);
     cxPage->setObjectName(QStringLiteral("cxPage"));
     cxTab1 = new QWidget;
@@ -148,7 +168,10 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
     split->setSizes({170, 480});
     l2->addWidget(split);
     cxPage->addTab(cxTab2, QStringLiteral("商品列表"));
-    middle->addWidget(cxPage, 1);
+    if (listBox)
+        listBox->addWidget(cxPage, 1);
+    else
+        middle->addWidget(cxPage, 1);
 
     pnlSele = new QGroupBox(QStringLiteral("所选商品"), this);
     pnlSele->setObjectName(QStringLiteral("pnlSele"));
@@ -174,10 +197,12 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
         cxGrid1View->AddColumn(QStringLiteral("g_sj"), QStringLiteral("折后价"), 60);
         if (kind_.pickerShowsTaxRate)
             cxGrid1View->AddColumn(QStringLiteral("ts_tax"), QStringLiteral("税率"), 45);
-        cxGrid1View->AddColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 65);
+        if (kind_.pickerStagedTaxPrice)
+            cxGrid1View->AddColumn(QStringLiteral("ts_taxdj"), QStringLiteral("含税单价"), 65);
         cxGrid1View->AddColumn(QStringLiteral("ts_sl"), QStringLiteral("数量"), 55);
         cxGrid1View->AddColumn(QStringLiteral("ts_zje"), QStringLiteral("总金额"), 70);
-        cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
+        if (kind_.pickerStagedDate)
+            cxGrid1View->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 80);
     }
     cxGrid1View->SetFooterCount(QStringLiteral("g_name"), kind_.pickerStagedCountCaption);
     cxGrid1View->SetFooterSum(QStringLiteral("ts_sl"));
@@ -237,13 +262,19 @@ GoodsPicker::GoodsPicker(const DocWindowKind& kind)
         connect(list, &DataGrid::SortChanged, this, [this, list] {
             if (list == VisibleList()) LoadGoods();
         });
-        connect(list, &QWidget::customContextMenuRequested, this,
-                [this, list](const QPoint& at) { PopupGoods->popup(list->viewport()->mapToGlobal(at)); });
+        if (kind_.pickerMenus)
+            connect(list, &QWidget::customContextMenuRequested, this,
+                    [this, list](const QPoint& at) { PopupGoods->popup(list->viewport()->mapToGlobal(at)); });
+        else
+            list->setContextMenuPolicy(Qt::NoContextMenu);
         list->installEventFilter(this);
     }
     connect(cxGrid1View, &DataGrid::RowDoubleClicked, this, &GoodsPicker::btnModiClick);
-    connect(cxGrid1View, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { PopupSele->popup(cxGrid1View->viewport()->mapToGlobal(at)); });
+    if (kind_.pickerMenus)
+        connect(cxGrid1View, &QWidget::customContextMenuRequested, this,
+                [this](const QPoint& at) { PopupSele->popup(cxGrid1View->viewport()->mapToGlobal(at)); });
+    else
+        cxGrid1View->setContextMenuPolicy(Qt::NoContextMenu);
     tkey->installEventFilter(this);
     connect(btnSele, &QPushButton::clicked, this, &GoodsPicker::btnSeleClick);
     connect(btnZdrk, &QPushButton::clicked, this, &GoodsPicker::btnZdrkClick);
@@ -285,8 +316,9 @@ void GoodsPicker::FormActivate() {
     classSearch_.forms.clear();
     handedKey_ = SelectedKey;
     enterMark_ = false;
-    Label5->setText(StrIsTrue(ParamHcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
-                                        : QStringLiteral("输入商品编号或名称查询商品："));
+    Label5->setText(!kind_.pickerSearchLabel.isEmpty() ? kind_.pickerSearchLabel
+                    : searchesOnEnter()                 ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                                        : QStringLiteral("输入商品编号或名称查询商品："));
     LoginMode = QStringLiteral("1");
 
     warehouse_.clear();
@@ -393,7 +425,7 @@ void GoodsPicker::resizeEvent(QResizeEvent* event) {
 }
 
 void GoodsPicker::placeStagedPanel() {
-    pnlSele->setFixedWidth(width() <= 1300 ? 457 : width() / 2 - 100);
+    pnlSele->setFixedWidth(width() <= 1300 ? kind_.pickerStagedWidth : width() / 2 - 100);
 }
 
 // ---------------------------------------------------------------- the document

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <utility>
 
 class CodedCombo;
 class DataGrid;
@@ -54,6 +55,8 @@ public:
     void hcjSx();
     void tkeyChange();
     void tkeyEnter();
+    // Whether the search waits for Enter (ParamHcj, where the kind lets it).
+    bool searchesOnEnter() const;
     // A double click in a goods list: the automatic pick where the kind allows it and
     // ParamTmzdsc is on, else the line editor.
     void goodsDblClick();
@@ -131,6 +134,8 @@ private:
         bool hasId() const { return !columns.isEmpty() && columns.first().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; }
     };
     OwnList ownList(DataGrid* list) const;
+    // The order of a kind's own list while no column is sorted: column, descending.
+    std::pair<QString, bool> ownOrder(DataGrid* list) const;
     // The list described for its reading in parts (a tied or partner-filtered list: none), with
     // the list's search as a condition.
     std::optional<db::PartedList> partedList(DataGrid* list) const;

@@ -163,6 +163,14 @@ void GoodsPicker::LoadGoods() {
     loadList(VisibleList());
 }
 
+std::pair<QString, bool> GoodsPicker::ownOrder(DataGrid* list) const {
+    if (list == cxGridGoods2View && !kind_.pickerClassOrder.isEmpty())
+        return {kind_.pickerClassOrder, kind_.pickerClassDescending};
+    if (list != cxGridGoods2View && !kind_.pickerFlatOrder.isEmpty())
+        return {kind_.pickerFlatOrder, kind_.pickerFlatDescending};
+    return {kind_.pickerRankColumn, true};
+}
+
 GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     OwnList own;
     // As at the opening: the kind's statement may read the hand-over key.
@@ -179,7 +187,8 @@ GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     if (list == cxGridGoods2View)
         own.tail = QStringLiteral(" where g.gc_sn=%1").arg(SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())));
     const QString field = list->SortField();
-    QString order = QStringLiteral("g.%1 desc").arg(kind_.pickerRankColumn);
+    const auto [column, descending] = ownOrder(list);
+    QString order = QStringLiteral("g.") + column + (descending ? QStringLiteral(" desc") : QString());
     if (!field.isEmpty())
         order = QStringLiteral("g.") + field +
                 (list->SortOrder() == Qt::DescendingOrder ? QStringLiteral(" desc") : QString());
@@ -212,11 +221,13 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
     db::PartedList l;
     QString a;  // the alias of the searched columns
     QString rank;
+    bool rankDescending = true;
     QStringList rowIds;  // after the rank, what tells the rows apart
     if (kind_.pickerGoodsSql || kind_.pickerListSql) {
         const OwnList own = ownList(list);
         if (!own.hasId()) return std::nullopt;
-        QStringList need{QStringLiteral("kc_sl"), kind_.pickerRankColumn};
+        const auto [column, descending] = ownOrder(list);
+        QStringList need{QStringLiteral("kc_sl"), column};
         need << kSearchFields;
         for (const QString& c : need)
             if (!own.columns.contains(c, Qt::CaseInsensitive)) return std::nullopt;
@@ -225,7 +236,8 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
         l.tables = QStringLiteral(" from (%1) g").arg(own.statement);
         l.where = byClass ? QStringLiteral("g.gc_sn=") + classCode : QStringLiteral("1=1");
         l.id = QStringLiteral("g.id");
-        rank = a + kind_.pickerRankColumn;
+        rank = a + column;
+        rankDescending = descending;
         rowIds << l.id;
         l.portions = kind_.pickerOncePerGoods && field.isEmpty();
     } else {
@@ -251,7 +263,7 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
         l.portions = field.isEmpty();
     }
     if (field.isEmpty()) {
-        l.order = {{rank, true}};
+        l.order = {{rank, rankDescending}};
     } else {
         // The sorted column's expression (only the list's own columns can be sorted).
         QString expr = a + field;
@@ -330,12 +342,16 @@ void GoodsPicker::hcjSx() {
     list->SetQuickFilter(search.forms, kSearchFields);
 }
 
+bool GoodsPicker::searchesOnEnter() const {
+    return kind_.pickerSearchOnEnter && StrIsTrue(ParamHcj);
+}
+
 void GoodsPicker::tkeyChange() {
-    if (!StrIsTrue(ParamHcj)) hcjSx();
+    if (!searchesOnEnter()) hcjSx();
 }
 
 void GoodsPicker::tkeyEnter() {
-    if (StrIsTrue(ParamHcj)) hcjSx();
+    if (searchesOnEnter()) hcjSx();
     // The release of this Enter reaches the list: it must not choose as well.
     enterMark_ = true;
     VisibleList()->setFocus();

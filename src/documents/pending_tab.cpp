@@ -183,6 +183,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     N_Dele = menuItem(PopupMenu2, QStringLiteral("N_Dele"), m.value(2));
     N_Date = menuItem(PopupMenu2, QStringLiteral("N_Date"), m.value(3));
     N_Export = menuItem(PopupMenu2, QStringLiteral("N_Export"), m.value(4));
+    N_Prin = menuItem(PopupMenu2, QStringLiteral("N_Prin"), kind_.pendingListPrint ? m.value(5) : QString());
     PopupMenu3 = new QMenu(this);
     PopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
     N_Add = menuItem(PopupMenu3, QStringLiteral("N_Add"), QStringLiteral("增加商品(&X)"));
@@ -213,6 +214,7 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     connect(N_Dele, &QAction::triggered, this, [this] { btn_DeleClick(); });
     connect(N_Date, &QAction::triggered, this, [this] { btn_DateClick(); });
     connect(N_Export, &QAction::triggered, this, [this] { btn_ExportClick(); });
+    connect(N_Prin, &QAction::triggered, this, [this] { btn_PrinClick(); });
     connect(N_Add, &QAction::triggered, this, [this] { btnAddClick(); });
     connect(N_Modi, &QAction::triggered, this, [this] { btnTab2ModiClick(); });
     connect(N_DeleLine, &QAction::triggered, this, [this] { btnDeleClick(); });
@@ -400,6 +402,8 @@ void PendingTab::applyRightsAndColumns() {
          {l.price, QStringLiteral("dj"), l.amount, l.taxPrice, l.taxAmount, l.total, l.salePrice})
         SetAmountColumnFormat(cxGrid3, f);
     SetQtyColumnFormat(cxGrid3, l.qty);
+    for (const auto& [f, amount] : kind_.pendingLineFormats)
+        amount ? SetAmountColumnFormat(cxGrid3, f) : SetQtyColumnFormat(cxGrid3, f);
     // A sale's lines show their cost to those who may see costs, the retail price by switch.
     for (const QString& f : {l.cost, l.costTotal}) {
         if (f.isEmpty()) continue;

@@ -98,6 +98,7 @@ public:
     QAction* N_Dele;
     QAction* N_Date;
     QAction* N_Export;
+    QAction* N_Prin;
     QMenu* PopupMenu3;
     QAction* N_Add;
     QAction* N_Modi;

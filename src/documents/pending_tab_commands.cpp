@@ -225,7 +225,6 @@ void PendingTab::btnRChkClick() {
     if (!hasRows() || !N_Check->isEnabled()) return;
     if (kind_.checkClass.isEmpty()) {
         if (!MsgAsk(!kind_.checkOneQuestion.isEmpty() ? kind_.checkOneQuestion
-                    : kind_.hasParty()                 ? QStringLiteral("您确认审核当前单据吗？")
                                                        : QStringLiteral("您确定要审核当前选中的单据吗！")))
             return;
         const DocWindowKind& kind = rowKind();

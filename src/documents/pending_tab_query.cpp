@@ -80,13 +80,15 @@ void PendingTab::setShspList() {
         return;
     }
     const QString number = currentText(kind_.key);
+    if (kind_.pendingLabelWithNumber)
+        ghsname->setText(currentText(kind_.party.name) + QLatin1Char(' ') + number);
     if (kind_.pendingLinesSql) {
-        ghsname->setText(number);
+        if (!kind_.pendingLabelWithNumber) ghsname->setText(number);
         OpenQuery(lines, kind_.pendingLinesSql(number));
         applyLineButtons(true);
         return;
     }
-    ghsname->setText(currentText(kind_.party.name));
+    if (!kind_.pendingLabelWithNumber) ghsname->setText(currentText(kind_.party.name));
     const QString discounted = kind_.line.price.isEmpty()
                                    ? QStringLiteral("0")
                                    : QStringLiteral("a.%1*a.%2").arg(kind_.line.price, kind_.line.discount);

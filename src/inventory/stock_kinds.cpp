@@ -20,11 +20,12 @@ QString binding(const DocWindowKind& k, const QString& alias) {
     return OperatorWarehouseBinding(alias, KindWarehouseBound(k));
 }
 
-// Active goods with a stock row in the warehouse, with its stock and cost.
+// Active goods with a stock row in the warehouse, with its stock, cost and the row's id.
 QString stockGoodsSql(const QString& warehouse, const QString&) {
     return QStringLiteral(
                "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 "
+               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj,b.id as kc_id from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn "
+               "and b.ck_sn=%1 "
                "where a.g_jy=0 and a.g_sn<>'00000000'")
         .arg(SqlQuote(warehouse));
 }
@@ -144,6 +145,10 @@ DocWindowKind transferKind() {
     k.pickerClass = QStringLiteral("TF_Kcdb_Add");
     k.pickerCaption = QStringLiteral("增加商品(库存调拨)");
     k.pickerCountCaption = QStringLiteral("商品数");
+    // The stock rows as the warehouse holds them; a class's goods by code, the newest codes first.
+    k.pickerFlatOrder = QStringLiteral("kc_id");
+    k.pickerClassOrder = QStringLiteral("g_sn");
+    k.pickerClassDescending = true;
     k.barcodeSwitchKey = QStringLiteral("T");
     k.pickerStagedCountCaption = QStringLiteral("商品数:");
     k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
@@ -257,6 +262,8 @@ DocWindowKind lossOverflowKind(bool overflow) {
     k.pickerClass = QStringLiteral("TF_Bsby_Add");
     k.pickerCaption = QStringLiteral("增加商品(") + word + QStringLiteral(")");
     k.pickerCountCaption = QStringLiteral("商品数：");
+    k.pickerFlatOrder = QStringLiteral("g_sn");
+    k.pickerClassOrder = QStringLiteral("g_sn");
     k.pickerCloseQuestion = QStringLiteral("所选商品还未保存，是否保存？");
     k.pendingColumns = {{QStringLiteral("gl_djh"), QStringLiteral("单据号"), 120},
                         {QStringLiteral("bs_bsrq"), QStringLiteral("开单日期"), 85},
@@ -277,6 +284,7 @@ DocWindowKind lossOverflowKind(bool overflow) {
                             {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85},
                             {QStringLiteral("g_sccs"), QStringLiteral("生产厂商"), 100}};
     k.pendingLineSums = {{QStringLiteral("sl"), false}, {QStringLiteral("zje"), true}};
+    k.pendingLineFormats = {{QStringLiteral("dj"), true}, {QStringLiteral("sl"), false}, {QStringLiteral("zje"), true}};
     k.pendingSql = &lossOverflowPendingSql;
     k.pendingLinesSql = &lossOverflowLinesSql;
     k.kindOfNumber = [](const QString& number) -> const DocWindowKind& {

@@ -133,6 +133,9 @@ DocWindowKind stocktakeKind() {
                             {QStringLiteral("pd_zje"), QStringLiteral("盈亏金额"), 90},
                             {QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85},
                             {QStringLiteral("a_name"), QStringLiteral("操作员"), 70}};
+    k.pendingLineFormats = {{QStringLiteral("kc_sl"), false}, {QStringLiteral("pd_sl"), false},
+                            {QStringLiteral("cysl"), false},  {QStringLiteral("pd_dj"), true},
+                            {QStringLiteral("pd_zje"), true}};
     k.pendingSql = &stocktakePendingSql;
     k.pendingLinesSql = &stocktakeLinesSql;
     k.queryTab = [](QWidget* parent) -> QWidget* { return new StocktakeQueryTab(parent); };

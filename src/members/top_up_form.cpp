@@ -6,6 +6,7 @@
 #include "common/sms.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/display_formats.h"
 #include "common/ui/dialog_buttons.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
@@ -73,7 +74,7 @@ void TF_Hyxf::FormActivate() {
     lblHybh->setText(q.FieldByName(QStringLiteral("hy_bh")).AsString());
     lblHyname->setText(q.FieldByName(QStringLiteral("hy_name")).AsString());
     balance_ = q.FieldByName(QStringLiteral("hy_zhje")).AsFloat();
-    lblYe->setText(FormatFloat(QStringLiteral("0.00"), balance_));
+    lblYe->setText(FormatAmountText(balance_));
     lblHyyh->setText(q.FieldByName(QStringLiteral("hh_name")).AsString());
     scheme_ = ReadMemberScheme(q.FieldByName(QStringLiteral("hh_sn")).AsString());
     if (scheme_.kind < 0) scheme_.coefficient = 1;
@@ -180,6 +181,7 @@ void TF_Hyxf_pl::FormActivate() {
         "a.hy_sr,a.hh_sn,a.hy_jm,a.hy_address from jxc_hyxx a,jxc_hyfl b,jxc_hyyh c where a.hl_sn=b.hl_sn "
         "and "
         "a.hh_sn=c.hh_sn and a.hy_sn<>'100001' order by a.id desc"));
+    for (const char* f : {"hy_zje", "hy_zhje"}) SetAmountColumnFormat(picker->grid, QLatin1String(f));
     tJe->SetValue(0);
     tSjje->SetValue(0);
     tNote->clear();

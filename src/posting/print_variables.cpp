@@ -285,20 +285,11 @@ void setLoanName(report::Report& r, const KindPrint& k, const QString& number) {
                                                     : QStringLiteral("借货"));
 }
 
-// The amounts a print shows as text read as every other amount: the amount decimals, grouped.
-bool isAmountVariable(const char* variable) {
-    for (const char* v : {"xxyf", "xxsf", "xxyh", "yunfei", "baozfei"})
-        if (qstrcmp(variable, v) == 0) return true;
-    return false;
-}
-
-QString amountText(const QString& value) {
-    return value.isEmpty() ? value : FormatAmountText(value.toDouble());
-}
-
+// Values reach the templates in their plain shortest form (500, 1234.5): a template formats
+// them where it wants decimals.
 void setBalance(report::Report& r, const QString& before, const QString& after) {
-    r.SetTextVariable(QStringLiteral("khqk"), FormatAmountText(before.toDouble()));
-    r.SetTextVariable(QStringLiteral("ljqkje"), FormatAmountText(after.toDouble()));
+    r.SetTextVariable(QStringLiteral("khqk"), before);
+    r.SetTextVariable(QStringLiteral("ljqkje"), after);
 }
 
 }  // namespace
@@ -340,9 +331,7 @@ void SetPrintParams(report::Report& report, const QString& number, const QString
         setCompany(report);
     }
     const Row head(k->header.arg(SqlQuote(number)));
-    for (const Field& f : k->fields)
-        report.SetTextVariable(utf8(f.variable),
-                               isAmountVariable(f.variable) ? amountText(head[f.column]) : head[f.column]);
+    for (const Field& f : k->fields) report.SetTextVariable(utf8(f.variable), head[f.column]);
     if (*k->title) report.SetTextVariable(QStringLiteral("title"), utf8(k->title));
     setLoanName(report, *k, number);
 
@@ -409,10 +398,7 @@ void SetEntryPrintParams(report::Report& report, const QString& number, const QS
         {"ckIn", e.warehouseIn},
         {"aName", CurOperatorName},
     };
-    for (const Field& f : k->fields) {
-        const QString value = entry.value(utf8(f.variable));
-        report.SetTextVariable(utf8(f.variable), isAmountVariable(f.variable) ? amountText(value) : value);
-    }
+    for (const Field& f : k->fields) report.SetTextVariable(utf8(f.variable), entry.value(utf8(f.variable)));
     if (*k->title) report.SetTextVariable(QStringLiteral("title"), utf8(k->title));
     setLoanName(report, *k, number);
     setPartner(report, *k, e.partner, &e.partnerName);

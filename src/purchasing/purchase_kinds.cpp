@@ -160,6 +160,7 @@ DocWindowKind orderKind() {
         "单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购订单查询”功能中取消审核！");
     k.askCheckAll = QStringLiteral(
         "您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
+    k.checkOneQuestion = QStringLiteral("您确认审核当前单据吗？");
     k.checkRight = {QStringLiteral("cggl"), 14};
     // Checking an order only marks it: no discount, no posting.
     k.checkBooksDiscount = false;
@@ -325,6 +326,10 @@ DocWindowKind goodsReceiptKind() {
     k.dueLabel = QStringLiteral("入库数量：");
     k.addGoodsCaption = QStringLiteral("商品添加(F2)");
     k.pendingListTitle = QStringLiteral("待审核入库单");
+    // The pending list's menu has no date change and prints the list.
+    k.pendingMenu = QStringList{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"),
+                                QStringLiteral("删除单据(&Y)"), QString(),
+                                QStringLiteral("导出Excel表(&E)"), QStringLiteral("打印(&Z)")};
 
     SetTiedStockColumns(k, QStringLiteral("rk"), QStringLiteral("ghs_sn"), QStringLiteral("j_sn"),
                         QStringLiteral("进货单号"));

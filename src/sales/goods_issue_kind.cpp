@@ -29,6 +29,10 @@ DocWindowKind goodsIssueKind() {
     k.dueLabel = QStringLiteral("出库数量：");
     k.addGoodsCaption = QStringLiteral("商品添加(F2)");
     k.pendingListTitle = QStringLiteral("待审核出库单");
+    // The pending list's menu has no date change and prints the list.
+    k.pendingMenu = QStringList{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"),
+                                QStringLiteral("删除单据(&Y)"), QString(),
+                                QStringLiteral("导出Excel表(&E)"), QStringLiteral("打印(&Z)")};
 
     SetTiedStockColumns(k, QStringLiteral("ck"), QStringLiteral("kh_sn"), QStringLiteral("gl_djh2"),
                         QStringLiteral("销售单号"));

@@ -48,6 +48,16 @@ DocWindowKind saleGiftKind() {
     k.proposePrice = [](const QString&, const QString&, const QDate&, const QString&, double) { return 0.0; };
     k.pricePickerClass.clear();
     k.quoteSql = &giftQuotes;
+    // A plainer picker: every change searches, the lists show the colour but not the maker, the
+    // staged gifts no tax price or batch date, and nothing is offered on a right click.
+    k.pickerSearchOnEnter = false;
+    k.pickerSearchLabel = QStringLiteral("输入商品编号或名称查询：");
+    k.pickerSizeCaption = QStringLiteral("规格型号");
+    k.pickerListsColor = true;
+    k.pickerListsMaker = false;
+    k.pickerStagedTaxPrice = false;
+    k.pickerStagedDate = false;
+    k.pickerMenus = false;
     return k;
 }
 

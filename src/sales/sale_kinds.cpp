@@ -39,6 +39,12 @@ DocWindowKind saleKind() {
     k.accountCaption = QStringLiteral("收款账户：");
     k.addGoodsCaption = QStringLiteral("商品添加(F2)");
     k.pendingListTitle = QStringLiteral("待审核销售单清单");
+    k.lineSizeCaption = QStringLiteral("产品规格");
+    k.lineColorCaption = QStringLiteral("批准文号");
+    k.lineColorShown = false;
+    k.lineTaxSum = true;
+    k.gridAddCaption = QStringLiteral("增加商品(&V)");
+    k.gridPrintCaption = QStringLiteral("打印单据(&X)");
 
     k.headerTable = QStringLiteral("jxc_lsxsd");
     k.lineTable = QStringLiteral("jxc_lsxssp");
@@ -145,6 +151,8 @@ DocWindowKind saleKind() {
     k.pickerPriceColumn = QStringLiteral("g_sj");
     k.pickerPriceCaption = QStringLiteral("预设售价");
     k.pickerRankColumn = QStringLiteral("g_xspl");
+    k.pickerListGroup = QStringLiteral("查询商品列表");
+    k.pickerStagedWidth = 510;
     k.salePricing = true;
     k.priceRunMode = QStringLiteral("spxs");
     k.pricePickerClass = QStringLiteral("TF_Price");

@@ -124,6 +124,14 @@ DocWindowKind salesOrderKind() {
     k.pendingTab = QStringLiteral("待审核销售订单");
     k.pendingListTitle.clear();
     k.pendingListPrint = false;
+    // The entry grid and its menu as the family has them.
+    const DocWindowKind family;
+    k.lineSizeCaption = family.lineSizeCaption;
+    k.lineColorCaption = family.lineColorCaption;
+    k.lineColorShown = family.lineColorShown;
+    k.lineTaxSum = family.lineTaxSum;
+    k.gridAddCaption = family.gridAddCaption;
+    k.gridPrintCaption = family.gridPrintCaption;
     k.callerTag = QStringLiteral("spdd");
     k.dateLabel = QStringLiteral("开单日期：");
 

@@ -44,9 +44,9 @@ QString yyfxNumber(double v) {
     return QString::number(v, 'g', 15);
 }
 
-// Amounts read as everywhere else: the amount decimals, grouped.
+// The totals and the payment figures: two decimals.
 QString yyfxAmount(double v) {
-    return FormatAmountText(v);
+    return QString::number(v, 'f', 2);
 }
 
 struct YyfxSection {
@@ -425,17 +425,17 @@ void TF_Yyfx::btnSearch1Click() {
     setFigure(QStringLiteral("cgds"), yyfxNumber(count[0]));
     setFigure(QStringLiteral("cgthds"), yyfxNumber(count[1]));
     setFigure(QStringLiteral("cgsl"), yyfxNumber(qty[0]));
-    setFigure(QStringLiteral("cgje"), yyfxAmount(amount[0]) + yuan);
+    setFigure(QStringLiteral("cgje"), yyfxNumber(amount[0]) + yuan);
     setFigure(QStringLiteral("cgthsl"), yyfxNumber(qty[1]));
-    setFigure(QStringLiteral("cgthje"), yyfxAmount(amount[1]) + yuan);
+    setFigure(QStringLiteral("cgthje"), yyfxNumber(amount[1]) + yuan);
     setFigure(QStringLiteral("cgzsl"), yyfxNumber(qty[0] - qty[1]));
     setFigure(QStringLiteral("cgzje"), yyfxAmount(amount[0] - amount[1]));
     setFigure(QStringLiteral("xsds"), yyfxNumber(count[2]));
     setFigure(QStringLiteral("xsthds"), yyfxNumber(count[3]));
     setFigure(QStringLiteral("xssl"), yyfxNumber(qty[2]));
-    setFigure(QStringLiteral("xsje"), yyfxAmount(amount[2]) + yuan);
+    setFigure(QStringLiteral("xsje"), yyfxNumber(amount[2]) + yuan);
     setFigure(QStringLiteral("xsthsl"), yyfxNumber(qty[3]));
-    setFigure(QStringLiteral("xsthje"), yyfxAmount(amount[3]) + yuan);
+    setFigure(QStringLiteral("xsthje"), yyfxNumber(amount[3]) + yuan);
     setFigure(QStringLiteral("xszsl"), yyfxNumber(qty[2] - qty[3]));
     setFigure(QStringLiteral("xszje"), yyfxAmount(amount[2] - amount[3]));
     setFigure(QStringLiteral("djzs"), yyfxNumber(count[4]));
@@ -444,9 +444,9 @@ void TF_Yyfx::btnSearch1Click() {
     setFigure(QStringLiteral("bsds"), yyfxNumber(count[5]));
     setFigure(QStringLiteral("byds"), yyfxNumber(count[6]));
     setFigure(QStringLiteral("bssl"), yyfxNumber(qty[5]));
-    setFigure(QStringLiteral("bsje"), yyfxAmount(amount[5]) + yuan);
+    setFigure(QStringLiteral("bsje"), yyfxNumber(amount[5]) + yuan);
     setFigure(QStringLiteral("bysl"), yyfxNumber(qty[6]));
-    setFigure(QStringLiteral("byje"), yyfxAmount(amount[6]) + yuan);
+    setFigure(QStringLiteral("byje"), yyfxNumber(amount[6]) + yuan);
 
     QString stock = QStringLiteral(
         "select coalesce(sum(a.kc_sl),0),coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) from jxc_kcsp a,jxc_goods b "
@@ -454,7 +454,7 @@ void TF_Yyfx::btnSearch1Click() {
     if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     const auto st = one(stock);
     setFigure(QStringLiteral("kczl"), yyfxNumber(st[0]));
-    setFigure(QStringLiteral("kczj"), yyfxAmount(st[1]) + yuan);
+    setFigure(QStringLiteral("kczj"), yyfxNumber(st[1]) + yuan);
 
     const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
     const auto payCount = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn "
@@ -483,8 +483,8 @@ void TF_Yyfx::btnSearch1Click() {
                          .arg(SqlQuote(start), SqlQuote(end));
     if (!all) margin += QStringLiteral(" and ck_sn=") + SqlQuote(w);
     const auto m = one(margin);
-    setFigure(QStringLiteral("xscb"), yyfxAmount(m[1]) + yuan);
-    setFigure(QStringLiteral("xslr"), yyfxAmount(m[0]) + yuan);
+    setFigure(QStringLiteral("xscb"), yyfxNumber(m[1]) + yuan);
+    setFigure(QStringLiteral("xslr"), yyfxNumber(m[0]) + yuan);
     setFigure(QStringLiteral("xsmll"), yyfxNumber(m[2]) + QLatin1Char('%'));
 }
 

@@ -161,10 +161,19 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                                                {QStringLiteral("商品名称"), QStringLiteral("g_name"), 34},
                                                {QStringLiteral("单位"), QStringLiteral("dw_name"), 12},
                                                {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 18},
-                                               {QStringLiteral("数量"), QStringLiteral("sl"), 18, 2}};
-    if (outbound) printCols.push_back({QStringLiteral("销售成本"), QStringLiteral("zcb"), 20, 2});
-    printCols.push_back({outbound ? QStringLiteral("销售额") : QStringLiteral("总金额"), QStringLiteral("zje"), 20, 2});
-    if (outbound) printCols.push_back({QStringLiteral("毛利"), QStringLiteral("lr"), 20, 2});
+                                               {.caption = QStringLiteral("数量"),
+                                                .field = QStringLiteral("sl"),
+                                                .width = 18,
+                                                .sumDecimals = QtyDecimals,
+                                                .rowsAsSum = true}};
+    // Rows and totals read alike, with the configured decimals.
+    auto amount = [](const QString& caption, const QString& field) {
+        return ListReportColumn{
+            .caption = caption, .field = field, .width = 20, .sumDecimals = AmountDecimals, .rowsAsSum = true};
+    };
+    if (outbound) printCols.push_back(amount(QStringLiteral("销售成本"), QStringLiteral("zcb")));
+    printCols.push_back(amount(outbound ? QStringLiteral("销售额") : QStringLiteral("总金额"), QStringLiteral("zje")));
+    if (outbound) printCols.push_back(amount(QStringLiteral("毛利"), QStringLiteral("lr")));
     dv[0].design = {.title = title + QStringLiteral("日报表"), .columns = printCols, .printTime = true, .countRows = true};
     daily_ = new StatPage(d, std::move(dv), tabs_);
     daily_->setObjectName(QStringLiteral("pageDaily"));

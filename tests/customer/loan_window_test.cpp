@@ -1,6 +1,7 @@
 // The loan window end to end: a loan entered, saved pending and checked; a partial return;
 // the rest sold to the customer; the cancels.
 #include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
 #include "common/ui/number_edit.h"
 #include "customer/loan_form.h"
 #include "customer/loan_kind.h"
@@ -9,6 +10,7 @@
 #include "customer/loan_sale_form.h"
 #include "customer_fixture.h"
 #include "documents/doc_window_kind.h"
+#include "documents/goods_picker.h"
 #include "documents/pending_tab.h"
 #include "documents/query_page.h"
 
@@ -17,6 +19,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -107,9 +110,19 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
     tab->btnSearch2Click();
     Screenshot(f, QStringLiteral("loan_pending"));
     {
+        // The tab's own buttons, and the lines' label: the customer and the number.
+        QStringList shown;
+        for (QPushButton* b : tab->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly))
+            if (b->isVisibleTo(f)) shown << b->text();
+        EXPECT_EQ(shown, (QStringList{"查询(F2)", "查看单据", "删除单据", "审核全部", "更改日期", "导出", "退出",
+                                      "新增商品", "修改商品", "删除商品"}));
+        EXPECT_EQ(tab->ghsname->text(), QStringLiteral("乙公司 JH26050410001"));
+    }
+    {
         ScriptedUi ui;
         ui.Answer(true);
         tab->btnRChkClick();
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("您确定要审核当前选中的单据吗！")});
     }
     EXPECT_EQ(RowsText(QStringLiteral(
                   "select gl_flag,gl_fdmc,gl_sl,gl_kc,gl_kczje,ghs_name from jxc_goodslist where "
@@ -236,6 +249,32 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
     EXPECT_EQ(Num(QStringLiteral("select count(*) from jxc_yyfy where gl_djh='HH26050910001'")), 0);
     EXPECT_EQ(Num(QStringLiteral("select ls_status from jxc_lsxsd where gl_djh='XS26050910001'")), 1);
     f->close();
+}
+
+// The loan picker lists the goods in stock rows of the warehouse by code, both lists, not by
+// purchase frequency.
+TEST_F(LoanWindowTest, ThePickerListsByCode) {
+    fx::addGoods(QStringLiteral("G2"), QStringLiteral("商品二"));
+    fx::addGoods(QStringLiteral("G1"), QStringLiteral("商品一"));
+    fx::postPurchase(QStringLiteral("2026-05-02"), {{QStringLiteral("G2"), 3, 1}, {QStringLiteral("G1"), 3, 1}});
+    Db().exec(QStringLiteral("update jxc_goods set g_cgpl=case g_sn when 'G2' then 9 when 'G' then 5 else 1 end"));
+    TF_Khjhgl* f = open();
+    takeCustomer(f, QStringLiteral("乙公司"));
+    auto listed = [](DataGrid* grid) {
+        QStringList codes;
+        for (int row : grid->Rows()) codes << grid->Text(row, QStringLiteral("g_sn"));
+        return codes;
+    };
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Khjhgl_Add"), [&](QDialog& d) {
+        auto& p = static_cast<GoodsPicker&>(d);
+        EXPECT_EQ(listed(p.cxGridView), (QStringList{"G", "G1", "G2"}));
+        Db().exec(QStringLiteral("update jxc_goods set gc_sn=?1"), {GoodsClassTree::CodeOf(p.DBTreeView->currentItem())});
+        p.cxPage->setCurrentWidget(p.cxTab2);
+        EXPECT_EQ(listed(p.cxGridGoods2View), (QStringList{"G", "G1", "G2"}));
+        p.reject();
+    });
+    f->btnAddOldClick();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Quotations: goods picked with a price each and saved for one customer or supplier; the
 // newest quote is the sale price suggestion; the lists change and delete quotes.
 #include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
 #include "common/ui/number_edit.h"
 #include "customer/quote_forms.h"
 #include "customer_fixture.h"
@@ -199,6 +200,32 @@ TEST_F(QuoteTest, TheQuotationListPrintsItsCountAsGoods) {
     const QString shown = PreviewedText([f] { f->btnPrintClick(); });
     for (const char* part : {"全部客户)报价表", "统计日期：", "共2种商品", "合计"})
         EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << shown.toStdString();
+}
+
+// The add dialog lists every goods item in use by code, not by purchase frequency, both lists,
+// and counts them as "品种合计：".
+TEST_F(QuoteTest, TheAddDialogListsByCodeAndCountsTheKinds) {
+    Db().exec(QStringLiteral("update jxc_goods set g_cgpl=case g_sn when 'G2' then 9 when 'G' then 5 else 1 end"));
+    auto listed = [](DataGrid* grid) {
+        QStringList codes;
+        for (int row : grid->Rows()) codes << grid->Text(row, QStringLiteral("g_sn"));
+        return codes;
+    };
+    TF_Bjgl* f = Form(F_Bjgl);
+    f->FormActivate();
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Bjgl_Add"), [&](QDialog& d) {
+        auto& p = static_cast<TF_Bjgl_Add&>(d);
+        EXPECT_EQ(listed(p.cxGridView), (QStringList{"G", "G1", "G2"}));
+        EXPECT_EQ(p.cxGridView->FooterText(QStringLiteral("g_sn")), QStringLiteral("品种合计："));
+        EXPECT_EQ(p.cxGridView->FooterText(QStringLiteral("g_name")), QStringLiteral("3"));
+        Db().exec(QStringLiteral("update jxc_goods set gc_sn=?1"), {GoodsClassTree::CodeOf(p.DBTreeView->currentItem())});
+        p.cxPage->setCurrentWidget(p.cxTab2);
+        EXPECT_EQ(listed(p.cxGridGoods2View), (QStringList{"G", "G1", "G2"}));
+        EXPECT_EQ(p.cxGridGoods2View->FooterText(QStringLiteral("g_sn")), QStringLiteral("品种合计："));
+        p.reject();
+    });
+    f->btnAddClick();
 }
 
 }  // namespace

@@ -136,6 +136,7 @@ protected:
     }
 
     // The former statement of the list, for the warehouse box, the class and the sorted column.
+    // The quotation's lists go by code, the others by purchase frequency.
     static QString former(Picker which, bool byWarehouse, const QString& classCode, const QString& sort,
                           bool descending) {
         const QString dir = descending ? QStringLiteral(" desc") : QString();
@@ -180,7 +181,7 @@ protected:
                            "where a.g_jy=0 and a.g_sn<>'00000000') g join jxc_goods x on x.g_sn=g.g_sn") +
                        (classCode.isEmpty() ? QString() : QStringLiteral(" where g.gc_sn=") + SqlQuote(classCode)) +
                        QStringLiteral(" order by ") +
-                       (sort.isEmpty() ? QStringLiteral("g.g_cgpl desc") : QStringLiteral("g.") + sort + dir);
+                       (sort.isEmpty() ? QStringLiteral("g.g_sn") : QStringLiteral("g.") + sort + dir);
         }
         return {};
     }
@@ -207,6 +208,11 @@ protected:
 
     std::unique_ptr<TestDocHost> host;
 };
+
+// The column a picker's unsorted list is ordered by.
+QString rankOf(Picker p) {
+    return p == Picker::Quote ? QStringLiteral("g_sn") : QStringLiteral("g_cgpl");
+}
 
 const char* nameOf(Picker p) {
     switch (p) {
@@ -258,7 +264,7 @@ TEST_F(PickerRowsTest, TheListsReadInPortionsGiveTheFormerStatementsRows) {
         const QString classCode = c.byClass ? GoodsClassTree::CodeOf(p->DBTreeView->currentItem()) : QString();
         const QString before = former(c.picker, c.byWarehouse, classCode, sort, c.descending);
         EXPECT_EQ(RowsDifferUpToTies(RowsOf(before), RowsOf(*list->Query()),
-                                     {sort.isEmpty() ? QStringLiteral("g_cgpl") : sort}),
+                                     {sort.isEmpty() ? rankOf(c.picker) : sort}),
                   QString());
         if (c.byWarehouse) {
             p->chkCk->setChecked(false);
@@ -290,7 +296,7 @@ TEST_F(PickerRowsTest, ASearchShowsTheRowsTheFormerSearchOverTheWholeListShowed)
             SCOPED_TRACE(::testing::Message() << nameOf(l.picker) << " key '" << key.toStdString() << "'");
             SetText(p, QStringLiteral("tkey"), key);
             EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, p->tkey->text()), shown(p->cxGridView),
-                                         {QStringLiteral("g_cgpl")}),
+                                         {rankOf(l.picker)}),
                       QString());
         }
         // Typing on narrows, and a shorter text widens again: while the list is read in portions,
@@ -301,8 +307,7 @@ TEST_F(PickerRowsTest, ASearchShowsTheRowsTheFormerSearchOverTheWholeListShowed)
                 SCOPED_TRACE(::testing::Message() << nameOf(l.picker) << (whole ? " read whole" : "") << " typed '"
                                                   << key.toStdString() << "'");
                 SetText(p, QStringLiteral("tkey"), key);
-                EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, key), shown(p->cxGridView),
-                                             {QStringLiteral("g_cgpl")}),
+                EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, key), shown(p->cxGridView), {rankOf(l.picker)}),
                           QString());
                 if (whole) p->cxGridView->Query()->ReadAll();
             }

@@ -2,6 +2,7 @@
 // picker and its editor and checked on save with its expense row.
 #include "stock_window_fixture.h"
 
+#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "documents/doc_window_kind.h"
@@ -100,6 +101,18 @@ TEST_F(LossOverflowWindowTest, ThePendingListHoldsBothKinds) {
     auto* list = f->cxTab2->findChild<DataGrid*>("cxGrid2");
     ASSERT_EQ(list->RowCount(), 2);
     Screenshot(f, "loss_pending");
+    {
+        // The lines read in the shared formats, as their footers do.
+        auto* lines = f->cxTab2->findChild<DataGrid*>("cxGrid3");
+        ASSERT_GT(lines->RowCount(), 0);
+        for (int row = 0; row < lines->RowCount(); ++row)
+            for (const auto& [field, amount] : std::vector<std::pair<QString, bool>>{{"dj", true}, {"sl", false}, {"zje", true}}) {
+                const double v = lines->Text(row, field).toDouble();
+                EXPECT_EQ(lines->DisplayText(row, field),
+                          FormatFloat(amount ? AmountColumnFormat() : QtyColumnFormat(), v))
+                    << field.toStdString();
+            }
+    }
     ScriptedUi ui;
     ui.Answer(LossKind().askCheckAll, true);
     Click(f->cxTab2, "btn_Check");

@@ -3,6 +3,7 @@
 // after the last stocktake cancelled from the query tab.
 #include "stock_window_fixture.h"
 
+#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/goods_class_tree.h"
@@ -106,6 +107,19 @@ TEST_F(StocktakeWindowTest, PickedCountedSavedAndCheckedFromThePendingTab) {
     auto* tab = qobject_cast<PendingTab*>(f->cxTab2);
     ASSERT_NE(tab, nullptr);
     Screenshot(f, "stocktake_pending");
+    {
+        // The lines read in the shared formats, as their footers do.
+        auto* lines = f->cxTab2->findChild<DataGrid*>("cxGrid3");
+        ASSERT_GT(lines->RowCount(), 0);
+        for (int row = 0; row < lines->RowCount(); ++row)
+            for (const auto& [field, amount] : std::vector<std::pair<QString, bool>>{
+                     {"kc_sl", false}, {"pd_sl", false}, {"cysl", false}, {"pd_dj", true}, {"pd_zje", true}}) {
+                const double v = lines->Text(row, field).toDouble();
+                EXPECT_EQ(lines->DisplayText(row, field),
+                          FormatFloat(amount ? AmountColumnFormat() : QtyColumnFormat(), v))
+                    << field.toStdString();
+            }
+    }
     {
         ScriptedUi ui;
         ui.Answer(true);

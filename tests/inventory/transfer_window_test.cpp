@@ -5,6 +5,7 @@
 
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
 #include "common/ui/messages.h"
 #include "documents/doc_window_kind.h"
 #include "documents/goods_picker.h"
@@ -312,6 +313,54 @@ TEST_F(TransferWindowTest, PickerGridMenuAndPendingTabInTheTransfersWords) {
     EXPECT_FALSE(lines->FooterText("db_zje").isEmpty());
     // The sale price reads as the other amounts.
     EXPECT_EQ(lines->DisplayText(0, "db_sj"), QStringLiteral("￥0.00"));
+}
+
+// The pickers list in their own order, not by purchase frequency: the transfer's flat list
+// by the warehouse's stock rows as they were made and its class list by code, newest codes
+// first; the loss and overflow's both by code.
+TEST_F(TransferWindowTest, ThePickersListInTheirOwnOrder) {
+    fx::addGoods("T03", "商品T03");
+    fx::addGoods("T02", "商品T02");
+    // Stock rows of W1: T01 (the fixture's), T03, T02.
+    fx::postPurchase("2024-03-03", {{"T03", 5, 1}}, {.warehouse = "W1"});
+    fx::postPurchase("2024-03-04", {{"T02", 5, 1}}, {.warehouse = "W1"});
+    Db().exec("update jxc_goods set g_cgpl=case g_sn when 'T02' then 9 when 'T03' then 5 else 0 end");
+    struct Case {
+        const char* picker;
+        std::function<void()> open;
+        QStringList flat;
+        QStringList byClass;
+    };
+    const Case cases[] = {
+        {"TF_Kcdb_Add", [this] { open()->btnAddOldClick(); }, {"T01", "T03", "T02"}, {"T03", "T02", "T01"}},
+        {"TF_Bsby_Add",
+         [] {
+             TF_Bsby* f = Form(F_Bsby);
+             f->show();
+             f->comCk->SelectCode("W1");
+             f->btnAddOldClick();
+         },
+         {"T01", "T02", "T03"},
+         {"T01", "T02", "T03"}},
+    };
+    auto listed = [](DataGrid* grid) {
+        QStringList codes;
+        for (int row : grid->Rows()) codes << grid->Text(row, "g_sn");
+        return codes;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        ScriptedUi ui;
+        ui.Drive(QString::fromLatin1(c.picker), [&](QDialog& d) {
+            auto& p = static_cast<GoodsPicker&>(d);
+            EXPECT_EQ(listed(p.cxGridView), c.flat);
+            Db().exec("update jxc_goods set gc_sn=?1", {GoodsClassTree::CodeOf(p.DBTreeView->currentItem())});
+            p.cxPage->setCurrentWidget(p.cxTab2);
+            EXPECT_EQ(listed(p.cxGridGoods2View), c.byClass);
+            p.reject();
+        });
+        c.open();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // schemes and gift rules, point adjustments, the batch top-up's messages and the message
 // history.
 #include "common/rights_log.h"
+#include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "member_fixture.h"
 #include "members/card_dialogs.h"
@@ -150,6 +151,13 @@ TEST_F(MemberSettingsTest, ABatchTopUpTellsEachMemberTheBalanceAfterIt) {
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Hyxf_pl"), [&](QDialog& d) {
         auto* w = static_cast<TF_Hyxf_pl*>(&d);
+        // The list's amounts read as amounts everywhere do.
+        DataGrid* g = w->picker->grid;
+        ASSERT_GT(g->RowCount(), 0);
+        for (int row = 0; row < g->RowCount(); ++row)
+            for (const QString& f : {QStringLiteral("hy_zje"), QStringLiteral("hy_zhje")})
+                EXPECT_EQ(g->DisplayText(row, f), FormatFloat(AmountColumnFormat(), g->Text(row, f).toDouble()))
+                    << f.toStdString();
         for (const QString& sn : {a, b}) {
             ASSERT_TRUE(w->picker->grid->Locate(QStringLiteral("hy_sn"), sn));
             w->ToggleTick(w->picker->grid->CurrentRow());

@@ -40,11 +40,11 @@ TEST_F(PrintVariablesTest, PendingCreditSaleShowsTheBalanceBeforeAndAfter) {
     const QString n = saveSale("2024-03-15", {{"G1", 10, 10}}, {.paid = 30, .settlement = 1});
     report::Report r;
     SetPrintParams(r, n, "spxs");
-    EXPECT_EQ(value(r, "khqk"), "'500.00'");
-    EXPECT_EQ(value(r, "ljqkje"), "'570.00'");
+    EXPECT_EQ(value(r, "khqk"), "'500'");
+    EXPECT_EQ(value(r, "ljqkje"), "'570'");
     EXPECT_EQ(value(r, "yf"), "'壹佰元整'");
     EXPECT_EQ(value(r, "sf"), "'叁拾元整'");
-    EXPECT_EQ(value(r, "xxyf"), "'100.00'");
+    EXPECT_EQ(value(r, "xxyf"), "'100'");
     EXPECT_EQ(value(r, "comName"), "'本公司'");
     EXPECT_EQ(value(r, "khName"), quoted(text("select kh_name from jxc_khxx where kh_sn=?1", {kCustomer})));
     EXPECT_EQ(value(r, "ckName"), quoted(text("select ck_name from jxc_ckxx where ck_sn=?1", {kWarehouse})));
@@ -57,8 +57,8 @@ TEST_F(PrintVariablesTest, PendingCreditSaleShowsTheBalanceBeforeAndAfter) {
     owe(70, "2024-03-15", n);
     ASSERT_EQ(GetLastLedgerBalance(kCustomer, "kh"), "570");
     SetPrintParams(r, n, "spxs");
-    EXPECT_EQ(value(r, "khqk"), "'500.00'");
-    EXPECT_EQ(value(r, "ljqkje"), "'570.00'");
+    EXPECT_EQ(value(r, "khqk"), "'500'");
+    EXPECT_EQ(value(r, "ljqkje"), "'570'");
     EXPECT_EQ(value(r, "checker"), "'admin'");
 }
 
@@ -75,8 +75,8 @@ TEST_F(PrintVariablesTest, SettledSaleAndSalesOrderShowTheLatestBalance) {
         for (auto [number, kind] : {std::pair{settled, "spxs"}, {QString("XD2403150001"), "spdd"}}) {
             report::Report r;
             SetPrintParams(r, number, kind);
-            EXPECT_EQ(value(r, "khqk"), "'500.00'") << kind << status;
-            EXPECT_EQ(value(r, "ljqkje"), "'500.00'") << kind << status;
+            EXPECT_EQ(value(r, "khqk"), "'500'") << kind << status;
+            EXPECT_EQ(value(r, "ljqkje"), "'500'") << kind << status;
         }
     }
 }
@@ -90,11 +90,11 @@ TEST_F(PrintVariablesTest, CustomerReturnPrintsItsAmountsPositive) {
     EXPECT_EQ(value(r, "yf"), "'捌拾元整'");
     EXPECT_EQ(value(r, "sf"), "'捌拾元整'");
     // Pending and owed back: the balance after takes the return off.
-    EXPECT_EQ(value(r, "khqk"), "'500.00'");
-    EXPECT_EQ(value(r, "ljqkje"), "'500.00'");
+    EXPECT_EQ(value(r, "khqk"), "'500'");
+    EXPECT_EQ(value(r, "ljqkje"), "'500'");
     Db().exec("update jxc_xsthd set th_sfje=0 where gl_djh=?1", {n});
     SetPrintParams(r, n, "xsth");
-    EXPECT_EQ(value(r, "ljqkje"), "'420.00'");
+    EXPECT_EQ(value(r, "ljqkje"), "'420'");
 }
 
 TEST_F(PrintVariablesTest, PurchaseReceiptAndOrderNameTheSupplier) {
@@ -104,7 +104,7 @@ TEST_F(PrintVariablesTest, PurchaseReceiptAndOrderNameTheSupplier) {
     EXPECT_EQ(value(r, "ghsName"),
               quoted(text("select ghs_name from jxc_ghsxx where ghs_sn=?1", {kSupplier})));
     EXPECT_EQ(value(r, "yf"), "'贰拾壹元整'");
-    EXPECT_EQ(value(r, "xxyh"), "'0.00'");
+    EXPECT_EQ(value(r, "xxyh"), "'0'");
     EXPECT_EQ(value(r, "Note"), "'it''s'") << "a quote in a value stays text";
     EXPECT_EQ(value(r, "khqk"), "") << "no balance for a purchase";
 }
@@ -190,7 +190,7 @@ TEST_F(PrintVariablesTest, MissingDocumentGivesEmptyValues) {
     SetPrintParams(r, "XS2499999999", "spxs");
     EXPECT_EQ(value(r, "ckName"), "''");
     EXPECT_EQ(value(r, "khName"), "''");
-    EXPECT_EQ(value(r, "khqk"), "'0.00'");
+    EXPECT_EQ(value(r, "khqk"), "'0'");
     EXPECT_EQ(value(r, "comName"), "'本公司'");
 }
 
@@ -211,16 +211,16 @@ TEST_F(PrintVariablesTest, EntryValuesFillTheSameNames) {
     SetEntryPrintParams(r, "XS2403150001", "spxs", e);
     EXPECT_EQ(value(r, "khName"), "'张三'");
     EXPECT_EQ(value(r, "Note"), "'备注'");
-    EXPECT_EQ(value(r, "yunfei"), "'5.00'");
+    EXPECT_EQ(value(r, "yunfei"), "'5'");
     EXPECT_EQ(value(r, "checker"), "''");
-    EXPECT_EQ(value(r, "xxsf"), "'30.00'");
+    EXPECT_EQ(value(r, "xxsf"), "'30'");
     EXPECT_EQ(value(r, "yf"), "'壹佰元整'");
-    EXPECT_EQ(value(r, "khqk"), "'500.00'");
-    EXPECT_EQ(value(r, "ljqkje"), "'570.00'");
+    EXPECT_EQ(value(r, "khqk"), "'500'");
+    EXPECT_EQ(value(r, "ljqkje"), "'570'");
     SetEntryPrintParams(r, "XT2403150001", "xsth", e);
-    EXPECT_EQ(value(r, "ljqkje"), "'430.00'");
+    EXPECT_EQ(value(r, "ljqkje"), "'430'");
     SetEntryPrintParams(r, "XD2403150001", "spdd", e);
-    EXPECT_EQ(value(r, "ljqkje"), "'500.00'");
+    EXPECT_EQ(value(r, "ljqkje"), "'500'");
     SetEntryPrintParams(r, "HH2403150001", "khjh", e);
     EXPECT_EQ(value(r, "djName"), "'还货'");
     EXPECT_THROW(SetEntryPrintParams(r, "CF2403150001", "spcf", e), std::exception);
@@ -235,7 +235,7 @@ TEST_F(PrintVariablesTest, DocumentPrintOpensTheLinesAndLogsOnce) {
     EXPECT_EQ(F_DataModule->Q_GoodsPrin.RecordCount(), 1);
     ASSERT_EQ(r.DataSets().size(), 1u);
     EXPECT_EQ(r.DataSets()[0].name, kPrintDataSet);
-    EXPECT_EQ(value(r, "xxyf"), "'10.00'");
+    EXPECT_EQ(value(r, "xxyf"), "'10'");
     EXPECT_EQ(r.FileName(), report::TemplatePath(SalesTemplate));
     ClosePrintLines();
     EXPECT_FALSE(F_DataModule->Q_GoodsPrin.Active());

@@ -146,12 +146,17 @@ TEST_F(GoodsReceiptFormTest, PickedSavedCheckedAndTheRestCancelled) {
     auto* pending = static_cast<PendingTab*>(f->cxTab2);
     pending->btnSearch2Click();
     Screenshot(f, QStringLiteral("goods_receipt_pending"));
+    // The list's menu has no date change and prints the list.
+    EXPECT_EQ(ShownActionTexts(pending->PopupMenu2),
+              (QStringList{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"), QStringLiteral("删除单据(&Y)"),
+                           QStringLiteral("导出Excel表(&E)"), QStringLiteral("打印(&Z)")}));
+    EXPECT_TRUE(PreviewedText([&] { pending->N_Prin->trigger(); }).contains(QStringLiteral("待审核入库单")));
     ASSERT_TRUE(f->PendingHeaders().Locate(QStringLiteral("gl_djh"), QStringLiteral("RK26030510001")));
     {
         ScriptedUi ui;
         ui.Answer(true);
         pending->btnRChkClick();
-        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("您确认审核当前单据吗？")});
+        EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("您确定要审核当前选中的单据吗！")});
     }
     EXPECT_DOUBLE_EQ(Stock("kc_sl", "A"), 4);
     EXPECT_DOUBLE_EQ(Stock("kc_sl", "B"), 24);

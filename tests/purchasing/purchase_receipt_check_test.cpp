@@ -258,7 +258,7 @@ TEST_F(PurchaseReceiptCheckTest, TheEntryPrintTakesTheWindowsValues) {
                            .paid = 10};
     report::Report r;
     setPrinPara(r, PurchaseReceiptKind(), n, "1", &entry);
-    EXPECT_EQ(r.Variable("xxyf"), "'12.00'");
+    EXPECT_EQ(r.Variable("xxyf"), "'12'");
     EXPECT_EQ(r.Variable("sf"), "'壹拾元整'");
     EXPECT_EQ(r.Variable("checker"), "''");
     const QString pdf = dir() + "entry.pdf";

@@ -223,11 +223,18 @@ TEST_F(GoodsIssueFormTest, RefusalsBeyondTheSale) {
     auto* pending = static_cast<PendingTab*>(f->cxTab2);
     pending->btnSearch2Click();
     Screenshot(f, QStringLiteral("goods_issue_pending"));
+    // The list's menu has no date change and prints the list.
+    EXPECT_EQ(ShownActionTexts(pending->PopupMenu2),
+              (QStringList{QStringLiteral("单据审核(&W)"), QStringLiteral("查看单据(&X)"), QStringLiteral("删除单据(&Y)"),
+                           QStringLiteral("导出Excel表(&E)"), QStringLiteral("打印(&Z)")}));
+    EXPECT_TRUE(PreviewedText([&] { pending->N_Prin->trigger(); }).contains(QStringLiteral("待审核出库单")));
+    ui.Clear();
     for (const QString& n : {one, two}) {
         ASSERT_TRUE(f->PendingHeaders().Locate(QStringLiteral("gl_djh"), n));
         ui.Answer(true);
         pending->btnRChkClick();
     }
+    EXPECT_EQ(ui.Texts().first(), QStringLiteral("您确定要审核当前选中的单据吗！"));
     EXPECT_EQ(
         ui.LastText(),
         QStringLiteral("商品销售单【XS24031510001】的商品【A】\r\n\r\n已经完成出库或出库数量大于销售数量或"

@@ -21,6 +21,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -116,6 +117,22 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
     EXPECT_DOUBLE_EQ(f->tsfje->Value(), 175.15);
     f->show();
     Screenshot(f, QStringLiteral("sale_entry"));
+    {
+        // The entry grid: its size caption, the hidden approval number, the tax footer, the menu.
+        DataGrid* grid = f->cxGrid;
+        EXPECT_EQ(grid->ColumnCaption(QStringLiteral("gg_name")), QStringLiteral("产品规格"));
+        EXPECT_EQ(grid->ColumnCaption(QStringLiteral("color_name")), QStringLiteral("批准文号"));
+        EXPECT_FALSE(grid->ColumnVisible(QStringLiteral("color_name")));
+        EXPECT_EQ(grid->FooterText(QStringLiteral("ls_taxje")), QStringLiteral("20.15"));
+        emit grid->customContextMenuRequested(QPoint(2, 2));
+        EXPECT_EQ(ShownActionTexts(f->gridMenu),
+                  (QStringList{QStringLiteral("增加商品(&V)"), QStringLiteral("修改商品(&W)"),
+                               QStringLiteral("删除商品(&X)"), QStringLiteral("打印单据(&Y)"),
+                               QStringLiteral("隐藏条码输入面板(&Z)")}));
+        EXPECT_EQ(ShownActionTexts(f->mnuGridPrint->menu()),
+                  (QStringList{QStringLiteral("打印单据(&X)"), QStringLiteral("预览单据(&Z)")}));
+        f->gridMenu->close();
+    }
 
     f->tsfje->SetValue(170.5);
     f->comJsfs->setCurrentIndex(0);
@@ -125,11 +142,11 @@ TEST_F(SaleFormTest, ScannedBoxAndPickedLineSaveWithDiscountLineAndPost) {
         const EntryPrintValues v = f->EntryValues();
         setPrinPara(r, SaleKind(), f->jsn->text(), QStringLiteral("1"), &v);
         ClosePrintLines();
-        // Amounts print with the amount decimals, as the purchase print does.
-        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0.00'"));
+        // Computed values reach the template in their shortest form.
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'0'"));
         EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'4.65'"));
         EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'175.15'"));
-        EXPECT_EQ(r.Variable(QStringLiteral("xxsf")), QStringLiteral("'170.50'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("xxsf")), QStringLiteral("'170.5'"));
         EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰柒拾伍元壹角伍分'"));
         EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰柒拾元伍角'"));
     }

@@ -25,6 +25,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QResizeEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -205,7 +208,7 @@ TEST_F(SalesOrderFormTest, ASavedOrderPrintsWithTheCustomersBalanceAlone) {
         ClosePrintLines();
         EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'K'"));
         // The customer's balance as it stands: an order owes nothing.
-        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50.00'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'50'"));
         EXPECT_EQ(r.Variable(QStringLiteral("xxyf")), QStringLiteral("'44.52'"));
     }
 }
@@ -703,6 +706,56 @@ TEST_F(SaleOrderImportFailureTest, APendingSaleTakesAQuickGiftFromItsPendingTab)
                  n + QStringLiteral("'")),
         QStringLiteral("0/0/1/2.5/2.5/(赠品)/2024-02-20"));
     EXPECT_EQ(Num("select ls_yfje from jxc_lsxsd"), 10);
+}
+
+// The gift picker searches as the text is typed, whatever ParamHcj says, shows the colour and
+// no maker, stages gifts without tax price or batch date and offers no right-click menu; the
+// sale picker holds its search and lists in "查询商品列表" beside a staged panel 510 wide.
+TEST_F(SaleGiftTest, TheGiftPickerIsThePlainerSalePicker) {
+    ParamHcj = QStringLiteral("1");
+    ParamJhzk = QStringLiteral("1");
+    auto captions = [](DataGrid* grid) {
+        QStringList out;
+        for (const QString& f : grid->VisibleColumns()) out << grid->ColumnCaption(f);
+        return out;
+    };
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_Spxs_Add2"), [&](QDialog& d) {
+            auto& p = static_cast<GoodsPicker&>(d);
+            EXPECT_EQ(p.Label5->text(), QStringLiteral("输入商品编号或名称查询："));
+            for (DataGrid* list : {p.cxGridView, p.cxGridGoods2View}) {
+                EXPECT_EQ(captions(list), (QStringList{"商品编号", "商品名称", "单位", "规格型号", "颜色", "预设售价",
+                                                       "库存数"}));
+                EXPECT_EQ(list->contextMenuPolicy(), Qt::NoContextMenu);
+            }
+            EXPECT_EQ(captions(p.cxGrid1View),
+                      (QStringList{"商品名称", "单位", "单价", "打折率", "折后价", "数量", "总金额"}));
+            EXPECT_EQ(p.cxGrid1View->contextMenuPolicy(), Qt::NoContextMenu);
+            ASSERT_EQ(p.cxGridView->RowCount(), 1);
+            SetText(&p, QStringLiteral("tkey"), QStringLiteral("nothing like it"));
+            EXPECT_EQ(p.cxGridView->RowCount(), 0);
+            SetText(&p, QStringLiteral("tkey"), QStringLiteral("g"));
+            EXPECT_EQ(p.cxGridView->RowCount(), 1);
+            Screenshot(&d, QStringLiteral("sale_gift_picker_lists"));
+        });
+        openSale()->btnZpClick();
+    }
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Spxs_Add"), [&](QDialog& d) {
+        auto& p = static_cast<GoodsPicker&>(d);
+        auto* group = p.findChild<QGroupBox*>(QStringLiteral("pnlGoods"));
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->title(), QStringLiteral("查询商品列表"));
+        EXPECT_TRUE(group->isAncestorOf(p.tkey));
+        EXPECT_TRUE(group->isAncestorOf(p.cxPage));
+        p.resize(1024, 700);
+        QResizeEvent resized(p.size(), QSize(1400, 680));
+        QCoreApplication::sendEvent(&p, &resized);
+        EXPECT_EQ(p.pnlSele->maximumWidth(), 510);
+        Screenshot(&d, QStringLiteral("sale_picker_group"));
+    });
+    openSale()->btnAddOldClick();
 }
 
 // The sale, order and gift pickers count their goods as "商品数：", the count following the

@@ -188,7 +188,7 @@ TEST_F(SalesReturnTest, ReturnEnteredSavedCorrectedAndCheckedWithARefund) {
         EXPECT_EQ(r.Variable(QStringLiteral("khName")), QStringLiteral("'客户K'"));
         EXPECT_EQ(r.Variable(QStringLiteral("yf")), QStringLiteral("'壹佰零叁元壹角贰分'"));
         EXPECT_EQ(r.Variable(QStringLiteral("sf")), QStringLiteral("'壹佰元整'"));
-        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'500.00'"));
+        EXPECT_EQ(r.Variable(QStringLiteral("khqk")), QStringLiteral("'500'"));
         EXPECT_EQ(r.Variable(QStringLiteral("ljqkje")), QStringLiteral("'496.88'"));
         f->tsfje->SetValue(103.12);
     }

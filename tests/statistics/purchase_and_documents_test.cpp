@@ -1,5 +1,6 @@
 // Goods purchase statistics with its one-query search dialog, the document query over the ten
 // kinds with their lines, and the business analysis overview.
+#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
@@ -15,6 +16,7 @@
 
 #include "platform/report/preview_window.h"
 
+#include <QRegularExpression>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -213,8 +215,19 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
     const std::vector<std::pair<const char*, const char*>> expected = {
         {"cgds", "1"},        {"cgthds", "1"},     {"cgzsl", "160"},   {"cgzje", "410.00"},
         {"xsds", "2"},        {"xsthds", "1"},     {"xszsl", "44"},    {"xszje", "175.00"},
-        {"xscb", "116.00元"}, {"xslr", "59.00元"}, {"xsmll", "33.71%"}};
+        {"xscb", "116元"}, {"xslr", "59元"}, {"xsmll", "33.71%"}};
     for (const auto& [field, value] : expected) EXPECT_EQ(form->Figure(field), QString::fromUtf8(value)) << field;
+    // Figures in their shortest form, "元" where it belongs; the two totals and the payments with
+    // two decimals.
+    const QRegularExpression shortest(QStringLiteral("^-?[0-9]+(\\.[0-9]*[1-9])?元$"));
+    for (const char* f : {"cgje", "cgthje", "xsje", "xsthje", "bsje", "byje", "kczj", "xscb", "xslr"})
+        EXPECT_TRUE(shortest.match(form->Figure(f)).hasMatch()) << f << " " << form->Figure(f).toStdString();
+    const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    for (const char* f : {"cgzje", "xszje"})
+        EXPECT_TRUE(twoDecimals.match(form->Figure(f)).hasMatch()) << f << " " << form->Figure(f).toStdString();
+    const QRegularExpression twoDecimalsYuan(QStringLiteral("^-?[0-9]+\\.[0-9]{2}元$"));
+    for (const char* f : {"yfghs", "sfghs", "yskh", "sskh"})
+        EXPECT_TRUE(twoDecimalsYuan.match(form->Figure(f)).hasMatch()) << f << " " << form->Figure(f).toStdString();
     QString printed;
     {
         ScriptedUi ui;
@@ -343,6 +356,18 @@ TEST_F(PurchaseStatTest, TheDailyAndMonthlyReportsPrintTheirPeriods) {
         const QString monthly = PreviewedText([m] { m->Print(); });
         EXPECT_TRUE(monthly.contains("查询日期：2024年 8月至2024年 9月")) << monthly.toStdString();
         EXPECT_TRUE(monthly.contains(form->Outbound() ? "出库商品月报表" : "入库商品月报表"));
+        // Rows and totals alike with the configured decimals.
+        const QRegularExpression number(QStringLiteral("^-?[0-9,]+(\\.([0-9]+))?$"));
+        int numbers = 0;
+        for (const QString& printed : {daily, monthly})
+            for (const QString& line : printed.split(QLatin1Char('\n'))) {
+                const QRegularExpressionMatch m = number.match(line);
+                if (!m.hasMatch()) continue;
+                ++numbers;
+                const qsizetype decimals = m.captured(2).size();
+                EXPECT_TRUE(decimals == QtyDecimals || decimals == AmountDecimals) << line.toStdString();
+            }
+        EXPECT_GT(numbers, 0);
     }
 }
 
