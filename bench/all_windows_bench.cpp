@@ -1,7 +1,8 @@
 // Every registered window of both programs on the database of a busy shop after three years:
 // how long it takes to open (with its default query) and to answer its all-time query.
 // Prints one table, slowest first. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx
-// (windows whose name contains one of them), BIG_SHOP_CACHE (where the built database is kept).
+// (windows whose name contains one of them), BIG_SHOP_CACHE (where the built database is kept),
+// --phases (each list also read to its end: first rows, end and longest stand-still per phase).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
@@ -11,6 +12,7 @@
 #include "common/upgrade.h"
 #include "platform/db/database.h"
 #include "shell/reminders_form.h"
+#include "read_phases.h"
 #include "support/big_shop.h"
 
 #include <QAbstractButton>
@@ -40,7 +42,11 @@ struct Measure {
     qint64 rows = -1;
     QString page;  // the tab of the slowest all-time query
     QString note;
+    ReadPhases open, allTime;  // with --phases
 };
+
+bool g_phases = false;
+constexpr double kPhaseLimitMs = 60000;
 
 void processEvents() {
     QCoreApplication::processEvents();
@@ -107,6 +113,7 @@ public:
         form.show();
         processEvents();
         m->openMs = clock->nsecsElapsed() / 1e6;
+        if (g_phases) m->open = ReadWindowToEnd(form, *clock, kPhaseLimitMs);
         m->rows = shownRows(form);
         if (queries) try {
             // Each page of the window's outer tabs in turn (a document's query tab …); the
@@ -127,8 +134,10 @@ public:
                 if (!allTimeQuery(form)) continue;
                 processEvents();
                 const double ms = t.nsecsElapsed() / 1e6;
+                const ReadPhases read = g_phases ? ReadWindowToEnd(form, t, kPhaseLimitMs) : ReadPhases();
                 if (ms > m->allTimeMs) {
                     m->allTimeMs = ms;
+                    m->allTime = read;
                     m->rows = shownRows(form);
                     m->page = tabs ? tabs->tabText(index) : QString();
                 }
@@ -221,6 +230,7 @@ int main(int argc, char** argv) {
     for (const QString& a : app.arguments().mid(1)) {
         if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
         if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (a == QLatin1String("--phases")) g_phases = true;
     }
     std::vector<Measure> all;
     {
@@ -266,6 +276,23 @@ int main(int argc, char** argv) {
         const QString note = m.page.isEmpty() ? m.note : m.page + QStringLiteral(" ") + m.note;
         std::printf("%-7s %-18s %10.1f %12s %9lld  %s\n", qPrintable(m.program), qPrintable(m.window), m.openMs,
                     qPrintable(allTime), static_cast<long long>(m.rows), qPrintable(note));
+    }
+    if (g_phases) {
+        // ms; "-" where a list did not read to its end within the limit.
+        auto endText = [](const ReadPhases& p) {
+            return p.endMs < 0 ? QStringLiteral("-") : QString::number(p.endMs, 'f', 0);
+        };
+        std::printf("\n%-7s %-18s %9s %9s %9s %11s %9s %9s %9s\n", "program", "window", "open 1st", "open end",
+                    "open still", "all-time 1st", "end", "still", "rows");
+        for (const Measure& m : all) {
+            const bool hasAll = m.allTimeMs >= 0;
+            std::printf("%-7s %-18s %9.0f %9s %9.0f %11s %9s %9s %9lld\n", qPrintable(m.program), qPrintable(m.window),
+                        m.openMs, qPrintable(endText(m.open)), m.open.stillMs,
+                        hasAll ? qPrintable(QString::number(m.allTimeMs, 'f', 0)) : "-",
+                        hasAll ? qPrintable(endText(m.allTime)) : "-",
+                        hasAll ? qPrintable(QString::number(m.allTime.stillMs, 'f', 0)) : "-",
+                        static_cast<long long>(std::max(m.open.rows, m.allTime.rows)));
+        }
     }
     return 0;
 }

@@ -151,8 +151,9 @@ QString expiryConditions(const QString& key, int days, const QString& warehouseS
     return QStringLiteral(
                "a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and "
                "a.t_scrq<>'' and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name like %2 or "
-               "b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq)")
-        .arg(contains(warehouseSn), likeKey(key), QString::number(days), SqlQuote(DateText(today)));
+               "b.g_jm like %2) and ")
+               .arg(contains(warehouseSn), likeKey(key)) +
+           ExpiresWithinCondition(days, today);
 }
 
 }  // namespace
