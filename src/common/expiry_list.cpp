@@ -16,6 +16,12 @@ QString ExpiresWithinCondition(int days, const QDate& today) {
         .arg(SqlQuote(DateText(today.addDays(days))));
 }
 
+QString ExpiryGoodsKeyCondition(const QString& text) {
+    if (text.isEmpty()) return {};
+    return QStringLiteral("(b.g_sn like %1 or b.g_name like %1 or b.g_jm like %1) and ")
+        .arg(SqlQuote(QLatin1Char('%') + text + QLatin1Char('%')));
+}
+
 namespace {
 
 db::DeferredRead expiryParts(const QString& keySql) {

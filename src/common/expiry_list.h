@@ -16,6 +16,11 @@ class Query;
 // every row, so the condition costs no more than a comparison on either engine.
 QString ExpiresWithinCondition(int days, const QDate& today);
 
+// The goods whose code, name or short code contains `text` (prepared for SQL, quotes not yet
+// doubled), followed by " and "; nothing for no text: "like '%%'" holds for every goods item,
+// but the server's planner takes it for a rare one and reads every batch to sort them.
+QString ExpiryGoodsKeyCondition(const QString& text);
+
 // The list's columns and tables: batches a, goods b, warehouses c.
 extern const QString kExpiryListColumns;
 extern const QString kExpiryListTables;

@@ -236,13 +236,11 @@ void TF_Spcx::btnSearchClick() {
     if (!ok) days = 1;
     QString warehouse = comCk->CurrentCode();
     if (warehouse == QLatin1String("-1")) warehouse.clear();
-    const QString like = SqlQuote(QLatin1Char('%') + key + QLatin1Char('%'));
     const QString from = QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where ");
-    const QString conditions =
-        QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name "
-                       "like %2 or b.g_jm like %2) and ")
-            .arg(SqlQuote(QLatin1Char('%') + warehouse + QLatin1Char('%')), like) +
-        ExpiresWithinCondition(days, Today());
+    QString conditions = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ");
+    if (!warehouse.isEmpty())
+        conditions += QStringLiteral("a.ck_sn like %1 and ").arg(SqlQuote(QLatin1Char('%') + warehouse + QLatin1Char('%')));
+    conditions += ExpiryGoodsKeyCondition(key) + ExpiresWithinCondition(days, Today());
     // Read along the batches in portions, as the shelf-life query does.
     OpenExpiryList(Q_Spbzq, QStringLiteral("select ") + kExpiryListColumns + from + conditions +
                                 QStringLiteral(" order by a.id"),

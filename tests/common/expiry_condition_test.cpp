@@ -67,15 +67,15 @@ QStringList serverPlan(const QString& sql) {
     return lines;
 }
 
-// A shop of a few thousand batches with statistics: the expiry lists walk the batches' key and
+// A shop of three hundred thousand batches with statistics: the expiry lists walk the batches' key and
 // find each batch's goods by index, their conditions plain expressions with no function of the
 // layer called on every row (such a call cost a tenth of a millisecond per batch).
 TEST_F(ExpiryConditionTest, TheServerRunsTheExpiryListsDownTheIndexesWithoutAFunctionPerRow) {
     if (!TestsRunOnServer()) GTEST_SKIP() << "the server's planner";
-    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_bzq) select 'G'||i,'goods '||i,'g'||i,"
-                             "30+i%300 from generate_series(1,3000) i"));
-    Db().exec(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq) select 'G'||(1+i%3000),'100001',1,"
-                             "to_char(date '2022-01-01' + i%1000,'YYYY-MM-DD') from generate_series(1,30000) i"));
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,g_bzq) select 'G'||i::text,'goods '||i::text,"
+                             "'g'||i::text,30+i%300 from generate_series(1,30000) i"));
+    Db().exec(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq) select 'G'||(1+i%30000)::text,"
+                             "'100001',1,to_char(date '2022-01-01'+i%1000,'YYYY-MM-DD') from generate_series(1,300000) i"));
     Db().exec(QStringLiteral("analyze jxc_goods"));
     Db().exec(QStringLiteral("analyze jxc_tkc"));
     Db().exec(QStringLiteral("analyze jxc_ckxx"));
@@ -92,9 +92,11 @@ TEST_F(ExpiryConditionTest, TheServerRunsTheExpiryListsDownTheIndexesWithoutAFun
         const QStringList plan = serverPlan(l.sql + QStringLiteral(" limit 1000"));
         const QString text = plan.join('\n');
         SCOPED_TRACE(std::string(l.list) + "\n" + text.toStdString());
-        for (const QString& line : plan)
-            if (line.contains(QLatin1String("Filter:")) || line.contains(QLatin1String("Cond:")))
+        for (const QString& line : plan) {
+            if (line.contains(QLatin1String("Filter:")) || line.contains(QLatin1String("Cond:"))) {
                 EXPECT_FALSE(line.contains(QLatin1String("jxc_"))) << line.toStdString();
+            }
+        }
         EXPECT_TRUE(text.contains(QLatin1String("Index"))) << l.list;
         EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_tkc"))) << l.list;
         EXPECT_FALSE(text.contains(QLatin1String("Sort"))) << l.list;
