@@ -3,7 +3,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build run till test bench soak clean
+.PHONY: all deps configure build run till test bench bench-server soak clean
 
 all: build
 
@@ -38,6 +38,17 @@ bench: build
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; done
 	@echo "== bench_posting on the server engine"
 	@QT_QPA_PLATFORM=offscreen ./scripts/with-test-server.sh $(BUILD_DIR)/bench/bench_posting_bench --benchmark_filter='PostReceipt|PostSale|SameDayAppend'
+
+# The all-windows bench on the big shop on a throwaway server with the settings a busy shop's
+# server needs (README, "The server of a busy shop"); BENCH_SIZE=0.1 for a tenth of the shop.
+BENCH_SIZE ?= 1
+BIG_SHOP_SERVER_SETTINGS ?= -c shared_buffers=1GB -c effective_cache_size=4GB -c work_mem=64MB \
+	-c maintenance_work_mem=512MB -c random_page_cost=1.1 -c jit=off
+
+bench-server: build
+	@echo "== bench_all_windows_bench on the server engine"
+	@QT_QPA_PLATFORM=offscreen JXC_TEST_SERVER_SETTINGS="$(BIG_SHOP_SERVER_SETTINGS)" ./scripts/with-test-server.sh \
+		$(BUILD_DIR)/bench/bench_all_windows_bench --size=$(BENCH_SIZE)
 
 # Two tills and the back office writing to one database at once, SOAK_SECONDS on each engine
 # (the embedded file, then a throwaway server); fails on an inconsistency or a raw error.

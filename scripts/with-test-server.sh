@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command with a throwaway PostgreSQL cluster: a temporary folder, a free port on
 # 127.0.0.1, no durability (test data only), stopped and removed afterwards. The command
-# finds the server in JXC_TEST_SERVER="host port user".
+# finds the server in JXC_TEST_SERVER="host port user". JXC_TEST_SERVER_SETTINGS adds server
+# settings ("-c work_mem=64MB …"), a later one of a name overriding an earlier one.
 set -euo pipefail
 
 PGBIN=""
@@ -57,7 +58,8 @@ done
 
 "${RUNAS[@]}" "$PGBIN/pg_ctl" -D "$TMP/data" -l "$TMP/server.log" -w -t 60 start -o \
   "-c listen_addresses=127.0.0.1 -c port=$PORT -c unix_socket_directories=$TMP -c fsync=off \
-   -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c shared_buffers=64MB" >/dev/null ||
+   -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c shared_buffers=64MB \
+   ${JXC_TEST_SERVER_SETTINGS:-}" >/dev/null ||
   { cat "$TMP/server.log" >&2; exit 1; }
 
 export JXC_TEST_SERVER="127.0.0.1 $PORT jxc"

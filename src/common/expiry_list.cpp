@@ -1,5 +1,6 @@
 #include "common/expiry_list.h"
 
+#include "common/clock.h"
 #include "common/data_module.h"
 #include "platform/db/query.h"
 
@@ -7,6 +8,19 @@ const QString kExpiryListColumns =
     QStringLiteral("a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
 const QString kExpiryListTables = QStringLiteral(
     " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+
+QString ExpiresWithinCondition(int days, const QDate& today) {
+    // dateadd('d',days,today)>dateadd('d',b.g_bzq,a.t_scrq), turned around: the shelf life is
+    // taken off the constant day (dateadd truncates it as it did when added to the batch).
+    return QStringLiteral("a.t_scrq<>'' and a.t_scrq<dateadd('d',-b.g_bzq,%1)")
+        .arg(SqlQuote(DateText(today.addDays(days))));
+}
+
+QString ExpiryGoodsKeyCondition(const QString& text) {
+    if (text.isEmpty()) return {};
+    return QStringLiteral("(b.g_sn like %1 or b.g_name like %1 or b.g_jm like %1) and ")
+        .arg(SqlQuote(QLatin1Char('%') + text + QLatin1Char('%')));
+}
 
 namespace {
 

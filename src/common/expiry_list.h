@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace db {
@@ -8,6 +9,17 @@ class Query;
 
 // Lists of stock batches with their goods, warehouse and expiry day (gqrq), as the shelf-life
 // query and today's reminders show them: three years of batches of goods that keep.
+
+// The condition that batch a of goods b is past its shelf life `days` days after `today`: its
+// production date is before that day less the goods' shelf life. The stored date (yyyy-MM-dd,
+// the batches are ordered by it) is compared with one date per goods, never read as a date on
+// every row, so the condition costs no more than a comparison on either engine.
+QString ExpiresWithinCondition(int days, const QDate& today);
+
+// The goods whose code, name or short code contains `text` (prepared for SQL, quotes not yet
+// doubled), followed by " and "; nothing for no text: "like '%%'" holds for every goods item,
+// but the server's planner takes it for a rare one and reads every batch to sort them.
+QString ExpiryGoodsKeyCondition(const QString& text);
 
 // The list's columns and tables: batches a, goods b, warehouses c.
 extern const QString kExpiryListColumns;

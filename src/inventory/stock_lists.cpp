@@ -248,11 +248,8 @@ QString shelfLifeConditions(const QString& key, const QString& days, const QStri
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
     // A batch without a production date, or goods without a shelf life, never expire.
-    QString sql = QStringLiteral(
-                      "b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and (b.g_sn like %1 or b.g_name like %1 or "
-                      "b.g_jm like %1) and dateadd('d',%2,%3)>dateadd('d',b.g_bzq,a.t_scrq)")
-                      .arg(containsKey(key), QString::number(days.trimmed().isEmpty() || ok ? n : 1),
-                           SqlQuote(DateText(today)));
+    QString sql = QStringLiteral("b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and ") + ExpiryGoodsKeyCondition(key) +
+                  ExpiresWithinCondition(days.trimmed().isEmpty() || ok ? n : 1, today);
     if (warehouse != QLatin1String("-1") && !warehouse.isEmpty())
         sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
     return sql;

@@ -148,11 +148,9 @@ const QString kExpiryFrom = QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx
 
 // The batches' conditions; the list is in the order of the batches (a.id).
 QString expiryConditions(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    return QStringLiteral(
-               "a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and "
-               "a.t_scrq<>'' and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name like %2 or "
-               "b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq)")
-        .arg(contains(warehouseSn), likeKey(key), QString::number(days), SqlQuote(DateText(today)));
+    QString sql = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.t_sl>0 and b.g_bzq>0 and a.t_scrq<>'' and ");
+    if (!warehouseSn.isEmpty()) sql += QStringLiteral("a.ck_sn like %1 and ").arg(contains(warehouseSn));
+    return sql + ExpiryGoodsKeyCondition(SafeSqlText(key.trimmed())) + ExpiresWithinCondition(days, today);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "statistics/goods_query_form.h"
 
 #include "common/clock.h"
+#include "common/expiry_list.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/goods_with_class.h"
@@ -235,16 +236,15 @@ void TF_Spcx::btnSearchClick() {
     if (!ok) days = 1;
     QString warehouse = comCk->CurrentCode();
     if (warehouse == QLatin1String("-1")) warehouse.clear();
-    const QString like = SqlQuote(QLatin1Char('%') + key + QLatin1Char('%'));
-    OpenQuery(Q_Spbzq,
-              QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,"
-                             "dateadd('d',b.g_bzq,a.t_scrq) as gqrq from jxc_tkc a,jxc_goods b,jxc_ckxx c where "
-                             "a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and a.ck_sn like %1 and (b.g_sn like %2 or b.g_name "
-                             "like %2 or b.g_jm like %2) and dateadd('d',%3,%4)>dateadd('d',b.g_bzq,a.t_scrq) order "
-                             "by a.id")
-                  .arg(SqlQuote(QLatin1Char('%') + warehouse + QLatin1Char('%')), like)
-                  .arg(days)
-                  .arg(SqlQuote(Today().toString(QStringLiteral("yyyy-MM-dd")))));
+    const QString from = QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where ");
+    QString conditions = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ");
+    if (!warehouse.isEmpty())
+        conditions += QStringLiteral("a.ck_sn like %1 and ").arg(SqlQuote(QLatin1Char('%') + warehouse + QLatin1Char('%')));
+    conditions += ExpiryGoodsKeyCondition(key) + ExpiresWithinCondition(days, Today());
+    // Read along the batches in portions, as the shelf-life query does.
+    OpenExpiryList(Q_Spbzq, QStringLiteral("select ") + kExpiryListColumns + from + conditions +
+                                QStringLiteral(" order by a.id"),
+                   QStringLiteral("select a.id,a.t_sl") + from, conditions);
     SetQtyColumnFormat(gridBatches, QStringLiteral("t_sl"));
     gridBatches->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     SetQtySummaryFormat(gridBatches, QStringLiteral("t_sl"));

@@ -3,6 +3,7 @@
 // stock and the average cost list, each on a fresh database.
 #include "stock_window_fixture.h"
 
+#include "common/app_errors.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "documents/party_box.h"
@@ -32,7 +33,9 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <cstdio>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -493,6 +496,61 @@ TEST_F(StockQueryWindowTest, ShelfLifeListsBatchesExpiringWithinTheDays) {
     SetText(f, "tts", "0");
     f->btnSearch1Click();
     EXPECT_EQ(gridRows(f->Grid(), {"t_scrq"}), QStringList{"2024-02-10"});
+}
+
+// A statement the server cancels (here while it waits for a lock another connection holds) is
+// told as a cancel, not as another workstation's save, and the window reads again afterwards.
+TEST_F(StockQueryWindowTest, AStatementCancelledOnTheServerSaysSoAndTheWindowReadsOn) {
+    if (!TestsRunOnServer()) GTEST_SKIP() << "only the server cancels a running statement";
+    Db().exec(QStringLiteral("update jxc_goods set g_bzq=30 where g_sn='T01'"));
+    TF_Bzqcx* f = Form(F_Bzqcx);
+    f->show();
+    const QStringList rows = gridRows(f->Grid(), {"t_scrq", "gqrq"});
+    ASSERT_EQ(rows.size(), 2);
+    const qint64 pid = Db().scalar(QStringLiteral("select pg_backend_pid()")).toLongLong();
+    QStringList shown;
+    SetErrorMessageShower([&](const QString& text, const QString&) { shown << text; });
+    {
+        db::Database holder;
+        holder.open(Db().location());
+        db::Transaction locked(holder);
+        holder.exec(QStringLiteral("lock table jxc_tkc in access exclusive mode"));
+        std::thread canceller([location = Db().location(), pid] {
+            db::Database admin;
+            admin.open(location);
+            // As soon as the window's statement waits for the table.
+            while (admin.scalar(QStringLiteral("select count(*) from pg_locks where pid=?1 and not granted"), {pid})
+                       .toInt() == 0) {
+            }
+            admin.exec(QStringLiteral("select pg_cancel_backend(?1)"), {pid});
+        });
+        try {
+            f->btnSearch1Click();
+            ADD_FAILURE() << "the statement was not cancelled";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.code(), db::errc::Cancelled) << e.message().toStdString();
+            ApplicationEvents1Exception(DbFailureText(e));
+        }
+        canceller.join();
+    }
+    SetErrorMessageShower([](const QString& text, const QString& title) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(title), qPrintable(text));
+    });
+    EXPECT_EQ(shown, QStringList{db::CancelledText()});
+    EXPECT_NE(db::CancelledText(), db::BusyText());
+    SetText(f, "tts", "60");
+    f->btnSearch1Click();
+    EXPECT_EQ(gridRows(f->Grid(), {"t_scrq", "gqrq"}), rows);
+    // A statement cut short by its time limit is told the same way.
+    Db().exec(QStringLiteral("set statement_timeout = 1"));
+    try {
+        Db().scalar(QStringLiteral("select pg_sleep(5)"));
+        ADD_FAILURE() << "the time limit did not cut the statement short";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.code(), db::errc::Cancelled);
+        EXPECT_EQ(e.message(), db::CancelledText());
+    }
+    Db().exec(QStringLiteral("set statement_timeout = 0"));
 }
 
 TEST_F(StockQueryWindowTest, OpeningStockAddsAnEntryAndRefusesToChangeAUsedOne) {

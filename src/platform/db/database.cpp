@@ -32,6 +32,10 @@ QString BusyText() {
     return QStringLiteral("数据库正忙（其他工作站正在保存），本次操作没有保存，请稍后再试！");
 }
 
+QString CancelledText() {
+    return QStringLiteral("本次操作已被数据库服务器取消（超时或被中止），没有完成，请稍后再试！");
+}
+
 QString SqlQuote(const QString& text) {
     QString s = text;
     s.replace(QLatin1Char('\''), QLatin1String("''"));

@@ -25,6 +25,7 @@ namespace errc {
 inline constexpr int Statement = 1;     // syntax, a missing or duplicate table or column
 inline constexpr int Busy = 5;          // another writer held the database past the time-out
 inline constexpr int Locked = 6;
+inline constexpr int Cancelled = 9;  // the statement was cancelled or ran past its time limit
 inline constexpr int ReadOnly = 8;  // the file or its folder cannot be written
 inline constexpr int CantOpen = 14;
 inline constexpr int Damaged = 11;
@@ -54,6 +55,8 @@ private:
 // The message of a write that waited past the busy time-out for another workstation's
 // (errc::Busy on both engines): nothing of it was saved.
 QString BusyText();
+// A statement the server cancelled (an operator's or administrator's cancel, or its time limit).
+QString CancelledText();
 
 // Quotes a text for SQL: 'it''s'.
 QString SqlQuote(const QString& text);

@@ -315,9 +315,13 @@ void PgBackend::raise(PGresult* res, const QString& sql) {
         code = errc::Connection;
         msg = QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！(%1)").arg(msg);
     } else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
-               state == QLatin1String("40001") || state == QLatin1String("57014")) {
+               state == QLatin1String("40001")) {
         code = errc::Busy;
         msg = BusyText();
+    } else if (state == QLatin1String("57014")) {
+        // Cancelled or timed out: no other workstation is to blame, as "busy" would say.
+        code = errc::Cancelled;
+        msg = CancelledText();
     } else if (state == QLatin1String("53100")) {
         code = errc::Damaged;
     }

@@ -166,30 +166,38 @@ QStringList ServerFunctionsSql() {
                        "as $$ select extract(month from jxc_parse_ts($1))::int $$"),
         QStringLiteral("create or replace function jxc_day(text) returns integer language sql immutable "
                        "as $$ select extract(day from jxc_parse_ts($1))::int $$"),
-        // Date arithmetic of the engine itself, in plain SQL the planner can inline.
+        // Date arithmetic of the engine itself. Each body is one expression without a FROM, so the
+        // planner inlines it into the statement: a constant date text is read once when the
+        // statement is planned, not once per row (a condition "date < dateadd(...)" stays cheap).
         QStringLiteral(
             "create or replace function jxc_datediff(text, text, text) returns bigint language sql immutable as $$ "
-            "select case when a is null or b is null then null "
-            "when iv in ('w', 'ww') then (b::date - a::date) / 7 "
-            "when iv = 'm' then ((extract(year from b) - extract(year from a)) * 12 + "
-            "extract(month from b) - extract(month from a))::bigint "
-            "when iv = 'yyyy' then (extract(year from b) - extract(year from a))::bigint "
-            "when iv = 'q' then ((extract(year from b) - extract(year from a)) * 4 + "
-            "(extract(month from b)::int - 1) / 3 - (extract(month from a)::int - 1) / 3)::bigint "
-            "when iv = 'h' then trunc(extract(epoch from b - a) / 3600)::bigint "
-            "when iv = 'n' then trunc(extract(epoch from b - a) / 60)::bigint "
-            "when iv = 's' then extract(epoch from b - a)::bigint "
-            "else (b::date - a::date) end "
-            "from (select lower(trim($1)) as iv, jxc_parse_ts($2) as a, jxc_parse_ts($3) as b) x $$"),
+            "select case when lower(trim($1)) in ('w', 'ww') then "
+            "((jxc_parse_ts($3)::date - jxc_parse_ts($2)::date) / 7)::bigint "
+            "when lower(trim($1)) = 'm' then ((extract(year from jxc_parse_ts($3)) - extract(year from jxc_parse_ts($2))) "
+            "* 12 + extract(month from jxc_parse_ts($3)) - extract(month from jxc_parse_ts($2)))::bigint "
+            "when lower(trim($1)) = 'yyyy' then "
+            "(extract(year from jxc_parse_ts($3)) - extract(year from jxc_parse_ts($2)))::bigint "
+            "when lower(trim($1)) = 'q' then ((extract(year from jxc_parse_ts($3)) - extract(year from jxc_parse_ts($2))) "
+            "* 4 + (extract(month from jxc_parse_ts($3))::int - 1) / 3 - "
+            "(extract(month from jxc_parse_ts($2))::int - 1) / 3)::bigint "
+            "when lower(trim($1)) = 'h' then trunc(extract(epoch from jxc_parse_ts($3) - jxc_parse_ts($2)) / 3600)::bigint "
+            "when lower(trim($1)) = 'n' then trunc(extract(epoch from jxc_parse_ts($3) - jxc_parse_ts($2)) / 60)::bigint "
+            "when lower(trim($1)) = 's' then extract(epoch from jxc_parse_ts($3) - jxc_parse_ts($2))::bigint "
+            "else (jxc_parse_ts($3)::date - jxc_parse_ts($2)::date)::bigint end $$"),
+        // Stable, not immutable: to_char is, and an immutable body with it is never inlined.
         QStringLiteral(
             "create or replace function jxc_dateadd(text, double precision, text) returns text language sql "
-            "immutable as $$ select to_char(d + case iv when 'ww' then make_interval(days => 7 * n::int) "
-            "when 'm' then make_interval(months => n::int) when 'q' then make_interval(months => 3 * n::int) "
-            "when 'yyyy' then make_interval(years => n::int) when 'h' then make_interval(hours => n::int) "
-            "when 'n' then make_interval(mins => n::int) when 's' then make_interval(secs => n) "
-            "else make_interval(days => n::int) end, "
-            "case when iv in ('h', 'n', 's') or jxc_has_time($3) then 'YYYY-MM-DD HH24:MI:SS' else 'YYYY-MM-DD' end) "
-            "from (select lower(trim($1)) as iv, trunc($2)::bigint as n, jxc_parse_ts($3) as d) x $$"),
+            "stable as $$ select to_char(jxc_parse_ts($3) + case lower(trim($1)) "
+            "when 'ww' then make_interval(days => 7 * trunc($2)::bigint::int) "
+            "when 'm' then make_interval(months => trunc($2)::bigint::int) "
+            "when 'q' then make_interval(months => 3 * trunc($2)::bigint::int) "
+            "when 'yyyy' then make_interval(years => trunc($2)::bigint::int) "
+            "when 'h' then make_interval(hours => trunc($2)::bigint::int) "
+            "when 'n' then make_interval(mins => trunc($2)::bigint::int) "
+            "when 's' then make_interval(secs => trunc($2)) "
+            "else make_interval(days => trunc($2)::bigint::int) end, "
+            "case when lower(trim($1)) in ('h', 'n', 's') or jxc_has_time($3) then 'YYYY-MM-DD HH24:MI:SS' "
+            "else 'YYYY-MM-DD' end) $$"),
         // format(value, pattern): the date and number patterns the system uses.
         QStringLiteral(
             "create or replace function jxc_format(text, text) returns text language plpgsql immutable as $$ "
