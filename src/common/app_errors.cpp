@@ -1,6 +1,7 @@
 #include "common/app_errors.h"
 
 #include "platform/db/database.h"
+#include "platform/db/db_errors.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,17 +35,34 @@ QString ReadOnlyDataMessage(const QString& folder) {
                .arg(QDir::toNativeSeparators(folder));
 }
 
+namespace {
+const QString kDamagedData = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+
+}  // namespace
+
 ErrorVerdict ApplicationErrorVerdict(const QString& message) {
     if (message.startsWith(kReadOnlyData)) return {message, true};
     const QString lower = message.toLower();
     // The main database and the account-set register: the program cannot go on without them.
     if (lower.contains(QLatin1String("jxc.mdb")) || lower.contains(QLatin1String("codeinfo.dll")))
-        return {QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！"), true};
+        return {kDamagedData, true};
     return {lower, false};
+}
+
+ErrorVerdict ApplicationErrorVerdict(const db::DbError& e) {
+    if (db::EndsProgram(e)) return {e.code() == db::errc::Unwritable ? e.message() : kDamagedData, true};
+    if (wording()) return {wording()(e), false};
+    return {db::IsWordedFailure(e) ? e.message() : e.message().toLower(), false};
 }
 
 void ApplicationEvents1Exception(const QString& message) {
     const ErrorVerdict v = ApplicationErrorVerdict(message);
+    shower()(v.text, QStringLiteral("系统提示"));
+    if (v.endProgram) ender()(1);
+}
+
+void ApplicationEvents1Exception(const db::DbError& e) {
+    const ErrorVerdict v = ApplicationErrorVerdict(e);
     shower()(v.text, QStringLiteral("系统提示"));
     if (v.endProgram) ender()(1);
 }
@@ -54,7 +72,7 @@ void SetDbFailureWording(std::function<QString(const db::DbError&)> w) {
 }
 
 QString DbFailureText(const db::DbError& e) {
-    if (!wording() || ApplicationErrorVerdict(e.message()).endProgram) return e.message();
+    if (!wording() || db::EndsProgram(e)) return e.message();
     return wording()(e);
 }
 

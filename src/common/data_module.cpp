@@ -143,7 +143,7 @@ void openDataFile(db::Database& conn, const QString& path) {
     } catch (const db::DbError& e) {
         const int code = e.code() & 0xff;
         if (code == db::errc::ReadOnly || code == db::errc::CantOpen)
-            throw db::DbError(ReadOnlyDataMessage(folder), {}, db::errc::ReadOnly);
+            throw db::DbError(ReadOnlyDataMessage(folder), {}, db::errc::Unwritable);
         throw;
     }
 }

@@ -4,11 +4,20 @@
 
 #include <cmath>
 
+bool FitsNumberColumn(double v) {
+    // NaN fails the comparison too.
+    return std::fabs(v) < kNumberColumnLimit;
+}
+
+QString NumberTooLargeText() {
+    return QStringLiteral("金额超出允许的范围，不能保存！");
+}
+
 std::optional<double> NumberFromText(const QString& text) {
     bool ok = false;
     const double n = text.trimmed().toDouble(&ok);
-    // toDouble takes "inf" and "nan" as numbers; a figure out of range fails by itself.
-    if (!ok || !std::isfinite(n)) return std::nullopt;
+    // toDouble takes "inf" and "nan" as numbers.
+    if (!ok || !FitsNumberColumn(n)) return std::nullopt;
     return n;
 }
 
@@ -24,7 +33,7 @@ CellNumber ReadCellNumber(const QVariant& cell) {
         case QMetaType::ULongLong: {
             out.empty = false;
             const double n = cell.toDouble();
-            out.valid = std::isfinite(n);
+            out.valid = FitsNumberColumn(n);
             out.value = out.valid ? n : 0;
             return out;
         }

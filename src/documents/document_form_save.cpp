@@ -194,20 +194,21 @@ bool DocumentForm::saveDocument() {
                           .arg(kind_->ordersTable, kind_->orderImportedColumn, kind_->ordersKey, kind_->lineTable,
                                kind_->ordersLineTable, kind_->key, kind_->line.orderLineLink, kind_->ordersLineId),
                       {ImportedOrderDjh, number});
-        ImportedOrderDjh.clear();
         if (direct && !kind_->line.received.isEmpty())
             Db().exec(QStringLiteral("update %1 set %2=%3 where %4=?1")
                           .arg(kind_->lineTable, kind_->line.received, kind_->line.qty, kind_->key),
                       {number});
         if (!contract_.isEmpty()) LinkContract(contract_, partyCode_, number);
-        contract_.clear();
-        FormParam6.clear();
         AfterHeaderAppended(number, headerId);
         if (mode == 0 && kind_->setDiscountLine && std::abs(due - paid) > 1e-9)
             kind_->setDiscountLine(number, paid, due);
         if (!checkOnSave)
             WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_->savedLog, number).arg(lineCount));
         tx.commit();
+        // Only once saved: a save that failed (a full disk, say) is repeated with them.
+        ImportedOrderDjh.clear();
+        contract_.clear();
+        FormParam6.clear();
     } catch (const Refused& r) {
         MsgInfo(r.text);
         return false;

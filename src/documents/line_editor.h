@@ -145,7 +145,8 @@ private:
     void boxChanged(NumberEdit* box, void (LineArithmetic::*take)(double), const double* held = nullptr);
     void showExpiry();
     void selectFirstUnit();
-    void writeLine(DocHost* host, const LineAmounts& confirmed);
+    // False, with the operator told, when an amount of the line is beyond its column.
+    bool writeLine(DocHost* host, const LineAmounts& confirmed);
     const DocWindowKind& documentKind(DocHost* host) const;
     struct UnitChoice {
         QString unit;

@@ -12,6 +12,7 @@
 #include "common/data_module.h"
 #include "common/goods_units.h"
 #include "common/login_state.h"
+#include "common/number_reader.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/messages.h"
@@ -166,7 +167,7 @@ void LineEditor::btnOKClick() {
         a.total = LineArithmetic::Shown(StrIsTrue(ParamZjews) ? RoundHalfUp(total, ParamJews.toInt()) : total);
     }
     showValues();
-    if (mode_ != Mode::Other) writeLine(ActiveDocHost(), a);
+    if (mode_ != Mode::Other && !writeLine(ActiveDocHost(), a)) return;
     accept();
 }
 
@@ -178,7 +179,7 @@ const DocWindowKind& LineEditor::documentKind(DocHost* host) const {
     return kind_;
 }
 
-void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
+bool LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
     const auto [unit, barcode, factor] = unitChoice();
     LineAmounts a = confirmed;
     const DocWindowKind* target = &documentKind(host);
@@ -266,6 +267,14 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
         }
     }
 
+    // Each box holds a number its column takes; their products may not.
+    for (const QVariant& value : v.vals)
+        if (value.typeId() == QMetaType::Double && !FitsNumberColumn(value.toDouble())) {
+            MsgInfo(NumberTooLargeText());
+            tsl->setFocus();
+            return false;
+        }
+
     db::Transaction tx(Db());
     switch (mode_) {
         case Mode::New: {
@@ -301,4 +310,5 @@ void LineEditor::writeLine(DocHost* host, const LineAmounts& confirmed) {
         case Mode::Other:
             break;
     }
+    return true;
 }

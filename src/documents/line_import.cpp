@@ -221,18 +221,22 @@ bool LineImportForm::ReadWorkbook(const QString& path) {
             else
                 date = day.toString(QStringLiteral("yyyy-MM-dd"));  // batches compare as text
         }
+        // Cells each within their columns may still make a total (or a cost total) beyond them.
+        double total = RoundTotal(price * qty * discount);
+        const bool costed = priced && v.status != LineImportStatus::Refused && !warehouse.isEmpty();
+        const double cost = costed ? GetAvgCost(code, warehouse, docDate) : 0.0;
+        if (!FitsNumberColumn(total) || !FitsNumberColumn(cost * qty)) {
+            v.set(LineImportStatus::Refused, QStringLiteral("金额超出允许的范围"));
+            total = 0;
+        }
         if (v.status == LineImportStatus::Refused) ++failed;
 
-        QVariantList values{code,   price,          qty, RoundTotal(price * qty * discount), int(v.status),
-                            v.note, CurOperatorName};
+        QVariantList values{code, price, qty, total, int(v.status), v.note, CurOperatorName};
         if (layout_.dateColumn >= 0) values << date;
         if (layout_.stagesUnit) values << unit << barcode;
         if (layout_.remarkColumn >= 0) values << cellText(cells, at.remark);
         if (layout_.discountColumn >= 0) values << discount;
-        if (priced) {
-            const bool costed = v.status != LineImportStatus::Refused && !warehouse.isEmpty();
-            values << retail << (costed ? GetAvgCost(code, warehouse, docDate) : 0.0);
-        }
+        if (priced) values << retail << (v.status != LineImportStatus::Refused ? cost : 0.0);
         stage.execute(values);
     });
     if (!read) {

@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/import_sheet.h"
 #include "common/login_state.h"
+#include "common/number_reader.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -107,6 +108,8 @@ int TF_Kcpd_Import::StageRows(const ImportSheet& sheet, int* rows) {
         const double book = inStock ? stock.value(1).toDouble() : 0;
         const double bookAll = inStock ? stock.value(2).toDouble() : 0;
         if (!inStock) fail("当前仓库中不存在该商品");
+        // The difference's amount, as the line will store it, must fit its column.
+        if (status == 0 && number_ && !FitsNumberColumn((qty - book) * cost)) fail("金额超出允许的范围");
         // The same goods twice would count its book quantity twice.
         staged.reset();
         staged.bindAll({CurOperatorName, code});

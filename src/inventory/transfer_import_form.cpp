@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/import_sheet.h"
 #include "common/login_state.h"
+#include "common/number_reader.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
@@ -87,7 +88,10 @@ int StockImportForm::StageRows(const ImportSheet& sheet, int* rows) {
             set(2, "数量不能为空");
         } else {
             staged = qty;
-            if (qty <= 0) set(2, "数量不能为零或负数");
+            if (qty <= 0)
+                set(2, "数量不能为零或负数");
+            else if (exists && !FitsNumberColumn(LineAmount(code, qty)))
+                set(2, "金额超出允许的范围");
         }
         if (status == 2) ++failed;
         stage.execute({code, staged, status, note, CurOperatorName});
@@ -139,13 +143,23 @@ TF_Kcdb_Import::TF_Kcdb_Import()
     : StockImportForm(QStringLiteral("TF_Kcdb_Import"), QStringLiteral("库存调拨单导入"),
                       kTransferImportTemplate) {}
 
-void TF_Kcdb_Import::WriteLine(const QString& number, const QString& goods, double qty) {
+TF_Kcdb_Import::Prices TF_Kcdb_Import::linePrices(const QString& goods) const {
     DocHost* host = ActiveDocHost();
     const QString warehouse = host ? host->EntryWarehouse() : QString();
     const QDate date = host ? host->EntryDate() : QDate::currentDate();
+    return {ProposeTransferPrice(goods, warehouse, date, QString(), 1), UnitSalePrice(goods, QString())};
+}
+
+double TF_Kcdb_Import::LineAmount(const QString& goods, double qty) const {
+    const Prices p = linePrices(goods);
+    return TransferLineAmount(qty, p.price, p.sale);
+}
+
+void TF_Kcdb_Import::WriteLine(const QString& number, const QString& goods, double qty) {
+    DocHost* host = ActiveDocHost();
+    const QString warehouse = host ? host->EntryWarehouse() : QString();
     db::Database& d = Db();
-    const double price = ProposeTransferPrice(goods, warehouse, date, QString(), 1);
-    const double sale = UnitSalePrice(goods, QString());
+    const auto [price, sale] = linePrices(goods);
     const QString unit = db::ValueToText(d.scalar(QStringLiteral("select dw_name from jxc_goods where g_sn=?1"), {goods}));
     const QString barcode =
         db::ValueToText(d.scalar(QStringLiteral("select g_sptm from jxc_goods where g_sn=?1"), {goods}));

@@ -28,6 +28,9 @@ protected:
     void WriteLines(const QString& number) override;
     // Writes one line of a staged row under the number (the import's transaction is open).
     virtual void WriteLine(const QString& number, const QString& goods, double qty) = 0;
+    // The amount WriteLine would store for the quantity: a row whose amount the column cannot
+    // hold is refused when it is read.
+    virtual double LineAmount(const QString& goods, double qty) const = 0;
 };
 
 // "库存调拨单导入": the lines of the transfer being entered, each in the goods' main unit at
@@ -39,6 +42,14 @@ public:
 
 protected:
     void WriteLine(const QString& number, const QString& goods, double qty) override;
+    double LineAmount(const QString& goods, double qty) const override;
+
+private:
+    struct Prices {
+        double price = 0;
+        double sale = 0;
+    };
+    Prices linePrices(const QString& goods) const;
 };
 
 extern TF_Kcdb_Import* F_Kcdb_Import;

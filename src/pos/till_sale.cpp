@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/posted_lines.h"
+#include "common/number_reader.h"
 #include "pos/till_sale_internal.h"
 #include "posting/goods_ledger.h"
 #include "posting/posting_rows.h"
@@ -84,16 +85,20 @@ QString SaveLinePanel(TillSale& sale, qint64 lineId, double price, double qty, b
     if (qty <= 0) return QStringLiteral("数量必须大于0，请重新输入！");
     db::Database& d = Db();
     QString goods, batch;
-    double factor = 1;
+    double factor = 1, cost = 0;
     {
-        db::Statement st(d, QStringLiteral("select g_sn,t_scrq,g_zhxs from jxc_lsxssp where id=?1 and "
+        db::Statement st(d, QStringLiteral("select g_sn,t_scrq,g_zhxs,ls_cbj from jxc_lsxssp where id=?1 and "
                                            "gl_djh=?2 and a_name=?3"));
         st.bindAll({lineId, sale.number, sale.cashier});
         if (!st.step()) return {};
         goods = txt(st.value(0));
         batch = txt(st.value(1));
         factor = st.value(2).isNull() ? 1 : st.value(2).toDouble();
+        cost = dbl(st.value(3));
     }
+    // The price and the quantity each fit their columns; the line's amounts must too.
+    for (const double amount : {price * qty, qty * factor, qty * cost})
+        if (!FitsNumberColumn(amount)) return NumberTooLargeText();
     const QVariantList own{sale.number, sale.cashier, goods, lineId};
     db::Transaction tx(d);
     const double othersOnBatch =

@@ -5,13 +5,15 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
+#include "platform/db/db_errors.h"
 #include "pos/till_sale_internal.h"
 #include "posting/document_posting.h"
 #include "posting/member_effects.h"
 #include "posting/posting_rows.h"
 
 // The sale's save: the document kinds, the payment's writes in one transaction and the
-// words a failed step is reported in.
+// words a failed step is reported in (a busy or lost database, a full disk or a database that
+// cannot be written in the system's words, anything else without the engine's text).
 
 using till_internal::dbl;
 
@@ -32,9 +34,20 @@ QString TillSaleReturnedText() {
 
 QString TillFailureText(const std::exception& e) {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
-        if (d->code() == db::errc::Busy) return d->message();
-        if (d->code() == db::errc::Connection)
-            return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！");
+        switch (d->code()) {
+            case db::errc::Busy:
+            case db::errc::Locked:
+            case db::errc::Full:
+            case db::errc::ReadOnly:
+            case db::errc::IoError:
+            case db::errc::Resources:
+                // Already in the system's words, naming the folder or the server.
+                return d->message();
+            case db::errc::Connection:
+                return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！");
+            default:
+                break;
+        }
         qWarning("till step failed: %s [%s]", qPrintable(d->message()), qPrintable(d->sql()));
     } else {
         qWarning("till step failed: %s", e.what());

@@ -55,7 +55,7 @@ bool ConnectAtStart(TF_DataModule& dataModule) {
         } catch (const db::DbError& e) {
             // The server cannot be reached: show why and let the operator correct the settings once.
             if (e.code() != db::errc::Connection || attempt > 0) {
-                ApplicationEvents1Exception(e.message());
+                ApplicationEvents1Exception(e);
                 return false;
             }
             MsgInfo(e.message());

@@ -1,6 +1,7 @@
 #include "common/app_errors.h"
 #include "common/data_module.h"
 #include "common/server_connection.h"
+#include "platform/db/db_errors.h"
 #include "platform/db/whole_database.h"
 #include "support/fixtures.h"
 
@@ -104,6 +105,51 @@ TEST(ApplicationErrors, AProgramWordsTheFailuresItGoesOnAfter) {
     EXPECT_EQ(DbFailureText(db::DbError(db::BusyText(), {}, db::errc::Busy)), "本次操作没有保存（5）");
     EXPECT_EQ(DbFailureText(db::DbError(file, {}, db::errc::NotADatabase)), file);
     SetDbFailureWording({});
+}
+
+// A database failure is judged by its code, not by its text: only a database that cannot be
+// opened or is damaged ends the program, whatever file it names; a full disk, a read-only file,
+// a lock time-out, a lost server and a disk error are told in the system's words as they stand
+// (the folder's name keeps its case) and the program goes on.
+TEST(ApplicationErrors, DatabaseFailuresAreJudgedByTheirCode) {
+    using namespace db;
+    const QString damaged = QStringLiteral("数据库格式不可识别！\r\n\r\n系统将退出！");
+    const QString folder = FolderPlace(QStringLiteral("/x/Data/jxc.mdb"));
+    const QString server = ServerPlace(QStringLiteral("Shop-Server"));
+    const struct {
+        DbError error;
+        QString shown;
+        bool ends;
+    } cases[] = {
+        {DbError(FullDiskText(folder), {}, errc::Full), FullDiskText(folder), false},
+        {DbError(FullDiskText(server), {}, errc::Full), FullDiskText(server), false},
+        {DbError(ReadOnlyText(folder), {}, errc::ReadOnly),
+         ReadOnlyText(folder), false},
+        {DbError(BusyText(), {}, errc::Busy), BusyText(), false},
+        {DbError(BusyText(), {}, errc::Locked), BusyText(), false},
+        {DbError(ConnectionLostText(), {}, errc::Connection),
+         ConnectionLostText(), false},
+        {DbError(DiskErrorText(folder), {}, errc::IoError), DiskErrorText(folder), false},
+        {DbError(ServerResourcesText(), {}, errc::Resources), ServerResourcesText(), false},
+        {DbError("database disk image is malformed (/x/data/shop.db)", {}, errc::Damaged), damaged, true},
+        {DbError("file is not a database (/x/data/other.db)", {}, errc::NotADatabase), damaged, true},
+        {DbError("unable to open database file (/x/data/jxc.mdb)", {}, errc::CantOpen), damaged, true},
+        {DbError(ReadOnlyDataMessage("/x/data"), {}, errc::Unwritable), ReadOnlyDataMessage("/x/data"), true},
+        {DbError("No Such Table: jxc_abc", {}, errc::Statement), "no such table: jxc_abc", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error.message().toStdString());
+        QStringList shown;
+        int ended = -1;
+        SetErrorMessageShower([&](const QString& t, const QString& title) { shown << title + "|" + t; });
+        SetProgramEnder([&](int code) { ended = code; });
+        ApplicationEvents1Exception(c.error);
+        EXPECT_EQ(shown, QStringList{"系统提示|" + c.shown});
+        EXPECT_EQ(ended, c.ends ? 1 : -1);
+        EXPECT_EQ(EndsProgram(c.error), c.ends);
+    }
+    SetErrorMessageShower([](const QString&, const QString&) {});
+    SetProgramEnder([](int) {});
 }
 
 }  // namespace

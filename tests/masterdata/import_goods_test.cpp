@@ -84,8 +84,8 @@ TEST_P(GoodsImportFormats, RunningCodesForTheGoodRowsAndAVerdictForEachBadOne) {
 INSTANTIATE_TEST_SUITE_P(Formats, GoodsImportFormats, ::testing::Values(".xlsx", ".xls"),
                          [](const ::testing::TestParamInfo<const char*>& i) { return std::string(i.param + 1); });
 
-// Whatever a price cell holds that is no finite number fails its row with the import's own
-// text and stores nothing; the plain number imports, and an empty cell is the price 0 the
+// Whatever a price cell holds that is no number its column holds (not finite, 1e22 or more)
+// fails its row with the import's own text and stores nothing; the plain number imports, and an empty cell is the price 0 the
 // import gives a price it is not told.
 TEST_F(GoodsImportTest, APriceThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
     const struct {
@@ -98,8 +98,13 @@ TEST_F(GoodsImportTest, APriceThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
         {"1e309", "导入失败,预设进价不是有效的数字!"},
         {"１２", "导入失败,预设进价不是有效的数字!"},
         {"1,234.5", "导入失败,预设进价不是有效的数字!"},
+        // Beyond the numeric(28,6) column.
+        {"1e22", "导入失败,预设进价不是有效的数字!"},
+        {"1e23", "导入失败,预设进价不是有效的数字!"},
+        {"-1e300", "导入失败,预设进价不是有效的数字!"},
         {"", "导入成功"},
         {"12.5", "导入成功"},
+        {"1e21", "导入成功"},
     };
     for (const bool salePrice : {false, true}) {
         SCOPED_TRACE(salePrice ? "预设售价" : "预设进价");
@@ -126,11 +131,13 @@ TEST_F(GoodsImportTest, APriceThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
         EXPECT_EQ(PreviewStatuses(), expected);
         const QString price = salePrice ? QStringLiteral("g_sj") : QStringLiteral("g_jj");
         EXPECT_EQ(Value("select group_concat(g_name) from jxc_goods where g_sn<>'00000000'"),
-                  QStringLiteral("品7,品8"));
-        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品7'").arg(price)),
+                  QStringLiteral("品10,品11,品12"));
+        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品10'").arg(price)),
                   QStringLiteral("0"));
-        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品8'").arg(price)),
+        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品11'").arg(price)),
                   QStringLiteral("12.5"));
+        EXPECT_EQ(RowText(QStringLiteral("select %1 from jxc_goods where g_name='品12'").arg(price)),
+                  QStringLiteral("1000000000000000000000"));
         EXPECT_EQ(
             Value(
                 "select count(*) from jxc_goods where abs(g_jj)>1e308 or abs(g_sj)>1e308 or g_jj is null or "

@@ -1,9 +1,12 @@
 #include "platform/db/database.h"
+#include "platform/db/db_errors.h"
 #include "platform/db/functions.h"
 #include "platform/db/query.h"
 
 #include "support/fixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -205,7 +208,38 @@ TEST_F(DbTest, ErrorsNameTheFileOnlyWhenTheFileIsAtFault) {
         FAIL();
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().toLower().contains("jxc.mdb"));
+        EXPECT_EQ(e.code(), errc::NotADatabase);
+        EXPECT_TRUE(EndsProgram(e));
     }
+}
+
+// A file that cannot grow is a full disk, by the engine's code, in the system's words naming
+// the folder; the transaction leaves nothing and the same write goes through once there is
+// room. (The engine's page limit stands in for the disk here; a save on a disk that really
+// fills is tested with the receipt window.)
+TEST_F(DbTest, AFileThatCannotGrowIsAFullDiskAndTheWriteCanBeRepeated) {
+    if (d.isServer()) GTEST_SKIP() << "a file of the embedded engine";
+    const int pages = d.scalar("PRAGMA page_count").toInt();
+    d.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(pages));
+    auto write = [&] {
+        Transaction tx(d);
+        d.exec("insert into t (name) values ('before')");
+        d.exec("insert into t (name) values (hex(randomblob(100000)))");
+        tx.commit();
+    };
+    try {
+        write();
+        FAIL() << "the file grew past its limit";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), errc::Full);
+        EXPECT_EQ(e.message(), FullDiskText(FolderPlace(tmp.path() + "/t.db")));
+        EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(tmp.path()))) << e.message().toStdString();
+        EXPECT_FALSE(EndsProgram(e));
+    }
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 0);
+    d.exec("PRAGMA max_page_count = 1073741823");
+    write();
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 2);
 }
 
 TEST_F(DbTest, AlterColumnTypeKeepsRowsIdsAndIndexes) {

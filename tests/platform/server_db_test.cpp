@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/db_errors.h"
 #include "platform/db/pg_dialect.h"
 #include "platform/db/query.h"
 
@@ -355,6 +356,32 @@ TEST_F(EngineTest, InsertOrReplaceReplacesTheWholeRow) {
     EXPECT_EQ(rows, (QStringList{"1:A2:-:30:-", "2:b:2.5:4:0", "7:c:-:-:-"}));
 }
 
+// A database that refuses writes (the embedded engine's read-only connection, the server's
+// read-only transactions) says so in the system's words, naming where the data lives; the
+// engine's own text goes to the log only, the transaction leaves nothing, and the program
+// goes on: the same write succeeds once the database takes writes again.
+TEST_F(EngineTest, ADatabaseThatRefusesWritesSaysSoAndTheWriteCanBeRepeated) {
+    const QString place = d.isServer() ? ServerPlace(d.server().host) + QStringLiteral("上的数据库“%1”").arg(d.server().database)
+                                       : FolderPlace(tmp.path() + "/e.db") + QStringLiteral("及其中的文件");
+    d.exec(d.isServer() ? "SET default_transaction_read_only = on" : "PRAGMA query_only = 1");
+    try {
+        Transaction tx(d);
+        d.exec("insert into t (name) values ('x')");
+        tx.commit();
+        FAIL() << "a read-only database took a write";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.code(), errc::ReadOnly);
+        EXPECT_EQ(e.message(), ReadOnlyText(place));
+        EXPECT_FALSE(EndsProgram(e));
+    }
+    d.exec(d.isServer() ? "SET default_transaction_read_only = off" : "PRAGMA query_only = 0");
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 0);
+    Transaction tx(d);
+    d.exec("insert into t (name) values ('x')");
+    tx.commit();
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 1);
+}
+
 // A connection that breaks in the middle of a posting leaves the database as before it.
 TEST_F(EngineTest, ALostServerConnectionRollsTheTransactionBack) {
     if (!d.isServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
@@ -371,6 +398,8 @@ TEST_F(EngineTest, ALostServerConnectionRollsTheTransactionBack) {
     } catch (const DbError& e) {
         EXPECT_EQ(e.code(), errc::Connection);
         EXPECT_TRUE(e.message().contains("连接已断开")) << e.message().toStdString();
+        // The server library's own text is for the log only.
+        EXPECT_EQ(e.message(), ConnectionLostText());
     }
     // The next statement connects again and finds nothing of the broken transaction.
     EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 0);

@@ -2,6 +2,7 @@
 // window, sales taken back in parts, steps that meet another workstation's commit or lock,
 // and failures told in the system's words with nothing half-written.
 #include "common/data_module.h"
+#include "platform/db/db_errors.h"
 #include "pos/register_till_windows.h"
 #include "pos/till_return.h"
 #include "pos/till_return_form.h"
@@ -293,6 +294,10 @@ TEST(TillFailure, TheCashierReadsTheSystemsWords) {
          "与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！"},
         {db::DbError("no such column: x", "select x from t", db::errc::Statement),
          "数据库操作失败，本次操作没有保存，请重试！"},
+        {db::DbError(db::FullDiskText(db::FolderPlace("/shop/data/jxc.mdb")), {}, db::errc::Full),
+         "磁盘空间不足，本次操作没有保存！\r\n\r\n请清理文件夹“/shop/data”所在的磁盘，腾出空间后再试。"},
+        {db::DbError(db::ReadOnlyText(db::FolderPlace("/shop/data/jxc.mdb")), {}, db::errc::ReadOnly),
+         "数据库不能写入，本次操作没有保存！\r\n\r\n请确认文件夹“/shop/data”允许写入后再试。"},
     };
     for (const auto& c : cases) EXPECT_EQ(TillFailureText(c.error), QString::fromUtf8(c.shown)) << c.shown;
     EXPECT_EQ(TillFailureText(std::runtime_error("boom")),

@@ -206,6 +206,52 @@ TEST_F(LineImportTest, ACellThatIsNoFiniteNumberFailsItsRowAndStoresNothing) {
     }
 }
 
+// The amount columns are numeric(28,6): every magnitude from 1e22 up is beyond them, in a cell
+// or in the total of a row whose cells each fit. Such a row fails with its text and leaves no
+// line; 1e21 is still a number the columns hold.
+TEST_F(LineImportTest, NumbersBeyondTheirColumnsFailTheirRowAndStoreNothing) {
+    const struct {
+        const char* what;
+        QVariant price, qty;
+        int status;
+        const char* verdict;
+    } cases[] = {
+        {"1e21 quantity", 1.0, 1e21, 0, "可顺利导入"},
+        {"1e21 price, as text", QStringLiteral("1e21"), 1.0, 0, "可顺利导入"},
+        {"1e22 quantity", 1.0, 1e22, 2, "数量格式不正确"},
+        {"1e23 quantity, as text", 1.0, QStringLiteral("1e23"), 2, "数量格式不正确"},
+        {"1e300 quantity", 1.0, 1e300, 2, "数量格式不正确"},
+        {"1e22 price", 1e22, 1.0, 2, "单价格式不正确"},
+        {"1e23 price", 1e23, 1.0, 2, "单价格式不正确"},
+        {"-1e300 price, as text", QStringLiteral("-1e300"), 1.0, 2, "单价格式不正确"},
+        {"1e11 x 1e11", 1e11, 1e11, 2, "金额超出允许的范围"},
+        {"9e21 x 2", 9e21, 2.0, 2, "金额超出允许的范围"},
+    };
+    QList<QVariantList> rows;
+    std::vector<Staged> expected;
+    for (const auto& c : cases) {
+        rows << receiptRow(kApple, QStringLiteral("苹果"), QStringLiteral("2024-03-01"), c.price, c.qty);
+        expected.push_back({c.status, QString::fromUtf8(c.verdict), QStringLiteral("2024-03-01")});
+    }
+    TestDocHost host(PurchaseReceiptKind(), kReceipt, QDate(2024, 3, 15));
+    TF_Cgjh_Import* form = Form(F_Cgjh_Import);
+    ASSERT_TRUE(form->ReadWorkbook(workbook(rows)));
+    EXPECT_EQ(staged(QStringLiteral("jxc_tempspxf")), expected);
+    EXPECT_EQ(form->RowsFailed(), int(std::size(cases)) - 2);
+    // Nothing beyond the columns is staged either.
+    EXPECT_EQ(fx::num("select count(*) from jxc_tempspxf where abs(ts_dj)>=1e22 or abs(ts_sl)>=1e22 or "
+                      "abs(ts_zje)>=1e22"),
+              0);
+    ScriptedUi ui;
+    form->btnImportClick();
+    EXPECT_EQ(ui.LastText(), QStringLiteral("导入完毕\r\n\r\n共10条记录\r\n\r\n成功导入2条\r\n\r\n失败8条"));
+    EXPECT_EQ(lines(QStringLiteral("jxc_jhsp"), QStringLiteral("j_sn"), kReceipt),
+              (QStringList{"10000001/1000000000000000000000/1/1000000000000000000000/1000000000000000000000/1/0/0/"
+                           "1000000000000000000000/1000000000000000000000/1/2024-03-01//个/10000001/admin",
+                           "10000001/1/1000000000000000000000/1000000000000000000000/1000000000000000000000/"
+                           "1000000000000000000000/0/0/1/1/1/2024-03-01//个/10000001/admin"}));
+}
+
 TEST_F(LineImportTest, TotalsAreRoundedWhenDocumentTotalsAre) {
     ParamZjews = QStringLiteral("True");
     ParamJews = QStringLiteral("2");

@@ -206,6 +206,37 @@ TEST_F(PurchaseLineEditorTest, AZeroQuantityIsRefusedAndNothingIsWritten) {
               0);
 }
 
+// Each box takes a number its column holds; a line whose amount is beyond the numeric(28,6)
+// columns (1e22 and up) is refused, the editor stays open and nothing is written.
+TEST_F(PurchaseLineEditorTest, ALineWhoseAmountIsBeyondItsColumnIsRefused) {
+    ParamHs = QStringLiteral("False");
+    const struct {
+        const char* price;
+        const char* qty;
+        bool written;
+    } cases[] = {
+        {"10000000000", "100000000000", true},    // 1e21
+        {"100000000000", "100000000000", false},  // 1e22
+        {"900000000000", "990000000000", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.price) + " x " + c.qty);
+        Db().exec(QStringLiteral("delete from jxc_jhsp"));
+        LineEditor* ed = open(QStringLiteral("cgjh_new"));
+        SetText(ed, QStringLiteral("tgpjjj"), QString::fromLatin1(c.price));
+        SetText(ed, QStringLiteral("tsl"), QString::fromLatin1(c.qty));
+        ScriptedUi ui;
+        ed->btnOKClick();
+        EXPECT_EQ(ui.Texts(), c.written ? QStringList{} : QStringList{QStringLiteral("金额超出允许的范围，不能保存！")});
+        EXPECT_EQ(ed->isVisible(), !c.written);
+        EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_jhsp")), c.written ? 1 : 0);
+        EXPECT_EQ(fx::num(QStringLiteral("select count(*) from jxc_jhsp where abs(jh_zje)>=1e22 or "
+                                         "abs(jh_je)>=1e22")),
+                  0);
+        ed->close();
+    }
+}
+
 TEST_F(PurchaseLineEditorTest, ANewLineUnderANumberAnotherOperatorHoldsGetsAFreshNumber) {
     const QString held = host->number;
     Db().exec(QStringLiteral("insert into jxc_jhsp (j_sn,g_sn,a_name,jh_sl) values (?,?,'lisi',1)"),

@@ -31,7 +31,7 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::DbError& e) {
-        ApplicationEvents1Exception(DbFailureText(e));
+        ApplicationEvents1Exception(e);
     } catch (const std::exception& e) {
         ApplicationEvents1Exception(QString::fromUtf8(e.what()));
     }

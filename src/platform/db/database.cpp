@@ -1,4 +1,5 @@
 #include "platform/db/database.h"
+#include "platform/db/db_errors.h"
 
 #include "platform/db/functions.h"
 #include "platform/db/pg_backend.h"
@@ -7,6 +8,7 @@
 #include "platform/db/statement_cache.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFileInfo>
 #include <cmath>
 #include <cstdio>
@@ -28,12 +30,68 @@ bool OpenStatementGuard() {
 DbError::DbError(const QString& message, const QString& sql, int code)
     : std::runtime_error(message.toStdString()), message_(message), sql_(sql), code_(code) {}
 
+bool EndsProgram(const DbError& e) {
+    switch (e.code()) {
+        case errc::CantOpen:
+        case errc::Damaged:
+        case errc::NotADatabase:
+        case errc::Unwritable:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsWordedFailure(const DbError& e) {
+    switch (e.code()) {
+        case errc::Busy:
+        case errc::Locked:
+        case errc::Cancelled:
+        case errc::ReadOnly:
+        case errc::IoError:
+        case errc::Full:
+        case errc::Connection:
+        case errc::Resources:
+            return true;
+        default:
+            return false;
+    }
+}
+
 QString BusyText() {
     return QStringLiteral("数据库正忙（其他工作站正在保存），本次操作没有保存，请稍后再试！");
 }
 
 QString CancelledText() {
     return QStringLiteral("本次操作已被数据库服务器取消（超时或被中止），没有完成，请稍后再试！");
+}
+
+QString FullDiskText(const QString& place) {
+    return QStringLiteral("磁盘空间不足，本次操作没有保存！\r\n\r\n请清理%1所在的磁盘，腾出空间后再试。").arg(place);
+}
+
+QString ReadOnlyText(const QString& place) {
+    return QStringLiteral("数据库不能写入，本次操作没有保存！\r\n\r\n请确认%1允许写入后再试。").arg(place);
+}
+
+QString DiskErrorText(const QString& place) {
+    return QStringLiteral("读写数据库时磁盘出错，本次操作没有保存！\r\n\r\n请检查%1所在的磁盘后再试。").arg(place);
+}
+
+QString ConnectionLostText() {
+    return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！");
+}
+
+QString ServerResourcesText() {
+    return QStringLiteral("数据库服务器资源不足，本次操作没有保存，请稍后再试！");
+}
+
+QString FolderPlace(const QString& file) {
+    return QStringLiteral("文件夹“%1”").arg(QDir::toNativeSeparators(QFileInfo(file).absolutePath()));
+}
+
+QString ServerPlace(const QString& host) {
+    return QStringLiteral("数据库服务器“%1”").arg(host);
 }
 
 QString SqlQuote(const QString& text) {

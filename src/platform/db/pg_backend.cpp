@@ -1,5 +1,6 @@
 #include "platform/db/pg_backend.h"
 
+#include "platform/db/db_errors.h"
 #include "platform/db/pg_dialect.h"
 
 #include <QMap>
@@ -230,12 +231,36 @@ PgBackend::PgBackend(const ServerSettings& server) : server_(server) {
     conn_ = PQconnectdbParams(keys, values, 0);
     if (PQstatus(conn_) != CONNECTION_OK) {
         const QString why = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+        const bool needsPassword = PQconnectionNeedsPassword(conn_) != 0;
         PQfinish(conn_);
         conn_ = nullptr;
+        // The library gives no code for a failed connection: a short ping tells an absent server
+        // from one that refused the login.
+        QString reason;
+        if (needsPassword) {
+            reason = QStringLiteral("服务器要求输入密码，请填写密码。");
+        } else {
+            const char* pingValues[] = {values[0], values[1], values[2], values[3], values[4], values[5], "2",
+                                        values[7], nullptr};
+            switch (PQpingParams(keys, pingValues, 0)) {
+                case PQPING_OK:
+                    reason = QStringLiteral("服务器拒绝登录，请检查数据库名、用户名和密码。");
+                    break;
+                case PQPING_REJECT:
+                    reason = QStringLiteral("服务器暂不接受连接（正在启动或关闭），请稍后再试。");
+                    break;
+                case PQPING_NO_ATTEMPT:
+                    reason = QStringLiteral("连接设置不正确，请检查服务器地址和端口。");
+                    break;
+                case PQPING_NO_RESPONSE:
+                default:
+                    reason = QStringLiteral("服务器没有响应，请检查服务器地址、端口和网络。");
+            }
+        }
         throw DbError(QStringLiteral("不能连接数据库服务器 %1:%2 的数据库 %3：%4")
                           .arg(server.host)
                           .arg(server.port)
-                          .arg(server.database, why),
+                          .arg(server.database, reason),
                       {}, errc::Connection);
     }
     PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
@@ -274,11 +299,10 @@ void PgBackend::ensureConnected() {
         return;
     }
     if (inTx_)
-        throw DbError(QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！"), {}, errc::Connection);
+        throw DbError(ConnectionLostText(), {}, errc::Connection);
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
-        throw DbError(QStringLiteral("与数据库服务器的连接已断开：%1").arg(QString::fromUtf8(PQerrorMessage(conn_)).trimmed()),
-                      {}, errc::Connection);
+        throw DbError(ConnectionLostText(), {}, errc::Connection);
     forgetCatalogue();
     setUp();
 }
@@ -306,14 +330,17 @@ void PgBackend::installFunctions() {
 
 void PgBackend::raise(PGresult* res, const QString& sql) {
     const QString state = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-    QString msg = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
-    if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    QString detail = res ? QString::fromUtf8(PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY)) : QString();
+    if (detail.isEmpty()) detail = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
     if (res) PQclear(res);
+    // By the server's own codes (SQLSTATE) and the connection's status; the server's English
+    // text goes to the log only.
     int code = errc::Statement;
+    QString msg = detail;
     if (PQstatus(conn_) != CONNECTION_OK || state.startsWith(QLatin1String("08")) ||
         state.startsWith(QLatin1String("57P"))) {
         code = errc::Connection;
-        msg = QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存！(%1)").arg(msg);
+        msg = ConnectionLostText();
     } else if (state == QLatin1String("55P03") || state == QLatin1String("40P01") ||
                state == QLatin1String("40001")) {
         code = errc::Busy;
@@ -323,7 +350,21 @@ void PgBackend::raise(PGresult* res, const QString& sql) {
         code = errc::Cancelled;
         msg = CancelledText();
     } else if (state == QLatin1String("53100")) {
+        code = errc::Full;
+        msg = FullDiskText(ServerPlace(server_.host));
+    } else if (state.startsWith(QLatin1String("53"))) {
+        code = errc::Resources;
+        msg = ServerResourcesText();
+    } else if (state == QLatin1String("25006") || state == QLatin1String("42501")) {
+        // A read-only server (a standby, a read-only default) or a login without the right to write.
+        code = errc::ReadOnly;
+        msg = ReadOnlyText(ServerPlace(server_.host) + QStringLiteral("上的数据库“%1”").arg(server_.database));
+    } else if (state == QLatin1String("58030")) {
+        code = errc::IoError;
+        msg = DiskErrorText(ServerPlace(server_.host));
+    } else if (state == QLatin1String("XX001") || state == QLatin1String("XX002")) {
         code = errc::Damaged;
+        msg = detail + QStringLiteral(" (%1@%2)").arg(server_.database, server_.host);
     }
     throw DbError(msg, sql, code);
 }

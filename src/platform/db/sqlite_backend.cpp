@@ -1,11 +1,13 @@
 #include "platform/db/sqlite_backend.h"
 
 #include "platform/db/database.h"
+#include "platform/db/db_errors.h"
 #include "platform/db/functions.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
@@ -13,18 +15,21 @@ namespace db::detail {
 
 namespace {
 
+// A failure of the file itself, which names the file: it cannot be used at all.
 bool isFileError(int rc) {
     switch (rc & 0xff) {
         case SQLITE_CANTOPEN:
         case SQLITE_NOTADB:
         case SQLITE_CORRUPT:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_READONLY:
             return true;
         default:
             return false;
     }
+}
+
+// The system refused to grow a file: the disk (or the user's quota on it) is full.
+bool isNoRoom(int systemErrno) {
+    return systemErrno == ENOSPC || systemErrno == EDQUOT;
 }
 
 class SqliteCursor : public Cursor {
@@ -142,18 +147,19 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
     int rc = sqlite3_open_v2(p.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                              nullptr);
     if (rc != SQLITE_OK) {
-        QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+        const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(msg + QStringLiteral(" (%1)").arg(path), {}, rc);
+        if (isNoRoom(systemErrno)) throw DbError(FullDiskText(FolderPlace(path)), {}, errc::Full);
+        throw DbError(msg + QStringLiteral(" (%1)").arg(path), {}, rc & 0xff);
     }
     // A file that cannot be written opens read-only: refused before anything (the journal
     // mode's files beside it included) is written.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DbError(QStringLiteral("attempt to write a readonly database (%1)").arg(path), {},
-                      SQLITE_READONLY);
+        throw DbError(ReadOnlyText(FolderPlace(path) + QStringLiteral("及其中的文件")), {}, errc::ReadOnly);
     }
     sqlite3_extended_result_codes(db_, 0);
     sqlite3_busy_timeout(db_, 10000);
@@ -171,12 +177,11 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
         // ours page by page. The file is always on a local disk (WAL needs one), and writes
         // still go through the journal, never through the mapping.
         if (path != QLatin1String(":memory:")) exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
-    } catch (const DbError& e) {
-        const QString msg =
-            e.message().contains(path) ? e.message() : e.message() + QStringLiteral(" (%1)").arg(path);
+    } catch (const DbError&) {
+        // A file that is not a database is named by raise; a full disk keeps its own message.
         sqlite3_close_v2(db_);
         db_ = nullptr;
-        throw DbError(msg, e.sql(), e.code());
+        throw;
     }
 }
 
@@ -215,11 +220,22 @@ void SqliteBackend::rollbackTo(int level) {
 }
 
 void SqliteBackend::raise(const QString& sql, int rc) const {
-    QString msg = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (isFileError(rc)) msg += QStringLiteral(" (%1)").arg(path_);
+    // The engine's own text is kept only for what is not sorted below (a statement's fault).
+    const QString detail = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    // By the engine's codes: a full disk shows as SQLITE_FULL, or as an I/O error (growing the
+    // shared-memory file, say) whose system error says no room is left.
+    const int systemErrno = db_ ? sqlite3_system_errno(db_) : 0;
+    const int primary = rc & 0xff;
+    const QString place = FolderPlace(path_);
+    if (primary == SQLITE_FULL || ((primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) && isNoRoom(systemErrno)))
+        throw DbError(FullDiskText(place), sql, errc::Full);
     // Another program held the database past the busy time-out: nothing of this step was saved.
-    if ((rc & 0xff) == SQLITE_BUSY) msg = BusyText();
-    throw DbError(msg, sql, rc);
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) throw DbError(BusyText(), sql, primary);
+    if (primary == SQLITE_READONLY)
+        throw DbError(ReadOnlyText(place + QStringLiteral("及其中的文件")), sql, errc::ReadOnly);
+    if (primary == SQLITE_IOERR) throw DbError(DiskErrorText(place), sql, errc::IoError);
+    if (isFileError(rc)) throw DbError(detail + QStringLiteral(" (%1)").arg(path_), sql, primary);
+    throw DbError(detail, sql, rc);
 }
 
 void SqliteBackend::exec(const QString& sql) {
