@@ -557,12 +557,8 @@ TEST_F(GridTest, TypingOnIntoTheSearchShowsWhatAFreshSearchShows) {
     EXPECT_EQ(typed.Text(typed.Rows().front(), QStringLiteral("g_sn")), QStringLiteral("00000007"));
 }
 
-// A list read in portions shows its first rows, takes in the next ones between the events while
-// its window is open, and gives every row to whatever asks for them all. Its footer's count and
-// sums are the whole list's whenever they show: until the last row is read it says it is still
-// counting.
-TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsked) {
-    fill(2500);
+// The goods in stock, read in portions by stock descending; `key` read at opening.
+static db::PartedList goodsInPortions(const QStringList& key) {
     db::PartedList l;
     l.columns = {QStringLiteral("id"), QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gc_name"),
                  QStringLiteral("g_kc"), QStringLiteral("g_je"), QStringLiteral("g_jy")};
@@ -570,9 +566,19 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
     l.where = QStringLiteral("g_kc>0");
     l.id = QStringLiteral("id");
     l.order = {{QStringLiteral("g_kc"), true}, {QStringLiteral("id")}};
-    l.key = {QStringLiteral("g_je")};
+    l.key = key;
     l.rowPart = QStringLiteral(" from goods where ");
     l.portions = true;
+    return l;
+}
+
+// A list read in portions shows its first rows, takes in the next ones between the events while
+// its window is open, and gives every row to whatever asks for them all. Its footer's count and
+// sums are the whole list's whenever they show: until the last row is read it says it is still
+// counting.
+TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsked) {
+    fill(2500);
+    db::PartedList l = goodsInPortions({QStringLiteral("g_je")});
     db::Query whole(&db);
     whole.Open(l.Sql());
     db::DeferredRead read = l.Read();
@@ -639,16 +645,7 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
 // read whole, each band's are its group's in the whole list.
 TEST_F(GridTest, AGroupedListReadInPortionsCountsItsGroupsOnlyWhenWhole) {
     fill(2500);
-    db::PartedList l;
-    l.columns = {QStringLiteral("id"), QStringLiteral("g_sn"), QStringLiteral("g_name"), QStringLiteral("gc_name"),
-                 QStringLiteral("g_kc"), QStringLiteral("g_je"), QStringLiteral("g_jy")};
-    l.tables = QStringLiteral(" from goods");
-    l.where = QStringLiteral("g_kc>0");
-    l.id = QStringLiteral("id");
-    l.order = {{QStringLiteral("g_kc"), true}, {QStringLiteral("id")}};
-    l.key = {QStringLiteral("g_je"), QStringLiteral("gc_name")};
-    l.rowPart = QStringLiteral(" from goods where ");
-    l.portions = true;
+    db::PartedList l = goodsInPortions({QStringLiteral("g_je"), QStringLiteral("gc_name")});
     db::DeferredRead read = l.Read();
     read.portion = 600;
     DataGrid g;
