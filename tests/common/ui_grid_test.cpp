@@ -9,6 +9,8 @@
 #include "support/ui_support.h"
 
 #include <gtest/gtest.h>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QBrush>
 #include <QHeaderView>
 #include <QMenu>
@@ -177,6 +179,32 @@ TEST_F(GridTest, FooterSumsAndCountsTheRowsShown) {
     g.SetColumnAllowed(QStringLiteral("g_je"), false);
     EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QString());
     Screenshot(&g, QStringLiteral("grid_footer"));
+}
+
+// A grid laid out before its panel shows (a partner panel, a window's page) keeps its footer
+// below the rows once shown, not over the first column's header.
+TEST_F(GridTest, TheFooterSitsBelowTheRowsOfAGridLaidOutWhileHidden) {
+    fill(3);
+    QWidget window;
+    window.resize(800, 600);
+    window.show();
+    auto* panel = new QFrame(&window);  // a floating panel, hidden until asked for
+    auto* lay = new QVBoxLayout(panel);
+    auto* g = new DataGrid(panel);
+    lay->addWidget(g);
+    g->SetQuery(&q);
+    designColumns(*g, true);
+    panel->hide();
+    panel->setGeometry(20, 20, 600, 300);
+    QCoreApplication::processEvents();
+    panel->show();
+    panel->raise();
+    QCoreApplication::processEvents();
+    auto* footer = g->findChild<QWidget*>(QStringLiteral("GridFooter"));
+    ASSERT_NE(footer, nullptr);
+    EXPECT_TRUE(footer->isVisible());
+    EXPECT_GT(footer->geometry().top(), g->viewport()->geometry().bottom());
+    EXPECT_GE(footer->width(), g->viewport()->width());
 }
 
 TEST_F(GridTest, SortsByValueAndTheQueryFollowsTheFocusedRow) {

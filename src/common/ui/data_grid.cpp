@@ -351,7 +351,9 @@ void DataGrid::updateGeometries() {
 }
 
 void DataGrid::placeFooter() {
-    if (!footer_->isVisible()) return;
+    // Placed while the grid is still hidden too (laid out before its window or panel shows):
+    // showing it brings no resize, and a footer left where it was made covers the headers.
+    if (footer_->isHidden()) return;
     const QRect vp = viewport()->geometry();
     footer_->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), viewportMargins().bottom());
     footer_->raise();
