@@ -413,9 +413,9 @@ TEST_F(ScreenFitTest, ThePrintPreviewFitsTheScreen) {
 }
 
 // In the skin an operator starts with, whose buttons are wider than the bare style's: the main
-// window's tiles show their captions whole on every panel, and the member desk's buttons
-// stay inside its window without a scroll bar.
-TEST_F(ScreenFitTest, TheMainWindowAndTheMemberDeskFitInTheStartSkin) {
+// window's tiles show their captions whole on every panel, and the member desk's and the sale
+// window's buttons stay inside their windows without a scroll bar.
+TEST_F(ScreenFitTest, TheMainWindowTheMemberDeskAndTheSaleWindowFitInTheStartSkin) {
     SetMakerInfo();
     ClearWindowRegistry();
     RegisterBackOfficeWindows();
@@ -427,11 +427,13 @@ TEST_F(ScreenFitTest, TheMainWindowAndTheMemberDeskFitInTheStartSkin) {
     looker.look(QStringLiteral("TF_MainForm"), m);
     UiHook* previous = SetUiHook(&looker);
     ShowModalForm(WindowInstance(QStringLiteral("TF_Hygl")));
+    ShowModalForm(WindowInstance(QStringLiteral("TF_Spxs")));
     SetUiHook(previous);
     m->hide();
     ClearProgramEnd();
     ClearWindowRegistry();
     EXPECT_TRUE(looker.seen.contains(QStringLiteral("TF_Hygl")));
+    EXPECT_TRUE(looker.seen.contains(QStringLiteral("TF_Spxs")));
     EXPECT_TRUE(looker.faults.isEmpty()) << looker.faults.join(QLatin1Char('\n')).toStdString();
 }
 
