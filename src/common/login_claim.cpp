@@ -127,5 +127,3 @@ void ReleaseOperatorLogin() {
         // Leaving anyway: the claim lapses by itself.
     }
 }
-
-QString ClaimedOperator() { return g_claimed; }

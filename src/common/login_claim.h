@@ -28,5 +28,3 @@ QString ClaimOperatorLogin(const QString& operatorName);
 bool RenewOperatorLogin();
 // Gives the claim up (at the program's end, or before it opens another database).
 void ReleaseOperatorLogin();
-// The operator this program has claimed, "" when none.
-QString ClaimedOperator();

@@ -34,20 +34,10 @@ QString TillSaleReturnedText() {
 
 QString TillFailureText(const std::exception& e) {
     if (const auto* d = dynamic_cast<const db::DbError*>(&e)) {
-        switch (d->code()) {
-            case db::errc::Busy:
-            case db::errc::Locked:
-            case db::errc::Full:
-            case db::errc::ReadOnly:
-            case db::errc::IoError:
-            case db::errc::Resources:
-                // Already in the system's words, naming the folder or the server.
-                return d->message();
-            case db::errc::Connection:
-                return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！");
-            default:
-                break;
-        }
+        if (d->code() == db::errc::Connection)
+            return QStringLiteral("与数据库服务器的连接已断开，本次操作没有保存，请检查网络后再试！");
+        // Already in the system's words, naming the folder or the server.
+        if (db::IsWordedFailure(*d)) return d->message();
         qWarning("till step failed: %s [%s]", qPrintable(d->message()), qPrintable(d->sql()));
     } else {
         qWarning("till step failed: %s", e.what());
