@@ -60,7 +60,7 @@ void PrintCreditReceipt(const QString& number, int copies) {
     db::Query& q = F_DataModule->Q_GoodsPrin;
     loadCreditRows(q, number);
     report::Report r;
-    r.Load(QStringLiteral("hyxf.fr3"));
+    r.Load(report::TemplatePath(QStringLiteral("hyxf.fr3")));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &q);
     r.Print({}, copies, false);
     q.Close();
@@ -70,7 +70,7 @@ void PreviewCreditReceipt(const QString& number) {
     db::Query& q = F_DataModule->Q_GoodsPrin;
     loadCreditRows(q, number);
     report::Report r;
-    r.Load(QStringLiteral("hyxf.fr3"));
+    r.Load(report::TemplatePath(QStringLiteral("hyxf.fr3")));
     r.AddDataSet(QStringLiteral("frxDBDataset1"), &q);
     r.Preview();
     q.Close();

@@ -35,6 +35,8 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <map>
 
@@ -107,8 +109,12 @@ QStringList popUpFaults(const QString& name, QWidget* w) {
     }
     for (StatPage* page : w->findChildren<StatPage*>()) {
         if (!page->isVisibleTo(w) || page->window() != w) continue;
-        if (page->GoodsPickerPanel()) {
-            page->ShowGoodsPanel();
+        // The goods picker opens from the "…" beside the goods box, as the operator opens it.
+        auto* goodsButton = page->KeyEdit() ? page->findChild<QToolButton*>(page->KeyEdit()->objectName() +
+                                                                            QStringLiteral("Button"))
+                                            : nullptr;
+        if (page->GoodsPickerPanel() && goodsButton) {
+            goodsButton->click();
             out << panelFaults(name, w, page->GoodsPickerPanel());
             page->GoodsPickerPanel()->hide();
         }
@@ -360,36 +366,50 @@ protected:
     }
 };
 
-// Message boxes of every kind, short and long texts: on the screen, buttons inside, and at
-// least as wide as their title with the title bar's icon and buttons ("系统提示", not "系…示").
+// Message boxes of every kind, short and long texts, as the message calls show them: on the
+// screen, buttons inside, and at least as wide as their title with the title bar's icon and
+// buttons ("系统提示", not "系…示").
 TEST_F(ScreenFitTest, MessageBoxesShowTheirWholeTitle) {
     const QString longText = QStringLiteral("该商品库存为0或负数，要继续吗？\r\n\r\n") + QString(60, QChar(0x5546));
     const struct {
-        MsgKind kind;
-        bool cancel;
+        std::function<void(const QString&)> show;
         const char* title;
-    } kinds[] = {{MsgKind::Info, false, "系统提示"},
-                 {MsgKind::Error, false, "系统提示"},
-                 {MsgKind::Question, false, "信息提醒"},
-                 {MsgKind::Question, true, "信息提醒"}};
+    } kinds[] = {{[](const QString& t) { MsgInfo(t); }, "系统提示"},
+                 {[](const QString& t) { MsgError(t); }, "系统提示"},
+                 {[](const QString& t) { MsgAsk(t); }, "信息提醒"},
+                 {[](const QString& t) { MsgAskCancel(t); }, "信息提醒"}};
     QStringList faults;
+    UiHook* previous = SetUiHook(nullptr);
     for (const auto& k : kinds) {
         for (const QString& text : {QStringLiteral("成功！"), longText}) {
-            const auto box = NewMessageBox(k.kind, text, k.cancel);
-            box->show();
-            settle(box.get());
             const QString name = QString::fromUtf8(k.title) + QStringLiteral(" \"") + text.left(6) + QLatin1Char('"');
-            EXPECT_EQ(box->windowTitle(), QString::fromUtf8(k.title));
-            faults << faultsOf(name, box.get(), [](int) {});
-            QFont bold = box->font();
-            bold.setBold(true);
-            // The title in a title bar's larger bold font, the window icon and three title-bar
-            // buttons of some 30 pixels each.
-            const int least = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) * 3 / 2 + 110;
-            if (box->width() < least) faults << name + QStringLiteral(" is %1 wide for %2").arg(box->width()).arg(least);
-            box->hide();
+            bool seen = false;
+            // Looked at once the box runs, then closed by its last button (确定, 否 or 取消).
+            auto* poll = new QTimer;
+            poll->setInterval(10);
+            QObject::connect(poll, &QTimer::timeout, [&, poll] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible()) return;
+                poll->stop();
+                seen = true;
+                settle(box);
+                EXPECT_EQ(box->windowTitle(), QString::fromUtf8(k.title));
+                faults << faultsOf(name, box, [](int) {});
+                QFont bold = box->font();
+                bold.setBold(true);
+                // The title in a title bar's larger bold font, the window icon and three title-bar
+                // buttons of some 30 pixels each.
+                const int least = QFontMetrics(bold).horizontalAdvance(box->windowTitle()) * 3 / 2 + 110;
+                if (box->width() < least) faults << name + QStringLiteral(" is %1 wide for %2").arg(box->width()).arg(least);
+                box->buttons().last()->click();
+            });
+            poll->start();
+            k.show(text);
+            delete poll;
+            EXPECT_TRUE(seen) << name.toStdString();
         }
     }
+    SetUiHook(previous);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -207,6 +207,35 @@ TEST_F(GridTest, TheFooterSitsBelowTheRowsOfAGridLaidOutWhileHidden) {
     EXPECT_GE(footer->width(), g->viewport()->width());
 }
 
+// A date column laid out for a date shows a sale's time whole ("2026-12-13 1…" before), whether
+// the rows come before or after the columns; a column of other texts keeps its width.
+TEST_F(GridTest, ADateColumnWidensToShowItsTimesWhole) {
+    const QString other = QStringLiteral("一二三四五六七八九十一二三四");
+    const struct {
+        const char* stamp;
+        bool columnsFirst;
+    } cases[] = {{"2026-12-13 10:20:30", true}, {"2026-12-13 10:20:30", false}, {"2026-12-13 10:20", true},
+                 {"2026-12-13", true}};
+    for (const auto& c : cases) {
+        const QString stamp = QString::fromLatin1(c.stamp);
+        SCOPED_TRACE(stamp.toStdString() + (c.columnsFirst ? " columns first" : " rows first"));
+        db::Query rows(&db);
+        rows.Open(QStringLiteral("select %1 as rq,%2 as bz").arg(db::SqlQuote(stamp), db::SqlQuote(other)));
+        DataGrid g;
+        g.resize(600, 200);
+        auto columns = [&] {
+            g.AddColumn(QStringLiteral("rq"), QStringLiteral("开单日期"), 60);
+            g.AddColumn(QStringLiteral("bz"), QStringLiteral("备注"), 60);
+        };
+        if (c.columnsFirst) columns();
+        g.SetQuery(&rows);
+        if (!c.columnsFirst) columns();
+        QCoreApplication::processEvents();
+        EXPECT_GT(g.ColumnWidth(QStringLiteral("rq")), g.fontMetrics().horizontalAdvance(stamp) + 6);
+        EXPECT_EQ(g.ColumnWidth(QStringLiteral("bz")), 60);
+    }
+}
+
 TEST_F(GridTest, SortsByValueAndTheQueryFollowsTheFocusedRow) {
     fill(30);
     DataGrid g;

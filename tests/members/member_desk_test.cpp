@@ -12,6 +12,8 @@
 #include "members/transfer_form.h"
 #include "posting/balances.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTabWidget>
 
 namespace {
@@ -102,6 +104,20 @@ TEST_F(MemberTest, TopUpTransferAndRedemptionMoveMoneyPointsAndStockTogether) {
         RowsText(QStringLiteral("select hy_zhje,hy_jf,hy_zjf from jxc_hyxx where hy_sn=") + SqlQuote(li)),
         QStringLiteral("375/30/30"));
     EXPECT_DOUBLE_EQ(cashBalance(), 300);
+
+    // The top-up's receipt, from the register's list, prints its amounts in the shared format.
+    {
+        QDir().mkpath(dir() + QStringLiteral("report"));
+        QFile::copy(QStringLiteral(SOURCE_DIR "/resources/report/hyxf.fr3"), dir() + QStringLiteral("report/hyxf.fr3"));
+        TF_Hygl* reg = Form(F_Hygl);
+        reg->FormActivate();
+        reg->SearchTopUps();
+        ASSERT_TRUE(reg->gridXf->Locate(QStringLiteral("gl_djh"), QStringLiteral("XF24031510002")));
+        const QString printed = PreviewedText([&] { reg->btnViewXfClick(); });
+        for (const char* line : {"续费金额：200.00　赠送：50.00", "现金：150.00　银行卡：60.50",
+                                 "微信：0.00　支付宝：0.00　找零：10.50", "卡内余额：375.00"})
+            EXPECT_TRUE(printed.contains(QString::fromUtf8(line))) << line << "\n" << printed.toStdString();
+    }
 
     // Transfer from the register: above the balance refused, then 75 to 8002.
     TF_Hygl* reg = Form(F_Hygl);
