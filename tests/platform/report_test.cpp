@@ -430,6 +430,34 @@ TEST_F(ReportTest, StretchedTextWrapsAndPushesTheNextRowDown) {
     EXPECT_DOUBLE_EQ(page.items[2].rect.top() - page.items[1].rect.top(), 6);
 }
 
+// A list print's row: when one cell wraps, its neighbours' frames grow with it, so the row's
+// boxes end at one line.
+TEST_F(ReportTest, TheCellsOfARowThatGrewEndTogether) {
+    d.exec("update sales set name = '特别长的商品名称需要自动换行才能完整地打印出来而不被截断' where id = 1");
+    sales.Open("select * from sales order by id limit 2");
+    ReportObject name = textObject(QStringLiteral("[sales.\"name\"]"), 30, 6);
+    name.wordWrap = true;
+    name.stretch = true;
+    ReportObject qty = textObject(QStringLiteral("[sales.\"qty\"]"), 20, 6);
+    qty.left = 30;
+    qty.stretch = true;
+    ReportObject mark = textObject(QStringLiteral("x"), 10, 5);  // short of the band's foot: keeps its size
+    mark.left = 50;
+    mark.stretch = true;
+    Report r;
+    r.SetDefinition(oneBand(BandKind::MasterData, QStringLiteral("sales"), {name, qty, mark}));
+    r.AddDataSet(QStringLiteral("sales"), &sales);
+    const PreparedPage page = r.Prepare().pages[0];
+    ASSERT_EQ(page.items.size(), 6u);
+    EXPECT_GT(page.items[0].rect.height(), 6);
+    EXPECT_DOUBLE_EQ(page.items[1].rect.bottom(), page.items[0].rect.bottom());
+    EXPECT_DOUBLE_EQ(page.items[2].rect.height(), 5);
+    // The next row is of one line and keeps its height.
+    EXPECT_DOUBLE_EQ(page.items[3].rect.height(), 6);
+    EXPECT_DOUBLE_EQ(page.items[4].rect.height(), 6);
+    EXPECT_DOUBLE_EQ(page.items[3].rect.top(), page.items[0].rect.bottom());
+}
+
 TEST_F(ReportTest, LabelsRunAcrossColumnsThenDown) {
     Report r;
     Template t = oneBand(BandKind::MasterData, QStringLiteral("sales"),

@@ -336,6 +336,14 @@ private:
             out.height = std::max(out.height, it.rect.bottom());
             out.items.push_back(std::move(it));
         }
+        // The cells of a row that grew end together: a growing text reaching the band's foot
+        // follows the tallest, so framed cells of one row keep one height.
+        if (out.height > b.height)
+            for (PreparedItem& it : out.items) {
+                const ReportObject& o = *it.source;
+                if (o.kind == ObjectKind::Text && o.stretch && o.top + o.height >= b.height - 0.01)
+                    it.rect.setBottom(out.height);
+            }
         return out;
     }
 
