@@ -23,7 +23,7 @@ QString binding(const DocWindowKind& k, const QString& alias) {
 // Active goods with a stock row in the warehouse, with its stock, cost and the row's id.
 QString stockGoodsSql(const QString& warehouse, const QString&) {
     return QStringLiteral(
-               "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
                "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj,b.id as kc_id from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn "
                "and b.ck_sn=%1 "
                "where a.g_jy=0 and a.g_sn<>'00000000'")
@@ -53,6 +53,8 @@ DocWindowKind stockKind(const QString& prefix) {
     k.takesStock = true;
     k.qtyRefusal = QStringLiteral("数量必须大于0，重新输入！");
     k.pickerGoodsSql = &stockGoodsSql;
+    // A goods item with two stock rows in the warehouse is listed twice.
+    k.pickerRowId = QStringLiteral("kc_id");
     k.askCheckAll =
         QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     DocLineMap& l = k.line;

@@ -15,6 +15,8 @@
 #include "posting/price_suggestion.h"
 #include "posting/stock.h"
 
+#include <algorithm>
+
 namespace {
 
 DocWindowKind saleKind() {
@@ -151,6 +153,7 @@ DocWindowKind saleKind() {
     k.pickerPriceColumn = QStringLiteral("g_sj");
     k.pickerPriceCaption = QStringLiteral("预设售价");
     k.pickerRankColumn = QStringLiteral("g_xspl");
+    k.pickerRowId = QStringLiteral("kc_id");
     k.pickerListGroup = QStringLiteral("查询商品列表");
     k.pickerStagedWidth = 510;
     k.salePricing = true;
@@ -351,29 +354,38 @@ ScanOutcome ScanSaleLine(DocHost& host, const QString& barcode, bool refuseDupli
     return ScanOutcome::Added;
 }
 
+QString CustomerGoodsCondition(const QString& goods, const QString& customer, const QString& warehouse) {
+    const QString sales =
+        QStringLiteral("jxc_lsxssp x,jxc_lsxsd y where x.gl_djh=y.gl_djh and y.ls_status=1 and y.kh_sn=%1%2")
+            .arg(SqlQuote(customer),
+                 warehouse.isEmpty() ? QString() : QStringLiteral(" and y.ck_sn=") + SqlQuote(warehouse));
+    // A customer of that many sales (the walk-in one) bought most goods: a goods item asks for
+    // one sale of its own, so that a list in the goods' order finds its rows at once. Those of a
+    // customer of few sales are gathered once.
+    const qint64 many = std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / 4);
+    const qint64 count =
+        Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_lsxsd where kh_sn=?1 limit ?2) t"),
+                    {customer, many})
+            .toLongLong();
+    if (count >= many)
+        return QStringLiteral("exists (select 1 from %1 and x.g_sn=%2)").arg(sales, goods);
+    return QStringLiteral("%1 in (select x.g_sn from %2)").arg(goods, sales);
+}
+
 QString SalePickerGoodsSql(const QString& warehouse, const QString& customer, bool byWarehouse, bool byCustomer) {
     const QString w = SqlQuote(warehouse);
-    const QString k = SqlQuote(customer);
-    const QString rest = QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000'");
+    QString sql;
     if (StrIsTrue(ParamKc)) {
         const QString join = byWarehouse ? QStringLiteral(" inner join ") : QStringLiteral(" left outer join ");
-        const QString goods =
-            byCustomer ? QStringLiteral("(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_lsxssp "
-                                        "x,jxc_lsxsd y where x.gl_djh=y.gl_djh and y.ls_status=1 and y.kh_sn=%1) n on "
-                                        "m.g_sn=n.g_sn) a")
-                             .arg(k)
-                       : QStringLiteral("jxc_goods a");
-        return QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from %1%2(select g_sn,kc_sl from jxc_kcsp "
-                              "where ck_sn=%3) b on a.g_sn=b.g_sn%4")
-            .arg(goods, join, w, rest);
+        sql = QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from jxc_goods a%1"
+                             "jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%2 where a.g_jy=0 and a.g_sn<>'00000000'")
+                  .arg(join, w);
+        if (byCustomer) sql += QStringLiteral(" and ") + CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, QString());
+        return sql;
     }
-    if (!byCustomer)
-        return QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                              "a.g_sn<>'00000000' and b.ck_sn=%1 and b.kc_sl>0")
-            .arg(w);
-    return QStringLiteral("select a.*,b.kc_sl from jxc_goods a,(select distinct x.g_sn from jxc_lsxssp x,jxc_lsxsd y "
-                          "where x.gl_djh=y.gl_djh and y.ls_status=1 and y.ck_sn=%1 and y.kh_sn=%2) d,jxc_kcsp b where "
-                          "a.g_sn=d.g_sn and a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=%1 and "
-                          "b.kc_sl>0")
-        .arg(w, k);
+    sql = QStringLiteral("select a.*,b.kc_sl,b.id as kc_id from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                         "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=%1 and b.kc_sl>0")
+              .arg(w);
+    if (byCustomer) sql += QStringLiteral(" and ") + CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse);
+    return sql;
 }
