@@ -139,8 +139,10 @@ const DocWindowKind& CustomerReturnKind() {
 QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer) {
     if (KindFlagOff(ParamXt))
         return QStringLiteral("select *,g_kc as kc_sl,0 as kc_id from jxc_goods where g_jy=0 and g_sn<>'00000000'");
+    // The goods lead: the list walks the index of the sales order.
     return QStringLiteral(
-               "select a.*,d.kc_sl,d.id as kc_id from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 and "
+               "select a.*,d.kc_sl,d.id as kc_id from jxc_goods a cross join jxc_kcsp d where a.g_sn=d.g_sn and "
+               "a.g_jy=0 and "
                "a.g_sn<>'00000000' and d.ck_sn=%1 and %2")
         .arg(SqlQuote(warehouse), CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse));
 }
