@@ -21,14 +21,15 @@ QString binding(const DocWindowKind& k, const QString& alias) {
 }
 
 // Active goods with a stock row in the warehouse, with its stock, cost and the row's id; the
-// goods lead or the stock rows, so that the list walks the index of its order.
+// goods lead or the stock rows, so that the list walks the index of its order. The id is the
+// leading table's, by which the rest of a row is read.
 QString stockSql(const QString& warehouse, bool goodsLead) {
     return QStringLiteral(
-               "select a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "select %3 as id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
                "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj,b.id as kc_id from %1 where a.g_sn=b.g_sn and b.ck_sn=%2 and "
                "a.g_jy=0 and a.g_sn<>'00000000'")
         .arg(goodsLead ? QStringLiteral("jxc_goods a cross join jxc_kcsp b") : QStringLiteral("jxc_kcsp b cross join jxc_goods a"),
-             SqlQuote(warehouse));
+             SqlQuote(warehouse), goodsLead ? QStringLiteral("a.id") : QStringLiteral("b.id"));
 }
 
 QString stockGoodsSql(const QString& warehouse, const QString&) {
