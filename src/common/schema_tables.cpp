@@ -157,9 +157,7 @@ std::vector<TableDef> buildDefs() {
                         // the goods pickers list by purchase frequency, ties by id
                         {"g_cgpl desc", "id"},
                         // the selling kinds' pickers by sales frequency
-                        {"g_xspl desc", "id"},
-                        // a class's goods by code
-                        {"gc_sn", "g_sn"}},
+                        {"g_xspl desc", "id"}},
         },
         {
             .name = "jxc_color",
