@@ -1,9 +1,11 @@
-// The goods pickers of the sale, the customer return, the stocktake, the split and bundle, the
-// purchase order, the customer quotation and the purchase return on the big shop (100,000 goods,
-// 300,000 batches): opening each for a document, then typing a name key by key into its search
-// box, as the operator has it.
-// BIG_SHOP_SIZE (0.01 … 1) picks a smaller shop; BIG_SHOP_STATISTICS=1 takes the planner's
-// statistics first, as an analyzed file and the server have them.
+// The goods pickers of the sale, the sales order, the customer return (the walk-in customer's
+// too), the transfer, the loss, the stocktake, the split and bundle, the purchase order, the
+// customer quotation and the purchase return on the big shop (100,000 goods, all in the main
+// warehouse): /0 opens each for a document in the main warehouse; /1 types a name key by key
+// into its search box, as the operator has it, and gives the longest key (the mean in
+// "mean_ms").
+// --size=0.1 (or BIG_SHOP_SIZE) picks a smaller shop; --statistics (or BIG_SHOP_STATISTICS=1)
+// takes the planner's statistics first, as an analyzed file and the server have them.
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
@@ -12,33 +14,42 @@
 #include "inventory/conversion_kinds.h"
 #include "inventory/split_bundle_line_dialogs.h"
 #include "inventory/stocktake_form.h"
+#include "inventory/stock_kinds.h"
+#include "inventory/stock_line_dialogs.h"
 #include "inventory/stocktake_line_dialogs.h"
 #include "platform/db/query.h"
 #include "purchasing/purchase_goods_picker.h"
 #include "purchasing/purchase_kinds.h"
 #include "sales/sale_goods_picker.h"
 #include "sales/sale_kinds.h"
+#include "sales/sales_order_goods_picker.h"
+#include "sales/sales_order_kinds.h"
 #include "sales/sales_return_picker.h"
 #include "support/bench_main.h"
 #include "support/big_shop.h"
 #include "support/test_doc_host.h"
 
+#include <QElapsedTimer>
 #include <QLineEdit>
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
 
+double shopSize = qEnvironmentVariableIsSet("BIG_SHOP_SIZE") ? qEnvironmentVariable("BIG_SHOP_SIZE").toDouble() : 1.0;
+bool withStatistics = qEnvironmentVariableIntValue("BIG_SHOP_STATISTICS") == 1;
+
 struct Shop {
-    BigShopFolder folder{BigShopShape::ofSize(qEnvironmentVariableIsSet("BIG_SHOP_SIZE")
-                                                  ? qEnvironmentVariable("BIG_SHOP_SIZE").toDouble()
-                                                  : 1.0),
-                         BigShopCacheDir()};
+    BigShopFolder folder{BigShopShape::ofSize(shopSize), BigShopCacheDir()};
     QString busiestCustomer;
     QString busiestSupplier;
     Shop() {
         // As at the program's start: a file built before an index was declared gets it.
         UpgradeDatabase();
-        if (qEnvironmentVariableIntValue("BIG_SHOP_STATISTICS") == 1) Db().exec(QStringLiteral("analyze"));
+        if (withStatistics) Db().exec(QStringLiteral("analyze"));
+        std::fprintf(stderr, "%s planner statistics\n", withStatistics ? "with" : "no");
         busiestCustomer =
             db::ValueToText(Db().scalar(QStringLiteral("select kh_sn from jxc_lsxsd where kh_sn<>'100001' "
                                                        "group by kh_sn order by count(*) desc limit 1")));
@@ -69,7 +80,7 @@ Shop& shop(const DocWindowKind& kind, const QString& party) {
 }
 
 // Opens the kind's picker for a document of the party ("" the busiest customer) as the document
-// does, and types "SP123" into its search box when the argument is 1.
+// does (argument 0), or types "SP123" into its search box key by key (argument 1), each shown.
 template <class Picker>
 void openAndType(benchmark::State& state, const DocWindowKind& kind, const QString& party,
                  Picker*& instance) {
@@ -77,76 +88,119 @@ void openAndType(benchmark::State& state, const DocWindowKind& kind, const QStri
     Picker* picker = ShownForm(instance);
     const bool typing = state.range(0) != 0;
     DataGrid* list = picker->cxGridView;
+    const QString text = QStringLiteral("SP123");
     int rows = 0;
+    double sum = 0;
+    int keys = 0;
+    QElapsedTimer clock;
     for (auto _ : state) {
+        clock.start();
         picker->FormActivate();
         list->viewport()->repaint();
+        double measured = clock.nsecsElapsed() / 1e9;
         if (typing) {
-            const QString text = QStringLiteral("SP123");
-            for (int n = 1; n <= text.size(); ++n) picker->tkey->setText(text.left(n));
-            list->viewport()->repaint();
+            measured = 0;
+            for (int n = 1; n <= text.size(); ++n) {
+                clock.start();
+                picker->tkey->setText(text.left(n));
+                list->viewport()->repaint();
+                const double key = clock.nsecsElapsed() / 1e9;
+                measured = std::max(measured, key);
+                sum += key;
+                ++keys;
+            }
         }
+        state.SetIterationTime(measured);
         rows = list->RowCount();
-        state.PauseTiming();
         picker->tkey->clear();
-        state.ResumeTiming();
     }
     state.counters["rows"] = rows;
+    if (keys > 0) state.counters["mean_ms"] = sum / keys * 1000;
 }
+
+#define PICKER_BENCH(name) \
+    BENCHMARK(name)->Arg(0)->Arg(1)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond)
 
 void BM_SalePicker(benchmark::State& state) {
     openAndType(state, SaleKind(), BigShopCustomer(0), F_Spxs_Add);
 }
-BENCHMARK(BM_SalePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_SalePicker);
+
+void BM_SalesOrderPicker(benchmark::State& state) {
+    openAndType(state, SalesOrderKind(), BigShopCustomer(0), F_Spdd_Add);
+}
+PICKER_BENCH(BM_SalesOrderPicker);
 
 void BM_SalesReturnPicker(benchmark::State& state) {
     openAndType(state, CustomerReturnKind(), QString(), F_Xsth_Add);
 }
-BENCHMARK(BM_SalesReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_SalesReturnPicker);
 
 // The walk-in customer's returns: the goods of most of the shop's sales.
 void BM_WalkInReturnPicker(benchmark::State& state) {
     openAndType(state, CustomerReturnKind(), BigShopCustomer(0), F_Xsth_Add);
 }
-BENCHMARK(BM_WalkInReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_WalkInReturnPicker);
+
+// The stock rows of the main warehouse, in their order.
+void BM_TransferPicker(benchmark::State& state) {
+    openAndType(state, TransferKind(), QString(), F_Kcdb_Add);
+}
+PICKER_BENCH(BM_TransferPicker);
+
+void BM_LossPicker(benchmark::State& state) {
+    openAndType(state, LossKind(), QString(), F_Bsby_Add);
+}
+PICKER_BENCH(BM_LossPicker);
 
 void BM_StocktakePicker(benchmark::State& state) {
     openAndType(state, StocktakeKind(), QString(), F_Kcpd_Add);
 }
-BENCHMARK(BM_StocktakePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_StocktakePicker);
 
 // The split's products: every goods item in use.
 void BM_SplitPicker(benchmark::State& state) {
     openAndType(state, SplitKind(), QString(), F_Cfkb_Add);
 }
-BENCHMARK(BM_SplitPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_SplitPicker);
 
 // The bundle's components: the goods in stock in the warehouse.
 void BM_BundlePicker(benchmark::State& state) {
     openAndType(state, BundleKind(), QString(), F_Cfkb_Add2);
 }
-BENCHMARK(BM_BundlePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_BundlePicker);
 
 // The purchase order's goods: every goods item in use.
 void BM_OrderPicker(benchmark::State& state) {
     openAndType(state, PurchaseOrderKind(), theShop().busiestSupplier, F_Cgd_Add);
 }
-BENCHMARK(BM_OrderPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_OrderPicker);
 
 // The customer quotation's goods: every goods item in use.
 void BM_QuotePicker(benchmark::State& state) {
     openAndType(state, CustomerQuoteKind(), QString(), F_Bjgl_Add);
 }
-BENCHMARK(BM_QuotePicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_QuotePicker);
 
 // The goods going back to the supplier who delivered most.
 void BM_PurchaseReturnPicker(benchmark::State& state) {
     openAndType(state, PurchaseReturnKind(), theShop().busiestSupplier, F_Cgth_Add);
 }
-BENCHMARK(BM_PurchaseReturnPicker)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+PICKER_BENCH(BM_PurchaseReturnPicker);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return RunWindowBenchmarks(argc, argv);
+    // The bench's own arguments, before the benchmark library sees the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--statistics") == 0)
+            withStatistics = true;
+        else if (std::strncmp(argv[i], "--size=", 7) == 0)
+            shopSize = std::atof(argv[i] + 7);
+        else
+            argv[kept++] = argv[i];
+    }
+    argv[kept] = nullptr;
+    return RunWindowBenchmarks(kept, argv);
 }

@@ -155,7 +155,9 @@ std::vector<TableDef> buildDefs() {
                         // a line's goods, its class and its supplier from the index alone
                         {"g_sn", "gc_sn", "ghs_sn"},
                         // the goods pickers list by purchase frequency, ties by id
-                        {"g_cgpl desc", "id"}},
+                        {"g_cgpl desc", "id"},
+                        // the selling kinds' pickers by sales frequency
+                        {"g_xspl desc", "id"}},
         },
         {
             .name = "jxc_color",

@@ -450,6 +450,10 @@ struct DocWindowKind {
     // The kind's own goods list (its first column the goods id) holds each goods item once: the
     // picker then reads it in portions along the rank's index, and a search as a condition.
     bool pickerOncePerGoods = false;
+    // The column of the kind's own goods list (its first column the goods id) that tells apart
+    // the rows of one goods item (its stock row's id, 0 where it has none): the list is then
+    // read in portions too, along the index of its order, and a search as a condition.
+    QString pickerRowId;
     // The goods lists' caption before their count ("" : "合计：" and "合计数量"), and the
     // staged list's.
     QString pickerCountCaption;

@@ -195,6 +195,8 @@ GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     own.tail += QStringLiteral(" order by ") + order;
     // Goods of equal rank keep one order, however the list is read.
     if (own.hasId()) own.tail += QStringLiteral(",g.id");
+    if (own.hasId() && own.columns.contains(kind_.pickerRowId, Qt::CaseInsensitive))
+        own.tail += QStringLiteral(",g.") + kind_.pickerRowId;
     return own;
 }
 
@@ -210,8 +212,8 @@ const GoodsPicker::ListSearch& GoodsPicker::searchOf(DataGrid* list) const {
 // shows. In the rank's order (no column sorted) its rows come in portions along the rank's index,
 // so that the first of a hundred thousand goods show at once, and a search reads it again with
 // the search as a condition. A kind's own list of whole goods records (its first column the goods
-// id) is read so too where it holds each goods item once; else its ids are read whole. Of the
-// picker's own lists, those without the partner filter.
+// id) is read so too where it holds each goods item once or names what tells its rows apart;
+// else its ids are read whole. Of the picker's own lists, those without the partner filter.
 std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
     if (kind_.tiedLines()) return std::nullopt;
     const QString field = list->SortField();
@@ -239,7 +241,9 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
         rank = a + column;
         rankDescending = descending;
         rowIds << l.id;
-        l.portions = kind_.pickerOncePerGoods && field.isEmpty();
+        const bool rowsApart = !kind_.pickerRowId.isEmpty() && own.columns.contains(kind_.pickerRowId, Qt::CaseInsensitive);
+        if (rowsApart) rowIds << a + kind_.pickerRowId;
+        l.portions = (kind_.pickerOncePerGoods || rowsApart) && field.isEmpty();
     } else {
         if (chkGhs->isChecked()) return std::nullopt;
         a = QStringLiteral("a.");

@@ -20,14 +20,24 @@ QString binding(const DocWindowKind& k, const QString& alias) {
     return OperatorWarehouseBinding(alias, KindWarehouseBound(k));
 }
 
-// Active goods with a stock row in the warehouse, with its stock, cost and the row's id.
-QString stockGoodsSql(const QString& warehouse, const QString&) {
+// Active goods with a stock row in the warehouse, with its stock, cost and the row's id; the
+// goods lead or the stock rows, so that the list walks the index of its order. The id is the
+// leading table's, by which the rest of a row is read.
+QString stockSql(const QString& warehouse, bool goodsLead) {
     return QStringLiteral(
-               "select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj,b.id as kc_id from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn "
-               "and b.ck_sn=%1 "
-               "where a.g_jy=0 and a.g_sn<>'00000000'")
-        .arg(SqlQuote(warehouse));
+               "select %3 as id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
+               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj,b.id as kc_id from %1 where a.g_sn=b.g_sn and b.ck_sn=%2 and "
+               "a.g_jy=0 and a.g_sn<>'00000000'")
+        .arg(goodsLead ? QStringLiteral("jxc_goods a cross join jxc_kcsp b") : QStringLiteral("jxc_kcsp b cross join jxc_goods a"),
+             SqlQuote(warehouse), goodsLead ? QStringLiteral("a.id") : QStringLiteral("b.id"));
+}
+
+QString stockGoodsSql(const QString& warehouse, const QString&) {
+    return stockSql(warehouse, true);
+}
+
+QString stockRowsSql(const QString& warehouse, const QString&) {
+    return stockSql(warehouse, false);
 }
 
 // What every stock document kind shares.
@@ -53,6 +63,8 @@ DocWindowKind stockKind(const QString& prefix) {
     k.takesStock = true;
     k.qtyRefusal = QStringLiteral("数量必须大于0，重新输入！");
     k.pickerGoodsSql = &stockGoodsSql;
+    // A goods item with two stock rows in the warehouse is listed twice.
+    k.pickerRowId = QStringLiteral("kc_id");
     k.askCheckAll =
         QStringLiteral("您的操作将审核当前列表中所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）");
     DocLineMap& l = k.line;
@@ -146,6 +158,7 @@ DocWindowKind transferKind() {
     k.pickerCaption = QStringLiteral("增加商品(库存调拨)");
     k.pickerCountCaption = QStringLiteral("商品数");
     // The stock rows as the warehouse holds them; a class's goods by code, the newest codes first.
+    k.pickerGoodsSql = &stockRowsSql;
     k.pickerFlatOrder = QStringLiteral("kc_id");
     k.pickerClassOrder = QStringLiteral("g_sn");
     k.pickerClassDescending = true;

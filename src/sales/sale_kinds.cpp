@@ -14,6 +14,9 @@
 #include "posting/goods_ledger.h"
 #include "posting/price_suggestion.h"
 #include "posting/stock.h"
+#include "platform/db/parted_list.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -151,6 +154,7 @@ DocWindowKind saleKind() {
     k.pickerPriceColumn = QStringLiteral("g_sj");
     k.pickerPriceCaption = QStringLiteral("预设售价");
     k.pickerRankColumn = QStringLiteral("g_xspl");
+    k.pickerRowId = QStringLiteral("kc_id");
     k.pickerListGroup = QStringLiteral("查询商品列表");
     k.pickerStagedWidth = 510;
     k.salePricing = true;
@@ -351,29 +355,45 @@ ScanOutcome ScanSaleLine(DocHost& host, const QString& barcode, bool refuseDupli
     return ScanOutcome::Added;
 }
 
+QString CustomerGoodsCondition(const QString& goods, const QString& customer, const QString& warehouse) {
+    const QString sale =
+        QStringLiteral("y.ls_status=1 and y.kh_sn=%1%2")
+            .arg(SqlQuote(customer),
+                 warehouse.isEmpty() ? QString() : QStringLiteral(" and y.ck_sn=") + SqlQuote(warehouse));
+    // A customer of that many sales (the walk-in one) bought most goods: a goods item looks for
+    // one sale of its own, by its lines, so that a list in the goods' order finds its rows at
+    // once. Those of a customer of few sales are gathered once.
+    const qint64 many = std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / 4);
+    const qint64 count =
+        Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_lsxsd where kh_sn=?1 limit ?2) t"),
+                    {customer, many})
+            .toLongLong();
+    if (count >= many)
+        return QStringLiteral("exists (select 1 from jxc_lsxssp x cross join jxc_lsxsd y where x.g_sn=%1 and "
+                              "x.gl_djh=y.gl_djh and %2)")
+            .arg(goods, db::FilterOnly(sale));
+    return QStringLiteral("%1 in (select x.g_sn from jxc_lsxssp x,jxc_lsxsd y where x.gl_djh=y.gl_djh and %2)")
+        .arg(goods, sale);
+}
+
 QString SalePickerGoodsSql(const QString& warehouse, const QString& customer, bool byWarehouse, bool byCustomer) {
     const QString w = SqlQuote(warehouse);
-    const QString k = SqlQuote(customer);
-    const QString rest = QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000'");
+    QString sql;
+    // The goods lead: the list walks the index of its order.
     if (StrIsTrue(ParamKc)) {
-        const QString join = byWarehouse ? QStringLiteral(" inner join ") : QStringLiteral(" left outer join ");
-        const QString goods =
-            byCustomer ? QStringLiteral("(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_lsxssp "
-                                        "x,jxc_lsxsd y where x.gl_djh=y.gl_djh and y.ls_status=1 and y.kh_sn=%1) n on "
-                                        "m.g_sn=n.g_sn) a")
-                             .arg(k)
-                       : QStringLiteral("jxc_goods a");
-        return QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from %1%2(select g_sn,kc_sl from jxc_kcsp "
-                              "where ck_sn=%3) b on a.g_sn=b.g_sn%4")
-            .arg(goods, join, w, rest);
+        sql = byWarehouse ? QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from "
+                                           "jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=%1 and "
+                                           "a.g_jy=0 and a.g_sn<>'00000000'")
+                          : QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from "
+                                           "jxc_goods a left outer join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 "
+                                           "where a.g_jy=0 and a.g_sn<>'00000000'");
+        sql = sql.arg(w);
+        if (byCustomer) sql += QStringLiteral(" and ") + CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, QString());
+        return sql;
     }
-    if (!byCustomer)
-        return QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                              "a.g_sn<>'00000000' and b.ck_sn=%1 and b.kc_sl>0")
-            .arg(w);
-    return QStringLiteral("select a.*,b.kc_sl from jxc_goods a,(select distinct x.g_sn from jxc_lsxssp x,jxc_lsxsd y "
-                          "where x.gl_djh=y.gl_djh and y.ls_status=1 and y.ck_sn=%1 and y.kh_sn=%2) d,jxc_kcsp b where "
-                          "a.g_sn=d.g_sn and a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=%1 and "
-                          "b.kc_sl>0")
-        .arg(w, k);
+    sql = QStringLiteral("select a.*,b.kc_sl,b.id as kc_id from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
+                         "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=%1 and b.kc_sl>0")
+              .arg(w);
+    if (byCustomer) sql += QStringLiteral(" and ") + CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse);
+    return sql;
 }

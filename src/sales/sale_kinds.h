@@ -26,12 +26,16 @@ bool SaleSaveGuard(const SaveGuardContext& c);
 bool SalePrepaymentAllows(qint64 headerId, double received);
 // One line of one unit for a scanned barcode, priced for the document's customer.
 ScanOutcome ScanSaleLine(DocHost& host, const QString& barcode, bool refuseDuplicate);
-// The sales goods picker's list by its warehouse and customer boxes.
+// The condition that the goods item (goods: its code's column) is on the customer's checked
+// sales, from the warehouse where one is given.
+QString CustomerGoodsCondition(const QString& goods, const QString& customer, const QString& warehouse);
+// The sales goods picker's list by its warehouse and customer boxes, with the stock row's id
+// (kc_id, 0 where there is none).
 QString SalePickerGoodsSql(const QString& warehouse, const QString& customer, bool byWarehouse, bool byCustomer);
 
 // The return picker's goods: with ParamXt on, the goods the customer bought from the
-// warehouse on checked sales that have a stock row there (kc_sl that row's stock), else every
-// goods item in use (kc_sl its total stock).
+// warehouse on checked sales that have a stock row there (kc_sl that row's stock, kc_id its id),
+// else every goods item in use (kc_sl its total stock, kc_id 0).
 QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer);
 // The return picker's quick pick: one main unit at the customer's price, tax 0, the oldest
 // batch with stock (none: today), the average cost of the document date.

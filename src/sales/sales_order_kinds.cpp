@@ -29,16 +29,17 @@ QString orderHistory(const QString& goods, const QString& customer) {
 
 // Statements 1 and 2 of the sales picker whatever the stock switch says: with the warehouse
 // box the goods with a stock row there (any stock), else every goods.
+// The goods lead: the list walks the index of its order.
 QString orderPickerGoodsSql(const QString& warehouse, const QString&, bool byWarehouse, bool) {
     if (byWarehouse)
         return QStringLiteral(
-                   "select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                   "select a.*,b.kc_sl,b.id as kc_id from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
+                   "a.g_jy=0 and "
                    "a.g_sn<>'00000000' and b.ck_sn=%1")
             .arg(SqlQuote(warehouse));
     return QStringLiteral(
-               "select a.*,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left outer join (select g_sn,"
-               "kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn where a.g_jy=0 and "
-               "a.g_sn<>'00000000'")
+               "select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from jxc_goods a left outer join "
+               "jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 where a.g_jy=0 and a.g_sn<>'00000000'")
         .arg(SqlQuote(warehouse));
 }
 

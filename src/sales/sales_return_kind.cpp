@@ -121,6 +121,7 @@ DocWindowKind customerReturnKind() {
     k.pickerPriceColumn = QStringLiteral("g_sj");
     k.pickerPriceCaption = QStringLiteral("预设售价");
     k.pickerRankColumn = QStringLiteral("g_xspl");
+    k.pickerRowId = QStringLiteral("kc_id");
     k.salePricing = true;
     k.priceRunMode = QStringLiteral("xsth");
     k.pricePickerClass = QStringLiteral("TF_Price");
@@ -137,13 +138,13 @@ const DocWindowKind& CustomerReturnKind() {
 
 QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer) {
     if (KindFlagOff(ParamXt))
-        return QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'");
-    const QString w = SqlQuote(warehouse);
+        return QStringLiteral("select *,g_kc as kc_sl,0 as kc_id from jxc_goods where g_jy=0 and g_sn<>'00000000'");
+    // The goods lead: the list walks the index of the sales order.
     return QStringLiteral(
-               "select a.*,d.kc_sl from jxc_goods a,(select distinct x.g_sn from jxc_lsxssp x,jxc_lsxsd y "
-               "where x.gl_djh=y.gl_djh and y.ls_status=1 and y.ck_sn=%1 and y.kh_sn=%2) b,jxc_kcsp d where "
-               "a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and d.ck_sn=%1")
-        .arg(w, SqlQuote(customer));
+               "select a.*,d.kc_sl,d.id as kc_id from jxc_goods a cross join jxc_kcsp d where a.g_sn=d.g_sn and "
+               "a.g_jy=0 and "
+               "a.g_sn<>'00000000' and d.ck_sn=%1 and %2")
+        .arg(SqlQuote(warehouse), CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse));
 }
 
 void StageReturnQuickPick(const QString& goods, const QString& warehouse, const QString& customer,

@@ -281,6 +281,8 @@ TEST_F(TransferWindowTest, PickerGridMenuAndPendingTabInTheTransfersWords) {
         ui.AnswerCancel(QStringLiteral("所选商品还未保存，是否保存？"), AskResult::No);
         ui.Drive("TF_Kcdb_Add", [&ui](QDialog& d) {
             auto& p = static_cast<GoodsPicker&>(d);
+            // The list is read in portions: its count shows once it is read to its end.
+            p.cxGridView->Rows();
             EXPECT_EQ(p.cxGridView->FooterText("g_sn"), QStringLiteral("商品数"));
             EXPECT_EQ(p.cxGridView->FooterText("g_name"), QStringLiteral("1"));
             ui.Drive("TF_Kcdb_Sele", [](QDialog& e) { Click(&e, "btnOK"); });

@@ -8,9 +8,13 @@
 #include "sales/sale_kinds.h"
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_picker.h"
+#include "support/big_shop.h"
 #include "support/same_rows.h"
+#include "support/test_doc_host.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -78,6 +82,58 @@ TEST_F(PickerRowsTest, CustomerReturnPickerListsItsStatementsRowsWithAndWithoutT
         const QStringList rows = listed<TF_Xsth, TF_Xsth_Add>(Form(F_Xsth), "TF_Xsth_Add", false, false);
         EXPECT_EQ(RowsDiffer(RowsOf(former), rows), "") << "bought " << bought;
         EXPECT_GT(rows.size(), 1);
+    }
+}
+
+// A busy shop: the return picker of a customer lists the goods on his checked sales from the
+// document's warehouse that have a stock row there, in the order of sales, once opened and after
+// every key typed. The walk-in customer bought most goods on the till; others a few.
+TEST_F(PickerRowsTest, ReturnPickerListsTheGoodsOfTheCustomersSalesWhenOpenedAndTyped) {
+    ParamXt = QStringLiteral("1");
+    FillBigShop(BigShopShape::ofSize(0.01));
+    const QString warehouse = BigShopWarehouse(0);
+    const QString fewSales = db::ValueToText(
+        Db().scalar(QStringLiteral("select kh_sn from jxc_lsxsd where kh_sn<>?1 and ck_sn=?2 group by kh_sn "
+                                   "order by count(*) desc limit 1"),
+                    {BigShopCustomer(0), warehouse}));
+    const QStringList fields = {QStringLiteral("g_name"), QStringLiteral("g_jm"),   QStringLiteral("g_sn"),
+                                QStringLiteral("g_sptm"), QStringLiteral("gg_name"), QStringLiteral("color_name")};
+    for (const QString& customer : {BigShopCustomer(0), fewSales}) {
+        SCOPED_TRACE(customer.toStdString());
+        // Each goods item once per stock row, in the order of sales, then of goods and stock row.
+        db::Query expected(&Db());
+        expected.Open(QStringLiteral(
+                          "select a.g_sn,d.kc_sl,%1 from jxc_goods a join jxc_kcsp d on a.g_sn=d.g_sn and "
+                          "d.ck_sn=%2 where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn in (select x.g_sn from "
+                          "jxc_lsxssp x join jxc_lsxsd y on x.gl_djh=y.gl_djh where y.ls_status=1 and y.kh_sn=%3 "
+                          "and y.ck_sn=%2) order by a.g_xspl desc,a.id,d.id")
+                          .arg(QStringList(fields).replaceInStrings(QRegularExpression("^"), "a.").join(','),
+                               SqlQuote(warehouse), SqlQuote(customer)));
+        TestDocHost host(CustomerReturnKind(), QStringLiteral("XT24123190001"), QDate(2024, 12, 31));
+        host.warehouse = warehouse;
+        host.party = customer;
+        TF_Xsth_Add* picker = Form(F_Xsth_Add);
+        picker->FormActivate();
+        DataGrid* list = picker->cxGridView;
+        EXPECT_TRUE(list->Query()->Deferred());
+        for (const QString typed : {"", "S", "SP", "SP1", "SP12", "SP123", "SP12", ""}) {
+            SCOPED_TRACE(typed.toStdString());
+            picker->tkey->setText(typed);
+            if (picker->searchesOnEnter()) picker->hcjSx();
+            QStringList want, got;
+            for (expected.First(); !expected.Eof(); expected.Next()) {
+                bool found = typed.isEmpty();
+                for (const QString& f : fields)
+                    found = found || expected.FieldByName(f).AsString().contains(typed, Qt::CaseInsensitive);
+                if (found)
+                    want << expected.FieldByName("g_sn").AsString() + '|' + expected.FieldByName("kc_sl").AsString();
+            }
+            for (int r : list->Rows()) got << list->Text(r, "g_sn") + '|' + list->Text(r, "kc_sl");
+            EXPECT_EQ(RowsDiffer(want, got), "");
+            if (typed.isEmpty()) {
+                EXPECT_GT(want.size(), customer == BigShopCustomer(0) ? 500 : 5);
+            }
+        }
     }
 }
 

@@ -25,7 +25,7 @@ namespace {
 
 // Raise it whenever the builder writes other rows: the cached files of older builders are
 // then left alone.
-constexpr int kBuilderVersion = 2;
+constexpr int kBuilderVersion = 3;
 
 constexpr int kBlock = 20;          // goods in a row of codes share a warehouse and a supplier
 constexpr int kSaleDocLines = 5;
@@ -105,15 +105,24 @@ private:
     qint64 lastId_ = 0;  // the tables start empty: ids are counted here
 };
 
-struct Goods {
-    QString code, name, jm, barcode;
-    int warehouse = 0;
-    double cost = 0, price = 0;
+// A goods item's stock in one warehouse.
+struct Stock {
     GoodsBalance balance;
     int receipts = 0;
     // Batches still holding stock, oldest first: production date and quantity.
     std::deque<std::pair<QString, double>> batches;
     std::vector<std::pair<QString, double>> spent;  // batches sold out
+    bool used = false;
+};
+
+// Every goods item is stocked in the main warehouse, where the till sells; the goods of a
+// branch's rows of codes are stocked there too, from their second round of receipts on.
+struct Goods {
+    QString code, name, jm, barcode;
+    int warehouse = 0;  // its branch (0: the main warehouse only)
+    double cost = 0, price = 0;
+    Stock main, branch;
+    Stock& in(int w) { return w == 0 ? main : branch; }
 };
 
 class Builder {
@@ -214,13 +223,28 @@ private:
         partyBalance_.assign(s_.customers + s_.suppliers, 0.0);
     }
 
+    // The rows of codes received into the warehouse so far: the main warehouse takes every first
+    // round of receipts, a branch the second round of its own rows.
+    int blocksIn(int warehouse) const {
+        if (warehouse == 0) return std::min(s_.goods, receiptsDone_) / kBlock;
+        const int blocks = std::clamp(receiptsDone_ - s_.goods, 0, s_.goods) / kBlock;
+        return (blocks - warehouse + s_.warehouses - 1) / s_.warehouses;
+    }
+
     // Goods of the warehouse already received, at random; -1 when there are none yet.
     int saleGoods(int warehouse) {
-        const int blocks = std::min(s_.goods, receiptsDone_) / kBlock;
-        const int inWarehouse = (blocks - warehouse + s_.warehouses - 1) / s_.warehouses;
+        const int inWarehouse = blocksIn(warehouse);
         if (inWarehouse <= 0) return -1;
-        const int block = warehouse + s_.warehouses * dice_.below(inWarehouse);
+        const int block = warehouse == 0 ? dice_.below(inWarehouse)
+                                         : warehouse + s_.warehouses * dice_.below(inWarehouse);
         return block * kBlock + dice_.below(kBlock);
+    }
+
+    // The warehouse of a goods item's receipt: its second, fourth … round of receipts goes to its
+    // branch, every other to the main warehouse.
+    int receiptWarehouse(int first) const {
+        const int home = goods_[first].warehouse;
+        return home != 0 && (receiptsDone_ / s_.goods) % 2 == 1 ? home : 0;
     }
 
     struct Doc {
@@ -231,17 +255,19 @@ private:
     void ledger(const char* flag, const Doc& doc, Goods& x, double qty, double price, double cost, qint64 lineId,
                 const QString& batch, bool till) {
         const bool sale = flag[0] == 'x';
-        const GoodsBalance next = NextGoodsBalance(x.balance, QString::fromLatin1(flag), qty, price, decimals_);
+        Stock& st = x.in(doc.warehouse);
+        st.used = true;
+        const GoodsBalance next = NextGoodsBalance(st.balance, QString::fromLatin1(flag), qty, price, decimals_);
         const double amount = round2(qty * price);
         const double totalCost = sale ? round2(qty * cost) : 0;
         ledger_.add({QString::fromLatin1(flag), doc.number, doc.date, x.code, x.name, x.jm, QStringLiteral("个"),
                      QString(), QString(), qty, price, amount, amount, 0, 0, 1, QString(), price,
                      qty, sale ? amount - totalCost : 0, sale ? x.price : 0, sale ? cost : 0, totalCost,
-                     x.balance.qty, x.balance.value, next.avg, next.qty, next.value, till ? QStringLiteral("99") : QString(),
+                     st.balance.qty, st.balance.value, next.avg, next.qty, next.value, till ? QStringLiteral("99") : QString(),
                      0, doc.handlerName, kAdmin, BigShopWarehouse(doc.warehouse), warehouseNames_[doc.warehouse],
                      doc.party, doc.partyName, batch, QString(), kAdmin, doc.date.left(10), QString(), lineId,
                      QString(), 0});
-        x.balance = next;
+        st.balance = next;
     }
 
     void money(const char* type, const Doc& doc, int partyIndex, const char* prefix, const char* title, double due,
@@ -266,23 +292,24 @@ private:
             const int n = std::min({lines - i, kBlock - first % kBlock, s_.goods - first});
             const int block = first / kBlock;
             Doc doc{number("CJ", date, counter), day, supplierCode(block % s_.suppliers),
-                    supplierNames_[block % s_.suppliers], userCode(0), userNames_[0], goods_[first].warehouse};
+                    supplierNames_[block % s_.suppliers], userCode(0), userNames_[0], receiptWarehouse(first)};
             double total = 0;
             for (int k = 0; k < n; ++k) {
                 Goods& x = goods_[first + k];
+                Stock& st = x.in(doc.warehouse);
                 // About what is sold: old batches run out, as in a shop.
                 const double qty = 2 + (receiptsDone_ + k) % 5;
                 const double price = round2(x.cost * (0.95 + 0.01 * ((receiptsDone_ + k) % 10)));
                 // Every second receipt opens a batch produced ten days before it came.
-                if (x.receipts++ % 2 == 0 || x.batches.empty())
-                    x.batches.emplace_back(DateText(date.addDays(-10)), 0.0);
-                x.batches.back().second += qty;
+                if (st.receipts++ % 2 == 0 || st.batches.empty())
+                    st.batches.emplace_back(DateText(date.addDays(-10)), 0.0);
+                st.batches.back().second += qty;
                 const double amount = round2(qty * price);
                 total += amount;
                 const qint64 id = receiptLines_.add({doc.number, x.code, price, qty, qty, amount, 0, price, 0, amount,
                                                      1, QString(), receiptLines_.lastId() + 1, QStringLiteral("个"),
-                                                     x.barcode, kAdmin, QString(), x.batches.back().first, qty, 0});
-                ledger("cj", doc, x, qty, price, 0, id, x.batches.back().first, false);
+                                                     x.barcode, kAdmin, QString(), st.batches.back().first, qty, 0});
+                ledger("cj", doc, x, qty, price, 0, id, st.batches.back().first, false);
             }
             const double paid = counter % 2 ? total : 0;
             receiptHeads_.add({doc.number, doc.party, BigShopWarehouse(doc.warehouse), day, total, paid, 0, doc.handler,
@@ -295,7 +322,7 @@ private:
     }
 
     // Takes qty out of the goods' batches, oldest first; the batch of the line.
-    QString issue(Goods& x, double qty) {
+    QString issue(Stock& x, double qty) {
         QString batch = x.batches.empty() ? QString() : x.batches.front().first;
         while (qty > 0 && !x.batches.empty()) {
             auto& b = x.batches.front();
@@ -316,7 +343,8 @@ private:
         while (i < lines) {
             const int n = std::min(lines - i, till ? kTillDocLines : kSaleDocLines);
             i += n;
-            const int w = till ? 0 : dice_.below(s_.warehouses);
+            int w = till ? 0 : dice_.below(s_.warehouses);
+            if (blocksIn(w) <= 0) w = 0;  // a branch not stocked yet
             const int c = till ? 0 : 1 + dice_.below(std::max(1, s_.customers - 1));
             const int u = 1 + dice_.below(kSalesmen);
             Doc doc{number("XS", date, counter), day, BigShopCustomer(c), customerNames_[c], userCode(u),
@@ -332,9 +360,10 @@ private:
                 const int g = saleGoods(w);
                 if (g < 0) continue;
                 Goods& x = goods_[g];
+                Stock& st = x.in(w);
                 const double qty = 1 + dice_.below(till ? 3 : 10);
-                const double cost = x.balance.avg > 0 ? x.balance.avg : x.cost;
-                const QString batch = issue(x, qty);
+                const double cost = st.balance.avg > 0 ? st.balance.avg : x.cost;
+                const QString batch = issue(st, qty);
                 const double amount = round2(qty * x.price);
                 total += amount;
                 profit += amount - round2(qty * cost);
@@ -379,12 +408,20 @@ private:
         BulkRows batches(QStringLiteral("jxc_tkc"), {"g_sn", "ck_sn", "t_scrq", "t_sl", "t_jhrq", "t_ph"});
         db::Statement goods(Db(), QStringLiteral("update jxc_goods set g_kc=?2,g_pjjj=?3 where g_sn=?1"));
         for (const Goods& x : goods_) {
-            const QString w = BigShopWarehouse(x.warehouse);
-            stock.add({x.code, w, x.balance.qty, x.balance.qty, x.balance.avg, 0});
-            for (const auto& list : {std::vector<std::pair<QString, double>>(x.spent.begin(), x.spent.end()),
-                                     std::vector<std::pair<QString, double>>(x.batches.begin(), x.batches.end())})
-                for (const auto& [date, qty] : list) batches.add({x.code, w, date, qty, date, QString()});
-            goods.execute({x.code, x.balance.qty, x.balance.avg});
+            double qty = 0, value = 0;
+            auto write = [&](int at, const Stock& st) {
+                const QString w = BigShopWarehouse(at);
+                stock.add({x.code, w, st.balance.qty, st.balance.qty, st.balance.avg, 0});
+                for (const auto& list :
+                     {std::vector<std::pair<QString, double>>(st.spent.begin(), st.spent.end()),
+                      std::vector<std::pair<QString, double>>(st.batches.begin(), st.batches.end())})
+                    for (const auto& [date, n] : list) batches.add({x.code, w, date, n, date, QString()});
+                qty += st.balance.qty;
+                value += st.balance.value;
+            };
+            write(0, x.main);
+            if (x.warehouse != 0 && x.branch.used) write(x.warehouse, x.branch);
+            goods.execute({x.code, qty, qty != 0 ? value / qty : x.main.balance.avg});
         }
         stock.flush();
         batches.flush();

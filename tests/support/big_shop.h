@@ -10,6 +10,9 @@
 // on it: goods, suppliers, customers, members and warehouses, purchase receipts (two to a
 // batch), back-office sales and till sales day by day, each with its goods-ledger rows (running
 // values carried on as the posting computes them), its party and cash rows, and the stock left.
+// As in a busy shop, every goods item is stocked in the main warehouse, where the till sells to
+// the walk-in customer (the default one, as the till names it); each branch holds a third of the
+// goods besides.
 struct BigShopShape {
     int goods = 100000;
     int suppliers = 50;
