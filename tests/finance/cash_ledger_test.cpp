@@ -7,6 +7,7 @@
 #include "finance/expense_ledger_form.h"
 #include "posting/balances.h"
 #include "support/posting_fixtures.h"
+#include "support/portion_plans.h"
 #include "support/same_rows.h"
 #include "common/ui/number_edit.h"
 #include "platform/report/preview_window.h"
@@ -463,6 +464,27 @@ TEST_F(CashLedgerTest, TheDetailListReadInPortionsIsTheListItWas) {
         EXPECT_GT(before.size(), 10);
         EXPECT_EQ(form->detailQuery().Deferred(), c.inParts);
         EXPECT_EQ(RowsDiffer(before, RowsOf(form->detailQuery())), QString());
+    }
+    // Each portion walks the account's index, without the engine's statistics and after ANALYZE:
+    // one that sorted the account's rows made reading a busy shop's years take twenty seconds.
+    if (TestsRunOnServer()) return;
+    form->statsPage()->FromEdit()->setDate(QDate(2000, 1, 1));
+    form->statsPage()->ToEdit()->setDate(QDate(9999, 12, 31));
+    SetText(form->statsPage(), "comYhzh2", QStringLiteral("全部账户"));
+    form->statsPage()->KeyEdit()->clear();
+    for (bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without");
+        if (statistics) Db().exec(QStringLiteral("analyze"));
+        QStringList portions;
+        {
+            PortionTrace trace;
+            form->btnSearch2Click();
+            while (form->detailQuery().ReadMore()) {
+            }
+            portions = trace.portions;
+        }
+        ASSERT_GE(portions.size(), 2) << "read in one portion";
+        for (const QString& sql : portions) EXPECT_EQ(SortingStep(sql, {}, true), QString()) << sql.toStdString();
     }
 }
 

@@ -267,7 +267,7 @@ TEST_F(PartyLedgerTest, TheDetailListWalksTheLedgerInItsOrderWithAndWithoutPlann
             }
             ASSERT_GE(portions.size(), 3) << "read in one portion";
             for (const QString& sql : portions)
-                EXPECT_EQ(SortingStep(sql, QStringLiteral("CO-ROUTINE d1")), QString()) << sql.toStdString();
+                EXPECT_EQ(SortingStep(sql, QStringLiteral("CO-ROUTINE d1"), true), QString()) << sql.toStdString();
         }
     }
 }

@@ -25,7 +25,7 @@ int PortionTrace::traced(unsigned, void* self, void* statement, void*) {
     return 0;
 }
 
-QString SortingStep(const QString& sql, const QString& within) {
+QString SortingStep(const QString& sql, const QString& within, bool rightPart) {
     QStringList lines;
     QSet<int> taken;  // the steps under `within`
     bool sorts = false;
@@ -36,7 +36,8 @@ QString SortingStep(const QString& sql, const QString& within) {
         lines << detail;
         if (within.isEmpty() || taken.contains(st.value(1).toInt())) {
             taken.insert(id);
-            sorts = sorts || detail.contains(QLatin1String("TEMP B-TREE FOR ORDER BY"));
+            sorts = sorts || detail.contains(QLatin1String("TEMP B-TREE FOR ORDER BY")) ||
+                    (rightPart && detail.contains(QLatin1String("TEMP B-TREE FOR RIGHT PART OF ORDER BY")));
         } else if (detail == within) {
             taken.insert(id);
         }

@@ -20,4 +20,6 @@ private:
 // The embedded engine's plan of a statement when a step of it sorts the rows (a temporary
 // tree for the order); empty when it walks an index of its order. `within`: only the steps
 // under the one so named ("CO-ROUTINE d1", one source of a list of several read together).
-QString SortingStep(const QString& sql, const QString& within = {});
+// `rightPart`: a sort of the order's later terms within each value of its first ones counts
+// too (all the rows of one account sorted at each portion).
+QString SortingStep(const QString& sql, const QString& within = {}, bool rightPart = false);
