@@ -114,10 +114,8 @@ QString TF_Xjyh::detailStatement(const QueryFilter& f) const {
 }
 
 std::optional<db::PartedList> TF_Xjyh::detailList(const QueryFilter& f) const {
-    const QString to = f.toText + QStringLiteral(" 23:59:59");
-    // A few months are read whole; most of the days in portions along the account's index,
-    // the dates then a filter only.
-    if (!db::WideRange(Db(), QStringLiteral("jxc_xjyh"), QStringLiteral("xj_rq"), f.fromText, to)) return std::nullopt;
+    // Years of a busy shop's cash rows: their order and amounts at opening (along the account's
+    // index), the rest of a row as it shows.
     db::PartedList l;
     {
         db::Statement probe(Db(), QStringLiteral("select * from jxc_xjyh where 1=0"));
@@ -125,19 +123,15 @@ std::optional<db::PartedList> TF_Xjyh::detailList(const QueryFilter& f) const {
         for (int i = 0; i < probe.columnCount(); ++i) l.columns << QStringLiteral("a.") + probe.columnName(i);
     }
     l.tables = QStringLiteral(" from jxc_xjyh a");
-    // The mark as a filter too: its equality would have the engine sort each account's rows.
-    l.where = db::FilterOnly(QStringLiteral("a.xj_chk='1' and a.xj_rq>=%1 and a.xj_rq<=%2")
-                                 .arg(SqlQuote(f.fromText), SqlQuote(to))) +
+    l.where = QStringLiteral("a.xj_chk='1' and a.xj_rq>=%1 and a.xj_rq<=%2")
+                  .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59"))) +
               QString(accountCondition(comYhzh2_)).replace(QStringLiteral(" xj_kmmc"), QStringLiteral(" a.xj_kmmc")) +
               keyCondition(f, QStringLiteral("a."));
     l.id = QStringLiteral("a.id");
-    // The checked mark is one value here: in the order it lets a portion seek along the
-    // index of account, mark, date and id.
-    l.order = {{QStringLiteral("a.xj_kmmc")}, {QStringLiteral("a.xj_chk")}, {QStringLiteral("a.xj_rq")}, {QStringLiteral("a.id")}};
-    l.key = QStringList{QStringLiteral("xj_kmmc"), QStringLiteral("xj_chk"), QStringLiteral("xj_rq"),
-                        QStringLiteral("gl_djh"), QStringLiteral("xj_je")};
+    l.order = {{QStringLiteral("a.xj_kmmc")}, {QStringLiteral("a.xj_rq")}, {QStringLiteral("a.id")}};
+    l.key = QStringList{QStringLiteral("xj_kmmc"), QStringLiteral("xj_rq"), QStringLiteral("gl_djh"),
+                        QStringLiteral("xj_je")};
     l.rowPart = QStringLiteral(" from jxc_xjyh a where ");
-    l.portions = true;
     return l;
 }
 

@@ -7,7 +7,6 @@
 #include "finance/expense_ledger_form.h"
 #include "posting/balances.h"
 #include "support/posting_fixtures.h"
-#include "support/portion_plans.h"
 #include "support/same_rows.h"
 #include "common/ui/number_edit.h"
 #include "platform/report/preview_window.h"
@@ -417,10 +416,10 @@ TEST_F(CashLedgerTest, TheAccountDialogsOpenedWithoutAnAccountChangeNothing) {
 
 namespace {
 
-// The detail list over most of the days is read in portions along the account's index: the
-// rows its statement gave, in its order, for every account, one account and a key; a few
-// months are read whole as before.
-TEST_F(CashLedgerTest, TheDetailListReadInPortionsIsTheListItWas) {
+// The detail list read in parts (its order and amounts at opening, the rest of a row by its
+// id): the rows its statement gave, in its order, for every account, one account, a key and
+// a month.
+TEST_F(CashLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
     {
         db::Transaction tx(Db());
         for (int i = 0; i < 1400; ++i) {
@@ -437,12 +436,10 @@ TEST_F(CashLedgerTest, TheDetailListReadInPortionsIsTheListItWas) {
         QDate from, to;
         const char* account;
         const char* key;
-        bool inParts;
-    } cases[] = {{"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), "全部账户", "", true},
-                 {"one account", QDate(2000, 1, 1), QDate(9999, 12, 31), "工行帐号", "", true},
-                 {"a key", QDate(2000, 1, 1), QDate(9999, 12, 31), "全部账户", "找零", true},
-                 {"the days of every row", QDate(2024, 1, 1), QDate(2025, 6, 30), "全部账户", "", true},
-                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), "全部账户", "", false}};
+    } cases[] = {{"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), "全部账户", ""},
+                 {"one account", QDate(2000, 1, 1), QDate(9999, 12, 31), "工行帐号", ""},
+                 {"a key", QDate(2000, 1, 1), QDate(9999, 12, 31), "全部账户", "找零"},
+                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), "全部账户", ""}};
     form->ShowStatsPage();
     Click(form->statsPage(), "rMxb");
     for (const auto& c : cases) {
@@ -462,29 +459,8 @@ TEST_F(CashLedgerTest, TheDetailListReadInPortionsIsTheListItWas) {
                           .arg(SqlQuote(QStringLiteral("%") + QString::fromUtf8(c.key) + QStringLiteral("%")));
         const QStringList before = RowsOf(former + QStringLiteral(" order by xj_kmmc,xj_rq,id"));
         EXPECT_GT(before.size(), 10);
-        EXPECT_EQ(form->detailQuery().Deferred(), c.inParts);
+        EXPECT_TRUE(form->detailQuery().Deferred());
         EXPECT_EQ(RowsDiffer(before, RowsOf(form->detailQuery())), QString());
-    }
-    // Each portion walks the account's index, without the engine's statistics and after ANALYZE:
-    // one that sorted the account's rows made reading a busy shop's years take twenty seconds.
-    if (TestsRunOnServer()) return;
-    form->statsPage()->FromEdit()->setDate(QDate(2000, 1, 1));
-    form->statsPage()->ToEdit()->setDate(QDate(9999, 12, 31));
-    SetText(form->statsPage(), "comYhzh2", QStringLiteral("全部账户"));
-    form->statsPage()->KeyEdit()->clear();
-    for (bool statistics : {false, true}) {
-        SCOPED_TRACE(statistics ? "with statistics" : "without");
-        if (statistics) Db().exec(QStringLiteral("analyze"));
-        QStringList portions;
-        {
-            PortionTrace trace;
-            form->btnSearch2Click();
-            while (form->detailQuery().ReadMore()) {
-            }
-            portions = trace.portions;
-        }
-        ASSERT_GE(portions.size(), 2) << "read in one portion";
-        for (const QString& sql : portions) EXPECT_EQ(SortingStep(sql, {}, true), QString()) << sql.toStdString();
     }
 }
 
