@@ -113,6 +113,28 @@ QString TF_Xjyh::detailStatement(const QueryFilter& f) const {
            accountCondition(comYhzh2_) + keyCondition(f) + QStringLiteral(" order by xj_kmmc,xj_rq,id");
 }
 
+std::optional<db::PartedList> TF_Xjyh::detailList(const QueryFilter& f) const {
+    // Years of a busy shop's cash rows: their order and amounts at opening (along the account's
+    // index), the rest of a row as it shows.
+    db::PartedList l;
+    {
+        db::Statement probe(Db(), QStringLiteral("select * from jxc_xjyh where 1=0"));
+        probe.step();
+        for (int i = 0; i < probe.columnCount(); ++i) l.columns << QStringLiteral("a.") + probe.columnName(i);
+    }
+    l.tables = QStringLiteral(" from jxc_xjyh a");
+    l.where = QStringLiteral("a.xj_chk='1' and a.xj_rq>=%1 and a.xj_rq<=%2")
+                  .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59"))) +
+              QString(accountCondition(comYhzh2_)).replace(QStringLiteral(" xj_kmmc"), QStringLiteral(" a.xj_kmmc")) +
+              keyCondition(f, QStringLiteral("a."));
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.xj_kmmc")}, {QStringLiteral("a.xj_rq")}, {QStringLiteral("a.id")}};
+    l.key = QStringList{QStringLiteral("xj_kmmc"), QStringLiteral("xj_rq"), QStringLiteral("gl_djh"),
+                        QStringLiteral("xj_je")};
+    l.rowPart = QStringLiteral(" from jxc_xjyh a where ");
+    return l;
+}
+
 QString TF_Xjyh::summaryStatement(const QueryFilter& f) const {
     const QString end = SqlQuote(f.toText + QStringLiteral(" 23:59:59"));
     // The closing balance is the account's last checked row up to the end, whatever the key.

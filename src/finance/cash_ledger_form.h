@@ -34,6 +34,7 @@ protected:
     QString pendingStatement(const QueryFilter& f) const override;
     QString detailStatement(const QueryFilter& f) const override;
     QString summaryStatement(const QueryFilter& f) const override;
+    std::optional<db::PartedList> detailList(const QueryFilter& f) const override;
     void refillFilters() override;
     void checkFocused() override { btn_CheckClick(); }
     void uncheckFocused() override { btn_UnChkClick(); }

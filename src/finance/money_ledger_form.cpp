@@ -84,6 +84,14 @@ MoneyLedgerForm::MoneyLedgerForm(const MoneyLedgerKind& kind)
     v2.back().customPrint = [this] {
         printTemplate(kind_.templateStem + QStringLiteral("mxb.fr3"), detailQuery(), stats_);
     };
+    v2.back().openMaster = [this](db::Query& q, const QueryFilter& f) {
+        if (const std::optional<db::PartedList> l = detailList(f)) {
+            q.SetSql(l->Sql(), l->Read());
+            q.Open();
+        } else {
+            OpenQuery(q, detailStatement(f));
+        }
+    };
     v2.push_back(listView(QStringLiteral("rHzb"), QStringLiteral("汇总表"), kind.summary,
                           [this](const QueryFilter& f) { return summaryStatement(f); }));
     v2.back().customPrint = [this] {

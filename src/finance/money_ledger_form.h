@@ -2,7 +2,10 @@
 
 #include "common/ui/form_base.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "posting/doc_kinds.h"
+
+#include <optional>
 
 class CodedCombo;
 class QMenu;
@@ -66,6 +69,8 @@ protected:
     virtual QString pendingStatement(const QueryFilter& f) const = 0;
     virtual QString detailStatement(const QueryFilter& f) const = 0;
     virtual QString summaryStatement(const QueryFilter& f) const = 0;
+    // The detail list read in parts, as detailStatement gives it; none: read whole.
+    virtual std::optional<db::PartedList> detailList(const QueryFilter&) const { return std::nullopt; }
     // The window's boxes refilled on activation.
     virtual void refillFilters() {}
     // The check of the pending list's pop-up item and the un-check of the detail list's.

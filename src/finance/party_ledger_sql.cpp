@@ -16,9 +16,11 @@ QString balanceBefore(const PartySide& s, const QString& partyColumn, const QStr
     return sql + QStringLiteral(" order by x.k_rq desc,x.id desc limit 1)");
 }
 
-QString periodConditions(const PartySide& s, const LedgerFilter& f, const QString& end) {
-    QString sql = QStringLiteral(" a.k_type=%1 and a.k_rq>=%2 and a.k_rq<=%3")
-                      .arg(SqlQuote(s.type), SqlQuote(f.from), SqlQuote(end));
+// `wide`: a period of most of the ledger is a filter only, so that the list walks the index of
+// its order (party, date) instead of sorting every row the dates find.
+QString periodConditions(const PartySide& s, const LedgerFilter& f, const QString& end, bool wide = false) {
+    const QString dates = QStringLiteral("a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(f.from), SqlQuote(end));
+    QString sql = QStringLiteral(" a.k_type=%1 and %2").arg(SqlQuote(s.type), wide ? db::FilterOnly(dates) : dates);
     if (!f.party.isEmpty()) sql += QStringLiteral(" and a.k_ghskh=%1").arg(SqlQuote(f.party));
     if (f.handler != QLatin1String("-1")) sql += QStringLiteral(" and a.u_sn=%1").arg(SqlQuote(f.handler));
     if (!f.key.isEmpty()) {
@@ -90,9 +92,12 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
                             QStringLiteral("u.u_name"),  QStringLiteral("a.a_name"),
                             QStringLiteral("a.k_note"),  QStringLiteral("2 as dsort"),
                             QStringLiteral("a.id")};
-    a.tables = QStringLiteral(" from jxc_ysyfk a,%1 p,jxc_user u").arg(s.source());
+    // The ledger leads: with planner statistics the engine would rather start from the few
+    // parties and sort every row of theirs at each portion.
+    a.tables = QStringLiteral(" from jxc_ysyfk a cross join %1 p cross join jxc_user u").arg(s.source());
     a.where = QStringLiteral("a.k_ghskh=p.%1 and a.u_sn=u.u_sn and p.%2=0 and").arg(s.code, s.forbid) +
-              periodConditions(s, f, end);
+              periodConditions(s, f, end,
+                               db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), f.from, end));
     if (f.hideZero)
         a.where += QStringLiteral(" and ") +
                    QString::fromLatin1(kNonZero).arg(balanceBefore(

@@ -43,14 +43,15 @@ QString conversionLinesSql(const char* lines, const QString& number) {
 }
 
 // Active goods with a stock row in the warehouse, the goods converted left out. The goods id
-// first: the picker opens with the searched columns and reads the rest as rows show.
+// first: the picker opens with the searched columns and reads the rest as rows show. The goods
+// lead, so that the rest of the rows shown is read by their ids and the list walks the goods'
+// rank; led by the warehouse's stock rows, the engine read them all for a screen of rows.
 QString componentGoodsSql(const QString& warehouse, const QString&) {
     return QStringLiteral(
                "select "
                "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn and "
-               "b.ck_sn=%1 "
-               "where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>%2")
+               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
+               "b.ck_sn=%1 and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>%2")
         .arg(SqlQuote(warehouse), SqlQuote(SelectedKey));
 }
 

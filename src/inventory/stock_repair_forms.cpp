@@ -397,15 +397,18 @@ db::PartedList averageCostList(const QueryFilter& f, bool zeroCostOnly) {
     for (const char* c : {"b.g_name", "b.dw_name", "b.gg_name", "c.ck_name"}) l.columns << QLatin1String(c);
     l.tables = QStringLiteral(" from jxc_kcsp a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on "
                               "a.ck_sn=c.ck_sn");
-    l.where = QStringLiteral("b.g_jy=0 and b.g_sn<>'00000000' and (b.g_sn like %1 or b.g_jm like %1 or b.g_name like "
-                             "%1)")
-                  .arg(f.likeKey());
+    l.where = QStringLiteral("b.g_jy=0 and b.g_sn<>'00000000'");
+    // An empty key is no condition (every goods row has its code).
+    if (!f.key.isEmpty())
+        l.where += QStringLiteral(" and (b.g_sn like %1 or b.g_jm like %1 or b.g_name like %1)").arg(f.likeKey());
     if (f.warehouse != QLatin1String("-1")) l.where += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
     if (zeroCostOnly) l.where += QStringLiteral(" and a.kc_cbj=0");
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.ck_sn")}, {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("kc_sl")};
     l.rowPart = l.tables + QStringLiteral(" where ");
+    // Every warehouse's rows in portions along the stock index of goods and warehouse.
+    l.portions = f.warehouse == QLatin1String("-1");
     return l;
 }
 

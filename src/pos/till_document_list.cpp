@@ -12,6 +12,7 @@ QueryView tillDocumentView(TillDocumentListDef& def) {
     v.master.columns = def.documents;
     v.master.countField = def.documents.empty() ? QString() : def.documents.front().field;
     v.statement = def.statement;
+    v.openMaster = def.openMaster;
     v.detail.gridName = def.linesGridName;
     v.detail.queryName = def.linesQueryName;
     v.detail.columns = def.lines;

@@ -10,6 +10,8 @@ struct TillDocumentListDef {
     QString queryName;
     std::vector<QueryColumn> documents;
     std::function<QString(const QueryFilter&)> statement;
+    // Opens the documents itself instead (a list read in parts), as `statement` gives them.
+    std::function<void(db::Query&, const QueryFilter&)> openMaster;
     QString linesGridName = QStringLiteral("cxGrid2");
     QString linesQueryName;
     std::vector<QueryColumn> lines;

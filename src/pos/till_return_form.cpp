@@ -12,6 +12,7 @@
 #include "common/ui/number_edit.h"
 #include "common/ui/tender_panel.h"
 #include "common/ui/window_registry.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_document_list.h"
@@ -281,6 +282,40 @@ void TF_Posxs_Th::FormClose() {
     Q_Th.Close();
 }
 
+db::PartedList TillSalesToTakeBack(const QueryFilter& f) {
+    db::PartedList l;
+    {
+        db::Statement probe(Db(), QStringLiteral("select * from jxc_posxsd where 1=0"));
+        probe.step();
+        for (int i = 0; i < probe.columnCount(); ++i) l.columns << QStringLiteral("a.") + probe.columnName(i);
+    }
+    l.columns << QStringLiteral("b.u_name") << QStringLiteral("c.ck_name") << QStringLiteral("f.hy_bh")
+              << QStringLiteral("f.hy_name");
+    // Left joins: a walk-in sale without a salesman is a sale all the same.
+    l.tables = QStringLiteral(
+        " from jxc_posxsd a left outer join jxc_user b on a.u_sn=b.u_sn left outer join jxc_ckxx c on "
+        "a.ck_sn=c.ck_sn left outer join jxc_hyxx f on a.hy_sn=f.hy_sn");
+    const QString to = f.toText + QStringLiteral(" 23:59:59");
+    const QString period = QStringLiteral("a.pos_xsrq>=%1 and a.pos_xsrq<=%2").arg(db::SqlQuote(f.fromText), db::SqlQuote(to));
+    // Most of the days: the list walks the numbers' index, the dates a filter only.
+    const bool wide = db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), f.fromText, to);
+    l.where = wide ? db::FilterOnly(period) : period;
+    if (ParamCgyh == QLatin1String("1") && CurRoleSn != QLatin1String("100001"))
+        l.where += QStringLiteral(" and c.ck_asn like ") + db::SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
+    if (!f.key.isEmpty())
+        l.where += QStringLiteral(" and (a.gl_djh like %1 or f.hy_name like %1 or f.hy_bh like %1 or f.hy_sn like %1)")
+                       .arg(f.likeKey());
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    // The order, the date counted and the amounts the footer sums.
+    l.key = QStringList{QStringLiteral("gl_djh"),  QStringLiteral("pos_xsrq"),  QStringLiteral("pos_sfje"),
+                        QStringLiteral("pos_xj"),  QStringLiteral("pos_czk"),   QStringLiteral("pos_yhk"),
+                        QStringLiteral("pos_wxje"), QStringLiteral("pos_zfbje")};
+    l.rowPart = l.tables + QStringLiteral(" where ") + l.where + QStringLiteral(" and ");
+    l.portions = wide;
+    return l;
+}
+
 TF_Posxs_ThImport::TF_Posxs_ThImport()
     : FormBase(QStringLiteral("TF_Posxs_ThImport"), QStringLiteral("POS销售信息")) {
     auto* root = new QVBoxLayout(this);
@@ -300,19 +335,12 @@ TF_Posxs_ThImport::TF_Posxs_ThImport()
                      {"pos_zfbje", "支付宝", 70, QueryColumnKind::Amount},
                      {"hy_bh", "会员卡号", 90},
                      {"hy_name", "会员名称", 90}};
-    // Left joins: a walk-in sale without a salesman is a sale all the same.
-    def.statement = [](const QueryFilter& f) {
-        QString sql = QStringLiteral("select e.*,f.hy_bh,f.hy_name from (select a.*,b.u_name,c.ck_name from jxc_posxsd a "
-                                     "left outer join jxc_user b on a.u_sn=b.u_sn left outer join jxc_ckxx c on "
-                                     "a.ck_sn=c.ck_sn where a.pos_xsrq>=%1 and a.pos_xsrq<=%2 ")
-                          .arg(db::SqlQuote(f.fromText), db::SqlQuote(f.toText + QStringLiteral(" 23:59:59")));
-        if (ParamCgyh == QLatin1String("1") && CurRoleSn != QLatin1String("100001"))
-            sql += QStringLiteral(" and c.ck_asn like ") + db::SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
-        sql += QStringLiteral(") e left outer join (select hy_sn,hy_bh,hy_name from jxc_hyxx) f on e.hy_sn=f.hy_sn ");
-        if (!f.key.isEmpty())
-            sql += QStringLiteral(" where (e.gl_djh like %1 or f.hy_name like %1 or f.hy_bh like %1 or f.hy_sn like %1) ")
-                       .arg(f.likeKey());
-        return sql + QStringLiteral(" order by e.gl_djh desc");
+    def.statement = [](const QueryFilter& f) { return TillSalesToTakeBack(f).Sql(); };
+    // Years of a busy shop's till sales: the list shows its first rows at once.
+    def.openMaster = [](db::Query& q, const QueryFilter& f) {
+        const db::PartedList l = TillSalesToTakeBack(f);
+        q.SetSql(l.Sql(), l.Read());
+        q.Open();
     };
     def.linesQueryName = QStringLiteral("Q_PosXs2");
     def.lines = {{"gl_djh", "单据号", 130},

@@ -58,6 +58,14 @@ private:
     TillReturnSale sale_;
 };
 
+struct QueryFilter;
+namespace db {
+struct PartedList;
+}
+
+// The till sales of a period to take a sale back from, newest number first, read in parts.
+db::PartedList TillSalesToTakeBack(const QueryFilter& f);
+
 // "POS销售信息": the till documents of a period to take a sale back from.
 class TF_Posxs_ThImport : public FormBase {
     Q_OBJECT

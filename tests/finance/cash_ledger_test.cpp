@@ -7,6 +7,7 @@
 #include "finance/expense_ledger_form.h"
 #include "posting/balances.h"
 #include "support/posting_fixtures.h"
+#include "support/same_rows.h"
 #include "common/ui/number_edit.h"
 #include "platform/report/preview_window.h"
 #include "platform/report/report.h"
@@ -412,3 +413,55 @@ TEST_F(CashLedgerTest, TheAccountDialogsOpenedWithoutAnAccountChangeNothing) {
                   value("select group_concat(yh_name||':'||yh_zje) from jxc_yhzh"),
               before);
 }
+
+namespace {
+
+// The detail list read in parts (its order and amounts at opening, the rest of a row by its
+// id): the rows its statement gave, in its order, for every account, one account, a key and
+// a month.
+TEST_F(CashLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
+    {
+        db::Transaction tx(Db());
+        for (int i = 0; i < 1400; ++i) {
+            const QString account = i % 7 == 0 ? QStringLiteral("工行帐号") : QStringLiteral("现金");
+            const QString date = QDate(2024, 1, 1).addDays(i % 400).toString(QStringLiteral("yyyy-MM-dd"));
+            fx::addCashRow(account, date, (i % 13) - 6.5, i % 11 != 0,
+                           QStringLiteral("XJ%1").arg(i % 5 == 0 ? 100000 : 100000 + i));
+        }
+        tx.commit();
+    }
+    Db().exec(QStringLiteral("update jxc_xjyh set xj_note='找零' where id%9=0"));
+    const struct {
+        const char* what;
+        QDate from, to;
+        const char* account;
+        const char* key;
+    } cases[] = {{"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), "全部账户", ""},
+                 {"one account", QDate(2000, 1, 1), QDate(9999, 12, 31), "工行帐号", ""},
+                 {"a key", QDate(2000, 1, 1), QDate(9999, 12, 31), "全部账户", "找零"},
+                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), "全部账户", ""}};
+    form->ShowStatsPage();
+    Click(form->statsPage(), "rMxb");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        form->statsPage()->FromEdit()->setDate(c.from);
+        form->statsPage()->ToEdit()->setDate(c.to);
+        SetText(form->statsPage(), "comYhzh2", QString::fromUtf8(c.account));
+        form->statsPage()->KeyEdit()->setText(QString::fromUtf8(c.key));
+        form->btnSearch2Click();
+        QString former = QStringLiteral("select * from jxc_xjyh where xj_chk='1' and xj_rq>=%1 and xj_rq<=%2")
+                             .arg(SqlQuote(c.from.toString(QStringLiteral("yyyy-MM-dd"))),
+                                  SqlQuote(c.to.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")));
+        if (QString::fromUtf8(c.account) != QStringLiteral("全部账户"))
+            former += QStringLiteral(" and xj_kmmc=") + SqlQuote(QString::fromUtf8(c.account));
+        if (*c.key)
+            former += QStringLiteral(" and (gl_djh like %1 or xj_dlx like %1 or ghs_name like %1 or xj_note like %1)")
+                          .arg(SqlQuote(QStringLiteral("%") + QString::fromUtf8(c.key) + QStringLiteral("%")));
+        const QStringList before = RowsOf(former + QStringLiteral(" order by xj_kmmc,xj_rq,id"));
+        EXPECT_GT(before.size(), 10);
+        EXPECT_TRUE(form->detailQuery().Deferred());
+        EXPECT_EQ(RowsDiffer(before, RowsOf(form->detailQuery())), QString());
+    }
+}
+
+}  // namespace

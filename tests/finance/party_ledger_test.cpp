@@ -11,6 +11,7 @@
 #include "platform/db/parted_list.h"
 #include "posting/balances.h"
 #include "support/big_shop.h"
+#include "support/portion_plans.h"
 #include "support/same_rows.h"
 
 #include <QCheckBox>
@@ -222,8 +223,9 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
                         q.Open();
                         EXPECT_TRUE(q.Deferred());
                         const QStringList before = RowsOf(formerDetailSql(CustomerSide(), f));
-                        if (party.isEmpty() && !*key && !hideZero && *handler == '-')
+                        if (party.isEmpty() && !*key && !hideZero && *handler == '-') {
                             EXPECT_GT(before.size(), 10);
+                        }
                         EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(q), {"k_ghskh", "k_rq", "dsort", "id"}),
                                   QString());
                         // A few rows at a time, the opening rows and the ledger merged portion by
@@ -233,6 +235,41 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
                                                      {"k_ghskh", "k_rq", "dsort", "id"}),
                                   QString());
                     }
+}
+
+}  // namespace
+
+namespace {
+
+// The detail list over most of the ledger, read a few rows at a time, walks the ledger's index
+// of party and date without planner statistics and after ANALYZE: a portion that sorted every
+// row left unread made reading a busy shop's ledger take twenty seconds, holding the window at
+// each portion. The embedded engine's plans; the server's rows are checked above.
+TEST_F(PartyLedgerTest, TheDetailListWalksTheLedgerInItsOrderWithAndWithoutPlannerStatistics) {
+    if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
+    FillBigShop(BigShopShape::ofSize(0.002));
+    const struct {
+        const char* what;
+        const char* from;
+    } periods[] = {{"all time", "2000-01-01"}, {"the last two years", "2023-01-01"}};
+    for (bool statistics : {false, true}) {
+        if (statistics) Db().exec(QStringLiteral("analyze"));
+        for (const auto& p : periods) {
+            SCOPED_TRACE(std::string(p.what) + (statistics ? ", with statistics" : ", without"));
+            LedgerFilter f;
+            f.from = QLatin1String(p.from);
+            f.to = QStringLiteral("2099-12-31");
+            QStringList portions;
+            {
+                PortionTrace trace;
+                RowsInPortions(LedgerDetailList(CustomerSide(), f), 50);
+                portions = trace.portions;
+            }
+            ASSERT_GE(portions.size(), 3) << "read in one portion";
+            for (const QString& sql : portions)
+                EXPECT_EQ(SortingStep(sql, QStringLiteral("CO-ROUTINE d1"), true), QString()) << sql.toStdString();
+        }
+    }
 }
 
 }  // namespace

@@ -10,13 +10,12 @@
 #include "statistics/till_journal_form.h"
 #include "stat_fixture.h"
 #include "support/big_shop.h"
+#include "support/portion_plans.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTabWidget>
-
-#include <sqlite3.h>
 
 #include <functional>
 
@@ -32,34 +31,6 @@ protected:
         FillBigShop(BigShopShape::ofSize(0.01));
     }
 };
-
-// The statements of the portions read meanwhile, their values written in (sqlite3's own
-// expansion), as the engine plans them.
-class PortionTrace {
-public:
-    PortionTrace() { sqlite3_trace_v2(Db().handle(), SQLITE_TRACE_STMT, &PortionTrace::traced, this); }
-    ~PortionTrace() { sqlite3_trace_v2(Db().handle(), 0, nullptr, nullptr); }
-    QStringList portions;
-
-private:
-    static int traced(unsigned, void* self, void* statement, void*) {
-        char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-        const QString sql = QString::fromUtf8(text);
-        sqlite3_free(text);
-        static const QRegularExpression portion(QStringLiteral(" order by .* limit [0-9]+$"));
-        if (portion.match(sql).hasMatch()) static_cast<PortionTrace*>(self)->portions << sql;
-        return 0;
-    }
-};
-
-// The plan's step that sorts the rows, if any: the engine's temporary tree for the order.
-QString sortingStep(const QString& sql) {
-    QStringList lines;
-    db::Statement st(Db(), QStringLiteral("explain query plan ") + sql);
-    while (st.step()) lines << st.value(3).toString();
-    if (lines.filter(QStringLiteral("TEMP B-TREE FOR ORDER BY")).isEmpty()) return {};
-    return lines.join(QLatin1Char('\n'));
-}
 
 void overAllTime(StatPage* p) {
     p->FromEdit()->setDate(QDate(2000, 1, 1));
@@ -143,7 +114,9 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
             // The rows without a value for the order's first term come by themselves, and few.
             static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
             for (const QString& sql : portions)
-                if (!nullPhase.match(sql).hasMatch()) EXPECT_EQ(sortingStep(sql), QString()) << sql.toStdString();
+                if (!nullPhase.match(sql).hasMatch()) {
+                    EXPECT_EQ(SortingStep(sql), QString()) << sql.toStdString();
+                }
         }
     }
 }
