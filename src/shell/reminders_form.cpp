@@ -407,22 +407,17 @@ void TF_Sjtx::searchNextAfterShow() {
             startSearch_ = 0;
             return;
         }
-        switch (startSearch_++) {
-            case 1:
-                SearchReminders();
-                break;
-            case 2:
-                SearchLowStock();
-                break;
-            case 3:
-                SearchExpiry();
-                break;
-            default:
-                startSearch_ = 0;
-                showFirstListWithRows();
-                return;
+        const int list = startSearch_++;
+        if (list > 3) {
+            startSearch_ = 0;
+            showFirstListWithRows();
+            return;
         }
+        // The next list is searched whether or not this one fails.
         searchNextAfterShow();
+        if (list == 1) SearchReminders();
+        if (list == 2) SearchLowStock();
+        if (list == 3) SearchExpiry();
     });
 }
 
