@@ -111,6 +111,9 @@ public:
         form.setWindowModality(Qt::ApplicationModal);
         form.show();
         processEvents();
+        // The reminders search their lists once they show: the window is open when they have.
+        if (auto* reminders = qobject_cast<TF_Sjtx*>(&form))
+            while (reminders->Searching()) processEvents();
         m->openMs = clock->nsecsElapsed() / 1e6;
         m->openRead = ReadToEnd(form);
         m->rows = shownRows(form);
@@ -152,29 +155,61 @@ public:
     }
 };
 
-// What the reminders shown at the start add to it: the start's reminder step with the window
-// on (as a new shop has it) and with it off.
+// The start's reminder step, as the main window's start-up timer runs it after the login, with
+// the reminders shown (as a new shop has them) and not shown. Per run: when the program answers
+// again (the window shown, its events flowing), when every list of the reminders shows its first
+// rows, the longest the program stood still until then, and when the lists have read to their end.
+class StartWatch : public UiHook {
+public:
+    QElapsedTimer* clock = nullptr;
+    double answerMs = -1, firstRowsMs = -1, stillMs = 0;
+    ReadingTimes rest;
+
+    bool message(MsgKind, const QString&, const QString&) override { return false; }
+    AskResult askCancel(const QString&, const QString&) override { return AskResult::Cancel; }
+    QString fileName(FileAsk, const QString&) override { return {}; }
+    int modal(QDialog& form) override {
+        auto* app = dynamic_cast<TimedApplication*>(QCoreApplication::instance());
+        form.setWindowModality(Qt::ApplicationModal);
+        form.show();
+        answerMs = clock->nsecsElapsed() / 1e6;
+        if (app) app->resetLongest();
+        processEvents();
+        auto* reminders = qobject_cast<TF_Sjtx*>(&form);
+        while (reminders && reminders->Searching() && clock->nsecsElapsed() < 60'000'000'000LL) processEvents();
+        firstRowsMs = clock->nsecsElapsed() / 1e6;
+        if (app) stillMs = app->longestMs();
+        rest = ReadToEnd(form);
+        form.reject();
+        form.hide();
+        processEvents();
+        return QDialog::Rejected;
+    }
+};
+
 void measureStartReminders() {
-    double ms[2] = {0, 0};
     for (int run = 0; run < 4; ++run) {
-        const int shown = run % 2;
+        const bool shown = run % 2 == 1;
         Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?1"), {shown ? QStringLiteral("0") : QStringLiteral("1")});
-        Measure m;
         QElapsedTimer clock;
-        Stopwatch hook;
-        hook.m = &m;
+        StartWatch hook;
         hook.clock = &clock;
-        hook.queries = false;
         UiHook* previous = SetUiHook(&hook);
         clock.start();
         ShowStartupTipAndReminders();
-        ms[shown] = clock.nsecsElapsed() / 1e6;
+        const double stepMs = clock.nsecsElapsed() / 1e6;
         SetUiHook(previous);
         FreeForms();
-        // The first start reads the file cold; the second as a workstation restarted the same day.
-        if (shown)
-            std::printf("start's reminders (%s): %.1f ms shown, %.1f ms not shown, %.1f ms added\n",
-                        run < 2 ? "first" : "again", ms[1], ms[0], ms[1] - ms[0]);
+        // The first start reads the database cold; the second as a workstation restarted the same day.
+        const char* which = run < 2 ? "first" : "again";
+        if (!shown)
+            std::printf("start's reminders (%s), not shown: %.1f ms\n", which, stepMs);
+        else
+            std::printf("start's reminders (%s), shown: answers in %.1f ms, first rows of every list in %.1f ms "
+                        "(longest stand-still %.1f ms), lists read to their end %.1f ms later (longest "
+                        "stand-still %.1f ms)\n",
+                        which, hook.answerMs, hook.firstRowsMs, hook.stillMs, hook.rest.toEndMs,
+                        hook.rest.longestStepMs);
     }
 }
 

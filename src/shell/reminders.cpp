@@ -127,19 +127,46 @@ QString ReminderListSql(const QString& key, const QDate& from, const QDate& to, 
     return sql + QStringLiteral(" order by tx_tjsj");
 }
 
-QString LowStockSql(const QString& key, const QString& warehouseSn) {
+db::PartedList LowStockList(const QString& key, const QString& warehouseSn) {
     const QString k = likeKey(key);
-    if (warehouseSn == QLatin1String("-1"))
-        return QStringLiteral(
-                   "select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
-                   "where g_kc<g_zdkc and g_sn<>'00000000' and g_jy=0 and (g_sn like %1 or "
-                   "g_name like %1 or g_jm like %1) order by g_kc")
-            .arg(k);
-    return QStringLiteral(
-               "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc "
-               "from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=%1 and (a.g_sn like %2 "
-               "or a.g_name like %2 or a.g_jm like %2) order by b.kc_sl")
-        .arg(SqlQuote(warehouseSn), k);
+    const bool all = warehouseSn == QLatin1String("-1");
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.dw_name"),
+                 QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"), QStringLiteral("a.g_zdkc"),
+                 all ? QStringLiteral("a.g_kc as kc") : QStringLiteral("b.kc_sl as kc")};
+    // No key, no condition on it: "like '%%'" holds for every goods item, yet a planner takes it
+    // for a rare one.
+    const QString keyCondition =
+        key.trimmed().isEmpty()
+            ? QString()
+            : QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1)").arg(k);
+    if (all) {
+        l.tables = QStringLiteral(" from jxc_goods a");
+        l.where = QStringLiteral("a.g_kc<a.g_zdkc and a.g_sn<>'00000000' and a.g_jy=0") + keyCondition;
+        l.id = QStringLiteral("a.id");
+        l.order = {{QStringLiteral("a.g_kc")}, {QStringLiteral("a.id")}};
+        l.rowPart = QStringLiteral(" from jxc_goods a where ");
+    } else {
+        l.tables = QStringLiteral(" from jxc_goods a,jxc_kcsp b");
+        l.where = QStringLiteral("a.g_sn=b.g_sn and b.ck_sn=%1").arg(SqlQuote(warehouseSn)) + keyCondition;
+        l.id = QStringLiteral("b.id");
+        l.order = {{QStringLiteral("b.kc_sl")}, {QStringLiteral("b.id")}};
+        l.rowPart = QStringLiteral(" from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and ");
+    }
+    // The count and the stock's sum with the rows, the names as they show.
+    l.key = {QStringLiteral("kc")};
+    return l;
+}
+
+QString LowStockSql(const QString& key, const QString& warehouseSn) {
+    return LowStockList(key, warehouseSn).Sql();
+}
+
+void OpenLowStock(db::Query& q, const QString& key, const QString& warehouseSn) {
+    const db::PartedList l = LowStockList(key, warehouseSn);
+    q.Close();
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
 }
 
 namespace {

@@ -4,9 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace db {
-class Query;
-}
+#include "platform/db/parted_list.h"
 
 // The reminder entries of jxc_tx and the lists of today's reminders: the entries due,
 // goods below their minimum stock, stock batches close to expiry and customers who owe.
@@ -53,8 +51,12 @@ void MarkDueRemindersShown(const QString& operatorName, const QDate& today);
 // entries of today's day (all monthly ones over more than 30 days), for everybody or an
 // existing operator, with their goods where they name one.
 QString ReminderListSql(const QString& key, const QDate& from, const QDate& to, const QDate& today);
-// Goods below their minimum stock (warehouse "-1"), or every goods item stocked in the warehouse.
+// Goods below their minimum stock (warehouse "-1"), or every goods item stocked in the warehouse,
+// least stock first.
+db::PartedList LowStockList(const QString& key, const QString& warehouseSn);
 QString LowStockSql(const QString& key, const QString& warehouseSn);
+// The same list read in parts: which goods and their stock at once, their names as they show.
+void OpenLowStock(db::Query& q, const QString& key, const QString& warehouseSn);
 // Batches in stock whose shelf life ends before today + days (expired ones included);
 // warehouse "" for all.
 QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today);

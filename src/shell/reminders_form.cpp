@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -384,10 +385,44 @@ void TF_Sjtx::FormActivate() {
     tdays->setText(QString::number(ExpiryDaysAhead()));
     tdate1->setDate(Today());
     tdate2->setDate(Today());
-    SearchReminders();
-    SearchLowStock();
-    SearchExpiry();
-    lblQk->clear();
+    activating_ = false;
+    // The lists are searched once the window shows, one to an event: the program answers
+    // between them, and a slow list holds up no other.
+    for (db::Query* q : {&Q_Sjtx2, &Q_Sjtx3, &F_DataModule->Q_Spbzq}) q->Close();
+    for (QLabel* l : {lblTx, lblKc, lblGq, lblQk}) l->clear();
+    startSearch_ = 1;
+    ++searchRound_;
+    searchNextAfterShow();
+}
+
+bool TF_Sjtx::Searching() const {
+    return startSearch_ != 0;
+}
+
+void TF_Sjtx::searchNextAfterShow() {
+    const int round = searchRound_;
+    QTimer::singleShot(0, this, [this, round] {
+        if (round != searchRound_ || startSearch_ == 0) return;
+        if (!isVisible()) {
+            startSearch_ = 0;
+            return;
+        }
+        const int list = startSearch_++;
+        if (list > 3) {
+            startSearch_ = 0;
+            showFirstListWithRows();
+            return;
+        }
+        // The next list is searched whether or not this one fails.
+        searchNextAfterShow();
+        if (list == 1) SearchReminders();
+        if (list == 2) SearchLowStock();
+        if (list == 3) SearchExpiry();
+    });
+}
+
+void TF_Sjtx::showFirstListWithRows() {
+    activating_ = true;
     // The last list with rows is the one shown.
     if (Q_Sjtx2.RecordCount() > 0) PageControl1->setCurrentIndex(TabLowStock);
     if (Q_Sjtx3.RecordCount() > 0) PageControl1->setCurrentIndex(TabReminders);
@@ -398,6 +433,7 @@ void TF_Sjtx::FormActivate() {
 }
 
 void TF_Sjtx::FormClose() {
+    startSearch_ = 0;
     Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?"),
               {chkNoShow->isChecked() ? QStringLiteral("1") : QStringLiteral("0")});
     pnlKh->hide();
@@ -455,7 +491,7 @@ void TF_Sjtx::SearchReminders() {
 
 void TF_Sjtx::SearchLowStock() {
     if (comCk2->count() == 0) return;
-    OpenQuery(Q_Sjtx2, LowStockSql(tkey2->text(), comCk2->CurrentCode()));
+    OpenLowStock(Q_Sjtx2, tkey2->text(), comCk2->CurrentCode());
     setCounter(lblKc, Q_Sjtx2.RecordCount());
 }
 

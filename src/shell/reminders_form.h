@@ -31,6 +31,9 @@ public:
     void KeyF5() override;   // takes the picked customer while the picker shows
     void KeyEsc() override;  // hides the picker while it shows, else closes
 
+    // Whether the lists shown on opening are still being searched (each after the window shows).
+    bool Searching() const;
+
     // The searches of the four tabs; each sets its counter.
     void SearchReminders();
     void SearchLowStock();
@@ -116,8 +119,12 @@ private:
     static void setCounter(QLabel* label, int rows);
     // The expiry list reads on in portions: its counter follows it.
     void queryChanged(db::Query* q, db::QueryChange change, int row) override;
+    void searchNextAfterShow();
+    void showFirstListWithRows();
     db::Query* expiry_ = nullptr;
     bool activating_ = false;
+    int startSearch_ = 0;  // the next list searched after the window shows, 0 when none
+    int searchRound_ = 0;
 };
 
 extern TF_Sjtx* F_Sjtx;

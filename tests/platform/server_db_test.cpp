@@ -1,5 +1,6 @@
 #include "platform/db/database.h"
 #include "platform/db/db_errors.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/pg_dialect.h"
 #include "platform/db/query.h"
 
@@ -54,6 +55,18 @@ TEST(ServerDialect, StatementsAreRewrittenForTheServer) {
         {"select * from a,(select g from b)", "select * from a,(select g from b) as q_1"},
         {"select * from a join c on c.k=a.k,(select g from b) where 1=1",
          "select * from a join c on c.k=a.k,(select g from b) as q_1 where 1=1"},
+        // A condition held out of the embedded engine's choice of index is a plain condition to
+        // the server's planner, with the same truth; a case of another shape stays as it is.
+        {"select * from t where (case when a>1 and (b<2 or c is null) then 1 end)=1 and d=1",
+         "select * from t where ((  a>1 and (b<2 or c is null) ) or null) and d=1"},
+        {"select * from t where x=1 and ((case when a>1 then 1 end)=1)",
+         "select * from t where x=1 and (((  a>1 ) or null))"},
+        {"select * from t where (case when a>1 then 1 else 0 end)=1", "select * from t where (case when a>1 then 1 else 0 end)=1"},
+        {"select * from t where (case when a>1 then 1 when b>1 then 1 end)=1",
+         "select * from t where (case when a>1 then 1 when b>1 then 1 end)=1"},
+        {"select * from t where x-(case when a>1 then 1 end)=1", "select * from t where x-(case when a>1 then 1 end)=1"},
+        {"select * from t where (case when a>1 then 1 end)=1+x", "select * from t where (case when a>1 then 1 end)=1+x"},
+        {"select * from t where (case when a>1 then 1 end)=10", "select * from t where (case when a>1 then 1 end)=10"},
     };
     for (const auto& c : cases) EXPECT_EQ(RewriteForServer(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     int n = 0;
@@ -120,6 +133,29 @@ TEST_F(EngineTest, TypedTextIsBoundAndComparedWithoutRegardToCase) {
     EXPECT_EQ(q.FieldByName("name").AsString(), nasty);
     // Division by zero gives NULL rather than failing.
     EXPECT_TRUE(d.scalar("select qty/(n-1) from t where name='apple'").isNull());
+}
+
+// A condition held out of the embedded engine's choice of index, and the plain form the server
+// runs it in, give the same rows on both engines: under "not", with NULLs, in "or".
+TEST_F(EngineTest, AConditionHeldOutOfTheIndexChoiceHasThePlainConditionsTruth) {
+    d.exec("insert into t (name, qty, n) values ('a', 1, 1), ('b', 5, null), ('c', null, 2), (null, 7, 3), ('e', 2, 9)");
+    const char* conditions[] = {"qty>3", "qty>3 and n>1", "name like 'a%' or n is null", "qty between 1 and 5"};
+    auto ids = [this](const QString& where) {
+        QStringList out;
+        Query q(&d);
+        q.Open("select id from t where " + where + " order by id");
+        for (; !q.Eof(); q.Next()) out << q.Fields(0).AsString();
+        return out.join(',');
+    };
+    for (const char* c : conditions) {
+        const QString x = QString::fromLatin1(c);
+        const QString held = FilterOnly(x), plain = "((" + x + ") or null)";
+        SCOPED_TRACE(c);
+        EXPECT_EQ(ids(held), ids(plain));
+        EXPECT_EQ(ids(held), ids(x));
+        EXPECT_EQ(ids("not " + held), ids("not " + plain));
+        EXPECT_EQ(ids("n=9 or " + held), ids("n=9 or " + plain));
+    }
 }
 
 // Numbers, dates and codes are found by ranges on their text: the upper end of a stem ending

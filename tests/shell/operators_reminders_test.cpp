@@ -30,10 +30,18 @@ protected:
         ProgramFolderTest::TearDown();
     }
     static void At(const QDate& day) { SetFixedNow(QDateTime(day, QTime(8, 0))); }
-    // Opens today's reminders and runs fn on the window.
+    // Lets the lists the window searches once it shows be searched.
+    static void Searched() {
+        for (int i = 0; i < 50 && F_Sjtx->Searching(); ++i) ProcessEvents();
+        ASSERT_FALSE(F_Sjtx->Searching());
+    }
+    // Opens today's reminders and runs fn on the window, its lists searched.
     static void WithToday(const std::function<void(QDialog&)>& fn) {
         ScriptedUi ui;
-        Show(ui, Form(F_Sjtx), fn);
+        Show(ui, Form(F_Sjtx), [&fn](QDialog& d) {
+            Searched();
+            fn(d);
+        });
     }
     static int Listed(DataGrid* grid) { return grid->RowCount(); }
     static ReminderEntry Entry(ReminderSchedule s, const QString& when,
@@ -223,6 +231,59 @@ TEST_F(RemindersTest, LowStockAndTheWarehouseList) {
         EXPECT_EQ(Listed(F_Sjtx->grid2), 1);
         Screenshot(&d, QStringLiteral("TF_Sjtx"));
     });
+}
+
+// The low-stock list read in parts gives its statement's rows in its order: all warehouses and
+// one, with and without a key, ties in stock kept in one order.
+TEST_F(RemindersTest, LowStockListReadInPartsGivesItsStatementsRows) {
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5);
+    AddGoods(QStringLiteral("10000002"), QStringLiteral("白糖"), 5, 5);
+    AddGoods(QStringLiteral("10000003"), QStringLiteral("白醋"), 1, 5);
+    AddGoods(QStringLiteral("10000004"), QStringLiteral("盐"), 3, 9);
+    Db().exec(QStringLiteral("update jxc_goods set g_jy=1 where g_sn='10000004'"));
+    AddGoods(QStringLiteral("10000005"), QStringLiteral("酱油"), 3, 4);
+    Db().exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二仓')"));
+    Db().exec(
+        QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',3),"
+                       "('10000002','100001',5),('10000003','100002',1),('10000005','100001',3)"));
+    const struct {
+        const char* key;
+        const char* warehouse;
+        int rows;
+    } cases[] = {{"", "-1", 3}, {"白", "-1", 1}, {"", "100001", 3}, {"白", "100001", 1}, {"", "100002", 1}};
+    for (const auto& c : cases) {
+        db::Query q(&Db());
+        OpenLowStock(q, c.key, c.warehouse);
+        const QString sql = LowStockSql(c.key, c.warehouse);
+        SCOPED_TRACE(sql.toStdString());
+        EXPECT_EQ(RowsDiffer(RowsOf(sql), RowsOf(q)), "");
+        EXPECT_EQ(q.RecordCount(), c.rows);
+    }
+}
+
+// The window shows before its lists are searched, then searches them one to an event, so the
+// program answers meanwhile; closed before they are all searched, it searches no more.
+TEST_F(RemindersTest, TheListsAreSearchedOneToAnEventAfterTheWindowShows) {
+    AddGoods(QStringLiteral("10000001"), QStringLiteral("面粉"), 3, 5);
+    SaveReminder(Entry(ReminderSchedule::Daily, QString::fromUtf8(kAtEveryStart)), 0);
+    ScriptedUi ui;
+    Show(ui, Form(F_Sjtx), [](QDialog& d) {
+        EXPECT_TRUE(F_Sjtx->Searching());
+        Searched();
+        EXPECT_EQ(Listed(F_Sjtx->grid1), 1);
+        EXPECT_EQ(Listed(F_Sjtx->grid2), 1);
+        EXPECT_EQ(Text(&d, QStringLiteral("lblTx")), QStringLiteral("1 条"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lblKc")), QStringLiteral("1 条"));
+        EXPECT_EQ(Text(&d, QStringLiteral("lblGq")), QStringLiteral("0 条"));
+        EXPECT_EQ(Child<QTabWidget>(&d, QStringLiteral("PageControl1"))->currentIndex(),
+                  int(TF_Sjtx::TabReminders));
+    });
+    Show(ui, Form(F_Sjtx), [](QDialog& d) {
+        EXPECT_TRUE(F_Sjtx->Searching());
+        d.reject();
+    });
+    EXPECT_FALSE(F_Sjtx->Searching());
+    EXPECT_FALSE(F_Sjtx->Q_Sjtx2.Active());
 }
 
 TEST_F(RemindersTest, DebtsListEachCustomersLastNonZeroBalance) {
@@ -452,6 +513,7 @@ TEST_F(RemindersTest, ListsPrintThroughTheirTemplates) {
     };
     ScriptedUi ui;
     Show(ui, Form(F_Sjtx), [&](QDialog& d) {
+        Searched();
         auto* tabs = Child<QTabWidget>(&d, QStringLiteral("PageControl1"));
         for (int tab : {0, 1, 2}) {
             tabs->setCurrentIndex(tab);

@@ -135,6 +135,7 @@ public:
         : t_(tokenize(sql)), columnsOf_(columnsOf) {}
 
     QString run() {
+        filterOnlyConditions();
         // Statement kind, for the DDL type mapping.
         const int a = next(-1), b = next(a), c = next(b);
         const bool createTable = a >= 0 && b >= 0 && isWord(t_[a], "create") &&
@@ -233,6 +234,57 @@ public:
     QList<int> repeated() const { return repeated_; }
 
 private:
+    // "(case when X then 1 end)=1" holds a condition out of the embedded engine's choice of
+    // index (it has no statistics). The server has them: the same truth as "((X) or null)",
+    // which its planner estimates as X, instead of taking nearly every row for a rare one
+    // and sorting them all for each portion of a list.
+    void filterOnlyConditions() {
+        const int n = static_cast<int>(t_.size());
+        for (int o = 0; o < n; ++o) {
+            if (!isPunct(t_[o], "(")) continue;
+            // A condition of its own, not an operand of arithmetic.
+            const int before = prev(o);
+            if (before >= 0 && !isPunct(t_[before], "(") && !isPunct(t_[before], ",") &&
+                !(t_[before].kind == Tok::Word &&
+                  QStringList{QStringLiteral("and"), QStringLiteral("or"), QStringLiteral("not"), QStringLiteral("where"),
+                              QStringLiteral("on"), QStringLiteral("having"), QStringLiteral("when"),
+                              QStringLiteral("then"), QStringLiteral("else")}
+                      .contains(t_[before].text.toLower())))
+                continue;
+            const int cs = next(o), wh = next(cs);
+            if (wh < 0 || !isWord(t_[cs], "case") || !isWord(t_[wh], "when")) continue;
+            const int c = closing(o);
+            if (c >= n) continue;
+            const int end = prev(c), one = prev(end), th = prev(one);
+            const int eq = next(c), one2 = eq >= 0 ? next(eq) : -1;
+            if (th <= wh || !isWord(t_[end], "end") || !isNum(t_[one], "1") || !isWord(t_[th], "then") ||
+                eq < 0 || !isPunct(t_[eq], "=") || one2 < 0 || !isNum(t_[one2], "1"))
+                continue;
+            // The 1 compared stands alone, and the case has one branch and no other.
+            const int after = next(one2);
+            if (after >= 0 && t_[after].kind == Tok::Punct && !isPunct(t_[after], ")") && !isPunct(t_[after], ","))
+                continue;
+            bool single = true;
+            int depth = 0;
+            for (int j = next(wh); j < th && single; j = next(j)) {
+                if (isPunct(t_[j], "(")) ++depth;
+                if (isPunct(t_[j], ")")) --depth;
+                if (depth == 0 && (isWord(t_[j], "case") || isWord(t_[j], "when") || isWord(t_[j], "then") ||
+                                   isWord(t_[j], "else") || isWord(t_[j], "end")))
+                    single = false;
+            }
+            if (!single || depth != 0) continue;
+            t_[cs] = {Tok::Punct, QStringLiteral("(")};
+            t_[wh] = {Tok::Space, QString()};
+            t_[th] = {Tok::Punct, QStringLiteral(")")};
+            t_[one] = {Tok::Word, QStringLiteral("or")};
+            t_[end] = {Tok::Word, QStringLiteral("null")};
+            t_[eq] = {Tok::Space, QString()};
+            t_[one2] = {Tok::Space, QString()};
+        }
+    }
+    static bool isNum(const Tok& t, const char* text) { return t.kind == Tok::Num && t.text == QLatin1String(text); }
+
     int next(int i) const {
         for (int j = i + 1; j < static_cast<int>(t_.size()); ++j)
             if (t_[j].kind != Tok::Space) return j;
