@@ -89,7 +89,10 @@ struct DeferredRead {
     // A list of sums: the key statement's grouping, after its conditions ("a.x,a.y"); the
     // order's terms are among its terms, so a portion's bounds on them pick whole groups.
     QString keyGroup;
-    int portion = 5000;  // rows of each portion (of the first at most 1000)
+    // The most rows of a portion. Portions are sized by the time they take, so that each step
+    // of reading on holds the window a few tens of milliseconds: the first ones small, larger
+    // while they come fast, smaller when they come slow.
+    int portion = 20000;
     // Block reads of a part before the rest of it is read at once; 0: by blocks only, as
     // shown (a list too long to read a part whole for a glance at a few rows).
     int blockReadsBeforeRest = 3;
@@ -267,6 +270,7 @@ private:
     std::vector<int> orderCols_;                // per order term: its column in the key statement
     mutable std::vector<QVariant> lastOrder_;   // the order values of the last row read
     mutable bool keysDone_ = true;
+    int nextPortion_ = 0;  // rows of the next portion ReadMore reads
     mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
     mutable bool nullStarted_ = false; // a row of them read
 
