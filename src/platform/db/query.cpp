@@ -641,18 +641,18 @@ constexpr int kFirstPortion = 1000;
 
 // A step of reading on (a portion and what its views make of it) holds the window about this
 // long; the painting that follows adds a few milliseconds more.
-constexpr double kStepMs = 30;
+constexpr double kStepMs = 20;
 constexpr int kFewestRows = 100;
 
 // The rows of the next portion, from the last one's: as many as take a step's time at its pace,
-// at most twice as many as it (a portion that came fast may have been the index's cached part),
-// and no more than the plan's most.
+// a quarter more at most (the same rows cost two or three times as much when their pages are
+// not in memory, or another program has the processor), and no more than the plan's most.
 int nextPortionRows(int asked, int read, double ms, int most) {
     int next = asked;
     if (ms > kStepMs)
         next = static_cast<int>(asked * kStepMs / ms);
     else if (read >= asked)
-        next = static_cast<int>(std::min(2.0 * asked, asked * kStepMs / std::max(ms, 0.1)));
+        next = static_cast<int>(std::min(1.25 * asked + 1, asked * kStepMs / std::max(ms, 0.1)));
     return std::clamp(next, std::min(kFewestRows, most), std::max(1, most));
 }
 
