@@ -877,11 +877,18 @@ int Query::readKeyPortion(int limit) const {
             keysDone_ = true;
         }
     }
-    const int rowCount = static_cast<int>(rows_.size()) + kept;
+    const int before = static_cast<int>(rows_.size());
+    const int rowCount = before + kept;
     rows_.resize(rowCount);
     partsRead_.resize(rowCount, 0);
     for (Part& p : parts_) {
         p.blocks.resize((rowCount + kBlockRows - 1) / kBlockRows);
+        // A block made while it was the last and short takes the rows after it too.
+        if (before % kBlockRows != 0 && kept > 0) {
+            std::vector<QVariant>& last = p.blocks[before / kBlockRows];
+            const int first = before / kBlockRows * kBlockRows;
+            if (!last.empty()) last.resize(static_cast<size_t>(std::min(kBlockRows, rowCount - first)) * p.cols.size());
+        }
         if (kept > 0 && !p.cols.empty()) p.done = false;
     }
     return kept;
