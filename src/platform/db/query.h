@@ -12,6 +12,42 @@ namespace db {
 
 class Query;
 
+// Values appended by the million in chunks that never move: a long list growing costs the same
+// at every portion, where one array would copy and map all of it again each time it doubled.
+// Every chunk but the last is full; the first grows as a short list needs.
+class ChunkedValues {
+public:
+    QVariant& operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+    const QVariant& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+    size_t size() const { return size_; }
+    void push_back(QVariant v) {
+        if (chunks_.empty() || chunks_.back().size() == kChunk) {
+            chunks_.emplace_back();
+            if (chunks_.size() > 1) chunks_.back().reserve(kChunk);
+        }
+        chunks_.back().push_back(std::move(v));
+        ++size_;
+    }
+    void resize(size_t n) {
+        while (size_ < n) push_back(QVariant());
+        if (n == size_) return;
+        chunks_.resize((n + kChunk - 1) >> kShift);
+        if (!chunks_.empty()) chunks_.back().resize(n - ((chunks_.size() - 1) << kShift));
+        size_ = n;
+    }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr size_t kShift = 17;  // 4 MB a chunk, mapped in large pages
+    static constexpr size_t kChunk = size_t(1) << kShift;
+    static constexpr size_t kMask = kChunk - 1;
+    std::vector<std::vector<QVariant, LargeAllocator<QVariant>>> chunks_;
+    size_t size_ = 0;
+};
+
 // Told when a query's rows change, so that a view over Rows() (a grid) stays in step
 // without copying them.
 enum class QueryChange {
@@ -263,7 +299,7 @@ private:
     int sourceSlot_ = -1;  // the source column's place in a row of keyValues_
     int keyCount_ = 0;
     // The key statement's rows (its kept columns): a long list's run to millions of values.
-    mutable std::vector<QVariant, LargeAllocator<QVariant>> keyValues_;
+    mutable ChunkedValues keyValues_;
     mutable std::vector<quint8> partsRead_;    // per row, a bit per part read
     std::vector<int> keyKept_;                 // the kept columns of the key statement
     // ---- a key statement read in portions
