@@ -107,8 +107,6 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     cxGrid2->AddColumn(QStringLiteral("kc_cbj"), QStringLiteral("成本价"), 75);
     cxGrid2->AddColumn(QStringLiteral("t_scrq"), QStringLiteral("生产日期"), 85);
     cxGrid2->SetQuery(Q_Stock);
-    Q_Stock->addListener(this);
-    Q_Goods->addListener(this);
     cxGrid2->SetQueryOrder(true);
     cxGrid2->SetCellColor([this](int row, const QString&) {
         return cxGrid2->Text(row, QStringLiteral("ggsn")).isEmpty() ? QColor() : QColor(Qt::darkGreen);
@@ -150,15 +148,7 @@ TF_Qcjz::TF_Qcjz() : FormBase(QStringLiteral("TF_Qcjz"), QStringLiteral("库存�
     BindKey(Qt::Key_F2, btnAdd);
 }
 
-TF_Qcjz::~TF_Qcjz() {
-    Q_Stock->removeListener(this);
-    Q_Goods->removeListener(this);
-}
-
-void TF_Qcjz::queryChanged(db::Query* q, db::QueryChange change, int) {
-    if (change != db::QueryChange::RowsAppended) return;
-    (q == Q_Goods ? cxGrid1 : cxGrid2)->SetFooterText(QStringLiteral("g_name"), QString::number(q->RecordCount()));
-}
+TF_Qcjz::~TF_Qcjz() = default;
 
 void TF_Qcjz::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F3) return btnModiClick();
@@ -196,7 +186,7 @@ void TF_Qcjz::LoadGoods() {
                      openingListOrder(cxGrid1, QStringLiteral("a."), QStringLiteral("a.g_sn,a.id")));
     cxGrid1->ClearFooter();
     cxGrid1->SetFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
-    cxGrid1->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Goods->RecordCount()));
+    cxGrid1->SetFooterListCount(QStringLiteral("g_name"));
     if (!tKey->text().trimmed().isEmpty())
         cxGrid1->SetQuickFilter(tKey->text().trimmed().toUpper(), kOpeningGoodsFilterFields);
 }
@@ -207,7 +197,7 @@ void TF_Qcjz::LoadStock() {
     SetQtyColumnFormat(cxGrid2, QStringLiteral("kc_sl"));
     cxGrid2->ClearFooter();
     cxGrid2->SetFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));
-    cxGrid2->SetFooterText(QStringLiteral("g_name"), QString::number(Q_Stock->RecordCount()));
+    cxGrid2->SetFooterListCount(QStringLiteral("g_name"));
     if (!tkey2->text().trimmed().isEmpty()) btnFindClick();
 }
 

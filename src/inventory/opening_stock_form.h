@@ -13,7 +13,7 @@ class QMenu;
 class QPushButton;
 
 // "库存商品期初建帐": the goods and, per warehouse, their opening entries.
-class TF_Qcjz : public FormBase, private db::QueryListener {
+class TF_Qcjz : public FormBase {
     Q_OBJECT
 public:
     TF_Qcjz();
@@ -50,8 +50,6 @@ protected:
 
 private:
     QString warehouse() const;
-    // The lists' counts follow their portions as they are read.
-    void queryChanged(db::Query* q, db::QueryChange change, int row) override;
     bool loading_ = false;
 };
 extern TF_Qcjz* F_Qcjz;

@@ -9,6 +9,7 @@
 #include "documents/party_box.h"
 #include "documents/query_page.h"
 #include "inventory/jxc_statistics_form.h"
+#include "inventory/opening_stock.h"
 #include "inventory/opening_stock_form.h"
 #include "inventory/stock_alarm_forms.h"
 #include "inventory/stock_class_box.h"
@@ -583,6 +584,51 @@ TEST_F(StockQueryWindowTest, OpeningStockAddsAnEntryAndRefusesToChangeAUsedOne) 
         f->btnModiClick();
         EXPECT_EQ(ui.Texts(), (QStringList{"当前仓库中已存在该商品，不能重复建账！", "该商品发生过业务，不能修改建账信息！"}));
     }
+}
+
+// A warehouse of thousands of goods: both opening lists read on in portions. Their footers
+// count the whole list, also the rows the goods search hides, and say they are still counting
+// until the last row is read, however the last portion ends; no figure of part of a list shows.
+TEST_F(StockQueryWindowTest, OpeningListsCountTheWholeListWhileTheyReadOn) {
+    Db().exec(QStringLiteral(
+        "insert into jxc_goods (g_sn,g_name,gc_sn,dw_name,g_jy) with recursive n(i) as (select 1 union all "
+        "select i+1 from n where i<2600) select 'L'||(10000+n.i),'长清单'||n.i,g.gc_sn,g.dw_name,g.g_jy "
+        "from n,jxc_goods g where g.g_sn='T01'"));
+    Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) "
+                             "select g_sn,'W1',1,1,2 from jxc_goods where g_sn like 'L%'"));
+    Db().exec(QStringLiteral("insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq) "
+                             "select g_sn,'W1',1,'2024-03-01' from jxc_goods where g_sn like 'L%'"));
+    db::Query goods(&Db()), stock(&Db());
+    goods.Open(OpeningGoodsSql(QStringLiteral("W1"), QStringLiteral("a.g_sn,a.id")));
+    stock.Open(OpeningStockSql(QStringLiteral("W1"), QString(), false));
+    ASSERT_GT(goods.RecordCount(), 2600);
+    ASSERT_GT(stock.RecordCount(), 2600);
+
+    TF_Qcjz* f = Form(F_Qcjz);
+    f->show();
+    SelectCode(f, "comCkxx", "W1");
+    SetText(f, "tKey", "长清单12");
+    const struct {
+        DataGrid* grid;
+        db::Query* q;
+        int whole;
+    } lists[] = {{f->cxGrid1, f->Q_Goods, goods.RecordCount()}, {f->cxGrid2, f->Q_Stock, stock.RecordCount()}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.grid->objectName().toStdString());
+        EXPECT_TRUE(l.q->Incomplete());
+        EXPECT_EQ(l.grid->FooterText("g_name"), QStringLiteral("统计中…"));
+    }
+    for (int step = 0; lists[0].q->Incomplete() || lists[1].q->Incomplete(); ++step) {
+        ASSERT_LT(step, 10000) << "the lists never ended";
+        QCoreApplication::processEvents();
+        for (const auto& l : lists)
+            EXPECT_EQ(l.grid->FooterText("g_name"),
+                      l.q->Incomplete() ? QStringLiteral("统计中…") : QString::number(l.whole))
+                << l.grid->objectName().toStdString() << " after " << l.q->RecordCount() << " rows";
+    }
+    for (const auto& l : lists) EXPECT_EQ(l.grid->FooterText("g_name"), QString::number(l.whole));
+    EXPECT_LT(f->cxGrid1->RowCount(), goods.RecordCount());
+    EXPECT_GT(f->cxGrid1->RowCount(), 0);
 }
 
 // A header click reads either list again ordered by that column; clearing the sort brings

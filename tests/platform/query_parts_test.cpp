@@ -380,8 +380,17 @@ TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
             EXPECT_GT(q.RecordCount(), 0);
             EXPECT_LE(q.RecordCount(), portion);
             if (q.RecordCount() < whole.RecordCount()) EXPECT_TRUE(q.Incomplete());
+            // A grid shows the newest rows as they come: their columns are read by blocks before
+            // the rows after them, which then fill those blocks.
+            auto showLast = [&q] {
+                for (int c = 0; c < q.FieldCount() && q.RecordCount() > 0; ++c) q.Cell(q.RecordCount() - 1, c);
+            };
+            showLast();
             int reads = 0;
-            while (q.ReadMore()) ++reads;
+            while (q.ReadMore()) {
+                ++reads;
+                showLast();
+            }
             EXPECT_FALSE(q.Incomplete());
             if (portion < whole.RecordCount()) EXPECT_GE(reads, whole.RecordCount() / portion - 1);
             expectSameColumns(q, whole);

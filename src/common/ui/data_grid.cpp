@@ -727,6 +727,11 @@ void DataGrid::SetFooterCount(const QString& field, const QString& prefix) {
     updateFooter();
 }
 
+void DataGrid::SetFooterListCount(const QString& field, const QString& prefix) {
+    model_->footer[field] = {FooterKind::ListCount, prefix, {}};
+    updateFooter();
+}
+
 void DataGrid::SetFooterSum(const QString& field, const QString& pattern) {
     model_->footer[field] = {FooterKind::Sum, {}, pattern};
     model_->invalidateFooter();

@@ -136,6 +136,8 @@ public:
 
     // ---- footer
     void SetFooterCount(const QString& field, const QString& prefix = {});
+    // The number of rows of the whole list, also those a filter hides.
+    void SetFooterListCount(const QString& field, const QString& prefix = {});
     // The sum of the field's shown rows, in the pattern (empty: the column's own).
     void SetFooterSum(const QString& field, const QString& pattern = {});
     // Only the shown rows (query row numbers) for which the rule holds count in the field's sum.

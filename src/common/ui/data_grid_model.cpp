@@ -370,6 +370,8 @@ QString GridModel::footerText(const QString& field) const {
             return f.text;
         case FooterKind::Count:
             return f.text + QString::number(ordered.size());
+        case FooterKind::ListCount:
+            return f.text + QString::number(q && q->Active() ? q->RecordCount() : 0);
         case FooterKind::Sum: {
             const QString pattern = !f.pattern.isEmpty() ? f.pattern : (c >= 0 ? cols[c].format : QString());
             return f.text + sys::FormatFloat(pattern, sum(field));

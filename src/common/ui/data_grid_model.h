@@ -24,7 +24,7 @@ struct GridColumn {
     int qcol = -1;  // the query's column, -1 when the query lacks the field
 };
 
-enum class FooterKind { Count, Sum, Text };
+enum class FooterKind { Count, ListCount, Sum, Text };
 
 struct FooterItem {
     FooterKind kind = FooterKind::Text;

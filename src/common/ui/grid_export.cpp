@@ -60,6 +60,8 @@ bool DataGrid::ExportXlsx(const QString& path, QString* error) const {
                 cells << model_->sum(c->field);
             else if (f.kind == FooterKind::Count && f.text.isEmpty())
                 cells << double(model_->ordered.size());
+            else if (f.kind == FooterKind::ListCount && f.text.isEmpty())
+                cells << double(model_->q ? model_->q->RecordCount() : 0);
             else
                 cells << model_->footerText(c->field);
         }

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -223,6 +224,7 @@ void Query::Close() {
     orderCols_.clear();
     lastOrder_.clear();
     keysDone_ = true;
+    nextPortion_ = 0;
     partsRead_.clear();
     if (wasActive) notify(QueryChange::Reset);
 }
@@ -601,12 +603,16 @@ private:
     // What lets the engine seek to the last row through the index of the order: the leading
     // terms of one direction whose NULLs cannot come after the last row, compared as a row.
     // A term a source holds at one value ends them.
+    // An index is one table's: the terms of the leading table only, else the engine seeks by
+    // the first term alone and walks every row of its value up to the last one read.
     QString leadBound(const std::vector<QVariant>& last, bool firstSplit, const std::vector<bool>* fixed) {
         const bool desc = plan_.order.front().descending;
+        const QString table = tableOf(col(0));
         QStringList cols, values;
         for (size_t i = 0; i < plan_.order.size(); ++i) {
             const DeferredRead::OrderTerm& t = plan_.order[i];
             if (t.descending != desc || isNull(last[i]) || (fixed && (*fixed)[i])) break;
+            if (i > 0 && !table.isEmpty() && tableOf(col(i)) != table) break;
             if (i > 0 || !firstSplit)
                 if (nullsAfter(server_, t.descending)) break;
             cols << col(i);
@@ -618,6 +624,13 @@ private:
         return QStringLiteral("(%1)%2(%3)").arg(cols.join(QLatin1Char(',')), op, values.join(QLatin1Char(',')));
     }
 
+    // The table a term reads ("m" of "m.gc_sn"), "" for an expression.
+    static QString tableOf(const QString& expr) {
+        static const QRegularExpression column(QStringLiteral("^\\s*(\\w+)\\.\\w+\\s*$"));
+        const QRegularExpressionMatch m = column.match(expr);
+        return m.hasMatch() ? m.captured(1).toLower() : QString();
+    }
+
     const DeferredRead& plan_;
     bool server_;
     QVariantList params_;
@@ -625,6 +638,23 @@ private:
 
 // The first portion: enough rows for any window's first sight of the list.
 constexpr int kFirstPortion = 1000;
+
+// A step of reading on (a portion and what its views make of it) holds the window about this
+// long; the painting that follows adds a few milliseconds more.
+constexpr double kStepMs = 20;
+constexpr int kFewestRows = 100;
+
+// The rows of the next portion, from the last one's: as many as take a step's time at its pace,
+// a quarter more at most (the same rows cost two or three times as much when their pages are
+// not in memory, or another program has the processor), and no more than the plan's most.
+int nextPortionRows(int asked, int read, double ms, int most) {
+    int next = asked;
+    if (ms > kStepMs)
+        next = static_cast<int>(asked * kStepMs / ms);
+    else if (read >= asked)
+        next = static_cast<int>(std::min(1.25 * asked + 1, asked * kStepMs / std::max(ms, 0.1)));
+    return std::clamp(next, std::min(kFewestRows, most), std::max(1, most));
+}
 
 }  // namespace
 
@@ -777,7 +807,10 @@ void Query::openDeferred() {
     if (portions) {
         try {
             const int first = std::min(kFirstPortion, std::max(1, plan.portion));
-            readKeyPortion(first);
+            QElapsedTimer clock;
+            clock.start();
+            const int read = readKeyPortion(first);
+            nextPortion_ = nextPortionRows(first, read, clock.nsecsElapsed() / 1e6, std::max(1, plan.portion));
             // Where NULLs come last, a list of them alone has them for its first rows.
             while (rows_.empty() && !keysDone_) readKeyPortion(first);
         } catch (...) {
@@ -844,11 +877,18 @@ int Query::readKeyPortion(int limit) const {
             keysDone_ = true;
         }
     }
-    const int rowCount = static_cast<int>(rows_.size()) + kept;
+    const int before = static_cast<int>(rows_.size());
+    const int rowCount = before + kept;
     rows_.resize(rowCount);
     partsRead_.resize(rowCount, 0);
     for (Part& p : parts_) {
         p.blocks.resize((rowCount + kBlockRows - 1) / kBlockRows);
+        // A block made while it was the last and short takes the rows after it too.
+        if (before % kBlockRows != 0 && kept > 0) {
+            std::vector<QVariant>& last = p.blocks[before / kBlockRows];
+            const int first = before / kBlockRows * kBlockRows;
+            if (!last.empty()) last.resize(static_cast<size_t>(std::min(kBlockRows, rowCount - first)) * p.cols.size());
+        }
         if (kept > 0 && !p.cols.empty()) p.done = false;
     }
     return kept;
@@ -857,21 +897,17 @@ int Query::readKeyPortion(int limit) const {
 bool Query::ReadMore() {
     if (!Incomplete()) return false;
     const int first = RecordCount();
+    const int most = std::max(1, partsSql_.portion);
+    const int asked = nextPortion_ > 0 ? std::min(nextPortion_, most) : most;
     QElapsedTimer clock;
     clock.start();
-    readKeyPortion(std::max(1, partsSql_.portion));
+    const int read = readKeyPortion(asked);
     if (RecordCount() > first) {
         if (eof_ && cur_ < 0) First();
         notify(QueryChange::RowsAppended, first);
     }
-    // A portion and what its views make of it take a step of the window's events: one that
-    // stood the window still too long makes the next portions smaller, never under a few
-    // hundred rows (each portion seeks along the index of the order, so more of them cost little).
-    constexpr qint64 kStepMs = 50;
-    constexpr int kFewest = 500;
-    const qint64 ms = clock.elapsed();
-    if (ms > kStepMs && partsSql_.portion > kFewest)
-        partsSql_.portion = std::max<qint64>(kFewest, partsSql_.portion * kStepMs * 4 / 5 / ms);
+    // Each portion seeks along the index of the order, so more of them cost little.
+    nextPortion_ = nextPortionRows(asked, read, clock.nsecsElapsed() / 1e6, most);
     return Incomplete();
 }
 

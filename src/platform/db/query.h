@@ -12,6 +12,42 @@ namespace db {
 
 class Query;
 
+// Values appended by the million in chunks that never move: a long list growing costs the same
+// at every portion, where one array would copy and map all of it again each time it doubled.
+// Every chunk but the last is full; the first grows as a short list needs.
+class ChunkedValues {
+public:
+    QVariant& operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+    const QVariant& operator[](size_t i) const { return chunks_[i >> kShift][i & kMask]; }
+    size_t size() const { return size_; }
+    void push_back(QVariant v) {
+        if (chunks_.empty() || chunks_.back().size() == kChunk) {
+            chunks_.emplace_back();
+            if (chunks_.size() > 1) chunks_.back().reserve(kChunk);
+        }
+        chunks_.back().push_back(std::move(v));
+        ++size_;
+    }
+    void resize(size_t n) {
+        while (size_ < n) push_back(QVariant());
+        if (n == size_) return;
+        chunks_.resize((n + kChunk - 1) >> kShift);
+        if (!chunks_.empty()) chunks_.back().resize(n - ((chunks_.size() - 1) << kShift));
+        size_ = n;
+    }
+    void clear() {
+        chunks_.clear();
+        size_ = 0;
+    }
+
+private:
+    static constexpr size_t kShift = 17;  // 4 MB a chunk, mapped in large pages
+    static constexpr size_t kChunk = size_t(1) << kShift;
+    static constexpr size_t kMask = kChunk - 1;
+    std::vector<std::vector<QVariant, LargeAllocator<QVariant>>> chunks_;
+    size_t size_ = 0;
+};
+
 // Told when a query's rows change, so that a view over Rows() (a grid) stays in step
 // without copying them.
 enum class QueryChange {
@@ -89,7 +125,10 @@ struct DeferredRead {
     // A list of sums: the key statement's grouping, after its conditions ("a.x,a.y"); the
     // order's terms are among its terms, so a portion's bounds on them pick whole groups.
     QString keyGroup;
-    int portion = 5000;  // rows of each portion (of the first at most 1000)
+    // The most rows of a portion. Portions are sized by the time they take, so that each step
+    // of reading on holds the window a few tens of milliseconds: the first ones small, larger
+    // while they come fast, smaller when they come slow.
+    int portion = 20000;
     // Block reads of a part before the rest of it is read at once; 0: by blocks only, as
     // shown (a list too long to read a part whole for a glance at a few rows).
     int blockReadsBeforeRest = 3;
@@ -260,13 +299,14 @@ private:
     int sourceSlot_ = -1;  // the source column's place in a row of keyValues_
     int keyCount_ = 0;
     // The key statement's rows (its kept columns): a long list's run to millions of values.
-    mutable std::vector<QVariant, LargeAllocator<QVariant>> keyValues_;
+    mutable ChunkedValues keyValues_;
     mutable std::vector<quint8> partsRead_;    // per row, a bit per part read
     std::vector<int> keyKept_;                 // the kept columns of the key statement
     // ---- a key statement read in portions
     std::vector<int> orderCols_;                // per order term: its column in the key statement
     mutable std::vector<QVariant> lastOrder_;   // the order values of the last row read
     mutable bool keysDone_ = true;
+    int nextPortion_ = 0;  // rows of the next portion ReadMore reads
     mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
     mutable bool nullStarted_ = false; // a row of them read
 
