@@ -14,6 +14,7 @@
 #include "shell/reminders.h"
 #include "support/fixtures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -99,8 +100,11 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
                         "jxc_ckxx b where a.ck_sn=b.ck_sn and (case when (a.gl_flag='xs' or a.gl_flag='xt') and "
                         "a.gl_kdrq>='2000-01-01' and a.gl_kdrq<='9999-12-31 23:59:59' then 1 end)=1 group by "
                         "a.g_sn,a.ghs_sn order by sum(a.gl_sl) desc,a.g_sn,a.ghs_sn"),
+         // The server weighs the period as the plain condition it is: with a test's few rows it may
+         // as well take the period's index.
          {IndexName(QStringLiteral("jxc_goodslist"), {"g_sn", "ghs_sn", "ck_sn", "gl_flag", "gl_kdrq", "gl_sl",
-                                                      "gl_zje", "gl_lr", "gl_je", "gl_taxje"})}},
+                                                      "gl_zje", "gl_lr", "gl_je", "gl_taxje"}) +
+          (TestsRunOnServer() ? QStringLiteral("|ix_jxc_goodslist_gl_kdrq_desc_g_sn_ghs_name_ghs_sn") : QString())}},
         // The single-goods analysis: a year's lines of the goods' class.
         {"single-goods analysis",
          QStringLiteral("select coalesce(sum(x.ls_sl),0) from jxc_lsxssp x join jxc_lsxsd y on x.gl_djh=y.gl_djh "
@@ -122,8 +126,13 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
     };
     for (const auto& s : slowest) {
         const QString plan = planOf(s.sql);
-        for (const QString& ix : s.indexes)
-            EXPECT_TRUE(plan.contains(ix, Qt::CaseInsensitive)) << s.list << ": " << plan.toStdString();
+        // "a|b": either index serves.
+        for (const QString& ix : s.indexes) {
+            const QStringList either = ix.split(QLatin1Char('|'));
+            EXPECT_TRUE(std::any_of(either.begin(), either.end(),
+                                    [&plan](const QString& i) { return plan.contains(i, Qt::CaseInsensitive); }))
+                << s.list << ": " << plan.toStdString();
+        }
     }
 }
 
