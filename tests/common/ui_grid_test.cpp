@@ -207,6 +207,32 @@ TEST_F(GridTest, TheFooterSitsBelowTheRowsOfAGridLaidOutWhileHidden) {
     EXPECT_GE(footer->width(), g->viewport()->width());
 }
 
+// A count wider than its narrow column reads from its start over the empty cells beside it
+// ("己录数：1000" lost its first character under a narrow code).
+TEST_F(GridTest, AFooterTextWiderThanItsColumnRunsOnOverTheEmptyCellsAfterIt) {
+    fill(3);
+    DataGrid g;
+    g.resize(600, 200);
+    g.SetQuery(&q);
+    g.AddColumn(QStringLiteral("g_sn"), QStringLiteral("编号"), 30);
+    g.AddColumn(QStringLiteral("g_name"), QStringLiteral("名称"), 200);
+    g.SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
+    g.show();
+    QCoreApplication::processEvents();
+    auto* footer = g.findChild<QWidget*>(QStringLiteral("GridFooter"));
+    ASSERT_NE(footer, nullptr);
+    const QImage shot = footer->grab().toImage();
+    const QHeaderView* h = g.horizontalHeader();
+    const int dx = g.viewport()->geometry().left() - footer->geometry().left();
+    // Ink in the second column's cell: the count ran on into it.
+    const QColor ground = footer->palette().color(QPalette::Button);
+    int ink = 0;
+    for (int x = h->sectionViewportPosition(1) + dx + 2; x < h->sectionViewportPosition(1) + dx + 60; ++x)
+        for (int y = 3; y < shot.height() - 2; ++y)
+            if (qGray(shot.pixel(x, y)) < qGray(ground.rgb()) - 80) ++ink;
+    EXPECT_GT(ink, 10);
+}
+
 // A date column laid out for a date shows a sale's time whole ("2026-12-13 1…" before), whether
 // the rows come before or after the columns; a column of other texts keeps its width.
 TEST_F(GridTest, ADateColumnWidensToShowItsTimesWhole) {

@@ -27,18 +27,35 @@ protected:
         const GridModel* m = grid_->model_;
         const QHeaderView* h = grid_->horizontalHeader();
         const int dx = grid_->viewport()->geometry().left() - geometry().left();
-        for (int c = 0; c < m->columnCount(); ++c) {
-            if (h->isSectionHidden(c)) continue;
-            const QRect cell(h->sectionViewportPosition(c) + dx, 1, h->sectionSize(c), height() - 1);
-            p.setPen(palette().color(QPalette::Mid));
-            p.drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        auto cellOf = [&](int c) { return QRect(h->sectionViewportPosition(c) + dx, 1, h->sectionSize(c), height() - 1); };
+        p.setPen(palette().color(QPalette::Mid));
+        for (int c = 0; c < m->columnCount(); ++c)
+            if (!h->isSectionHidden(c)) p.drawLine(cellOf(c).right(), 1, cellOf(c).right(), height() - 1);
+        for (int v = 0; v < h->count(); ++v) {
+            const int c = h->logicalIndex(v);
+            if (c < 0 || c >= m->columnCount() || h->isSectionHidden(c)) continue;
             const QString text = m->footerText(m->cols[c].field);
             if (text.isEmpty()) continue;
             const auto it = m->footer.find(m->cols[c].field);
-            const bool number = it != m->footer.end() && it->second.kind != FooterKind::Text;
+            bool number = it != m->footer.end() && it->second.kind != FooterKind::Text;
+            // A text wider than its column ("记录数：10000" under a narrow code) runs on over the
+            // empty cells after it, read from its start, rather than losing its first characters.
+            QRect cell = cellOf(c);
+            const int need = p.fontMetrics().horizontalAdvance(text) + 8;
+            if (need > cell.width()) {
+                for (int w = v + 1; w < h->count() && cell.width() < need; ++w) {
+                    const int n = h->logicalIndex(w);
+                    if (n < 0 || n >= m->columnCount() || h->isSectionHidden(n)) continue;
+                    if (!m->footerText(m->cols[n].field).isEmpty()) break;
+                    cell.setRight(cellOf(n).right());
+                }
+                p.fillRect(cell.adjusted(1, 1, -1, 0), palette().color(QPalette::Button));
+                number = false;
+            }
             p.setPen(palette().color(QPalette::ButtonText));
-            p.drawText(cell.adjusted(4, 0, -4, 0),
-                       Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft), text);
+            const QRect inner = cell.adjusted(4, 0, -4, 0);
+            p.drawText(inner, Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft),
+                       p.fontMetrics().elidedText(text, Qt::ElideRight, inner.width()));
         }
     }
 
