@@ -13,9 +13,9 @@ struct QueryFilter;
 struct GoodsKeyDialogSide {
     QString className;
     QString caption;
-    QString intro;       // a line above the conditions, or none
+    QString intro = {};  // a line above the conditions, or none
     QString partyLabel;  // the caption of the partner shown
-    QString keyIntro;    // a line above the key, or none
+    QString keyIntro = {};  // a line above the key, or none
     QString keyLabel;
 };
 

@@ -45,7 +45,7 @@ struct LoanSaleInput {
     double paid = 0;
     int settle = 0;  // 0 by the amount paid, 1 the rest receivable
     QString account;
-    QString note;  // trimmed remark
+    QString note = {};  // trimmed remark
 };
 struct LoanSaleResult {
     QString returnNumber;

@@ -23,7 +23,7 @@ const QString kPurchaseFlags = QStringLiteral("(a.gl_flag='cj' or a.gl_flag='ct'
 ListReport PurchaseLinesDesign(const QString& title, const QString& dateCaption, int dateWidth) {
     return {.title = title,
             .columns = {{QStringLiteral("单号"), QStringLiteral("gl_djh"), 28},
-                        {dateCaption, QStringLiteral("gl_kdrq"), dateWidth},
+                        {dateCaption, QStringLiteral("gl_kdrq"), double(dateWidth)},
                         {QStringLiteral("供货商"), QStringLiteral("ghs_name"), 30},
                         {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 20},
                         {QStringLiteral("商品名称"), QStringLiteral("g_name"), 34},

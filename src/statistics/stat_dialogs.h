@@ -18,9 +18,9 @@ struct StatFilterSetup {
     QString caption;
     StatPartner partner = StatPartner::Customer;
     QString partnerCaption;
-    QString handlerFlag;  // u_xs, u_cg; none when empty
-    QString handlerAll;
-    QString handlerCaption;
+    QString handlerFlag = {};  // u_xs, u_cg; none when empty
+    QString handlerAll = {};
+    QString handlerCaption = {};
     QStringList docKinds;  // the first is "all"
     QString docCaption = QStringLiteral("单      据：");
     QString warehouseCaption = QStringLiteral("仓        库：");

@@ -75,7 +75,7 @@ struct StatGrid {
     QString gridName;  // objectName of the list: the query's name
     QString queryName;
     std::vector<StatColumn> columns;
-    QString countField;
+    QString countField = {};
     QString countPrefix = QStringLiteral("记录数：");
     QString countLabelField = {};  // the label alone under this column, the count under countField
 };

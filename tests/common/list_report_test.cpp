@@ -100,8 +100,9 @@ TEST(ListReportTest, CaptionedSumsShareTheCountLineAndPlainSumsStayUnderTheirCol
             EXPECT_EQ(textsAt(sums, 7), c.countLine);
         }
         for (const report::ReportObject& o : sums.objects)
-            if (o.text.contains(QStringLiteral("SUM")))
+            if (o.text.contains(QStringLiteral("SUM"))) {
                 EXPECT_EQ(o.formatPattern, QStringLiteral("#,##0.00")) << o.text.toStdString();
+            }
     }
 }
 

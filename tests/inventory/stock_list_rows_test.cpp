@@ -331,7 +331,9 @@ TEST_F(StockListRowsTest, ShelfLifeOfThousandsOfBatchesReadsItsBatchesInPortions
         db::Query q(&Db());
         OpenShelfLife(q, c.key, c.days, c.warehouse, QDate(2025, 6, 1));
         const QStringList rows = RowsOf(ShelfLifeSql(c.key, c.days, c.warehouse, QDate(2025, 6, 1)));
-        if (rows.size() > 1001) EXPECT_TRUE(q.Incomplete());
+        if (rows.size() > 1001) {
+            EXPECT_TRUE(q.Incomplete());
+        }
         EXPECT_EQ(RowsDiffer(rows, RowsOf(q)), "");
         most = std::max(most, int(rows.size()) - 1);
     }

@@ -509,7 +509,9 @@ TEST_F(TillKeyboardTest, NonCashTendersAboveTheDueAmountAreRefused) {
                                     "jxc_posxsd where gl_djh='%1'")
                          .arg(number)),
             c.saved ? QString::fromLatin1(c.saved) : QString());
-        if (!c.saved) EXPECT_EQ(num("select count(*) from jxc_lsxsd where gl_djh=?1", {number}), 0);
+        if (!c.saved) {
+            EXPECT_EQ(num("select count(*) from jxc_lsxsd where gl_djh=?1", {number}), 0);
+        }
     }
 }
 

@@ -137,7 +137,9 @@ TEST_F(WorkstationsTest, ASaleIsTakenBackInPartsUntilNothingIsLeft) {
         }
         EXPECT_EQ(refusal, s.refusal ? QString::fromUtf8(s.refusal) : QString());
         EXPECT_EQ(num("select count(*) from jxc_xsthd"), returns + (s.refusal ? 0 : 1));
-        if (!s.refusal) EXPECT_EQ(num("select xj_je from jxc_xjyh where gl_djh=?1", {number}), -s.refund);
+        if (!s.refusal) {
+            EXPECT_EQ(num("select xj_je from jxc_xjyh where gl_djh=?1", {number}), -s.refund);
+        }
         EXPECT_EQ(stock("A"), a + s.backA);
         EXPECT_EQ(stock("B"), b + s.backB);
         EXPECT_EQ(takenBack(sale), QString::fromLatin1(s.takenBack));

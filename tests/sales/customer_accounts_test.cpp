@@ -349,7 +349,9 @@ TEST_F(CustomerAccountsTest, RightsDecideTheColumnsOfEveryPage) {
             EXPECT_EQ(items->item(0)->isEnabled(), c.price) << name;
             EXPECT_TRUE(items->item(1)->isEnabled()) << name;
             EXPECT_EQ(items->item(2)->isEnabled(), c.cost && c.price) << name;
-            if (!c.price) EXPECT_EQ(values->currentIndex(), 1) << name;
+            if (!c.price) {
+                EXPECT_EQ(values->currentIndex(), 1) << name;
+            }
         }
     }
 }

@@ -111,7 +111,9 @@ TEST_F(SalesQueryRowsTest, TheDocumentListIsTheListItWas) {
                     c.kind = QLatin1String(kind);
                     c.bound = OperatorWarehouseRuleApplies();
                     const QStringList before = RowsOf(formerDocumentStatement(c));
-                    if (!*p.key && !*kind) EXPECT_GT(before.size(), 10);
+                    if (!*p.key && !*kind) {
+                        EXPECT_GT(before.size(), 10);
+                    }
                     EXPECT_EQ(RowsDiffer(before, RowsOf(q)), QString());
                 }
 }

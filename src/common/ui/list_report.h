@@ -47,8 +47,8 @@ struct ListReport {
     QString dateCaption = QStringLiteral("打印日期：");
     std::vector<ListReportColumn> columns;
     // The period printed as <periodCaption><date1>至<date2> before the print date; none when invalid.
-    QDate from;
-    QDate to;
+    QDate from = {};
+    QDate to = {};
     // The print date with its time.
     bool printTime = false;
     // The rows printed (countPattern), in the footer with the sums.
@@ -61,7 +61,7 @@ struct ListReport {
     // rows are printed in the grid's order, so the caller sorts by the field first.
     QString groupField = {};
     QString groupCaption = {};
-    std::vector<ListReportVariable> variables;
+    std::vector<ListReportVariable> variables = {};
     // The caption of the period line.
     QString periodCaption = QStringLiteral("查询日期：");
     // The row count's text in the footer, %1 standing for the count.
