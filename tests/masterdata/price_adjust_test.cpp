@@ -152,7 +152,9 @@ TEST_F(PriceAdjustTest, TheListShowsTheGoodsItDidUnderEachFilter) {
             for (const QString& r : before.mid(1)) codes << r.section(QLatin1Char('|'), 1, 1);
             EXPECT_FALSE(codes.isEmpty());
             EXPECT_EQ(shown, codes);
-            if (!*c.condition) EXPECT_EQ(RowsDiffer(before, RowsOf(*goods->Query())), QString());
+            if (!*c.condition) {
+                EXPECT_EQ(RowsDiffer(before, RowsOf(*goods->Query())), QString());
+            }
         });
         ShowModalForm(Form(F_Sptj));
     }

@@ -379,7 +379,9 @@ TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
             // The first portion; where NULLs come last they are a portion of their own.
             EXPECT_GT(q.RecordCount(), 0);
             EXPECT_LE(q.RecordCount(), portion);
-            if (q.RecordCount() < whole.RecordCount()) EXPECT_TRUE(q.Incomplete());
+            if (q.RecordCount() < whole.RecordCount()) {
+                EXPECT_TRUE(q.Incomplete());
+            }
             // A grid shows the newest rows as they come: their columns are read by blocks before
             // the rows after them, which then fill those blocks.
             auto showLast = [&q] {
@@ -392,7 +394,9 @@ TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
                 showLast();
             }
             EXPECT_FALSE(q.Incomplete());
-            if (portion < whole.RecordCount()) EXPECT_GE(reads, whole.RecordCount() / portion - 1);
+            if (portion < whole.RecordCount()) {
+                EXPECT_GE(reads, whole.RecordCount() / portion - 1);
+            }
             expectSameColumns(q, whole);
             for (int r = 0; r < whole.RecordCount(); ++r)
                 for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
@@ -635,7 +639,9 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
         whole.SetSql(before.Sql(), before.Read());
         whole.Open();
         whole.Rows();
-        if (QString(list.what) != "nothing at all") ASSERT_GT(whole.RecordCount(), 50);
+        if (QString(list.what) != "nothing at all") {
+            ASSERT_GT(whole.RecordCount(), 50);
+        }
         const UnitedList l = united(list.goods, list.returns, list.outer, list.distinct, true);
         for (int portion : {1, 7, 100, 5000})
             for (const auto& way : ways) {
@@ -646,7 +652,9 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
                 q.SetSql(l.Sql(), read);
                 q.Open();
                 EXPECT_LE(q.RecordCount(), portion);
-                if (q.RecordCount() < whole.RecordCount()) EXPECT_TRUE(q.Incomplete());
+                if (q.RecordCount() < whole.RecordCount()) {
+                    EXPECT_TRUE(q.Incomplete());
+                }
                 way.read(q);
                 EXPECT_FALSE(q.Incomplete());
                 expectSameColumns(q, whole);

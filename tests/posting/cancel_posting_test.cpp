@@ -209,7 +209,9 @@ TEST_F(CancelPostingTest, ACancelActsOnTheRowsItPostedOrOnNothing) {
         EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?1", {xs}), c.cancels ? 0 : 1);
         EXPECT_EQ(num("select count(*) from jxc_log where log_note=?1", {"取消审核商品销售单" + xs}),
                   c.cancels);
-        if (c.cancels == 0) EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
+        if (c.cancels == 0) {
+            EXPECT_EQ(diffDumps(before, dumpTables()), QStringList{});
+        }
     }
 }
 

@@ -92,7 +92,7 @@ TEST_F(StockTest, WarehouseTotalsFollowEveryWriteToTheStockRows) {
     other.open(Db().location());
     const auto expectSums = [](const char* step) {
         SCOPED_TRACE(step);
-        for (const QString w : {QString(kWarehouse), QStringLiteral("W2")}) {
+        for (const QString& w : {QString(kWarehouse), QStringLiteral("W2")}) {
             const double qty = num("select ifnull(sum(kc_sl),0) from jxc_kcsp where ck_sn=?1", {w});
             const double value = num("select ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp where ck_sn=?1", {w});
             const StockTotal t = WarehouseStockTotal(w);
