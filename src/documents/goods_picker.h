@@ -131,6 +131,7 @@ private:
     struct OwnList {
         QString statement, tail;
         QStringList columns;
+        QString rowId;  // the kind's column telling apart the rows of one goods item, when the list has it
         bool hasId() const { return !columns.isEmpty() && columns.first().compare(QLatin1String("id"), Qt::CaseInsensitive) == 0; }
     };
     OwnList ownList(DataGrid* list) const;

@@ -195,8 +195,9 @@ GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     own.tail += QStringLiteral(" order by ") + order;
     // Goods of equal rank keep one order, however the list is read.
     if (own.hasId()) own.tail += QStringLiteral(",g.id");
-    if (own.hasId() && own.columns.contains(kind_.pickerRowId, Qt::CaseInsensitive))
-        own.tail += QStringLiteral(",g.") + kind_.pickerRowId;
+    if (!kind_.pickerRowId.isEmpty() && own.columns.contains(kind_.pickerRowId, Qt::CaseInsensitive))
+        own.rowId = kind_.pickerRowId;
+    if (own.hasId() && !own.rowId.isEmpty()) own.tail += QStringLiteral(",g.") + own.rowId;
     return own;
 }
 
@@ -241,9 +242,8 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
         rank = a + column;
         rankDescending = descending;
         rowIds << l.id;
-        const bool rowsApart = !kind_.pickerRowId.isEmpty() && own.columns.contains(kind_.pickerRowId, Qt::CaseInsensitive);
-        if (rowsApart) rowIds << a + kind_.pickerRowId;
-        l.portions = (kind_.pickerOncePerGoods || rowsApart) && field.isEmpty();
+        if (!own.rowId.isEmpty()) rowIds << a + own.rowId;
+        l.portions = (kind_.pickerOncePerGoods || !own.rowId.isEmpty()) && field.isEmpty();
     } else {
         if (chkGhs->isChecked()) return std::nullopt;
         a = QStringLiteral("a.");

@@ -117,11 +117,7 @@ std::optional<db::PartedList> TF_Xjyh::detailList(const QueryFilter& f) const {
     // Years of a busy shop's cash rows: their order and amounts at opening (along the account's
     // index), the rest of a row as it shows.
     db::PartedList l;
-    {
-        db::Statement probe(Db(), QStringLiteral("select * from jxc_xjyh where 1=0"));
-        probe.step();
-        for (int i = 0; i < probe.columnCount(); ++i) l.columns << QStringLiteral("a.") + probe.columnName(i);
-    }
+    for (const QString& c : Db().columns(QStringLiteral("jxc_xjyh"))) l.columns << QStringLiteral("a.") + c;
     l.tables = QStringLiteral(" from jxc_xjyh a");
     l.where = QStringLiteral("a.xj_chk='1' and a.xj_rq>=%1 and a.xj_rq<=%2")
                   .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59"))) +

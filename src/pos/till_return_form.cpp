@@ -284,11 +284,7 @@ void TF_Posxs_Th::FormClose() {
 
 db::PartedList TillSalesToTakeBack(const QueryFilter& f) {
     db::PartedList l;
-    {
-        db::Statement probe(Db(), QStringLiteral("select * from jxc_posxsd where 1=0"));
-        probe.step();
-        for (int i = 0; i < probe.columnCount(); ++i) l.columns << QStringLiteral("a.") + probe.columnName(i);
-    }
+    for (const QString& c : Db().columns(QStringLiteral("jxc_posxsd"))) l.columns << QStringLiteral("a.") + c;
     l.columns << QStringLiteral("b.u_name") << QStringLiteral("c.ck_name") << QStringLiteral("f.hy_bh")
               << QStringLiteral("f.hy_name");
     // Left joins: a walk-in sale without a salesman is a sale all the same.

@@ -158,10 +158,6 @@ db::PartedList LowStockList(const QString& key, const QString& warehouseSn) {
     return l;
 }
 
-QString LowStockSql(const QString& key, const QString& warehouseSn) {
-    return LowStockList(key, warehouseSn).Sql();
-}
-
 void OpenLowStock(db::Query& q, const QString& key, const QString& warehouseSn) {
     const db::PartedList l = LowStockList(key, warehouseSn);
     q.Close();

@@ -54,7 +54,6 @@ QString ReminderListSql(const QString& key, const QDate& from, const QDate& to, 
 // Goods below their minimum stock (warehouse "-1"), or every goods item stocked in the warehouse,
 // least stock first.
 db::PartedList LowStockList(const QString& key, const QString& warehouseSn);
-QString LowStockSql(const QString& key, const QString& warehouseSn);
 // The same list read in parts: which goods and their stock at once, their names as they show.
 void OpenLowStock(db::Query& q, const QString& key, const QString& warehouseSn);
 // Batches in stock whose shelf life ends before today + days (expired ones included);

@@ -254,7 +254,7 @@ TEST_F(RemindersTest, LowStockListReadInPartsGivesItsStatementsRows) {
     for (const auto& c : cases) {
         db::Query q(&Db());
         OpenLowStock(q, c.key, c.warehouse);
-        const QString sql = LowStockSql(c.key, c.warehouse);
+        const QString sql = LowStockList(c.key, c.warehouse).Sql();
         SCOPED_TRACE(sql.toStdString());
         EXPECT_EQ(RowsDiffer(RowsOf(sql), RowsOf(q)), "");
         EXPECT_EQ(q.RecordCount(), c.rows);
