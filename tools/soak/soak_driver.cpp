@@ -43,6 +43,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
@@ -454,34 +456,47 @@ private:
     QStringList checked_, pending_;
 };
 
+// The office marks its end here before it releases its claim, so that a let-in after it is
+// told from a let-in while the office still runs, however late the second office started.
+QString officeEndedMark(const QString& folder) { return folder + QStringLiteral("/office.ended"); }
+
 // The office's operator logging in at a second back office: refused while the office runs,
 // let in once it has ended.
-void secondOffice(Tally& t, int seconds) {
+void secondOffice(Tally& t, const QString& folder, int seconds) {
     const QString op = QStringLiteral("office");
     auto claimed = [&op] {
         return !Db().scalar(QStringLiteral("select lg_name from jxc_login where lg_name=?1"), {op}).isNull();
     };
     auto tableThere = [] { return Db().tableExists(QStringLiteral("jxc_login")); };
+    auto officeEnded = [&folder] { return QFileInfo::exists(officeEndedMark(folder)); };
     QElapsedTimer clock;
     clock.start();
     while (!(tableThere() && claimed()) && clock.elapsed() < 30000) QThread::msleep(100);
+    bool loggedInAfter = false;
     while (clock.elapsed() < seconds * 1000LL) {
         const QString refusal = ClaimOperatorLogin(op);
         if (refusal.isEmpty()) {
-            t.errors << QStringLiteral("a second login of the office's operator was let in while it ran");
             ReleaseOperatorLogin();
+            if (officeEnded()) {
+                loggedInAfter = true;
+                break;
+            }
+            t.errors << QStringLiteral("a second login of the office's operator was let in while it ran");
         } else {
             ++t.refusals[refusal.section(QLatin1Char('\r'), 0, 0)];
         }
         QThread::msleep(500);
     }
-    clock.restart();
-    while (claimed() && clock.elapsed() < 120000) QThread::msleep(200);
-    if (ClaimOperatorLogin(op).isEmpty())
+    if (!loggedInAfter) {
+        clock.restart();
+        while (claimed() && clock.elapsed() < 120000) QThread::msleep(200);
+        loggedInAfter = ClaimOperatorLogin(op).isEmpty();
+        ReleaseOperatorLogin();
+    }
+    if (loggedInAfter)
         ++t.ops[QStringLiteral("login after the office ended")];
     else
         t.errors << QStringLiteral("the office's operator stayed refused after the office ended");
-    ReleaseOperatorLogin();
 }
 
 int runWorker(const QString& role, const QString& folder, int seconds, unsigned seed) {
@@ -497,7 +512,7 @@ int runWorker(const QString& role, const QString& folder, int seconds, unsigned 
         if (!refusal.isEmpty()) t.errors << refusal;
     }
     if (role == QLatin1String("office2")) {
-        secondOffice(t, seconds);
+        secondOffice(t, folder, seconds);
     } else {
         // The programs renew their claim from their event loop; the writers here never go back to one.
         qint64 renewed = 0;
@@ -512,6 +527,10 @@ int runWorker(const QString& role, const QString& folder, int seconds, unsigned 
             TillWriter w(t, rng);
             while (clock.elapsed() < seconds * 1000LL) w.step(), renew();
         }
+    }
+    if (role == QLatin1String("office")) {
+        QFile mark(officeEndedMark(folder));
+        if (!mark.open(QIODevice::WriteOnly)) t.errors << QStringLiteral("the office could not mark its end");
     }
     ReleaseOperatorLogin();
     QTextStream out(stdout);
