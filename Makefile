@@ -40,15 +40,17 @@ bench: build
 	@QT_QPA_PLATFORM=offscreen ./scripts/with-test-server.sh $(BUILD_DIR)/bench/bench_posting_bench --benchmark_filter='PostReceipt|PostSale|SameDayAppend'
 
 # The all-windows bench on the big shop on a throwaway server with the settings a busy shop's
-# server needs (README, "The server of a busy shop"); BENCH_SIZE=0.1 for a tenth of the shop.
+# server needs (README, "The server of a busy shop"); BENCH_SIZE=0.1 for a tenth of the shop,
+# BENCH_RUNS=3 for three measures of every window on the one shop built.
 BENCH_SIZE ?= 1
+BENCH_RUNS ?= 1
 BIG_SHOP_SERVER_SETTINGS ?= -c shared_buffers=1GB -c effective_cache_size=4GB -c work_mem=64MB \
 	-c maintenance_work_mem=512MB -c random_page_cost=1.1 -c jit=off
 
 bench-server: build
 	@echo "== bench_all_windows_bench on the server engine"
 	@QT_QPA_PLATFORM=offscreen JXC_TEST_SERVER_SETTINGS="$(BIG_SHOP_SERVER_SETTINGS)" ./scripts/with-test-server.sh \
-		$(BUILD_DIR)/bench/bench_all_windows_bench --size=$(BENCH_SIZE)
+		$(BUILD_DIR)/bench/bench_all_windows_bench --size=$(BENCH_SIZE) --runs=$(BENCH_RUNS)
 
 # Two tills and the back office writing to one database at once, SOAK_SECONDS on each engine
 # (the embedded file, then a throwaway server); fails on an inconsistency or a raw error.

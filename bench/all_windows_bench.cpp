@@ -4,7 +4,8 @@
 // rows, to the last row of every list read in portions, and the longest the window stood still
 // meanwhile. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
 // name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
-// file and the server have them), BIG_SHOP_CACHE (where the built database is kept).
+// file and the server have them), --runs=3 (every window measured three times on one shop, a
+// table each), BIG_SHOP_CACHE (where the built database is kept).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
@@ -262,12 +263,14 @@ int main(int argc, char** argv) {
     double size = 1.0;
     QStringList filter;
     bool statistics = false;
+    int runCount = 1;
     for (const QString& a : app.arguments().mid(1)) {
         if (a == QLatin1String("--statistics")) statistics = true;
         if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
+        if (a.startsWith(QStringLiteral("--runs="))) runCount = std::max(1, a.mid(7).toInt());
         if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
-    std::vector<Measure> all;
+    std::vector<std::vector<Measure>> runs(static_cast<size_t>(runCount));
     {
         QElapsedTimer t;
         t.start();
@@ -295,37 +298,44 @@ int main(int argc, char** argv) {
         // The gigabyte the bench has just copied and upgraded goes to the disk now: written
         // back while windows are timed, it slowed any of them by half as much again.
         ::sync();
-        QStringList seen;
-        RegisterBackOfficeWindows();
-        if (filter.isEmpty() || std::any_of(filter.begin(), filter.end(), [](const QString& f) {
-                return QStringLiteral("TF_Sjtx").contains(f);
-            }))
-            measureStartReminders();
-        measureAll(QStringLiteral("mavqe"), filter, &seen, &all);
-        ClearWindowRegistry();
-        RegisterTillProgramWindows();
-        measureAll(QStringLiteral("tirul"), filter, &seen, &all);
-        FreeForms();
-        ClearWindowRegistry();
+        // Several runs on one shop: building the shop on a server takes minutes.
+        for (std::vector<Measure>& all : runs) {
+            QStringList seen;
+            RegisterBackOfficeWindows();
+            if (filter.isEmpty() || std::any_of(filter.begin(), filter.end(), [](const QString& f) {
+                    return QStringLiteral("TF_Sjtx").contains(f);
+                }))
+                measureStartReminders();
+            measureAll(QStringLiteral("mavqe"), filter, &seen, &all);
+            ClearWindowRegistry();
+            RegisterTillProgramWindows();
+            measureAll(QStringLiteral("tirul"), filter, &seen, &all);
+            FreeForms();
+            ClearWindowRegistry();
+        }
     }
-    std::sort(all.begin(), all.end(), [](const Measure& a, const Measure& b) {
-        return std::max(a.openMs, a.allTimeMs) > std::max(b.openMs, b.allTimeMs);
-    });
-    // Per phase: first rows, to the end (- when nothing read on), longest stand-still.
-    std::printf("%-7s %-18s %9s %9s %9s %11s %9s %9s %9s  %s\n", "program", "window", "open ms", "to end",
-                "still", "all-time ms", "to end", "still", "rows", "page / note");
-    auto ms = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1); };
-    auto end = [](const ReadingTimes& r) {
-        return r.toEndMs < 1 ? QStringLiteral("-")
-                             : QString::number(r.toEndMs, 'f', 1) + (r.ended ? QString() : QStringLiteral("+"));
-    };
-    for (const Measure& m : all) {
-        const QString note = m.page.isEmpty() ? m.note : m.page + QStringLiteral(" ") + m.note;
-        std::printf("%-7s %-18s %9.1f %9s %9.1f %11s %9s %9s %9lld  %s\n", qPrintable(m.program),
-                    qPrintable(m.window), m.openMs, qPrintable(end(m.openRead)), m.openRead.longestStepMs,
-                    qPrintable(ms(m.allTimeMs)), qPrintable(end(m.allTimeRead)),
-                    qPrintable(m.allTimeMs < 0 ? QStringLiteral("-") : ms(m.allTimeRead.longestStepMs)),
-                    static_cast<long long>(m.rows), qPrintable(note));
+    for (size_t r = 0; r < runs.size(); ++r) {
+        std::vector<Measure>& all = runs[r];
+        if (runs.size() > 1) std::printf("run %zu of %zu\n", r + 1, runs.size());
+        std::sort(all.begin(), all.end(), [](const Measure& a, const Measure& b) {
+            return std::max(a.openMs, a.allTimeMs) > std::max(b.openMs, b.allTimeMs);
+        });
+        // Per phase: first rows, to the end (- when nothing read on), longest stand-still.
+        std::printf("%-7s %-18s %9s %9s %9s %11s %9s %9s %9s  %s\n", "program", "window", "open ms", "to end",
+                    "still", "all-time ms", "to end", "still", "rows", "page / note");
+        auto ms = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1); };
+        auto end = [](const ReadingTimes& r) {
+            return r.toEndMs < 1 ? QStringLiteral("-")
+                                 : QString::number(r.toEndMs, 'f', 1) + (r.ended ? QString() : QStringLiteral("+"));
+        };
+        for (const Measure& m : all) {
+            const QString note = m.page.isEmpty() ? m.note : m.page + QStringLiteral(" ") + m.note;
+            std::printf("%-7s %-18s %9.1f %9s %9.1f %11s %9s %9s %9lld  %s\n", qPrintable(m.program),
+                        qPrintable(m.window), m.openMs, qPrintable(end(m.openRead)), m.openRead.longestStepMs,
+                        qPrintable(ms(m.allTimeMs)), qPrintable(end(m.allTimeRead)),
+                        qPrintable(m.allTimeMs < 0 ? QStringLiteral("-") : ms(m.allTimeRead.longestStepMs)),
+                        static_cast<long long>(m.rows), qPrintable(note));
+        }
     }
     return 0;
 }
