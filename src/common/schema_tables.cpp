@@ -152,6 +152,8 @@ std::vector<TableDef> buildDefs() {
             .indexes = {{"g_sn"},
                         {"g_sptm"},
                         {"gc_sn"},
+                        // special prices ended, cleared when a till starts
+                        {"g_js"},
                         // a line's goods, its class and its supplier from the index alone
                         {"g_sn", "gc_sn", "ghs_sn"},
                         // the goods pickers list by purchase frequency, ties by id
@@ -1181,7 +1183,9 @@ std::vector<TableDef> buildDefs() {
                         {"pos_rjid", "varchar (50)"},   {"pos_bcjf", "numeric(28,6)"},
                         {"pos_jfye", "numeric(28,6)"},  {"pos_zlje", "numeric(28,6)"},
                         {"pos_zjf", "numeric(28,6)"}},
-            .indexes = {{"gl_djh"}, {"pos_xsrq"}, {"a_name", "pos_xsrq"}, {"pos_rjid"}},
+            .indexes = {{"gl_djh"}, {"pos_xsrq"}, {"a_name", "pos_xsrq"}, {"pos_rjid"},
+                        // the held sales of earlier days, purged when a till starts
+                        {"pos_note", "pos_xsrq"}},
         },
         {
             .name = "jxc_posxssp",

@@ -67,11 +67,11 @@ void PrepareMonthStock(const QString& month) {
     if (d.changes() > 0) {
         // Summed afresh once a month, so the running sums never gather rounding for long.
         ForgetStockTotals();
+        // Every warehouse's two sums in one pass over the stock rows: a till's start waits for it.
         d.exec(QStringLiteral(
-                   "update jxc_kcjs set js_sl=ifnull((select sum(kc_sl) from jxc_kcsp s where "
-                   "s.ck_sn=jxc_kcjs.ck_sn),0),js_zje=ifnull((select sum(kc_sl*kc_cbj) from jxc_kcsp s "
-                   "where s.ck_sn=jxc_kcjs.ck_sn),0) where js_rq=?1 and ck_sn in (select ck_sn from "
-                   "jxc_kcsp)"),
+                   "update jxc_kcjs set js_sl=ifnull(s.sl,0),js_zje=ifnull(s.je,0) from (select ck_sn,sum(kc_sl) "
+                   "as sl,sum(kc_sl*kc_cbj) as je from jxc_kcsp group by ck_sn) s where jxc_kcjs.js_rq=?1 and "
+                   "jxc_kcjs.ck_sn=s.ck_sn"),
                {month});
     }
     tx.commit();

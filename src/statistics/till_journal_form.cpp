@@ -378,6 +378,18 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
         l.tables = QStringLiteral(
             " from jxc_posxssp m cross join jxc_posxsd n join jxc_goods p on m.g_sn=p.g_sn left outer join jxc_user q "
             "on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
+    } else {
+        // A shorter period's lines lie between its first and last numbers: bounded by them, the walk
+        // of the numbers' index stops there instead of reading every older line in a last portion.
+        db::Query numbers(&Db());
+        numbers.Open(QStringLiteral("select min(gl_djh) as lo,max(gl_djh) as hi from jxc_posxsd where "
+                                    "pos_xsrq>=") +
+                     SqlQuote(bound(true)) + QStringLiteral(" and pos_xsrq<=") + SqlQuote(bound(false)));
+        const QVariant& first = numbers.Cell(0, 0);
+        const QVariant& last = numbers.Cell(0, 1);
+        if (!first.isNull() && !last.isNull())
+            range += QStringLiteral(" and m.gl_djh>=") + SqlQuote(db::ValueToText(first)) +
+                     QStringLiteral(" and m.gl_djh<=") + SqlQuote(db::ValueToText(last));
     }
     l.where = range + notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
               CashierExactly(comSyy, QStringLiteral("m.a_name"));

@@ -123,6 +123,14 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
                         "desc,g.id limit 1000")
              .arg(SplitKind().pickerGoodsSql(QString(), QString())),
          {"ix_jxc_goods_g_cgpl_desc_id"}},
+        // A till's start: the held sales of earlier days purged, special prices ended cleared.
+        {"held sales purged",
+         QStringLiteral("delete from jxc_posxsd where pos_note='gd' and pos_xsrq<'2024-12-31'"),
+         {"ix_jxc_posxsd_pos_note_pos_xsrq"}},
+        {"special prices cleared",
+         QStringLiteral("update jxc_goods set g_tjsp=0,g_tjqx=0,g_ks=null,g_js=null where g_tjsp<>0 and "
+                        "g_tjqx<>0 and g_js<'2024-12-31'"),
+         {"ix_jxc_goods_g_js"}},
     };
     for (const auto& s : slowest) {
         const QString plan = planOf(s.sql);

@@ -473,7 +473,7 @@ TEST_F(SchemaTest, SuffixedCreatorMakesACopyBesideTheTable) {
     EXPECT_EQ(rowCount("jxc_goods"), 2);
     QStringList indexes;
     for (const db::IndexInfo& ix : Db().indexes("jxc_goods_new")) indexes << ix.name;
-    EXPECT_EQ(indexes, (QStringList{"ix_jxc_goods_new_g_cgpl_desc_id", "ix_jxc_goods_new_g_sn",
+    EXPECT_EQ(indexes, (QStringList{"ix_jxc_goods_new_g_cgpl_desc_id", "ix_jxc_goods_new_g_js", "ix_jxc_goods_new_g_sn",
                                     "ix_jxc_goods_new_g_sn_gc_sn_ghs_sn",
                                     "ix_jxc_goods_new_g_sptm", "ix_jxc_goods_new_g_xspl_desc_id",
                                     "ix_jxc_goods_new_gc_sn"}));

@@ -724,6 +724,69 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
     }
 }
 
+// The footer's sums go on from portion to portion while the footer still says it is counting,
+// so that nothing sums the whole list at its last step; they come out as the whole list's
+// through a search typed while the list reads and with a rule on the rows a sum counts.
+TEST_F(GridTest, TheFooterSumsCarriedFromPortionToPortionAreTheWholeLists) {
+    fill(2500);
+    db::PartedList l = goodsInPortions({QStringLiteral("g_je"), QStringLiteral("g_jy")});
+    db::Query whole(&db);
+    whole.Open(l.Sql());
+    db::DeferredRead read = l.Read();
+    read.portion = 300;
+    const int sn = whole.FieldIndex(QStringLiteral("g_sn")), je = whole.FieldIndex(QStringLiteral("g_je")),
+              jy = whole.FieldIndex(QStringLiteral("g_jy"));
+    const struct {
+        const char* what;
+        int portionsBefore;  // read before the search is typed (-1: none typed)
+        QString search;
+        bool onlyInUse;  // the sum counts the rows not marked 禁用
+    } cases[] = {
+        {"read by the events", -1, {}, false},
+        {"a search typed after the first portion", 0, QStringLiteral("1"), false},
+        {"a search typed after three portions", 2, QStringLiteral("12"), false},
+        {"a rule on the rows counted", -1, {}, true},
+        {"a search and a rule", 1, QStringLiteral("3"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DataGrid g;
+        g.SetQuery(&q);
+        designColumns(g, true);
+        if (c.onlyInUse)
+            g.SetFooterSumRows(QStringLiteral("g_je"), [this](int row) {
+                return q.CellText(row, q.FieldIndex(QStringLiteral("g_jy"))) != QStringLiteral("True");
+            });
+        g.resize(600, 300);
+        g.show();
+        q.Close();
+        q.SetSql(l.Sql(), read);
+        q.Open();
+        for (int i = 0; i < c.portionsBefore; ++i) q.ReadMore();
+        if (c.portionsBefore >= 0) {
+            ASSERT_TRUE(q.Incomplete());
+            g.SetQuickFilter(c.search, {QStringLiteral("g_sn")});
+        }
+        for (int i = 0; i < 1000 && q.Incomplete(); ++i) {
+            QCoreApplication::processEvents();
+            if (q.Incomplete()) {
+                EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), QStringLiteral("统计中…"));
+            }
+        }
+        ASSERT_FALSE(q.Incomplete());
+        double total = 0;
+        int count = 0;
+        for (int r = 0; r < whole.RecordCount(); ++r) {
+            if (!whole.CellText(r, sn).contains(c.search)) continue;
+            ++count;
+            if (!c.onlyInUse || whole.CellText(r, jy) != QStringLiteral("True")) total += whole.Cell(r, je).toDouble();
+        }
+        EXPECT_EQ(g.FooterText(QStringLiteral("g_name")), QString::number(count));
+        EXPECT_NEAR(g.FooterSum(QStringLiteral("g_je")), total, 1e-6);
+        q.Close();
+    }
+}
+
 // Grouped while it still reads, a list's bands give no count or sum of the rows read so far;
 // read whole, each band's are its group's in the whole list.
 TEST_F(GridTest, AGroupedListReadInPortionsCountsItsGroupsOnlyWhenWhole) {

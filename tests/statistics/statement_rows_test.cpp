@@ -19,6 +19,7 @@
 
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTimeEdit>
 #include <QTabWidget>
 
@@ -265,7 +266,27 @@ TEST_F(StatementRowsTest, TillJournalDocumentsAreTheDocumentsTheyWere) {
     });
 }
 
+// A copy of a till document of March 2024 under another number, with its lines.
+void copyTillDocument(const QString& number) {
+    const QString doc = db::ValueToText(Db().scalar(QStringLiteral(
+        "select gl_djh from jxc_posxsd where pos_xsrq>='2024-03-10' and pos_xsrq<'2024-04' and (pos_note<>'gd' or pos_note is null) "
+        "order by id limit 1")));
+    ASSERT_FALSE(doc.isEmpty());
+    for (const char* table : {"jxc_posxsd", "jxc_posxssp"}) {
+        QStringList columns = Db().columns(QString::fromLatin1(table));
+        columns.removeAll(QStringLiteral("id"));
+        QStringList values = columns;
+        values.replaceInStrings(QRegularExpression(QStringLiteral("^gl_djh$")), SqlQuote(number));
+        Db().exec(QStringLiteral("insert into %1 (%2) select %3 from %1 where gl_djh=%4")
+                      .arg(QString::fromLatin1(table), columns.join(','), values.join(','), SqlQuote(doc)));
+    }
+}
+
 TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
+    // Documents of a month numbered before and after every other: the period's lines are all
+    // there, wherever their numbers sort.
+    copyTillDocument(QStringLiteral("AA000001"));
+    copyTillDocument(QStringLiteral("zz000001"));
     TF_Posxs_Sytj* form = Form(F_Posxs_Sytj);
     form->FormActivate();
     StatPage* p = form->Page();

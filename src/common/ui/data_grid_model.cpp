@@ -270,6 +270,10 @@ void GridModel::appendRows(int first) {
     std::vector<int> fresh;
     for (int r = first; r < n; ++r)
         if (passes(r)) fresh.push_back(r);
+    // The footer's sums go on portion by portion while the footer still says it is counting:
+    // summed only once the last row is in, a million rows held the window still at that step.
+    for (const auto& [field, f] : footer)
+        if (f.kind == FooterKind::Sum && !sums_.count(field)) sums_[field] = sumOver(field, 0, int(ordered.size()));
     for (auto& [field, total] : sums_) {
         const int qc = queryCol(field);
         if (qc < 0) continue;
