@@ -67,6 +67,18 @@ TEST(ServerDialect, StatementsAreRewrittenForTheServer) {
         {"select * from t where x-(case when a>1 then 1 end)=1", "select * from t where x-(case when a>1 then 1 end)=1"},
         {"select * from t where (case when a>1 then 1 end)=1+x", "select * from t where (case when a>1 then 1 end)=1+x"},
         {"select * from t where (case when a>1 then 1 end)=10", "select * from t where (case when a>1 then 1 end)=10"},
+        // Inside it, a text column against a literal that no case mapping reaches compares as
+        // plain text; an equality with lower ASCII letters (not i or k) as the ASCII lower case.
+        {"select * from t where (case when (a.f='xs' or a.f='xt') and a.d>='2000-01-01' and a.d<='9999-12-31 23:59:59' "
+         "then 1 end)=1",
+         "select * from t where ((  (lower(a.f::text)='xs' or lower(a.f::text)='xt') and a.d::text>='2000-01-01' and "
+         "a.d::text<='9999-12-31 23:59:59' ) or null)"},
+        {"select * from t where (case when f in ('xs','cj') and c<>'00000000' then 1 end)=1",
+         "select * from t where ((  lower(f::text) in ('xs','cj') and c::text<>'00000000' ) or null)"},
+        {"select * from t where (case when f='XS' or f='ik' or f>='ab' or f='中' or f like 'xs%' or x||f='a' or "
+         "f=g or f in ('xs',g) or f='it''s' then 1 end)=1",
+         "select * from t where ((  f='XS' or f='ik' or f>='ab' or f='中' or f ilike 'xs%' or x||f='a' or f=g or "
+         "f in ('xs',g) or f='it''s' ) or null)"},
     };
     for (const auto& c : cases) EXPECT_EQ(RewriteForServer(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
     int n = 0;
@@ -139,7 +151,14 @@ TEST_F(EngineTest, TypedTextIsBoundAndComparedWithoutRegardToCase) {
 // runs it in, give the same rows on both engines: under "not", with NULLs, in "or".
 TEST_F(EngineTest, AConditionHeldOutOfTheIndexChoiceHasThePlainConditionsTruth) {
     d.exec("insert into t (name, qty, n) values ('a', 1, 1), ('b', 5, null), ('c', null, 2), (null, 7, 3), ('e', 2, 9)");
-    const char* conditions[] = {"qty>3", "qty>3 and n>1", "name like 'a%' or n is null", "qty between 1 and 5"};
+    // Texts whose case the plain form must still ignore, and dates and codes beside letters.
+    d.exec("insert into t (name, qty, n) values ('XS', 1, 4), ('xS', 1, 4), ('xs', 2, 4), ('Xs', 3, 4), "
+           "('2024-03-01', 1, 5), ('2024-12-31 23:59:59', 1, 5), ('2025-01-01', 1, 5), ('2024-1A', 1, 5), "
+           "('2024-1a', 1, 5), ('0001', 1, 6), ('ＸＳ', 1, 6), ('中文', 1, 6), ('Ä', 1, 6), ('ä', 1, 6)");
+    const char* conditions[] = {"qty>3", "qty>3 and n>1", "name like 'a%' or n is null", "qty between 1 and 5",
+                                "name='xs'", "name in ('xs','b','c')", "name<>'0001' and n=6",
+                                "name>='2024-01-01' and name<='2024-12-31 23:59:59'", "name>'2024-1' and name<'2024-2'",
+                                "(name='xs' or name='e') and name<>'2025-01-01'"};
     auto ids = [this](const QString& where) {
         QStringList out;
         Query q(&d);

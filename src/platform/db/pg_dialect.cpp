@@ -274,6 +274,7 @@ private:
                     single = false;
             }
             if (!single || depth != 0) continue;
+            textComparisons(next(wh), th);
             t_[cs] = {Tok::Punct, QStringLiteral("(")};
             t_[wh] = {Tok::Space, QString()};
             t_[th] = {Tok::Punct, QStringLiteral(")")};
@@ -284,6 +285,91 @@ private:
         }
     }
     static bool isNum(const Tok& t, const char* text) { return t.kind == Tok::Num && t.text == QLatin1String(text); }
+
+    // How a case-blind text column compares with a literal as plain text, with the same truth:
+    // 0 not at all; 1 as it stands (no letter, and below 'A' throughout, so that no case mapping
+    // moves a value across it); 2 as the ASCII lower case of the column (an equality with lower
+    // ASCII letters that only an ASCII letter maps to: not i or k).
+    static int literalForm(const Tok& t, bool equality) {
+        if (t.kind != Tok::Str || t.text.size() < 2) return 0;
+        const QString v = t.text.mid(1, t.text.size() - 2);
+        bool letters = false;
+        for (const QChar c : v) {
+            const ushort u = c.unicode();
+            if (u == '\'' || u < 0x20) return 0;
+            if (u < 'A') continue;
+            if (!equality || u < 'a' || u > 'z' || u == 'i' || u == 'k') return 0;
+            letters = true;
+        }
+        return letters ? 2 : 1;
+    }
+
+    // Inside a condition held out of the index choice, the comparisons of a column with a text
+    // literal compare plain texts: a case-blind comparison lowercases every row under the
+    // database's collation, many times the cost, and the condition leads no index anyway.
+    void textComparisons(int from, int to) {
+        static const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="),
+                                        QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                                        QStringLiteral(">=")};
+        static const QStringList before = {QStringLiteral("("), QStringLiteral("and"), QStringLiteral("or"),
+                                           QStringLiteral("not"), QStringLiteral("when")};
+        static const QStringList after = {QStringLiteral(")"), QStringLiteral("and"), QStringLiteral("or"),
+                                          QStringLiteral("then")};
+        auto ends = [&](int j) { return j < 0 || j >= to || after.contains(t_[j].text.toLower()); };
+        for (int p = from; p >= 0 && p < to; p = next(p)) {
+            const bool op = t_[p].kind == Tok::Punct && ops.contains(t_[p].text);
+            const bool in = isWord(t_[p], "in");
+            if (!op && !in) continue;
+            // The column: a name, perhaps qualified, standing alone before the operator.
+            const int last = prev(p);
+            if (last < from || (t_[last].kind != Tok::Word && t_[last].kind != Tok::Ident)) continue;
+            int first = last;
+            const int dot = prev(last);
+            if (dot >= from && isPunct(t_[dot], ".")) {
+                first = prev(dot);
+                if (first < from || (t_[first].kind != Tok::Word && t_[first].kind != Tok::Ident)) continue;
+            }
+            const int lead = prev(first);
+            if (lead >= from && !before.contains(t_[lead].text.toLower())) continue;
+            static const QStringList notColumns = {QStringLiteral("end"), QStringLiteral("null"),
+                                                   QStringLiteral("true"), QStringLiteral("false")};
+            if (t_[first].kind == Tok::Word && (clauseWords().contains(t_[first].text.toLower()) ||
+                                                notColumns.contains(t_[first].text.toLower())))
+                continue;
+            // The literals: one after an operator, a list after "in".
+            std::vector<int> literals;
+            int end = -1;
+            if (op) {
+                literals.push_back(next(p));
+                end = next(literals.back());
+            } else {
+                int j = next(p);
+                if (j < 0 || !isPunct(t_[j], "(")) continue;
+                for (j = next(j); j >= 0 && j < to; j = next(j)) {
+                    literals.push_back(j);
+                    j = next(j);
+                    if (j < 0 || !isPunct(t_[j], ",")) break;
+                }
+                if (j < 0 || j >= to || !isPunct(t_[j], ")")) continue;
+                end = next(j);
+            }
+            if (!ends(end)) continue;
+            const bool equality = in || t_[p].text == QLatin1String("=") || t_[p].text == QLatin1String("<>") ||
+                                  t_[p].text == QLatin1String("!=");
+            int form = 1;
+            for (int l : literals) {
+                const int f = l >= 0 && l < to ? literalForm(t_[l], equality) : 0;
+                form = f == 0 ? 0 : std::max(form, f);
+                if (form == 0) break;
+            }
+            if (form == 0) continue;
+            t_[last].text += QStringLiteral("::text");
+            if (form == 2) {
+                t_[first].text.prepend(QStringLiteral("lower("));
+                t_[last].text += QLatin1Char(')');
+            }
+        }
+    }
 
     int next(int i) const {
         for (int j = i + 1; j < static_cast<int>(t_.size()); ++j)
