@@ -404,6 +404,25 @@ private:
         }
         return false;
     }
+    // True when the token at i is a term of ORDER BY at its own depth.
+    bool inOrderBy(int i) const {
+        int depth = 0;
+        for (int j = i - 1; j >= 0; --j) {
+            if (isPunct(t_[j], ")")) ++depth;
+            if (isPunct(t_[j], "(")) {
+                if (depth == 0) return false;
+                --depth;
+            }
+            if (depth != 0 || t_[j].kind != Tok::Word) continue;
+            if (isWord(t_[j], "by")) {
+                const int o = prev(j);
+                return o >= 0 && isWord(t_[o], "order");
+            }
+            if (clauseWords().contains(t_[j].text.toLower()) || isWord(t_[j], "select") || isWord(t_[j], "from"))
+                return false;
+        }
+        return false;
+    }
     // The index of the ')' that closes the '(' at `open`.
     int closing(int open) const {
         int depth = 0;
@@ -583,6 +602,22 @@ private:
                         break;
                     }
                     if (lw == QLatin1String("collate") && nx >= 0 && isWord(t_[nx], "nocase")) {
+                        // A sort term of a name: each row's key lowercased once, in the order
+                        // a case-blind comparison gives, not lowercased again at every comparison.
+                        const int last = prev(i), dot = last >= 0 ? prev(last) : -1;
+                        const int first = dot >= 0 && isPunct(t_[dot], ".") ? prev(dot) : last;
+                        const bool name = last >= 0 && (t_[last].kind == Tok::Word || t_[last].kind == Tok::Ident) &&
+                                          first >= 0 && (t_[first].kind == Tok::Word || t_[first].kind == Tok::Ident);
+                        const int lead = name ? prev(first) : -1;
+                        if (name && lead >= 0 && (isWord(t_[lead], "by") || isPunct(t_[lead], ",")) && inOrderBy(i)) {
+                            const int at = out.size() - emitRange(first, i).size();
+                            if (at >= 0 && out.mid(at) == emitRange(first, i)) {
+                                out.insert(at, QStringLiteral("lower("));
+                                out += QStringLiteral("::text collate \"default\") collate \"C\"");
+                                i = nx;
+                                break;
+                            }
+                        }
                         out += QStringLiteral("::citext collate \"C\"");
                         i = nx;
                         break;
