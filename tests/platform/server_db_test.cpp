@@ -71,13 +71,13 @@ TEST(ServerDialect, StatementsAreRewrittenForTheServer) {
         {"select * from t where (case when a>1 then 1 end)=1+x", "select * from t where (case when a>1 then 1 end)=1+x"},
         {"select * from t where (case when a>1 then 1 end)=10", "select * from t where (case when a>1 then 1 end)=10"},
         // Inside it, a text column against a literal that no case mapping reaches compares as
-        // plain text; an equality with lower ASCII letters (not i or k) as the ASCII lower case.
-        {"select * from t where (case when (a.f='xs' or a.f='xt') and a.d>='2000-01-01' and a.d<='9999-12-31 23:59:59' "
+        // plain text; an equality with a few lower ASCII letters (not i or k) as any of their cases.
+        {"select * from t where (case when (a.f='xs' or a.f<>'x1') and a.d>='2000-01-01' and a.d<='9999-12-31 23:59:59' "
          "then 1 end)=1",
-         "select * from t where ((  (lower(a.f::text)='xs' or lower(a.f::text)='xt') and a.d::text>='2000-01-01' and "
-         "a.d::text<='9999-12-31 23:59:59' ) or null)"},
-        {"select * from t where (case when f in ('xs','cj') and c<>'00000000' then 1 end)=1",
-         "select * from t where ((  lower(f::text) in ('xs','cj') and c::text<>'00000000' ) or null)"},
+         "select * from t where ((  (a.f::text in ('xs','xS','Xs','XS') or a.f::text not in ('x1','X1')) and "
+         "a.d::text>='2000-01-01' and a.d::text<='9999-12-31 23:59:59' ) or null)"},
+        {"select * from t where (case when f in ('xs','c') and c<>'00000000' and g='abcd' then 1 end)=1",
+         "select * from t where ((  f::text in ('xs','xS','Xs','XS','c','C') and c::text<>'00000000' and g='abcd' ) or null)"},
         {"select * from t where (case when f='XS' or f='ik' or f>='ab' or f='中' or f like 'xs%' or x||f='a' or "
          "f=g or f in ('xs',g) or f='it''s' then 1 end)=1",
          "select * from t where ((  f='XS' or f='ik' or f>='ab' or f='中' or f ilike 'xs%' or x||f='a' or f=g or "

@@ -288,20 +288,34 @@ private:
 
     // How a case-blind text column compares with a literal as plain text, with the same truth:
     // 0 not at all; 1 as it stands (no letter, and below 'A' throughout, so that no case mapping
-    // moves a value across it); 2 as the ASCII lower case of the column (an equality with lower
-    // ASCII letters that only an ASCII letter maps to: not i or k).
+    // moves a value across it); 2 as any of the literal's ASCII case variants (an equality with
+    // up to three lower ASCII letters that only an ASCII letter maps to: not i or k).
     static int literalForm(const Tok& t, bool equality) {
         if (t.kind != Tok::Str || t.text.size() < 2) return 0;
         const QString v = t.text.mid(1, t.text.size() - 2);
-        bool letters = false;
+        int letters = 0;
         for (const QChar c : v) {
             const ushort u = c.unicode();
             if (u == '\'' || u < 0x20) return 0;
             if (u < 'A') continue;
             if (!equality || u < 'a' || u > 'z' || u == 'i' || u == 'k') return 0;
-            letters = true;
+            ++letters;
         }
-        return letters ? 2 : 1;
+        return letters > 3 ? 0 : letters > 0 ? 2 : 1;
+    }
+    // The literal in every case of its letters, quoted and joined by commas.
+    static QString caseVariants(const QString& literal) {
+        QStringList out{QString()};
+        for (const QChar c : literal.mid(1, literal.size() - 2)) {
+            QStringList grown;
+            for (const QString& s : out) {
+                grown << s + c;
+                if (c.isLetter()) grown << s + c.toUpper();
+            }
+            out = grown;
+        }
+        for (QString& s : out) s = QLatin1Char('\'') + s + QLatin1Char('\'');
+        return out.join(QLatin1Char(','));
     }
 
     // Inside a condition held out of the index choice, the comparisons of a column with a text
@@ -363,10 +377,15 @@ private:
                 if (form == 0) break;
             }
             if (form == 0) continue;
+            // A binary-compatible cast: the planner still estimates by the column's statistics.
             t_[last].text += QStringLiteral("::text");
             if (form == 2) {
-                t_[first].text.prepend(QStringLiteral("lower("));
-                t_[last].text += QLatin1Char(')');
+                for (int l : literals) t_[l].text = caseVariants(t_[l].text);
+                if (op) {
+                    t_[p] = {Tok::Word, t_[p].text == QLatin1String("=") ? QStringLiteral(" in ")
+                                                                         : QStringLiteral(" not in ")};
+                    t_[literals.front()].text = QLatin1Char('(') + t_[literals.front()].text + QLatin1Char(')');
+                }
             }
         }
     }
