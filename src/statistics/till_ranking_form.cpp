@@ -85,7 +85,7 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                                  .arg(QLatin1String(kTillMargin)) +
                              till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("b")) +
                              f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}) +
-                             QStringLiteral(" group by a.g_sn order by a.g_sn");
+                             QStringLiteral(" group by a.g_sn order by a.g_sn collate nocase");
                   },
                   QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1")),
         tabs_);
@@ -107,7 +107,7 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                       if (comSyy->currentIndex() >= 0 && comSyy->currentText() != kAllCashiers)
                           sql += QStringLiteral(" and a.a_name=") + SqlQuote(comSyy->currentText());
                       return sql + QStringLiteral(" group by a.a_name) x,jxc_admin b where x.a_name=b.a_name order "
-                                                  "by x.lrl desc,b.a_sn");
+                                                  "by x.lrl desc,b.a_sn collate nocase");
                   },
                   QStringLiteral("possxph2.fr3"), QStringLiteral("frxDBDataset2")),
         tabs_);
@@ -134,7 +134,7 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                                  .arg(QLatin1String(kTillMargin)) +
                              till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("d")) +
                              f.classPrefix(QStringLiteral("b.gc_sn")) +
-                             QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn");
+                             QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
                   },
                   QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),
         tabs_);
