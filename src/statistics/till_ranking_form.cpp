@@ -4,6 +4,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
@@ -69,7 +70,10 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         head.insert(head.end(), figures.begin(), figures.end());
         return head;
     };
-    const QString till = QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and a.gl_fdmc='99'");
+    // The till's mark only filters the rows the kinds and the period find (no index leads it),
+    // and the server compares it as plain text.
+    const QString till =
+        QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and ") + db::FilterOnly(QStringLiteral("a.gl_fdmc='99'"));
 
     StatPageOptions o1 = options(0);
     o1.query.keyCaption = QStringLiteral("商品名称：");
