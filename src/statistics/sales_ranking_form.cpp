@@ -90,7 +90,9 @@ db::PartedList customerRanking(const StatFilter& f) {
     l.id = QStringLiteral("a.id");
     l.groupId = QStringLiteral("min(a.id)");
     // Goods sold in the same quantity to two customers: the customer's code decides.
-    l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {QStringLiteral("a.g_sn")}, {QStringLiteral("a.ghs_sn")}};
+    l.order = {{QStringLiteral("sum(a.gl_sl)"), true},
+               {QStringLiteral("a.g_sn collate nocase")},
+               {QStringLiteral("a.ghs_sn collate nocase")}};
     l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("lrl"),
              QStringLiteral("je"), QStringLiteral("taxje")};
     // A group's row is its first one: printed or exported whole, the names are summed up once
@@ -156,7 +158,7 @@ TF_Spxsph::TF_Spxsph()
                rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
                f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
-               rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn");
+               rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
     v1[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
@@ -194,7 +196,7 @@ TF_Spxsph::TF_Spxsph()
                QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
                               "a.g_jy=0 and a.g_sn<>'00000000'") +
                f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")) +
-               QStringLiteral(" order by b.xssl desc,a.g_sn");
+               QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
     v2[0].design = {.title = QStringLiteral("商品销售统计排行"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
@@ -364,7 +366,7 @@ TF_Spxsph::TF_Spxsph()
         return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select g_sn,"
                               "sum(gl_sl) as cgsl from jxc_goodslist where %3%2 group by g_sn) b,(select g_sn,"
                               "sum(gl_sl) as xssl from jxc_goodslist where %4%2 group by g_sn) c where a.g_sn=b.g_sn "
-                              "and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn")
+                              "and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn collate nocase")
             .arg(ratio, scope, kindsInPeriod(f, {}, "cj", "ct", wide), kindsInPeriod(f, {}, "xs", "xt", wide));
     };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),

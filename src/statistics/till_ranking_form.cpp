@@ -4,6 +4,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
@@ -69,7 +70,10 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         head.insert(head.end(), figures.begin(), figures.end());
         return head;
     };
-    const QString till = QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and a.gl_fdmc='99'");
+    // The till's mark only filters the rows the kinds and the period find (no index leads it),
+    // and the server compares it as plain text.
+    const QString till =
+        QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and ") + db::FilterOnly(QStringLiteral("a.gl_fdmc='99'"));
 
     StatPageOptions o1 = options(0);
     o1.query.keyCaption = QStringLiteral("商品名称：");
@@ -85,7 +89,7 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                                  .arg(QLatin1String(kTillMargin)) +
                              till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("b")) +
                              f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}) +
-                             QStringLiteral(" group by a.g_sn order by a.g_sn");
+                             QStringLiteral(" group by a.g_sn order by a.g_sn collate nocase");
                   },
                   QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1")),
         tabs_);
@@ -107,7 +111,7 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                       if (comSyy->currentIndex() >= 0 && comSyy->currentText() != kAllCashiers)
                           sql += QStringLiteral(" and a.a_name=") + SqlQuote(comSyy->currentText());
                       return sql + QStringLiteral(" group by a.a_name) x,jxc_admin b where x.a_name=b.a_name order "
-                                                  "by x.lrl desc,b.a_sn");
+                                                  "by x.lrl desc,b.a_sn collate nocase");
                   },
                   QStringLiteral("possxph2.fr3"), QStringLiteral("frxDBDataset2")),
         tabs_);
@@ -134,7 +138,7 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                                  .arg(QLatin1String(kTillMargin)) +
                              till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("d")) +
                              f.classPrefix(QStringLiteral("b.gc_sn")) +
-                             QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn");
+                             QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
                   },
                   QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),
         tabs_);

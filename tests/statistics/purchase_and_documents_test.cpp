@@ -267,9 +267,13 @@ TEST_F(PurchaseStatTest, BusinessAnalysisOverview) {
     form->Tabs()->setCurrentIndex(TF_Yyfx::DayTab);
     period(form->DayPage(), "2024-03-01", "2024-03-15");
     form->DayPage()->Search();
-    EXPECT_EQ(StatRows(form->DayPage()->MasterGrid(0), {"gl_kdrq", "cgsl", "xssl", "xslr"}),
-              "2024-03-02 170.00 0.00 0.00|2024-03-05 -10.00 0.00 0.00|2024-03-10 0.00 40.00 50.00|"
-              "2024-03-12 0.00 -5.00 -5.00|2024-03-14 0.00 9.00 14.00");
+    const QString days = "2024-03-02 170.00 0.00 0.00|2024-03-05 -10.00 0.00 0.00|2024-03-10 0.00 40.00 50.00|"
+                         "2024-03-12 0.00 -5.00 -5.00|2024-03-14 0.00 9.00 14.00";
+    EXPECT_EQ(StatRows(form->DayPage()->MasterGrid(0), {"gl_kdrq", "cgsl", "xssl", "xslr"}), days);
+    // Over all time the kinds and the period only filter: the same days among the others.
+    period(form->DayPage(), "2000-01-01", "9999-12-31");
+    form->DayPage()->Search();
+    EXPECT_TRUE(StatRows(form->DayPage()->MasterGrid(0), {"gl_kdrq", "cgsl", "xssl", "xslr"}).contains(days));
 }
 
 }  // namespace

@@ -197,3 +197,43 @@ TEST_F(RankingTest, TillRankingReadsOnlyTillRowsAndTheCashierExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Codes and flags in mixed case, Chinese names: a goods' rows in either case are one goods,
+// a customer's in either case one customer, and goods sold alike follow their codes without
+// regard to case, over all time as over a month, on either engine.
+TEST_F(RankingTest, CodesInEitherCaseAreOneGoodsAndRankWithoutRegardToCase) {
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('ab1','甲 Apple',1,0),"
+                             "('a3','乙',2,0),('B2','丙',3,0)"));
+    const char* rows[][5] = {{"xs", "AB1", "2030-01-05", "2", "K1"}, {"xs", "ab1", "2030-01-06", "3", "k1"},
+                             {"XS", "a3", "2030-01-07", "4", "K2"},  {"xt", "B2", "2030-01-08", "4", "K2"},
+                             {"cj", "B2", "2030-01-08", "9", "K9"}};
+    for (const auto& r : rows)
+        Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,g_sn,g_name,ck_sn,gl_kdrq,gl_sl,gl_zje,gl_je,gl_lr,"
+                                 "gl_taxje,ghs_sn,ghs_name) values (?1,?2,'名',?3,?4,?5,?6,?6,?7,0,?8,'客户')"),
+                  {QString::fromLatin1(r[0]), QString::fromLatin1(r[1]), ck, QString::fromLatin1(r[2]),
+                   QString::fromLatin1(r[3]).toDouble(), QString::fromLatin1(r[3]).toDouble() * 10,
+                   QString::fromLatin1(r[3]).toDouble(), QString::fromLatin1(r[4])});
+    for (const QDate& from : {QDate(2030, 1, 1), QDate(2000, 1, 1)}) {
+        SCOPED_TRACE(from.year());
+        StatPage* p = page(TF_Spxsph::GoodsTab);
+        p->FromEdit()->setDate(from);
+        p->ToEdit()->setDate(QDate(2030, 12, 31));
+        p->Search();
+        const QString goods = StatRows(p->MasterGrid(0), {"g_sn", "xssl"});
+        EXPECT_TRUE(goods.contains(QStringLiteral("ab1 5.00|a3 4.00|B2 4.00")))
+            << goods.toStdString();
+        p = page(TF_Spxsph::CustomerTab);
+        p->FromEdit()->setDate(from);
+        p->ToEdit()->setDate(QDate(2030, 12, 31));
+        p->Search();
+        const QString customers = StatRows(p->MasterGrid(0), {"gsn", "xssl"});
+        EXPECT_TRUE(customers.contains(QStringLiteral("a3 4.00|B2 4.00"))) << customers.toStdString();
+        EXPECT_EQ(customers.count(QStringLiteral("ab1 5.00")) + customers.count(QStringLiteral("AB1 5.00")), 1)
+            << customers.toStdString();
+    }
+}
+
+}  // namespace

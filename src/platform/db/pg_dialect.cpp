@@ -274,6 +274,7 @@ private:
                     single = false;
             }
             if (!single || depth != 0) continue;
+            textComparisons(next(wh), th);
             t_[cs] = {Tok::Punct, QStringLiteral("(")};
             t_[wh] = {Tok::Space, QString()};
             t_[th] = {Tok::Punct, QStringLiteral(")")};
@@ -284,6 +285,110 @@ private:
         }
     }
     static bool isNum(const Tok& t, const char* text) { return t.kind == Tok::Num && t.text == QLatin1String(text); }
+
+    // How a case-blind text column compares with a literal as plain text, with the same truth:
+    // 0 not at all; 1 as it stands (no letter, and below 'A' throughout, so that no case mapping
+    // moves a value across it); 2 as any of the literal's ASCII case variants (an equality with
+    // up to three lower ASCII letters that only an ASCII letter maps to: not i or k).
+    static int literalForm(const Tok& t, bool equality) {
+        if (t.kind != Tok::Str || t.text.size() < 2) return 0;
+        const QString v = t.text.mid(1, t.text.size() - 2);
+        int letters = 0;
+        for (const QChar c : v) {
+            const ushort u = c.unicode();
+            if (u == '\'' || u < 0x20) return 0;
+            if (u < 'A') continue;
+            if (!equality || u < 'a' || u > 'z' || u == 'i' || u == 'k') return 0;
+            ++letters;
+        }
+        return letters > 3 ? 0 : letters > 0 ? 2 : 1;
+    }
+    // The literal in every case of its letters, quoted and joined by commas.
+    static QString caseVariants(const QString& literal) {
+        QStringList out{QString()};
+        for (const QChar c : literal.mid(1, literal.size() - 2)) {
+            QStringList grown;
+            for (const QString& s : out) {
+                grown << s + c;
+                if (c.isLetter()) grown << s + c.toUpper();
+            }
+            out = grown;
+        }
+        for (QString& s : out) s = QLatin1Char('\'') + s + QLatin1Char('\'');
+        return out.join(QLatin1Char(','));
+    }
+
+    // Inside a condition held out of the index choice, the comparisons of a column with a text
+    // literal compare plain texts: a case-blind comparison lowercases every row under the
+    // database's collation, many times the cost, and the condition leads no index anyway.
+    void textComparisons(int from, int to) {
+        static const QStringList ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="),
+                                        QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
+                                        QStringLiteral(">=")};
+        static const QStringList before = {QStringLiteral("("), QStringLiteral("and"), QStringLiteral("or"),
+                                           QStringLiteral("not"), QStringLiteral("when")};
+        static const QStringList after = {QStringLiteral(")"), QStringLiteral("and"), QStringLiteral("or"),
+                                          QStringLiteral("then")};
+        auto ends = [&](int j) { return j < 0 || j >= to || after.contains(t_[j].text.toLower()); };
+        for (int p = from; p >= 0 && p < to; p = next(p)) {
+            const bool op = t_[p].kind == Tok::Punct && ops.contains(t_[p].text);
+            const bool in = isWord(t_[p], "in");
+            if (!op && !in) continue;
+            // The column: a name, perhaps qualified, standing alone before the operator.
+            const int last = prev(p);
+            if (last < from || (t_[last].kind != Tok::Word && t_[last].kind != Tok::Ident)) continue;
+            int first = last;
+            const int dot = prev(last);
+            if (dot >= from && isPunct(t_[dot], ".")) {
+                first = prev(dot);
+                if (first < from || (t_[first].kind != Tok::Word && t_[first].kind != Tok::Ident)) continue;
+            }
+            const int lead = prev(first);
+            if (lead >= from && !before.contains(t_[lead].text.toLower())) continue;
+            static const QStringList notColumns = {QStringLiteral("end"), QStringLiteral("null"),
+                                                   QStringLiteral("true"), QStringLiteral("false")};
+            if (t_[first].kind == Tok::Word && (clauseWords().contains(t_[first].text.toLower()) ||
+                                                notColumns.contains(t_[first].text.toLower())))
+                continue;
+            // The literals: one after an operator, a list after "in".
+            std::vector<int> literals;
+            int end = -1;
+            if (op) {
+                literals.push_back(next(p));
+                end = next(literals.back());
+            } else {
+                int j = next(p);
+                if (j < 0 || !isPunct(t_[j], "(")) continue;
+                for (j = next(j); j >= 0 && j < to; j = next(j)) {
+                    literals.push_back(j);
+                    j = next(j);
+                    if (j < 0 || !isPunct(t_[j], ",")) break;
+                }
+                if (j < 0 || j >= to || !isPunct(t_[j], ")")) continue;
+                end = next(j);
+            }
+            if (!ends(end)) continue;
+            const bool equality = in || t_[p].text == QLatin1String("=") || t_[p].text == QLatin1String("<>") ||
+                                  t_[p].text == QLatin1String("!=");
+            int form = 1;
+            for (int l : literals) {
+                const int f = l >= 0 && l < to ? literalForm(t_[l], equality) : 0;
+                form = f == 0 ? 0 : std::max(form, f);
+                if (form == 0) break;
+            }
+            if (form == 0) continue;
+            // A binary-compatible cast: the planner still estimates by the column's statistics.
+            t_[last].text += QStringLiteral("::text");
+            if (form == 2) {
+                for (int l : literals) t_[l].text = caseVariants(t_[l].text);
+                if (op) {
+                    t_[p] = {Tok::Word, t_[p].text == QLatin1String("=") ? QStringLiteral(" in ")
+                                                                         : QStringLiteral(" not in ")};
+                    t_[literals.front()].text = QLatin1Char('(') + t_[literals.front()].text + QLatin1Char(')');
+                }
+            }
+        }
+    }
 
     int next(int i) const {
         for (int j = i + 1; j < static_cast<int>(t_.size()); ++j)
@@ -315,6 +420,25 @@ private:
                 QStringLiteral("into"),   QStringLiteral("returning"),
             };
             if (notFrom.contains(t_[j].text.toLower())) return false;
+        }
+        return false;
+    }
+    // True when the token at i is a term of ORDER BY at its own depth.
+    bool inOrderBy(int i) const {
+        int depth = 0;
+        for (int j = i - 1; j >= 0; --j) {
+            if (isPunct(t_[j], ")")) ++depth;
+            if (isPunct(t_[j], "(")) {
+                if (depth == 0) return false;
+                --depth;
+            }
+            if (depth != 0 || t_[j].kind != Tok::Word) continue;
+            if (isWord(t_[j], "by")) {
+                const int o = prev(j);
+                return o >= 0 && isWord(t_[o], "order");
+            }
+            if (clauseWords().contains(t_[j].text.toLower()) || isWord(t_[j], "select") || isWord(t_[j], "from"))
+                return false;
         }
         return false;
     }
@@ -497,6 +621,22 @@ private:
                         break;
                     }
                     if (lw == QLatin1String("collate") && nx >= 0 && isWord(t_[nx], "nocase")) {
+                        // A sort term of a name: each row's key lowercased once, in the order
+                        // a case-blind comparison gives, not lowercased again at every comparison.
+                        const int last = prev(i), dot = last >= 0 ? prev(last) : -1;
+                        const int first = dot >= 0 && isPunct(t_[dot], ".") ? prev(dot) : last;
+                        const bool name = last >= 0 && (t_[last].kind == Tok::Word || t_[last].kind == Tok::Ident) &&
+                                          first >= 0 && (t_[first].kind == Tok::Word || t_[first].kind == Tok::Ident);
+                        const int lead = name ? prev(first) : -1;
+                        if (name && lead >= 0 && (isWord(t_[lead], "by") || isPunct(t_[lead], ",")) && inOrderBy(i)) {
+                            const int at = out.size() - emitRange(first, i).size();
+                            if (at >= 0 && out.mid(at) == emitRange(first, i)) {
+                                out.insert(at, QStringLiteral("lower("));
+                                out += QStringLiteral("::text collate \"default\") collate \"C\"");
+                                i = nx;
+                                break;
+                            }
+                        }
                         out += QStringLiteral("::citext collate \"C\"");
                         i = nx;
                         break;
