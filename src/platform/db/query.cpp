@@ -526,26 +526,33 @@ public:
         // Each source's next rows along its own order, range by range; the engine merges the
         // few read.
         QStringList pieces;
-        auto add = [&](const QString& head, const std::vector<bool>* fixed, const QString& group) {
-            for (const QString& range : ranges(last, nullPhase, nullStarted, fixed, seek)) {
-                QString piece = head + range + QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')') + group;
+        auto add = [&](const QStringList& ranges, const QString& head, const std::vector<bool>* fixed,
+                       const QString& group, int source) {
+            for (int k = 0; k < ranges.size(); ++k) {
+                QString piece = head + ranges[k] + QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')') + group;
                 if (seek) piece += orderBy(fixed, false) + limited(limit);
-                pieces << piece;
+                // Named by source, and by range after a source's first.
+                const QString name = QLatin1Char('d') + QString::number(source) +
+                                     (k ? QLatin1Char('r') + QString::number(k) : QString());
+                pieces << QStringLiteral("select * from (") + piece + QStringLiteral(") ") + name;
             }
         };
         if (plan_.arms.empty()) {
-            add(plan_.keySql, nullptr, grouped(plan_));
-            if (pieces.size() == 1) {
-                out.sql = pieces.front();
-                if (!seek) out.sql += orderBy(nullptr, false);
+            const QStringList r = ranges(last, nullPhase, nullStarted, nullptr, seek);
+            if (r.size() == 1) {
+                // One range: the statement itself.
+                out.sql = plan_.keySql + r.front() + QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')') +
+                          grouped(plan_) + orderBy(nullptr, false) + limited(limit);
                 out.params = std::move(params_);
                 return out;
             }
+            add(r, plan_.keySql, nullptr, grouped(plan_), 0);
         } else {
-            for (const DeferredRead::Arm& a : plan_.arms) add(a.sql, &a.fixed, QString());
+            for (size_t s = 0; s < plan_.arms.size(); ++s) {
+                const DeferredRead::Arm& a = plan_.arms[s];
+                add(ranges(last, nullPhase, nullStarted, &a.fixed, seek), a.sql, &a.fixed, QString(), int(s));
+            }
         }
-        for (int i = 0; i < pieces.size(); ++i)
-            pieces[i] = QStringLiteral("select * from (") + pieces[i] + QStringLiteral(") d") + QString::number(i);
         out.sql = pieces.join(QStringLiteral(" union all ")) + orderBy(nullptr, true) + limited(limit);
         out.params = std::move(params_);
         return out;
