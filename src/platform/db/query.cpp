@@ -679,6 +679,8 @@ private:
         const QString op = t.descending ? QStringLiteral("<") : QStringLiteral(">");
         {
             QStringList e = equal;
+            if (server_ && !t.same.isEmpty())
+                e << t.same + (t.descending ? QStringLiteral("<=") : QStringLiteral(">=")) + param(last[i]);
             e << (cols.size() == 1 ? cols.front() + op + values.front()
                                    : QStringLiteral("(%1)%2(%3)").arg(cols.join(QLatin1Char(',')), op,
                                                                       values.join(QLatin1Char(','))));
