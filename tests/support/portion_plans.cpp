@@ -70,8 +70,9 @@ QString serverFault(const QString& sql, const QVariantList& values, int rows, in
         if (r.hasMatch()) read += r.captured(2).toDouble() * loops;
     }
     if (!index) return QStringLiteral("no index\n") + plan;
+    // A first portion (no row read yet, no values) may filter its way to its first rows.
     const int ranges = std::max<int>(1, rangesOf(sql).size());
-    if (read > double(perRow) * rows * ranges)
+    if (!values.isEmpty() && read > double(perRow) * rows * ranges)
         return QStringLiteral("%1 rows read for %2\n").arg(read).arg(rows * ranges) + plan;
     return {};
 }

@@ -33,8 +33,8 @@ QString SortingStep(const QString& sql, const QString& within = {}, bool rightPa
 // of several ranges merges their few rows: each range walks an index of its order. On the
 // embedded engine: a step sorting the rows. On the server, the portion read at most `rows` a
 // range (its limits lowered to that) and run with its values: a scan of the whole of a table of
-// more than `tableRows` rows, no index, or more rows read by its scans than `perRow` times what
-// it may return (a walk over the rows before the last one read, or a sort of every row). The
-// fault comes with the plan.
+// more than `tableRows` rows, no index, or, placed after a row read, more rows read by its scans
+// than `perRow` times what it may return (a walk over the rows before the last one read, or a
+// sort of every row). The fault comes with the plan.
 QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows = 100, int perRow = 20,
                          double tableRows = 20000);
