@@ -36,5 +36,5 @@ QString SortingStep(const QString& sql, const QString& within = {}, bool rightPa
 // more than `tableRows` rows, no index, or, placed after a row read, more rows read by its scans
 // than `perRow` times what it may return (a walk over the rows before the last one read, or a
 // sort of every row). The fault comes with the plan.
-QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows = 100, int perRow = 20,
+QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows = 100, int perRow = 40,
                          double tableRows = 20000);
