@@ -563,8 +563,8 @@ private:
     static bool fixedAt(const std::vector<bool>* fixed, size_t i) { return fixed && (*fixed)[i]; }
 
     // The conditions placing the rows after the last one read, each followed by " and ". `seek`
-    // (a portion): disjoint ranges, each one the engine seeks to through the index of the order
-    // and walks in its order; else one condition for the rest at once.
+    // (a portion) on the server: disjoint ranges, each one the engine seeks to through the index
+    // of the order and walks in its order; else one condition for the rest at once.
     QStringList ranges(const std::vector<QVariant>* last, bool nullPhase, bool nullStarted,
                        const std::vector<bool>* fixed, bool seek) {
         QStringList out;
@@ -573,7 +573,7 @@ private:
             // The rows whose first value is NULL, after all the others.
             const QString nulls = col(0) + QStringLiteral(" is null");
             if (nullStarted && last && plan_.order.size() > 1) {
-                if (!seek) return {nulls + and_ + after(*last, 1) + and_};
+                if (!seek || !server_) return {nulls + and_ + after(*last, 1) + and_};
                 seekAfter(*last, 1, {nulls}, fixed, false, &out);
             } else {
                 out << nulls;
@@ -584,6 +584,15 @@ private:
                                                                                : QString());
         } else if (!seek) {
             out << after(*last, 0);
+        } else if (!server_) {
+            // The embedded engine seeks by a row bound over the leading terms and filters the
+            // rest of the way in the same walk: one statement, whose plan it keeps.
+            QStringList where;
+            const QString lead = leadBound(*last, fixed);
+            if (!lead.isEmpty()) where << lead;
+            if (nullsAfter(server_, plan_.order.front().descending)) where << col(0) + QStringLiteral(" is not null");
+            where << after(*last, 0);
+            out << where.join(and_);
         } else {
             seekAfter(*last, 0, {}, fixed, true, &out);
             if (out.isEmpty()) out << QStringLiteral("1=0");
@@ -629,6 +638,26 @@ private:
         if (i + 1 == plan_.order.size()) return QLatin1Char('(') + strict + QLatin1Char(')');
         const QString equal = isNull(last[i]) ? c + QStringLiteral(" is null") : c + QLatin1Char('=') + param(last[i]);
         return QStringLiteral("(%1 or (%2 and %3))").arg(strict, equal, after(last, i + 1));
+    }
+
+    // The leading terms of one direction and of the leading table whose values in the last row
+    // are not NULL, while no NULL of theirs can sort after that row, compared as a row.
+    QString leadBound(const std::vector<QVariant>& last, const std::vector<bool>* fixed) {
+        const bool desc = plan_.order.front().descending;
+        const QString table = tableOf(col(0));
+        QStringList cols, values;
+        for (size_t i = 0; i < plan_.order.size(); ++i) {
+            const DeferredRead::OrderTerm& t = plan_.order[i];
+            if (t.descending != desc || isNull(last[i]) || fixedAt(fixed, i)) break;
+            if (i > 0 && !table.isEmpty() && tableOf(col(i)) != table) break;
+            if (i > 0 && nullsAfter(server_, t.descending) && !neverNull(i, true)) break;
+            cols << col(i);
+            values << param(last[i]);
+        }
+        if (cols.isEmpty()) return {};
+        const QString op = desc ? QStringLiteral("<=") : QStringLiteral(">=");
+        if (cols.size() == 1) return cols.front() + op + values.front();
+        return QStringLiteral("(%1)%2(%3)").arg(cols.join(QLatin1Char(',')), op, values.join(QLatin1Char(',')));
     }
 
     // Whether a term's values are never NULL: the last (the unique id), and the leading table's
