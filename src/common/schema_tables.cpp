@@ -592,7 +592,9 @@ std::vector<TableDef> buildDefs() {
                         {"t_scrq", "varchar (16)"}},
             .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"},
                         {"gl_djh"},
-                        {"gl_kdrq"},
+                        // the date, then the id: the server's index gives the lists newest
+                        // first in portions the order of both (the file's holds the id anyway)
+                        {"gl_kdrq", "id"},
                         {"gl_flag", "gl_kdrq"},
                         {"gl_flag", "gl_chkrq"},
                         {"ghs_sn", "gl_kdrq"},

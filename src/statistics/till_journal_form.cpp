@@ -394,7 +394,7 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
     l.where = range + notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
               CashierExactly(comSyy, QStringLiteral("m.a_name"));
     l.id = QStringLiteral("m.id");
-    l.order = {{QStringLiteral("m.gl_djh"), true}, {QStringLiteral("m.id")}};
+    l.order = {{QStringLiteral("m.gl_djh"), true, QStringLiteral("n.gl_djh")}, {QStringLiteral("m.id")}};
     l.key = {QStringLiteral("pos_sl"), QStringLiteral("pos_zcb"), QStringLiteral("pos_zje"), QStringLiteral("lr")};
     l.parts = {{joined + QStringLiteral(" where "),
                 {QStringLiteral("pos_xsrq"), QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("g_bz"),

@@ -87,6 +87,42 @@ protected:
         return p;
     }
 
+    // The list read in portions of `portion` rows is its statement's, row for row.
+    void expectPortionsReadTheWholeList(const PartedList& l, int portion, int fewest) {
+        Query whole(&d);
+        whole.Open(l.Sql());
+        ASSERT_GT(whole.RecordCount(), fewest);
+        DeferredRead read = l.Read();
+        read.portion = portion;
+        Query q(&d);
+        q.SetSql(l.Sql(), read);
+        q.Open();
+        // The first portion; where NULLs come last they are a portion of their own.
+        EXPECT_GT(q.RecordCount(), 0);
+        EXPECT_LE(q.RecordCount(), portion);
+        if (q.RecordCount() < whole.RecordCount()) {
+            EXPECT_TRUE(q.Incomplete());
+        }
+        // A grid shows the newest rows as they come: their columns are read by blocks before
+        // the rows after them, which then fill those blocks.
+        auto showLast = [&q] {
+            for (int c = 0; c < q.FieldCount() && q.RecordCount() > 0; ++c) q.Cell(q.RecordCount() - 1, c);
+        };
+        showLast();
+        int reads = 0;
+        while (q.ReadMore()) {
+            ++reads;
+            showLast();
+        }
+        EXPECT_FALSE(q.Incomplete());
+        if (portion < whole.RecordCount()) {
+            EXPECT_GE(reads, whole.RecordCount() / portion - 1);
+        }
+        expectSameColumns(q, whole);
+        for (int r = 0; r < whole.RecordCount(); ++r)
+            for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+    }
+
     static void expectSameColumns(const Query& parts, const Query& whole) {
         ASSERT_EQ(parts.FieldCount(), whole.FieldCount());
         ASSERT_EQ(parts.RecordCount(), whole.RecordCount());
@@ -368,38 +404,49 @@ TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
             l.parts = {{" from g,c where g.cls=c.cls and ", {"cname"}}};
             l.rowPart = " from g where ";
             l.portions = true;
-            Query whole(&d);
-            whole.Open(l.Sql());
-            ASSERT_GT(whole.RecordCount(), 150);
-            DeferredRead read = l.Read();
-            read.portion = portion;
-            Query q(&d);
-            q.SetSql(l.Sql(), read);
-            q.Open();
-            // The first portion; where NULLs come last they are a portion of their own.
-            EXPECT_GT(q.RecordCount(), 0);
-            EXPECT_LE(q.RecordCount(), portion);
-            if (q.RecordCount() < whole.RecordCount()) {
-                EXPECT_TRUE(q.Incomplete());
-            }
-            // A grid shows the newest rows as they come: their columns are read by blocks before
-            // the rows after them, which then fill those blocks.
-            auto showLast = [&q] {
-                for (int c = 0; c < q.FieldCount() && q.RecordCount() > 0; ++c) q.Cell(q.RecordCount() - 1, c);
-            };
-            showLast();
-            int reads = 0;
-            while (q.ReadMore()) {
-                ++reads;
-                showLast();
-            }
-            EXPECT_FALSE(q.Incomplete());
-            if (portion < whole.RecordCount()) {
-                EXPECT_GE(reads, whole.RecordCount() / portion - 1);
-            }
-            expectSameColumns(q, whole);
-            for (int r = 0; r < whole.RecordCount(); ++r)
-                for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+            expectPortionsReadTheWholeList(l, portion, 150);
+        }
+    }
+}
+
+// The seek to the last row read takes in every term of the order: where a later term is NULL
+// (before its values on one engine, after them on the other) and hundreds of rows share the
+// first term's value, the list read in small portions is still the statement's, row for row.
+TEST_F(QueryPartsTest, PortionsSeekPastNullsOfLaterTerms) {
+    fill(400);
+    d.exec("update g set code=lower(code) where id % 9 = 0");
+    d.exec("update g set code=(select code from g x where x.id=g.id-1) where id % 13 = 0");
+    d.exec("update g set code=null where id % 6 = 0");
+    d.exec("update g set n=null where id % 4 = 0");
+    d.exec("update g set n=3 where id % 5 = 0");
+    d.exec("update g set cls=null where id % 23 = 0");
+    using T = PartedList::Term;
+    const struct {
+        const char* order;
+        std::vector<T> terms;
+    } orders[] = {
+        {"cls, code, id", {{"g.cls"}, {"g.code"}, {"g.id"}}},
+        {"cls, n, code, id", {{"g.cls"}, {"g.n"}, {"g.code"}, {"g.id"}}},
+        {"cls desc, code desc, id desc", {{"g.cls", true}, {"g.code", true}, {"g.id", true}}},
+        {"cls desc, n desc, code, id", {{"g.cls", true}, {"g.n", true}, {"g.code"}, {"g.id"}}},
+        {"cls, code desc, n, id", {{"g.cls"}, {"g.code", true}, {"g.n"}, {"g.id"}}},
+        {"cls, id, code", {{"g.cls"}, {"g.id"}, {"g.code"}}},
+        {"cname, n, id (two tables)", {{"c.cname"}, {"g.n"}, {"g.id"}}},
+    };
+    for (const auto& o : orders) {
+        for (int portion : {1, 3, 50}) {
+            SCOPED_TRACE(std::string(o.order) + ", portions of " + std::to_string(portion));
+            PartedList l;
+            l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "g.cls", "c.cname"};
+            l.tables = " from g left join c on c.cls=g.cls";
+            l.where = "g.qty>=0";
+            l.id = "g.id";
+            l.order = o.terms;
+            l.key = {"qty"};
+            l.parts = {{" from g left join c on c.cls=g.cls where ", {"cname"}}};
+            l.rowPart = " from g where ";
+            l.portions = true;
+            expectPortionsReadTheWholeList(l, portion, 390);
         }
     }
 }

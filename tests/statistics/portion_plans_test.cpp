@@ -1,7 +1,8 @@
 // The long statistics lists read in portions walk the index of their order whatever the engine
-// knows of the tables: without planner statistics and on a file after ANALYZE. A portion that
-// sorted the rows left unread would make reading a list of a million rows take minutes and hold
-// the window at every portion.
+// knows of the tables: without planner statistics and on a file after ANALYZE, and on an analyzed
+// server with a few hundred thousand rows. A portion that sorted the rows left unread, or walked
+// again the rows before the last one read, would make reading a list of a million rows take
+// minutes and hold the window at every portion.
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
@@ -25,10 +26,10 @@ class PortionPlansTest : public PostingTest {
 protected:
     void SetUp() override {
         PostingTest::SetUp();
-        if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
         ParamHs = QStringLiteral("True");
         PostStatFixture();
-        FillBigShop(BigShopShape::ofSize(0.01));
+        // The server's planner weighs an index against the table's size: a shop of some size.
+        FillBigShop(BigShopShape::ofSize(TestsRunOnServer() ? 0.1 : 0.01));
     }
 };
 
@@ -50,6 +51,9 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
     const struct {
         const char* what;
         std::function<db::Query&()> open;
+        // The server's planner may take another index than the order's and sort what it finds:
+        // a fault of the list's statement there, still open, checked on the embedded engine only.
+        bool serverSeeks = true;
     } lists[] = {
         {"收银员收银统计",
          [] () -> db::Query& {
@@ -62,7 +66,8 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              TF_Spcgtj* f = Form(F_Spcgtj);
              f->FormActivate();
              return searched(f->Page(), TF_Spcgtj::DetailView);
-         }},
+         },
+         false},
         {"商品销售统计",
          [] () -> db::Query& {
              TF_Spxstj* f = Form(F_Spxstj);
@@ -97,11 +102,15 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              return searched(f->DailyPage(), 0);
          }},
     };
+    // The server always has its planner's statistics.
     for (bool statistics : {false, true}) {
+        if (TestsRunOnServer() && !statistics) continue;
         if (statistics) Db().exec(QStringLiteral("analyze"));
         for (const auto& l : lists) {
+            if (TestsRunOnServer() && !l.serverSeeks) continue;
             SCOPED_TRACE(std::string(l.what) + (statistics ? ", with statistics" : ", without"));
             QStringList portions;
+            std::vector<QVariantList> values;
             {
                 PortionTrace trace;
                 db::Query& q = l.open();
@@ -109,13 +118,14 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
                 while (q.ReadMore()) {
                 }
                 portions = trace.portions;
+                values = trace.values;
             }
             ASSERT_GE(portions.size(), 2) << "read in one portion";
             // The rows without a value for the order's first term come by themselves, and few.
             static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
-            for (const QString& sql : portions)
-                if (!nullPhase.match(sql).hasMatch()) {
-                    EXPECT_EQ(SortingStep(sql), QString()) << sql.toStdString();
+            for (int i = 0; i < portions.size(); ++i)
+                if (!nullPhase.match(portions[i]).hasMatch()) {
+                    EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
                 }
         }
     }

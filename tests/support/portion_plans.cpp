@@ -8,20 +8,105 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// A portion's statement: it ends in its limit.
+const QRegularExpression& portionText() {
+    static const QRegularExpression portion(QStringLiteral(" order by .* limit [0-9]+$"));
+    return portion;
+}
+
+// The ranges of a portion merged from several ("select * from (…) d0 union all …"): their names.
+QStringList rangesOf(const QString& sql) {
+    QStringList out;
+    static const QRegularExpression range(QStringLiteral("\\) (d[0-9]+(?:r[0-9]+)?)( union all |(?= order by ))"));
+    for (auto it = range.globalMatch(sql); it.hasNext();) out << it.next().captured(1);
+    return out;
+}
+
+QString embeddedFault(const QString& sql) {
+    const QStringList ranges = rangesOf(sql);
+    if (ranges.isEmpty()) return SortingStep(sql);
+    for (const QString& r : ranges) {
+        const QString sorting = SortingStep(sql, QStringLiteral("CO-ROUTINE ") + r);
+        if (!sorting.isEmpty()) return r + QStringLiteral(" sorts:\n") + sorting;
+    }
+    return {};
+}
+
+QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
+    static const QRegularExpression limit(QStringLiteral(" limit [0-9]+"));
+    QString text = sql;
+    text.replace(limit, QStringLiteral(" limit ") + QString::number(rows));
+    QStringList lines;
+    {
+        db::Statement st(Db(), QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + text);
+        st.bindAll(values);
+        while (st.step()) lines << st.value(0).toString();
+    }
+    const QString plan = text + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    static const QRegularExpression node(QStringLiteral("(Seq Scan|Index Scan|Index Only Scan|Bitmap Heap Scan)"
+                                                        "( Backward)?( using \\w+)? on (\\w+).*actual rows=([0-9]+) "
+                                                        "loops=([0-9]+)"));
+    static const QRegularExpression removed(QStringLiteral("Rows Removed by (Filter|Index Recheck): ([0-9]+)"));
+    double read = 0, loops = 1;
+    bool index = false;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch n = node.match(line);
+        if (n.hasMatch()) {
+            loops = n.captured(6).toDouble();
+            read += n.captured(5).toDouble() * loops;
+            if (n.captured(1) == QLatin1String("Seq Scan")) {
+                const double size = Db().scalar(QStringLiteral("select reltuples from pg_class where relname=") +
+                                                QLatin1Char('\'') + n.captured(4) + QLatin1Char('\''))
+                                        .toDouble();
+                if (size > tableRows) return QStringLiteral("a scan of every row of ") + n.captured(4) + "\n" + plan;
+            } else {
+                index = true;
+            }
+            continue;
+        }
+        const QRegularExpressionMatch r = removed.match(line);
+        if (r.hasMatch()) read += r.captured(2).toDouble() * loops;
+    }
+    if (!index) return QStringLiteral("no index\n") + plan;
+    // A first portion (no row read yet, no values) may filter its way to its first rows.
+    const int ranges = std::max<int>(1, rangesOf(sql).size());
+    if (!values.isEmpty() && read > double(perRow) * rows * ranges)
+        return QStringLiteral("%1 rows read for %2\n").arg(read).arg(rows * ranges) + plan;
+    return {};
+}
+
+}  // namespace
+
 PortionTrace::PortionTrace() {
-    sqlite3_trace_v2(Db().handle(), SQLITE_TRACE_STMT, &PortionTrace::traced, this);
+    if (Db().isServer()) {
+        Db().setStatementTrace([this](const QString& sql, const QVariantList& v) {
+            if (portionText().match(sql).hasMatch()) {
+                portions << sql;
+                values.push_back(v);
+            }
+        });
+    } else {
+        sqlite3_trace_v2(Db().handle(), SQLITE_TRACE_STMT, &PortionTrace::traced, this);
+    }
 }
 
 PortionTrace::~PortionTrace() {
-    sqlite3_trace_v2(Db().handle(), 0, nullptr, nullptr);
+    if (Db().isServer())
+        Db().setStatementTrace({});
+    else
+        sqlite3_trace_v2(Db().handle(), 0, nullptr, nullptr);
 }
 
 int PortionTrace::traced(unsigned, void* self, void* statement, void*) {
     char* text = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
     const QString sql = QString::fromUtf8(text);
     sqlite3_free(text);
-    static const QRegularExpression portion(QStringLiteral(" order by .* limit [0-9]+$"));
-    if (portion.match(sql).hasMatch()) static_cast<PortionTrace*>(self)->portions << sql;
+    if (portionText().match(sql).hasMatch()) {
+        static_cast<PortionTrace*>(self)->portions << sql;
+        static_cast<PortionTrace*>(self)->values.emplace_back();
+    }
     return 0;
 }
 
@@ -43,4 +128,8 @@ QString SortingStep(const QString& sql, const QString& within, bool rightPart) {
         }
     }
     return sorts ? lines.join(QLatin1Char('\n')) : QString();
+}
+
+QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
+    return Db().isServer() ? serverFault(sql, values, rows, perRow, tableRows) : embeddedFault(sql);
 }

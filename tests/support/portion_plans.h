@@ -2,9 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
-// The statements of the portions a list reads while one lives, their values written in (the
-// embedded engine's own expansion), for checking how the engine plans them.
+#include <vector>
+
+// The statements of the portions a list reads while one lives, for checking how the engine
+// plans them: on the embedded engine with their values written in (its own expansion), on the
+// server as the layer ran them, with the values bound.
 class PortionTrace {
 public:
     PortionTrace();
@@ -12,6 +16,7 @@ public:
     PortionTrace(const PortionTrace&) = delete;
     PortionTrace& operator=(const PortionTrace&) = delete;
     QStringList portions;
+    std::vector<QVariantList> values;  // per portion (none on the embedded engine)
 
 private:
     static int traced(unsigned, void* self, void* statement, void*);
@@ -23,3 +28,13 @@ private:
 // `rightPart`: a sort of the order's later terms within each value of its first ones counts
 // too (all the rows of one account sorted at each portion).
 QString SortingStep(const QString& sql, const QString& within = {}, bool rightPart = false);
+
+// How a portion fails to seek, on the engine that runs the tests; empty when it seeks. A portion
+// of several ranges merges their few rows: each range walks an index of its order. On the
+// embedded engine: a step sorting the rows. On the server, the portion read at most `rows` a
+// range (its limits lowered to that) and run with its values: a scan of the whole of a table of
+// more than `tableRows` rows, no index, or, placed after a row read, more rows read by its scans
+// than `perRow` times what it may return (a walk over the rows before the last one read, or a
+// sort of every row). The fault comes with the plan.
+QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows = 100, int perRow = 40,
+                         double tableRows = 20000);

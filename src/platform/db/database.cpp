@@ -472,13 +472,23 @@ void Statement::setActive(bool on) {
     if (connection_ == db_.connection_) db_.statementActive(this, on);
 }
 
-void Statement::bind(int index, const QVariant& v) { cursor_->bind(index, v); }
+void Statement::bind(int index, const QVariant& v) {
+    cursor_->bind(index, v);
+    if (db_.trace_) {
+        if (bound_.size() < index) bound_.resize(index);
+        bound_[index - 1] = v;
+    }
+}
 
 void Statement::bindAll(const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i) bind(i + 1, values[i]);
 }
 
 bool Statement::step() {
+    if (db_.trace_ && !traced_) {
+        traced_ = true;
+        db_.trace_(sql_, bound_);
+    }
     bool row = false;
     try {
         row = cursor_->step();
@@ -492,6 +502,8 @@ bool Statement::step() {
 
 void Statement::reset() {
     setActive(false);
+    bound_.clear();
+    traced_ = false;
     cursor_->reset();
     cursor_->clearBindings();
 }

@@ -207,6 +207,10 @@ public:
     // Called as each outer write transaction is about to begin: tests let another connection
     // commit there, between a step's reads and its write.
     void setBeforeWrite(std::function<void()> f) { beforeWrite_ = std::move(f); }
+    // Called with each statement's text (the embedded engine's dialect) and the values bound to
+    // it as it is first stepped: tests look at how the engine runs what a window ran.
+    using StatementTrace = std::function<void(const QString& sql, const QVariantList& values)>;
+    void setStatementTrace(StatementTrace f) { trace_ = std::move(f); }
 
     // Statements are kept prepared by their text and re-used (see Statement); at most this
     // many idle ones, the least recently used going first. 0 keeps none.
@@ -232,6 +236,7 @@ private:
     std::function<void(Database&)> opener_;
     std::vector<const Statement*> active_;
     std::function<void()> beforeWrite_;
+    StatementTrace trace_;
     void statementActive(const Statement* st, bool on);
     void refuseOpenStatements() const;
 };
@@ -302,6 +307,9 @@ private:
     QString sql_;
     quint64 connection_;
     bool active_ = false;
+    // For a statement trace: the values bound, and whether it was stepped since.
+    QVariantList bound_;
+    bool traced_ = false;
 };
 
 }  // namespace db

@@ -41,7 +41,7 @@ DeferredRead PartedList::Read() const {
         for (size_t i = 0; i < order.size(); ++i) {
             const QString name = QStringLiteral("o_%1").arg(i + 1);
             keyColumns << order[i].expr + QStringLiteral(" as ") + name;
-            r.order.push_back({order[i].expr, name, order[i].descending});
+            r.order.push_back({order[i].expr, name, order[i].descending, order[i].same});
         }
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ");
         r.keyWhere = where;

@@ -24,6 +24,7 @@ struct PartedList {
     struct Term {
         QString expr;
         bool descending = false;
+        QString same = {};  // see DeferredRead::OrderTerm
     };
     // The tables of a part, ending in "where " (the id condition follows), and the names of the
     // list's columns it reads, with the expressions the list gives them.

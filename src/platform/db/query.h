@@ -119,6 +119,11 @@ struct DeferredRead {
         QString expr;
         QString column;
         bool descending = false;
+        // The same value in another table of the list, held equal to it by an inner join
+        // ("n.gl_djh" beside "m.gl_djh"): the server bounds it too, so that a join of the two
+        // tables in their order walks neither from its start (its planner carries equalities
+        // across a join, not bounds).
+        QString same = {};
     };
     std::vector<OrderTerm> order;
     QString keyWhere;
