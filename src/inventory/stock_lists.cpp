@@ -124,6 +124,39 @@ db::PartedList stockBatchList(const StockListFilter& f) {
     return l;
 }
 
+// The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
+// then, found by one seek down the (goods, warehouse, date, id) index per stock row. Nothing is
+// written: the rows come in portions along the goods code's index, so that the first of a
+// hundred thousand goods show at once. A goods code or class listed twice, or a doubled stock
+// row, lists the goods item as often, in their ids' order.
+db::PartedList stockAtDateList(const StockListFilter& f, const QDate& day) {
+    db::PartedList l;
+    l.columns = QStringList{QStringLiteral("a.g_sn"),      QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
+                            QStringLiteral("a.dw_name"),   QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"),
+                            QStringLiteral("d.gl_pjjj"),   QStringLiteral("d.gl_kc"),   QStringLiteral("d.gl_kczje")};
+    l.tables = QStringLiteral(
+                   " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
+                   "a.g_sn=b.g_sn and b.ck_sn=%1 inner join jxc_goodslist d on d.id=(select l.id from "
+                   "jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and l.gl_kdrq<=%2 order by "
+                   "l.gl_kdrq desc,l.id desc limit 1)")
+                   .arg(SqlQuote(f.warehouse), SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
+    l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+    if (!f.classCode.isEmpty())
+        l.where += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
+    if (!f.key.isEmpty())
+        l.where += QStringLiteral(
+                       " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
+                       "a.color_name like %1 or d.ck_name like %1)")
+                       .arg(containsKey(f.key));
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")},
+               {QStringLiteral("b.id")}};
+    l.key = {QStringLiteral("gc_name"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
+             QStringLiteral("gl_kczje")};
+    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name"});
+    return l;
+}
+
 void openParted(db::Query& q, const db::PartedList& l) {
     q.Close();
     q.SetSql(l.Sql(), l.Read());
@@ -149,31 +182,11 @@ void OpenStockBatches(db::Query& q, const StockListFilter& f) {
 }
 
 QString StockAtDateSql(const StockListFilter& f, const QDate& day) {
-    db::Database& d = Db();
-    {
-        db::Transaction tx(d);
-        d.exec(QStringLiteral("delete from jxc_jxchz where a_name=?1"), {CurOperatorName});
-        // One seek per goods down its (date, id) index.
-        d.exec(QStringLiteral("insert into jxc_jxchz (id2,a_name) select x.id,?1 from (select (select l.id from "
-                              "jxc_goodslist l where l.g_sn=p.g_sn and l.ck_sn=p.ck_sn and l.gl_kdrq<=?3 order by "
-                              "l.gl_kdrq desc,l.id desc limit 1) as id from (select distinct g_sn,ck_sn from "
-                              "jxc_kcsp where ck_sn=?2) p) x where x.id is not null"),
-               {CurOperatorName, f.warehouse, DateText(day) + QStringLiteral(" 23:59:59")});
-        tx.commit();
-    }
-    QString sql = QStringLiteral(
-                      "select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,d.gl_pjjj,d.gl_kc,"
-                      "d.gl_kczje from jxc_jxchz j inner join jxc_goodslist d on d.id=j.id2 inner join jxc_kcsp b "
-                      "on b.g_sn=d.g_sn and b.ck_sn=d.ck_sn inner join jxc_goods a on a.g_sn=b.g_sn inner join "
-                      "jxc_goodsclass c on a.gc_sn=c.gc_sn where j.a_name=%1 and b.ck_sn=%2 and a.g_jy=0 and "
-                      "a.g_sn<>'00000000'")
-                      .arg(SqlQuote(CurOperatorName), SqlQuote(f.warehouse));
-    if (!f.classCode.isEmpty()) sql += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
-    if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
-                              "a.color_name like %1 or d.ck_name like %1)")
-                   .arg(containsKey(f.key));
-    return sql + QStringLiteral(" order by a.g_sn");
+    return stockAtDateList(f, day).Sql();
+}
+
+void OpenStockAtDate(db::Query& q, const StockListFilter& f, const QDate& day) {
+    openParted(q, stockAtDateList(f, day));
 }
 
 QString GoodsBatchesSql(const QString& goods, const QString& warehouse) {

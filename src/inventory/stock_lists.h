@@ -32,9 +32,11 @@ void OpenCurrentStock(db::Query& q, const StockListFilter& f);
 QString StockBatchSql(const StockListFilter& f);
 // The same list read in parts.
 void OpenStockBatches(db::Query& q, const StockListFilter& f);
-// Page 3: refreshes the operator's scratch rows (the last ledger row of each goods of the
-// warehouse up to the end of the day) and returns the list.
+// Page 3: the stock of each goods item of the warehouse at the end of the day, from its last
+// ledger row up to then.
 QString StockAtDateSql(const StockListFilter& f, const QDate& day);
+// The same list read in parts.
+void OpenStockAtDate(db::Query& q, const StockListFilter& f, const QDate& day);
 // The batches of one goods item (the batch view), newest first.
 QString GoodsBatchesSql(const QString& goods, const QString& warehouse);
 
