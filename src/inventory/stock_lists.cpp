@@ -51,8 +51,10 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
     QString kcsl, cbjj;
     if (one) {
-        l.tables +=
-            QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=") + SqlQuote(f.warehouse);
+        // The warehouse a filter only: the stock rows of a warehouse, sorted, are no way to
+        // the first goods codes.
+        l.tables += QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and ") +
+                    db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse));
         l.order.push_back({QStringLiteral("b.id")});
         kcsl = QStringLiteral("b.kc_sl");
         cbjj = QStringLiteral("round(b.kc_cbj+0.000000001,%1)").arg(ad);
@@ -107,13 +109,21 @@ db::PartedList stockBatchList(const StockListFilter& f) {
         l.columns << QLatin1String(c);
     l.tables = QStringLiteral(
         " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
-        "b.gc_sn=c.gc_sn "
-        "inner join jxc_ckxx d on a.ck_sn=d.ck_sn inner join jxc_kcsp e on a.g_sn=e.g_sn and "
-        "a.ck_sn=e.ck_sn");
-    l.where = QStringLiteral("c.gc_sn like %1 and (a.g_sn like %2 or b.g_jm like %2 or b.g_name like %2)")
-                  .arg(SqlQuote(f.classCode + QLatin1Char('%')), containsKey(f.key));
+        "c.gc_sn=b.gc_sn||'' inner join jxc_ckxx d on %1 inner join jxc_kcsp e on a.g_sn=e.g_sn and "
+        "a.ck_sn=e.ck_sn")
+                   .arg(db::FilterOnly(QStringLiteral("a.ck_sn=d.ck_sn")));
+    // The class is found from the goods and never the goods from their class, the warehouse and
+    // the class are filters only, and an empty class or key is no condition (every row has a
+    // goods code and a class): a planner that knows the tables would otherwise start from the
+    // classes, warehouses or stock rows and sort every batch at each portion.
+    QStringList where;
+    if (!f.classCode.isEmpty())
+        where << db::FilterOnly(QStringLiteral("c.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%')));
+    if (!f.key.isEmpty())
+        where << QStringLiteral("(a.g_sn like %1 or b.g_jm like %1 or b.g_name like %1)").arg(containsKey(f.key));
     if (f.warehouse != QLatin1String("-1"))
-        l.where += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
+        where << db::FilterOnly(QStringLiteral("a.ck_sn=") + SqlQuote(f.warehouse));
+    l.where = where.isEmpty() ? QStringLiteral("1=1") : where.join(QStringLiteral(" and "));
     l.id = QStringLiteral("a.id");
     // A goods code, class, warehouse or stock row listed twice lists the batch twice, in their ids' order.
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("b.id")},
@@ -124,25 +134,36 @@ db::PartedList stockBatchList(const StockListFilter& f) {
     return l;
 }
 
+void openParted(db::Query& q, const db::PartedList& l) {
+    q.Close();
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
+}
+
+}  // namespace
+
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
 // then, found by one seek down the (goods, warehouse, date, id) index per stock row. Nothing is
 // written: the rows come in portions along the goods code's index, so that the first of a
-// hundred thousand goods show at once. A goods code or class listed twice, or a doubled stock
-// row, lists the goods item as often, in their ids' order.
-db::PartedList stockAtDateList(const StockListFilter& f, const QDate& day) {
+// hundred thousand goods show at once; the warehouse and the class are filters only, which no
+// planner takes to start from the stock rows and sort them. A goods code or class listed twice,
+// or a doubled stock row, lists the goods item as often, in their ids' order.
+db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     db::PartedList l;
     l.columns = QStringList{QStringLiteral("a.g_sn"),      QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
                             QStringLiteral("a.dw_name"),   QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"),
                             QStringLiteral("d.gl_pjjj"),   QStringLiteral("d.gl_kc"),   QStringLiteral("d.gl_kczje")};
     l.tables = QStringLiteral(
                    " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
-                   "a.g_sn=b.g_sn and b.ck_sn=%1 inner join jxc_goodslist d on d.id=(select l.id from "
-                   "jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and l.gl_kdrq<=%2 order by "
-                   "l.gl_kdrq desc,l.id desc limit 1)")
-                   .arg(SqlQuote(f.warehouse), SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
+                   "a.g_sn=b.g_sn and %1 inner join jxc_goodslist d on d.id=(select l.id from jxc_goodslist l "
+                   "where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and l.gl_kdrq<=%2 order by l.gl_kdrq desc,l.id desc "
+                   "limit 1)")
+                   .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)),
+                        SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
     l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!f.classCode.isEmpty())
-        l.where += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
+        l.where += QStringLiteral(" and ") +
+                   db::FilterOnly(QStringLiteral("a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%')));
     if (!f.key.isEmpty())
         l.where += QStringLiteral(
                        " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
@@ -156,14 +177,6 @@ db::PartedList stockAtDateList(const StockListFilter& f, const QDate& day) {
     readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name"});
     return l;
 }
-
-void openParted(db::Query& q, const db::PartedList& l) {
-    q.Close();
-    q.SetSql(l.Sql(), l.Read());
-    q.Open();
-}
-
-}  // namespace
 
 QString CurrentStockSql(const StockListFilter& f) {
     return currentStockList(f).Sql();
@@ -182,11 +195,11 @@ void OpenStockBatches(db::Query& q, const StockListFilter& f) {
 }
 
 QString StockAtDateSql(const StockListFilter& f, const QDate& day) {
-    return stockAtDateList(f, day).Sql();
+    return StockAtDateList(f, day).Sql();
 }
 
 void OpenStockAtDate(db::Query& q, const StockListFilter& f, const QDate& day) {
-    openParted(q, stockAtDateList(f, day));
+    openParted(q, StockAtDateList(f, day));
 }
 
 QString GoodsBatchesSql(const QString& goods, const QString& warehouse) {
