@@ -143,23 +143,28 @@ void openParted(db::Query& q, const db::PartedList& l) {
 }  // namespace
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
-// then, found by one seek down the (goods, warehouse, date, id) index per stock row. Nothing is
+// then, each value found by a seek down the (goods, warehouse, date, id) index. Nothing is
 // written: the rows come in portions along the goods code's index, so that the first of a
 // hundred thousand goods show at once; the warehouse and the class are filters only, which no
-// planner takes to start from the stock rows and sort them. A goods code or class listed twice,
-// or a doubled stock row, lists the goods item as often, in their ids' order.
+// planner takes to start from the stock rows and sort them, and the ledger is never joined
+// whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
+// often, in their ids' order.
 db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
+    const QString lastRow = QStringLiteral(
+                                "(select l.%1 from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
+                                "l.gl_kdrq<=%2 order by l.gl_kdrq desc,l.id desc limit 1)")
+                                .arg(QStringLiteral("%1"), SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
     db::PartedList l;
-    l.columns = QStringList{QStringLiteral("a.g_sn"),      QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
-                            QStringLiteral("a.dw_name"),   QStringLiteral("a.gg_name"), QStringLiteral("a.color_name"),
-                            QStringLiteral("d.gl_pjjj"),   QStringLiteral("d.gl_kc"),   QStringLiteral("d.gl_kczje")};
+    l.columns = QStringList{QStringLiteral("a.g_sn"),    QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
+                            QStringLiteral("a.dw_name"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
+    for (const char* c : {"gl_pjjj", "gl_kc", "gl_kczje"})
+        l.columns << lastRow.arg(QLatin1String(c)) + QStringLiteral(" as ") + QLatin1String(c);
+    // A goods item without a ledger row up to the day is not listed.
     l.tables = QStringLiteral(
                    " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
-                   "a.g_sn=b.g_sn and %1 inner join jxc_goodslist d on d.id=(select l.id from jxc_goodslist l "
-                   "where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and l.gl_kdrq<=%2 order by l.gl_kdrq desc,l.id desc "
-                   "limit 1)")
+                   "a.g_sn=b.g_sn and %1 and %2 is not null")
                    .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)),
-                        SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
+                        lastRow.arg(QStringLiteral("id")));
     l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +
@@ -167,8 +172,8 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     if (!f.key.isEmpty())
         l.where += QStringLiteral(
                        " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
-                       "a.color_name like %1 or d.ck_name like %1)")
-                       .arg(containsKey(f.key));
+                       "a.color_name like %1 or %2 like %1)")
+                       .arg(containsKey(f.key), lastRow.arg(QStringLiteral("ck_name")));
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")},
                {QStringLiteral("b.id")}};

@@ -12,6 +12,7 @@
 #include "support/portion_plans.h"
 
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -82,8 +83,8 @@ TEST_F(StockQueryPlansTest, EveryPageWalksTheGoodsCodesIndexWithAndWithoutPlanne
 }
 
 // On the server, with its planner's statistics: the history page's first portion and one
-// placed after a goods code walk the goods code's index and find each goods item's last ledger
-// row by its index, never reading the ledger whole or sorting the goods.
+// placed after a goods code walk the goods code's order and find each goods item's last ledger
+// row by its index, never reading the ledger whole, hashing it, or sorting the goods.
 class StockQueryServerPlansTest : public ProgramFolderTest {
 protected:
     void SetUp() override {
@@ -137,9 +138,16 @@ TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPo
     for (const auto& p : portions) {
         const QString text = plan(p.sql);
         SCOPED_TRACE(std::string(p.portion) + "\n" + text.toStdString());
-        EXPECT_FALSE(text.contains(QLatin1String("Sort Key")));
-        EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_goodslist")));
-        EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_goods ")));
+        // Only the rows of one goods code are sorted (by their ids), never the portion's rows.
+        static const QRegularExpression wholeSort(QStringLiteral("(^|->)\\s*Sort\\s*$"),
+                                                  QRegularExpression::MultilineOption);
+        EXPECT_FALSE(text.contains(wholeSort));
+        if (text.contains(QLatin1String("Incremental Sort"))) {
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Presorted Key: [ab]\\.g_sn"))));
+        }
+        for (const char* table : {"jxc_goodslist", "jxc_goods", "jxc_kcsp"})
+            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan on public.%1 ").arg(QLatin1String(table))));
+        EXPECT_FALSE(text.contains(QLatin1String("Hash")));
         EXPECT_TRUE(text.contains(QLatin1String("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")));
     }
 }
