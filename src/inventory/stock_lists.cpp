@@ -99,9 +99,17 @@ db::PartedList currentStockList(const StockListFilter& f) {
     return l;
 }
 
+void openParted(db::Query& q, const db::PartedList& l) {
+    q.Close();
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
+}
+
+}  // namespace
+
 // The batches as a list read in parts: which batches with their stock and value at once (the
 // footer sums them), in portions along the goods code's index of the batches.
-db::PartedList stockBatchList(const StockListFilter& f) {
+db::PartedList StockBatchList(const StockListFilter& f) {
     db::PartedList l;
     for (const QString& c : Db().columns(QStringLiteral("jxc_tkc"))) l.columns << QStringLiteral("a.") + c;
     for (const char* c : {"b.g_name", "b.g_jm", "c.gc_name", "b.dw_name", "b.gg_name", "b.g_sccs", "b.g_bz",
@@ -109,7 +117,7 @@ db::PartedList stockBatchList(const StockListFilter& f) {
         l.columns << QLatin1String(c);
     l.tables = QStringLiteral(
         " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
-        "c.gc_sn=b.gc_sn||'' inner join jxc_ckxx d on %1 inner join jxc_kcsp e on a.g_sn=e.g_sn and "
+        "c.gc_sn=nullif(b.gc_sn,null) inner join jxc_ckxx d on %1 inner join jxc_kcsp e on a.g_sn=e.g_sn and "
         "a.ck_sn=e.ck_sn")
                    .arg(db::FilterOnly(QStringLiteral("a.ck_sn=d.ck_sn")));
     // The class is found from the goods and never the goods from their class, the warehouse and
@@ -133,14 +141,6 @@ db::PartedList stockBatchList(const StockListFilter& f) {
     readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "g_sccs", "t_scrq", "g_bz"});
     return l;
 }
-
-void openParted(db::Query& q, const db::PartedList& l) {
-    q.Close();
-    q.SetSql(l.Sql(), l.Read());
-    q.Open();
-}
-
-}  // namespace
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
 // then, each value found by a seek down the (goods, warehouse, date, id) index. Nothing is
@@ -192,11 +192,11 @@ void OpenCurrentStock(db::Query& q, const StockListFilter& f) {
 }
 
 QString StockBatchSql(const StockListFilter& f) {
-    return stockBatchList(f).Sql();
+    return StockBatchList(f).Sql();
 }
 
 void OpenStockBatches(db::Query& q, const StockListFilter& f) {
-    openParted(q, stockBatchList(f));
+    openParted(q, StockBatchList(f));
 }
 
 QString StockAtDateSql(const StockListFilter& f, const QDate& day) {

@@ -28,7 +28,8 @@ QString CurrentStockSql(const StockListFilter& f);
 void OpenCurrentStock(db::Query& q, const StockListFilter& f);
 // Page 2: one row per batch.
 QString StockBatchSql(const StockListFilter& f);
-// The same list read in parts.
+// The same list read in parts, and as it is described.
+db::PartedList StockBatchList(const StockListFilter& f);
 void OpenStockBatches(db::Query& q, const StockListFilter& f);
 // Page 3: the stock of each goods item of the warehouse at the end of the day, from its last
 // ledger row up to then.

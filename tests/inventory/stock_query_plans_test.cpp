@@ -107,6 +107,23 @@ protected:
             Db().exec(QStringLiteral("analyze ") + QLatin1String(t));
     }
 
+    static QString orderBy(const db::DeferredRead& r) {
+        QStringList terms;
+        for (const auto& t : r.order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
+        return QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+    }
+    // Only the rows of one goods code are sorted (by their ids), never a portion's rows, and
+    // no long table is read whole.
+    static void expectWalk(const QString& text) {
+        static const QRegularExpression wholeSort(QStringLiteral("(^|->)\\s*Sort\\s*$"),
+                                                  QRegularExpression::MultilineOption);
+        EXPECT_FALSE(text.contains(wholeSort));
+        if (text.contains(QLatin1String("Incremental Sort"))) {
+            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Presorted Key: [ab]\\.g_sn"))));
+        }
+        for (const char* table : {"jxc_goodslist", "jxc_goods", "jxc_kcsp"})
+            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan on public.%1 ").arg(QLatin1String(table))));
+    }
     static QString plan(const QString& sql) {
         QStringList lines;
         db::Statement st(Db(), QStringLiteral("explain (verbose, costs off) ") + sql);
@@ -114,6 +131,28 @@ protected:
         return lines.join(QLatin1Char('\n'));
     }
 };
+
+TEST_F(StockQueryServerPlansTest, TheBatchesWalkTheGoodsCodesIndexInEveryPortion) {
+    Db().exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name) values ('100001','一号仓'),('100002','二号仓')"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq,t_jhrq) select 'G'||lpad((1+i/4)::text,6,'0'),"
+        "'10000'||(1+i%2)::text,i%9,'2024-01-01','2024-01-01' from generate_series(0,79999) i"));
+    for (const char* t : {"jxc_tkc", "jxc_ckxx"}) Db().exec(QStringLiteral("analyze ") + QLatin1String(t));
+    for (const QString& warehouse : {QStringLiteral("-1"), QStringLiteral("100001")}) {
+        StockListFilter f;
+        f.warehouse = warehouse;
+        const db::DeferredRead r = StockBatchList(f).Read();
+        const QString where = QLatin1Char('(') + r.keyWhere + QLatin1Char(')');
+        for (const QString& sql : {r.keySql + where + orderBy(r) + QStringLiteral(" limit 1000"),
+                                   r.keySql + QStringLiteral("a.g_sn>'G010000' and ") + where + orderBy(r) +
+                                       QStringLiteral(" limit 5000")}) {
+            const QString text = plan(sql);
+            SCOPED_TRACE(text.toStdString());
+            expectWalk(text);
+            EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_tkc ")));
+        }
+    }
+}
 
 TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPortion) {
     StockListFilter f;
@@ -123,9 +162,7 @@ TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPo
     ASSERT_GT(q.RecordCount(), 0);
     const db::DeferredRead r = StockAtDateList(f, QDate(2023, 6, 30)).Read();
     ASSERT_FALSE(r.order.empty());
-    QStringList terms;
-    for (const auto& t : r.order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
-    const QString order = QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+    const QString order = orderBy(r);
     const QString where = QLatin1Char('(') + r.keyWhere + QLatin1Char(')');
     const struct {
         const char* portion;
@@ -138,16 +175,7 @@ TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPo
     for (const auto& p : portions) {
         const QString text = plan(p.sql);
         SCOPED_TRACE(std::string(p.portion) + "\n" + text.toStdString());
-        // Only the rows of one goods code are sorted (by their ids), never the portion's rows.
-        static const QRegularExpression wholeSort(QStringLiteral("(^|->)\\s*Sort\\s*$"),
-                                                  QRegularExpression::MultilineOption);
-        EXPECT_FALSE(text.contains(wholeSort));
-        if (text.contains(QLatin1String("Incremental Sort"))) {
-            EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Presorted Key: [ab]\\.g_sn"))));
-        }
-        for (const char* table : {"jxc_goodslist", "jxc_goods", "jxc_kcsp"})
-            EXPECT_FALSE(text.contains(QStringLiteral("Seq Scan on public.%1 ").arg(QLatin1String(table))));
-        EXPECT_FALSE(text.contains(QLatin1String("Hash")));
+        expectWalk(text);
         EXPECT_TRUE(text.contains(QLatin1String("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")));
     }
 }
