@@ -638,7 +638,8 @@ std::vector<TableDef> buildDefs() {
                         {"a_name", "nvarchar (32)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"j_sn", "a_name"}, {"g_sn", "id"}},
+            // a goods receipt line finds the purchase line it is tied to
+            .indexes = {{"j_sn", "a_name"}, {"g_sn", "id"}, {"id2"}},
         },
         {
             .name = "jxc_jhd",

@@ -51,8 +51,10 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
     QString kcsl, cbjj;
     if (one) {
-        l.tables +=
-            QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=") + SqlQuote(f.warehouse);
+        // The warehouse a filter only: the stock rows of a warehouse, sorted, are no way to
+        // the first goods codes.
+        l.tables += QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and ") +
+                    db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse));
         l.order.push_back({QStringLiteral("b.id")});
         kcsl = QStringLiteral("b.kc_sl");
         cbjj = QStringLiteral("round(b.kc_cbj+0.000000001,%1)").arg(ad);
@@ -97,9 +99,17 @@ db::PartedList currentStockList(const StockListFilter& f) {
     return l;
 }
 
+void openParted(db::Query& q, const db::PartedList& l) {
+    q.Close();
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
+}
+
+}  // namespace
+
 // The batches as a list read in parts: which batches with their stock and value at once (the
 // footer sums them), in portions along the goods code's index of the batches.
-db::PartedList stockBatchList(const StockListFilter& f) {
+db::PartedList StockBatchList(const StockListFilter& f) {
     db::PartedList l;
     for (const QString& c : Db().columns(QStringLiteral("jxc_tkc"))) l.columns << QStringLiteral("a.") + c;
     for (const char* c : {"b.g_name", "b.g_jm", "c.gc_name", "b.dw_name", "b.gg_name", "b.g_sccs", "b.g_bz",
@@ -107,13 +117,21 @@ db::PartedList stockBatchList(const StockListFilter& f) {
         l.columns << QLatin1String(c);
     l.tables = QStringLiteral(
         " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
-        "b.gc_sn=c.gc_sn "
-        "inner join jxc_ckxx d on a.ck_sn=d.ck_sn inner join jxc_kcsp e on a.g_sn=e.g_sn and "
-        "a.ck_sn=e.ck_sn");
-    l.where = QStringLiteral("c.gc_sn like %1 and (a.g_sn like %2 or b.g_jm like %2 or b.g_name like %2)")
-                  .arg(SqlQuote(f.classCode + QLatin1Char('%')), containsKey(f.key));
+        "c.gc_sn=nullif(b.gc_sn,null) inner join jxc_ckxx d on %1 inner join jxc_kcsp e on a.g_sn=e.g_sn and "
+        "a.ck_sn=e.ck_sn")
+                   .arg(db::FilterOnly(QStringLiteral("a.ck_sn=d.ck_sn")));
+    // The class is found from the goods and never the goods from their class, the warehouse and
+    // the class are filters only, and an empty class or key is no condition (every row has a
+    // goods code and a class): a planner that knows the tables would otherwise start from the
+    // classes, warehouses or stock rows and sort every batch at each portion.
+    QStringList where;
+    if (!f.classCode.isEmpty())
+        where << db::FilterOnly(QStringLiteral("c.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%')));
+    if (!f.key.isEmpty())
+        where << QStringLiteral("(a.g_sn like %1 or b.g_jm like %1 or b.g_name like %1)").arg(containsKey(f.key));
     if (f.warehouse != QLatin1String("-1"))
-        l.where += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
+        where << db::FilterOnly(QStringLiteral("a.ck_sn=") + SqlQuote(f.warehouse));
+    l.where = where.isEmpty() ? QStringLiteral("1=1") : where.join(QStringLiteral(" and "));
     l.id = QStringLiteral("a.id");
     // A goods code, class, warehouse or stock row listed twice lists the batch twice, in their ids' order.
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("b.id")},
@@ -124,13 +142,46 @@ db::PartedList stockBatchList(const StockListFilter& f) {
     return l;
 }
 
-void openParted(db::Query& q, const db::PartedList& l) {
-    q.Close();
-    q.SetSql(l.Sql(), l.Read());
-    q.Open();
+// The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
+// then, each value found by a seek down the (goods, warehouse, date, id) index. Nothing is
+// written: the rows come in portions along the goods code's index, so that the first of a
+// hundred thousand goods show at once; the warehouse and the class are filters only, which no
+// planner takes to start from the stock rows and sort them, and the ledger is never joined
+// whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
+// often, in their ids' order.
+db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
+    const QString lastRow = QStringLiteral(
+                                "(select l.%1 from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
+                                "l.gl_kdrq<=%2 order by l.gl_kdrq desc,l.id desc limit 1)")
+                                .arg(QStringLiteral("%1"), SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
+    db::PartedList l;
+    l.columns = QStringList{QStringLiteral("a.g_sn"),    QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
+                            QStringLiteral("a.dw_name"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
+    for (const char* c : {"gl_pjjj", "gl_kc", "gl_kczje"})
+        l.columns << lastRow.arg(QLatin1String(c)) + QStringLiteral(" as ") + QLatin1String(c);
+    // A goods item without a ledger row up to the day is not listed.
+    l.tables = QStringLiteral(
+                   " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
+                   "a.g_sn=b.g_sn and %1 and %2 is not null")
+                   .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)),
+                        lastRow.arg(QStringLiteral("id")));
+    l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+    if (!f.classCode.isEmpty())
+        l.where += QStringLiteral(" and ") +
+                   db::FilterOnly(QStringLiteral("a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%')));
+    if (!f.key.isEmpty())
+        l.where += QStringLiteral(
+                       " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
+                       "a.color_name like %1 or %2 like %1)")
+                       .arg(containsKey(f.key), lastRow.arg(QStringLiteral("ck_name")));
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")},
+               {QStringLiteral("b.id")}};
+    l.key = {QStringLiteral("gc_name"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
+             QStringLiteral("gl_kczje")};
+    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name"});
+    return l;
 }
-
-}  // namespace
 
 QString CurrentStockSql(const StockListFilter& f) {
     return currentStockList(f).Sql();
@@ -141,39 +192,19 @@ void OpenCurrentStock(db::Query& q, const StockListFilter& f) {
 }
 
 QString StockBatchSql(const StockListFilter& f) {
-    return stockBatchList(f).Sql();
+    return StockBatchList(f).Sql();
 }
 
 void OpenStockBatches(db::Query& q, const StockListFilter& f) {
-    openParted(q, stockBatchList(f));
+    openParted(q, StockBatchList(f));
 }
 
 QString StockAtDateSql(const StockListFilter& f, const QDate& day) {
-    db::Database& d = Db();
-    {
-        db::Transaction tx(d);
-        d.exec(QStringLiteral("delete from jxc_jxchz where a_name=?1"), {CurOperatorName});
-        // One seek per goods down its (date, id) index.
-        d.exec(QStringLiteral("insert into jxc_jxchz (id2,a_name) select x.id,?1 from (select (select l.id from "
-                              "jxc_goodslist l where l.g_sn=p.g_sn and l.ck_sn=p.ck_sn and l.gl_kdrq<=?3 order by "
-                              "l.gl_kdrq desc,l.id desc limit 1) as id from (select distinct g_sn,ck_sn from "
-                              "jxc_kcsp where ck_sn=?2) p) x where x.id is not null"),
-               {CurOperatorName, f.warehouse, DateText(day) + QStringLiteral(" 23:59:59")});
-        tx.commit();
-    }
-    QString sql = QStringLiteral(
-                      "select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,d.gl_pjjj,d.gl_kc,"
-                      "d.gl_kczje from jxc_jxchz j inner join jxc_goodslist d on d.id=j.id2 inner join jxc_kcsp b "
-                      "on b.g_sn=d.g_sn and b.ck_sn=d.ck_sn inner join jxc_goods a on a.g_sn=b.g_sn inner join "
-                      "jxc_goodsclass c on a.gc_sn=c.gc_sn where j.a_name=%1 and b.ck_sn=%2 and a.g_jy=0 and "
-                      "a.g_sn<>'00000000'")
-                      .arg(SqlQuote(CurOperatorName), SqlQuote(f.warehouse));
-    if (!f.classCode.isEmpty()) sql += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
-    if (!f.key.isEmpty())
-        sql += QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
-                              "a.color_name like %1 or d.ck_name like %1)")
-                   .arg(containsKey(f.key));
-    return sql + QStringLiteral(" order by a.g_sn");
+    return StockAtDateList(f, day).Sql();
+}
+
+void OpenStockAtDate(db::Query& q, const StockListFilter& f, const QDate& day) {
+    openParted(q, StockAtDateList(f, day));
 }
 
 QString GoodsBatchesSql(const QString& goods, const QString& warehouse) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/parted_list.h"
+
 #include <QDate>
 #include <QString>
 
@@ -20,21 +22,21 @@ struct StockListFilter {
     double stockValue = 0;
 };
 
-namespace db {
-class Query;
-}
-
 // Page 1: one row per goods with its stock in the warehouse or over all warehouses.
 QString CurrentStockSql(const StockListFilter& f);
 // The same list read in parts: the stock columns at once, the goods' own as they show.
 void OpenCurrentStock(db::Query& q, const StockListFilter& f);
 // Page 2: one row per batch.
 QString StockBatchSql(const StockListFilter& f);
-// The same list read in parts.
+// The same list read in parts, and as it is described.
+db::PartedList StockBatchList(const StockListFilter& f);
 void OpenStockBatches(db::Query& q, const StockListFilter& f);
-// Page 3: refreshes the operator's scratch rows (the last ledger row of each goods of the
-// warehouse up to the end of the day) and returns the list.
+// Page 3: the stock of each goods item of the warehouse at the end of the day, from its last
+// ledger row up to then.
 QString StockAtDateSql(const StockListFilter& f, const QDate& day);
+// The same list read in parts, and as it is described.
+db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day);
+void OpenStockAtDate(db::Query& q, const StockListFilter& f, const QDate& day);
 // The batches of one goods item (the batch view), newest first.
 QString GoodsBatchesSql(const QString& goods, const QString& warehouse);
 

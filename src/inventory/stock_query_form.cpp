@@ -234,10 +234,17 @@ TF_Kccx::TF_Kccx() : FormBase(QStringLiteral("TF_Kccx"), QStringLiteral("当前�
                               {"gl_pjjj", "商品均价", 80, QueryColumnKind::Amount},
                               {"gl_kc", "库存数量", 80, QueryColumnKind::Qty, true},
                               {"gl_kczje", "库存总值", 90, QueryColumnKind::Amount, true}});
-    v3.statement = [this](const QueryFilter& f) {
+    auto atDateFilter = [this](const QueryFilter& f) {
         QueryFilter one = f;
         one.warehouse = comCk3->currentIndex() < 0 ? QStringLiteral("-1") : comCk3->CurrentCode();
-        return StockAtDateSql(pageFilter(one, tsplb3), tdate1->date());
+        return pageFilter(one, tsplb3);
+    };
+    v3.statement = [this, atDateFilter](const QueryFilter& f) {
+        return StockAtDateSql(atDateFilter(f), tdate1->date());
+    };
+    // Every goods item of the warehouse: the list shows its first rows at once.
+    v3.openMaster = [this, atDateFilter](db::Query& q, const QueryFilter& f) {
+        OpenStockAtDate(q, atDateFilter(f), tdate1->date());
     };
     std::vector<QueryView> views3;
     views3.push_back(std::move(v3));
@@ -322,8 +329,7 @@ void TF_Kccx::FormActivate() {
 }
 
 void TF_Kccx::FormClose() {
-    pages_[0]->CloseQueries();
-    pages_[2]->CloseQueries();
+    for (QueryPage* p : pages_) p->CloseQueries();
 }
 
 void TF_Kccx::btnSearch1Click() {

@@ -84,6 +84,33 @@ QString formerBatchSql(const StockListFilter& f) {
     return sql + QStringLiteral(" order by a.g_sn,a.id,b.id,c.id,d.id,e.id");
 }
 
+// The stock at the end of a day as it was read: the operator's scratch rows (the last ledger row
+// of each goods of the warehouse) written first, then joined. Rows of one goods code follow
+// their ids, as the list now orders them.
+QStringList formerStockAtDateRows(const StockListFilter& f, const QDate& day) {
+    Db().exec(QStringLiteral("delete from jxc_jxchz where a_name=?1"), {CurOperatorName});
+    Db().exec(QStringLiteral("insert into jxc_jxchz (id2,a_name) select x.id,?1 from (select (select l.id from "
+                             "jxc_goodslist l where l.g_sn=p.g_sn and l.ck_sn=p.ck_sn and l.gl_kdrq<=?3 order by "
+                             "l.gl_kdrq desc,l.id desc limit 1) as id from (select distinct g_sn,ck_sn from "
+                             "jxc_kcsp where ck_sn=?2) p) x where x.id is not null"),
+              {CurOperatorName, f.warehouse, day.toString("yyyy-MM-dd") + " 23:59:59"});
+    QString sql = QStringLiteral(
+                      "select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,d.gl_pjjj,d.gl_kc,"
+                      "d.gl_kczje from jxc_jxchz j inner join jxc_goodslist d on d.id=j.id2 inner join jxc_kcsp b "
+                      "on b.g_sn=d.g_sn and b.ck_sn=d.ck_sn inner join jxc_goods a on a.g_sn=b.g_sn inner join "
+                      "jxc_goodsclass c on a.gc_sn=c.gc_sn where j.a_name=%1 and b.ck_sn=%2 and a.g_jy=0 and "
+                      "a.g_sn<>'00000000'")
+                      .arg(SqlQuote(CurOperatorName), SqlQuote(f.warehouse));
+    if (!f.classCode.isEmpty()) sql += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + "%");
+    if (!f.key.isEmpty())
+        sql += QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
+                              "a.color_name like %1 or d.ck_name like %1)")
+                   .arg(SqlQuote("%" + f.key + "%"));
+    const QStringList rows = RowsOf(sql + QStringLiteral(" order by a.g_sn,a.id,c.id,b.id"));
+    Db().exec(QStringLiteral("delete from jxc_jxchz where a_name=?1"), {CurOperatorName});
+    return rows;
+}
+
 // Beside T01 (received into W1 and W2): T02 entered as opening stock in W1 (a ledger row
 // without a number), T03 disabled with stock in W1, T04 with two batches in W2 and a stock
 // row written in other case, T05 in no warehouse, all in the default class.
@@ -210,6 +237,43 @@ TEST_F(StockListRowsTest, BatchesReadInPartsGiveTheFormerRows) {
     db::Query q(&Db());
     OpenStockBatches(q, all);
     EXPECT_GE(q.RecordCount(), 8);  // every batch under both classes
+}
+
+// The stock at the end of a day, read in parts without writing: the former statement's rows for
+// each warehouse, day, class and key, a class listed twice and a doubled stock row included.
+TEST_F(StockListRowsTest, StockAtADayReadInPartsGivesTheFormerRows) {
+    InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
+    InsertRow("jxc_kcsp", {{"g_sn", "T01"}, {"ck_sn", "W1"}, {"kc_sl", 1}, {"kc_zsl", 1}, {"kc_cbj", 1}});
+    fx::postSale(QStringLiteral("2024-03-05"), {{QStringLiteral("T01"), 8, 6.0}}, {.warehouse = QStringLiteral("W1")});
+    fx::postPurchase(QStringLiteral("2024-03-05"), {{QStringLiteral("T04"), 9, 2.5}},
+                     {.warehouse = QStringLiteral("W2")});
+    const struct {
+        const char* warehouse;
+        QDate day;
+        const char* classCode;
+        const char* key;
+    } cases[] = {{"W1", QDate(2024, 3, 5), "", ""},      {"W1", QDate(2024, 3, 1), "", ""},
+                 {"W2", QDate(2024, 3, 5), "", ""},      {"W2", QDate(2024, 3, 4), "1000", ""},
+                 {"W1", QDate(2024, 3, 5), "", "T0"},    {"W2", QDate(2024, 3, 5), "", "二号"},
+                 {"W1", QDate(2024, 2, 28), "", ""},     {"W3", QDate(2024, 3, 5), "", ""}};
+    int listed = 0;
+    for (const auto& c : cases) {
+        StockListFilter f;
+        f.warehouse = c.warehouse;
+        f.classCode = c.classCode;
+        f.key = QString::fromUtf8(c.key);
+        SCOPED_TRACE(std::string(c.warehouse) + " " + c.day.toString("yyyy-MM-dd").toStdString() + " " +
+                     c.classCode + " " + c.key);
+        const QStringList former = formerStockAtDateRows(f, c.day);
+        db::Query q(&Db());
+        OpenStockAtDate(q, f, c.day);
+        EXPECT_EQ(RowsDiffer(former, RowsOf(StockAtDateSql(f, c.day))), "");
+        EXPECT_EQ(RowsDiffer(former, RowsOf(q)), "");
+        listed += former.size();
+    }
+    EXPECT_GE(listed, 12);  // the lists are not empty by accident
+    // Reading the list writes nothing: no scratch rows of the operator are left or needed.
+    EXPECT_EQ(Db().scalar("select count(*) from jxc_jxchz").toInt(), 0);
 }
 
 // The split's products and the bundle's components open with the searched columns and read
