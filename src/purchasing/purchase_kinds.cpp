@@ -6,6 +6,7 @@
 #include "documents/party_box.h"
 #include "documents/kind_parts.h"
 #include "documents/tied_lines.h"
+#include "platform/db/parted_list.h"
 #include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/goods_receipt_print.h"
@@ -182,8 +183,8 @@ DocWindowKind orderKind() {
 // allowed (ParamKc) goods without stock are listed with 0, else only goods in stock there.
 // The goods id first: the picker opens with the searched columns and reads the rest as rows show,
 // by the goods ids; the stock row's id (kc_id, 0 without one) tells apart a goods item's two rows.
-// The goods lead, so that the list walks the goods' rank, and the supplier's goods are gathered
-// once as a condition, never joined as a table the engine would build again for each part.
+// The goods lead, so that the list walks the goods' rank; the supplier's goods are gathered once
+// a statement, never joined as a table the engine would build whole again for each part.
 QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const bool supplierOnly = ParamCt != QLatin1String("0") && ParamCt != QLatin1String("False");
     const bool negativeStock = StrIsTrue(ParamKc);
@@ -199,11 +200,14 @@ QString returnGoodsSql(const QString& warehouse, const QString& party) {
     sql = sql.arg(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
                                  "a.g_sccs,a.g_cgpl,a.gc_sn"),
                   w);
+    // A filter only: the engine never starts from the supplier's goods, neither for the list's
+    // order nor for the rows read by their ids.
     if (supplierOnly)
-        sql += QStringLiteral(
-                   " and a.g_sn in (select x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn and y.j_status=1 "
-                   "and y.ghs_sn=%1%2)")
-                   .arg(SqlQuote(party), negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
+        sql += QStringLiteral(" and ") +
+               db::FilterOnly(QStringLiteral("a.g_sn in (select x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn "
+                                             "and y.j_status=1 and y.ghs_sn=%1%2)")
+                                  .arg(SqlQuote(party),
+                                       negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w));
     return sql;
 }
 
