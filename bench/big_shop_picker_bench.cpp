@@ -3,7 +3,7 @@
 // customer quotation and the purchase return on the big shop (100,000 goods, all in the main
 // warehouse): /0 opens each for a document in the main warehouse; /1 types a name key by key
 // into its search box, as the operator has it, and gives the longest key (the mean in
-// "mean_ms").
+// "mean_ms", each key's longest in "keyN_ms").
 // --size=0.1 (or BIG_SHOP_SIZE) picks a smaller shop; --statistics (or BIG_SHOP_STATISTICS=1)
 // takes the planner's statistics first, as an analyzed file and the server have them.
 #include "common/login_state.h"
@@ -35,6 +35,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -81,6 +82,9 @@ Shop& shop(const DocWindowKind& kind, const QString& party) {
 
 // Opens the kind's picker for a document of the party ("" the busiest customer) as the document
 // does (argument 0), or types "SP123" into its search box key by key (argument 1), each shown.
+// Between opening and typing the list reads on to its end as the window does between the events,
+// portion by portion: "read_ms" is the time to read it whole, "step_ms" its longest portion. The
+// typing then filters every row of the list, the most a key can have to look at.
 template <class Picker>
 void openAndType(benchmark::State& state, const DocWindowKind& kind, const QString& party,
                  Picker*& instance) {
@@ -92,12 +96,23 @@ void openAndType(benchmark::State& state, const DocWindowKind& kind, const QStri
     int rows = 0;
     double sum = 0;
     int keys = 0;
+    std::vector<double> slowest(text.size(), 0.0);  // per key typed, the slowest run
+    double readMs = 0, stepMs = 0;
     QElapsedTimer clock;
     for (auto _ : state) {
         clock.start();
         picker->FormActivate();
         list->viewport()->repaint();
         double measured = clock.nsecsElapsed() / 1e9;
+        // Reading on, one portion a step, as the grid does it between the events.
+        QElapsedTimer whole;
+        whole.start();
+        for (bool more = list->Query()->Incomplete(); more;) {
+            clock.start();
+            more = list->Query()->ReadMore();
+            stepMs = std::max(stepMs, clock.nsecsElapsed() / 1e6);
+        }
+        readMs = std::max(readMs, whole.nsecsElapsed() / 1e6);
         if (typing) {
             measured = 0;
             for (int n = 1; n <= text.size(); ++n) {
@@ -106,6 +121,7 @@ void openAndType(benchmark::State& state, const DocWindowKind& kind, const QStri
                 list->viewport()->repaint();
                 const double key = clock.nsecsElapsed() / 1e9;
                 measured = std::max(measured, key);
+                slowest[n - 1] = std::max(slowest[n - 1], key);
                 sum += key;
                 ++keys;
             }
@@ -115,7 +131,13 @@ void openAndType(benchmark::State& state, const DocWindowKind& kind, const QStri
         picker->tkey->clear();
     }
     state.counters["rows"] = rows;
-    if (keys > 0) state.counters["mean_ms"] = sum / keys * 1000;
+    state.counters["read_ms"] = readMs;
+    state.counters["step_ms"] = stepMs;
+    if (keys > 0) {
+        state.counters["mean_ms"] = sum / keys * 1000;
+        for (size_t n = 0; n < slowest.size(); ++n)
+            state.counters[QStringLiteral("key%1_ms").arg(n + 1).toStdString()] = slowest[n] * 1000;
+    }
 }
 
 #define PICKER_BENCH(name) \

@@ -312,8 +312,6 @@ void GoodsPicker::FormActivate() {
     tkey->blockSignals(false);
     cxGridView->ClearFilter();
     cxGridGoods2View->ClearFilter();
-    flatSearch_.forms.clear();
-    classSearch_.forms.clear();
     handedKey_ = SelectedKey;
     enterMark_ = false;
     Label5->setText(!kind_.pickerSearchLabel.isEmpty() ? kind_.pickerSearchLabel

@@ -137,19 +137,9 @@ private:
     OwnList ownList(DataGrid* list) const;
     // The order of a kind's own list while no column is sorted: column, descending.
     std::pair<QString, bool> ownOrder(DataGrid* list) const;
-    // The list described for its reading in parts (a tied or partner-filtered list: none), with
-    // the list's search as a condition.
+    // The list described for its reading in parts (a tied or partner-filtered list: none).
     std::optional<db::PartedList> partedList(DataGrid* list) const;
     void loadList(DataGrid* list);
-    // Per goods list: the forms of the search it shows, whether it was read in portions (then a
-    // search reads it again with the search as a condition) and the forms it was read with.
-    struct ListSearch {
-        QStringList forms;
-        bool parted = false;
-        QStringList readWith;
-    };
-    ListSearch& searchOf(DataGrid* list);
-    const ListSearch& searchOf(DataGrid* list) const;
     void openStaged();
     bool hasStaged() const;
     // Asks about goods already staged or already on the document; false stops.
@@ -170,7 +160,6 @@ private:
     QString warehouse_;
     QString party_;
     bool enterMark_ = false;
-    ListSearch flatSearch_, classSearch_;
     // The hand-over key at the opening (a split's source goods), which a kind's own list leaves
     // out however often it is read; the line editor clears the global.
     QString handedKey_;

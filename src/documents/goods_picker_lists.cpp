@@ -20,7 +20,6 @@
 #include <QTabWidget>
 
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -40,55 +39,6 @@ QString goodsColumns(const QString& alias) {
     QStringList cols;
     for (const QString& c : kGoodsColumns) cols << alias + c;
     return cols.join(QLatin1Char(','));
-}
-
-// The characters a LIKE may hold as they are: each matches in the engine exactly what the list's
-// case-blind search matches it with. Letters whose case partners lie outside ASCII (and every
-// other cased character) become "_": the engine folds ASCII letters only.
-bool likeLiteral(char32_t c) {
-    static const std::vector<bool> unsafe = [] {
-        std::vector<bool> u(0x110000, false);
-        std::vector<bool> foldsWide(0x110000, false);  // a fold reached from outside ASCII
-        for (char32_t x = 0x80; x < 0x110000; ++x) {
-            if (x >= 0xD800 && x < 0xE000) continue;
-            const char32_t f = QChar::toCaseFolded(x);
-            if (f != x) {
-                u[x] = true;
-                u[f] = true;
-                foldsWide[f] = true;
-            }
-        }
-        for (char32_t x = 0; x < 0x80; ++x)
-            if (foldsWide[QChar::toCaseFolded(x)]) u[x] = true;
-        return u;
-    }();
-    return c < unsafe.size() && !unsafe[c];
-}
-
-// A LIKE pattern (escaped by "\") that takes every text containing the form as the list's
-// search finds it, and maybe a few more: the search itself then decides over those.
-QString containsPattern(const QString& form) {
-    QString out = QStringLiteral("%");
-    for (char32_t c : form.toUcs4()) {
-        if (c == U'%' || c == U'_' || c == U'\\')
-            out += QLatin1Char('\\') + QChar(c);
-        else if (likeLiteral(c))
-            out += QString::fromUcs4(&c, 1);
-        else
-            out += QLatin1Char('_');
-    }
-    return out + QLatin1Char('%');
-}
-
-// The rows the search may show: any searched column like any form of the text.
-QString searchCondition(const QString& alias, const QStringList& forms) {
-    QStringList any;
-    for (const QString& form : forms) {
-        if (form.isEmpty()) continue;
-        const QString like = QStringLiteral(" like %1 escape '\\'").arg(SqlQuote(containsPattern(form)));
-        for (const QString& c : kSearchFields) any << alias + c + like;
-    }
-    return any.isEmpty() ? QString() : QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 }  // namespace
@@ -201,18 +151,11 @@ GoodsPicker::OwnList GoodsPicker::ownList(DataGrid* list) const {
     return own;
 }
 
-GoodsPicker::ListSearch& GoodsPicker::searchOf(DataGrid* list) {
-    return list == cxGridGoods2View ? classSearch_ : flatSearch_;
-}
-
-const GoodsPicker::ListSearch& GoodsPicker::searchOf(DataGrid* list) const {
-    return list == cxGridGoods2View ? classSearch_ : flatSearch_;
-}
-
 // The list opens with the columns it searches and sorts by; the rest of each row is read as it
 // shows. In the rank's order (no column sorted) its rows come in portions along the rank's index,
-// so that the first of a hundred thousand goods show at once, and a search reads it again with
-// the search as a condition. A kind's own list of whole goods records (its first column the goods
+// so that the first of a hundred thousand goods show at once; the grid reads on between the
+// events, and a search looks at the rows read (and at each portion as it comes), never reading
+// again what it has. A kind's own list of whole goods records (its first column the goods
 // id) is read so too where it holds each goods item once or names what tells its rows apart;
 // else its ids are read whole. Of the picker's own lists, those without the partner filter.
 std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
@@ -282,9 +225,6 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
     // The rest of a row from the list's rows of its id: a goods item listed twice finds its
     // values twice.
     l.rowPart = l.tables + QStringLiteral(" where ") + l.where + QStringLiteral(" and ");
-    if (l.portions)
-        if (const QString found = searchCondition(a, searchOf(list).forms); !found.isEmpty())
-            l.where += QStringLiteral(" and ") + found;
     return l;
 }
 
@@ -292,9 +232,6 @@ void GoodsPicker::loadList(DataGrid* list) {
     LoginMode = listMode();
     db::Query& q = *list->Query();
     const std::optional<db::PartedList> parted = partedList(list);
-    ListSearch& search = searchOf(list);
-    search.parted = parted && parted->portions;
-    search.readWith = search.parted ? search.forms : QStringList();
     if (parted) {
         q.Close();
         q.SetSql(parted->Sql(), parted->Read());
@@ -327,23 +264,12 @@ void GoodsPicker::DBTreeViewClick() {
 }
 
 void GoodsPicker::hcjSx() {
-    // Older goods dialogs stored some texts sanitised, so those forms match too.
-    DataGrid* list = VisibleList();
-    ListSearch& search = searchOf(list);
-    search.forms = SearchTextForms(tkey->text().trimmed().toUpper());
-    search.forms.removeAll(QString());
-    // A list read in portions is read again with the search as its condition; the search over
-    // its rows then decides, as over a list read whole. Once every row is read, a search that
-    // only narrows the one it was read with looks at those rows alone.
-    const bool narrows = [&search] {
-        if (search.readWith.isEmpty()) return true;
-        if (search.readWith.size() != search.forms.size()) return false;
-        for (qsizetype i = 0; i < search.forms.size(); ++i)
-            if (!search.forms[i].contains(search.readWith[i], Qt::CaseInsensitive)) return false;
-        return true;
-    }();
-    if (search.parted && (list->Query()->Incomplete() || !narrows)) loadList(list);
-    list->SetQuickFilter(search.forms, kSearchFields);
+    // Older goods dialogs stored some texts sanitised, so those forms match too. A list read in
+    // portions is searched over the rows read so far, and each portion read on is searched as
+    // it comes: typing never reads again what the list holds.
+    QStringList forms = SearchTextForms(tkey->text().trimmed().toUpper());
+    forms.removeAll(QString());
+    VisibleList()->SetQuickFilter(forms, kSearchFields);
 }
 
 bool GoodsPicker::searchesOnEnter() const {

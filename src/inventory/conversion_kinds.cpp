@@ -47,12 +47,7 @@ QString conversionLinesSql(const char* lines, const QString& number) {
 // lead, so that the rest of the rows shown is read by their ids and the list walks the goods'
 // rank; led by the warehouse's stock rows, the engine read them all for a screen of rows.
 QString componentGoodsSql(const QString& warehouse, const QString&) {
-    return QStringLiteral(
-               "select "
-               "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
-               "b.ck_sn=%1 and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>%2")
-        .arg(SqlQuote(warehouse), SqlQuote(SelectedKey));
+    return StockGoodsSql(warehouse) + QStringLiteral(" and a.g_sn<>%1").arg(SqlQuote(SelectedKey));
 }
 
 // Every active goods, with or without stock, the source left out (the goods id first, as above).
@@ -143,6 +138,8 @@ DocWindowKind conversionKind(bool bundle) {
         k.proposePrice = [](const QString& goods, const QString& warehouse, const QDate& date, const QString&,
                             double) { return GetAvgCost(goods, warehouse, DateText(date)); };
         k.pickerGoodsSql = &componentGoodsSql;
+        // A goods item with two stock rows in the warehouse is listed twice.
+        k.pickerRowId = QStringLiteral("kc_id");
         k.pickerClass = QStringLiteral("TF_Cfkb_Add2");
         k.pickerCaption = QStringLiteral("增加商品(捆绑商品)");
         k.editorClass = QStringLiteral("TF_Cfkb_Sele2");

@@ -33,12 +33,20 @@ QString stockSql(const QString& warehouse, bool goodsLead) {
 }
 
 QString stockGoodsSql(const QString& warehouse, const QString&) {
-    return stockSql(warehouse, true);
+    return StockGoodsSql(warehouse);
 }
 
 QString stockRowsSql(const QString& warehouse, const QString&) {
     return stockSql(warehouse, false);
 }
+
+}  // namespace
+
+QString StockGoodsSql(const QString& warehouse) {
+    return stockSql(warehouse, true);
+}
+
+namespace {
 
 // What every stock document kind shares.
 DocWindowKind stockKind(const QString& prefix) {

@@ -13,6 +13,10 @@ const DocWindowKind& LossKind();
 const DocWindowKind& OverflowKind();
 // What every stock document kind shares, for the kinds described beside these.
 DocWindowKind StockDocumentKind(const QString& prefix);
+// The pickers' list of the active goods with a stock row in the warehouse: the goods id first,
+// the goods columns, gc_sn, the stock (kc_sl, kc_cbj) and the stock row's id (kc_id, which tells
+// apart a goods item's two rows); the goods lead, so that the list walks the goods' rank.
+QString StockGoodsSql(const QString& warehouse);
 
 // The unit price a transfer line is proposed with: the unit's preset purchase price when
 // ParamDbdj is "2", else the out warehouse's cost at the date times the unit's factor.

@@ -34,6 +34,10 @@ TF_Kcpd_Sele* F_Kcpd_Sele = nullptr;
 
 namespace {
 
+// The columns the batch lists search.
+const QStringList kBatchSearch = {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
+                                  QStringLiteral("g_sptm"), QStringLiteral("gg_name")};
+
 bool onPendingStocktake() {
     return DocKind == StocktakeKind().pendingDocKind;
 }
@@ -208,19 +212,40 @@ void TF_Kcpd_Add::FormActivate() {
     OpenPicked();
 }
 
-QString TF_Kcpd_Add::batchesSql(const QString& goodsClass) const {
-    QString sql =
-        QStringLiteral(
-            "select a.id,a.g_sn,a.t_scrq,a.t_sl as kc_sl,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.g_sptm,"
-            "b.color_name,b.gc_sn from jxc_tkc a join jxc_goods b on a.g_sn=b.g_sn where a.ck_sn=%1 and "
-            "a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000'")
-            .arg(SqlQuote(warehouse_));
-    if (!goodsClass.isNull()) sql += QStringLiteral(" and b.gc_sn=%1").arg(SqlQuote(goodsClass));
-    return sql + QStringLiteral(" order by a.g_sn,a.t_scrq");
+// The batches in stock in the warehouse by goods and date. The batches lead along their index of
+// goods, warehouse and date, so that the whole list (a busy shop's hundred and fifty thousand
+// batches) comes in portions in its order and its first rows show at once; the list by class, a
+// class's few batches, is read whole.
+db::PartedList TF_Kcpd_Add::batches(const QString& goodsClass) const {
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.id"),      QStringLiteral("a.g_sn"),       QStringLiteral("a.t_scrq"),
+                 QStringLiteral("a.t_sl as kc_sl"), QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"),
+                 QStringLiteral("b.dw_name"), QStringLiteral("b.gg_name"),    QStringLiteral("b.g_sptm"),
+                 QStringLiteral("b.color_name"), QStringLiteral("b.gc_sn")};
+    l.tables = QStringLiteral(" from jxc_tkc a cross join jxc_goods b");
+    l.where = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=%1 and a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000'")
+                  .arg(SqlQuote(warehouse_));
+    if (!goodsClass.isNull()) l.where += QStringLiteral(" and b.gc_sn=%1").arg(SqlQuote(goodsClass));
+    l.id = QStringLiteral("a.id");
+    // A goods item's two batches of one date keep one order however the list is read.
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.t_scrq")}, {QStringLiteral("a.id")}};
+    // What the list searches and the pick takes at once; the rest of a row as it shows.
+    l.key = QStringList{QStringLiteral("g_sn"), QStringLiteral("t_scrq"), QStringLiteral("kc_sl")} + kBatchSearch;
+    l.key.removeDuplicates();
+    l.rowPart = l.tables + QStringLiteral(" where ") + l.where + QStringLiteral(" and ");
+    l.portions = goodsClass.isNull();
+    return l;
+}
+
+void TF_Kcpd_Add::openBatches(db::Query& q, const QString& goodsClass) {
+    const db::PartedList l = batches(goodsClass);
+    q.Close();
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
 }
 
 void TF_Kcpd_Add::LoadBatches() {
-    OpenQuery(Q_GoodsJh, batchesSql(QString()));
+    openBatches(Q_GoodsJh, QString());
 }
 
 void TF_Kcpd_Add::cxPageChange() {
@@ -228,7 +253,7 @@ void TF_Kcpd_Add::cxPageChange() {
         LoadBatches();
     } else {
         const QTreeWidgetItem* node = DBTreeView->currentItem();
-        OpenQuery(Q_Goods2, batchesSql(node ? GoodsClassTree::CodeOf(node) : QStringLiteral("")));
+        openBatches(Q_Goods2, node ? GoodsClassTree::CodeOf(node) : QStringLiteral(""));
     }
     tkeyEnter();
 }
@@ -248,6 +273,7 @@ void TF_Kcpd_Add::tkeyChange() {
     if (!StrIsTrue(ParamHcj)) tkeyEnter();
 }
 
+// The search looks at the batches read so far, and at each portion as it is read on.
 void TF_Kcpd_Add::tkeyEnter() {
     const QString key = tkey->text().trimmed().toUpper();
     DataGrid* list = VisibleList();
@@ -255,8 +281,7 @@ void TF_Kcpd_Add::tkeyEnter() {
         list->ClearFilter();
         return;
     }
-    list->SetQuickFilter(key, {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"),
-                               QStringLiteral("g_sptm"), QStringLiteral("gg_name")});
+    list->SetQuickFilter(key, kBatchSearch);
 }
 
 QString TF_Kcpd_Add::targetNumber(bool claim) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 class DataGrid;
@@ -68,7 +69,9 @@ public:
 private:
     // The goods and date are already picked or already a line of the document.
     bool alreadyTaken(const QString& goods, const QString& date) const;
-    QString batchesSql(const QString& goodsClass) const;
+    // The batches in stock in the warehouse, of the class (null: of every class).
+    db::PartedList batches(const QString& goodsClass) const;
+    void openBatches(db::Query& q, const QString& goodsClass);
     // The number the picks go to: the entry's (claimed) or the selected pending document's.
     QString targetNumber(bool claim) const;
 

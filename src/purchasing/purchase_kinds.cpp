@@ -6,6 +6,7 @@
 #include "documents/party_box.h"
 #include "documents/kind_parts.h"
 #include "documents/tied_lines.h"
+#include "platform/db/parted_list.h"
 #include "posting/document_posting.h"
 #include "purchasing/goods_receipt_ops.h"
 #include "purchasing/goods_receipt_print.h"
@@ -180,30 +181,34 @@ DocWindowKind orderKind() {
 // The goods that may go back to the supplier from the warehouse. With ParamCt (an empty
 // value counts as on) only goods of the supplier's checked receipts; with negative stock
 // allowed (ParamKc) goods without stock are listed with 0, else only goods in stock there.
-// The goods id first: the picker opens with the searched columns and reads the rest as rows show.
+// The goods id first: the picker opens with the searched columns and reads the rest as rows show,
+// by the goods ids; the stock row's id (kc_id, 0 without one) tells apart a goods item's two rows.
+// The goods lead, so that the list walks the goods' rank; the supplier's goods are gathered once
+// a statement, never joined as a table the engine would build whole again for each part.
 QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const bool supplierOnly = ParamCt != QLatin1String("0") && ParamCt != QLatin1String("False");
     const bool negativeStock = StrIsTrue(ParamKc);
-    const QString columns = QStringLiteral(
-        "a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sccs,a.g_cgpl,a.gc_sn");
     const QString w = SqlQuote(warehouse);
-    const QString p = SqlQuote(party);
-    QString goods = QStringLiteral("jxc_goods a");
-    if (supplierOnly)
-        goods =
-            QStringLiteral(
-                "(select m.* from jxc_goods m inner join (select distinct x.g_sn from jxc_jhsp x,jxc_jhd y "
-                "where x.j_sn=y.j_sn and y.j_status=1 and y.ghs_sn=%1%2) n on m.g_sn=n.g_sn) a")
-                .arg(p, negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
-    const QString stock =
+    QString sql =
         negativeStock
             ? QStringLiteral(
-                  " left outer join (select g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on a.g_sn=b.g_sn")
-                  .arg(w)
-            : QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 and b.kc_sl>0").arg(w);
-    return QStringLiteral("select %1,%2 as kc_sl from %3%4 where a.g_jy=0 and a.g_sn<>'00000000'")
-        .arg(columns, negativeStock ? QStringLiteral("coalesce(b.kc_sl,0)") : QStringLiteral("b.kc_sl"),
-             goods, stock);
+                  "select %1,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from jxc_goods a left outer join "
+                  "jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%2 where a.g_jy=0 and a.g_sn<>'00000000'")
+            : QStringLiteral(
+                  "select %1,b.kc_sl,b.id as kc_id from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
+                  "b.ck_sn=%2 and b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'");
+    sql = sql.arg(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
+                                 "a.g_sccs,a.g_cgpl,a.gc_sn"),
+                  w);
+    // A filter only: the engine never starts from the supplier's goods, neither for the list's
+    // order nor for the rows read by their ids.
+    if (supplierOnly)
+        sql += QStringLiteral(" and ") +
+               db::FilterOnly(QStringLiteral("a.g_sn in (select x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn "
+                                             "and y.j_status=1 and y.ghs_sn=%1%2)")
+                                  .arg(SqlQuote(party),
+                                       negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w));
+    return sql;
 }
 
 // The receipts' lines are the history of a returned goods item.
@@ -302,6 +307,7 @@ DocWindowKind returnKind() {
     k.pickerPartyLink = QStringLiteral("c.j_sn=d.j_sn");
     k.pickerAutoPick = true;
     k.pickerGoodsSql = &returnGoodsSql;
+    k.pickerRowId = QStringLiteral("kc_id");
     return k;
 }
 

@@ -1,7 +1,7 @@
 // The shared goods picker's lists on more goods than a first portion: read in portions along the
-// rank, they give the former statements' rows; a search reads them again with the search as a
-// condition and shows the rows the former search over the whole list showed; a goods item read
-// after the first portion is chosen as any other.
+// rank, they give the former statements' rows; a search looks at the rows read and at each portion
+// read on, and once the list is read shows the rows the former search over the whole list showed;
+// a goods item read after the first portion is chosen as any other.
 #include "support/test_doc_host.h"
 
 #include "common/data_module.h"
@@ -206,6 +206,12 @@ protected:
         return shown(&grid);
     }
 
+    // The list read on to its end, portion by portion, as the window does between the events.
+    static void readOn(DataGrid* list) {
+        while (list->Query()->ReadMore()) {
+        }
+    }
+
     std::unique_ptr<TestDocHost> host;
 };
 
@@ -295,21 +301,31 @@ TEST_F(PickerRowsTest, ASearchShowsTheRowsTheFormerSearchOverTheWholeListShowed)
         for (const QString& key : keys) {
             SCOPED_TRACE(::testing::Message() << nameOf(l.picker) << " key '" << key.toStdString() << "'");
             SetText(p, QStringLiteral("tkey"), key);
+            readOn(p->cxGridView);
             EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, p->tkey->text()), shown(p->cxGridView),
                                          {rankOf(l.picker)}),
                       QString());
         }
-        // Typing on narrows, and a shorter text widens again: while the list is read in portions,
-        // and once every row it was read with is read (then narrowing looks at those rows alone).
+        // Typing on narrows, and a shorter text widens again: typed while the list is read in
+        // portions (the portions read on after it are searched as they come), and once every row
+        // is read (then narrowing looks at the rows shown alone). The rows read stay read.
         for (const bool whole : {false, true}) {
+            p = open(l.picker);
+            if (l.byWarehouse) {
+                p->chkCk->setChecked(true);
+                p->chkCkClick();
+            }
+            if (whole) readOn(p->cxGridView);
             for (const QString& key : {QStringLiteral("商"), QStringLiteral("商品1"), QStringLiteral("商品12"),
                                        QStringLiteral("商品1"), QStringLiteral("")}) {
                 SCOPED_TRACE(::testing::Message() << nameOf(l.picker) << (whole ? " read whole" : "") << " typed '"
                                                   << key.toStdString() << "'");
+                const int read = p->cxGridView->Query()->RecordCount();
                 SetText(p, QStringLiteral("tkey"), key);
+                EXPECT_EQ(p->cxGridView->Query()->RecordCount(), read);
+                readOn(p->cxGridView);
                 EXPECT_EQ(RowsDifferUpToTies(formerSearch(before, key), shown(p->cxGridView), {rankOf(l.picker)}),
                           QString());
-                if (whole) p->cxGridView->Query()->ReadAll();
             }
         }
         SetText(p, QStringLiteral("tkey"), QString());
@@ -323,6 +339,7 @@ TEST_F(PickerRowsTest, AGoodsItemFoundAfterTheFirstPortionIsChosenAsAnyOther) {
     // The first portion holds the higher ranks: G1400 (rank 0) comes later.
     ASSERT_FALSE(list->Locate(QStringLiteral("g_sn"), QStringLiteral("G1400")));
     SetText(p, QStringLiteral("tkey"), QStringLiteral("g1400"));
+    readOn(list);
     ASSERT_TRUE(list->Locate(QStringLiteral("g_sn"), QStringLiteral("G1400")));
     EXPECT_EQ(list->RowCount(), 1);
     EXPECT_EQ(list->CurrentText(QStringLiteral("g_name")), QStringLiteral("商品1400"));

@@ -289,8 +289,10 @@ TEST_F(StockListRowsTest, ConversionPickersListTheFormerStatementsRows) {
         {SplitKind(), QStringLiteral("select %1,a.g_kc as kc_sl,0 as kc_cbj from jxc_goods a where a.g_jy=0 and "
                                      "a.g_sn<>'00000000' and a.g_sn<>'T01'")
                           .arg(columns)},
-        {BundleKind(), QStringLiteral("select %1,b.kc_sl,b.kc_cbj from jxc_goods a join jxc_kcsp b on a.g_sn=b.g_sn "
-                                      "and b.ck_sn='W1' where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn<>'T01'")
+        // With the stock row's id, which tells apart a goods item's two rows.
+        {BundleKind(), QStringLiteral("select %1,b.kc_sl,b.kc_cbj,b.id as kc_id from jxc_goods a join jxc_kcsp b on "
+                                      "a.g_sn=b.g_sn and b.ck_sn='W1' where a.g_jy=0 and a.g_sn<>'00000000' and "
+                                      "a.g_sn<>'T01'")
                            .arg(columns)},
     };
     for (const auto& c : cases) {

@@ -18,12 +18,14 @@
 #include "platform/report/preview_window.h"
 #include "platform/report/report.h"
 #include "support/conversion_fixtures.h"
+#include "support/same_rows.h"
 
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -180,6 +182,52 @@ TEST_F(StocktakeWindowTest, ThePickerListsBatchesByClass) {
         p.cxPage->setCurrentIndex(0);
         SetText(&d, "tkey", "p01");
         EXPECT_EQ(p.cxGridView->RowCount(), 2);
+    });
+    f->btnAddOldClick();
+}
+
+// More batches than a first portion: the list comes in portions in the goods' and dates' order
+// and gives the former statement's rows (batches of one goods and date in either order); a
+// search looks at the batches read and at each portion read on, never reading again what it has.
+TEST_F(StocktakeWindowTest, ThePickerReadInPortionsListsTheFormerStatementsRows) {
+    ParamHcj = "False";  // every key searches
+    {
+        db::Transaction tx(Db());
+        for (int i = 0; i < 1300; ++i) {
+            const QString goods = QStringLiteral("Q%1").arg(i % 700, 4, 10, QLatin1Char('0'));
+            if (i < 700) fx::addGoods(goods, QStringLiteral("批次商品%1").arg(i));
+            // Two batches of one date for some goods, none in stock for others, some elsewhere.
+            InsertRow("jxc_tkc", {{"g_sn", goods},
+                                  {"ck_sn", i % 11 == 0 ? "W2" : "W1"},
+                                  {"t_sl", i % 13 == 0 ? 0 : i % 7 + 1},
+                                  {"t_scrq", QStringLiteral("2024-0%1-01").arg(i % 3 + 1)}});
+        }
+        Db().exec("update jxc_goods set g_jy=1 where g_sn='Q0005'");
+        tx.commit();
+    }
+    const QString former = QStringLiteral(
+        "select a.id,a.g_sn,a.t_scrq,a.t_sl as kc_sl,b.g_name,b.g_jm,b.dw_name,b.gg_name,b.g_sptm,b.color_name,"
+        "b.gc_sn from jxc_tkc a join jxc_goods b on a.g_sn=b.g_sn where a.ck_sn='W1' and a.t_sl>0 and b.g_jy=0 "
+        "and b.g_sn<>'00000000' order by a.g_sn,a.t_scrq");
+    TF_Kcpd* f = open();
+    ScriptedUi ui;
+    ui.Drive("TF_Kcpd_Add", [&former](QDialog& d) {
+        auto& p = static_cast<TF_Kcpd_Add&>(d);
+        db::Query& q = *p.cxGridView->Query();
+        EXPECT_TRUE(q.Incomplete());
+        const int read = q.RecordCount();
+        SetText(&d, "tkey", "q000");
+        EXPECT_EQ(q.RecordCount(), read);
+        while (q.ReadMore()) {
+        }
+        int found = 0;
+        for (int r : p.cxGridView->Rows()) {
+            EXPECT_TRUE(p.cxGridView->Text(r, "g_sn").startsWith("Q000")) << r;
+            ++found;
+        }
+        EXPECT_EQ(found, int(RowsOf(former).filter(QRegularExpression("^[0-9]+\\|Q000")).size()));
+        EXPECT_EQ(RowsDifferUpToTies(RowsOf(former), RowsOf(q), {"g_sn", "t_scrq"}), QString());
+        SetText(&d, "tkey", "");
     });
     f->btnAddOldClick();
 }

@@ -157,7 +157,8 @@ TEST_F(ReturnLinesTest, AnEntryLineIsHeldAgainstItsOwnBatchOrElseTheWarehouseSto
 }
 
 // The list opens with the searched columns and reads the rest as rows show: the rows and
-// values the former statement gave, by rank and then goods id, for each setting.
+// values the former statement gave (with the stock row's id), by rank and then goods id, for
+// each setting.
 TEST_F(ReturnLinesTest, ThePickerReadInPartsListsTheFormerStatementsRows) {
     const QString s2 = QStringLiteral("200002");
     fx::addSupplier(s2, QStringLiteral("供货商T"));
@@ -176,14 +177,16 @@ TEST_F(ReturnLinesTest, ThePickerReadInPartsListsTheFormerStatementsRows) {
                                    "m.g_sn=n.g_sn) a")
                         .arg(SqlQuote(kS), negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w);
         const QString stock =
-            negativeStock ? QStringLiteral(" left outer join (select g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on "
+            negativeStock ? QStringLiteral(" left outer join (select id,g_sn,kc_sl from jxc_kcsp where ck_sn=%1) b on "
                                            "a.g_sn=b.g_sn")
                                 .arg(w)
                           : QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 and b.kc_sl>0").arg(w);
         const QString sql =
             QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sccs,"
-                           "a.g_cgpl,a.gc_sn,%1 as kc_sl from %2%3 where a.g_jy=0 and a.g_sn<>'00000000'")
-                .arg(negativeStock ? QStringLiteral("coalesce(b.kc_sl,0)") : QStringLiteral("b.kc_sl"), goods, stock);
+                           "a.g_cgpl,a.gc_sn,%1 from %2%3 where a.g_jy=0 and a.g_sn<>'00000000'")
+                .arg(negativeStock ? QStringLiteral("coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id")
+                                   : QStringLiteral("b.kc_sl,b.id as kc_id"),
+                     goods, stock);
         return QStringLiteral("select x.id,g.* from (%1) g join jxc_goods x on x.g_sn=g.g_sn order by g.g_cgpl desc,x.id")
             .arg(sql);
     };
