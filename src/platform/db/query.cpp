@@ -189,7 +189,7 @@ void Query::OpenRows(const QStringList& names, std::vector<std::vector<QVariant>
     names_.assign(names.begin(), names.end());
     declTypes_.assign(names_.size(), QString());
     isBit_.assign(names_.size(), false);
-    rows_ = std::move(rows);
+    rows_.assign(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     state_ = State::Browse;
     First();
     notify(QueryChange::Reset);
@@ -313,7 +313,7 @@ QString Query::CellText(int row, int col) const {
     return ValueToText(Cell(row, col), isBit_[col]);
 }
 
-const std::vector<std::vector<QVariant>>& Query::Rows() const {
+const std::deque<std::vector<QVariant>>& Query::Rows() const {
     ReadAll();
     return rows_;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <deque>
 #include <vector>
 
 namespace db {
@@ -228,7 +229,7 @@ public:
     }
     QString CellText(int row, int col) const;
     // Every value (a list read in parts reads the rest first).
-    const std::vector<std::vector<QVariant>>& Rows() const;
+    const std::deque<std::vector<QVariant>>& Rows() const;
     // Parts of the rows are still unread.
     bool Deferred() const { return deferred_; }
     // Reads what is still unread of a list read in parts.
@@ -274,8 +275,9 @@ private:
     mutable QString lastField_;
     mutable int lastFieldIndex_ = -1;
     mutable bool hasLastField_ = false;
-    // A list read in parts keeps its rows empty until everything is read (ReadAll).
-    mutable std::vector<std::vector<QVariant>> rows_;
+    // A list read in parts keeps its rows empty until everything is read (ReadAll). A deque: a
+    // list of a million rows grows portion by portion without moving the rows it holds.
+    mutable std::deque<std::vector<QVariant>> rows_;
     std::vector<QVariant> saved_;  // row before Edit
     std::vector<bool> modified_;
     int cur_ = -1;
