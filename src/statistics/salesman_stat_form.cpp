@@ -312,9 +312,9 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
                   headers(QStringLiteral("1")).insert(headers(QStringLiteral("1")).size() - 1,
                                                       QStringLiteral(" and y.id<b.id"));
         s.id = QStringLiteral("b.id");
-        // The number sorts as the ledger's did: by its characters on the file, without regard
-        // to case on the server.
-        s.columns = {QStringLiteral("coalesce(b.gl_djh,'') as djh"),
+        // The number sorts as the ledger's did, a value of no column: by its characters on the
+        // file, without regard to case on the server.
+        s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
                      ledger(QStringLiteral("max(x.ghs_sn)")) + QStringLiteral(" as khsn"),
                      ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
                      QStringLiteral("b.%1xsrq as rq").arg(p),
