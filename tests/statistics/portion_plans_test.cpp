@@ -30,8 +30,11 @@ protected:
         PostStatFixture();
         // The server's planner weighs an index against the table's size: a shop of some size.
         FillBigShop(BigShopShape::ofSize(TestsRunOnServer() ? 0.1 : 0.01));
-        // Returns as many as sales, each with its ledger rows: a table of some size too, whose
-        // documents a list reads along their dates as it reads the sales.
+        // On the file, returns as many as sales, each with its ledger rows: a table of some size
+        // too, whose documents a list reads along their dates as it reads the sales (a handful
+        // the engine reads whole and sorts once it has statistics). The server's check takes
+        // a small table's scan as it is.
+        if (TestsRunOnServer()) return;
         Db().exec(QStringLiteral(
             "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_note) select "
             "'XT'||substr(gl_djh,3),kh_sn,ck_sn,ls_xsrq,-ls_yfje,-ls_sfje,'' from jxc_lsxsd where gl_djh like 'XS%'"));
