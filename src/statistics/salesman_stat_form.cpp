@@ -66,36 +66,8 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
                                amount("lr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit),
                                text("aname", "操作员"), text("khname", "客户名称", 110), text("dnote", "备注", 120)},
                               QStringLiteral("djh")};
-    v[DocumentView].statement = [this](const StatFilter& f) {
-        // Each document's rows through its header, and over a short period only the documents
-        // with a row in it (the last of a document's days is one of its rows' days): one pass
-        // over the rows the list shows, not over every document of the ledger.
-        QString only = f.binding(QStringLiteral("c"));
-        if (!db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
-                           f.base.toText))
-            only += QStringLiteral(" and b.gl_djh in (select x.gl_djh from jxc_goodslist x where 1=1") +
-                    f.period(QStringLiteral("x.gl_kdrq")) + QLatin1Char(')');
-        QString sql =
-            QStringLiteral(
-                "select * from (select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
-                "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
-                "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
-                "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
-                "from jxc_lsxsd b cross join jxc_goodslist a cross join jxc_ckxx c where a.gl_djh=b.gl_djh and "
-                "b.ck_sn=c.ck_sn%1 group by b.gl_djh union all select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,"
-                "max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,"
-                "sum(a.gl_lr) as lr,iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,"
-                "'退货支出' as fktype,max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,"
-                "max(a.ck_name) as ckname from jxc_xsthd b cross join jxc_goodslist a cross join jxc_ckxx c where "
-                "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by b.gl_djh) docs where 1=1")
-                .arg(only) +
-            f.period(QStringLiteral("rq")) + staffCondition(QStringLiteral("uname"));
-        sql += choiceCondition(QStringLiteral("khsn"), QStringLiteral("ckname"));
-        if (choice_.docKind == QStringLiteral("销售单")) sql += QStringLiteral(" and djh like 'XS%'");
-        if (choice_.docKind == QStringLiteral("退货单")) sql += QStringLiteral(" and djh like 'XT%'");
-        if (choice_.docKind == QStringLiteral("付款单")) sql += QStringLiteral(" and djh like 'KF%'");
-        return sql + QStringLiteral(" order by rq desc,djh desc");
-    };
+    v[DocumentView].statement = [this](const StatFilter& f) { return salesDocuments(f).Sql(); };
+    v[DocumentView].parts = [this](const StatFilter& f) { return salesDocuments(f).Read(); };
     v[DocumentView].detail = {QStringLiteral("Q_Xstj1"), QStringLiteral("Q_Xstj1"), salesmanLineColumns(false),
                               QStringLiteral("g_sn")};
     v[DocumentView].detailLabelName = QStringLiteral("lblDoc");
@@ -313,6 +285,67 @@ TF_Ywyxstj::TF_Ywyxstj() : FormBase(QStringLiteral("TF_Ywyxstj"), QStringLiteral
         if (!activating_ && tab == CommissionTab) commissionEntered();
     });
     resize(1000, 640);
+}
+
+db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
+    // One row per document, its header leading along the index of its date: the sums of its
+    // ledger rows are gathered by its number, a seek per document, and only for the rows read.
+    // A document the ledger holds no row of is none of the list. A number two headers share
+    // is one row (the first header's), its lines counted once.
+    auto source = [&f](const char* header, const char* prefix, const char* kind) {
+        const QString h = QString::fromLatin1(header), p = QString::fromLatin1(prefix);
+        const QString bound = f.binding(QStringLiteral("z"));
+        auto ledger = [](const QString& what) {
+            return QStringLiteral("(select %1 from jxc_goodslist x where x.gl_djh=b.gl_djh)").arg(what);
+        };
+        // Over the headers of the number the operator may see.
+        auto headers = [&h, &bound](const QString& what) {
+            return QStringLiteral("(select %1 from %2 y,jxc_ckxx z where y.gl_djh=b.gl_djh and y.ck_sn=z.ck_sn%3)")
+                .arg(what, h, bound);
+        };
+        const QString profit = ledger(QStringLiteral("sum(x.gl_lr)"));
+        const QString due = headers(QStringLiteral("max(y.%1yfje)").arg(p));
+        db::UnitedList::Source s;
+        s.tables = QStringLiteral(" from %1 b,jxc_ckxx c").arg(h);
+        s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
+                  QStringLiteral(" and exists ") + ledger(QStringLiteral("1")) + QStringLiteral(" and not exists ") +
+                  headers(QStringLiteral("1")).insert(headers(QStringLiteral("1")).size() - 1,
+                                                      QStringLiteral(" and y.id<b.id"));
+        s.id = QStringLiteral("b.id");
+        // The number sorts as the ledger's did, a value of no column: by its characters on the
+        // file, without regard to case on the server.
+        s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
+                     ledger(QStringLiteral("max(x.ghs_sn)")) + QStringLiteral(" as khsn"),
+                     ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
+                     QStringLiteral("b.%1xsrq as rq").arg(p),
+                     due + QStringLiteral(" as yfje"),
+                     headers(QStringLiteral("max(y.%1sfje)").arg(p)) + QStringLiteral(" as sfje"),
+                     profit + QStringLiteral(" as lr"),
+                     QStringLiteral("iif(%1<>0,round(%2*100/%1,2),0) as lrl").arg(due, profit),
+                     QStringLiteral("'%1' as fktype").arg(QString::fromUtf8(kind)),
+                     ledger(QStringLiteral("max(x.u_name)")) + QStringLiteral(" as uname"),
+                     headers(QStringLiteral("max(y.%1note)").arg(p)) + QStringLiteral(" as dnote"),
+                     ledger(QStringLiteral("max(x.a_name)")) + QStringLiteral(" as aname"),
+                     ledger(QStringLiteral("max(x.ck_name)")) + QStringLiteral(" as ckname")};
+        return s;
+    };
+    db::UnitedList l;
+    l.sources = {source("jxc_lsxsd", "ls_", "销售付款"), source("jxc_xsthd", "th_", "退货支出")};
+    l.distinct = false;
+    QString outer = QStringLiteral(" where 1=1") + f.period(QStringLiteral("rq")) + staffCondition(QStringLiteral("uname"));
+    outer += choiceCondition(QStringLiteral("khsn"), QStringLiteral("ckname"));
+    if (choice_.docKind == QStringLiteral("销售单")) outer += QStringLiteral(" and djh like 'XS%'");
+    if (choice_.docKind == QStringLiteral("退货单")) outer += QStringLiteral(" and djh like 'XT%'");
+    if (choice_.docKind == QStringLiteral("付款单")) outer += QStringLiteral(" and djh like 'KF%'");
+    l.outer = outer + QStringLiteral(" order by rq desc,djh desc");
+    // The order, the footer's sums and what the conditions look at.
+    l.key = {QStringLiteral("djh"), QStringLiteral("rq"), QStringLiteral("yfje"), QStringLiteral("sfje"),
+             QStringLiteral("lr")};
+    if (!staffCondition(QStringLiteral("uname")).isEmpty()) l.key << QStringLiteral("uname");
+    if (!choice_.partnerCode.isEmpty() || !choice_.partnerText.isEmpty()) l.key << QStringLiteral("khsn");
+    if (!choice_.warehouseName.isEmpty()) l.key << QStringLiteral("ckname");
+    l.portions = true;
+    return l;
 }
 
 db::PartedList TF_Ywyxstj::salesLines(const StatFilter& f) const {

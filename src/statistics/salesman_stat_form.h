@@ -36,6 +36,8 @@ public:
     StatPage* CommissionPage() const { return commission_; }
     QTabWidget* Tabs() const { return tabs_; }
     const StatFilterChoice& Choice() const { return choice_; }
+    // The documents of the documents view, read in portions.
+    db::UnitedList salesDocuments(const StatFilter& f) const;
 
     CodedCombo* comYwy;
     CodedCombo* comYwy2;

@@ -30,6 +30,19 @@ protected:
         PostStatFixture();
         // The server's planner weighs an index against the table's size: a shop of some size.
         FillBigShop(BigShopShape::ofSize(TestsRunOnServer() ? 0.1 : 0.01));
+        // On the file, returns as many as sales, each with its ledger rows: a table of some size
+        // too, whose documents a list reads along their dates as it reads the sales (a handful
+        // the engine reads whole and sorts once it has statistics). The server's check takes
+        // a small table's scan as it is.
+        if (TestsRunOnServer()) return;
+        Db().exec(QStringLiteral(
+            "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_note) select "
+            "'XT'||substr(gl_djh,3),kh_sn,ck_sn,ls_xsrq,-ls_yfje,-ls_sfje,'' from jxc_lsxsd where gl_djh like 'XS%'"));
+        Db().exec(QStringLiteral(
+            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,ghs_sn,ghs_name,u_name,"
+            "a_name,gl_sl,gl_zje,gl_je,gl_lr) select 'xt','XT'||substr(a.gl_djh,3),a.gl_kdrq,a.g_sn,a.g_name,a.ck_sn,"
+            "a.ck_name,a.ghs_sn,a.ghs_name,a.u_name,a.a_name,-a.gl_sl,-a.gl_zje,-a.gl_je,-a.gl_lr from jxc_goodslist a "
+            "where a.gl_flag='xs' and a.gl_djh in (select gl_djh from jxc_lsxsd)"));
     }
 };
 
@@ -79,6 +92,12 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              TF_Ywyxstj* f = Form(F_Ywyxstj);
              f->FormActivate();
              return searched(f->SalesPage(), TF_Ywyxstj::LinesView);
+         }},
+        {"业务员销售统计 documents",
+         [] () -> db::Query& {
+             TF_Ywyxstj* f = Form(F_Ywyxstj);
+             f->FormActivate();
+             return searched(f->SalesPage(), TF_Ywyxstj::DocumentView);
          }},
         {"POS 流水账 documents",
          [] () -> db::Query& {

@@ -6,6 +6,7 @@
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_page.h"
 #include "stat_fixture.h"
+#include "support/same_rows.h"
 #include "till_fixture.h"
 
 #include <QAction>
@@ -124,6 +125,120 @@ TEST_F(SalesmanStatTest, ASalesmansDocumentsGoodsAndTheQueryDialog) {
     EXPECT_EQ(c->CurrentView(), TF_Ywyxstj::SummaryView);
     EXPECT_EQ(form->comLb->currentIndex(), 3);
     EXPECT_EQ(StatRows(c->MasterGrid(0), {"hz_txt1", "hz_flag", "hz_ckzje"}), "赵六 3001 2.00");
+}
+
+// The documents, read a few at a time along the headers' dates, against the statement that
+// summed every ledger row by its header: numbers in mixed case on one day sort as the
+// statement sorted them on each engine, a header without posted lines stays out, and the
+// salesman, the period and the dialog's kind restrict the same rows.
+TEST_F(SalesmanStatTest, TheDocumentsReadInPortionsAreTheRowsTheStatementGave) {
+    const QString ck = fx::text("select ck_sn from jxc_ckxx order by id limit 1");
+    const QString ckName = fx::text("select ck_name from jxc_ckxx order by id limit 1");
+    const struct {
+        const char* number;
+        const char* header;
+        const char* day;
+        const char* salesman;
+        double amount;
+        int lines;
+    } extra[] = {{"xs24031200009", "jxc_lsxsd", "2024-03-12", "王五", 30, 2},
+                 {"XS24031200010", "jxc_lsxsd", "2024-03-12", "赵六", 20, 1},
+                 {"Xs24031200011", "jxc_lsxsd", "2024-03-12", "王五", 12.5, 3},
+                 {"xt24031200003", "jxc_xsthd", "2024-03-12", "赵六", -8, 1},
+                 {"XT24031200004", "jxc_xsthd", "2024-03-13", "王五", -4, 1},
+                 {"XS24031200012", "jxc_lsxsd", "2024-03-12", "王五", 9, 0}};
+    for (const auto& d : extra) {
+        const bool sale = QLatin1String(d.header) == QLatin1String("jxc_lsxsd");
+        const QString p = sale ? QStringLiteral("ls_") : QStringLiteral("th_");
+        InsertRow(QString::fromLatin1(d.header), {{"gl_djh", QString::fromLatin1(d.number)},
+                                                  {"kh_sn", "K2"},
+                                                  {"ck_sn", ck},
+                                                  {p + "xsrq", QString::fromLatin1(d.day)},
+                                                  {p + "yfje", d.amount},
+                                                  {p + "sfje", d.amount / 2},
+                                                  {p + "note", QString::fromLatin1(d.number).right(2)}});
+        for (int i = 0; i < d.lines; ++i)
+            InsertRow("jxc_goodslist", {{"gl_flag", sale ? "xs" : "xt"},
+                                        {"gl_djh", QString::fromLatin1(d.number)},
+                                        {"gl_kdrq", QString::fromLatin1(d.day)},
+                                        {"g_sn", "A"},
+                                        {"gl_sl", sale ? 1 : -1},
+                                        {"gl_lr", d.amount / 4 + i},
+                                        {"u_name", QString::fromUtf8(d.salesman)},
+                                        {"a_name", "admin"},
+                                        {"ck_sn", ck},
+                                        {"ck_name", ckName},
+                                        {"ghs_sn", "K2"},
+                                        {"ghs_name", "西城便利"}});
+    }
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    StatPage* p = form->SalesPage();
+    p->SetCurrentView(TF_Ywyxstj::DocumentView);
+    auto statement = [form](const StatFilter& f) {
+        QString staff;
+        if (form->comYwy->currentIndex() > 0) staff = " and uname=" + SqlQuote(form->comYwy->currentText());
+        QString kind;
+        if (form->Choice().docKind == "销售单") kind = " and djh like 'XS%'";
+        if (form->Choice().docKind == "退货单") kind = " and djh like 'XT%'";
+        return QStringLiteral(
+                   "select * from (select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
+                   "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
+                   "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
+                   "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
+                   "from jxc_lsxsd b cross join jxc_goodslist a cross join jxc_ckxx c where a.gl_djh=b.gl_djh and "
+                   "b.ck_sn=c.ck_sn%1 group by b.gl_djh union all select max(a.gl_djh) as djh,max(a.ghs_sn) as khsn,"
+                   "max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,"
+                   "sum(a.gl_lr) as lr,iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,"
+                   "'退货支出' as fktype,max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,"
+                   "max(a.ck_name) as ckname from jxc_xsthd b cross join jxc_goodslist a cross join jxc_ckxx c where "
+                   "a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by b.gl_djh) docs where 1=1")
+                   .arg(f.binding(QStringLiteral("c"))) +
+               f.period(QStringLiteral("rq")) + staff + kind + QStringLiteral(" order by rq desc,djh desc");
+    };
+    const struct {
+        const char* what;
+        QDate from, to;
+        const char* salesman;  // "" every salesman
+        int kind;      // the dialog's kind, 0 every kind
+    } cases[] = {{"all time", {2000, 1, 1}, {9999, 12, 31}, "", 0},
+                 {"a day", {2024, 3, 12}, {2024, 3, 12}, "", 0},
+                 {"a salesman", {2000, 1, 1}, {9999, 12, 31}, "王五", 0},
+                 {"the returns", {2024, 3, 1}, {2024, 3, 31}, "", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        p->FromEdit()->setDate(c.from);
+        p->ToEdit()->setDate(c.to);
+        form->comYwy->setCurrentIndex(*c.salesman ? form->comYwy->findText(QString::fromUtf8(c.salesman)) : 0);
+        if (c.kind > 0) {
+            ScriptedUi ui;
+            ui.Drive("TF_Ywyxstj_Cx", [&c](QDialog& d) {
+                Child<QComboBox>(&d, "comDj")->setCurrentIndex(c.kind);
+                Click(&d, "btnOK");
+            });
+            form->btnQueryClick();
+        } else {
+            form->btnSearch1Click();
+        }
+        const StatFilter f = p->CurrentFilter();
+        const QStringList before = RowsToMillionths(RowsOf(statement(f)));
+        EXPECT_GT(before.size(), 2);
+        EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(p->MasterQuery(TF_Ywyxstj::DocumentView)))), QString());
+        // Two rows a portion: each seeks past the last row read, the number's case as it sorts.
+        EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsInPortions(form->salesDocuments(f), 2))), QString());
+    }
+    // The footer is the whole list's.
+    form->FormClose();
+    form->FormActivate();
+    p->FromEdit()->setDate(QDate(2000, 1, 1));
+    p->ToEdit()->setDate(QDate(9999, 12, 31));
+    form->btnSearch1Click();
+    DataGrid* g = p->MasterGrid(TF_Ywyxstj::DocumentView);
+    g->Query()->ReadAll();
+    EXPECT_NEAR(g->FooterSum(QStringLiteral("yfje")),
+                fx::num("select sum(ls_yfje) from jxc_lsxsd where gl_djh in (select gl_djh from jxc_goodslist)") +
+                    fx::num("select sum(th_yfje) from jxc_xsthd where gl_djh in (select gl_djh from jxc_goodslist)"),
+                1e-6);
 }
 
 }  // namespace

@@ -232,22 +232,27 @@ TEST_F(StatementRowsTest, SalesmanDocumentsAreTheDocumentsTheyWere) {
             p->Search();
             const StatFilter f = p->CurrentFilter();
             const QString binding = f.binding(QStringLiteral("c"));
+            // A number the fixture and the shop both gave (two headers) is one row, as it was,
+            // its lines' profit counted once, not once per header.
             expectSameRows(
                 p->MasterQuery(TF_Ywyxstj::DocumentView),
                 QStringLiteral(
                     "select * from (select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
-                    "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr) as lr,"
-                    "iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)*100/max(b.ls_yfje),2),0) as lrl,'销售付款' as fktype,"
+                    "max(a.gl_kdrq) as rq,max(b.ls_yfje) as yfje,max(b.ls_sfje) as sfje,sum(a.gl_lr)/count(distinct "
+                    "b.id) as lr,iif(max(b.ls_yfje)<>0,round(sum(a.gl_lr)/count(distinct b.id)*100/max(b.ls_yfje),2),"
+                    "0) as lrl,'销售付款' as fktype,"
                     "max(a.u_name) as uname,max(b.ls_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
                     "from jxc_goodslist a,jxc_lsxsd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
                     "a.gl_djh union all select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,"
-                    "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr) as lr,"
-                    "iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)*100/max(b.th_yfje),2),0) as lrl,'退货支出' as fktype,"
+                    "max(a.gl_kdrq) as rq,max(b.th_yfje) as yfje,max(b.th_sfje) as sfje,sum(a.gl_lr)/count(distinct "
+                    "b.id) as lr,iif(max(b.th_yfje)<>0,round(sum(a.gl_lr)/count(distinct b.id)*100/max(b.th_yfje),2),"
+                    "0) as lrl,'退货支出' as fktype,"
                     "max(a.u_name) as uname,max(b.th_note) as dnote,max(a.a_name) as aname,max(a.ck_name) as ckname "
                     "from jxc_goodslist a,jxc_xsthd b,jxc_ckxx c where a.gl_djh=b.gl_djh and b.ck_sn=c.ck_sn%1 group by "
                     "a.gl_djh) docs where 1=1")
                         .arg(binding) +
-                    f.period(QStringLiteral("rq")) + QStringLiteral(" order by rq desc,djh desc"));
+                    f.period(QStringLiteral("rq")) + QStringLiteral(" order by rq desc,djh desc"),
+                true);
         }
     }
 }
