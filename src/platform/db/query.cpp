@@ -710,6 +710,9 @@ private:
             QStringList e = equal;
             if (server_ && !t.same.isEmpty())
                 e << t.same + (t.descending ? QStringLiteral("<=") : QStringLiteral(">=")) + param(last[i]);
+            // The run's first term bounded alone as well: where the run's columns come from
+            // several tables under one alias (a subquery), the planner seeks by no row bound.
+            if (cols.size() > 1) e << cols.front() + (t.descending ? QStringLiteral("<=") : QStringLiteral(">=")) + values.front();
             e << (cols.size() == 1 ? cols.front() + op + values.front()
                                    : QStringLiteral("(%1)%2(%3)").arg(cols.join(QLatin1Char(',')), op,
                                                                       values.join(QLatin1Char(','))));
