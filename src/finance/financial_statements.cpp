@@ -40,28 +40,64 @@ struct Figures {
     QVector<QPair<QString, double>> income, expense;
 };
 
-Figures figures(const QString& from, const QString& to) {
-    Figures f;
-    const QVariantList range{from, to};
-    f.sales = sum(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_djlx in ('XS','XT','YS') and "
-                                 "k_rq>=?1 and k_rq<=?2"),
-                  range);
-    f.income = byType(QStringLiteral("select fy_lx,sum(fy_je) from jxc_yyfy where fy_sc='收入' and fy_rq>=?1 and "
-                                     "fy_rq<=?2 group by fy_lx order by fy_lx"),
-                      range);
-    f.cost = sum(QStringLiteral("select sum(gl_zcb) from jxc_goodslist where gl_flag in ('xs','xt') and "
-                                "gl_kdrq>=?1 and gl_kdrq<=?2"),
-                 range);
-    f.expense = byType(QStringLiteral("select fy_lx,sum(-fy_je) from jxc_yyfy where fy_sc='费用' and fy_rq>=?1 and "
-                                      "fy_rq<=?2 group by fy_lx order by fy_lx"),
-                       range);
-    f.outsourcing = sum(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_type='ghs' and gl_djh like 'WS%' "
-                                       "and k_rq>=?1 and k_rq<=?2"),
-                        range);
-    f.payables = sum(QStringLiteral("select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from jxc_ysyfk where k_djlx='YF' "
-                                    "and k_rq>=?1 and k_rq<=?2"),
-                     range);
-    return f;
+// Each figure over the whole range and over the period inside it, one pass per statement:
+// every table is read once, not once per range. The period's sum is taken along the same rows
+// in the same order as the whole range's.
+struct Sums {
+    double all = 0, period = 0;
+};
+
+Sums twoSums(const QString& value, const QString& from, const QString& condition, const QString& date,
+             const QVariantList& ranges) {
+    db::Statement st(Db(), QStringLiteral("select sum(%1),sum(case when %4>=?3 and %4<=?4 then %1 end) from %2 "
+                                          "where %3 and %4>=?1 and %4<=?2")
+                               .arg(value, from, condition, date));
+    st.bindAll(ranges);
+    Sums s;
+    if (st.step()) {
+        s.all = st.value(0).toDouble();
+        s.period = st.value(1).toDouble();
+    }
+    return s;
+}
+
+// (type, amount) per type over the whole range, and over the period the types with a row in it.
+void byTypes(const QString& value, const QString& section, const QVariantList& ranges,
+             QVector<QPair<QString, double>>* all, QVector<QPair<QString, double>>* period) {
+    db::Statement st(Db(), QStringLiteral("select fy_lx,sum(%1),sum(case when fy_rq>=?3 and fy_rq<=?4 then %1 end),"
+                                          "count(case when fy_rq>=?3 and fy_rq<=?4 then 1 end) from jxc_yyfy "
+                                          "where fy_sc=?5 and fy_rq>=?1 and fy_rq<=?2 group by fy_lx order by fy_lx")
+                               .arg(value));
+    st.bindAll(ranges + QVariantList{section});
+    while (st.step()) {
+        const QString type = db::ValueToText(st.value(0));
+        all->append({type, st.value(1).toDouble()});
+        if (st.value(3).toInt() > 0) period->append({type, st.value(2).toDouble()});
+    }
+}
+
+// The figures over all dates (from..to of the whole range) and over the period from..to.
+void figures(const QString& allFrom, const QString& allTo, const QString& from, const QString& to, Figures* all,
+             Figures* period) {
+    const QVariantList ranges{allFrom, allTo, from, to};
+    Sums s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_djlx in ('XS','XT','YS')"),
+                     QStringLiteral("k_rq"), ranges);
+    all->sales = s.all;
+    period->sales = s.period;
+    byTypes(QStringLiteral("fy_je"), QStringLiteral("收入"), ranges, &all->income, &period->income);
+    s = twoSums(QStringLiteral("gl_zcb"), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_flag in ('xs','xt')"),
+                QStringLiteral("gl_kdrq"), ranges);
+    all->cost = s.all;
+    period->cost = s.period;
+    byTypes(QStringLiteral("-fy_je"), QStringLiteral("费用"), ranges, &all->expense, &period->expense);
+    s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"),
+                QStringLiteral("k_type='ghs' and gl_djh like 'WS%'"), QStringLiteral("k_rq"), ranges);
+    all->outsourcing = s.all;
+    period->outsourcing = s.period;
+    s = twoSums(QStringLiteral("ifnull(k_yfje,0)-ifnull(k_sfje,0)"), QStringLiteral("jxc_ysyfk"),
+                QStringLiteral("k_djlx='YF'"), QStringLiteral("k_rq"), ranges);
+    all->payables = s.all;
+    period->payables = s.period;
 }
 
 double total(const QVector<QPair<QString, double>>& rows) {
@@ -78,7 +114,8 @@ const QString kAllTo = QStringLiteral("9999-99-99");
 void BuildOperatingStatement(const QString& from, const QString& to) {
     db::Transaction tx(Db());
     ClearTempLines();
-    const Figures all = figures(kAllFrom, kAllTo);
+    Figures all, p;
+    figures(kAllFrom, kAllTo, from, to + QStringLiteral(" 23:59:59"), &all, &p);
     const QString indent = QStringLiteral("    ");
     insertLine(QStringLiteral("101"), all.sales, QStringLiteral("  销售收入"));
     QStringList incomeCodes, expenseCodes;
@@ -104,7 +141,6 @@ void BuildOperatingStatement(const QString& from, const QString& to) {
     insertLine(QStringLiteral("300"), all.sales + other - spent, QStringLiteral("[总利润]"));
 
     // The period: the same figures on the lines the all-time pass made.
-    const Figures p = figures(from, to + QStringLiteral(" 23:59:59"));
     auto typeAmount = [](const QVector<QPair<QString, double>>& rows, const QString& type) {
         for (const auto& r : rows)
             if (r.first == type) return r.second;

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 
+#include <tuple>
+
 using namespace fx;
 
 namespace {
@@ -97,6 +99,82 @@ TEST_F(FinancialReportsTest, TheBalanceSheetAtTheEndOfMarch) {
     BuildOperatingStatement(QStringLiteral("2026-03-01"), QStringLiteral("2026-03-31"));
     CurOperatorName = me;
     EXPECT_EQ(num(QStringLiteral("select count(*) from jxc_tempspxf where a_name='admin'")), 9);
+}
+
+// The statement sums every table once for all time and the period together: each period
+// figure is, to the last bit, what a statement of the period alone sums. Amounts that do not add
+// up exactly in binary, kinds and flags in other cases, rows before, inside and after the period.
+TEST_F(FinancialReportsTest, ThePeriodFiguresAreThoseOfThePeriodAlone) {
+    const double amounts[] = {0.1, 0.2, 0.3, 1e7 + 0.07, 0.01, 3.33};
+    const char* const dates[] = {"2026-02-27", "2026-03-01", "2026-03-01 08:00:00", "2026-03-31 23:59:59",
+                                 "2026-04-01", "2025-12-31"};
+    for (int i = 0; i < 6; ++i) {
+        const QString date = QString::fromLatin1(dates[i]);
+        ledgerRow(QStringLiteral("100002"), QStringLiteral("kh"), date, amounts[i], 0, 0,
+                  QString::fromUtf8(i % 2 ? "xs2603" : "XT2603") + QString::number(i));
+        ledgerRow(QStringLiteral("200002"), QStringLiteral("ghs"), date, amounts[5 - i], amounts[i] / 3, 0,
+                  QString::fromUtf8(i % 2 ? "YF2603" : "yf2603") + QString::number(i));
+        const qint64 outsourced = ledgerRow(QStringLiteral("200002"), QStringLiteral("ghs"), date, amounts[i], 0, 0,
+                                            QStringLiteral("WS2603") + QString::number(i));
+        Db().exec(QStringLiteral("update jxc_ysyfk set gl_djh=?1 where id=?2"),
+                  {QString::fromUtf8(i % 2 ? "ws" : "WS") + QString::number(i), outsourced});
+        expense(QStringLiteral("收入"), QString::fromUtf8(i % 2 ? "收入" : "利息"), amounts[i], date);
+        expense(QStringLiteral("费用"), QString::fromUtf8(i % 3 ? "运费" : "费用"), -amounts[5 - i], date);
+        const qint64 row = addGoodsRow(QString::fromUtf8(i % 2 ? "XS" : "xt"), date, QStringLiteral("G1"), 1, 1,
+                                       kWarehouse, QStringLiteral("XS2603") + QString::number(i));
+        Db().exec(QStringLiteral("update jxc_goodslist set gl_zcb=?1 where id=?2"), {amounts[i], row});
+    }
+    auto alone = [](const QString& sql, const QString& from, const QString& to) {
+        return Db().scalar(sql, {from, to}).toDouble();
+    };
+    auto types = [](const QString& sql, const QString& from, const QString& to) {
+        QStringList rows;
+        db::Statement st(Db(), sql);
+        st.bindAll({from, to});
+        while (st.step()) rows << db::ValueToText(st.value(0)) + QLatin1Char('/') + db::FormatReal(st.value(1).toDouble());
+        return rows;
+    };
+    struct Period {
+        const char *from, *to;
+    };
+    const Period periods[] = {{"2026-03-01", "2026-03-31"}, {"2026-02-01", "2026-02-28"}, {"2000-01-01", "9999-12-31"},
+                              {"2026-03-01", "2026-03-01"}, {"2030-01-01", "2030-12-31"}};
+    for (const Period& p : periods) {
+        SCOPED_TRACE(p.from);
+        const QString from = QString::fromLatin1(p.from), to = QString::fromLatin1(p.to) + QStringLiteral(" 23:59:59");
+        BuildOperatingStatement(from, QString::fromLatin1(p.to));
+        auto period = [](const char* code) {
+            return Db().scalar(QStringLiteral("select ts_dj from jxc_tempspxf where a_name='admin' and g_sn=?1"),
+                               {QString::fromLatin1(code)})
+                .toDouble();
+        };
+        EXPECT_EQ(period("101"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_djlx in "
+                                                      "('XS','XT','YS') and k_rq>=?1 and k_rq<=?2"),
+                                       from, to));
+        EXPECT_EQ(period("201"), alone(QStringLiteral("select sum(gl_zcb) from jxc_goodslist where gl_flag in "
+                                                      "('xs','xt') and gl_kdrq>=?1 and gl_kdrq<=?2"),
+                                       from, to));
+        EXPECT_EQ(period("203"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_type='ghs' and "
+                                                      "gl_djh like 'WS%' and k_rq>=?1 and k_rq<=?2"),
+                                       from, to));
+        EXPECT_EQ(period("204"), alone(QStringLiteral("select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from jxc_ysyfk "
+                                                      "where k_djlx='YF' and k_rq>=?1 and k_rq<=?2"),
+                                       from, to));
+        for (const auto& [section, first, value] :
+             {std::tuple{"收入", "102", "fy_je"}, std::tuple{"费用", "202", "-fy_je"}}) {
+            QStringList shown;
+            db::Statement st(Db(), QStringLiteral("select ts_note,ts_dj from jxc_tempspxf where a_name='admin' and "
+                                                  "g_sn like ?1 and ts_dj<>0 order by g_sn"));
+            st.bindAll({QString::fromLatin1(first) + QStringLiteral("1%")});
+            while (st.step())
+                shown << db::ValueToText(st.value(0)).trimmed() + QLatin1Char('/') +
+                             db::FormatReal(st.value(1).toDouble());
+            EXPECT_EQ(shown, types(QStringLiteral("select fy_lx,sum(%1) from jxc_yyfy where fy_sc='%2' and fy_rq>=?1 "
+                                                  "and fy_rq<=?2 group by fy_lx having sum(%1)<>0 order by fy_lx")
+                                       .arg(QLatin1String(value), QString::fromUtf8(section)),
+                                   from, to));
+        }
+    }
 }
 
 TEST_F(FinancialReportsTest, ThePagesOfTheWindow) {
