@@ -199,12 +199,13 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     // date index in the list's order instead of sorting what a supplier's index finds. A class
     // is found through its goods.
     l.tables = f.classPrefix(QStringLiteral("b.gc_sn")).isEmpty()
-                   ? QStringLiteral(" from jxc_goodslist a cross join jxc_goods b cross join jxc_ghsxx c cross join "
-                                    "jxc_ckxx d")
-                   : QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d");
-    // The kinds filter only: the list walks the date index in its order.
-    l.where = QStringLiteral("a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
-              condition(f, db::FilterOnly(kPurchaseFlags));
+                   ? QStringLiteral(" from jxc_goodslist a cross join jxc_goods b cross join jxc_ckxx d")
+                   : QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d");
+    // The kinds and the supplier's row filter only: the list walks the date index in its order.
+    // A supplier joined as a table lets the server's planner lead with the suppliers and the
+    // ledger's supplier index, and sort every row found for each portion.
+    l.where = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=d.ck_sn") +
+              condition(f, db::FilterOnly(kPurchaseFlags), false);
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};
     // The footer's sums come with the rows; the other columns as rows are shown.
@@ -214,16 +215,25 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     return l;
 }
 
-QString TF_Spcgtj::condition(const StatFilter& f, const QString& flags) const {
+QString TF_Spcgtj::condition(const StatFilter& f, const QString& flags, bool supplierJoined) const {
     QString s = f.binding(QStringLiteral("d")) + QStringLiteral(" and ") + flags +
                 f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
                 f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
                           QStringLiteral("a.gg_name")});
+    QString supplier;
     if (!choice_.partnerCode.isEmpty()) {
         s += QStringLiteral(" and a.ghs_sn=") + SqlQuote(choice_.partnerCode);
     } else if (!choice_.partnerText.isEmpty()) {
         const QString like = SqlQuote(QLatin1Char('%') + choice_.partnerText + QLatin1Char('%'));
-        s += QStringLiteral(" and (c.ghs_sn like %1 or c.ghs_jm like %1 or c.ghs_name like %1)").arg(like);
+        supplier = QStringLiteral(" and (c.ghs_sn like %1 or c.ghs_jm like %1 or c.ghs_name like %1)").arg(like);
+    }
+    if (supplierJoined) {
+        s += supplier;
+    } else {
+        // A line counts only with its supplier's row, as under the join.
+        s += QStringLiteral(" and ") +
+             db::FilterOnly(QStringLiteral("exists (select 1 from jxc_ghsxx c where c.ghs_sn=a.ghs_sn") + supplier +
+                            QLatin1Char(')'));
     }
     if (!choice_.handler.isEmpty()) s += QStringLiteral(" and a.u_name=") + SqlQuote(choice_.handler);
     if (choice_.docKind == QStringLiteral("进货单")) s += QStringLiteral(" and a.gl_flag='cj'");

@@ -55,8 +55,9 @@ public:
     QPushButton* btnExit;
 
 private:
-    // The choices' conditions, after the kinds of rows taken.
-    QString condition(const struct StatFilter& f, const QString& flags) const;
+    // The choices' conditions, after the kinds of rows taken; `supplierJoined`: the statement
+    // joins jxc_ghsxx as c, else the supplier's row is a condition of its own.
+    QString condition(const struct StatFilter& f, const QString& flags, bool supplierJoined = true) const;
     // The lines of the detail: up to hundreds of thousands, read in parts.
     db::PartedList purchaseLines(const struct StatFilter& f) const;
 };

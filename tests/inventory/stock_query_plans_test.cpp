@@ -4,6 +4,7 @@
 // and read a hundred thousand goods in minutes.
 #include "common/ui/coded_combo.h"
 #include "documents/query_page.h"
+#include "inventory/opening_stock_form.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_query_form.h"
 #include "platform/db/parted_list.h"
@@ -177,6 +178,49 @@ TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPo
         SCOPED_TRACE(std::string(p.portion) + "\n" + text.toStdString());
         expectWalk(text);
         EXPECT_TRUE(text.contains(QLatin1String("ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id")));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The opening stock window's two lists of a busy shop's main warehouse, read to their ends:
+// every portion walks the index of its order, on the file with and without planner statistics,
+// never sorting the rows left unread nor walking again those read. On the server the batches'
+// list is still an open fault: its goods' seek is taken for a row or two, and every portion
+// sorts the rest of the warehouse.
+class OpeningStockPlansTest : public StockWindowTest {
+protected:
+    void SetUp() override {
+        StockWindowTest::SetUp();
+        if (TestsRunOnServer()) GTEST_SKIP() << "the batches' list sorts the warehouse on the server";
+        FillBigShop(BigShopShape::ofSize(0.01));
+    }
+};
+
+TEST_F(OpeningStockPlansTest, BothListsWalkTheIndexOfTheirOrderInEveryPortion) {
+    TF_Qcjz* f = Form(F_Qcjz);
+    for (bool statistics : {false, true}) {
+        if (statistics) Db().exec(QStringLiteral("analyze"));
+        SCOPED_TRACE(statistics ? "with statistics" : "without");
+        QStringList portions;
+        std::vector<QVariantList> values;
+        {
+            PortionTrace trace;
+            f->FormActivate();
+            SelectCode(f, "comCkxx", BigShopWarehouse(1));
+            for (db::Query* q : {f->Q_Goods, f->Q_Stock}) {
+                while (q->ReadMore()) {
+                }
+                EXPECT_GT(q->RecordCount(), 500);
+            }
+            portions = trace.portions;
+            values = trace.values;
+        }
+        ASSERT_GE(portions.size(), 4) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i)
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
     }
 }
 

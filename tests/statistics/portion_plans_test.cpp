@@ -79,8 +79,7 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              TF_Spcgtj* f = Form(F_Spcgtj);
              f->FormActivate();
              return searched(f->Page(), TF_Spcgtj::DetailView);
-         },
-         false},
+         }},
         {"商品销售统计",
          [] () -> db::Query& {
              TF_Spxstj* f = Form(F_Spxstj);

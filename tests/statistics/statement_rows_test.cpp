@@ -10,6 +10,7 @@
 #include "statistics/sales_ranking_form.h"
 #include "statistics/sales_stat_form.h"
 #include "statistics/salesman_stat_form.h"
+#include "statistics/stat_dialogs.h"
 #include "statistics/stat_page.h"
 #include "statistics/till_journal_form.h"
 #include "statistics/till_views.h"
@@ -118,15 +119,44 @@ TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
 TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
     TF_Spcgtj* form = Form(F_Spcgtj);
     form->FormActivate();
-    eachCase(form->Page(), TF_Spcgtj::DetailView, [](const StatFilter& f, const Filters&) {
+    const auto replaced = [](const StatFilter& f, const QString& supplier = {}) {
         return QStringLiteral("select a.* from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where "
-                                      "a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
-                           f.binding(QStringLiteral("d")) + QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')") +
-                           f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
-                           f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
-                                     QStringLiteral("a.gg_name")}) +
-                           QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
-    });
+                              "a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
+               f.binding(QStringLiteral("d")) + QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')") +
+               f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
+               f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
+                         QStringLiteral("a.gg_name")}) +
+               supplier + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
+    };
+    eachCase(form->Page(), TF_Spcgtj::DetailView, [&](const StatFilter& f, const Filters&) { return replaced(f); });
+
+    // A supplier's text typed in the search dialog, matched against the suppliers' rows, over all
+    // time; lines of a supplier code without a row are left out as under the join.
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn='NOROW' where id in (select min(id) from "
+                             "jxc_goodslist where gl_flag='cj')"));
+    const QString name = Db().scalar(QStringLiteral("select min(c.ghs_name) from jxc_ghsxx c,jxc_goodslist a where "
+                                                    "a.ghs_sn=c.ghs_sn and a.gl_flag='cj'"))
+                             .toString();
+    ASSERT_FALSE(name.isEmpty());
+    StatPage* p = form->Page();
+    p->SetCurrentView(TF_Spcgtj::DetailView);
+    apply(p, filters().front());
+    for (const QString& typed : {name, QString()}) {
+        SCOPED_TRACE(typed.toStdString());
+        ScriptedUi ui;
+        ui.Drive("TF_Spcgtj_Cx", [&](QDialog& d) {
+            static_cast<StatFilterDialog*>(&d)->Partner()->Edit()->setText(typed);
+            Click(&d, "btnOK");
+        });
+        form->btnFindClick();
+        const QString like = SqlQuote(QLatin1Char('%') + typed + QLatin1Char('%'));
+        expectSameRows(p->MasterQuery(TF_Spcgtj::DetailView),
+                       replaced(p->CurrentFilter(),
+                                typed.isEmpty() ? QString()
+                                                : QStringLiteral(" and (c.ghs_sn like %1 or c.ghs_jm like %1 or "
+                                                                 "c.ghs_name like %1)")
+                                                      .arg(like)));
+    }
 }
 
 // The daily inbound and outbound reports, now read a few days' groups at a time: each with no
