@@ -710,9 +710,11 @@ private:
             QStringList e = equal;
             if (server_ && !t.same.isEmpty())
                 e << t.same + (t.descending ? QStringLiteral("<=") : QStringLiteral(">=")) + param(last[i]);
-            // The run's first term bounded alone as well: where the run's columns come from
-            // several tables under one alias (a subquery), the planner seeks by no row bound.
-            if (cols.size() > 1) e << cols.front() + (t.descending ? QStringLiteral("<=") : QStringLiteral(">=")) + values.front();
+            // The run's first term bounded alone as well where the run's columns come from a
+            // subquery, maybe of several tables: the planner could seek by no row bound. Not for
+            // a table's own columns: the planner counts the bound twice, expects too few rows
+            // and sorts instead of walking the index.
+            if (cols.size() > 1 && derived(table)) e << cols.front() + (t.descending ? QStringLiteral("<=") : QStringLiteral(">=")) + values.front();
             e << (cols.size() == 1 ? cols.front() + op + values.front()
                                    : QStringLiteral("(%1)%2(%3)").arg(cols.join(QLatin1Char(',')), op,
                                                                       values.join(QLatin1Char(','))));
@@ -729,6 +731,16 @@ private:
             for (size_t m = i; m < k; ++m) equal << col(m) + QLatin1Char('=') + param(last[m]);
             seekAfter(last, k, equal, fixed, leadPresent, out);
         }
+    }
+
+    // Whether an alias names a subquery's rows ("(select …) g") rather than a table's.
+    bool derived(const QString& alias) const {
+        if (alias.isEmpty()) return false;
+        const QRegularExpression named(QStringLiteral("\\)\\s*(?:as\\s+)?%1\\b").arg(QRegularExpression::escape(alias)),
+                                       QRegularExpression::CaseInsensitiveOption);
+        return plan_.keySql.contains(named) ||
+               std::any_of(plan_.arms.begin(), plan_.arms.end(),
+                           [&named](const DeferredRead::Arm& a) { return a.sql.contains(named); });
     }
 
     // The table a term reads ("m" of "m.gc_sn"), "" for an expression.
