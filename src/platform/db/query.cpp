@@ -584,9 +584,11 @@ private:
                                                                                : QString());
         } else if (!seek) {
             out << after(*last, 0);
-        } else if (!server_) {
+        } else if (!server_ && !turns()) {
             // The embedded engine seeks by a row bound over the leading terms and filters the
-            // rest of the way in the same walk: one statement, whose plan it keeps.
+            // rest of the way in the same walk: one statement, whose plan it keeps. An order
+            // that turns direction gets the ranges, else it would walk every row of its first
+            // term's value at each portion (a hundred thousand goods of one rank).
             QStringList where;
             const QString lead = leadBound(*last, fixed);
             if (!lead.isEmpty()) where << lead;
@@ -731,6 +733,13 @@ private:
             for (size_t m = i; m < k; ++m) equal << col(m) + QLatin1Char('=') + param(last[m]);
             seekAfter(last, k, equal, fixed, leadPresent, out);
         }
+    }
+
+    // Whether a later order term runs the other way from the first.
+    bool turns() const {
+        return std::any_of(plan_.order.begin(), plan_.order.end(), [this](const DeferredRead::OrderTerm& t) {
+            return t.descending != plan_.order.front().descending;
+        });
     }
 
     // Whether an alias names a subquery's rows ("(select …) g") rather than a table's.
