@@ -5,7 +5,7 @@
 #include <QSet>
 
 #include <functional>
-
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -400,9 +400,11 @@ private:
             if (t_[j].kind != Tok::Space) return j;
         return -1;
     }
-    // True when the token at i stands in a FROM list: the nearest clause word before it at its
-    // own depth is "from" (a comma there also separates select items, values and arguments).
-    bool inFromList(int i) const {
+    // Walks back from the token at i over the words at its own depth, up to the '(' that
+    // encloses it: `decide` answers at a word, or gives nothing to walk on. False when no word
+    // answers.
+    template <class Decide>
+    bool backOverWords(int i, Decide decide) const {
         int depth = 0;
         for (int j = i - 1; j >= 0; --j) {
             if (isPunct(t_[j], ")")) ++depth;
@@ -411,36 +413,37 @@ private:
                 --depth;
             }
             if (depth != 0 || t_[j].kind != Tok::Word) continue;
-            if (isWord(t_[j], "from")) return true;
-            static const QSet<QString> notFrom = {
-                QStringLiteral("select"), QStringLiteral("values"), QStringLiteral("set"),
-                QStringLiteral("where"),  QStringLiteral("group"),  QStringLiteral("order"),
-                QStringLiteral("having"), QStringLiteral("limit"),  QStringLiteral("offset"),
-                QStringLiteral("union"),  QStringLiteral("except"), QStringLiteral("intersect"),
-                QStringLiteral("into"),   QStringLiteral("returning"),
-            };
-            if (notFrom.contains(t_[j].text.toLower())) return false;
+            if (const std::optional<bool> answer = decide(j)) return *answer;
         }
         return false;
     }
+    // True when the token at i stands in a FROM list: the nearest clause word before it at its
+    // own depth is "from" (a comma there also separates select items, values and arguments).
+    bool inFromList(int i) const {
+        static const QSet<QString> notFrom = {
+            QStringLiteral("select"), QStringLiteral("values"), QStringLiteral("set"),
+            QStringLiteral("where"),  QStringLiteral("group"),  QStringLiteral("order"),
+            QStringLiteral("having"), QStringLiteral("limit"),  QStringLiteral("offset"),
+            QStringLiteral("union"),  QStringLiteral("except"), QStringLiteral("intersect"),
+            QStringLiteral("into"),   QStringLiteral("returning"),
+        };
+        return backOverWords(i, [this](int j) -> std::optional<bool> {
+            if (isWord(t_[j], "from")) return true;
+            if (notFrom.contains(t_[j].text.toLower())) return false;
+            return std::nullopt;
+        });
+    }
     // True when the token at i is a term of ORDER BY at its own depth.
     bool inOrderBy(int i) const {
-        int depth = 0;
-        for (int j = i - 1; j >= 0; --j) {
-            if (isPunct(t_[j], ")")) ++depth;
-            if (isPunct(t_[j], "(")) {
-                if (depth == 0) return false;
-                --depth;
-            }
-            if (depth != 0 || t_[j].kind != Tok::Word) continue;
+        return backOverWords(i, [this](int j) -> std::optional<bool> {
             if (isWord(t_[j], "by")) {
                 const int o = prev(j);
                 return o >= 0 && isWord(t_[o], "order");
             }
             if (clauseWords().contains(t_[j].text.toLower()) || isWord(t_[j], "select") || isWord(t_[j], "from"))
                 return false;
-        }
-        return false;
+            return std::nullopt;
+        });
     }
     // The index of the ')' that closes the '(' at `open`.
     int closing(int open) const {
