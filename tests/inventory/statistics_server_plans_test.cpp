@@ -6,6 +6,7 @@
 #include "platform/db/parted_list.h"
 #include "shell/reminders.h"
 #include "support/fixtures.h"
+#include "support/portion_plans.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +18,7 @@ protected:
         ProgramFolderTest::SetUp();
         if (!TestsRunOnServer()) GTEST_SKIP() << "the server's planner";
         // Three years of a shop: 20,000 goods in two warehouses, 200,000 ledger rows of every kind.
-        Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('9001','食品')"));
-        Db().exec(QStringLiteral(
-            "insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,g_kc,g_zdkc,g_jy) select 'G'||lpad(i::text,6,'0'),"
-            "'goods '||i::text,'g'||i::text,'9001',i%50,10,0 from generate_series(1,20000) i"));
+        InsertPlanGoods(20000);
         Db().exec(QStringLiteral(
             "insert into jxc_goodslist (g_sn,g_name,ck_sn,ck_name,gl_flag,gl_djh,gl_kdrq,gl_sl,gl_je,gl_zje) "
             "select 'G'||lpad((1+i%20000)::text,6,'0'),'goods','10000'||(1+i%2)::text,"

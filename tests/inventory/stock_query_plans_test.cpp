@@ -92,10 +92,7 @@ protected:
         ProgramFolderTest::SetUp();
         if (!TestsRunOnServer()) GTEST_SKIP() << "the server's planner";
         // 20,000 goods stocked in two warehouses, 200,000 ledger rows over three years.
-        Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('9001','食品')"));
-        Db().exec(QStringLiteral(
-            "insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,g_kc,g_zdkc,g_jy) select 'G'||lpad(i::text,6,'0'),"
-            "'goods '||i::text,'g'||i::text,'9001',i%50,10,0 from generate_series(1,20000) i"));
+        InsertPlanGoods(20000);
         Db().exec(QStringLiteral(
             "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) select 'G'||lpad((1+i/2)::text,6,'0'),"
             "'10000'||(1+i%2)::text,i%40,i%40,2 from generate_series(0,39999) i"));

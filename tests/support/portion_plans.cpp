@@ -133,3 +133,11 @@ QString SortingStep(const QString& sql, const QString& within, bool rightPart) {
 QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
     return Db().isServer() ? serverFault(sql, values, rows, perRow, tableRows) : embeddedFault(sql);
 }
+
+void InsertPlanGoods(int count) {
+    Db().exec(QStringLiteral("insert into jxc_goodsclass (gc_sn,gc_name) values ('9001','食品')"));
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,g_kc,g_zdkc,g_jy) select "
+                             "'G'||lpad(i::text,6,'0'),'goods '||i::text,'g'||i::text,'9001',i%50,10,0 "
+                             "from generate_series(1,?1) i"),
+              {count});
+}

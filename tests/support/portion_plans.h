@@ -38,3 +38,7 @@ QString SortingStep(const QString& sql, const QString& within = {}, bool rightPa
 // sort of every row). The fault comes with the plan.
 QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows = 100, int perRow = 40,
                          double tableRows = 20000);
+
+// A plan test's goods on the server: `count` goods of class 9001 (食品), codes G000001 on,
+// stock 0..49 and a floor of 10, as a busy shop's goods for the planner's statistics.
+void InsertPlanGoods(int count);
