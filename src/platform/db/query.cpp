@@ -563,8 +563,9 @@ private:
     static bool fixedAt(const std::vector<bool>* fixed, size_t i) { return fixed && (*fixed)[i]; }
 
     // The conditions placing the rows after the last one read, each followed by " and ". `seek`
-    // (a portion) on the server: disjoint ranges, each one the engine seeks to through the index
-    // of the order and walks in its order; else one condition for the rest at once.
+    // (a portion) on the server, or on the file for an order that turns direction: disjoint
+    // ranges, each one the engine seeks to through the index of the order and walks in its
+    // order; else one condition for the rest at once.
     QStringList ranges(const std::vector<QVariant>* last, bool nullPhase, bool nullStarted,
                        const std::vector<bool>* fixed, bool seek) {
         QStringList out;
@@ -573,7 +574,7 @@ private:
             // The rows whose first value is NULL, after all the others.
             const QString nulls = col(0) + QStringLiteral(" is null");
             if (nullStarted && last && plan_.order.size() > 1) {
-                if (!seek || !server_) return {nulls + and_ + after(*last, 1) + and_};
+                if (!byRanges(seek)) return {nulls + and_ + after(*last, 1) + and_};
                 seekAfter(*last, 1, {nulls}, fixed, false, &out);
             } else {
                 out << nulls;
@@ -584,11 +585,9 @@ private:
                                                                                : QString());
         } else if (!seek) {
             out << after(*last, 0);
-        } else if (!server_ && !turns()) {
+        } else if (!byRanges(seek)) {
             // The embedded engine seeks by a row bound over the leading terms and filters the
-            // rest of the way in the same walk: one statement, whose plan it keeps. An order
-            // that turns direction gets the ranges, else it would walk every row of its first
-            // term's value at each portion (a hundred thousand goods of one rank).
+            // rest of the way in the same walk: one statement, whose plan it keeps.
             QStringList where;
             const QString lead = leadBound(*last, fixed);
             if (!lead.isEmpty()) where << lead;
@@ -735,11 +734,14 @@ private:
         }
     }
 
-    // Whether a later order term runs the other way from the first.
-    bool turns() const {
-        return std::any_of(plan_.order.begin(), plan_.order.end(), [this](const DeferredRead::OrderTerm& t) {
-            return t.descending != plan_.order.front().descending;
-        });
+    // Whether a portion is read by disjoint ranges: always on the server; on the file where a
+    // later order term runs the other way from the first, else the one statement would walk
+    // every row of the first term's value at each portion (a hundred thousand goods of one rank).
+    bool byRanges(bool seek) const {
+        return seek && (server_ || std::any_of(plan_.order.begin(), plan_.order.end(),
+                                               [this](const DeferredRead::OrderTerm& t) {
+                                                   return t.descending != plan_.order.front().descending;
+                                               }));
     }
 
     // Whether an alias names a subquery's rows ("(select …) g") rather than a table's.
