@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "platform/db/parted_list.h"
 
 #include <QPair>
 #include <QVector>
@@ -47,12 +48,18 @@ struct Sums {
     double all = 0, period = 0;
 };
 
+// The rows of a date column from..to (texts of digits and dashes), held out of the index choice:
+// the server compares such texts plain rather than case-blind at every row, with the same truth.
+QString dated(const QString& date, const QString& from, const QString& to) {
+    return db::FilterOnly(QStringLiteral("%1>=%2 and %1<=%3").arg(date, SqlQuote(from), SqlQuote(to)));
+}
+
+// ranges: the whole range's from and to, then the period's.
 Sums twoSums(const QString& value, const QString& from, const QString& condition, const QString& date,
-             const QVariantList& ranges) {
-    db::Statement st(Db(), QStringLiteral("select sum(%1),sum(case when %4>=?3 and %4<=?4 then %1 end) from %2 "
-                                          "where %3 and %4>=?1 and %4<=?2")
-                               .arg(value, from, condition, date));
-    st.bindAll(ranges);
+             const QStringList& ranges) {
+    db::Statement st(Db(), QStringLiteral("select sum(%1),sum(case when %5 then %1 end) from %2 where %3 and %4")
+                               .arg(value, from, condition, dated(date, ranges[0], ranges[1]),
+                                    dated(date, ranges[2], ranges[3])));
     Sums s;
     if (st.step()) {
         s.all = st.value(0).toDouble();
@@ -62,13 +69,14 @@ Sums twoSums(const QString& value, const QString& from, const QString& condition
 }
 
 // (type, amount) per type over the whole range, and over the period the types with a row in it.
-void byTypes(const QString& value, const QString& section, const QVariantList& ranges,
+void byTypes(const QString& value, const QString& section, const QStringList& ranges,
              QVector<QPair<QString, double>>* all, QVector<QPair<QString, double>>* period) {
-    db::Statement st(Db(), QStringLiteral("select fy_lx,sum(%1),sum(case when fy_rq>=?3 and fy_rq<=?4 then %1 end),"
-                                          "count(case when fy_rq>=?3 and fy_rq<=?4 then 1 end) from jxc_yyfy "
-                                          "where fy_sc=?5 and fy_rq>=?1 and fy_rq<=?2 group by fy_lx order by fy_lx")
-                               .arg(value));
-    st.bindAll(ranges + QVariantList{section});
+    const QString inPeriod = dated(QStringLiteral("fy_rq"), ranges[2], ranges[3]);
+    db::Statement st(Db(), QStringLiteral("select fy_lx,sum(%1),sum(case when %2 then %1 end),"
+                                          "count(case when %2 then 1 end) from jxc_yyfy "
+                                          "where fy_sc=?1 and %3 group by fy_lx order by fy_lx")
+                               .arg(value, inPeriod, dated(QStringLiteral("fy_rq"), ranges[0], ranges[1])));
+    st.bindAll({section});
     while (st.step()) {
         const QString type = db::ValueToText(st.value(0));
         all->append({type, st.value(1).toDouble()});
@@ -79,7 +87,7 @@ void byTypes(const QString& value, const QString& section, const QVariantList& r
 // The figures over all dates (from..to of the whole range) and over the period from..to.
 void figures(const QString& allFrom, const QString& allTo, const QString& from, const QString& to, Figures* all,
              Figures* period) {
-    const QVariantList ranges{allFrom, allTo, from, to};
+    const QStringList ranges{allFrom, allTo, from, to};
     Sums s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_djlx in ('XS','XT','YS')"),
                      QStringLiteral("k_rq"), ranges);
     all->sales = s.all;

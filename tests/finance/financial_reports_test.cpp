@@ -124,6 +124,10 @@ TEST_F(FinancialReportsTest, ThePeriodFiguresAreThoseOfThePeriodAlone) {
                                        kWarehouse, QStringLiteral("XS2603") + QString::number(i));
         Db().exec(QStringLiteral("update jxc_goodslist set gl_zcb=?1 where id=?2"), {amounts[i], row});
     }
+    // Rows without a date are in no range.
+    Db().exec(QStringLiteral("update jxc_ysyfk set k_rq=null where gl_djh in ('xs26031','YF26032')"));
+    Db().exec(QStringLiteral("update jxc_yyfy set fy_rq=null where fy_je in (0.2,-0.3)"));
+    Db().exec(QStringLiteral("update jxc_goodslist set gl_kdrq=null where gl_djh='XS26033'"));
     auto alone = [](const QString& sql, const QString& from, const QString& to) {
         return Db().scalar(sql, {from, to}).toDouble();
     };
@@ -148,6 +152,25 @@ TEST_F(FinancialReportsTest, ThePeriodFiguresAreThoseOfThePeriodAlone) {
                                {QString::fromLatin1(code)})
                 .toDouble();
         };
+        // All time, as the statement summed it before with its whole range bound.
+        auto allTime = [](const char* code) {
+            return Db().scalar(QStringLiteral("select ts_zje from jxc_tempspxf where a_name='admin' and g_sn=?1"),
+                               {QString::fromLatin1(code)})
+                .toDouble();
+        };
+        const QString first = QStringLiteral("0000-00-00"), last = QStringLiteral("9999-99-99");
+        EXPECT_EQ(allTime("101"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_djlx in "
+                                                       "('XS','XT','YS') and k_rq>=?1 and k_rq<=?2"),
+                                        first, last));
+        EXPECT_EQ(allTime("201"), alone(QStringLiteral("select sum(gl_zcb) from jxc_goodslist where gl_flag in "
+                                                       "('xs','xt') and gl_kdrq>=?1 and gl_kdrq<=?2"),
+                                        first, last));
+        EXPECT_EQ(allTime("203"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_type='ghs' and "
+                                                       "gl_djh like 'WS%' and k_rq>=?1 and k_rq<=?2"),
+                                        first, last));
+        EXPECT_EQ(allTime("204"), alone(QStringLiteral("select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from "
+                                                       "jxc_ysyfk where k_djlx='YF' and k_rq>=?1 and k_rq<=?2"),
+                                        first, last));
         EXPECT_EQ(period("101"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_djlx in "
                                                       "('XS','XT','YS') and k_rq>=?1 and k_rq<=?2"),
                                        from, to));
