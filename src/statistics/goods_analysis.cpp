@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,6 +18,11 @@ struct NetSales {
 };
 
 QString prefixRange(const QString& column, const QString& prefix) { return db::SqlPrefixRange(column, prefix); }
+
+// Each line's conditions are held out of the index choice: the server then compares the
+// dates and codes with their digits as plain texts, not case-blind at every line. The rows
+// are the same, and the file engine still walks the headers' date index in its order.
+QString perLine(const QString& condition) { return db::FilterOnly(condition); }
 
 // Sales less returns of the year, month and day (periods[0..2], each a prefix of the next) for
 // every scope at once: the year's documents read once per table, each period and scope summed
@@ -54,7 +60,7 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
                         sums << QStringLiteral("coalesce(sum(%1),0)")
                                     .arg(when.isEmpty() ? value
                                                         : QStringLiteral("case when %1 then %2 end")
-                                                              .arg(when.join(QStringLiteral(" and ")), value));
+                                                              .arg(perLine(when.join(QStringLiteral(" and "))), value));
                     }
                     targets.push_back(static_cast<int>(s) * 3 + p);
                 }
@@ -62,7 +68,7 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
             db::Query q(&Db());
             q.Open(QStringLiteral("select %1 from %2 x join %3 y on x.gl_djh=y.gl_djh %4 where %5")
                        .arg(sums.join(QLatin1Char(',')), QLatin1String(k.lines), QLatin1String(k.header), join,
-                            prefixRange(date, periods[0])));
+                            perLine(prefixRange(date, periods[0]))));
             for (size_t i = 0; i < targets.size(); ++i) {
                 out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
                 out[targets[i]].amount += k.sign * q.Fields(static_cast<int>(2 * i + 1)).AsFloat();
@@ -82,6 +88,12 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     const QString code = SqlQuote(goods);
     const QString cls = d.scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn=?"), {goods}).toString();
     const QString classLike = QStringLiteral("z.gc_sn like ") + SqlQuote(cls + QLatin1Char('%'));
+    // A class code of digits alone starts the same codes as a range of them, which compares
+    // without a pattern (and as plain text on the server).
+    const bool digits = !cls.isEmpty() && std::all_of(cls.begin(), cls.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    const QString inClass = digits ? prefixRange(QStringLiteral("z.gc_sn"), cls) : classLike;
     // A line counts in the class once per goods row of its code there. While no goods code is on
     // two rows, a line meets at most one, and one pass with the goods left-joined sums every
     // scope; a shared code needs the class's own join. The class stays out of the left join's
@@ -91,7 +103,7 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike;
     const QString ofGoods = QStringLiteral("x.g_sn=") + code;
     const std::vector<AnalysisScope> scopes =
-        codesUnique ? std::vector<AnalysisScope>{{onePass, {}}, {onePass, classLike}, {onePass, ofGoods}}
+        codesUnique ? std::vector<AnalysisScope>{{onePass, {}}, {onePass, inClass}, {onePass, ofGoods}}
                     : std::vector<AnalysisScope>{{{}, {}}, {ownJoin, {}}, {{}, ofGoods}};
     const QString periods[3] = {today.toString(QStringLiteral("yyyy")), today.toString(QStringLiteral("yyyy-MM")),
                                 today.toString(QStringLiteral("yyyy-MM-dd"))};

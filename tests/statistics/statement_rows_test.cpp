@@ -757,6 +757,18 @@ TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
         {"a goods of the shop on its last day", BigShopGoodsCode(1), QDate(2024, 12, 31)},
         {"a year without sales", QStringLiteral("B"), QDate(2026, 5, 1)},
         {"a goods unknown", QStringLiteral("X"), QDate(2024, 3, 10)},
+        {"a line of the goods in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
+         "update jxc_lsxssp set g_sn='a' where id=(select min(x.id) from jxc_lsxssp x join jxc_lsxsd y on "
+         "x.gl_djh=y.gl_djh where y.ls_xsrq like '2024-03-10%' and x.g_sn='A')"},
+        // A class of letters is matched by its pattern, without regard to case.
+        {"a class code with letters", QStringLiteral("A"), QDate(2024, 3, 10),
+         "update jxc_goods set gc_sn=case g_sn when 'A' then '1001Ab' else '1001aBc' end where g_sn in ('A','B')"},
+        {"a class that others' codes start with", QStringLiteral("B"), QDate(2024, 3, 10),
+         "update jxc_goods set gc_sn='1001' where g_sn='B'"},
+        {"a class ending in a nine", QStringLiteral("C"), QDate(2024, 3, 14),
+         "update jxc_goods set gc_sn=case g_sn when 'C' then '1009' else '10099' end where g_sn in ('A','C')"},
+        {"a goods without a class", QStringLiteral("C"), QDate(2024, 3, 14),
+         "update jxc_goods set gc_sn=null where g_sn='C'"},
         {"a line whose goods is gone", QStringLiteral("A"), QDate(2024, 3, 10),
          "update jxc_lsxssp set g_sn='GONE' where id=(select min(x.id) from jxc_lsxssp x join jxc_lsxsd y on "
          "x.gl_djh=y.gl_djh where y.ls_xsrq like '2024-03-10%')"},
