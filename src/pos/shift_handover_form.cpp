@@ -10,6 +10,7 @@
 #include "common/ui/form_fields.h"
 #include "common/ui/messages.h"
 #include "common/ui/number_edit.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "pos/till_main_form.h"
 #include "pos/till_receipt.h"
@@ -372,13 +373,19 @@ void TF_Posxs_Syymx::FormClose() {
 QString CashierGoodsSql(const QString& cashier, const QDate& from, const QDate& to) {
     // The period's documents first, so that a day reads its own lines through their number,
     // and the goods' names only for the summed rows.
+    const QString first = from.toString(kDateFormat), last = to.toString(kDateFormat) + QStringLiteral(" 23:59:59");
+    QString documents = QStringLiteral("b.pos_xsrq>=%1 and b.pos_xsrq<=%2 and (b.pos_note<>'gd' or b.pos_note is null)")
+                            .arg(db::SqlQuote(first), db::SqlQuote(last));
+    // Over most of the days every document is read anyway: then as a filter of each, which the
+    // server compares as plain texts rather than case-blind.
+    if (db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), first, last))
+        documents = db::FilterOnly(documents);
+    // The codes in the case-blind order, each row's key taken once.
     return QStringLiteral("select x.g_sn,x.sl,x.zje,c.g_name as gname from (select a.g_sn,sum(a.pos_sl) as sl,"
                           "sum(a.pos_zje) as zje from jxc_posxssp a where a.a_name=%1 and a.gl_djh in (select "
-                          "b.gl_djh from jxc_posxsd b where b.pos_xsrq>=%2 and b.pos_xsrq<=%3 and (b.pos_note<>'gd' "
-                          "or b.pos_note is null)) group by a.g_sn) x,jxc_goods c where x.g_sn=c.g_sn order by "
-                          "x.g_sn desc")
-        .arg(db::SqlQuote(cashier), db::SqlQuote(from.toString(kDateFormat)),
-             db::SqlQuote(to.toString(kDateFormat) + QStringLiteral(" 23:59:59")));
+                          "b.gl_djh from jxc_posxsd b where %2) group by a.g_sn) x,jxc_goods c where x.g_sn=c.g_sn "
+                          "order by x.g_sn collate nocase desc")
+        .arg(db::SqlQuote(cashier), documents);
 }
 
 void TF_Posxs_Syymx::btnSearchClick() {

@@ -29,6 +29,13 @@ TEST_F(CashierGoodsRowsTest, TheCashiersGoodsAreTheRowsTheyWere) {
                              "id desc limit 20)"));
     Db().exec(QStringLiteral("update jxc_posxssp set a_name='收银员2' where id in (select id from jxc_posxssp "
                              "order by id limit 30)"));
+    // Codes of letters in both cases, whose case-blind order is not their bytes' order.
+    for (const char* code : {"a1", "B2"}) {
+        const QString was = fx::text(QStringLiteral("select max(g_sn) from jxc_posxssp where a_name='admin' and "
+                                                    "g_sn not in ('a1','B2')"));
+        Db().exec(QStringLiteral("update jxc_goods set g_sn=?1 where g_sn=?2"), {QString::fromLatin1(code), was});
+        Db().exec(QStringLiteral("update jxc_posxssp set g_sn=?1 where g_sn=?2"), {QString::fromLatin1(code), was});
+    }
     // The last day the administrator sold on.
     const QString last = fx::text(QStringLiteral("select max(b.pos_xsrq) from jxc_posxsd b,jxc_posxssp a where "
                                                  "a.gl_djh=b.gl_djh and a.a_name='admin'"))
