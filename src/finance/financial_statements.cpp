@@ -88,8 +88,11 @@ void byTypes(const QString& value, const QString& section, const QStringList& ra
 void figures(const QString& allFrom, const QString& allTo, const QString& from, const QString& to, Figures* all,
              Figures* period) {
     const QStringList ranges{allFrom, allTo, from, to};
-    Sums s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_djlx in ('XS','XT','YS')"),
-                     QStringLiteral("k_rq"), ranges);
+    // The kinds compare without regard to case on both engines: written in lower case and as a
+    // filter, the server compares them plain with their case variants. No index leads by the
+    // kind, so the file reads the rows in the same order as before.
+    Sums s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"),
+                     db::FilterOnly(QStringLiteral("k_djlx in ('xs','xt','ys')")), QStringLiteral("k_rq"), ranges);
     all->sales = s.all;
     period->sales = s.period;
     byTypes(QStringLiteral("fy_je"), QStringLiteral("收入"), ranges, &all->income, &period->income);
@@ -103,7 +106,7 @@ void figures(const QString& allFrom, const QString& allTo, const QString& from, 
     all->outsourcing = s.all;
     period->outsourcing = s.period;
     s = twoSums(QStringLiteral("ifnull(k_yfje,0)-ifnull(k_sfje,0)"), QStringLiteral("jxc_ysyfk"),
-                QStringLiteral("k_djlx='YF'"), QStringLiteral("k_rq"), ranges);
+                db::FilterOnly(QStringLiteral("k_djlx='yf'")), QStringLiteral("k_rq"), ranges);
     all->payables = s.all;
     period->payables = s.period;
 }
