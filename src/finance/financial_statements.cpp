@@ -54,12 +54,14 @@ QString dated(const QString& date, const QString& from, const QString& to) {
     return db::FilterOnly(QStringLiteral("%1>=%2 and %1<=%3").arg(date, SqlQuote(from), SqlQuote(to)));
 }
 
-// ranges: the whole range's from and to, then the period's.
+// ranges: the whole range's from and to, then the period's. `walked`: the whole range leads an
+// index of the table with the condition, and the rows are summed in its order as they always were.
 Sums twoSums(const QString& value, const QString& from, const QString& condition, const QString& date,
-             const QStringList& ranges) {
+             const QStringList& ranges, bool walked) {
+    const QString whole = walked ? QStringLiteral("%1>=%2 and %1<=%3").arg(date, SqlQuote(ranges[0]), SqlQuote(ranges[1]))
+                                 : dated(date, ranges[0], ranges[1]);
     db::Statement st(Db(), QStringLiteral("select sum(%1),sum(case when %5 then %1 end) from %2 where %3 and %4")
-                               .arg(value, from, condition, dated(date, ranges[0], ranges[1]),
-                                    dated(date, ranges[2], ranges[3])));
+                               .arg(value, from, condition, whole, dated(date, ranges[2], ranges[3])));
     Sums s;
     if (st.step()) {
         s.all = st.value(0).toDouble();
@@ -92,21 +94,22 @@ void figures(const QString& allFrom, const QString& allTo, const QString& from, 
     // filter, the server compares them plain with their case variants. No index leads by the
     // kind, so the file reads the rows in the same order as before.
     Sums s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"),
-                     db::FilterOnly(QStringLiteral("k_djlx in ('xs','xt','ys')")), QStringLiteral("k_rq"), ranges);
+                     db::FilterOnly(QStringLiteral("k_djlx in ('xs','xt','ys')")), QStringLiteral("k_rq"), ranges,
+                     false);
     all->sales = s.all;
     period->sales = s.period;
     byTypes(QStringLiteral("fy_je"), QStringLiteral("收入"), ranges, &all->income, &period->income);
     s = twoSums(QStringLiteral("gl_zcb"), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_flag in ('xs','xt')"),
-                QStringLiteral("gl_kdrq"), ranges);
+                QStringLiteral("gl_kdrq"), ranges, true);
     all->cost = s.all;
     period->cost = s.period;
     byTypes(QStringLiteral("-fy_je"), QStringLiteral("费用"), ranges, &all->expense, &period->expense);
     s = twoSums(QStringLiteral("k_yfje"), QStringLiteral("jxc_ysyfk"),
-                QStringLiteral("k_type='ghs' and gl_djh like 'WS%'"), QStringLiteral("k_rq"), ranges);
+                QStringLiteral("k_type='ghs' and gl_djh like 'WS%'"), QStringLiteral("k_rq"), ranges, true);
     all->outsourcing = s.all;
     period->outsourcing = s.period;
     s = twoSums(QStringLiteral("ifnull(k_yfje,0)-ifnull(k_sfje,0)"), QStringLiteral("jxc_ysyfk"),
-                db::FilterOnly(QStringLiteral("k_djlx='yf'")), QStringLiteral("k_rq"), ranges);
+                db::FilterOnly(QStringLiteral("k_djlx='yf'")), QStringLiteral("k_rq"), ranges, false);
     all->payables = s.all;
     period->payables = s.period;
 }
