@@ -49,33 +49,41 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.tables = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn");
     l.where = QStringLiteral("a.g_sn<>'00000000'");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
-    QString kcsl, cbjj;
+    QString kcsl, cbjj, kczje, xszje;
     if (one) {
         // The warehouse a filter only: the stock rows of a warehouse, sorted, are no way to
         // the first goods codes.
         l.tables += QStringLiteral(" inner join jxc_kcsp b on a.g_sn=b.g_sn and ") +
                     db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse));
+        // The server bounds the stock rows' goods code too, else it walks them from the first.
+        l.order.front().same = QStringLiteral("b.g_sn");
         l.order.push_back({QStringLiteral("b.id")});
         kcsl = QStringLiteral("b.kc_sl");
         cbjj = QStringLiteral("round(b.kc_cbj+0.000000001,%1)").arg(ad);
+        kczje = QStringLiteral("round(%1*%2+0.000000001,%3)").arg(cbjj, kcsl, n);
+        xszje = QStringLiteral("a.g_sj*%1").arg(kcsl);
         l.columns << kcsl + QStringLiteral(" as kcsl") << QStringLiteral("b.kc_zsl as kczsl")
                   << QStringLiteral("b.kc_xssl as xssl");
     } else {
-        const auto sum = [](const char* e) {
-            return QStringLiteral("(select sum(%1) from jxc_kcsp k where k.g_sn=a.g_sn)")
-                .arg(QLatin1String(e));
+        // One look-up per value: an expression over several sums is one aggregate of the goods
+        // item's stock rows, never each sum again.
+        const auto sum = [](const QString& e) {
+            return QStringLiteral("(select %1 from jxc_kcsp k where k.g_sn=a.g_sn)").arg(e);
         };
-        kcsl = sum("kc_sl");
-        const QString kczsl = sum("kc_zsl");
-        cbjj = QStringLiteral("(case when %1<>0 then abs(round(%2/%1+0.000000001,%3)) else a.g_pjjj end)")
-                   .arg(kczsl, sum("kc_zsl*kc_cbj"), ad);
+        const QString average =
+            QStringLiteral("(case when sum(kc_zsl)<>0 then abs(round(sum(kc_zsl*kc_cbj)/sum(kc_zsl)+0.000000001,%1)) "
+                           "else a.g_pjjj end)")
+                .arg(ad);
+        kcsl = sum(QStringLiteral("sum(kc_sl)"));
+        cbjj = sum(average);
+        kczje = sum(QStringLiteral("round(%1*sum(kc_sl)+0.000000001,%2)").arg(average, n));
+        xszje = sum(QStringLiteral("a.g_sj*sum(kc_sl)"));
         l.where += QStringLiteral(" and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn)");
-        l.columns << kcsl + QStringLiteral(" as kcsl") << kczsl + QStringLiteral(" as kczsl")
-                  << sum("kc_xssl") + QStringLiteral(" as xssl");
+        l.columns << kcsl + QStringLiteral(" as kcsl") << sum(QStringLiteral("sum(kc_zsl)")) + QStringLiteral(" as kczsl")
+                  << sum(QStringLiteral("sum(kc_xssl)")) + QStringLiteral(" as xssl");
     }
-    l.columns << cbjj + QStringLiteral(" as cbjj")
-              << QStringLiteral("round(%1*%2+0.000000001,%3) as kczje").arg(cbjj, kcsl, n)
-              << QStringLiteral("a.g_sj*%1 as xszje").arg(kcsl);
+    l.columns << cbjj + QStringLiteral(" as cbjj") << kczje + QStringLiteral(" as kczje")
+              << xszje + QStringLiteral(" as xszje");
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%'));
     if (!f.key.isEmpty())
@@ -134,8 +142,13 @@ db::PartedList StockBatchList(const StockListFilter& f) {
     l.where = where.isEmpty() ? QStringLiteral("1=1") : where.join(QStringLiteral(" and "));
     l.id = QStringLiteral("a.id");
     // A goods code, class, warehouse or stock row listed twice lists the batch twice, in their ids' order.
-    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("b.id")},
-               {QStringLiteral("c.id")},   {QStringLiteral("d.id")}, {QStringLiteral("e.id")}};
+    // The server bounds the goods' code too, else it walks them from the first.
+    l.order = {{QStringLiteral("a.g_sn"), false, QStringLiteral("b.g_sn")},
+               {QStringLiteral("a.id")},
+               {QStringLiteral("b.id")},
+               {QStringLiteral("c.id")},
+               {QStringLiteral("d.id")},
+               {QStringLiteral("e.id")}};
     l.key = {QStringLiteral("t_sl"), QStringLiteral("zje"), QStringLiteral("gc_name"),
              QStringLiteral("ck_name"), QStringLiteral("kc_cbj")};
     readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "g_sccs", "t_scrq", "g_bz"});
@@ -175,7 +188,10 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
                        "a.color_name like %1 or %2 like %1)")
                        .arg(containsKey(f.key), lastRow.arg(QStringLiteral("ck_name")));
     l.id = QStringLiteral("a.id");
-    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")},
+    // The server bounds the stock rows' goods code too, else it walks them from the first.
+    l.order = {{QStringLiteral("a.g_sn"), false, QStringLiteral("b.g_sn")},
+               {QStringLiteral("a.id")},
+               {QStringLiteral("c.id")},
                {QStringLiteral("b.id")}};
     l.key = {QStringLiteral("gc_name"), QStringLiteral("gl_pjjj"), QStringLiteral("gl_kc"),
              QStringLiteral("gl_kczje")};

@@ -142,7 +142,10 @@ db::PartedList LowStockList(const QString& key, const QString& warehouseSn) {
             : QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1)").arg(k);
     if (all) {
         l.tables = QStringLiteral(" from jxc_goods a");
-        l.where = QStringLiteral("a.g_kc<a.g_zdkc and a.g_sn<>'00000000' and a.g_jy=0") + keyCondition;
+        // Every goods item is read and sorted by its stock: the placeholder goods code is left
+        // out by a plain comparison, where a case-blind one lowercased every code.
+        l.where = QStringLiteral("a.g_kc<a.g_zdkc and ") + db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'")) +
+                  QStringLiteral(" and a.g_jy=0") + keyCondition;
         l.id = QStringLiteral("a.id");
         l.order = {{QStringLiteral("a.g_kc")}, {QStringLiteral("a.id")}};
         l.rowPart = QStringLiteral(" from jxc_goods a where ");

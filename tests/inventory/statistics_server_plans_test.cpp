@@ -71,7 +71,8 @@ TEST_F(StatisticsServerPlansTest, TheDetailOfAllTimeWalksTheIndexOfItsOrderInEve
 }
 
 // The reminders' low-stock list reads its goods and their stock in one statement, sorted once,
-// the goods' table read with no function of the layer on any row; the names come by id.
+// the goods' table read with no function of the layer and no case-blind comparison on any row;
+// the names come by id.
 TEST_F(StatisticsServerPlansTest, TheLowStockRemindersReadTheGoodsOnceWithNoFunctionPerRow) {
     for (const QString& warehouse : {QStringLiteral("-1"), QStringLiteral("100001")}) {
         const db::DeferredRead r = LowStockList(QString(), warehouse).Read();
@@ -81,6 +82,9 @@ TEST_F(StatisticsServerPlansTest, TheLowStockRemindersReadTheGoodsOnceWithNoFunc
             if (line.contains(QLatin1String("Filter:")) || line.contains(QLatin1String("Cond:"))) {
                 EXPECT_FALSE(line.contains(QLatin1String("jxc_")) || line.contains(QLatin1String("like")))
                     << line.toStdString();
+                if (line.contains(QLatin1String("00000000"))) {
+                    EXPECT_FALSE(line.contains(QLatin1String("citext"))) << line.toStdString();
+                }
             }
         }
         EXPECT_LE(text.count(QLatin1String("Sort Key")), 1);

@@ -185,6 +185,12 @@ TEST_F(StockListRowsTest, OpeningStockStaysDistinctWhenReadInPortions) {
 TEST_F(StockListRowsTest, CurrentStockReadInPartsGivesItsStatementsRows) {
     InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
     Db().exec("update jxc_goods set ghs_sn='S1',g_sj=4.5 where g_sn in ('T01','T04')");
+    // T05's stock adds up to nothing (its average is the goods' own, its code in either case), and
+    // T02's second stock row has no cost.
+    Db().exec("update jxc_goods set g_pjjj=1.25 where g_sn='T05'");
+    InsertRow("jxc_kcsp", {{"g_sn", "T05"}, {"ck_sn", "W1"}, {"kc_sl", 2}, {"kc_zsl", 2}, {"kc_cbj", 3}});
+    InsertRow("jxc_kcsp", {{"g_sn", "t05"}, {"ck_sn", "W2"}, {"kc_sl", -2}, {"kc_zsl", -2}, {"kc_cbj", 1}});
+    InsertRow("jxc_kcsp", {{"g_sn", "T02"}, {"ck_sn", "W2"}, {"kc_sl", 6}, {"kc_zsl", 6}, {"kc_cbj", QVariant()}});
     const auto filter = [](const char* warehouse, const char* key, bool hideZero, bool disabled, const char* op) {
         StockListFilter f;
         f.warehouse = warehouse;

@@ -152,6 +152,31 @@ TEST_F(StockQueryServerPlansTest, TheBatchesWalkTheGoodsCodesIndexInEveryPortion
     }
 }
 
+// The current stock over all warehouses and in one, read to its end as the window reads it:
+// every portion seeks along the goods code, each goods item's stock found by its index.
+TEST_F(StockQueryServerPlansTest, TheCurrentStockSeeksAlongTheGoodsCodeInEveryPortion) {
+    for (const QString& warehouse : {QStringLiteral("-1"), QStringLiteral("100001")}) {
+        SCOPED_TRACE(warehouse.toStdString());
+        StockListFilter f;
+        f.warehouse = warehouse;
+        QStringList portions;
+        std::vector<QVariantList> values;
+        {
+            PortionTrace trace;
+            db::Query q(&Db());
+            OpenCurrentStock(q, f);
+            while (q.ReadMore()) {
+            }
+            EXPECT_EQ(q.RecordCount(), 20000);
+            portions = trace.portions;
+            values = trace.values;
+        }
+        ASSERT_GE(portions.size(), 2) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i)
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+    }
+}
+
 TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPortion) {
     StockListFilter f;
     f.warehouse = QStringLiteral("100001");

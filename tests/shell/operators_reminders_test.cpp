@@ -246,6 +246,8 @@ TEST_F(RemindersTest, LowStockListReadInPartsGivesItsStatementsRows) {
     Db().exec(
         QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('10000001','100001',3),"
                        "('10000002','100001',5),('10000003','100002',1),('10000005','100001',3)"));
+    // The placeholder goods item below its floor too: never listed over all warehouses.
+    Db().exec(QStringLiteral("update jxc_goods set g_kc=-2,g_zdkc=1,g_jy=0 where g_sn='00000000'"));
     const struct {
         const char* key;
         const char* warehouse;
@@ -258,6 +260,15 @@ TEST_F(RemindersTest, LowStockListReadInPartsGivesItsStatementsRows) {
         SCOPED_TRACE(sql.toStdString());
         EXPECT_EQ(RowsDiffer(RowsOf(sql), RowsOf(q)), "");
         EXPECT_EQ(q.RecordCount(), c.rows);
+        if (QLatin1String(c.warehouse) == QLatin1String("-1")) {
+            // The statement the list was over all warehouses.
+            QString former = QStringLiteral(
+                "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,a.g_kc as kc from jxc_goods a "
+                "where a.g_kc<a.g_zdkc and a.g_sn<>'00000000' and a.g_jy=0");
+            if (*c.key) former += QStringLiteral(" and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1)")
+                                      .arg(SqlQuote(QStringLiteral("%") + QString::fromUtf8(c.key) + QStringLiteral("%")));
+            EXPECT_EQ(RowsDiffer(RowsOf(former + QStringLiteral(" order by a.g_kc,a.id")), RowsOf(q)), "");
+        }
     }
 }
 
