@@ -24,48 +24,56 @@ QString mergedValue(const QString& value, const QString& name) {
     throw DbError(QStringLiteral("分组合计：不能合并 '%1'").arg(value));
 }
 
-}  // namespace
-
-QString GroupedSums::Sql(const Database& db) const {
-    QStringList inner, innerGroup, outer, outerGroup;
-    for (const QString& k : keys) {
-        const auto [expr, name] = exprAndName(k);
-        if (!db.isServer()) {
-            inner << (expr == name || expr.endsWith(QLatin1Char('.') + name) ? expr : expr + QStringLiteral(" as ") + name);
-            innerGroup << expr;
-            continue;
-        }
-        // The exact text groups cheaply; the merge is over the few groups that makes.
-        inner << expr + QStringLiteral("::text as ") + name;
-        innerGroup << expr + QStringLiteral("::text");
-        outer << QStringLiteral("g.%1::citext as %1").arg(name);
-        outerGroup << QStringLiteral("g.%1::citext").arg(name);
-    }
-    inner << values;
-    const QString grouped =
-        QStringLiteral("select ") + inner.join(QLatin1Char(',')) + rows + QStringLiteral(" group by ") + innerGroup.join(QLatin1Char(','));
-    if (!db.isServer()) return grouped;
-    for (const QString& v : values) {
-        const auto [expr, name] = exprAndName(v);
-        outer << mergedValue(expr, name);
-    }
-    return QStringLiteral("select ") + outer.join(QLatin1Char(',')) + QStringLiteral(" from (") + grouped +
-           QStringLiteral(") g group by ") + outerGroup.join(QLatin1Char(','));
-}
-
-SummedAhead SumAhead(const Database& db, const QStringList& keys, const QStringList& values, const QString& tables,
-                     const QString& where, const QString& alias) {
-    if (!db.isServer()) return {tables, where};
+// The rows `fromWhere` (" from … where …") summed per exact text of the keys, each key shown
+// case-blind again, so that a grouping by it merges the spellings.
+QString exactGroups(const QStringList& keys, const QStringList& values, const QString& fromWhere) {
     QStringList columns, group;
     for (const QString& k : keys) {
         const auto [expr, name] = exprAndName(k);
-        // Grouped as exact texts, shown case-blind again for the statement's grouping.
         columns << expr + QStringLiteral("::text::citext as ") + name;
         group << expr + QStringLiteral("::text");
     }
     columns << values;
-    return {QStringLiteral(" from (select ") + columns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") +
-                where + QStringLiteral(" group by ") + group.join(QLatin1Char(',')) + QStringLiteral(") ") + alias,
+    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + fromWhere +
+           QStringLiteral(" group by ") + group.join(QLatin1Char(','));
+}
+
+}  // namespace
+
+QString GroupedSums::Sql(const Database& db) const {
+    QStringList columns, group;
+    if (!db.isServer()) {
+        for (const QString& k : keys) {
+            const auto [expr, name] = exprAndName(k);
+            columns << (expr == name || expr.endsWith(QLatin1Char('.') + name)
+                            ? expr
+                            : expr + QStringLiteral(" as ") + name);
+            group << expr;
+        }
+        columns << values;
+        return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + rows +
+               QStringLiteral(" group by ") + group.join(QLatin1Char(','));
+    }
+    // The exact texts group cheaply; only the groups they make are merged case-blind.
+    for (const QString& k : keys) {
+        const QString name = exprAndName(k).second;
+        columns << QStringLiteral("g.") + name;
+        group << QStringLiteral("g.") + name;
+    }
+    for (const QString& v : values) {
+        const auto [expr, name] = exprAndName(v);
+        columns << mergedValue(expr, name);
+    }
+    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
+           exactGroups(keys, values, rows) + QStringLiteral(") g group by ") + group.join(QLatin1Char(','));
+}
+
+SummedAhead SumAhead(const Database& db, const QStringList& keys, const QStringList& values,
+                     const QString& tables, const QString& where, const QString& alias) {
+    if (!db.isServer()) return {tables, where};
+    return {QStringLiteral(" from (") +
+                exactGroups(keys, values, tables + QStringLiteral(" where ") + where) + QStringLiteral(") ") +
+                alias,
             QStringLiteral("1=1")};
 }
 

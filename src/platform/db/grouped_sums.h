@@ -38,7 +38,7 @@ struct SummedAhead {
     QString tables;
     QString where;
 };
-SummedAhead SumAhead(const Database& db, const QStringList& keys, const QStringList& values, const QString& tables,
-                     const QString& where, const QString& alias);
+SummedAhead SumAhead(const Database& db, const QStringList& keys, const QStringList& values,
+                     const QString& tables, const QString& where, const QString& alias);
 
 }  // namespace db
