@@ -13,6 +13,7 @@
 #include "common/ui/period_menu.h"
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
+#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "platform/report/report_template.h"
@@ -189,23 +190,33 @@ TF_Yyfx::TF_Yyfx()
         // along the date index, each row tested as it comes.
         const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
                                         f.base.fromText, f.base.toText);
-        auto rows = [&f, wide](const char* kind, const char* other) {
-            const QString c = QStringLiteral("(gl_flag='%1' or gl_flag='%2')").arg(QLatin1String(kind), QLatin1String(other)) +
-                              f.period(QStringLiteral("gl_kdrq"));
-            return wide ? db::FilterOnly(c) : c;
+        // Each kind's sums per day, then the two side by side.
+        auto days = [&f, wide](const char* kind, const char* other, const QStringList& values) {
+            const QString c =
+                QStringLiteral("(gl_flag='%1' or gl_flag='%2')").arg(QLatin1String(kind), QLatin1String(other)) +
+                f.period(QStringLiteral("gl_kdrq"));
+            db::GroupedSums s;
+            s.keys = {QStringLiteral("gl_kdrq")};
+            s.values = values;
+            s.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(c) : c);
+            return QLatin1Char('(') + s.Sql(Db()) + QLatin1Char(')');
         };
         return QStringLiteral(
                    "select gl_kdrq,sum(cgsl2) as cgsl,sum(cgzje2) as cgzje,sum(xssl2) as xssl,sum(xszje2) as xszje,"
                    "sum(xslr2) as xslr,sum(cgje2) as cgje,sum(cgtaxje2) as cgtaxje,sum(xsje2) as xsje,"
                    "sum(xstaxje2) as xstaxje,sum(xsje2)-sum(xslr2) as xscb,iif(sum(xsje2)<>0,"
-                   "round(sum(xslr2)/sum(xsje2)*100.00,2),0) as lrl from (select gl_kdrq,sum(gl_sl) as cgsl2,"
-                   "sum(gl_zje) as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,sum(gl_je) as cgje2,sum(gl_taxje) as "
-                   "cgtaxje2,0 as xsje2,0 as xstaxje2 from jxc_goodslist where %1 "
-                   "group by gl_kdrq union all select gl_kdrq,0 as cgsl2,0 as cgzje2,sum(gl_sl) as xssl2,"
-                   "sum(gl_zje) as xszje2,sum(gl_lr) as xslr2,0 as cgje2,0 as cgtaxje2,sum(gl_je) as xsje2,"
-                   "sum(gl_taxje) as xstaxje2 from jxc_goodslist where %2 group by "
-                   "gl_kdrq) days group by gl_kdrq order by gl_kdrq")
-            .arg(rows("cj", "ct"), rows("xs", "xt"));
+                   "round(sum(xslr2)/sum(xsje2)*100.00,2),0) as lrl from (select gl_kdrq,cgsl as cgsl2,"
+                   "cgzje as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,cgje as cgje2,cgtaxje as cgtaxje2,0 as xsje2,"
+                   "0 as xstaxje2 from %1 c union all select gl_kdrq,0 as cgsl2,0 as cgzje2,xssl as xssl2,"
+                   "xszje as xszje2,xslr as xslr2,0 as cgje2,0 as cgtaxje2,xsje as xsje2,xstaxje as xstaxje2 from "
+                   "%2 x) days group by gl_kdrq order by gl_kdrq")
+            .arg(days("cj", "ct",
+                      {QStringLiteral("sum(gl_sl) as cgsl"), QStringLiteral("sum(gl_zje) as cgzje"),
+                       QStringLiteral("sum(gl_je) as cgje"), QStringLiteral("sum(gl_taxje) as cgtaxje")}),
+                 days("xs", "xt",
+                      {QStringLiteral("sum(gl_sl) as xssl"), QStringLiteral("sum(gl_zje) as xszje"),
+                       QStringLiteral("sum(gl_lr) as xslr"), QStringLiteral("sum(gl_je) as xsje"),
+                       QStringLiteral("sum(gl_taxje) as xstaxje")}));
     };
     dv[0].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     dv[0].design = {.title = QStringLiteral("营业(每日)分析"),

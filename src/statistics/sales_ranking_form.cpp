@@ -5,6 +5,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "statistics/stat_columns.h"
@@ -84,8 +85,15 @@ db::PartedList customerRanking(const StatFilter& f) {
                  QStringLiteral("iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl"),
                  QStringLiteral("sum(a.gl_je) as je"),
                  QStringLiteral("sum(a.gl_taxje) as taxje")};
-    l.tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
-    l.where = rows(QStringLiteral("a"), QStringLiteral("b"), widePeriod(f));
+    const db::SummedAhead summed =
+        db::SumAhead(Db(), {QStringLiteral("a.g_sn"), QStringLiteral("a.ghs_sn")},
+                     {QStringLiteral("min(a.id) as id"), QStringLiteral("sum(a.gl_sl) as gl_sl"),
+                      QStringLiteral("sum(a.gl_zje) as gl_zje"), QStringLiteral("sum(a.gl_lr) as gl_lr"),
+                      QStringLiteral("sum(a.gl_je) as gl_je"), QStringLiteral("sum(a.gl_taxje) as gl_taxje")},
+                     QStringLiteral(" from jxc_goodslist a,jxc_ckxx b"),
+                     rows(QStringLiteral("a"), QStringLiteral("b"), widePeriod(f)), QStringLiteral("a"));
+    l.tables = summed.tables;
+    l.where = summed.where;
     l.group = QStringLiteral("a.g_sn,a.ghs_sn");
     l.id = QStringLiteral("a.id");
     l.groupId = QStringLiteral("min(a.id)");

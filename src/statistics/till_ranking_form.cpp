@@ -4,6 +4,7 @@
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
+#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
@@ -21,8 +22,31 @@ namespace {
 
 const QString kAllCashiers = QStringLiteral("所有收银员");
 
-// The margin of the till lists divides by the total with tax.
-const char* const kTillMargin = "iif(sum(a.gl_zje)<>0,round(sum(a.gl_lr)*100/sum(a.gl_zje),2),0) as lrl";
+// The margin of the till lists divides by the total with tax: over the sums of a group.
+const char* const kTillMargin = "iif(s.zje<>0,round(s.lr*100/s.zje,2),0) as lrl";
+
+// The till's sales lines x of the period among the warehouses y.
+QString tillRows(const StatFilter& f) {
+    // The kinds find the rows. Over most of the ledger the period only filters them (the server
+    // then compares plain texts), and the till's mark never leads an index.
+    const QString period = f.period(QStringLiteral("x.gl_kdrq")).mid(5);
+    const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
+                                    f.base.toText);
+    return QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt') and ") + (wide ? db::FilterOnly(period) : period) +
+           QStringLiteral(" and ") + db::FilterOnly(QStringLiteral("x.gl_fdmc='99'")) + f.binding(QStringLiteral("y"));
+}
+
+// The same summed per key: the table s of the keys and sl, zje and lr (and the further values).
+QString tillSums(const StatFilter& f, const QStringList& keys, const QString& further,
+                 const QStringList& values = {}) {
+    db::GroupedSums s;
+    s.keys = keys;
+    s.values = QStringList{QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje"),
+                           QStringLiteral("sum(x.gl_lr) as lr")} +
+               values;
+    s.rows = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and ") + tillRows(f) + further;
+    return QLatin1Char('(') + s.Sql(Db()) + QStringLiteral(") s");
+}
 
 std::vector<StatView> tillViews(const QString& n, const QString& queryName, std::vector<StatColumn> columns,
                                 const QString& countField, const QString& label,
@@ -70,11 +94,6 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         head.insert(head.end(), figures.begin(), figures.end());
         return head;
     };
-    // The till's mark only filters the rows the kinds and the period find (no index leads it),
-    // and the server compares it as plain text.
-    const QString till =
-        QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and ") + db::FilterOnly(QStringLiteral("a.gl_fdmc='99'"));
-
     StatPageOptions o1 = options(0);
     o1.query.keyCaption = QStringLiteral("商品名称：");
     pages_[GoodsTab] = new StatPage(
@@ -82,14 +101,13 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         tillViews(QStringLiteral("1"), QStringLiteral("Q_Posxsph1"),
                   with({text("g_sn", "商品编号"), text("gname", "商品名称", 140)}), QStringLiteral("g_sn"),
                   QStringLiteral("gname"),
-                  [till](const StatFilter& f) {
-                      return QStringLiteral("select a.g_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,sum(a.gl_zje) as "
-                                            "zje,sum(a.gl_lr) as lr,%1 from jxc_goodslist a,jxc_ckxx b where "
-                                            "a.ck_sn=b.ck_sn")
-                                 .arg(QLatin1String(kTillMargin)) +
-                             till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("b")) +
-                             f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}) +
-                             QStringLiteral(" group by a.g_sn order by a.g_sn collate nocase");
+                  [](const StatFilter& f) {
+                      return QStringLiteral("select s.g_sn,s.gname,s.sl,s.zje,s.lr,%1 from ").arg(QLatin1String(kTillMargin)) +
+                             tillSums(f, {QStringLiteral("x.g_sn")},
+                                      f.keyAny({QStringLiteral("x.g_sn"), QStringLiteral("x.g_name"),
+                                                QStringLiteral("x.g_jm")}),
+                                      {QStringLiteral("max(x.g_name) as gname")}) +
+                             QStringLiteral(" order by s.g_sn collate nocase");
                   },
                   QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1")),
         tabs_);
@@ -101,17 +119,16 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         tillViews(QStringLiteral("2"), QStringLiteral("Q_Posxsph2"),
                   with({text("a_sn", "操作员编号"), text("a_name", "操作员姓名", 120)}), QStringLiteral("a_sn"),
                   QStringLiteral("a_name"),
-                  [this, till](const StatFilter& f) {
-                      QString sql = QStringLiteral("select x.*,b.a_sn from (select a.a_name,sum(a.gl_sl) as sl,"
-                                                   "sum(a.gl_zje) as zje,sum(a.gl_lr) as lr,%1 from jxc_goodslist a,"
-                                                   "jxc_ckxx y where a.ck_sn=y.ck_sn")
-                                        .arg(QLatin1String(kTillMargin)) +
-                                    till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("y"));
+                  [this](const StatFilter& f) {
                       // The chosen cashier exactly, not every name containing it.
+                      QString cashier;
                       if (comSyy->currentIndex() >= 0 && comSyy->currentText() != kAllCashiers)
-                          sql += QStringLiteral(" and a.a_name=") + SqlQuote(comSyy->currentText());
-                      return sql + QStringLiteral(" group by a.a_name) x,jxc_admin b where x.a_name=b.a_name order "
-                                                  "by x.lrl desc,b.a_sn collate nocase");
+                          cashier = QStringLiteral(" and x.a_name=") + SqlQuote(comSyy->currentText());
+                      return QStringLiteral("select x.*,b.a_sn from (select s.a_name,s.sl,s.zje,s.lr,%1 from ")
+                                 .arg(QLatin1String(kTillMargin)) +
+                             tillSums(f, {QStringLiteral("x.a_name")}, cashier) +
+                             QStringLiteral(") x,jxc_admin b where x.a_name=b.a_name order by x.lrl desc,b.a_sn "
+                                            "collate nocase");
                   },
                   QStringLiteral("possxph2.fr3"), QStringLiteral("frxDBDataset2")),
         tabs_);
@@ -130,14 +147,13 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         tillViews(QStringLiteral("3"), QStringLiteral("Q_Posxsph3"),
                   with({text("gc_sn", "类别编号"), text("gcname", "类别名称", 120)}), QStringLiteral("gc_sn"),
                   QStringLiteral("gcname"),
-                  [till](const StatFilter& f) {
-                      return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_zje) "
-                                            "as zje,sum(a.gl_lr) as lr,%1 from jxc_goodslist a,jxc_goodsclass b,"
-                                            "jxc_goods c,jxc_ckxx d where a.ck_sn=d.ck_sn and a.g_sn=c.g_sn and "
-                                            "c.gc_sn=b.gc_sn")
-                                 .arg(QLatin1String(kTillMargin)) +
-                             till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("d")) +
-                             f.classPrefix(QStringLiteral("b.gc_sn")) +
+                  [](const StatFilter& f) {
+                      return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(x.gl_sl) as sl,sum(x.gl_zje) "
+                                            "as zje,sum(x.gl_lr) as lr,iif(sum(x.gl_zje)<>0,round(sum(x.gl_lr)*100/"
+                                            "sum(x.gl_zje),2),0) as lrl from jxc_goodslist x,jxc_goodsclass b,"
+                                            "jxc_goods c,jxc_ckxx y where x.ck_sn=y.ck_sn and x.g_sn=c.g_sn and "
+                                            "c.gc_sn=b.gc_sn and ") +
+                             tillRows(f) + f.classPrefix(QStringLiteral("b.gc_sn")) +
                              QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
                   },
                   QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),

@@ -1,6 +1,7 @@
 // The statistics windows' lists as they now read them (in parts, the long ones in portions,
 // the summaries aggregated once) against the statements they replaced, on one shop: the same
 // rows in the same order with the same values, for each period and filter a case sets.
+#include "common/ui/coded_combo.h"
 #include "common/ui/goods_class_tree.h"
 #include "statistics/commission.h"
 #include "statistics/goods_analysis.h"
@@ -12,7 +13,9 @@
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_dialogs.h"
 #include "statistics/stat_page.h"
+#include "statistics/business_analysis_form.h"
 #include "statistics/till_journal_form.h"
+#include "statistics/till_ranking_form.h"
 #include "statistics/till_views.h"
 #include "stat_fixture.h"
 #include "support/big_shop.h"
@@ -40,6 +43,42 @@ void expectSameRows(db::Query& now, const QString& replaced, bool sums = false) 
     }
     EXPECT_GT(before.size(), 1);
     EXPECT_EQ(RowsDiffer(before, after), QString());
+}
+
+// Till and back-office rows whose codes, kinds and cashiers differ only in the case of their
+// letters, a cashier and a partner left empty, a code no goods has, and two goods sold alike.
+void addMixedCaseRows() {
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    InsertRow(QStringLiteral("jxc_admin"), {{"a_sn", "9101"}, {"a_name", "Wang"}, {"r_sn", "100001"}});
+    const struct {
+        const char *flag, *code, *name, *cashier, *partner, *day;
+        double qty;
+        const char* till;
+    } rows[] = {{"xs", "A", "苏打饼干", "Wang", "K1", "2024-03-05 10:00:00", 3, "99"},
+                {"XS", "a", "苏打饼干", "WANG", nullptr, "2024-03-05 11:00:00", 2, "99"},
+                {"xt", "b", "薯片", nullptr, "k1", "2024-03-06", -1, "99"},
+                {"xs", "a", "苏打饼干", "WANG", "k1", "2024-03-08", 1, "99"},
+                {"xs", "Zz9", "无名", "wang", nullptr, "2024-03-07", 5, "99"},
+                {"xS", "C", "可乐", "Wang", "K2", "2024-03-07", 5, nullptr},
+                {"Cj", "c", "可乐", nullptr, "G1", "2024-03-07", 4, nullptr},
+                {"xs", "B", "薯片", "wang", "K1", "2023-06-01", 2, "99"}};
+    auto text = [](const char* v) { return v ? QVariant(QString::fromUtf8(v)) : QVariant(); };
+    for (const auto& r : rows)
+        Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,g_sn,g_name,a_name,ghs_sn,gl_kdrq,gl_sl,gl_zje,"
+                                 "gl_je,gl_lr,gl_taxje,ck_sn,gl_fdmc) values (?1,?2,?3,?4,?5,?6,?7,?8,?8,?9,0,?10,?11)"),
+                  {text(r.flag), text(r.code), text(r.name), text(r.cashier), text(r.partner), text(r.day), r.qty,
+                   r.qty * 10, r.qty * 3, ck, text(r.till)});
+}
+
+// Sums added in another order, and a group's key in one of its spellings: the first field
+// without regard to case.
+QStringList comparable(QStringList rows) {
+    rows = RowsToMillionths(rows);
+    for (QString& r : rows) {
+        const int bar = r.indexOf(QLatin1Char('|'));
+        r = r.left(bar).toLower() + r.mid(bar);
+    }
+    return rows;
 }
 
 // A thousandth of a busy shop's three years, with the statistics fixture's returns and
@@ -628,6 +667,7 @@ TEST_F(StatementRowsTest, SuppliersBoughtAgainstSoldIsWhatItWas) {
 // Goods per customer, its names now read as rows show: the greatest of each group's rows, as
 // the summary took them, also when a goods was renamed between two sales to one customer.
 TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
+    addMixedCaseRows();
     Db().exec(QStringLiteral("update jxc_goodslist set g_name='苏打饼干(新)',ghs_name='东方超市(新)' where g_sn='A' and "
                              "gl_flag='xt'"));
     TF_Spxsph* form = Form(F_Spxsph);
@@ -657,17 +697,20 @@ TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
         ASSERT_GT(q.RecordCount(), 0);
         EXPECT_EQ(q.CellText(0, q.FieldIndex(QStringLiteral("gname"))),
                   RowsOf(before).value(1).split(QLatin1Char('|')).value(1));
-        expectSameRows(q, before, true);
+        // A goods' rows in two spellings sum up as one group, shown in either spelling.
+        EXPECT_EQ(RowsDiffer(comparable(RowsOf(before)), comparable(RowsOf(q))), QString());
     }
     // The chart of the list reads it in one statement.
     p->SetCurrentView(1);
     p->Search();
-    expectSameRows(p->MasterQuery(1), replaced(p->CurrentFilter()), true);
+    EXPECT_EQ(RowsDiffer(comparable(RowsOf(replaced(p->CurrentFilter()))), comparable(RowsOf(p->MasterQuery(1)))),
+              QString());
 }
 
 // The goods ranked by their sales and the slow movers, over most of the ledger now summed along
 // the index of the goods with the figures.
 TEST_F(StatementRowsTest, GoodsRankingsAreWhatTheyWere) {
+    addMixedCaseRows();
     TF_Spxsph* form = Form(F_Spxsph);
     form->FormActivate();
     const QString inner = QStringLiteral(
@@ -718,6 +761,87 @@ TEST_F(StatementRowsTest, GoodsRankingsAreWhatTheyWere) {
         form->Tabs()->setCurrentIndex(l.tab);
         eachCase(form->Page(l.tab), 0, [&l](const StatFilter& f, const Filters&) { return l.replaced(f); }, {},
                  true);
+    }
+}
+
+// The till ranking's pages and the business analysis by day, summed per key on each engine in
+// its own way, against the statements they replaced.
+TEST_F(StatementRowsTest, TillRankingsAndDaysAreWhatTheyWere) {
+    addMixedCaseRows();
+    const QString margin = QStringLiteral("iif(sum(a.gl_zje)<>0,round(sum(a.gl_lr)*100/sum(a.gl_zje),2),0) as lrl");
+    const QString till = QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt') and a.gl_fdmc='99'");
+    TF_Posxs_Ph* form = Form(F_Posxs_Ph);
+    form->FormActivate();
+    auto check = [](StatPage* p, const std::function<QString(const StatFilter&)>& replaced) {
+        for (Filters c : filters()) {
+            if (!c.classCode.isEmpty() && !p->ClassField()) continue;
+            SCOPED_TRACE(c.what);
+            apply(p, c);
+            p->Search();
+            const QStringList before = RowsOf(replaced(p->CurrentFilter()));
+            EXPECT_GT(before.size(), 1);
+            EXPECT_EQ(RowsDiffer(comparable(before), comparable(RowsOf(p->MasterQuery(0)))), QString());
+        }
+    };
+    {
+        SCOPED_TRACE("goods");
+        check(form->Page(TF_Posxs_Ph::GoodsTab), [&](const StatFilter& f) {
+            return QStringLiteral("select a.g_sn,max(a.g_name) as gname,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,"
+                                  "sum(a.gl_lr) as lr,") +
+                   margin + QStringLiteral(" from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn") + till +
+                   f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("b")) +
+                   f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm")}) +
+                   QStringLiteral(" group by a.g_sn order by a.g_sn collate nocase");
+        });
+    }
+    form->Tabs()->setCurrentIndex(TF_Posxs_Ph::CashierTab);
+    for (const QString& cashier : {QStringLiteral("所有收银员"), QStringLiteral("Wang")}) {
+        SCOPED_TRACE(cashier.toStdString());
+        form->comSyy->setCurrentIndex(form->comSyy->findText(cashier));
+        check(form->Page(TF_Posxs_Ph::CashierTab), [&](const StatFilter& f) {
+            return QStringLiteral("select x.*,b.a_sn from (select a.a_name,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,"
+                                  "sum(a.gl_lr) as lr,") +
+                   margin + QStringLiteral(" from jxc_goodslist a,jxc_ckxx y where a.ck_sn=y.ck_sn") + till +
+                   f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("y")) +
+                   (cashier == QLatin1String("Wang") ? QStringLiteral(" and a.a_name='Wang'") : QString()) +
+                   QStringLiteral(" group by a.a_name) x,jxc_admin b where x.a_name=b.a_name order by x.lrl desc,"
+                                  "b.a_sn collate nocase");
+        });
+    }
+    form->Tabs()->setCurrentIndex(TF_Posxs_Ph::ClassTab);
+    {
+        SCOPED_TRACE("classes");
+        check(form->Page(TF_Posxs_Ph::ClassTab), [&](const StatFilter& f) {
+            return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(a.gl_sl) as sl,sum(a.gl_zje) as zje,"
+                                  "sum(a.gl_lr) as lr,") +
+                   margin +
+                   QStringLiteral(" from jxc_goodslist a,jxc_goodsclass b,jxc_goods c,jxc_ckxx d where "
+                                  "a.ck_sn=d.ck_sn and a.g_sn=c.g_sn and c.gc_sn=b.gc_sn") +
+                   till + f.period(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("d")) +
+                   f.classPrefix(QStringLiteral("b.gc_sn")) +
+                   QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
+        });
+    }
+    TF_Yyfx* yyfx = Form(F_Yyfx);
+    yyfx->FormActivate();
+    yyfx->Tabs()->setCurrentIndex(TF_Yyfx::DayTab);
+    {
+        SCOPED_TRACE("days");
+        check(yyfx->DayPage(), [](const StatFilter& f) {
+            const QString period = f.period(QStringLiteral("gl_kdrq"));
+            return QStringLiteral(
+                       "select gl_kdrq,sum(cgsl2) as cgsl,sum(cgzje2) as cgzje,sum(xssl2) as xssl,sum(xszje2) as "
+                       "xszje,sum(xslr2) as xslr,sum(cgje2) as cgje,sum(cgtaxje2) as cgtaxje,sum(xsje2) as xsje,"
+                       "sum(xstaxje2) as xstaxje,sum(xsje2)-sum(xslr2) as xscb,iif(sum(xsje2)<>0,"
+                       "round(sum(xslr2)/sum(xsje2)*100.00,2),0) as lrl from (select gl_kdrq,sum(gl_sl) as cgsl2,"
+                       "sum(gl_zje) as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,sum(gl_je) as cgje2,sum(gl_taxje) as "
+                       "cgtaxje2,0 as xsje2,0 as xstaxje2 from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%1 "
+                       "group by gl_kdrq union all select gl_kdrq,0 as cgsl2,0 as cgzje2,sum(gl_sl) as xssl2,"
+                       "sum(gl_zje) as xszje2,sum(gl_lr) as xslr2,0 as cgje2,0 as cgtaxje2,sum(gl_je) as xsje2,"
+                       "sum(gl_taxje) as xstaxje2 from jxc_goodslist where (gl_flag='xs' or gl_flag='xt')%1 group by "
+                       "gl_kdrq) days group by gl_kdrq order by gl_kdrq")
+                .arg(period);
+        });
     }
 }
 
