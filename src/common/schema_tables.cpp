@@ -672,7 +672,7 @@ std::vector<TableDef> buildDefs() {
                         {"ht_sn", "varchar (8)"},
                         {"j_dhbz", "int"}},
             // the supplier's receipts: the purchase return's goods of the supplier
-            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}},
+            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}, {"u_sn"}},
         },
         {
             .name = "jxc_tempspbd",
@@ -833,7 +833,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_fpje", "numeric(28,6)"},
                         {"a_name", "nvarchar (32)"},
                         {"th_qk", "bit"}},
-            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}},
+            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}, {"u_sn"}},
         },
         {
             .name = "jxc_thsp",
@@ -972,7 +972,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
             // the year's documents by date give their numbers from the index alone
-            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}, {"ls_xsrq", "gl_djh"}},
+            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}, {"ls_xsrq", "gl_djh"}, {"u_sn"}},
         },
         {
             .name = "jxc_xsthsp",
@@ -1033,7 +1033,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_yhje", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}},
+            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}, {"u_sn"}},
         },
         {
             .name = "jxc_khbj",

@@ -126,6 +126,10 @@ db::UnitedList salesDocumentList(const DocQueryConditions& c) {
     if (!c.operatorName.isEmpty()) l.key << QStringLiteral("a_name");
     // Both kinds' sale dates have an index to read along; their check dates none.
     l.portions = !c.byCheckDate();
+    // Each row is one header, its customer, operator and warehouse found by their unique codes,
+    // and the two kinds differ in their type: no two rows are alike. A union that looked for
+    // them sorted every unread row at each portion on the server.
+    l.distinct = false;
     return l;
 }
 

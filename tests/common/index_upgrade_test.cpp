@@ -123,6 +123,11 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
                         "desc,g.id limit 1000")
              .arg(SplitKind().pickerGoodsSql(QString(), QString())),
          {"ix_jxc_goods_g_cgpl_desc_id"}},
+        // A salesman's documents and totals: the salesmen's window opens on the first one's.
+        {"salesman's sales total", QStringLiteral("select sum(ls_yfje) from jxc_lsxsd where u_sn='100002'"),
+         {"ix_jxc_lsxsd_u_sn"}},
+        {"salesman's returns total", QStringLiteral("select sum(th_yfje) from jxc_xsthd where u_sn='100002'"),
+         {"ix_jxc_xsthd_u_sn"}},
         // A till's start: the held sales of earlier days purged, special prices ended cleared.
         {"held sales purged",
          QStringLiteral("delete from jxc_posxsd where pos_note='gd' and pos_xsrq<'2024-12-31'"),

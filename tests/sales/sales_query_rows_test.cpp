@@ -68,6 +68,16 @@ protected:
                                 {.party = party, .paid = i == 3 ? 0.0 : -1});
             ++i;
         }
+        // A customer whose documents carry its code in another case, a customer without a
+        // short name and a document without a note; two documents of one day, number and all.
+        fx::addCustomer(QStringLiteral("kA3"), QStringLiteral("客户三"));
+        const QString mixed = fx::postSale(QStringLiteral("2024-03-10"), {{QStringLiteral("A"), 4, 13}},
+                                           {.party = QStringLiteral("kA3"), .paid = 0.0});
+        fx::postSalesReturn(QStringLiteral("2024-03-10"), {{QStringLiteral("A"), 1, 13}},
+                            {.party = QStringLiteral("kA3")});
+        Db().exec(QStringLiteral("update jxc_lsxsd set kh_sn='KA3',ls_note=null where gl_djh=?1"), {mixed});
+        Db().exec(QStringLiteral("update jxc_xsthd set kh_sn='Ka3' where kh_sn='kA3'"));
+        Db().exec(QStringLiteral("update jxc_khxx set kh_jm=null where kh_sn='K2'"));
         FillBigShop(BigShopShape::ofSize(0.002));
         form = Form(F_Xsdjcx);
     }
@@ -88,6 +98,7 @@ TEST_F(SalesQueryRowsTest, TheDocumentListIsTheListItWas) {
         {"a month", "2024-03-01", "2024-03-31", ""},
         {"a year and a customer", "2024-01-01", "2024-12-31", "客户二"},
         {"all time and a number", "2000-01-01", "9999-12-31", "XT"},
+        {"all time and a code in another case", "2000-01-01", "9999-12-31", "ka3"},
     };
     form->FormActivate();
     QueryPage* page = form->Page();
@@ -113,6 +124,10 @@ TEST_F(SalesQueryRowsTest, TheDocumentListIsTheListItWas) {
                     const QStringList before = RowsOf(formerDocumentStatement(c));
                     if (!*p.key && !*kind) {
                         EXPECT_GT(before.size(), 10);
+                    }
+                    // The sale and the return of the customer whose code they carry in another case.
+                    if (QLatin1String(p.key) == QLatin1String("ka3") && !*kind) {
+                        EXPECT_GE(before.size(), 2);
                     }
                     EXPECT_EQ(RowsDiffer(before, RowsOf(q)), QString());
                 }

@@ -3,6 +3,8 @@
 // server with a few hundred thousand rows. A portion that sorted the rows left unread, or walked
 // again the rows before the last one read, would make reading a list of a million rows take
 // minutes and hold the window at every portion.
+#include "documents/query_page.h"
+#include "sales/sales_query_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
@@ -97,6 +99,17 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              TF_Ywyxstj* f = Form(F_Ywyxstj);
              f->FormActivate();
              return searched(f->SalesPage(), TF_Ywyxstj::DocumentView);
+         }},
+        {"销售退货查询 documents",
+         [] () -> db::Query& {
+             TF_Xsdjcx* f = Form(F_Xsdjcx);
+             f->FormActivate();
+             QueryPage* p = f->Page();
+             p->FromEdit()->setDate(QDate(2000, 1, 1));
+             p->ToEdit()->setDate(QDate(9999, 12, 31));
+             p->KeyEdit()->clear();
+             p->Search();
+             return p->MasterQuery(TF_Xsdjcx::DocumentView);
          }},
         {"POS 流水账 documents",
          [] () -> db::Query& {
