@@ -151,7 +151,9 @@ std::vector<TableDef> buildDefs() {
                              {"ghs_sn", S("100001")}}),
             .indexes = {{"g_sn"},
                         {"g_sptm"},
-                        {"gc_sn"},
+                        // a class's goods, and the goods by class in id order (on the server an
+                        // index of the code alone keeps a class's rows in no order of theirs)
+                        {"gc_sn", "id"},
                         // special prices ended, cleared when a till starts
                         {"g_js"},
                         // a line's goods, its class and its supplier from the index alone

@@ -211,20 +211,25 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
         // batch's quantity is one probe by its id, so that the batch index serves alone. The
         // list is distinct as before: of a class or stock row listed twice with the same
         // values only the first counts, and the order's terms then tell every row apart.
-        // The two rows' column equal, or NULL in both.
+        // The two rows' column equal, or NULL in both ("is": planned at once on the server,
+        // where a list of alternatives took longer to plan than the portion to read).
         const auto same = [](const char* a, const char* b, const char* column) {
-            return QStringLiteral("(%1.%3=%2.%3 or (%1.%3 is null and %2.%3 is null))")
-                .arg(QLatin1String(a), QLatin1String(b), QLatin1String(column));
+            return QStringLiteral("%1.%3 is %2.%3").arg(QLatin1String(a), QLatin1String(b), QLatin1String(column));
         };
         QString key = QStringLiteral(
             "select m.id,q.id as tid,n.gc_sn,n.gc_name,(select t.t_sl from jxc_tkc t where t.id=q.id) as kc_sl,"
             "p.kc_sl as kc_sl2,p.kc_cbj,q.t_scrq");
+        // On the server the goods id is bounded apart from the class code (its planner would
+        // estimate a bound over both by a shop's one or two class codes and sort the warehouse
+        // at every portion), and the rows of the last goods item read are one range filtered
+        // by the later terms: a portion's ranges are planned anew each time.
         int i = 0;
         for (QString t : kOpeningStockOrder.split(QLatin1Char(','))) {
             if (t == QLatin1String("n.gc_sn")) t = QStringLiteral("m.gc_sn");
-            parts.order.push_back({t, QStringLiteral("o_%1").arg(++i)});
+            parts.order.push_back({t, QStringLiteral("o_%1").arg(++i), false, {}, t == QLatin1String("m.id")});
             key += QLatin1Char(',') + t + QStringLiteral(" as ") + parts.order.back().column;
         }
+        parts.seekTerms = 2;
         parts.keySql = key + QStringLiteral(
                                  " from jxc_goods m cross join jxc_goodsclass n cross join jxc_kcsp p "
                                  "cross join jxc_tkc q where ");

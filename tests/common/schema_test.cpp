@@ -476,7 +476,7 @@ TEST_F(SchemaTest, SuffixedCreatorMakesACopyBesideTheTable) {
     EXPECT_EQ(indexes, (QStringList{"ix_jxc_goods_new_g_cgpl_desc_id", "ix_jxc_goods_new_g_js", "ix_jxc_goods_new_g_sn",
                                     "ix_jxc_goods_new_g_sn_gc_sn_ghs_sn",
                                     "ix_jxc_goods_new_g_sptm", "ix_jxc_goods_new_g_xspl_desc_id",
-                                    "ix_jxc_goods_new_gc_sn"}));
+                                    "ix_jxc_goods_new_gc_sn_id"}));
 }
 
 struct TypeCase {

@@ -178,6 +178,19 @@ TEST_F(StockListRowsTest, OpeningStockStaysDistinctWhenReadInPortions) {
     EXPECT_EQ(RowsDiffer(RowsOf(formerStockSql("W1", usual)), rows), "");
     EXPECT_EQ(rows.filter("|T02|").size(), 1);
     EXPECT_EQ(rows.filter("|T01|").size(), 2);
+
+    // Doubled with a NULL in the same place, once too: a class without a name listed twice
+    // beside its named row, and T04's stock row doubled without a cost.
+    for (int i = 0; i < 2; ++i) {
+        InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_key", 9}});
+        InsertRow("jxc_kcsp", {{"g_sn", "T04"}, {"ck_sn", "W2"}, {"kc_sl", 7}, {"kc_zsl", 7}});
+    }
+    db::Query w2(&Db());
+    OpenOpeningStock(w2, "W2", "", false);
+    const QStringList w2Rows = RowsOf(w2);
+    EXPECT_EQ(RowsDiffer(RowsOf(formerStockSql("W2", usual)), w2Rows), "");
+    // Two batches, under two class rows, of two stock rows.
+    EXPECT_EQ(w2Rows.filter("|T04|").size(), 8);
 }
 
 // The current stock read in parts: the same rows as its statement for one warehouse and for

@@ -4,6 +4,7 @@
 // and read a hundred thousand goods in minutes.
 #include "common/ui/coded_combo.h"
 #include "documents/query_page.h"
+#include "inventory/opening_stock.h"
 #include "inventory/opening_stock_form.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_query_form.h"
@@ -11,6 +12,7 @@
 #include "stock_window_fixture.h"
 #include "support/big_shop.h"
 #include "support/portion_plans.h"
+#include "support/same_rows.h"
 
 #include <QDateEdit>
 #include <QRegularExpression>
@@ -209,14 +211,12 @@ namespace {
 
 // The opening stock window's two lists of a busy shop's main warehouse, read to their ends:
 // every portion walks the index of its order, on the file with and without planner statistics,
-// never sorting the rows left unread nor walking again those read. On the server the batches'
-// list is still an open fault: its goods' seek is taken for a row or two, and every portion
-// sorts the rest of the warehouse.
+// never sorting the rows left unread nor walking again those read.
 class OpeningStockPlansTest : public StockWindowTest {
 protected:
     void SetUp() override {
         StockWindowTest::SetUp();
-        if (TestsRunOnServer()) GTEST_SKIP() << "the batches' list sorts the warehouse on the server";
+        if (TestsRunOnServer()) GTEST_SKIP() << "the server's plans on a warehouse of its own below";
         FillBigShop(BigShopShape::ofSize(0.01));
     }
 };
@@ -244,6 +244,51 @@ TEST_F(OpeningStockPlansTest, BothListsWalkTheIndexOfTheirOrderInEveryPortion) {
         for (int i = 0; i < portions.size(); ++i)
             EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
     }
+}
+
+// The same two lists on the server with its planner's statistics, over a warehouse of twenty
+// thousand goods of a shop's usual one or two classes, two batches each. The planner estimates
+// a bound over the class code and the goods id by the class code alone: a portion placed after
+// a goods item then looked like a row or two, and every portion sorted the rest of the
+// warehouse.
+class OpeningStockServerPlansTest : public StockWindowTest {
+protected:
+    void SetUp() override {
+        StockWindowTest::SetUp();
+        if (!TestsRunOnServer()) GTEST_SKIP() << "the server's planner";
+        InsertPlanGoods(20000);
+        Db().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_zsl,kc_cbj) select "
+                                 "'G'||lpad(i::text,6,'0'),'W1',i%40,i%40,2 from generate_series(1,20000) i"));
+        Db().exec(QStringLiteral(
+            "insert into jxc_tkc (g_sn,ck_sn,t_sl,t_scrq,t_jhrq) select 'G'||lpad((1+i/2)::text,6,'0'),'W1',"
+            "i%9,'2024-01-01','2024-01-01' from generate_series(0,39999) i"));
+        for (const char* t : {"jxc_goods", "jxc_goodsclass", "jxc_kcsp", "jxc_tkc"})
+            Db().exec(QStringLiteral("analyze ") + QLatin1String(t));
+    }
+};
+
+TEST_F(OpeningStockServerPlansTest, BothListsWalkTheIndexOfTheirOrderInEveryPortion) {
+    TF_Qcjz* f = Form(F_Qcjz);
+    QStringList portions;
+    std::vector<QVariantList> values;
+    {
+        PortionTrace trace;
+        f->FormActivate();
+        SelectCode(f, "comCkxx", "W1");
+        for (db::Query* q : {f->Q_Goods, f->Q_Stock}) {
+            while (q->ReadMore()) {
+            }
+        }
+        portions = trace.portions;
+        values = trace.values;
+    }
+    EXPECT_GE(f->Q_Goods->RecordCount(), 20000);
+    EXPECT_GE(f->Q_Stock->RecordCount(), 40000);
+    // Read in portions, the rows of the whole statement.
+    EXPECT_EQ(RowsDiffer(RowsOf(OpeningStockSql("W1", "", false)), RowsOf(*f->Q_Stock)), "");
+    ASSERT_GE(portions.size(), 4) << "read in one portion";
+    for (int i = 0; i < portions.size(); ++i)
+        EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
 }
 
 }  // namespace

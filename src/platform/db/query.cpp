@@ -685,6 +685,11 @@ private:
         if (i >= n) return;
         const DeferredRead::OrderTerm& t = plan_.order[i];
         const QString and_ = QStringLiteral(" and ");
+        if (server_ && plan_.seekTerms > 0 && i >= plan_.seekTerms) {
+            equal << after(last, i);
+            *out << equal.join(and_);
+            return;
+        }
         if (isNull(last[i])) {
             if (!nullsAfter(server_, t.descending)) {
                 QStringList e = equal;
@@ -699,7 +704,7 @@ private:
         size_t k = i + 1;
         if (!fixedAt(fixed, i))
             while (k < n && !isNull(last[k]) && plan_.order[k].descending == t.descending && !fixedAt(fixed, k) &&
-                   (table.isEmpty() || tableOf(col(k)) == table))
+                   (table.isEmpty() || tableOf(col(k)) == table) && !(server_ && plan_.order[k].apart))
                 ++k;
         QStringList cols, values;
         for (size_t j = i; j < k; ++j) {

@@ -125,8 +125,16 @@ struct DeferredRead {
         // tables in their order walks neither from its start (its planner carries equalities
         // across a join, not bounds).
         QString same = {};
+        // The server bounds it apart from the terms before it, not in one row bound with them:
+        // its planner estimates a row bound by the bound's first term alone, and a first term
+        // of few values (a shop's one or two goods classes) then looks like no rows left.
+        bool apart = false;
     };
     std::vector<OrderTerm> order;
+    // On the server, the terms a portion seeks by range by range (0: all); the rows equal to
+    // the last one read in them (the few a join repeats for one goods item) are one range,
+    // filtered by the later terms. Each range is planned anew at every portion.
+    size_t seekTerms = 0;
     QString keyWhere;
     // A list of sums: the key statement's grouping, after its conditions ("a.x,a.y"); the
     // order's terms are among its terms, so a portion's bounds on them pick whole groups.
