@@ -397,8 +397,14 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                     EXPECT_EQ(RowsDifferUpToTies(RowsOf(now), RowsOf(parts), {"rq", "dsort", "djh"}),
                               QString());
                     // A few rows at a time, both kinds merged portion by portion: the same list.
-                    const db::UnitedList list = PartyDocumentsList(accounts, f, party, filter);
-                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsInPortions(list, 3)), QString());
+                    db::DeferredRead few = PartyDocumentsReading(accounts, f, party, filter);
+                    few.portion = 3;
+                    db::Query portions(&Db());
+                    portions.SetSql(PartyDocumentsSql(accounts, f, party, filter), few);
+                    portions.Open();
+                    while (portions.ReadMore()) {
+                    }
+                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsOf(portions)), QString());
                 }
                 const QString freight = side->freightNow(f, party);
                 EXPECT_EQ(RowsDiffer(side->freight(f, party), freight), QString());
@@ -597,9 +603,18 @@ TEST_F(PartyAccountsRowsTest, TheDesksListThePartnersDocumentsTheyListedBefore) 
                 const QStringList before = RowsOf(formerDeskSql(*d.desk, partner, binding));
                 EXPECT_EQ(RowsDiffer(before, RowsOf(l.Sql())), QString());
                 db::Query parts(&Db());
-                parts.SetSql(l.Sql(), l.Read());
+                parts.SetSql(l.Sql(), d.desk->documentsReading(partner, binding));
                 parts.Open();
                 EXPECT_EQ(RowsDiffer(before, RowsOf(parts)), QString());
+                // A few rows at a time: the same list.
+                db::DeferredRead few = d.desk->documentsReading(partner, binding);
+                few.portion = 3;
+                db::Query portions(&Db());
+                portions.SetSql(l.Sql(), few);
+                portions.Open();
+                while (portions.ReadMore()) {
+                }
+                EXPECT_EQ(RowsDiffer(before, RowsOf(portions)), QString());
                 // The figures above the list are its sums, summed without reading it.
                 const auto [due, paid] = d.desk->documentsSums(partner, binding);
                 const QString former = formerDeskSql(*d.desk, partner, binding);
