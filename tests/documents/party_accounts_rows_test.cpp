@@ -494,9 +494,16 @@ TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas)
 TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     // A second goods row under a code already used gets the code's sums, as the join gave it.
     Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,dw_name,g_kc) values ('A','苏打饼干（二）','包',0)"));
-    // Texts naming one customer by name and by code, a few customers, and every one; a goods text
-    // read from the ledger rows' own columns.
-    const QString texts[] = {QString(), QStringLiteral("东方超市"), BigShopCustomer(1), QStringLiteral("客户1")};
+    // A customer whose code the ledger holds in other letters' case, and one with no code.
+    fx::addCustomer(QStringLiteral("kA"), QStringLiteral("西城便利"));
+    fx::postSale(QStringLiteral("2024-03-11"), {{QStringLiteral("A"), 7, 3}}, {.party = QStringLiteral("kA")});
+    fx::postSalesReturn(QStringLiteral("2024-03-13"), {{QStringLiteral("A"), 2, 3}}, {.party = QStringLiteral("kA")});
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn='KA' where ghs_sn='kA' and gl_flag='xs'"));
+    Db().exec(QStringLiteral("insert into jxc_khxx (kh_name) values ('西城便利店')"));
+    // Texts naming one customer by name and by code (in either case), a few customers, and every
+    // one; a goods text read from the ledger rows' own columns.
+    const QString texts[] = {QString(),          QStringLiteral("东方超市"), BigShopCustomer(1),
+                             QStringLiteral("客户1"), QStringLiteral("西城"),   QStringLiteral("Ka")};
     const QString goodsTexts[] = {QString(), QStringLiteral("饼干"), BigShopGoodsCode(3)};
     int listed = 0, parted = 0, rowLists = 0;
     for (const Case& c : cases()) {
