@@ -95,11 +95,12 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
     // The ledger leads: with planner statistics the engine would rather start from the few
     // parties and sort every row of theirs after the last one read at each portion. The server
     // reorders inner joins as it likes: the parties joined to the ledger's rows from the left
-    // keep it leading there, and the test of the party's flag, which a missing party fails as
-    // the inner join left the row out, keeps that join from becoming an inner one again.
+    // keep it leading there. The test of the party's flag fails a missing party, as the inner
+    // join left its rows out, without making the join an inner one again, and the planner still
+    // counts it by the flag's statistics (a guess of a few rows would have it sort them all).
     a.tables = QStringLiteral(" from jxc_ysyfk a left join %1 p on p.%2=a.k_ghskh cross join jxc_user u")
                    .arg(s.source(), s.code);
-    a.where = QStringLiteral("coalesce(p.%1,1)=0 and a.u_sn=u.u_sn and").arg(s.forbid) +
+    a.where = QStringLiteral("p.%1 is not distinct from 0 and a.u_sn=u.u_sn and").arg(s.forbid) +
               periodConditions(s, f, end,
                                db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), f.from, end));
     if (f.hideZero)
