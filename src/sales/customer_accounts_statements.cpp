@@ -58,24 +58,6 @@ QString caGoodsOfDays(const QueryFilter& f, const QString& text, const QString& 
              f.period(QStringLiteral("c.gl_kdrq")), caCustomerText(text), caGoods(QStringLiteral("c"), goods));
 }
 
-// The codes of the few customers a text names, as a condition on the ledger's partner: the
-// join to the customers stays (a code two customers share counts twice, as it did), but the
-// planner now knows whose rows these are. Over the walk-in customer's hundreds of thousands of
-// rows it read every one of them at each portion, finding the customer first; with its code
-// each goods item seeks its own rows of the partner. Many customers: no such condition.
-QString caCustomerCodes(const QString& text) {
-    if (text.isEmpty()) return {};
-    db::Statement st(Db(), QStringLiteral("select distinct e.kh_sn from jxc_khxx e where e.kh_sn is not null") +
-                               caCustomerText(text));
-    QStringList codes;
-    while (st.step()) {
-        if (codes.size() == 50) return {};
-        codes << SqlQuote(db::ValueToText(st.value(0)));
-    }
-    if (codes.isEmpty()) return {};
-    return QStringLiteral(" and c.ghs_sn in (%1)").arg(codes.join(QLatin1Char(',')));
-}
-
 bool caWide(const QueryFilter& f) {
     return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.fromText, f.toText);
 }
@@ -94,7 +76,7 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
     l.where = QStringLiteral("a.g_sn=c.g_sn and c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn") +
               OperatorWarehouseBinding(QStringLiteral("d")) + QStringLiteral(" and ") +
               db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) +
-              caCustomerText(text) + caCustomerCodes(text) + caGoods(QStringLiteral("c"), goods);
+              caCustomerText(text) + caGoods(QStringLiteral("c"), goods);
     // A goods row's sums are those of its code, as when the code's sums were joined to it.
     l.group = QStringLiteral("a.id");
     l.id = QStringLiteral("a.id");
