@@ -13,6 +13,7 @@
 #include "sales/customer_accounts_form.h"
 #include "sales/customer_desk_form.h"
 #include "support/big_shop.h"
+#include "support/portion_plans.h"
 #include "support/posting_fixtures.h"
 #include "support/same_rows.h"
 
@@ -414,6 +415,34 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
         const QueryFilter all = filterOf(cases().front());
         EXPECT_GT(RowsOf(side->now(all, {}, {})).size(), 10);
         EXPECT_GT(RowsOf(side->freightNow(all, {})).size(), 2);
+    }
+}
+
+// Every document over all time, read a few at a time: each portion walks the index of each
+// kind's date, with planner statistics (an analyzed file, the server) too. A distinct over the
+// joined partners had the server sort every document at each portion.
+TEST_F(PartyAccountsRowsTest, TheDocumentsPagesPortionsWalkTheIndexOfTheirDate) {
+    Db().exec(QStringLiteral("analyze"));
+    for (const PartyAccountsSide* side : {&SupplierAccountsSide(), &CustomerAccountsSide()}) {
+        SCOPED_TRACE(side->className.toStdString());
+        QStringList portions;
+        std::vector<QVariantList> values;
+        {
+            PortionTrace trace;
+            const QueryFilter f = filterOf(cases().front());
+            db::DeferredRead few = PartyDocumentsReading(*side, f, {}, {});
+            few.portion = 20;
+            db::Query q(&Db());
+            q.SetSql(PartyDocumentsSql(*side, f, {}, {}), few);
+            q.Open();
+            while (q.ReadMore()) {
+            }
+            portions = trace.portions;
+            values = trace.values;
+        }
+        ASSERT_GE(portions.size(), 3) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i)
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
     }
 }
 
