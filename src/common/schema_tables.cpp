@@ -674,7 +674,8 @@ std::vector<TableDef> buildDefs() {
                         {"ht_sn", "varchar (8)"},
                         {"j_dhbz", "int"}},
             // the supplier's receipts: the purchase return's goods of the supplier
-            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}, {"u_sn"}},
+            // the date, then the number: the suppliers' documents in their order, read in portions
+            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}, {"u_sn"}, {"j_jhrq", "j_sn"}},
         },
         {
             .name = "jxc_tempspbd",
@@ -835,7 +836,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_fpje", "numeric(28,6)"},
                         {"a_name", "nvarchar (32)"},
                         {"th_qk", "bit"}},
-            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}, {"u_sn"}},
+            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}, {"u_sn"}, {"th_thrq", "gl_djh"}},
         },
         {
             .name = "jxc_thsp",
@@ -1035,7 +1036,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_yhje", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}, {"u_sn"}},
+            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}, {"u_sn"}, {"th_xsrq", "gl_djh"}},
         },
         {
             .name = "jxc_khbj",

@@ -49,6 +49,10 @@ const PartyAccountsSide& CustomerAccountsSide() {
 
 namespace {
 
+QString documentJoins(const QString& partyCode) {
+    return QStringLiteral("a.%1=b.%1 and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn").arg(partyCode);
+}
+
 // One kind's checked documents with the columns the documents page shows, the same for both
 // kinds so that the page unites them; dsort puts the documents of a day before the returns.
 db::UnitedList::Source documentSource(const PartyAccountsSide& side, const PartyDocumentKind& k,
@@ -88,16 +92,15 @@ db::UnitedList::Source documentSource(const PartyAccountsSide& side, const Party
                             QStringLiteral("d.ck_name"),
                             QStringLiteral("'%1' as dsort").arg(QLatin1String(dsort))};
     s.tables = QStringLiteral(" from %1 a,%2 b,jxc_user c,jxc_ckxx d").arg(k.table, side.partyTable);
-    s.where = QStringLiteral("a.%1=b.%1 and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and %2status=1").arg(code, p);
+    s.where = documentJoins(code) + QStringLiteral(" and %1status=1").arg(p);
     s.id = QStringLiteral("a.id");
     return s;
 }
 
-}  // namespace
-
-db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
-                                  const QString& filter) {
-    QString extra = OperatorWarehouseBinding(QStringLiteral("d"));
+db::UnitedList partyDocuments(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                              const QString& filter, bool keyAlone) {
+    const QString binding = OperatorWarehouseBinding(QStringLiteral("d"));
+    QString extra = keyAlone ? QString() : binding;
     if (!party.isEmpty())
         extra += QStringLiteral(" and a.") + side.party + QStringLiteral("_sn=") + SqlQuote(party);
     db::UnitedList l;
@@ -106,6 +109,7 @@ db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilt
         s.where += f.period(QStringLiteral("a.") + kind->date) + extra;
         if (!f.key.isEmpty())
             s.where += QStringLiteral(" and a.") + kind->number + QStringLiteral(" like ") + f.likeKey();
+        if (keyAlone) KeyFromDocumentsAlone(s, side.partyTable, side.party + QStringLiteral("_sn"), binding);
         l.sources.push_back(std::move(s));
     }
     QString where;
@@ -129,7 +133,29 @@ db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilt
     // Each kind's document date has an index to read along; one party's documents are found
     // through the party's index instead, and sorted whole.
     l.portions = party.isEmpty();
+    // A document is one key row as the union made it one row.
+    l.distinct = !keyAlone;
     return l;
+}
+
+}  // namespace
+
+void KeyFromDocumentsAlone(db::UnitedList::Source& s, const QString& partyTable, const QString& partyCode,
+                           const QString& binding) {
+    const QString joins = documentJoins(partyCode);
+    const QString rest = s.where.mid(joins.size() + 5);
+    s.rowPart = s.tables + QStringLiteral(" where ") + joins + QStringLiteral(" and ");
+    s.tables = s.tables.section(QLatin1Char(','), 0, 0);
+    s.where = QStringLiteral("exists (select 1 from %1 b where b.%2=a.%2) and exists (select 1 from jxc_user c "
+                             "where c.u_sn=a.u_sn) and exists (select 1 from jxc_ckxx d where d.ck_sn=a.ck_sn%3) "
+                             "and ")
+                  .arg(partyTable, partyCode, binding) +
+              rest;
+}
+
+db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                                  const QString& filter) {
+    return partyDocuments(side, f, party, filter, false);
 }
 
 QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
@@ -137,10 +163,14 @@ QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, c
     return PartyDocumentsList(side, f, party, filter).Sql();
 }
 
+db::DeferredRead PartyDocumentsReading(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                                       const QString& filter) {
+    return partyDocuments(side, f, party, filter, true).Read();
+}
+
 void OpenPartyDocuments(db::Query& q, const PartyAccountsSide& side, const QueryFilter& f,
                         const QString& party, const QString& filter) {
-    const db::UnitedList l = PartyDocumentsList(side, f, party, filter);
-    q.SetSql(l.Sql(), l.Read());
+    q.SetSql(PartyDocumentsSql(side, f, party, filter), PartyDocumentsReading(side, f, party, filter));
     q.Open();
 }
 

@@ -1,14 +1,11 @@
 #pragma once
 
+#include "platform/db/parted_list.h"
+
 #include <QString>
 
 #include <functional>
 #include <vector>
-
-namespace db {
-class Query;
-struct UnitedList;
-}  // namespace db
 
 class DataGrid;
 class QMenu;
@@ -57,6 +54,16 @@ struct PartyAccountsSide {
 const PartyAccountsSide& SupplierAccountsSide();
 const PartyAccountsSide& CustomerAccountsSide();
 
+// A source of documents " from T a,<partyTable> b,jxc_user c,jxc_ckxx d" whose conditions begin
+// with its joins ("a.<code>=b.<code> and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and …"), and whose
+// warehouse binding on d is left out of them, made to be read in parts: the key rows from the
+// documents alone, the partner, handler and warehouse (with the binding) only asked whether they
+// exist, so that a document is one key row without a distinct, which the server sorts whole at
+// every portion instead of walking the index of the order; the rest of a row comes through the
+// joins by its id.
+void KeyFromDocumentsAlone(db::UnitedList::Source& s, const QString& partyTable, const QString& partyCode,
+                           const QString& binding);
+
 // The checked documents and returns of the period, of one partner (its code) or of all ("");
 // filter "" every document, the documents' or the returns' prefix, "qk" owing, "yh" with a
 // discount.
@@ -65,6 +72,9 @@ QString PartyDocumentsSql(const PartyAccountsSide& side, const QueryFilter& f, c
 // The same list, to be read in parts: its order, footer sums and filters at opening.
 db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
                                   const QString& filter);
+// How the list is read in parts: the key rows from the documents alone, the names by the rows' ids.
+db::DeferredRead PartyDocumentsReading(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,
+                                       const QString& filter);
 // Opens the list in parts: a busy shop's years of documents show their first rows at once.
 void OpenPartyDocuments(db::Query& q, const PartyAccountsSide& side, const QueryFilter& f,
                         const QString& party, const QString& filter);

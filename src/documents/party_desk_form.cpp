@@ -8,6 +8,7 @@
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
+#include "documents/party_accounts.h"
 #include "platform/db/parted_list.h"
 
 #include <QGridLayout>
@@ -264,7 +265,7 @@ void PartyDeskForm::searchDocuments() {
     // A busy customer has a hundred thousand documents: the list reads them in parts.
     const db::UnitedList l = documentsList(code, binding);
     Q_Docs.Close();
-    Q_Docs.SetSql(l.Sql(), l.Read());
+    Q_Docs.SetSql(l.Sql(), documentsReading(code, binding));
     Q_Docs.Open();
     if (!Q_Docs.IsEmpty()) {
         showLines();
@@ -303,6 +304,13 @@ db::UnitedList PartyDeskForm::documentsList(const QString& code, const QString& 
     // The figures over the list sum these at once; the rest of a row is read as it shows.
     l.key = {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("dsort"), QStringLiteral("id")};
     return l;
+}
+
+db::DeferredRead PartyDeskForm::documentsReading(const QString& code, const QString& binding) const {
+    db::UnitedList l = documentsList(code, {});
+    for (db::UnitedList::Source& s : l.sources) KeyFromDocumentsAlone(s, side_.party.table, side_.party.code, binding);
+    l.distinct = false;
+    return l.Read();
 }
 
 std::pair<double, double> PartyDeskForm::documentsSums(const QString& code, const QString& binding) const {

@@ -127,6 +127,8 @@ public:
     // Every checked document of the partner, sales or receipts before returns; binding is the
     // operator's warehouse condition on alias d.
     db::UnitedList documentsList(const QString& code, const QString& binding) const;
+    // How the list is read in parts: the key rows from the documents alone.
+    db::DeferredRead documentsReading(const QString& code, const QString& binding) const;
     // The amounts due and paid over that list, each document once, without reading the list.
     std::pair<double, double> documentsSums(const QString& code, const QString& binding) const;
 

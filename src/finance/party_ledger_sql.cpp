@@ -93,9 +93,14 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
                             QStringLiteral("a.k_note"),  QStringLiteral("2 as dsort"),
                             QStringLiteral("a.id")};
     // The ledger leads: with planner statistics the engine would rather start from the few
-    // parties and sort every row of theirs at each portion.
-    a.tables = QStringLiteral(" from jxc_ysyfk a cross join %1 p cross join jxc_user u").arg(s.source());
-    a.where = QStringLiteral("a.k_ghskh=p.%1 and a.u_sn=u.u_sn and p.%2=0 and").arg(s.code, s.forbid) +
+    // parties and sort every row of theirs after the last one read at each portion. The server
+    // reorders inner joins as it likes: the parties joined to the ledger's rows from the left
+    // keep it leading there. The test of the party's flag fails a missing party, as the inner
+    // join left its rows out, without making the join an inner one again, and the planner still
+    // counts it by the flag's statistics (a guess of a few rows would have it sort them all).
+    a.tables = QStringLiteral(" from jxc_ysyfk a left join %1 p on p.%2=a.k_ghskh cross join jxc_user u")
+                   .arg(s.source(), s.code);
+    a.where = QStringLiteral("p.%1 is not distinct from 0 and a.u_sn=u.u_sn and").arg(s.forbid) +
               periodConditions(s, f, end,
                                db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), f.from, end));
     if (f.hideZero)

@@ -13,6 +13,7 @@
 #include "sales/customer_accounts_form.h"
 #include "sales/customer_desk_form.h"
 #include "support/big_shop.h"
+#include "support/portion_plans.h"
 #include "support/posting_fixtures.h"
 #include "support/same_rows.h"
 
@@ -397,8 +398,14 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
                     EXPECT_EQ(RowsDifferUpToTies(RowsOf(now), RowsOf(parts), {"rq", "dsort", "djh"}),
                               QString());
                     // A few rows at a time, both kinds merged portion by portion: the same list.
-                    const db::UnitedList list = PartyDocumentsList(accounts, f, party, filter);
-                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsInPortions(list, 3)), QString());
+                    db::DeferredRead few = PartyDocumentsReading(accounts, f, party, filter);
+                    few.portion = 3;
+                    db::Query portions(&Db());
+                    portions.SetSql(PartyDocumentsSql(accounts, f, party, filter), few);
+                    portions.Open();
+                    while (portions.ReadMore()) {
+                    }
+                    EXPECT_EQ(RowsDiffer(RowsOf(parts), RowsOf(portions)), QString());
                 }
                 const QString freight = side->freightNow(f, party);
                 EXPECT_EQ(RowsDiffer(side->freight(f, party), freight), QString());
@@ -408,6 +415,34 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
         const QueryFilter all = filterOf(cases().front());
         EXPECT_GT(RowsOf(side->now(all, {}, {})).size(), 10);
         EXPECT_GT(RowsOf(side->freightNow(all, {})).size(), 2);
+    }
+}
+
+// Every document over all time, read a few at a time: each portion walks the index of each
+// kind's date, with planner statistics (an analyzed file, the server) too. A distinct over the
+// joined partners had the server sort every document at each portion.
+TEST_F(PartyAccountsRowsTest, TheDocumentsPagesPortionsWalkTheIndexOfTheirDate) {
+    Db().exec(QStringLiteral("analyze"));
+    for (const PartyAccountsSide* side : {&SupplierAccountsSide(), &CustomerAccountsSide()}) {
+        SCOPED_TRACE(side->className.toStdString());
+        QStringList portions;
+        std::vector<QVariantList> values;
+        {
+            PortionTrace trace;
+            const QueryFilter f = filterOf(cases().front());
+            db::DeferredRead few = PartyDocumentsReading(*side, f, {}, {});
+            few.portion = 20;
+            db::Query q(&Db());
+            q.SetSql(PartyDocumentsSql(*side, f, {}, {}), few);
+            q.Open();
+            while (q.ReadMore()) {
+            }
+            portions = trace.portions;
+            values = trace.values;
+        }
+        ASSERT_GE(portions.size(), 3) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i)
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
     }
 }
 
@@ -488,9 +523,16 @@ TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas)
 TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     // A second goods row under a code already used gets the code's sums, as the join gave it.
     Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,dw_name,g_kc) values ('A','苏打饼干（二）','包',0)"));
-    // Texts naming one customer by name and by code, a few customers, and every one; a goods text
-    // read from the ledger rows' own columns.
-    const QString texts[] = {QString(), QStringLiteral("东方超市"), BigShopCustomer(1), QStringLiteral("客户1")};
+    // A customer whose code the ledger holds in other letters' case, and one with no code.
+    fx::addCustomer(QStringLiteral("kA"), QStringLiteral("西城便利"));
+    fx::postSale(QStringLiteral("2024-03-11"), {{QStringLiteral("A"), 7, 3}}, {.party = QStringLiteral("kA")});
+    fx::postSalesReturn(QStringLiteral("2024-03-13"), {{QStringLiteral("A"), 2, 3}}, {.party = QStringLiteral("kA")});
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn='KA' where ghs_sn='kA' and gl_flag='xs'"));
+    Db().exec(QStringLiteral("insert into jxc_khxx (kh_name) values ('西城便利店')"));
+    // Texts naming one customer by name and by code (in either case), a few customers, and every
+    // one; a goods text read from the ledger rows' own columns.
+    const QString texts[] = {QString(),          QStringLiteral("东方超市"), BigShopCustomer(1),
+                             QStringLiteral("客户1"), QStringLiteral("西城"),   QStringLiteral("Ka")};
     const QString goodsTexts[] = {QString(), QStringLiteral("饼干"), BigShopGoodsCode(3)};
     int listed = 0, parted = 0, rowLists = 0;
     for (const Case& c : cases()) {
@@ -597,9 +639,18 @@ TEST_F(PartyAccountsRowsTest, TheDesksListThePartnersDocumentsTheyListedBefore) 
                 const QStringList before = RowsOf(formerDeskSql(*d.desk, partner, binding));
                 EXPECT_EQ(RowsDiffer(before, RowsOf(l.Sql())), QString());
                 db::Query parts(&Db());
-                parts.SetSql(l.Sql(), l.Read());
+                parts.SetSql(l.Sql(), d.desk->documentsReading(partner, binding));
                 parts.Open();
                 EXPECT_EQ(RowsDiffer(before, RowsOf(parts)), QString());
+                // A few rows at a time: the same list.
+                db::DeferredRead few = d.desk->documentsReading(partner, binding);
+                few.portion = 3;
+                db::Query portions(&Db());
+                portions.SetSql(l.Sql(), few);
+                portions.Open();
+                while (portions.ReadMore()) {
+                }
+                EXPECT_EQ(RowsDiffer(before, RowsOf(portions)), QString());
                 // The figures above the list are its sums, summed without reading it.
                 const auto [due, paid] = d.desk->documentsSums(partner, binding);
                 const QString former = formerDeskSql(*d.desk, partner, binding);

@@ -244,31 +244,41 @@ namespace {
 // The detail list over most of the ledger, read a few rows at a time, walks the ledger's index
 // of party and date without planner statistics and after ANALYZE: a portion that sorted every
 // row left unread made reading a busy shop's ledger take twenty seconds, holding the window at
-// each portion. The embedded engine's plans; the server's rows are checked above.
+// each portion. On the server (always with statistics) a portion that started from the parties
+// read every later row of theirs and sorted them.
 TEST_F(PartyLedgerTest, TheDetailListWalksTheLedgerInItsOrderWithAndWithoutPlannerStatistics) {
-    if (TestsRunOnServer()) GTEST_SKIP() << "the plans of the embedded engine";
     FillBigShop(BigShopShape::ofSize(0.002));
     const struct {
         const char* what;
         const char* from;
     } periods[] = {{"all time", "2000-01-01"}, {"the last two years", "2023-01-01"}};
     for (bool statistics : {false, true}) {
+        if (TestsRunOnServer() && !statistics) continue;
         if (statistics) Db().exec(QStringLiteral("analyze"));
-        for (const auto& p : periods) {
-            SCOPED_TRACE(std::string(p.what) + (statistics ? ", with statistics" : ", without"));
-            LedgerFilter f;
-            f.from = QLatin1String(p.from);
-            f.to = QStringLiteral("2099-12-31");
-            QStringList portions;
-            {
-                PortionTrace trace;
-                RowsInPortions(LedgerDetailList(CustomerSide(), f), 50);
-                portions = trace.portions;
+        for (const PartySide* side : {&CustomerSide(), &SupplierSide()})
+            for (const auto& p : periods) {
+                SCOPED_TRACE(std::string(p.what) + (side->customer ? ", customers" : ", suppliers") +
+                             (statistics ? ", with statistics" : ", without"));
+                LedgerFilter f;
+                f.from = QLatin1String(p.from);
+                f.to = QStringLiteral("2099-12-31");
+                QStringList portions;
+                std::vector<QVariantList> values;
+                {
+                    PortionTrace trace;
+                    RowsInPortions(LedgerDetailList(*side, f), 50);
+                    portions = trace.portions;
+                    values = trace.values;
+                }
+                ASSERT_GE(portions.size(), 3) << "read in one portion";
+                for (int i = 0; i < portions.size(); ++i) {
+                    if (TestsRunOnServer())
+                        EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+                    else
+                        EXPECT_EQ(SortingStep(portions[i], QStringLiteral("CO-ROUTINE d1"), true), QString())
+                            << portions[i].toStdString();
+                }
             }
-            ASSERT_GE(portions.size(), 3) << "read in one portion";
-            for (const QString& sql : portions)
-                EXPECT_EQ(SortingStep(sql, QStringLiteral("CO-ROUTINE d1"), true), QString()) << sql.toStdString();
-        }
     }
 }
 

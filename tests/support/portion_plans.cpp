@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace {
 
 // A portion's statement: it ends in its limit.
@@ -35,9 +37,17 @@ QString embeddedFault(const QString& sql) {
 }
 
 QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
-    static const QRegularExpression limit(QStringLiteral(" limit [0-9]+"));
-    QString text = sql;
-    text.replace(limit, QStringLiteral(" limit ") + QString::number(rows));
+    // Only the portion's limits: a subquery's "limit 1" (a balance before a date) stays.
+    static const QRegularExpression limit(QStringLiteral(" limit ([0-9]+)"));
+    QString text;
+    qsizetype at = 0;
+    for (auto it = limit.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        text += sql.mid(at, m.capturedStart() - at) + QStringLiteral(" limit ") +
+                QString::number(std::min(m.captured(1).toLongLong(), qint64(rows)));
+        at = m.capturedEnd();
+    }
+    text += sql.mid(at);
     QStringList lines;
     {
         db::Statement st(Db(), QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + text);
