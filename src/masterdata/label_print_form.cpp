@@ -7,6 +7,7 @@
 #include "common/ui/messages.h"
 #include "masterdata/label_quantity_form.h"
 #include "masterdata/partner_util.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 
 #include <QEvent>
@@ -26,6 +27,20 @@ namespace {
 const QString kLabelTemplate = QStringLiteral("txm.fr3");
 
 }  // namespace
+
+db::PartedList LabelGoodsList() {
+    db::PartedList l;
+    l.columns = {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                 QStringLiteral("a.g_sptm"), QStringLiteral("a.g_sj")};
+    l.tables = QStringLiteral(" from jxc_goods a");
+    l.where = QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0 and a.g_sptm<>''");
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("g_sn")};
+    l.rowPart = QStringLiteral(" from jxc_goods a where ");
+    l.portions = true;
+    return l;
+}
 
 TF_Tmdy::TF_Tmdy()
     : FormBase(QStringLiteral("TF_Tmdy"), QStringLiteral("条码打印")),
@@ -101,8 +116,10 @@ void TF_Tmdy::FormActivate() {
     tgsn_->clear();
     tsl_->setText(QStringLiteral("1"));
     openQueue();
-    goods_.Open(QStringLiteral("select g_sn,g_name,g_jm,g_sptm,g_sj from jxc_goods where g_sn<>'00000000' and "
-                               "g_jy=0 and g_sptm<>'' order by g_sn"));
+    // A hundred thousand goods: read in portions along the code's index, the rest as shown.
+    const db::PartedList l = LabelGoodsList();
+    goods_.SetSql(l.Sql(), l.Read());
+    goods_.Open();
     showPicker(false);
 }
 

@@ -3,6 +3,9 @@
 #include "common/ui/form_base.h"
 #include "platform/db/query.h"
 
+namespace db {
+struct PartedList;
+}
 class DataGrid;
 class QLineEdit;
 class QStackedWidget;
@@ -55,5 +58,8 @@ private:
     db::Query queue_;
     db::Query goods_;
 };
+
+// The picker's goods: those with a barcode that are sold, by code.
+db::PartedList LabelGoodsList();
 
 extern TF_Tmdy* F_Tmdy;

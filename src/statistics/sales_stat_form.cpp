@@ -218,7 +218,9 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         // Each goods item's rows summed per partner and warehouse first, then taken to the goods'
         // suppliers: the joins see a row per goods, not per ledger row. Over most of the ledger
         // the rows are summed along the index of the goods, the partner and the warehouse, from
-        // the index alone and in its order: the kinds and the period only filter.
+        // the index alone and in its order: the kinds and the period only filter. The sums are
+        // taken per supplier before the suppliers' rows are joined: joined per goods, the
+        // server's planner compared every goods row with every supplier row.
         const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.binding(QStringLiteral("w"));
         const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
                                         f.base.fromText, f.base.toText);
@@ -232,16 +234,19 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
                           "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
                           "iif(coalesce(b.jhsl2,0)<>0,round(coalesce(c.xssl2,0)*100/b.jhsl2,2),0) as xswcl,"
                           "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
-                          "from (jxc_ghsxx a left outer join (select x.ghs_sn,sum(x.sl) as jhsl2,sum(x.zje) as jhje2 "
-                          "from (select x.g_sn,x.ck_sn,x.ghs_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje from "
+                          "from (jxc_ghsxx a left outer join (select b.ghs_sn,sum(b.sl) as jhsl2,sum(b.zje) as jhje2 "
+                          "from (select x.ghs_sn,y.ghs_sn as goods_ghs,sum(x.sl) as sl,sum(x.zje) as zje from "
+                          "(select x.g_sn,x.ck_sn,x.ghs_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje from "
                           "jxc_goodslist x where %2 group by x.g_sn,x.ghs_sn,x.ck_sn) "
-                          "x,jxc_goods y,jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and "
-                          "x.ck_sn=w.ck_sn%1 group by x.ghs_sn) b on a.ghs_sn=b.ghs_sn) left outer join (select "
-                          "y.ghs_sn,sum(x.sl) as xssl2,sum(x.zje) as xsje2,sum(x.lr) as xslr2 from (select x.g_sn,"
+                          "x,jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn%1 group by "
+                          "x.ghs_sn,y.ghs_sn) b,jxc_ghsxx z where b.goods_ghs=z.ghs_sn group by b.ghs_sn) b on "
+                          "a.ghs_sn=b.ghs_sn) left outer join (select "
+                          "c.ghs_sn,sum(c.sl) as xssl2,sum(c.zje) as xsje2,sum(c.lr) as xslr2 from (select "
+                          "y.ghs_sn,sum(x.sl) as sl,sum(x.zje) as zje,sum(x.lr) as lr from (select x.g_sn,"
                           "x.ck_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x "
-                          "where %3 group by x.g_sn,x.ghs_sn,x.ck_sn) x,jxc_goods y,"
-                          "jxc_ghsxx z,jxc_ckxx w where x.g_sn=y.g_sn and y.ghs_sn=z.ghs_sn and x.ck_sn=w.ck_sn%1 "
-                          "group by y.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
+                          "where %3 group by x.g_sn,x.ghs_sn,x.ck_sn) x,jxc_goods y,jxc_ckxx w where "
+                          "x.g_sn=y.g_sn and x.ck_sn=w.ck_sn%1 group by y.ghs_sn) c,jxc_ghsxx z where "
+                          "c.ghs_sn=z.ghs_sn group by c.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
                           .arg(movement, kinds("cj", "ct"), kinds("xs", "xt"));
         sql += f.partner(QStringLiteral("a.ghs_sn"),
                          {QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn")});

@@ -4,8 +4,11 @@
 #include "common/ui/data_grid.h"
 #include "import_test_support.h"
 #include "masterdata/label_print_form.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/preview_window.h"
 #include "support/pdf_text.h"
+#include "support/portion_plans.h"
+#include "support/same_rows.h"
 
 #include <QDir>
 #include <QFile>
@@ -146,6 +149,66 @@ TEST_F(LabelPrintTest, ThePickerFindsGoodsWithBarcodesAndHandsTheCodeOver) {
     });
     ShowModalForm(Form(F_Tmdy));
     EXPECT_EQ(Value("select g_sn||':'||cast(tm_sl as int) from jxc_tm"), QStringLiteral("10000003:1"));
+}
+
+// The picker's goods, now read in portions along their codes, are those it listed before: sold
+// goods with a barcode, by code, upper and lower case codes among them.
+TEST_F(LabelPrintTest, ThePickerListsTheGoodsItDidReadInPortions) {
+    AddGoods("ab-01", "小写编号", "个", 1, 2.5, "6900000000035");
+    AddGoods("AB-02", "大写编号", "个", 1, 2, "6900000000042");
+    AddGoods("aB-00", "可乐", "瓶", 2, 3.5, "6900000000011");  // the name and barcode of another
+    AddGoods("10000005", "无条码", "个", 1, 1, "x");
+    Db().exec(QStringLiteral("update jxc_goods set g_sptm=null,g_jm=null where g_sn='10000005'"));
+    AddGoods("10000006", "停售商品", "个", 1, 1, "6900000000059");
+    Db().exec(QStringLiteral("update jxc_goods set g_jy=1 where g_sn='10000006'"));
+    AddGoods("00000000", "临时商品", "个", 1, 1, "6900000000066");
+    AddGoods("10000007", "无简码", "个", 1, 1, "6900000000073");
+    Db().exec(QStringLiteral("update jxc_goods set g_jm=null where g_sn='10000007'"));
+    const QString replaced = QStringLiteral(
+        "select g_sn,g_name,g_jm,g_sptm,g_sj from jxc_goods where g_sn<>'00000000' and g_jy=0 and g_sptm<>'' "
+        "order by g_sn");
+    const db::PartedList l = LabelGoodsList();
+    db::Query q(&Db(), QStringLiteral("Q_Goods8"));
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
+    const QStringList before = RowsOf(replaced);
+    EXPECT_EQ(before.size(), 1 + 7);
+    EXPECT_EQ(RowsDiffer(before, RowsOf(q)), QString());
+    EXPECT_EQ(RowsDiffer(before, RowsOf(l.Sql())), QString());
+}
+
+// On a shop of thousands of goods with the planner's statistics, every portion of the picker's
+// goods walks the index of the codes: none sorts the goods left unread.
+TEST_F(LabelPrintTest, ThePickersPortionsWalkTheCodesIndex) {
+    if (TestsRunOnServer()) {
+        InsertPlanGoods(20000);
+    } else {
+        Db().exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<5000) "
+            "insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,g_jy) "
+            "select 'G'||substr('00000'||i,-6),'goods '||i,'g'||i,'1000',0 from n"));
+    }
+    Db().exec(QStringLiteral("update jxc_goods set g_sptm='69'||g_sn where g_sn like 'G%'"));
+    Db().exec(QStringLiteral("analyze"));
+    QStringList portions;
+    std::vector<QVariantList> values;
+    {
+        PortionTrace trace;
+        const db::PartedList l = LabelGoodsList();
+        db::Query q(&Db(), QStringLiteral("Q_Goods8"));
+        q.SetSql(l.Sql(), l.Read());
+        q.Open();
+        while (q.ReadMore()) {
+        }
+        EXPECT_GT(q.RecordCount(), 5000);
+        portions = trace.portions;
+        values = trace.values;
+    }
+    ASSERT_GE(portions.size(), 2) << "read in one portion";
+    for (int i = 0; i < portions.size(); ++i) {
+        if (portions[i].contains(QLatin1String(" is null and "))) continue;  // the few rows without a code
+        EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+    }
 }
 
 TEST_F(LabelPrintTest, TheLabelLayoutOpensInTheDesigner) {

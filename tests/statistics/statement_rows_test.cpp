@@ -641,6 +641,15 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
 
 // The suppliers' purchases against the sales of their goods, now summed per goods item first.
 TEST_F(StatementRowsTest, SuppliersBoughtAgainstSoldIsWhatItWas) {
+    // A supplier's code in two rows that differ in case, its goods under a third spelling, and
+    // goods of no supplier: bought and sold by themselves.
+    Db().exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name) values ('gx01','小写供货商'),('GX01','大写供货商')"));
+    Db().exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,ghs_sn,g_jy) values "
+                             "('gx-a','供货商甲的商品','1000','Gx01',0),('gx-b','无供货商商品','1000',null,0)"));
+    for (const char* row : {"'cj','CJ901','2024-03-05','gx-a','gx01',10,50,0", "'xs','XS901','2024-03-06','gx-a',null,4,40,20",
+                            "'xs','XS902','2024-03-06','GX-A','x1',1,10,5", "'xs','XS903','2024-03-07','gx-b',null,2,8,3"})
+        Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ghs_sn,gl_sl,gl_zje,gl_lr,ck_sn) "
+                                 "select ") + QLatin1String(row) + QStringLiteral(",min(ck_sn) from jxc_ckxx"));
     TF_Spxstj* form = Form(F_Spxstj);
     form->FormActivate();
     form->SetTab(TF_Spxstj::SupplierTab);
