@@ -452,19 +452,6 @@ TEST_F(EngineTest, ADatabaseThatRefusesWritesSaysSoAndTheWriteCanBeRepeated) {
 }
 
 // A connection that breaks in the middle of a posting leaves the database as before it.
-// One function not marked parallel safe in a statement keeps the server from sharing a large
-// grouping among its workers, even where the planner inlines the function afterwards.
-TEST_F(EngineTest, TheServersPureFunctionsMayRunInParallelWorkers) {
-    if (!d.isServer()) GTEST_SKIP() << "the embedded engine's functions are its own";
-    Statement st(d, "select p.proname from pg_proc p join pg_namespace n on n.oid=p.pronamespace "
-                    "where n.nspname=current_schema() and p.proname like 'jxc%' and p.provolatile<>'v' "
-                    "and p.proparallel<>'s' order by 1");
-    QStringList unsafe;
-    while (st.step()) unsafe << st.value(0).toString();
-    EXPECT_TRUE(unsafe.isEmpty()) << unsafe.join(QLatin1Char(',')).toStdString();
-    EXPECT_GT(d.scalar("select count(*) from pg_proc where proname='jxc_round' and proparallel='s'").toInt(), 0);
-}
-
 TEST_F(EngineTest, ALostServerConnectionRollsTheTransactionBack) {
     if (!d.isServer()) GTEST_SKIP() << "the embedded engine has no connection to lose";
     Database killer;

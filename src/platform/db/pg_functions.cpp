@@ -3,40 +3,38 @@
 
 namespace db::detail {
 
-// Pure functions are marked parallel safe: one unmarked function in a statement keeps the
-// server from sharing a large scan or grouping among its workers.
 QStringList ServerFunctionsSql() {
     return {
         QStringLiteral("create extension if not exists citext"),
         QStringLiteral("do $$ begin if not exists (select 1 from pg_type where typname='bit_flag') then "
                        "create domain bit_flag as smallint; end if; end $$"),
         // Numbers as text: up to 15 significant digits, no trailing zeros.
-        QStringLiteral("create or replace function jxc_text(double precision) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_text(double precision) returns text language sql immutable "
                        "as $$ select case when $1 = 0 then '0' else $1::numeric::text end $$"),
         // A real joined to a text reads as the embedded engine writes it: 700.0, 3.5.
         QStringLiteral("create or replace function jxc_real_text(double precision) returns text language sql "
-                       "immutable parallel safe as $$ select case when $1 = trunc($1) and abs($1) < 1e15 then "
+                       "immutable as $$ select case when $1 = trunc($1) and abs($1) < 1e15 then "
                        "trunc($1)::bigint::text || '.0' else $1::numeric::text end $$"),
         QStringLiteral("create or replace function jxc_cat(double precision, text) returns text language sql "
-                       "immutable parallel safe as $$ select jxc_real_text($1) || $2 $$"),
+                       "immutable as $$ select jxc_real_text($1) || $2 $$"),
         QStringLiteral("create or replace function jxc_cat(text, double precision) returns text language sql "
-                       "immutable parallel safe as $$ select $1 || jxc_real_text($2) $$"),
+                       "immutable as $$ select $1 || jxc_real_text($2) $$"),
         // Whole numbers join as their digits; without these the real ones above would take them.
-        QStringLiteral("create or replace function jxc_cat(bigint, text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(bigint, text) returns text language sql immutable "
                        "as $$ select $1::text || $2 $$"),
-        QStringLiteral("create or replace function jxc_cat(text, bigint) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(text, bigint) returns text language sql immutable "
                        "as $$ select $1 || $2::text $$"),
-        QStringLiteral("create or replace function jxc_cat(integer, text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(integer, text) returns text language sql immutable "
                        "as $$ select $1::text || $2 $$"),
-        QStringLiteral("create or replace function jxc_cat(text, integer) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(text, integer) returns text language sql immutable "
                        "as $$ select $1 || $2::text $$"),
-        QStringLiteral("create or replace function jxc_cat(smallint, text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(smallint, text) returns text language sql immutable "
                        "as $$ select $1::text || $2 $$"),
-        QStringLiteral("create or replace function jxc_cat(text, smallint) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(text, smallint) returns text language sql immutable "
                        "as $$ select $1 || $2::text $$"),
-        QStringLiteral("create or replace function jxc_cat(numeric, text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(numeric, text) returns text language sql immutable "
                        "as $$ select $1::text || $2 $$"),
-        QStringLiteral("create or replace function jxc_cat(text, numeric) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cat(text, numeric) returns text language sql immutable "
                        "as $$ select $1 || $2::text $$"),
         QStringLiteral("do $$ declare t text; begin "
                        "foreach t in array array['double precision','bigint','integer','smallint','numeric'] loop "
@@ -47,21 +45,21 @@ QStringList ServerFunctionsSql() {
                        "end if; end loop; end $$"),
         // ifnull(x, '...'): a number comes back as its text; a text compares by case afterwards, as
         // a function's result does on the embedded engine.
-        QStringLiteral("create or replace function jxc_ifnull(text, text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_ifnull(text, text) returns text language sql immutable "
                        "as $$ select coalesce($1, $2) $$"),
         QStringLiteral("create or replace function jxc_ifnull(double precision, text) returns text language sql "
-                       "immutable parallel safe as $$ select coalesce(jxc_text($1), $2) $$"),
-        QStringLiteral("create or replace function jxc_ifnull_cat(text, text) returns text language sql immutable parallel safe "
+                       "immutable as $$ select coalesce(jxc_text($1), $2) $$"),
+        QStringLiteral("create or replace function jxc_ifnull_cat(text, text) returns text language sql immutable "
                        "as $$ select coalesce($1, $2) $$"),
         QStringLiteral("create or replace function jxc_ifnull_cat(double precision, text) returns text language sql "
-                       "immutable parallel safe as $$ select coalesce(jxc_real_text($1), $2) $$"),
+                       "immutable as $$ select coalesce(jxc_real_text($1), $2) $$"),
         QStringLiteral("do $$ declare t text; f text; begin "
                        "foreach f in array array['jxc_ifnull','jxc_ifnull_cat'] loop "
                        "foreach t in array array['bigint','integer','smallint','numeric'] loop "
-                       "execute format('create or replace function %s(%s, text) returns text language sql immutable parallel safe "
+                       "execute format('create or replace function %s(%s, text) returns text language sql immutable "
                        "as $f$ select coalesce($1::text, $2) $f$', f, t); end loop; end loop; end $$"),
         // The storage class of a value, in the embedded engine's words.
-        QStringLiteral("create or replace function jxc_typeof(anyelement) returns text language sql immutable parallel safe as $$ "
+        QStringLiteral("create or replace function jxc_typeof(anyelement) returns text language sql immutable as $$ "
                        "select case when $1 is null then 'null' else case pg_typeof($1)::text "
                        "when 'double precision' then 'real' when 'real' then 'real' when 'numeric' then 'real' "
                        "when 'bigint' then 'integer' when 'integer' then 'integer' when 'smallint' then 'integer' when 'bit_flag' then 'integer' "
@@ -70,7 +68,7 @@ QStringList ServerFunctionsSql() {
         QStringLiteral("do $$ declare l text; r text; types text[] := array['double precision','bigint','integer',"
                        "'smallint','numeric']; "
                        "begin foreach l in array types loop foreach r in array types loop "
-                       "execute format('create or replace function jxc_cat(%s, %s) returns text language sql immutable parallel safe "
+                       "execute format('create or replace function jxc_cat(%s, %s) returns text language sql immutable "
                        "strict as $f$ select %s || %s $f$', l, r, "
                        "case when l = 'double precision' then 'jxc_real_text($1)' else '$1::text' end, "
                        "case when r = 'double precision' then 'jxc_real_text($2)' else '$2::text' end); "
@@ -79,14 +77,14 @@ QStringList ServerFunctionsSql() {
                        "execute format('create operator || (leftarg = %s, rightarg = %s, function = jxc_cat)', l, r); "
                        "end if; end loop; end loop; end $$"),
         // A comparison counts as 1 or 0: sum(x='a') counts the rows where it holds.
-        QStringLiteral("create or replace function jxc_sum_flag(bigint, boolean) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_sum_flag(bigint, boolean) returns bigint language sql immutable "
                        "as $$ select case when $2 is null then $1 else coalesce($1, 0) + $2::int end $$"),
         QStringLiteral("do $$ begin if not exists (select 1 from pg_proc where proname = 'sum' and "
                        "proargtypes = '16'::oidvector) then "
                        "create aggregate sum(boolean) (sfunc = jxc_sum_flag, stype = bigint); end if; end $$"),
         // The dialect's date texts read without an exception block (a block per row costs a
         // subtransaction): an impossible day is null, a time of day out of range is midnight.
-        QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language sql immutable parallel safe as $$ "
+        QStringLiteral("create or replace function jxc_parse_ts(text) returns timestamp language sql immutable as $$ "
                        "select case when m is null or m[1]::int < 1 or m[2]::int not between 1 and 12 or m[3]::int < 1 "
                        "or m[3]::int > case when m[2]::int in (4, 6, 9, 11) then 30 when m[2]::int = 2 then "
                        "case when (m[1]::int % 4 = 0 and m[1]::int % 100 <> 0) or m[1]::int % 400 = 0 then 29 else 28 end "
@@ -98,81 +96,81 @@ QStringList ServerFunctionsSql() {
                        "from regexp_match($1, '^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T](\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?') "
                        "as r(m) $$"),
         // Whether a date text carries a time of day, as the embedded engine reads it.
-        QStringLiteral("create or replace function jxc_has_time(text) returns boolean language sql immutable parallel safe as $$ "
+        QStringLiteral("create or replace function jxc_has_time(text) returns boolean language sql immutable as $$ "
                        "select $1 ~ '^\\s*\\d{4}[-/.]\\d{1,2}[-/.]\\d{1,2}[ T]\\d{1,2}:\\d{1,2}' $$"),
-        QStringLiteral("create or replace function jxc_left(text, double precision) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_left(text, double precision) returns text language sql immutable "
                        "as $$ select left($1, greatest($2::int, 0)) $$"),
         QStringLiteral("create or replace function jxc_left(double precision, double precision) returns text "
-                       "language sql immutable parallel safe as $$ select left(jxc_text($1), greatest($2::int, 0)) $$"),
-        QStringLiteral("create or replace function jxc_right(text, double precision) returns text language sql immutable parallel safe "
+                       "language sql immutable as $$ select left(jxc_text($1), greatest($2::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_right(text, double precision) returns text language sql immutable "
                        "as $$ select right($1, greatest($2::int, 0)) $$"),
         QStringLiteral("create or replace function jxc_right(double precision, double precision) returns text "
-                       "language sql immutable parallel safe as $$ select right(jxc_text($1), greatest($2::int, 0)) $$"),
-        QStringLiteral("create or replace function jxc_mid(text, double precision) returns text language sql immutable parallel safe "
+                       "language sql immutable as $$ select right(jxc_text($1), greatest($2::int, 0)) $$"),
+        QStringLiteral("create or replace function jxc_mid(text, double precision) returns text language sql immutable "
                        "as $$ select substr($1, greatest($2::int, 1)) $$"),
         QStringLiteral("create or replace function jxc_mid(text, double precision, double precision) returns text "
-                       "language sql immutable parallel safe as $$ select substr($1, greatest($2::int, 1), greatest($3::int, 0)) $$"),
+                       "language sql immutable as $$ select substr($1, greatest($2::int, 1), greatest($3::int, 0)) $$"),
         QStringLiteral("create or replace function jxc_mid(double precision, double precision, double precision) "
-                       "returns text language sql immutable parallel safe as $$ select jxc_mid(jxc_text($1), $2, $3) $$"),
-        QStringLiteral("create or replace function jxc_len(text) returns bigint language sql immutable parallel safe "
+                       "returns text language sql immutable as $$ select jxc_mid(jxc_text($1), $2, $3) $$"),
+        QStringLiteral("create or replace function jxc_len(text) returns bigint language sql immutable "
                        "as $$ select length($1)::bigint $$"),
-        QStringLiteral("create or replace function jxc_len(double precision) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_len(double precision) returns bigint language sql immutable "
                        "as $$ select length(jxc_text($1))::bigint $$"),
-        QStringLiteral("create or replace function jxc_val(text) returns double precision language sql immutable parallel safe as $$ "
+        QStringLiteral("create or replace function jxc_val(text) returns double precision language sql immutable as $$ "
                        "select case when $1 is null then null else coalesce((regexp_match($1, "
                        "'^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)'))[1]::double precision, 0) end $$"),
         QStringLiteral("create or replace function jxc_val(double precision) returns double precision "
-                       "language sql immutable parallel safe as $$ select $1 $$"),
+                       "language sql immutable as $$ select $1 $$"),
         // A flag the statements test directly ("where isnumeric(x)"); read as a value it is 1 or 0.
-        QStringLiteral("create or replace function jxc_isnumeric(text) returns boolean language sql immutable parallel safe as $$ "
+        QStringLiteral("create or replace function jxc_isnumeric(text) returns boolean language sql immutable as $$ "
                        "select coalesce($1 ~ '^\\s*[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?\\s*$', false) $$"),
         QStringLiteral("create or replace function jxc_isnumeric(double precision) returns boolean "
-                       "language sql immutable parallel safe as $$ select $1 is not null $$"),
-        QStringLiteral("create or replace function jxc_cstr(text) returns text language sql immutable parallel safe as $$ select $1 $$"),
-        QStringLiteral("create or replace function jxc_cstr(double precision) returns text language sql immutable parallel safe "
+                       "language sql immutable as $$ select $1 is not null $$"),
+        QStringLiteral("create or replace function jxc_cstr(text) returns text language sql immutable as $$ select $1 $$"),
+        QStringLiteral("create or replace function jxc_cstr(double precision) returns text language sql immutable "
                        "as $$ select jxc_text($1) $$"),
-        QStringLiteral("create or replace function jxc_cdbl(text) returns double precision language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cdbl(text) returns double precision language sql immutable "
                        "as $$ select coalesce(jxc_val($1), 0) $$"),
         QStringLiteral("create or replace function jxc_cdbl(double precision) returns double precision "
-                       "language sql immutable parallel safe as $$ select coalesce($1, 0) $$"),
+                       "language sql immutable as $$ select coalesce($1, 0) $$"),
         // Banker's rounding, as the original conversion does (rint).
-        QStringLiteral("create or replace function jxc_clng(double precision) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_clng(double precision) returns bigint language sql immutable "
                        "as $$ select round(coalesce($1, 0))::bigint $$"),
-        QStringLiteral("create or replace function jxc_clng(text) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_clng(text) returns bigint language sql immutable "
                        "as $$ select round(coalesce(jxc_val($1), 0))::bigint $$"),
-        QStringLiteral("create or replace function jxc_cint(double precision) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cint(double precision) returns bigint language sql immutable "
                        "as $$ select jxc_clng($1) $$"),
-        QStringLiteral("create or replace function jxc_cint(text) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_cint(text) returns bigint language sql immutable "
                        "as $$ select jxc_clng($1) $$"),
-        QStringLiteral("create or replace function jxc_int(double precision) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_int(double precision) returns bigint language sql immutable "
                        "as $$ select floor($1)::bigint $$"),
-        QStringLiteral("create or replace function jxc_int(text) returns bigint language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_int(text) returns bigint language sql immutable "
                        "as $$ select floor(jxc_val($1))::bigint $$"),
-        QStringLiteral("create or replace function jxc_ucase(text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_ucase(text) returns text language sql immutable "
                        "as $$ select upper($1) $$"),
-        QStringLiteral("create or replace function jxc_lcase(text) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_lcase(text) returns text language sql immutable "
                        "as $$ select lower($1) $$"),
         // Half away from zero, as the embedded engine rounds.
         QStringLiteral("create or replace function jxc_round(double precision) returns double precision "
-                       "language sql immutable parallel safe as $$ select round($1::numeric)::double precision $$"),
+                       "language sql immutable as $$ select round($1::numeric)::double precision $$"),
         QStringLiteral("create or replace function jxc_round(double precision, double precision) returns "
-                       "double precision language sql immutable parallel safe as $$ "
+                       "double precision language sql immutable as $$ "
                        "select round($1::numeric, greatest($2::int, 0))::double precision $$"),
         QStringLiteral("create or replace function jxc_now() returns text language sql volatile "
                        "as $$ select to_char(localtimestamp, 'YYYY-MM-DD HH24:MI:SS') $$"),
         QStringLiteral("create or replace function jxc_date() returns text language sql volatile "
                        "as $$ select to_char(localtimestamp, 'YYYY-MM-DD') $$"),
-        QStringLiteral("create or replace function jxc_year(text) returns integer language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_year(text) returns integer language sql immutable "
                        "as $$ select extract(year from jxc_parse_ts($1))::int $$"),
-        QStringLiteral("create or replace function jxc_month(text) returns integer language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_month(text) returns integer language sql immutable "
                        "as $$ select extract(month from jxc_parse_ts($1))::int $$"),
-        QStringLiteral("create or replace function jxc_day(text) returns integer language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_day(text) returns integer language sql immutable "
                        "as $$ select extract(day from jxc_parse_ts($1))::int $$"),
         // Date arithmetic of the engine itself. Each body is one expression without a FROM, so the
         // planner inlines it into the statement: a constant date text is read once when the
         // statement is planned, not once per row (a condition "date < dateadd(...)" stays cheap).
         QStringLiteral(
-            "create or replace function jxc_datediff(text, text, text) returns bigint language sql immutable parallel safe as $$ "
+            "create or replace function jxc_datediff(text, text, text) returns bigint language sql immutable as $$ "
             "select case when lower(trim($1)) in ('w', 'ww') then "
             "((jxc_parse_ts($3)::date - jxc_parse_ts($2)::date) / 7)::bigint "
             "when lower(trim($1)) = 'm' then ((extract(year from jxc_parse_ts($3)) - extract(year from jxc_parse_ts($2))) "
@@ -189,7 +187,7 @@ QStringList ServerFunctionsSql() {
         // Stable, not immutable: to_char is, and an immutable body with it is never inlined.
         QStringLiteral(
             "create or replace function jxc_dateadd(text, double precision, text) returns text language sql "
-            "stable parallel safe as $$ select to_char(jxc_parse_ts($3) + case lower(trim($1)) "
+            "stable as $$ select to_char(jxc_parse_ts($3) + case lower(trim($1)) "
             "when 'ww' then make_interval(days => 7 * trunc($2)::bigint::int) "
             "when 'm' then make_interval(months => trunc($2)::bigint::int) "
             "when 'q' then make_interval(months => 3 * trunc($2)::bigint::int) "
@@ -202,7 +200,7 @@ QStringList ServerFunctionsSql() {
             "else 'YYYY-MM-DD' end) $$"),
         // format(value, pattern): the date and number patterns the system uses.
         QStringLiteral(
-            "create or replace function jxc_format(text, text) returns text language plpgsql immutable parallel safe as $$ "
+            "create or replace function jxc_format(text, text) returns text language plpgsql immutable as $$ "
             "declare p text := trim(coalesce($2, '')); lp text := lower(p); d timestamp; o text := ''; i int := 1; "
             "c text; n int; lasthour boolean := false; v double precision; pct boolean; dec int; dot int; s text; "
             "begin if $1 is null then return null; end if; if p = '' then return $1; end if; "
@@ -227,13 +225,13 @@ QStringList ServerFunctionsSql() {
             "if dot = 0 and left(p, 1) = '#' and strpos(p, '0') = 0 and s = '0' then s := ''; end if; "
             "if pct then s := s || '%'; end if; return s; end $$"),
         QStringLiteral("create or replace function jxc_format(double precision, text) returns text language sql "
-                       "immutable parallel safe as $$ select jxc_format(jxc_text($1), $2) $$"),
-        QStringLiteral("create or replace function jxc_format(text) returns text language sql immutable parallel safe "
+                       "immutable as $$ select jxc_format(jxc_text($1), $2) $$"),
+        QStringLiteral("create or replace function jxc_format(text) returns text language sql immutable "
                        "as $$ select $1 $$"),
-        QStringLiteral("create or replace function jxc_format(double precision) returns text language sql immutable parallel safe "
+        QStringLiteral("create or replace function jxc_format(double precision) returns text language sql immutable "
                        "as $$ select jxc_text($1) $$"),
         // Last: a database that has it has every function above.
-        QStringLiteral("create or replace function %1() returns integer language sql immutable parallel safe as $$ select 1 $$")
+        QStringLiteral("create or replace function %1() returns integer language sql immutable as $$ select 1 $$")
             .arg(QLatin1String(kFunctionsMarker)),
     };
 }
