@@ -71,11 +71,15 @@ QString rangeCondition(const JxcFilter& f, const QString& alias) {
 
 db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
     const auto& classes = JxcRowClasses();
-    // The row's class (1-based) from the table, NULL for a row of none.
+    // The row's class (1-based) from the table, NULL for a row of none. Each class's condition
+    // is a filter's: the server compares the kinds as plain texts, not lowercasing every row's
+    // kind under the database's collation again for each of the columns the class decides.
     QString k = QStringLiteral("(case");
     QStringList any;
     for (size_t i = 0; i < classes.size(); ++i) {
-        k += QStringLiteral(" when (%1) then %2").arg(QLatin1String(classes[i].condition)).arg(i + 1);
+        k += QStringLiteral(" when %1 then %2")
+                 .arg(db::FilterOnly(QLatin1Char('(') + QLatin1String(classes[i].condition) + QLatin1Char(')')))
+                 .arg(i + 1);
         any << QLatin1Char('(') + QLatin1String(classes[i].condition) + QLatin1Char(')');
     }
     k += QStringLiteral(" end)");

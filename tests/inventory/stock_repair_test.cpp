@@ -466,8 +466,9 @@ QString detailAsItWas(const JxcFilter& f) {
 // The detail read in parts, its ids in portions, is the statement it replaced, row for row, over a
 // narrow range and a wide one, by price and by cost, filtered by goods, class and warehouse.
 TEST_F(StockRepairTest, DetailReadInPortionsIsTheListItReplaced) {
+    // Kinds in either case are one kind, as the ledger has always compared them.
     const QStringList flags{"qc", "cj", "ct", "xs", "xt", "pd", "db", "bs", "by", "cf", "kb", "dh", "sc", "st",
-                            "ly", "lt", "jg", "pl", "ws", "wp", "wt", "jh", "hh", "zz"};
+                            "ly", "lt", "jg", "pl", "ws", "wp", "wt", "jh", "hh", "zz", "XS", "Cj", "kB", "dB", "QC"};
     fx::addGoods(QStringLiteral("G2"), QStringLiteral("商品二"));
     Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000'"));
     QRandomGenerator rng(31);

@@ -712,3 +712,66 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
 }
 
 }  // namespace
+
+// The portions' pace on engines of different costs: a portion's own part (the statement planned,
+// the seek) and a part per row. Wherever it starts, the pace settles where a step holds the
+// window a few tens of milliseconds and the part of its own is a small share of it; it never asks
+// more than the list's most, nor fewer than a hundred rows (or the most, where that is less).
+TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
+    const struct {
+        const char* what;
+        double fixedMs, perRowMs;
+        int most, start, settles;
+    } cases[] = {
+        // (step - own part) / per row, the step being the larger of 20 ms of rows and four
+        // times the own part, 60 ms at most.
+        {"a server planning each portion", 10, 0.02, 20000, 1000, 1500},
+        {"a file seeking each portion", 0.2, 0.01, 20000, 1000, 2000},
+        {"a file, from a slow first portion", 0.2, 0.01, 20000, 100, 2000},
+        {"a server under load", 25, 0.04, 20000, 1000, 875},
+        {"a cheap list held to its most", 0.1, 0.001, 5000, 1000, 5000},
+        {"a costly list held to the fewest", 0, 1, 20000, 1000, 100},
+        {"a list whose most is below the fewest", 5, 0.05, 40, 40, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortionPace pace(c.most);
+        int rows = c.start;
+        double longest = 0;
+        for (int i = 0; i < 60; ++i) {
+            const double ms = c.fixedMs + c.perRowMs * rows;
+            if (i > 30 && rows > PortionPace::kFewestRows) longest = std::max(longest, ms);
+            rows = pace.next(rows, rows, ms);
+            ASSERT_GE(rows, std::min(PortionPace::kFewestRows, c.most));
+            ASSERT_LE(rows, c.most);
+        }
+        EXPECT_NEAR(rows, c.settles, c.settles * 0.1);
+        EXPECT_LE(longest, PortionPace::kMostStepMs + 1e-9);
+        // Portions of one size (held to a bound) draw no line to find the part of their own by.
+        if (rows < c.most && rows > PortionPace::kFewestRows) {
+            EXPECT_NEAR(pace.fixedMs(), c.fixedMs, 1);
+        }
+    }
+}
+
+// A portion that comes slow (another program had the processor) makes the next ones smaller;
+// as they come fast again they grow back, half as many again at most each time. The list's
+// last portion, short of what it asked, leaves the pace as it was.
+TEST(PortionPaceTest, ShrinksAfterASlowPortionAndGrowsBackByHalves) {
+    PortionPace pace(20000);
+    int rows = 1000;
+    for (int i = 0; i < 40; ++i) rows = pace.next(rows, rows, 10 + 0.02 * rows);
+    const int settled = rows;
+    ASSERT_NEAR(settled, 1500, 150);
+    rows = pace.next(rows, rows, 400);
+    EXPECT_LT(rows, settled / 4);
+    int grown = 0;
+    while (rows < settled * 0.9 && grown < 40) {
+        const int next = pace.next(rows, rows, 10 + 0.02 * rows);
+        EXPECT_LE(next, int(1.5 * rows + 1));
+        rows = next;
+        ++grown;
+    }
+    EXPECT_LT(grown, 40);
+    EXPECT_EQ(pace.next(rows, rows / 3, 10 + 0.02 * rows / 3), rows);
+}

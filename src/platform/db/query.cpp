@@ -774,24 +774,41 @@ private:
 // The first portion: enough rows for any window's first sight of the list.
 constexpr int kFirstPortion = 1000;
 
-// A step of reading on (a portion and what its views make of it) holds the window about this
-// long; the painting that follows adds a few milliseconds more.
-constexpr double kStepMs = 20;
-constexpr int kFewestRows = 100;
-
-// The rows of the next portion, from the last one's: as many as take a step's time at its pace,
-// a quarter more at most (the same rows cost two or three times as much when their pages are
-// not in memory, or another program has the processor), and no more than the plan's most.
-int nextPortionRows(int asked, int read, double ms, int most) {
-    int next = asked;
-    if (ms > kStepMs)
-        next = static_cast<int>(asked * kStepMs / ms);
-    else if (read >= asked)
-        next = static_cast<int>(std::min(1.25 * asked + 1, asked * kStepMs / std::max(ms, 0.1)));
-    return std::clamp(next, std::min(kFewestRows, most), std::max(1, most));
-}
-
 }  // namespace
+
+// Each portion a point (rows, ms): the line through two of different sizes meets no rows at
+// the part of its own, taken half into what was known (a slow portion among fast ones leaves
+// it again in two or three portions). Portions of one size draw no line: the part of its own
+// found last stays, and the part per row is what is left of the newest portion's time.
+int PortionPace::next(int asked, int read, double ms) {
+    const int fewest = std::min(kFewestRows, most_);
+    if (read > 0 && ms > 0) {
+        const double x = read, y = ms;
+        if (lastRows_ > 0 && std::abs(x - lastRows_) > 0.2 * std::max(x, lastRows_)) {
+            const double slope = (y - lastMs_) / (x - lastRows_);
+            if (slope > 0) {
+                const double own = std::clamp(y - slope * x, 0.0, 0.8 * y);
+                fixed_ = lined_ ? (fixed_ + own) / 2 : own;
+                lined_ = true;
+            }
+        }
+        lastRows_ = x;
+        lastMs_ = y;
+        fixed_ = std::min(fixed_, 0.8 * y);
+        perRow_ = (y - fixed_) / x;
+    }
+    if (perRow_ <= 0) return std::clamp(asked, fewest, most_);
+    const double step = std::min(kMostStepMs, std::max(4 * fixed_, kStepMs + fixed_));
+    const double fit = (step - fixed_) / perRow_;
+    double rows = asked;
+    if (ms > step)
+        rows = fit;  // slower than a step: fewer at once
+    else if (read >= asked)
+        // Faster: more, half as many again at most (the same rows cost two or three times as
+        // much when their pages are not in memory, or another program has the processor).
+        rows = std::min(1.5 * asked + 1, fit);
+    return std::clamp(static_cast<int>(rows), fewest, most_);
+}
 
 void Query::openDeferred() {
     const DeferredRead& plan = partsSql_;
@@ -942,10 +959,11 @@ void Query::openDeferred() {
     if (portions) {
         try {
             const int first = std::min(kFirstPortion, std::max(1, plan.portion));
+            pace_ = PortionPace(plan.portion);
             QElapsedTimer clock;
             clock.start();
             const int read = readKeyPortion(first);
-            nextPortion_ = nextPortionRows(first, read, clock.nsecsElapsed() / 1e6, std::max(1, plan.portion));
+            nextPortion_ = pace_.next(first, read, clock.nsecsElapsed() / 1e6);
             // Where NULLs come last, a list of them alone has them for its first rows.
             while (rows_.empty() && !keysDone_) readKeyPortion(first);
         } catch (...) {
@@ -1042,7 +1060,7 @@ bool Query::ReadMore() {
         notify(QueryChange::RowsAppended, first);
     }
     // Each portion seeks along the index of the order, so more of them cost little.
-    nextPortion_ = nextPortionRows(asked, read, clock.nsecsElapsed() / 1e6, most);
+    nextPortion_ = pace_.next(asked, read, clock.nsecsElapsed() / 1e6);
     return Incomplete();
 }
 

@@ -6,12 +6,40 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
 #include <deque>
 #include <vector>
 
 namespace db {
 
 class Query;
+
+// The rows of a list's next portion, from the time the portions before took. A portion costs a
+// part of its own (the statement planned and the seek to where the last one stopped: on the
+// server a good ten milliseconds) and a part per row; sized by its whole time alone, a costly
+// part of its own kept the portions at a hundred rows and the list read for the most part the
+// statement again. The step aims at a few tens of milliseconds of rows, and at a few times the
+// part of its own where that is more, never beyond what holds the window still too long.
+class PortionPace {
+public:
+    explicit PortionPace(int most = 1) : most_(std::max(1, most)) {}
+    // A portion asked `asked` rows, read `read` of them (fewer at the end) in `ms`: the rows of
+    // the next one, between the fewest (or `most` where that is less) and `most`.
+    int next(int asked, int read, double ms);
+    // What the portions so far say, for the tests: the part of its own and the part per row (ms).
+    double fixedMs() const { return fixed_; }
+    double perRowMs() const { return perRow_; }
+
+    static constexpr double kStepMs = 20;      // the rows' part of a step
+    static constexpr double kMostStepMs = 60;  // a whole step at most
+    static constexpr int kFewestRows = 100;
+
+private:
+    int most_;
+    double lastRows_ = 0, lastMs_ = 0;  // the portion before
+    double fixed_ = 0, perRow_ = -1;
+    bool lined_ = false;  // the part of its own drawn from a line once at least
+};
 
 // Values appended by the million in chunks that never move: a long list growing costs the same
 // at every portion, where one array would copy and map all of it again each time it doubled.
@@ -322,6 +350,7 @@ private:
     mutable std::vector<QVariant> lastOrder_;   // the order values of the last row read
     mutable bool keysDone_ = true;
     int nextPortion_ = 0;  // rows of the next portion ReadMore reads
+    PortionPace pace_;
     mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
     mutable bool nullStarted_ = false; // a row of them read
 
