@@ -159,30 +159,22 @@ TEST_F(FinancialReportsTest, ThePeriodFiguresAreThoseOfThePeriodAlone) {
                 .toDouble();
         };
         const QString first = QStringLiteral("0000-00-00"), last = QStringLiteral("9999-99-99");
-        EXPECT_EQ(allTime("101"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_djlx in "
-                                                       "('XS','XT','YS') and k_rq>=?1 and k_rq<=?2"),
-                                        first, last));
-        EXPECT_EQ(allTime("201"), alone(QStringLiteral("select sum(gl_zcb) from jxc_goodslist where gl_flag in "
-                                                       "('xs','xt') and gl_kdrq>=?1 and gl_kdrq<=?2"),
-                                        first, last));
-        EXPECT_EQ(allTime("203"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_type='ghs' and "
-                                                       "gl_djh like 'WS%' and k_rq>=?1 and k_rq<=?2"),
-                                        first, last));
-        EXPECT_EQ(allTime("204"), alone(QStringLiteral("select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from "
-                                                       "jxc_ysyfk where k_djlx='YF' and k_rq>=?1 and k_rq<=?2"),
-                                        first, last));
-        EXPECT_EQ(period("101"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_djlx in "
-                                                      "('XS','XT','YS') and k_rq>=?1 and k_rq<=?2"),
-                                       from, to));
-        EXPECT_EQ(period("201"), alone(QStringLiteral("select sum(gl_zcb) from jxc_goodslist where gl_flag in "
-                                                      "('xs','xt') and gl_kdrq>=?1 and gl_kdrq<=?2"),
-                                       from, to));
-        EXPECT_EQ(period("203"), alone(QStringLiteral("select sum(k_yfje) from jxc_ysyfk where k_type='ghs' and "
-                                                      "gl_djh like 'WS%' and k_rq>=?1 and k_rq<=?2"),
-                                       from, to));
-        EXPECT_EQ(period("204"), alone(QStringLiteral("select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from jxc_ysyfk "
-                                                      "where k_djlx='YF' and k_rq>=?1 and k_rq<=?2"),
-                                       from, to));
+        const struct {
+            const char* code;
+            const char* sql;
+        } sums[] = {
+            {"101", "select sum(k_yfje) from jxc_ysyfk where k_djlx in ('XS','XT','YS') and k_rq>=?1 and k_rq<=?2"},
+            {"201", "select sum(gl_zcb) from jxc_goodslist where gl_flag in ('xs','xt') and gl_kdrq>=?1 and gl_kdrq<=?2"},
+            {"203", "select sum(k_yfje) from jxc_ysyfk where k_type='ghs' and gl_djh like 'WS%' and k_rq>=?1 and "
+                    "k_rq<=?2"},
+            {"204", "select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from jxc_ysyfk where k_djlx='YF' and k_rq>=?1 and "
+                    "k_rq<=?2"},
+        };
+        for (const auto& sum : sums) {
+            SCOPED_TRACE(sum.code);
+            EXPECT_EQ(allTime(sum.code), alone(QString::fromLatin1(sum.sql), first, last));
+            EXPECT_EQ(period(sum.code), alone(QString::fromLatin1(sum.sql), from, to));
+        }
         for (const auto& [section, first, value] :
              {std::tuple{"收入", "102", "fy_je"}, std::tuple{"费用", "202", "-fy_je"}}) {
             QStringList shown;
