@@ -9,9 +9,7 @@ namespace {
 
 // "expr as name" apart; a bare "a.col" names itself "col".
 std::pair<QString, QString> exprAndName(const QString& column) {
-    const int as = column.lastIndexOf(QStringLiteral(" as "), -1, Qt::CaseInsensitive);
-    const QString expr = (as >= 0 ? column.left(as) : column).trimmed();
-    return {expr, PartedList::NameOf(column)};
+    return {PartedList::ExprOf(column), PartedList::NameOf(column)};
 }
 
 // How the sums of the groups of exact keys merge into a group of case-blind ones.

@@ -15,6 +15,11 @@ QString PartedList::NameOf(const QString& column) {
     return column.mid(column.lastIndexOf(QLatin1Char('.')) + 1).trimmed();
 }
 
+QString PartedList::ExprOf(const QString& column) {
+    const int as = column.lastIndexOf(QStringLiteral(" as "), -1, Qt::CaseInsensitive);
+    return (as >= 0 ? column.left(as) : column).trimmed();
+}
+
 QString PartedList::grouping() const {
     return group.isEmpty() ? QString() : QStringLiteral(" group by ") + group;
 }
@@ -89,8 +94,7 @@ namespace {
 // A column of a source that is one value throughout it: a quoted text or a number.
 bool constantColumn(const QString& column) {
     static const QRegularExpression literal(QStringLiteral("^('([^']|'')*'|-?[0-9]+(\\.[0-9]+)?)$"));
-    const int as = column.lastIndexOf(QStringLiteral(" as "), -1, Qt::CaseInsensitive);
-    return literal.match((as >= 0 ? column.left(as) : column).trimmed()).hasMatch();
+    return literal.match(PartedList::ExprOf(column)).hasMatch();
 }
 
 }  // namespace

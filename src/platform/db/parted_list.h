@@ -56,6 +56,8 @@ struct PartedList {
 
     // The name a column of the list reads under: after " as ", else after the last '.'.
     static QString NameOf(const QString& column);
+    // What a column of the list reads: before " as ", else the whole column.
+    static QString ExprOf(const QString& column);
 
 private:
     QString grouping() const;
