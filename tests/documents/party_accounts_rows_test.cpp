@@ -454,10 +454,11 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
         const char* what;
         QString (*former)(const QueryFilter&, const QString&, const QString&);
         QString (*now)(const QueryFilter&, const QString&, const QString&);
-    } statements[] = {{"supplied goods", formerSupplierGoodsSql, SupplierGoodsSql},
-                      {"supplied rows", formerSupplierGoodsRowsSql, SupplierGoodsRowsSql},
-                      {"sold goods", formerSupplierSalesSql, SupplierSalesSql},
-                      {"sold rows", formerSupplierSalesRowsSql, SupplierSalesRowsSql}};
+        const char* tiedBy;  // the rows' order where it leaves ties, in which any order is the statement's
+    } statements[] = {{"supplied goods", formerSupplierGoodsSql, SupplierGoodsSql, nullptr},
+                      {"supplied rows", formerSupplierGoodsRowsSql, SupplierGoodsRowsSql, nullptr},
+                      {"sold goods", formerSupplierSalesSql, SupplierSalesSql, nullptr},
+                      {"sold rows", formerSupplierSalesRowsSql, SupplierSalesRowsSql, "gl_kdrq"}};
     int listed = 0;
     for (const auto& st : statements) {
         SCOPED_TRACE(st.what);
@@ -468,7 +469,10 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
                 SCOPED_TRACE(text.toStdString());
                 for (const QString& goods : {QString(), QStringLiteral("饼干")}) {
                     const QStringList before = RowsOf(st.former(f, text, goods));
-                    EXPECT_EQ(RowsDiffer(before, RowsOf(st.now(f, text, goods))), QString());
+                    const QStringList now = RowsOf(st.now(f, text, goods));
+                    EXPECT_EQ(st.tiedBy ? RowsDifferUpToTies(before, now, {QLatin1String(st.tiedBy)})
+                                        : RowsDiffer(before, now),
+                              QString());
                     listed += int(before.size()) - 1;
                 }
             }
