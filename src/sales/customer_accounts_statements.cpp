@@ -70,13 +70,24 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
         l.columns << QStringLiteral("a.") + QLatin1String(c);
     for (const char* c : {"sl", "zje", "je", "taxje"})
         l.columns << QStringLiteral("sum(c.gl_%1) as %1").arg(QLatin1String(c));
-    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_khxx e,jxc_ckxx d");
     // The kinds and the period only filter: each goods item's rows come from the ledger's
     // goods-and-partner index, which holds every figure summed, without reading the rows.
-    l.where = QStringLiteral("a.g_sn=c.g_sn and c.ghs_sn=e.kh_sn and c.ck_sn=d.ck_sn") +
-              OperatorWarehouseBinding(QStringLiteral("d")) + QStringLiteral(" and ") +
-              db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) +
-              caCustomerText(text) + caGoods(QStringLiteral("c"), goods);
+    // While no customer code is on two rows, the customer's row is a filter of each ledger row
+    // too: joined as a table, it let the server's planner lead with the customers and the
+    // ledger's customer index (the walk-in customer's every sale) and sort what it found at
+    // every portion.
+    const bool customerJoined = !CodesUnique(QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"));
+    l.tables = customerJoined ? QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_khxx e,jxc_ckxx d")
+                              : QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_ckxx d");
+    const QString customer =
+        customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
+                       : QStringLiteral(" and ") +
+                             db::FilterOnly(QStringLiteral("exists (select 1 from jxc_khxx e where e.kh_sn=c.ghs_sn") +
+                                            caCustomerText(text) + QLatin1Char(')'));
+    l.where = QStringLiteral("a.g_sn=c.g_sn and c.ck_sn=d.ck_sn") + OperatorWarehouseBinding(QStringLiteral("d")) +
+              QStringLiteral(" and ") +
+              db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) + customer +
+              caGoods(QStringLiteral("c"), goods);
     // A goods row's sums are those of its code, as when the code's sums were joined to it.
     l.group = QStringLiteral("a.id");
     l.id = QStringLiteral("a.id");

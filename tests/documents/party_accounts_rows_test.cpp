@@ -581,6 +581,50 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     EXPECT_GT(rowLists, 100);
 }
 
+// A customer code on two rows: each ledger row counts once per customer row, as under the join.
+TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsCountACustomerCodeOnTwoRowsAsTheJoinDid) {
+    Db().exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('K1','东方超市二部')"));
+    const QueryFilter f = filterOf(cases().front());
+    for (const QString& text : {QString(), QStringLiteral("东方"), QStringLiteral("k1")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QStringList before = RowsToMillionths(RowsOf(formerCustomerGoodsSql(f, text, {})));
+        EXPECT_GT(before.size(), 1);
+        db::Query page(&Db());
+        OpenCustomerGoods(page, f, text, {});
+        EXPECT_TRUE(page.Deferred());
+        EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(page))), QString());
+    }
+}
+
+// The walk-in customer's goods over all time, a few at a time and with planner statistics: each
+// portion walks the goods in their order. The customer joined as a table let the server lead
+// with the customer's every ledger row and sort them at each portion.
+TEST_F(PartyAccountsRowsTest, TheCustomersGoodsPortionsWalkTheGoods) {
+    Db().exec(QStringLiteral("analyze"));
+    const QueryFilter f = filterOf(cases().front());
+    for (const QString& text : {QString(), QStringLiteral("普通客户")}) {
+        SCOPED_TRACE(text.toStdString());
+        QStringList portions;
+        std::vector<QVariantList> values;
+        {
+            PortionTrace trace;
+            const db::PartedList l = CustomerGoodsList(f, text, {});
+            db::DeferredRead few = l.Read();
+            few.portion = 20;
+            db::Query q(&Db());
+            q.SetSql(l.Sql(), few);
+            q.Open();
+            while (q.ReadMore()) {
+            }
+            portions = trace.portions;
+            values = trace.values;
+        }
+        ASSERT_GE(portions.size(), 3) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i)
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+    }
+}
+
 // The former lists of a region's customers left out those whose region is literally "无地区",
 // which the region's total counted: a group's customers now add up to its total.
 TEST_F(PartyAccountsRowsTest, AGroupsCustomersAddUpToItsTotal) {
