@@ -223,8 +223,9 @@ std::vector<TableDef> buildDefs() {
                         {"kc_xssl", "numeric(28,6)"},
                         {"g_sn", "varchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            // the transfer picker lists a warehouse's stock rows as they were made
-            .indexes = {{"g_sn", "ck_sn"}, {"ck_sn", "id"}},
+            // the transfer picker lists a warehouse's stock rows as they were made; the average
+            // cost list reads every stock row in portions by goods, warehouse and id
+            .indexes = {{"g_sn", "ck_sn", "id"}, {"ck_sn", "id"}},
         },
         {
             // Each warehouse's stock quantity and value, kept by the stock rows' triggers.

@@ -192,7 +192,7 @@ TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
                                   "ix_jxc_xjyh_xj_kmmc_xj_chk_xj_rq_id",
                                   "ix_jxc_xjyh_gl_djh",
                                   "ix_jxc_fpdjb_fp_type_fp_ghskh_fp_check_fp_rq_id",
-                                  "ix_jxc_kcsp_g_sn_ck_sn",
+                                  "ix_jxc_kcsp_g_sn_ck_sn_id",
                                   "ix_jxc_tkc_g_sn_ck_sn_t_scrq",
                                   "ix_jxc_jhsp_j_sn_a_name",
                                   "ix_jxc_lsxssp_gl_djh_a_name",
