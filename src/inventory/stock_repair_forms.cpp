@@ -404,7 +404,11 @@ db::PartedList averageCostList(const QueryFilter& f, bool zeroCostOnly) {
     if (f.warehouse != QLatin1String("-1")) l.where += QStringLiteral(" and a.ck_sn=") + SqlQuote(f.warehouse);
     if (zeroCostOnly) l.where += QStringLiteral(" and a.kc_cbj=0");
     l.id = QStringLiteral("a.id");
-    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.ck_sn")}, {QStringLiteral("a.id")}};
+    // The goods code bounded in the goods too: else the server's planner merges the stock rows
+    // from the bound with every goods row from the first.
+    l.order = {{QStringLiteral("a.g_sn"), false, QStringLiteral("b.g_sn")},
+               {QStringLiteral("a.ck_sn")},
+               {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("kc_sl")};
     l.rowPart = l.tables + QStringLiteral(" where ");
     // Every warehouse's rows in portions along the stock index of goods and warehouse.

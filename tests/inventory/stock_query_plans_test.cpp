@@ -8,6 +8,7 @@
 #include "inventory/opening_stock_form.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_query_form.h"
+#include "inventory/stock_repair_forms.h"
 #include "platform/db/parted_list.h"
 #include "stock_window_fixture.h"
 #include "support/big_shop.h"
@@ -45,6 +46,35 @@ void mainWarehouse(QueryPage* page) {
             break;
         }
     page->Search();
+}
+
+// The average cost list over every warehouse read to its end as the window reads it: the fault
+// of each portion that fails to seek along the stock rows' goods, warehouse and id.
+void expectAverageCostListSeeks() {
+    TF_Spjjxg* f = Form(F_Spjjxg);
+    QStringList portions;
+    std::vector<QVariantList> values;
+    {
+        PortionTrace trace;
+        f->FormActivate();
+        db::Query& q = *f->Grid()->Query();
+        while (q.ReadMore()) {
+        }
+        EXPECT_GT(q.RecordCount(), 1000);
+        portions = trace.portions;
+        values = trace.values;
+    }
+    ASSERT_GE(portions.size(), 2) << "read in one portion";
+    for (int i = 0; i < portions.size(); ++i)
+        EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+}
+
+TEST_F(StockQueryPlansTest, TheAverageCostListSeeksInEveryPortionWithAndWithoutPlannerStatistics) {
+    for (bool statistics : {false, true}) {
+        SCOPED_TRACE(statistics ? "with statistics" : "without");
+        if (statistics) Db().exec(QStringLiteral("analyze"));
+        expectAverageCostListSeeks();
+    }
 }
 
 TEST_F(StockQueryPlansTest, EveryPageWalksTheGoodsCodesIndexWithAndWithoutPlannerStatistics) {
@@ -177,6 +207,16 @@ TEST_F(StockQueryServerPlansTest, TheCurrentStockSeeksAlongTheGoodsCodeInEveryPo
         for (int i = 0; i < portions.size(); ++i)
             EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
     }
+}
+
+// Forty thousand stock rows of twenty thousand goods: each portion seeks past the last stock row
+// read by its goods, warehouse and id, never sorting the rows of the goods after it.
+TEST_F(StockQueryServerPlansTest, TheAverageCostListSeeksInEveryPortion) {
+    // Each warehouse once: a code on two rows has the list read whole.
+    Db().exec(QStringLiteral("insert into jxc_ckxx (ck_sn,ck_name) select v.sn,v.name from (values ('100001','一号仓'),"
+                             "('100002','二号仓')) v(sn,name) where not exists (select 1 from jxc_ckxx where ck_sn=v.sn)"));
+    Db().exec(QStringLiteral("analyze jxc_ckxx"));
+    expectAverageCostListSeeks();
 }
 
 TEST_F(StockQueryServerPlansTest, TheHistoryPageWalksTheGoodsCodesIndexInEveryPortion) {
