@@ -303,15 +303,43 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
             return QStringLiteral("(select %1 from %2 y,jxc_ckxx z where y.gl_djh=b.gl_djh and y.ck_sn=z.ck_sn%3)")
                 .arg(what, h, bound);
         };
+        db::UnitedList::Source s;
+        s.id = QStringLiteral("b.id");
+        if (Db().isServer()) {
+            // The server gathers the figures of a document's ledger rows and of its headers once
+            // each, beside the header (a look-up per figure cost five seeks a document): its lines
+            // counted, and the first header's id of its number, the header's own when it is the
+            // first. The texts are read as rows show, from a look-up each.
+            s.tables = QStringLiteral(
+                           " from %1 b,jxc_ckxx c,lateral (select count(*) as n,sum(x.gl_lr) as lr from "
+                           "jxc_goodslist x where x.gl_djh=b.gl_djh) l,lateral %2 h")
+                           .arg(h, headers(QStringLiteral("min(y.id) as first,max(y.%1yfje) as yfje,max(y.%1sfje) "
+                                                          "as sfje")
+                                               .arg(p)));
+            s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
+                      QStringLiteral(" and l.n>0 and h.first=b.id");
+            s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
+                         ledger(QStringLiteral("max(x.ghs_sn)")) + QStringLiteral(" as khsn"),
+                         ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
+                         QStringLiteral("b.%1xsrq as rq").arg(p),
+                         QStringLiteral("h.yfje"),
+                         QStringLiteral("h.sfje"),
+                         QStringLiteral("l.lr"),
+                         QStringLiteral("iif(h.yfje<>0,round(l.lr*100/h.yfje,2),0) as lrl"),
+                         QStringLiteral("'%1' as fktype").arg(QString::fromUtf8(kind)),
+                         ledger(QStringLiteral("max(x.u_name)")) + QStringLiteral(" as uname"),
+                         headers(QStringLiteral("max(y.%1note)").arg(p)) + QStringLiteral(" as dnote"),
+                         ledger(QStringLiteral("max(x.a_name)")) + QStringLiteral(" as aname"),
+                         ledger(QStringLiteral("max(x.ck_name)")) + QStringLiteral(" as ckname")};
+            return s;
+        }
         const QString profit = ledger(QStringLiteral("sum(x.gl_lr)"));
         const QString due = headers(QStringLiteral("max(y.%1yfje)").arg(p));
-        db::UnitedList::Source s;
         s.tables = QStringLiteral(" from %1 b,jxc_ckxx c").arg(h);
         s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
                   QStringLiteral(" and exists ") + ledger(QStringLiteral("1")) + QStringLiteral(" and not exists ") +
                   headers(QStringLiteral("1")).insert(headers(QStringLiteral("1")).size() - 1,
                                                       QStringLiteral(" and y.id<b.id"));
-        s.id = QStringLiteral("b.id");
         // The number sorts as the ledger's did, a value of no column: by its characters on the
         // file, without regard to case on the server.
         s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
