@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
 #include "platform/db/query.h"
+#include "platform/db/sums_per_key.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ namespace {
 // The ids of a list in portions along its order, the columns shown first and the rest as rows
 // show. A part's rows are those of the list's tables, so that a row listed as often as the list
 // holds it finds its values each time.
-void readInPortions(db::PartedList& l, const QStringList& shown) {
-    const QString partFrom = l.tables + QStringLiteral(" where ");
+void readInPortions(db::PartedList& l, const QStringList& shown, const QString& partTables = {}) {
+    const QString partFrom = (partTables.isEmpty() ? l.tables : partTables) + QStringLiteral(" where ");
     l.parts = {{partFrom, shown}};
     l.rowPart = partFrom;
     l.portions = true;
@@ -49,6 +50,9 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.tables = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn");
     l.where = QStringLiteral("a.g_sn<>'00000000'");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
+    // Over all warehouses each goods item's stock rows summed (see SumsPerKey).
+    db::SumsPerKey stock(Db(), QStringLiteral(" from jxc_kcsp k"), QStringLiteral("k.g_sn"), QStringLiteral("a.g_sn"),
+                         QStringLiteral("s"));
     QString kcsl, cbjj, kczje, xszje;
     if (one) {
         // The warehouse a filter only: the stock rows of a warehouse, sorted, are no way to
@@ -65,22 +69,21 @@ db::PartedList currentStockList(const StockListFilter& f) {
         l.columns << kcsl + QStringLiteral(" as kcsl") << QStringLiteral("b.kc_zsl as kczsl")
                   << QStringLiteral("b.kc_xssl as xssl");
     } else {
-        // One look-up per value: an expression over several sums is one aggregate of the goods
-        // item's stock rows, never each sum again.
-        const auto sum = [](const QString& e) {
-            return QStringLiteral("(select %1 from jxc_kcsp k where k.g_sn=a.g_sn)").arg(e);
-        };
+        // An expression over several sums is one value of the goods item's stock rows, never
+        // each sum again.
         const QString average =
             QStringLiteral("(case when sum(kc_zsl)<>0 then abs(round(sum(kc_zsl*kc_cbj)/sum(kc_zsl)+0.000000001,%1)) "
                            "else a.g_pjjj end)")
                 .arg(ad);
-        kcsl = sum(QStringLiteral("sum(kc_sl)"));
-        cbjj = sum(average);
-        kczje = sum(QStringLiteral("round(%1*sum(kc_sl)+0.000000001,%2)").arg(average, n));
-        xszje = sum(QStringLiteral("a.g_sj*sum(kc_sl)"));
-        l.where += QStringLiteral(" and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn)");
-        l.columns << kcsl + QStringLiteral(" as kcsl") << sum(QStringLiteral("sum(kc_zsl)")) + QStringLiteral(" as kczsl")
-                  << sum(QStringLiteral("sum(kc_xssl)")) + QStringLiteral(" as xssl");
+        kcsl = stock.Value(QStringLiteral("sum(kc_sl)"));
+        cbjj = stock.Value(average);
+        kczje = stock.Value(QStringLiteral("round(%1*sum(kc_sl)+0.000000001,%2)").arg(average, n));
+        xszje = stock.Value(QStringLiteral("a.g_sj*sum(kc_sl)"));
+        const QString present = stock.Present();
+        if (!present.isEmpty()) l.where += QStringLiteral(" and ") + present;
+        l.columns << kcsl + QStringLiteral(" as kcsl")
+                  << stock.Value(QStringLiteral("sum(kc_zsl)")) + QStringLiteral(" as kczsl")
+                  << stock.Value(QStringLiteral("sum(kc_xssl)")) + QStringLiteral(" as xssl");
     }
     l.columns << cbjj + QStringLiteral(" as cbjj") << kczje + QStringLiteral(" as kczje")
               << xszje + QStringLiteral(" as xszje");
@@ -103,13 +106,21 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.key = {QStringLiteral("gc_name"), QStringLiteral("kcsl"), QStringLiteral("kczsl"),
              QStringLiteral("xssl"),    QStringLiteral("cbjj"), QStringLiteral("kczje"),
              QStringLiteral("xszje")};
-    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_scjj", "g_sj"});
+    // The goods' own columns by their ids, from the goods alone.
+    const QString goodsTables = l.tables;
+    l.tables += stock.Join();
+    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_scjj", "g_sj"}, goodsTables);
     return l;
 }
 
+// On the server a portion seeks by ranges over the goods code and the leading id only, the rows
+// of the last one read one range filtered by the later ids: each range is planned anew at every
+// portion, and a batch's six terms made eight of them.
 void openParted(db::Query& q, const db::PartedList& l) {
+    db::DeferredRead r = l.Read();
+    r.seekTerms = 2;
     q.Close();
-    q.SetSql(l.Sql(), l.Read());
+    q.SetSql(l.Sql(), r);
     q.Open();
 }
 

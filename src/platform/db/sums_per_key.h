@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+
+class Database;
+
+// Values summed over the rows of a table that share a key with each row of a long list read in
+// portions along that key (the stock rows of each goods item beside the goods):
+//
+//   SumsPerKey s(Db(), " from jxc_kcsp k", "k.g_sn", "a.g_sn", "s");
+//   QString stock = s.Value("sum(kc_sl)");
+//   QString average = s.Value("case when sum(kc_zsl)<>0 then sum(kc_zsl*kc_cbj)/sum(kc_zsl) else a.g_pjjj end");
+//   where += " and " + s.Present();  // when not empty
+//   tables += s.Join();               // after every Value
+//
+// A value is an expression over aggregates of the rows (sum, count, min, max) and the list's own
+// columns; a row of the list without rows of the table is no row of the list. Neither engine
+// groups the whole table: a grouping joined to the list is built whole again at every portion
+// on the file, and on the server its plan turns with the planner's costs to sorting every row
+// after the portion's bound. On the file each value is a look-up of the key's rows through its
+// index; on the server one look-up per row gives every value at once, where a look-up per value
+// cost it several times as much.
+class SumsPerKey {
+public:
+    SumsPerKey(const Database& db, QString rows, QString rowKey, QString listKey, QString alias);
+
+    // The value as the list reads it.
+    QString Value(const QString& expression);
+    // What the list joins (after every Value asked): empty on the file, and where no value was
+    // asked.
+    QString Join() const;
+    // The condition that the list's row has rows of the table; empty where Join holds it.
+    QString Present() const;
+
+private:
+    bool server_;
+    QString rows_, rowKey_, listKey_, alias_;
+    QStringList aggregates_;  // the server's look-up: v1, v2, … in this order
+};
+
+}  // namespace db
