@@ -167,28 +167,30 @@ db::PartedList StockBatchList(const StockListFilter& f) {
 }
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
-// then, each value found by a seek down the (goods, warehouse, date, id) index. Nothing is
-// written: the rows come in portions along the goods code's index, so that the first of a
+// then, each value found by a seek down the (goods, warehouse, date, id) index (on the server
+// one seek finds them all, see RowPerKey). Nothing is written: the rows come in portions along the goods code's index, so that the first of a
 // hundred thousand goods show at once; the warehouse and the class are filters only, which no
 // planner takes to start from the stock rows and sort them, and the ledger is never joined
 // whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
 // often, in their ids' order.
 db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
-    const QString lastRow = QStringLiteral(
-                                "(select l.%1 from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
-                                "l.gl_kdrq<=%2 order by l.gl_kdrq desc,l.id desc limit 1)")
-                                .arg(QStringLiteral("%1"), SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
+    db::RowPerKey last(Db(),
+                       QStringLiteral(" from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
+                                      "l.gl_kdrq<=%1 order by l.gl_kdrq desc,l.id desc limit 1")
+                           .arg(SqlQuote(DateText(day) + QStringLiteral(" 23:59:59"))),
+                       QStringLiteral("h"));
     db::PartedList l;
     l.columns = QStringList{QStringLiteral("a.g_sn"),    QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
                             QStringLiteral("a.dw_name"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
     for (const char* c : {"gl_pjjj", "gl_kc", "gl_kczje"})
-        l.columns << lastRow.arg(QLatin1String(c)) + QStringLiteral(" as ") + QLatin1String(c);
+        l.columns << last.Value(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" as ") + QLatin1String(c);
     // A goods item without a ledger row up to the day is not listed.
+    const QString present = last.Present();
     l.tables = QStringLiteral(
                    " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
-                   "a.g_sn=b.g_sn and %1 and %2 is not null")
+                   "a.g_sn=b.g_sn and %1%2")
                    .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)),
-                        lastRow.arg(QStringLiteral("id")));
+                        present.isEmpty() ? QString() : QStringLiteral(" and ") + present);
     l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +
@@ -197,7 +199,8 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
         l.where += QStringLiteral(
                        " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
                        "a.color_name like %1 or %2 like %1)")
-                       .arg(containsKey(f.key), lastRow.arg(QStringLiteral("ck_name")));
+                       .arg(containsKey(f.key), last.Value(QStringLiteral("l.ck_name")));
+    l.tables += last.Join();
     l.id = QStringLiteral("a.id");
     // The server bounds the stock rows' goods code too, else it walks them from the first.
     l.order = {{QStringLiteral("a.g_sn"), false, QStringLiteral("b.g_sn")},

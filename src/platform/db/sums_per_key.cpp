@@ -119,4 +119,29 @@ QString SumsPerKey::Present() const {
     return QStringLiteral("exists (select 1%1 where %2=%3)").arg(rows_, rowKey_, listKey_);
 }
 
+RowPerKey::RowPerKey(const Database& db, QString lookUp, QString alias)
+    : server_(db.isServer()), lookUp_(std::move(lookUp)), alias_(std::move(alias)) {}
+
+QString RowPerKey::Value(const QString& column) {
+    if (!server_) return QStringLiteral("(select %1%2)").arg(column, lookUp_);
+    int k = columns_.indexOf(column);
+    if (k < 0) {
+        columns_ << column;
+        k = columns_.size() - 1;
+    }
+    return QStringLiteral("%1.c%2").arg(alias_).arg(k + 1);
+}
+
+QString RowPerKey::Join() const {
+    if (!server_) return {};
+    QStringList columns{QStringLiteral("1 as c0")};
+    for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
+    return QStringLiteral(" cross join lateral (select %1%2) %3").arg(columns.join(QLatin1Char(',')), lookUp_, alias_);
+}
+
+QString RowPerKey::Present() const {
+    if (server_) return {};
+    return QStringLiteral("exists (select 1%1)").arg(lookUp_);
+}
+
 }  // namespace db

@@ -41,4 +41,32 @@ private:
     QStringList aggregates_;  // the server's look-up: v1, v2, … in this order
 };
 
+// One row of a table found for each row of a long list read in portions (a goods item's last
+// ledger row up to a day), its columns as the list's values:
+//
+//   RowPerKey last(Db(), " from jxc_goodslist l where l.g_sn=b.g_sn and … order by … limit 1", "h");
+//   QString kc = last.Value("l.gl_kc");
+//   where += " and " + last.Present();  // when not empty
+//   tables += last.Join();               // after every Value, behind the tables the look-up names
+//
+// A row of the list without such a row is no row of the list. On the file each value is a
+// look-up of its own; on the server one look-up per row gives every column at once.
+class RowPerKey {
+public:
+    // `lookUp`: " from … where …", ending in its order and "limit 1".
+    RowPerKey(const Database& db, QString lookUp, QString alias);
+
+    // A column of the row ("l.gl_kc"), as the list reads it.
+    QString Value(const QString& column);
+    // What the list joins: empty on the file.
+    QString Join() const;
+    // The condition that the list's row has such a row; empty where Join holds it.
+    QString Present() const;
+
+private:
+    bool server_;
+    QString lookUp_, alias_;
+    QStringList columns_;  // the server's look-up: c1, c2, … in this order
+};
+
 }  // namespace db
