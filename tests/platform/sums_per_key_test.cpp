@@ -80,4 +80,22 @@ TEST_F(SumsPerKeyTest, EachValueIsTheLookUpOfItsOwnRows) {
     }
 }
 
+// The last row of each code (the greatest cost, then the latest), every column from that one
+// row; a code without rows, or whose rows all fall outside the look-up, is no row of the list.
+TEST_F(SumsPerKeyTest, EachColumnIsTheLastRowsOfItsKey) {
+    d.exec("insert into r (code,qty,cost) values ('d4',3,1.5),('C3',1,NULL)");
+    const QString lookUp = QStringLiteral(
+        " from r where r.code=l.code and r.cost is not null order by r.cost desc,r.id desc limit 1");
+    RowPerKey last(d, lookUp, QStringLiteral("h"));
+    QStringList values;
+    for (const char* c : {"r.id", "r.qty", "r.code", "r.qty"}) values << last.Value(QString::fromLatin1(c));
+    QString where = QStringLiteral("1=1");
+    if (!last.Present().isEmpty()) where += QStringLiteral(" and ") + last.Present();
+    const QString sql = QStringLiteral("select l.id,%1 from l%2 where %3 order by l.id")
+                            .arg(values.join(QLatin1Char(',')), last.Join(), where);
+    const QStringList rows = rowsOf(sql);
+    // A1's two rows cost 3 and 1; B2's priced row; D4 and d4 share their two rows of one cost.
+    EXPECT_EQ(rows, (QStringList{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"})) << sql.toStdString();
+}
+
 }  // namespace
