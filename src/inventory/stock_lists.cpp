@@ -51,8 +51,8 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.where = QStringLiteral("a.g_sn<>'00000000'");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
     // Over all warehouses each goods item's stock rows summed (see SumsPerKey).
-    db::SumsPerKey stock(Db(), QStringLiteral(" from jxc_kcsp k"), QStringLiteral("k.g_sn"), QStringLiteral("a.g_sn"),
-                         QStringLiteral("s"));
+    db::SumsPerKey stock(Db(), QStringLiteral(" from jxc_kcsp k"), QStringLiteral("k.g_sn"),
+                         QStringLiteral("a.g_sn"), QStringLiteral("s"));
     QString kcsl, cbjj, kczje, xszje;
     if (one) {
         // The warehouse a filter only: the stock rows of a warehouse, sorted, are no way to
@@ -168,11 +168,11 @@ db::PartedList StockBatchList(const StockListFilter& f) {
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
 // then, each value found by a seek down the (goods, warehouse, date, id) index (on the server
-// one seek finds them all, see RowPerKey). Nothing is written: the rows come in portions along the goods code's index, so that the first of a
-// hundred thousand goods show at once; the warehouse and the class are filters only, which no
-// planner takes to start from the stock rows and sort them, and the ledger is never joined
-// whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
-// often, in their ids' order.
+// one seek finds them all, see RowPerKey). Nothing is written: the rows come in portions along
+// the goods code's index, so that the first of a hundred thousand goods show at once; the
+// warehouse and the class are filters only, which no planner takes to start from the stock rows
+// and sort them, and the ledger is never joined whole. A goods code or class listed twice, or a
+// doubled stock row, lists the goods item as often, in their ids' order.
 db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     db::RowPerKey last(Db(),
                        QStringLiteral(" from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
@@ -183,7 +183,8 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     l.columns = QStringList{QStringLiteral("a.g_sn"),    QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
                             QStringLiteral("a.dw_name"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
     for (const char* c : {"gl_pjjj", "gl_kc", "gl_kczje"})
-        l.columns << last.Value(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" as ") + QLatin1String(c);
+        l.columns << last.Value(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" as ") +
+                         QLatin1String(c);
     // A goods item without a ledger row up to the day is not listed.
     const QString present = last.Present();
     l.tables = QStringLiteral(

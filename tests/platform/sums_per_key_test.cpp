@@ -1,8 +1,8 @@
 // Values summed per key beside a list: the engine's own form against the look-up of each value
 // by itself, which both engines run, on the same rows.
+#include "platform/db/sums_per_key.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
-#include "platform/db/sums_per_key.h"
 
 #include "support/fixtures.h"
 
@@ -18,16 +18,22 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(tmp.isValid());
         scratch.open(d, tmp.path() + "/t.db");
-        d.exec("create table [l] ([id] integer primary key autoincrement, [code] varchar (16) collate nocase null,"
-               " [name] varchar (32) collate nocase null, [price] real(28,6) null)");
-        d.exec("create table [r] ([id] integer primary key autoincrement, [code] varchar (16) collate nocase null,"
-               " [qty] real(28,6) null, [cost] real(28,6) null)");
+        d.exec(
+            "create table [l] ([id] integer primary key autoincrement, [code] varchar (16) collate nocase "
+            "null,"
+            " [name] varchar (32) collate nocase null, [price] real(28,6) null)");
+        d.exec(
+            "create table [r] ([id] integer primary key autoincrement, [code] varchar (16) collate nocase "
+            "null,"
+            " [qty] real(28,6) null, [cost] real(28,6) null)");
         // A1's rows, its code in two cases, add up to nothing; B2 has a row without a cost; C3
         // no rows; D4 is listed twice, once in other case; a row of no code belongs to nothing.
-        d.exec("insert into l (code,name,price) values ('A1','甲',1.5),('B2','乙',2),('C3','丙',3),"
-               "('D4','丁',4),('d4','丁二',NULL)");
-        d.exec("insert into r (code,qty,cost) values ('A1',2,3),('a1',-2,1),('B2',5,NULL),('B2',1,2),"
-               "('D4',7,1.5),(NULL,9,9)");
+        d.exec(
+            "insert into l (code,name,price) values ('A1','甲',1.5),('B2','乙',2),('C3','丙',3),"
+            "('D4','丁',4),('d4','丁二',NULL)");
+        d.exec(
+            "insert into r (code,qty,cost) values ('A1',2,3),('a1',-2,1),('B2',5,NULL),('B2',1,2),"
+            "('D4',7,1.5),(NULL,9,9)");
     }
 
     QStringList rowsOf(const QString& sql) {
@@ -68,11 +74,12 @@ TEST_F(SumsPerKeyTest, EachValueIsTheLookUpOfItsOwnRows) {
         if (!sums.Present().isEmpty()) where += QStringLiteral(" and ") + sums.Present();
         const QString sql = QStringLiteral("select l.id,l.code,%1,%2 from l%3 where %4 order by l.id")
                                 .arg(value, other, sums.Join(), where);
-        const QString lookUp = QStringLiteral(
-                                   "select l.id,l.code,(select %1 from r where r.code=l.code),(select sum(qty) from "
-                                   "r where r.code=l.code) from l where exists (select 1 from r where "
-                                   "r.code=l.code) order by l.id")
-                                   .arg(QString::fromUtf8(v));
+        const QString lookUp =
+            QStringLiteral(
+                "select l.id,l.code,(select %1 from r where r.code=l.code),(select sum(qty) from "
+                "r where r.code=l.code) from l where exists (select 1 from r where "
+                "r.code=l.code) order by l.id")
+                .arg(QString::fromUtf8(v));
         const QStringList expected = rowsOf(lookUp);
         EXPECT_EQ(rowsOf(sql), expected) << sql.toStdString();
         // A1, B2 and D4 twice; C3 has no rows.
@@ -95,7 +102,8 @@ TEST_F(SumsPerKeyTest, EachColumnIsTheLastRowsOfItsKey) {
                             .arg(values.join(QLatin1Char(',')), last.Join(), where);
     const QStringList rows = rowsOf(sql);
     // A1's two rows cost 3 and 1; B2's priced row; D4 and d4 share their two rows of one cost.
-    EXPECT_EQ(rows, (QStringList{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"})) << sql.toStdString();
+    EXPECT_EQ(rows, (QStringList{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"}))
+        << sql.toStdString();
 }
 
 }  // namespace

@@ -108,7 +108,8 @@ QString SumsPerKey::Value(const QString& expression) {
 QString SumsPerKey::Join() const {
     if (!server_ || aggregates_.isEmpty()) return {};
     QStringList columns;
-    for (int k = 0; k < aggregates_.size(); ++k) columns << aggregates_[k] + QStringLiteral(" as v%1").arg(k + 1);
+    for (int k = 0; k < aggregates_.size(); ++k)
+        columns << aggregates_[k] + QStringLiteral(" as v%1").arg(k + 1);
     // No row where the key has no rows, as the file's condition has it.
     return QStringLiteral(" cross join lateral (select %1%2 where %3=%4 having count(*)>0) %5")
         .arg(columns.join(QLatin1Char(',')), rows_, rowKey_, listKey_, alias_);
@@ -136,7 +137,8 @@ QString RowPerKey::Join() const {
     if (!server_) return {};
     QStringList columns{QStringLiteral("1 as c0")};
     for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
-    return QStringLiteral(" cross join lateral (select %1%2) %3").arg(columns.join(QLatin1Char(',')), lookUp_, alias_);
+    return QStringLiteral(" cross join lateral (select %1%2) %3")
+        .arg(columns.join(QLatin1Char(',')), lookUp_, alias_);
 }
 
 QString RowPerKey::Present() const {

@@ -12,7 +12,7 @@ class Database;
 //
 //   SumsPerKey s(Db(), " from jxc_kcsp k", "k.g_sn", "a.g_sn", "s");
 //   QString stock = s.Value("sum(kc_sl)");
-//   QString average = s.Value("case when sum(kc_zsl)<>0 then sum(kc_zsl*kc_cbj)/sum(kc_zsl) else a.g_pjjj end");
+//   QString cost = s.Value("case when sum(kc_zsl)<>0 then sum(kc_zsl*kc_cbj)/sum(kc_zsl) else a.g_pjjj end");
 //   where += " and " + s.Present();  // when not empty
 //   tables += s.Join();               // after every Value
 //
