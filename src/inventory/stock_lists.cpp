@@ -8,6 +8,7 @@
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
 #include "platform/db/query.h"
+#include "platform/db/sums_per_key.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ namespace {
 // The ids of a list in portions along its order, the columns shown first and the rest as rows
 // show. A part's rows are those of the list's tables, so that a row listed as often as the list
 // holds it finds its values each time.
-void readInPortions(db::PartedList& l, const QStringList& shown) {
-    const QString partFrom = l.tables + QStringLiteral(" where ");
+void readInPortions(db::PartedList& l, const QStringList& shown, const QString& partTables = {}) {
+    const QString partFrom = (partTables.isEmpty() ? l.tables : partTables) + QStringLiteral(" where ");
     l.parts = {{partFrom, shown}};
     l.rowPart = partFrom;
     l.portions = true;
@@ -49,6 +50,9 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.tables = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn");
     l.where = QStringLiteral("a.g_sn<>'00000000'");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
+    // Over all warehouses each goods item's stock rows summed (see SumsPerKey).
+    db::SumsPerKey stock(Db(), QStringLiteral(" from jxc_kcsp k"), QStringLiteral("k.g_sn"),
+                         QStringLiteral("a.g_sn"), QStringLiteral("s"));
     QString kcsl, cbjj, kczje, xszje;
     if (one) {
         // The warehouse a filter only: the stock rows of a warehouse, sorted, are no way to
@@ -65,22 +69,21 @@ db::PartedList currentStockList(const StockListFilter& f) {
         l.columns << kcsl + QStringLiteral(" as kcsl") << QStringLiteral("b.kc_zsl as kczsl")
                   << QStringLiteral("b.kc_xssl as xssl");
     } else {
-        // One look-up per value: an expression over several sums is one aggregate of the goods
-        // item's stock rows, never each sum again.
-        const auto sum = [](const QString& e) {
-            return QStringLiteral("(select %1 from jxc_kcsp k where k.g_sn=a.g_sn)").arg(e);
-        };
+        // An expression over several sums is one value of the goods item's stock rows, never
+        // each sum again.
         const QString average =
             QStringLiteral("(case when sum(kc_zsl)<>0 then abs(round(sum(kc_zsl*kc_cbj)/sum(kc_zsl)+0.000000001,%1)) "
                            "else a.g_pjjj end)")
                 .arg(ad);
-        kcsl = sum(QStringLiteral("sum(kc_sl)"));
-        cbjj = sum(average);
-        kczje = sum(QStringLiteral("round(%1*sum(kc_sl)+0.000000001,%2)").arg(average, n));
-        xszje = sum(QStringLiteral("a.g_sj*sum(kc_sl)"));
-        l.where += QStringLiteral(" and exists (select 1 from jxc_kcsp k where k.g_sn=a.g_sn)");
-        l.columns << kcsl + QStringLiteral(" as kcsl") << sum(QStringLiteral("sum(kc_zsl)")) + QStringLiteral(" as kczsl")
-                  << sum(QStringLiteral("sum(kc_xssl)")) + QStringLiteral(" as xssl");
+        kcsl = stock.Value(QStringLiteral("sum(kc_sl)"));
+        cbjj = stock.Value(average);
+        kczje = stock.Value(QStringLiteral("round(%1*sum(kc_sl)+0.000000001,%2)").arg(average, n));
+        xszje = stock.Value(QStringLiteral("a.g_sj*sum(kc_sl)"));
+        const QString present = stock.Present();
+        if (!present.isEmpty()) l.where += QStringLiteral(" and ") + present;
+        l.columns << kcsl + QStringLiteral(" as kcsl")
+                  << stock.Value(QStringLiteral("sum(kc_zsl)")) + QStringLiteral(" as kczsl")
+                  << stock.Value(QStringLiteral("sum(kc_xssl)")) + QStringLiteral(" as xssl");
     }
     l.columns << cbjj + QStringLiteral(" as cbjj") << kczje + QStringLiteral(" as kczje")
               << xszje + QStringLiteral(" as xszje");
@@ -103,13 +106,21 @@ db::PartedList currentStockList(const StockListFilter& f) {
     l.key = {QStringLiteral("gc_name"), QStringLiteral("kcsl"), QStringLiteral("kczsl"),
              QStringLiteral("xssl"),    QStringLiteral("cbjj"), QStringLiteral("kczje"),
              QStringLiteral("xszje")};
-    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_scjj", "g_sj"});
+    // The goods' own columns by their ids, from the goods alone.
+    const QString goodsTables = l.tables;
+    l.tables += stock.Join();
+    readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_scjj", "g_sj"}, goodsTables);
     return l;
 }
 
+// On the server a portion seeks by ranges over the goods code and the leading id only, the rows
+// of the last one read one range filtered by the later ids: each range is planned anew at every
+// portion, and a batch's six terms made eight of them.
 void openParted(db::Query& q, const db::PartedList& l) {
+    db::DeferredRead r = l.Read();
+    r.seekTerms = 2;
     q.Close();
-    q.SetSql(l.Sql(), l.Read());
+    q.SetSql(l.Sql(), r);
     q.Open();
 }
 
@@ -156,28 +167,31 @@ db::PartedList StockBatchList(const StockListFilter& f) {
 }
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
-// then, each value found by a seek down the (goods, warehouse, date, id) index. Nothing is
-// written: the rows come in portions along the goods code's index, so that the first of a
-// hundred thousand goods show at once; the warehouse and the class are filters only, which no
-// planner takes to start from the stock rows and sort them, and the ledger is never joined
-// whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
-// often, in their ids' order.
+// then, each value found by a seek down the (goods, warehouse, date, id) index (on the server
+// one seek finds them all, see RowPerKey). Nothing is written: the rows come in portions along
+// the goods code's index, so that the first of a hundred thousand goods show at once; the
+// warehouse and the class are filters only, which no planner takes to start from the stock rows
+// and sort them, and the ledger is never joined whole. A goods code or class listed twice, or a
+// doubled stock row, lists the goods item as often, in their ids' order.
 db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
-    const QString lastRow = QStringLiteral(
-                                "(select l.%1 from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
-                                "l.gl_kdrq<=%2 order by l.gl_kdrq desc,l.id desc limit 1)")
-                                .arg(QStringLiteral("%1"), SqlQuote(DateText(day) + QStringLiteral(" 23:59:59")));
+    db::RowPerKey last(Db(),
+                       QStringLiteral(" from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
+                                      "l.gl_kdrq<=%1 order by l.gl_kdrq desc,l.id desc limit 1")
+                           .arg(SqlQuote(DateText(day) + QStringLiteral(" 23:59:59"))),
+                       QStringLiteral("h"));
     db::PartedList l;
     l.columns = QStringList{QStringLiteral("a.g_sn"),    QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
                             QStringLiteral("a.dw_name"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
     for (const char* c : {"gl_pjjj", "gl_kc", "gl_kczje"})
-        l.columns << lastRow.arg(QLatin1String(c)) + QStringLiteral(" as ") + QLatin1String(c);
+        l.columns << last.Value(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" as ") +
+                         QLatin1String(c);
     // A goods item without a ledger row up to the day is not listed.
+    const QString present = last.Present();
     l.tables = QStringLiteral(
                    " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
-                   "a.g_sn=b.g_sn and %1 and %2 is not null")
+                   "a.g_sn=b.g_sn and %1%2")
                    .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)),
-                        lastRow.arg(QStringLiteral("id")));
+                        present.isEmpty() ? QString() : QStringLiteral(" and ") + present);
     l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +
@@ -186,7 +200,8 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
         l.where += QStringLiteral(
                        " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
                        "a.color_name like %1 or %2 like %1)")
-                       .arg(containsKey(f.key), lastRow.arg(QStringLiteral("ck_name")));
+                       .arg(containsKey(f.key), last.Value(QStringLiteral("l.ck_name")));
+    l.tables += last.Join();
     l.id = QStringLiteral("a.id");
     // The server bounds the stock rows' goods code too, else it walks them from the first.
     l.order = {{QStringLiteral("a.g_sn"), false, QStringLiteral("b.g_sn")},

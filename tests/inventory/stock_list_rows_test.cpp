@@ -204,6 +204,10 @@ TEST_F(StockListRowsTest, CurrentStockReadInPartsGivesItsStatementsRows) {
     InsertRow("jxc_kcsp", {{"g_sn", "T05"}, {"ck_sn", "W1"}, {"kc_sl", 2}, {"kc_zsl", 2}, {"kc_cbj", 3}});
     InsertRow("jxc_kcsp", {{"g_sn", "t05"}, {"ck_sn", "W2"}, {"kc_sl", -2}, {"kc_zsl", -2}, {"kc_cbj", 1}});
     InsertRow("jxc_kcsp", {{"g_sn", "T02"}, {"ck_sn", "W2"}, {"kc_sl", 6}, {"kc_zsl", 6}, {"kc_cbj", QVariant()}});
+    // A second goods item of T05's code in other case: both show the stock rows of either
+    // spelling, tied on the code.
+    InsertRow("jxc_goods", {{"g_sn", "t05"}, {"g_name", QStringLiteral("小写商品")}, {"gc_sn", "1000"}, {"g_jy", 0},
+                            {"g_pjjj", 0.75}, {"g_sj", 2}});
     const auto filter = [](const char* warehouse, const char* key, bool hideZero, bool disabled, const char* op) {
         StockListFilter f;
         f.warehouse = warehouse;

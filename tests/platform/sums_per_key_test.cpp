@@ -1,0 +1,109 @@
+// Values summed per key beside a list: the engine's own form against the look-up of each value
+// by itself, which both engines run, on the same rows.
+#include "platform/db/sums_per_key.h"
+#include "platform/db/database.h"
+#include "platform/db/query.h"
+
+#include "support/fixtures.h"
+
+#include <gtest/gtest.h>
+#include <QTemporaryDir>
+
+using namespace db;
+
+namespace {
+
+class SumsPerKeyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        scratch.open(d, tmp.path() + "/t.db");
+        d.exec(
+            "create table [l] ([id] integer primary key autoincrement, [code] varchar (16) collate nocase "
+            "null,"
+            " [name] varchar (32) collate nocase null, [price] real(28,6) null)");
+        d.exec(
+            "create table [r] ([id] integer primary key autoincrement, [code] varchar (16) collate nocase "
+            "null,"
+            " [qty] real(28,6) null, [cost] real(28,6) null)");
+        // A1's rows, its code in two cases, add up to nothing; B2 has a row without a cost; C3
+        // no rows; D4 is listed twice, once in other case; a row of no code belongs to nothing.
+        d.exec(
+            "insert into l (code,name,price) values ('A1','甲',1.5),('B2','乙',2),('C3','丙',3),"
+            "('D4','丁',4),('d4','丁二',NULL)");
+        d.exec(
+            "insert into r (code,qty,cost) values ('A1',2,3),('a1',-2,1),('B2',5,NULL),('B2',1,2),"
+            "('D4',7,1.5),(NULL,9,9)");
+    }
+
+    QStringList rowsOf(const QString& sql) {
+        Query q(&d);
+        q.Open(sql);
+        QStringList rows;
+        for (q.First(); !q.Eof(); q.Next()) {
+            QStringList fields;
+            for (int i = 0; i < q.FieldCount(); ++i) fields << q.Fields(i).AsString();
+            rows << fields.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+
+    QTemporaryDir tmp;
+    Database d;
+    ScratchDatabase scratch;
+};
+
+TEST_F(SumsPerKeyTest, EachValueIsTheLookUpOfItsOwnRows) {
+    const char* const values[] = {
+        "sum(qty)",
+        // The list's own column beside sums of the rows, a sum asked twice.
+        "case when sum(qty)<>0 then round(sum(qty*cost)/sum(qty),4) else l.price end",
+        "count(cost)",
+        "min(qty)+max( cost )",
+        // A text naming an aggregate is no aggregate, nor is the greater of two values.
+        "case when max(cost) is null then 'no sum(cost)' else l.name||'sum(' end",
+        "max(sum(qty),0)",
+    };
+    for (const char* v : values) {
+        SCOPED_TRACE(v);
+        SumsPerKey sums(d, QStringLiteral(" from r"), QStringLiteral("r.code"), QStringLiteral("l.code"),
+                        QStringLiteral("s"));
+        const QString value = sums.Value(QString::fromUtf8(v));
+        const QString other = sums.Value(QStringLiteral("sum(qty)"));
+        QString where = QStringLiteral("1=1");
+        if (!sums.Present().isEmpty()) where += QStringLiteral(" and ") + sums.Present();
+        const QString sql = QStringLiteral("select l.id,l.code,%1,%2 from l%3 where %4 order by l.id")
+                                .arg(value, other, sums.Join(), where);
+        const QString lookUp =
+            QStringLiteral(
+                "select l.id,l.code,(select %1 from r where r.code=l.code),(select sum(qty) from "
+                "r where r.code=l.code) from l where exists (select 1 from r where "
+                "r.code=l.code) order by l.id")
+                .arg(QString::fromUtf8(v));
+        const QStringList expected = rowsOf(lookUp);
+        EXPECT_EQ(rowsOf(sql), expected) << sql.toStdString();
+        // A1, B2 and D4 twice; C3 has no rows.
+        EXPECT_EQ(expected.size(), 4);
+    }
+}
+
+// The last row of each code (the greatest cost, then the latest), every column from that one
+// row; a code without rows, or whose rows all fall outside the look-up, is no row of the list.
+TEST_F(SumsPerKeyTest, EachColumnIsTheLastRowsOfItsKey) {
+    d.exec("insert into r (code,qty,cost) values ('d4',3,1.5),('C3',1,NULL)");
+    const QString lookUp = QStringLiteral(
+        " from r where r.code=l.code and r.cost is not null order by r.cost desc,r.id desc limit 1");
+    RowPerKey last(d, lookUp, QStringLiteral("h"));
+    QStringList values;
+    for (const char* c : {"r.id", "r.qty", "r.code", "r.qty"}) values << last.Value(QString::fromLatin1(c));
+    QString where = QStringLiteral("1=1");
+    if (!last.Present().isEmpty()) where += QStringLiteral(" and ") + last.Present();
+    const QString sql = QStringLiteral("select l.id,%1 from l%2 where %3 order by l.id")
+                            .arg(values.join(QLatin1Char(',')), last.Join(), where);
+    const QStringList rows = rowsOf(sql);
+    // A1's two rows cost 3 and 1; B2's priced row; D4 and d4 share their two rows of one cost.
+    EXPECT_EQ(rows, (QStringList{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"}))
+        << sql.toStdString();
+}
+
+}  // namespace
