@@ -61,7 +61,8 @@ qint64 shownRows(QDialog& d) {
 }
 
 // The all-time query of what shows of a window: its period menu's "所有时间", else its date
-// fields from the earliest day to the latest and its query button. False when it has neither.
+// fields from the earliest day to the latest (a lone date field its latest day) and its query
+// button. False when it has neither.
 bool allTimeQuery(QDialog& d) {
     for (QAction* a : d.findChildren<QAction*>(QStringLiteral("mnuAllTime"))) {
         auto* menu = qobject_cast<QMenu*>(a->parent());
@@ -76,8 +77,11 @@ bool allTimeQuery(QDialog& d) {
     for (QDateEdit* e : d.findChildren<QDateEdit*>())
         if (e->isVisible() && e->isEnabled()) edits.push_back(e);
     if (edits.empty()) return false;
-    for (size_t i = 0; i < edits.size(); ++i)
-        edits[i]->setDate(i % 2 == 0 ? QDate(2000, 1, 1) : QDate(9999, 12, 31));
+    // A lone date is a day "as of" (stock at a day): all time is its latest day.
+    if (edits.size() == 1) edits[0]->setDate(QDate(9999, 12, 31));
+    else
+        for (size_t i = 0; i < edits.size(); ++i)
+            edits[i]->setDate(i % 2 == 0 ? QDate(2000, 1, 1) : QDate(9999, 12, 31));
     for (QAbstractButton* b : d.findChildren<QAbstractButton*>()) {
         if (!b->isVisible() || !b->isEnabled()) continue;
         const QString t = b->text();
