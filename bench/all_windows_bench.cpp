@@ -5,7 +5,8 @@
 // meanwhile. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
 // name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
 // file and the server have them), --runs=3 (every window measured three times on one shop, a
-// table each), BIG_SHOP_CACHE (where the built database is kept).
+// table each), --trace=MS (each window's statements with the time until the next one began,
+// and the plans of those that took MS or more), BIG_SHOP_CACHE (where the built database is kept).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
@@ -218,6 +219,31 @@ void measureStartReminders() {
     }
 }
 
+// The statements a window ran, each with the time from its first step to the next one's.
+struct Traced {
+    double atMs;
+    QString sql;
+    QVariantList values;
+};
+
+void printTrace(const std::vector<Traced>& traced, double endMs, double planMs) {
+    for (size_t i = 0; i < traced.size(); ++i) {
+        const double ms = (i + 1 < traced.size() ? traced[i + 1].atMs : endMs) - traced[i].atMs;
+        std::fprintf(stderr, "  %8.1f %7.1f  %s\n", traced[i].atMs, ms, qPrintable(traced[i].sql.left(600)));
+        if (ms < planMs) continue;
+        try {
+            const QString how = Db().isServer() ? QStringLiteral("explain (analyze, buffers) ")
+                                                : QStringLiteral("explain query plan ");
+            db::Statement st(Db(), how + traced[i].sql);
+            st.bindAll(traced[i].values);
+            const int column = Db().isServer() ? 0 : 3;
+            while (st.step()) std::fprintf(stderr, "           | %s\n", qPrintable(st.value(column).toString()));
+        } catch (const std::exception& x) {
+            std::fprintf(stderr, "           | (no plan: %s)\n", x.what());
+        }
+    }
+}
+
 // The goods item with the most sale lines.
 QString busiestGoods() {
     static const QString goods = db::ValueToText(Db().scalar(QStringLiteral(
@@ -225,7 +251,8 @@ QString busiestGoods() {
     return goods;
 }
 
-void measureAll(const QString& program, const QStringList& filter, QStringList* seen, std::vector<Measure>* out) {
+void measureAll(const QString& program, const QStringList& filter, QStringList* seen, std::vector<Measure>* out,
+                double traceMs) {
     QStringList names = RegisteredWindows();
     names.sort();
     for (const QString& name : names) {
@@ -244,12 +271,22 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
         // A window the program opens only for a chosen goods item opens for the busiest one.
         const bool forGoods = name == QLatin1String("TF_Spxstj_Fx");
         if (forGoods) SelectedKey = busiestGoods();
+        std::vector<Traced> traced;
+        if (traceMs >= 0)
+            Db().setStatementTrace([&traced, &clock](const QString& sql, const QVariantList& values) {
+                traced.push_back({clock.nsecsElapsed() / 1e6, sql, values});
+            });
         UiHook* previous = SetUiHook(&hook);
         clock.start();
         try {
             if (FormBase* f = WindowInstance(name)) ShowModalForm(f);
         } catch (const std::exception& x) {
             m.note = QString::fromUtf8(x.what()).left(40);
+        }
+        if (traceMs >= 0) {
+            Db().setStatementTrace({});
+            std::fprintf(stderr, "%s: %zu statements\n", qPrintable(name), traced.size());
+            printTrace(traced, clock.nsecsElapsed() / 1e6, traceMs);
         }
         if (forGoods) SelectedKey.clear();
         if (m.openMs < 0) m.openMs = clock.nsecsElapsed() / 1e6;
@@ -268,10 +305,12 @@ int main(int argc, char** argv) {
     QStringList filter;
     bool statistics = false;
     int runCount = 1;
+    double traceMs = -1;
     for (const QString& a : app.arguments().mid(1)) {
         if (a == QLatin1String("--statistics")) statistics = true;
         if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
         if (a.startsWith(QStringLiteral("--runs="))) runCount = std::max(1, a.mid(7).toInt());
+        if (a.startsWith(QStringLiteral("--trace="))) traceMs = a.mid(8).toDouble();
         if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     std::vector<std::vector<Measure>> runs(static_cast<size_t>(runCount));
@@ -310,10 +349,10 @@ int main(int argc, char** argv) {
                     return QStringLiteral("TF_Sjtx").contains(f);
                 }))
                 measureStartReminders();
-            measureAll(QStringLiteral("mavqe"), filter, &seen, &all);
+            measureAll(QStringLiteral("mavqe"), filter, &seen, &all, traceMs);
             ClearWindowRegistry();
             RegisterTillProgramWindows();
-            measureAll(QStringLiteral("tirul"), filter, &seen, &all);
+            measureAll(QStringLiteral("tirul"), filter, &seen, &all, traceMs);
             FreeForms();
             ClearWindowRegistry();
         }

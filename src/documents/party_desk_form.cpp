@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
+#include "common/ui/data_grid_model.h"
 #include "common/ui/display_formats.h"
 #include "common/ui/messages.h"
 #include "common/ui/window_registry.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -49,8 +51,11 @@ PartyDeskForm::PartyDeskForm(const PartyDeskSide& side)
     : FormBase(QLatin1String(side.names.window), side.caption()),
       Q_Docs(&Db(), QStringLiteral("Q_Docs")),
       Q_Lines(&Db(), QStringLiteral("Q_Lines")),
-      side_(side) {
+      side_(side),
+      sumsWait_(new QTimer(this)) {
     resize(1100, 700);
+    sumsWait_->setInterval(25);
+    connect(sumsWait_, &QTimer::timeout, this, &PartyDeskForm::showDocumentsSums);
     auto* lay = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     const PartyDeskNames& n = side_.names;
@@ -220,6 +225,7 @@ void PartyDeskForm::FormActivate() {
 }
 
 void PartyDeskForm::FormClose() {
+    sumsWait_->stop();
     tkey->HidePanel();
     Q_Docs.Close();
     Q_Lines.Close();
@@ -270,11 +276,12 @@ void PartyDeskForm::searchDocuments() {
     if (!Q_Docs.IsEmpty()) {
         showLines();
         docs->setFocus();
-        // Summed apart: the footer would read the whole list at once.
-        const auto [due, paid] = documentsSums(code, binding);
-        ldue->setText(deskFigure(due));
-        lpaid->setText(deskFigure(paid));
     }
+    // The sums of a busy partner's documents are the list's, as its footer has them once read.
+    ldue->setText(GridModel::kCountingText);
+    lpaid->setText(GridModel::kCountingText);
+    showDocumentsSums();
+    if (Q_Docs.Incomplete()) sumsWait_->start();
     // What is owed is the ledger's balance, with or without documents.
     const QVariant balance = Db().scalar(QStringLiteral("select k_ljje from jxc_ysyfk where k_type=?1 and "
                                                         "k_ghskh=?2 order by k_rq desc,id desc limit 1"),
@@ -313,24 +320,33 @@ db::DeferredRead PartyDeskForm::documentsReading(const QString& code, const QStr
     return l.Read();
 }
 
-std::pair<double, double> PartyDeskForm::documentsSums(const QString& code, const QString& binding) const {
-    const DocParty& p = side_.party;
-    double due = 0, paid = 0;
-    for (const PartyDeskDocs& d : side_.documents) {
-        // The list's joins as conditions: a document counts once, as it is listed once.
-        db::Statement st(
-            Db(), QStringLiteral("select coalesce(sum(a.%1_yfje),0),coalesce(sum(a.%1_sfje),0) from %2 a where "
-                                 "a.%1_status=1 and a.%3=?1 and exists (select 1 from %4 b where b.%3=a.%3) and "
-                                 "exists (select 1 from jxc_user c where c.u_sn=a.u_sn) and exists (select 1 "
-                                 "from jxc_ckxx d where d.ck_sn=a.ck_sn%5)")
-                      .arg(d.prefix, d.table, p.code, p.table, binding));
-        st.bind(1, code);
-        if (st.step()) {
-            due += st.value(0).toDouble();
-            paid += st.value(1).toDouble();
+std::pair<double, double> PartyDeskForm::documentsSums(const db::Query& list) {
+    // Compensated: a hundred thousand amounts add up to what the engine's sum gives.
+    struct Sum {
+        double total = 0, lost = 0;
+        void add(double v) {
+            const double t = total + v;
+            lost += std::abs(total) >= std::abs(v) ? (total - t) + v : (v - t) + total;
+            total = t;
         }
+    } due, paid;
+    const int yfje = list.FieldIndex(QStringLiteral("yfje")), sfje = list.FieldIndex(QStringLiteral("sfje"));
+    for (int r = 0; r < list.RecordCount(); ++r) {
+        due.add(list.Cell(r, yfje).toDouble());
+        paid.add(list.Cell(r, sfje).toDouble());
     }
-    return {due, paid};
+    return {due.total + due.lost, paid.total + paid.lost};
+}
+
+void PartyDeskForm::showDocumentsSums() {
+    if (!Q_Docs.Active() || Q_Docs.Incomplete()) {
+        if (!Q_Docs.Active()) sumsWait_->stop();
+        return;
+    }
+    sumsWait_->stop();
+    const auto [due, paid] = documentsSums(Q_Docs);
+    ldue->setText(deskFigure(due));
+    lpaid->setText(deskFigure(paid));
 }
 
 void PartyDeskForm::showLines() {

@@ -14,6 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QWidget;
 
 // The names of a desk and the objectNames it gives its details, figures, lists and the two buttons to the
@@ -129,8 +130,8 @@ public:
     db::UnitedList documentsList(const QString& code, const QString& binding) const;
     // How the list is read in parts: the key rows from the documents alone.
     db::DeferredRead documentsReading(const QString& code, const QString& binding) const;
-    // The amounts due and paid over that list, each document once, without reading the list.
-    std::pair<double, double> documentsSums(const QString& code, const QString& binding) const;
+    // The amounts due and paid over that list once its key rows are read (each document once).
+    static std::pair<double, double> documentsSums(const db::Query& list);
 
     PartyBox* tkey;
     QPushButton* btnSearch;
@@ -159,6 +160,10 @@ public:
     db::Query Q_Lines;
 
 private:
+    // The figures above the list: its sums once the list has read its last portion.
+    void showDocumentsSums();
+
     PartyDeskSide side_;
     QString name_;
+    QTimer* sumsWait_;
 };

@@ -102,7 +102,8 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
                    .arg(s.source(), s.code);
     a.where = QStringLiteral("p.%1 is not distinct from 0 and a.u_sn=u.u_sn and").arg(s.forbid) +
               periodConditions(s, f, end,
-                               db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), f.from, end));
+                               db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), f.from, end,
+                                             QStringLiteral("k_type=") + SqlQuote(s.type)));
     if (f.hideZero)
         a.where += QStringLiteral(" and ") +
                    QString::fromLatin1(kNonZero).arg(balanceBefore(

@@ -1,6 +1,7 @@
 #include "masterdata/goods_queries.h"
 
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
 void ReopenQuery(db::Query& q) {
@@ -47,24 +48,20 @@ const QString kGoodsListColumns = QStringLiteral(
 
 namespace {
 
-// The columns of kGoodsListColumns by when the list reads them: at opening, with the first
-// search, with the first class filter, as rows are shown.
-const QString kGoodsListKeyColumns = QStringLiteral("a.id,a.g_kc,a.g_jy");
-const QString kGoodsListSearchedColumns =
-    QStringLiteral("a.g_sn,a.g_name,a.gg_name,a.g_jm,a.g_sptm,a.color_name");
-const QString kGoodsListOtherColumns = QStringLiteral(
-    "a.gc_cid,a.dw_name,a.g_bzq,a.g_zdkc,a.g_iszp,a.g_tjsp,a.g_jj,a.g_sj,a.g_lsj,a.g_sj1,a.g_sj2,a.g_sj3,"
-    "a.g_sj4,a.g_sj5,a.g_tclb,a.g_tc,a.g_clxs,a.g_dzll,a.g_sccs,a.g_bz,a.g_tcje,b.gc_name");
+// The list's conditions after its tables.
+QString goodsListWhere(bool withDisabled, const QStringList& searchForms) {
+    QString sql = QStringLiteral("a.gc_sn=b.gc_sn");
+    if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
+    return sql + GoodsSearchCondition({QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
+                                       QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"),
+                                       QStringLiteral("a.color_name")},
+                                      searchForms);
+}
 
 // From the tables on, in the list's order (the id settles equal codes).
 QString goodsListFrom(bool withDisabled, const QStringList& searchForms) {
-    QString sql = QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn");
-    if (!withDisabled) sql += QStringLiteral(" and a.g_jy=0 and a.g_sn<>'00000000'");
-    sql += GoodsSearchCondition(
-        {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_jm"),
-         QStringLiteral("a.g_sptm"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")},
-        searchForms);
-    return sql + QStringLiteral(" order by a.g_sn,a.id");
+    return QStringLiteral(" from jxc_goods a,jxc_goodsclass b where ") + goodsListWhere(withDisabled, searchForms) +
+           QStringLiteral(" order by a.g_sn,a.id");
 }
 
 }  // namespace
@@ -74,18 +71,24 @@ QString GoodsListSql(bool withDisabled, const QStringList& searchForms) {
 }
 
 void OpenGoodsList(db::Query& q, bool withDisabled, const QStringList& searchForms) {
-    db::DeferredRead parts;
-    parts.keySql =
-        QStringLiteral("select ") + kGoodsListKeyColumns + goodsListFrom(withDisabled, searchForms);
-    parts.parts = {QStringLiteral("select a.id,") + kGoodsListSearchedColumns +
-                       QStringLiteral(" from jxc_goods a where "),
-                   QStringLiteral("select a.id,a.gc_sn from jxc_goods a where "),
-                   QStringLiteral("select a.id,") + kGoodsListOtherColumns +
-                       QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ")};
-    parts.idColumn = QStringLiteral("a.id");
-    for (const QString& c : kGoodsListColumns.split(QLatin1Char(',')))
-        parts.columns << c.mid(c.indexOf(QLatin1Char('.')) + 1);
+    // A hundred thousand goods: read in portions along the code's index, where every code was
+    // read and sorted before the first rows showed. At opening the code with the stock and the
+    // disabled flag (the footer's), the searched columns when a search first needs them, the
+    // class code when the class filter does, the other columns as rows are shown.
+    db::PartedList l;
+    l.columns = kGoodsListColumns.split(QLatin1Char(','));
+    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodsclass b");
+    l.where = goodsListWhere(withDisabled, searchForms);
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("g_sn"), QStringLiteral("g_kc"), QStringLiteral("g_jy")};
+    l.parts = {{QStringLiteral(" from jxc_goods a where "),
+                {QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("g_jm"), QStringLiteral("g_sptm"),
+                 QStringLiteral("color_name")}},
+               {QStringLiteral(" from jxc_goods a where "), {QStringLiteral("gc_sn")}}};
+    l.rowPart = QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ");
+    l.portions = true;
     q.Close();
-    q.SetSql(GoodsListSql(withDisabled, searchForms), parts);
+    q.SetSql(GoodsListSql(withDisabled, searchForms), l.Read());
     q.Open();
 }

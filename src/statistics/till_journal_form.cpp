@@ -381,8 +381,11 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
     } else {
         // A shorter period's lines lie between its first and last numbers: bounded by them, the walk
         // of the numbers' index stops there instead of reading every older line in a last portion.
+        // Each end an expression of the row, not the bare column: the server would otherwise walk
+        // the numbers' index from its end until a number of the period (nearly every older one).
         db::Query numbers(&Db());
-        numbers.Open(QStringLiteral("select min(gl_djh) as lo,max(gl_djh) as hi from jxc_posxsd where "
+        numbers.Open(QStringLiteral("select min(case when pos_xsrq is not null then gl_djh end) as lo,max(case "
+                                    "when pos_xsrq is not null then gl_djh end) as hi from jxc_posxsd where "
                                     "pos_xsrq>=") +
                      SqlQuote(bound(true)) + QStringLiteral(" and pos_xsrq<=") + SqlQuote(bound(false)));
         const QVariant& first = numbers.Cell(0, 0);

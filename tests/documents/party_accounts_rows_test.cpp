@@ -699,8 +699,8 @@ TEST_F(PartyAccountsRowsTest, TheDesksListThePartnersDocumentsTheyListedBefore) 
                 while (portions.ReadMore()) {
                 }
                 EXPECT_EQ(RowsDiffer(before, RowsOf(portions)), QString());
-                // The figures above the list are its sums, summed without reading it.
-                const auto [due, paid] = d.desk->documentsSums(partner, binding);
+                // The figures above the list are its sums, once read a few rows at a time.
+                const auto [due, paid] = PartyDeskForm::documentsSums(portions);
                 const QString former = formerDeskSql(*d.desk, partner, binding);
                 EXPECT_NEAR(due, fx::num("select coalesce(sum(yfje),0) from (" + former + ") x"), 1e-6);
                 EXPECT_NEAR(paid, fx::num("select coalesce(sum(sfje),0) from (" + former + ") x"), 1e-6);

@@ -6,6 +6,7 @@
 #include "common/ui/goods_class_tree.h"
 #include "masterdata/goods_list_form.h"
 #include "masterdata/goods_queries.h"
+#include "support/portion_plans.h"
 
 #include <QCheckBox>
 
@@ -157,13 +158,48 @@ TEST_F(GoodsListRowsTest, LeavesOutGoodsOfAGoneClassAndDisabledGoods) {
         ++live;
         if (i % 13 != 0) ++active;
     }
+    // The list reads on in portions: each count is that of the whole list.
+    db::Query& goods = F_DataModule->Q_Goods;
     TF_Spxxgl* list = OpenWindow(F_Spxxgl);
+    while (goods.ReadMore()) {
+    }
     EXPECT_EQ(list->cxGrid->RowCount(), active);
     SetText(list, QStringLiteral("chkJy"), QStringLiteral("1"));
     list->chkJyClick();
+    while (goods.ReadMore()) {
+    }
     EXPECT_EQ(list->cxGrid->RowCount(), live + 1);
     for (int r : list->cxGrid->Rows())
         EXPECT_NE(list->cxGrid->Text(r, QStringLiteral("gc_sn")), QStringLiteral("1009"));
+}
+
+// On a shop of thousands of goods with the planner's statistics, every portion of the list
+// walks the index of the codes: none sorts the goods left unread.
+TEST_F(GoodsListRowsTest, ThePortionsWalkTheCodesIndex) {
+    if (TestsRunOnServer()) {
+        InsertPlanGoods(20000);
+    } else {
+        Db().exec(QStringLiteral(
+            "with recursive n(i) as (select 1 union all select i+1 from n where i<5000) "
+            "insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,g_jy) "
+            "select 'G'||substr('00000'||i,-6),'goods '||i,'g'||i,'1001',0 from n"));
+    }
+    Db().exec(QStringLiteral("analyze"));
+    QStringList portions;
+    std::vector<QVariantList> values;
+    {
+        PortionTrace trace;
+        db::Query q(&Db());
+        OpenGoodsList(q, false);
+        while (q.ReadMore()) {
+        }
+        EXPECT_GT(q.RecordCount(), 5000);
+        portions = trace.portions;
+        values = trace.values;
+    }
+    ASSERT_GE(portions.size(), 2) << "read in one portion";
+    for (int i = 0; i < portions.size(); ++i)
+        EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
 }
 
 }  // namespace

@@ -144,6 +144,9 @@ TEST_F(GoodsListTest, TheFooterStockLeavesDisabledGoodsOut) {
     EXPECT_EQ(list->cxGrid->FooterText(QStringLiteral("g_kc")), QStringLiteral("12.00"));
     SetText(list, QStringLiteral("chkJy"), QStringLiteral("1"));
     list->chkJyClick();
+    // The list reads on in portions between the events; the footer waits for the last one.
+    while (F_DataModule->Q_Goods.ReadMore()) {
+    }
     EXPECT_EQ(list->cxGrid->RowCount(), 5);
     EXPECT_EQ(list->cxGrid->FooterText(QStringLiteral("g_kc")), QStringLiteral("12.00"));
     clickClass(list, QStringLiteral("碳酸饮料"));

@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -148,7 +149,14 @@ TEST_F(SupplierAccountsTest, DocumentsOfTheSupplierAndItsStatement) {
 TEST_F(SupplierAccountsTest, TheDeskShowsWhatWeOwe) {
     TF_GhsZhgl* f = Form(F_GhsZhgl);
     f->show();
+    // The figures show once the documents' list has read its last portion.
+    auto awaitFigures = [f] {
+        QElapsedTimer guard;
+        guard.start();
+        while (f->wfyf->text() == QStringLiteral("统计中…") && guard.elapsed() < 60000) ProcessEvents();
+    };
     choose(f->tkey, QStringLiteral("100001"));
+    awaitFigures();
     EXPECT_EQ(f->wfyf->text(), QStringLiteral("212"));
     EXPECT_EQ(f->wfsf->text(), QStringLiteral("0"));
     EXPECT_EQ(f->wfqk->text(), QStringLiteral("212"));
@@ -162,6 +170,7 @@ TEST_F(SupplierAccountsTest, TheDeskShowsWhatWeOwe) {
     RecalcLedger(QStringLiteral("100002"), QStringLiteral("ghs"), QStringLiteral("2026-03-01"));
     OpenGhsListByCk();
     choose(f->tkey, QStringLiteral("100002"));
+    awaitFigures();
     EXPECT_EQ(f->wfyf->text(), QStringLiteral("0"));
     EXPECT_EQ(f->wfqk->text(), QStringLiteral(".5"));
 

@@ -6,6 +6,7 @@
 #include "sales/customer_desk_form.h"
 #include "sales/sale_fixture.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTabWidget>
@@ -39,6 +40,12 @@ protected:
         ASSERT_TRUE(f->tkey->grid->Locate(QStringLiteral("kh_sn"), code));
         ASSERT_TRUE(f->tkey->TakeCurrent());
     }
+    // The figures show once the documents' list has read its last portion.
+    void awaitFigures() {
+        QElapsedTimer guard;
+        guard.start();
+        while (f->ysje->text() == QStringLiteral("统计中…") && guard.elapsed() < 60000) ProcessEvents();
+    }
     TF_Khzhgl* f = nullptr;
 };
 
@@ -57,6 +64,7 @@ TEST_F(CustomerDeskTest, TheFiguresOfTheCustomerTaken) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.customer);
         take(QLatin1String(c.customer));
+        awaitFigures();
         EXPECT_EQ(CurKhSn, QLatin1String(c.customer));
         EXPECT_EQ(f->ysje->text(), QLatin1String(c.due));
         EXPECT_EQ(f->ssje->text(), QLatin1String(c.paid));
@@ -79,6 +87,33 @@ TEST_F(CustomerDeskTest, TheFiguresOfTheCustomerTaken) {
     EXPECT_EQ(lines->Text(lines->Rows().front(), QStringLiteral("taxdj")),
               Str("select gl_taxdj from jxc_goodslist where gl_flag='xt'"));
     Screenshot(f, QStringLiteral("customer_desk"));
+}
+
+// A customer of more documents than the list's first portion: the figures wait for the list
+// to be read, then are its sums, not those of the rows read at opening.
+TEST_F(CustomerDeskTest, TheFiguresOfABusyCustomerAreThoseOfItsWholeList) {
+    const QString first = Str("select min(gl_djh) from jxc_lsxsd where kh_sn='K'");
+    QStringList copied;
+    for (const QString& c : Db().columns(QStringLiteral("jxc_lsxsd")))
+        if (c != QLatin1String("id") && c != QLatin1String("gl_djh") && c != QLatin1String("ls_yfje") &&
+            c != QLatin1String("ls_sfje"))
+            copied << c;
+    const QString columns = copied.join(QLatin1Char(','));
+    Db().exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,ls_yfje,ls_sfje,%1) with recursive n(i) as (select 1 "
+                             "union all select i+1 from n where i<2500) select 'XB'||(10000+i),i*0.37,"
+                             "i*0.11,%1 from n,jxc_lsxsd where gl_djh=?1")
+                  .arg(columns),
+              {first});
+    take(QStringLiteral("K"));
+    ASSERT_TRUE(f->Q_Docs.Incomplete());
+    EXPECT_EQ(f->ysje->text(), QStringLiteral("统计中…"));
+    EXPECT_EQ(f->ssje->text(), QStringLiteral("统计中…"));
+    awaitFigures();
+    EXPECT_FALSE(f->Q_Docs.Incomplete());
+    // 100 and 34.75 as above, and the copies' 0.37 and 0.11 times 1 … 2500.
+    EXPECT_EQ(f->ysje->text(), QStringLiteral("1156812.5"));
+    EXPECT_EQ(f->ssje->text(), QStringLiteral("343922.25"));
+    EXPECT_EQ(f->cxGrid11->RowCount(), 2503);
 }
 
 TEST_F(CustomerDeskTest, TheRemarkGoesToTheCustomerShown) {

@@ -184,10 +184,12 @@ QString FilterOnly(const QString& condition) {
     return QStringLiteral("(case when %1 then 1 end)=1").arg(condition);
 }
 
-bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to) {
+bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to,
+               const QString& where) {
     // The two ends apart: each is one step along the column's index.
-    const QString first = ValueToText(db.scalar(QStringLiteral("select min(%1) from %2").arg(column, table)));
-    const QString last = ValueToText(db.scalar(QStringLiteral("select max(%1) from %2").arg(column, table)));
+    const QString rows = where.isEmpty() ? table : table + QStringLiteral(" where ") + where;
+    const QString first = ValueToText(db.scalar(QStringLiteral("select min(%1) from %2").arg(column, rows)));
+    const QString last = ValueToText(db.scalar(QStringLiteral("select max(%1) from %2").arg(column, rows)));
     const QDate lo = QDate::fromString(first.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDate hi = QDate::fromString(last.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDate a = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));

@@ -109,7 +109,9 @@ QString FilterOnly(const QString& condition);
 
 // Whether the days from..to (yyyy-MM-dd) take in most of the dates the table's column holds:
 // a range that wide is better a filter than where the engine seeks, so that a long list walks
-// the index of its order rather than sorting every row the range finds.
-bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to);
+// the index of its order rather than sorting every row the range finds. `where`: only the rows
+// that meet it (an equality an index leads with before the column, so that each end is one step).
+bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to,
+               const QString& where = {});
 
 }  // namespace db
