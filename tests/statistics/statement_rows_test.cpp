@@ -867,6 +867,10 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
                                             {"k_rq", "2024-03-10"}, {"k_yfje", 12}, {"k_sfje", 10}});
     InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_ghskh", customer}, {"k_djlx", "Sk"}, {"k_type", "kh"},
                                             {"k_rq", "2024-03-10 09:00:00"}, {"k_yfje", 30}, {"k_sfje", 30}});
+    // Lines that name their document in other letters than its header.
+    Db().exec(QStringLiteral("update jxc_lsxssp set gl_djh=lower(gl_djh) where id in (select min(id) from jxc_lsxssp "
+                             "union select max(id) from jxc_lsxssp)"));
+    Db().exec(QStringLiteral("update jxc_jhsp set j_sn=lower(j_sn) where id=(select min(id) from jxc_jhsp)"));
     // The figures as the former statements gave them, by the field that shows each.
     auto former = [](const QString& start, const QString& end, const QString& w) {
         QMap<QString, double> out;
