@@ -401,12 +401,11 @@ void TF_Yyfx::btnSearch1Click() {
     lblPeriod->setText(QStringLiteral("统计时间：") + start + QStringLiteral(" 至 ") + end.left(10));
     lblNow->setText(QStringLiteral("当前时间：") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                     QLatin1Char(' ') + GetWeekdayName());
-    db::Database& d = Db();
-    auto one = [&d](const QString& sql) {
-        db::Query q(&d);
-        q.Open(sql);
-        return std::vector<double>{q.Fields(0).AsFloat(), q.FieldCount() > 1 ? q.Fields(1).AsFloat() : 0.0,
-                                   q.FieldCount() > 2 ? q.Fields(2).AsFloat() : 0.0};
+    // Every figure in one statement of one-row parts: the server plans and answers once, not
+    // twenty times.
+    QStringList parts;
+    auto part = [&parts](const QString& sql) {
+        parts << QLatin1Char('(') + sql + QStringLiteral(") f") + QString::number(parts.size());
     };
     struct Kind {
         const char* head;
@@ -425,21 +424,53 @@ void TF_Yyfx::btnSearch1Click() {
                           {"jxc_kcdbd", "jxc_dbsp", "db_sl", nullptr, "gl_djh", "db_status", "db_dbrq", "ck_out"},
                           {"jxc_bsd", "jxc_bssp", "bs_sl", "bs_zje", "gl_djh", "bs_status", "bs_bsrq", "ck_sn"},
                           {"jxc_byd", "jxc_bysp", "by_sl", "by_zje", "gl_djh", "by_status", "by_byrq", "ck_sn"}};
-    double count[7], qty[7], amount[7];
     for (int i = 0; i < 7; ++i) {
         const Kind& k = kinds[i];
         QString where = QStringLiteral(" where b.%1=1 and b.%2>=%3 and b.%2<=%4")
                             .arg(QLatin1String(k.status), QLatin1String(k.date), SqlQuote(start), SqlQuote(end));
         if (!all) where += QStringLiteral(" and b.%1=%2").arg(QLatin1String(k.warehouse), SqlQuote(w));
-        count[i] = one(QStringLiteral("select count(*) from %1 b").arg(QLatin1String(k.head)) + where)[0];
-        const auto sums = one(QStringLiteral("select coalesce(sum(a.%1),0),%2 from %3 a join %4 b on a.%5=b.%5")
-                                  .arg(QLatin1String(k.qty),
-                                       k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount))
-                                                : QStringLiteral("0"),
-                                       QLatin1String(k.lines), QLatin1String(k.head), QLatin1String(k.key)) +
-                              where);
-        qty[i] = sums[0];
-        amount[i] = sums[1];
+        part(QStringLiteral("select count(*) as n%1 from %2 b").arg(i).arg(QLatin1String(k.head)) + where);
+        part(QStringLiteral("select coalesce(sum(a.%1),0) as q%2,%3 as a%2 from %4 a join %5 b on a.%6=b.%6")
+                 .arg(QLatin1String(k.qty))
+                 .arg(i)
+                 .arg(k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount))
+                               : QStringLiteral("0"),
+                      QLatin1String(k.lines), QLatin1String(k.head), QLatin1String(k.key)) +
+             where);
+    }
+    QString stock = QStringLiteral(
+        "select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as kcje from jxc_kcsp a,"
+        "jxc_goods b where a.g_sn=b.g_sn and b.g_jy=0 and b.g_sn<>'00000000'");
+    if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
+    part(stock);
+    const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
+    part(QStringLiteral("select count(*) as fkds from jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn and "
+                        "a.k_djlx='FK' and b.ghs_forbid=0") +
+         period);
+    part(QStringLiteral("select coalesce(sum(a.k_yfje),0) as fkyf,coalesce(sum(a.k_sfje),0) as fksf from jxc_ysyfk a,"
+                        "jxc_ghsxx b where a.k_ghskh=b.ghs_sn and a.k_type='ghs' and b.ghs_forbid=0") +
+         period);
+    part(QStringLiteral("select count(*) as skds from jxc_ysyfk a,jxc_khxx b where a.k_ghskh=b.kh_sn and "
+                        "a.k_djlx='SK' and b.kh_forbid=0") +
+         period);
+    part(QStringLiteral("select coalesce(sum(a.k_yfje),0) as skyf,coalesce(sum(a.k_sfje),0) as sksf from jxc_ysyfk a,"
+                        "jxc_khxx b where a.k_ghskh=b.kh_sn and a.k_type='kh' and b.kh_forbid=0") +
+         period);
+    QString margin = QStringLiteral(
+                         "select coalesce(sum(gl_lr),0) as mlr,coalesce(sum(gl_zcb),0) as mcb,iif(coalesce(sum(gl_zje),"
+                         "0)<>0,round(sum(gl_lr)*100/sum(gl_zje),2),0) as mll from jxc_goodslist where (gl_flag='xs' "
+                         "or gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
+                         .arg(SqlQuote(start), SqlQuote(end));
+    if (!all) margin += QStringLiteral(" and ck_sn=") + SqlQuote(w);
+    part(margin);
+    db::Query q(&Db());
+    q.Open(QStringLiteral("select * from ") + parts.join(QLatin1Char(',')));
+    auto v = [&q](const QString& name) { return q.FieldByName(name).AsFloat(); };
+    double count[7], qty[7], amount[7];
+    for (int i = 0; i < 7; ++i) {
+        count[i] = v(QStringLiteral("n%1").arg(i));
+        qty[i] = v(QStringLiteral("q%1").arg(i));
+        amount[i] = v(QStringLiteral("a%1").arg(i));
     }
     const QString yuan = QStringLiteral("元");
     setFigure(QStringLiteral("cgds"), yyfxNumber(count[0]));
@@ -468,44 +499,19 @@ void TF_Yyfx::btnSearch1Click() {
     setFigure(QStringLiteral("bysl"), yyfxNumber(qty[6]));
     setFigure(QStringLiteral("byje"), yyfxNumber(amount[6]) + yuan);
 
-    QString stock = QStringLiteral(
-        "select coalesce(sum(a.kc_sl),0),coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) from jxc_kcsp a,jxc_goods b "
-        "where a.g_sn=b.g_sn and b.g_jy=0 and b.g_sn<>'00000000'");
-    if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
-    const auto st = one(stock);
-    setFigure(QStringLiteral("kczl"), yyfxNumber(st[0]));
-    setFigure(QStringLiteral("kczj"), yyfxNumber(st[1]) + yuan);
+    setFigure(QStringLiteral("kczl"), yyfxNumber(v(QStringLiteral("kcsl"))));
+    setFigure(QStringLiteral("kczj"), yyfxNumber(v(QStringLiteral("kcje"))) + yuan);
 
-    const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
-    const auto payCount = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn "
-                                             "and a.k_djlx='FK' and b.ghs_forbid=0") +
-                              period);
-    const auto pay = one(QStringLiteral("select coalesce(sum(a.k_yfje),0),coalesce(sum(a.k_sfje),0) from jxc_ysyfk a,"
-                                        "jxc_ghsxx b where a.k_ghskh=b.ghs_sn and a.k_type='ghs' and b.ghs_forbid=0") +
-                         period);
-    const auto recCount = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_khxx b where a.k_ghskh=b.kh_sn "
-                                             "and a.k_djlx='SK' and b.kh_forbid=0") +
-                              period);
-    const auto rec = one(QStringLiteral("select coalesce(sum(a.k_yfje),0),coalesce(sum(a.k_sfje),0) from jxc_ysyfk a,"
-                                        "jxc_khxx b where a.k_ghskh=b.kh_sn and a.k_type='kh' and b.kh_forbid=0") +
-                         period);
-    setFigure(QStringLiteral("ghsds"), yyfxNumber(payCount[0]));
-    setFigure(QStringLiteral("yfghs"), yyfxAmount(pay[0]) + yuan);
-    setFigure(QStringLiteral("sfghs"), yyfxAmount(pay[1]) + yuan);
-    setFigure(QStringLiteral("khds"), yyfxNumber(recCount[0]));
-    setFigure(QStringLiteral("yskh"), yyfxAmount(rec[0]) + yuan);
-    setFigure(QStringLiteral("sskh"), yyfxAmount(rec[1]) + yuan);
+    setFigure(QStringLiteral("ghsds"), yyfxNumber(v(QStringLiteral("fkds"))));
+    setFigure(QStringLiteral("yfghs"), yyfxAmount(v(QStringLiteral("fkyf"))) + yuan);
+    setFigure(QStringLiteral("sfghs"), yyfxAmount(v(QStringLiteral("fksf"))) + yuan);
+    setFigure(QStringLiteral("khds"), yyfxNumber(v(QStringLiteral("skds"))));
+    setFigure(QStringLiteral("yskh"), yyfxAmount(v(QStringLiteral("skyf"))) + yuan);
+    setFigure(QStringLiteral("sskh"), yyfxAmount(v(QStringLiteral("sksf"))) + yuan);
 
-    QString margin = QStringLiteral(
-                         "select coalesce(sum(gl_lr),0),coalesce(sum(gl_zcb),0),iif(coalesce(sum(gl_zje),0)<>0,"
-                         "round(sum(gl_lr)*100/sum(gl_zje),2),0) from jxc_goodslist where (gl_flag='xs' or "
-                         "gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
-                         .arg(SqlQuote(start), SqlQuote(end));
-    if (!all) margin += QStringLiteral(" and ck_sn=") + SqlQuote(w);
-    const auto m = one(margin);
-    setFigure(QStringLiteral("xscb"), yyfxNumber(m[1]) + yuan);
-    setFigure(QStringLiteral("xslr"), yyfxNumber(m[0]) + yuan);
-    setFigure(QStringLiteral("xsmll"), yyfxNumber(m[2]) + QLatin1Char('%'));
+    setFigure(QStringLiteral("xscb"), yyfxNumber(v(QStringLiteral("mcb"))) + yuan);
+    setFigure(QStringLiteral("xslr"), yyfxNumber(v(QStringLiteral("mlr"))) + yuan);
+    setFigure(QStringLiteral("xsmll"), yyfxNumber(v(QStringLiteral("mll"))) + QLatin1Char('%'));
 }
 
 void TF_Yyfx::btnPrint1Click() {

@@ -170,10 +170,11 @@ TEST_F(FinancialReportsTest, ThePeriodFiguresAreThoseOfThePeriodAlone) {
             {"204", "select sum(ifnull(k_yfje,0)-ifnull(k_sfje,0)) from jxc_ysyfk where k_djlx='YF' and k_rq>=?1 and "
                     "k_rq<=?2"},
         };
+        // Exact up to the order the engine adds the rows in, which each statement's plan decides.
         for (const auto& sum : sums) {
             SCOPED_TRACE(sum.code);
-            EXPECT_EQ(allTime(sum.code), alone(QString::fromLatin1(sum.sql), first, last));
-            EXPECT_EQ(period(sum.code), alone(QString::fromLatin1(sum.sql), from, to));
+            EXPECT_NEAR(allTime(sum.code), alone(QString::fromLatin1(sum.sql), first, last), 1e-6);
+            EXPECT_NEAR(period(sum.code), alone(QString::fromLatin1(sum.sql), from, to), 1e-6);
         }
         for (const auto& [section, first, value] :
              {std::tuple{"收入", "102", "fy_je"}, std::tuple{"费用", "202", "-fy_je"}}) {

@@ -854,6 +854,132 @@ TEST_F(StatementRowsTest, TillRankingsAndDaysAreWhatTheyWere) {
     }
 }
 
+// The business overview's figures, now one statement of one-row parts, against the twenty
+// statements it replaced: each period and warehouse, with stock and payments stored under codes
+// and kinds in other letters.
+TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
+    addMixedCaseRows();
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    const QString supplier = Db().scalar(QStringLiteral("select min(ghs_sn) from jxc_ghsxx")).toString();
+    const QString customer = Db().scalar(QStringLiteral("select min(kh_sn) from jxc_khxx")).toString();
+    InsertRow(QStringLiteral("jxc_kcsp"), {{"g_sn", "a"}, {"ck_sn", ck}, {"kc_sl", 7}, {"kc_cbj", 2.5}});
+    InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_ghskh", supplier.toLower()}, {"k_djlx", "fk"}, {"k_type", "GHS"},
+                                            {"k_rq", "2024-03-10"}, {"k_yfje", 12}, {"k_sfje", 10}});
+    InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_ghskh", customer}, {"k_djlx", "Sk"}, {"k_type", "kh"},
+                                            {"k_rq", "2024-03-10 09:00:00"}, {"k_yfje", 30}, {"k_sfje", 30}});
+    // Lines that name their document in other letters than its header.
+    Db().exec(QStringLiteral("update jxc_lsxssp set gl_djh=lower(gl_djh) where id in (select min(id) from jxc_lsxssp "
+                             "union select max(id) from jxc_lsxssp)"));
+    Db().exec(QStringLiteral("update jxc_jhsp set j_sn=lower(j_sn) where id=(select min(id) from jxc_jhsp)"));
+    // The figures as the former statements gave them, by the field that shows each.
+    auto former = [](const QString& start, const QString& end, const QString& w) {
+        QMap<QString, double> out;
+        auto one = [](const QString& sql) {
+            db::Query q(&Db());
+            q.Open(sql);
+            return std::vector<double>{q.Fields(0).AsFloat(), q.FieldCount() > 1 ? q.Fields(1).AsFloat() : 0.0,
+                                       q.FieldCount() > 2 ? q.Fields(2).AsFloat() : 0.0};
+        };
+        const struct {
+            const char *head, *lines, *qty, *amount, *key, *status, *date, *warehouse, *countField, *qtyField,
+                *amountField;
+        } kinds[] = {
+            {"jxc_jhd", "jxc_jhsp", "jh_sl", "jh_zje", "j_sn", "j_status", "j_jhrq", "ck_sn", "cgds", "cgsl", "cgje"},
+            {"jxc_thd", "jxc_thsp", "th_sl", "th_zje", "gl_djh", "th_status", "th_thrq", "ck_sn", "cgthds", "cgthsl",
+             "cgthje"},
+            {"jxc_lsxsd", "jxc_lsxssp", "ls_sl", "ls_zje", "gl_djh", "ls_status", "ls_xsrq", "ck_sn", "xsds", "xssl",
+             "xsje"},
+            {"jxc_xsthd", "jxc_xsthsp", "th_sl", "th_zje", "gl_djh", "th_status", "th_xsrq", "ck_sn", "xsthds",
+             "xsthsl", "xsthje"},
+            {"jxc_kcdbd", "jxc_dbsp", "db_sl", nullptr, "gl_djh", "db_status", "db_dbrq", "ck_out", "djzs", "dczl",
+             nullptr},
+            {"jxc_bsd", "jxc_bssp", "bs_sl", "bs_zje", "gl_djh", "bs_status", "bs_bsrq", "ck_sn", "bsds", "bssl",
+             "bsje"},
+            {"jxc_byd", "jxc_bysp", "by_sl", "by_zje", "gl_djh", "by_status", "by_byrq", "ck_sn", "byds", "bysl",
+             "byje"}};
+        for (const auto& k : kinds) {
+            QString where = QStringLiteral(" where b.%1=1 and b.%2>=%3 and b.%2<=%4")
+                                .arg(QLatin1String(k.status), QLatin1String(k.date), SqlQuote(start), SqlQuote(end));
+            if (!w.isEmpty()) where += QStringLiteral(" and b.%1=%2").arg(QLatin1String(k.warehouse), SqlQuote(w));
+            out[QLatin1String(k.countField)] = one(QStringLiteral("select count(*) from %1 b").arg(QLatin1String(k.head)) + where)[0];
+            const auto sums = one(QStringLiteral("select coalesce(sum(a.%1),0),%2 from %3 a join %4 b on a.%5=b.%5")
+                                      .arg(QLatin1String(k.qty),
+                                           k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount))
+                                                    : QStringLiteral("0"),
+                                           QLatin1String(k.lines), QLatin1String(k.head), QLatin1String(k.key)) +
+                                  where);
+            out[QLatin1String(k.qtyField)] = sums[0];
+            if (k.amountField) out[QLatin1String(k.amountField)] = sums[1];
+        }
+        QString stock = QStringLiteral(
+            "select coalesce(sum(a.kc_sl),0),coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) from jxc_kcsp a,jxc_goods b "
+            "where a.g_sn=b.g_sn and b.g_jy=0 and b.g_sn<>'00000000'");
+        if (!w.isEmpty()) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
+        const auto st = one(stock);
+        out[QStringLiteral("kczl")] = st[0];
+        out[QStringLiteral("kczj")] = st[1];
+        const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
+        out[QStringLiteral("ghsds")] = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_ghsxx b where "
+                                                          "a.k_ghskh=b.ghs_sn and a.k_djlx='FK' and b.ghs_forbid=0") +
+                                           period)[0];
+        const auto pay = one(QStringLiteral("select coalesce(sum(a.k_yfje),0),coalesce(sum(a.k_sfje),0) from "
+                                            "jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn and a.k_type='ghs' and "
+                                            "b.ghs_forbid=0") +
+                             period);
+        out[QStringLiteral("yfghs")] = pay[0];
+        out[QStringLiteral("sfghs")] = pay[1];
+        out[QStringLiteral("khds")] = one(QStringLiteral("select count(*) from jxc_ysyfk a,jxc_khxx b where "
+                                                         "a.k_ghskh=b.kh_sn and a.k_djlx='SK' and b.kh_forbid=0") +
+                                          period)[0];
+        const auto rec = one(QStringLiteral("select coalesce(sum(a.k_yfje),0),coalesce(sum(a.k_sfje),0) from "
+                                            "jxc_ysyfk a,jxc_khxx b where a.k_ghskh=b.kh_sn and a.k_type='kh' and "
+                                            "b.kh_forbid=0") +
+                             period);
+        out[QStringLiteral("yskh")] = rec[0];
+        out[QStringLiteral("sskh")] = rec[1];
+        QString margin = QStringLiteral(
+                             "select coalesce(sum(gl_lr),0),coalesce(sum(gl_zcb),0),iif(coalesce(sum(gl_zje),0)<>0,"
+                             "round(sum(gl_lr)*100/sum(gl_zje),2),0) from jxc_goodslist where (gl_flag='xs' or "
+                             "gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
+                             .arg(SqlQuote(start), SqlQuote(end));
+        if (!w.isEmpty()) margin += QStringLiteral(" and ck_sn=") + SqlQuote(w);
+        const auto m = one(margin);
+        out[QStringLiteral("xslr")] = m[0];
+        out[QStringLiteral("xscb")] = m[1];
+        out[QStringLiteral("xsmll")] = m[2];
+        return out;
+    };
+    TF_Yyfx* form = Form(F_Yyfx);
+    form->FormActivate();
+    const struct {
+        const char* what;
+        QDate from, to;
+        bool oneWarehouse;
+    } cases[] = {{"a day", QDate(2024, 3, 10), QDate(2024, 3, 10), false},
+                 {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), false},
+                 {"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), false},
+                 {"all time in one warehouse", QDate(2000, 1, 1), QDate(9999, 12, 31), true},
+                 {"a day without documents", QDate(2031, 1, 1), QDate(2031, 1, 1), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(form->comCk->SelectCode(c.oneWarehouse ? ck : QStringLiteral("-1")) || !c.oneWarehouse);
+        form->tdate1->setDate(c.from);
+        form->tdate2->setDate(c.to);
+        form->btnSearch1Click();
+        const QString w = c.oneWarehouse ? ck : QString();
+        const QMap<QString, double> was = former(c.from.toString(Qt::ISODate),
+                                                 c.to.toString(Qt::ISODate) + QStringLiteral(" 23:59:59"), w);
+        bool some = false;
+        for (auto it = was.begin(); it != was.end(); ++it) {
+            QString shown = form->Figure(it.key());
+            shown.remove(QStringLiteral("元")).remove(QLatin1Char('%'));
+            EXPECT_NEAR(shown.toDouble(), it.value(), 0.005) << it.key().toStdString();
+            some = some || it.value() != 0;
+        }
+        EXPECT_TRUE(some);
+    }
+}
+
 // The single-goods analysis, now summed once per kind of document over the year: each scope's
 // and period's net sales as the statements it replaced gave them.
 TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
