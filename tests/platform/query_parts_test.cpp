@@ -717,25 +717,34 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
 // the seek) and a part per row. Wherever it starts, the pace settles where a step holds the
 // window a few tens of milliseconds and the part of its own is a small share of it; it never asks
 // more than the list's most, nor fewer than a hundred rows (or the most, where that is less).
+// The server's steps are longer than the file's, within what its window may stand still.
 TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
+    const PortionPace::Steps file = PortionPace::kFileSteps, server = PortionPace::kServerSteps;
     const struct {
         const char* what;
+        PortionPace::Steps steps;
         double fixedMs, perRowMs;
         int most, start, settles;
     } cases[] = {
-        // (step - own part) / per row, the step being the larger of 20 ms of rows and four
-        // times the own part, 60 ms at most.
-        {"a server planning each portion", 10, 0.02, 20000, 1000, 1500},
-        {"a file seeking each portion", 0.2, 0.01, 20000, 1000, 2000},
-        {"a file, from a slow first portion", 0.2, 0.01, 20000, 100, 2000},
-        {"a server under load", 25, 0.04, 20000, 1000, 875},
-        {"a cheap list held to its most", 0.1, 0.001, 5000, 1000, 5000},
-        {"a costly list held to the fewest", 0, 1, 20000, 1000, 100},
-        {"a list whose most is below the fewest", 5, 0.05, 40, 40, 40},
+        // (step - own part) / per row, the step being the larger of the rows' part plus the own
+        // part and four times the own part: at the file's steps 20 ms of rows, 60 ms at most.
+        {"server costs at the file's steps", file, 10, 0.02, 20000, 1000, 1500},
+        {"a file seeking each portion", file, 0.2, 0.01, 20000, 1000, 2000},
+        {"a file, from a slow first portion", file, 0.2, 0.01, 20000, 100, 2000},
+        {"loaded server costs at the file's steps", file, 25, 0.04, 20000, 1000, 875},
+        {"a cheap list held to its most", file, 0.1, 0.001, 5000, 1000, 5000},
+        {"a costly list held to the fewest", file, 0, 1, 20000, 1000, 100},
+        {"a list whose most is below the fewest", file, 5, 0.05, 40, 40, 40},
+        // At the server's: 50 ms of rows, 80 ms at most.
+        {"a server planning each portion", server, 10, 0.02, 20000, 1000, 2500},
+        {"a server under load", server, 25, 0.04, 20000, 1000, 1375},
+        {"a server's rows costly, its own part small", server, 2, 0.08, 20000, 1000, 625},
+        {"a server's cheap list held to its most", server, 0.5, 0.002, 5000, 1000, 5000},
+        {"a server's costly list held to the fewest", server, 0, 1, 20000, 1000, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PortionPace pace(c.most);
+        PortionPace pace(c.most, c.steps);
         int rows = c.start;
         double longest = 0;
         for (int i = 0; i < 60; ++i) {
@@ -746,7 +755,7 @@ TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
             ASSERT_LE(rows, c.most);
         }
         EXPECT_NEAR(rows, c.settles, c.settles * 0.1);
-        EXPECT_LE(longest, PortionPace::kMostStepMs + 1e-9);
+        EXPECT_LE(longest, c.steps.mostMs + 1e-9);
         // Portions of one size (held to a bound) draw no line to find the part of their own by.
         if (rows < c.most && rows > PortionPace::kFewestRows) {
             EXPECT_NEAR(pace.fixedMs(), c.fixedMs, 1);

@@ -798,7 +798,7 @@ int PortionPace::next(int asked, int read, double ms) {
         perRow_ = (y - fixed_) / x;
     }
     if (perRow_ <= 0) return std::clamp(asked, fewest, most_);
-    const double step = std::min(kMostStepMs, std::max(4 * fixed_, kStepMs + fixed_));
+    const double step = std::min(steps_.mostMs, std::max(4 * fixed_, steps_.rowsMs + fixed_));
     const double fit = (step - fixed_) / perRow_;
     double rows = asked;
     if (ms > step)
@@ -959,7 +959,7 @@ void Query::openDeferred() {
     if (portions) {
         try {
             const int first = std::min(kFirstPortion, std::max(1, plan.portion));
-            pace_ = PortionPace(plan.portion);
+            pace_ = PortionPace(plan.portion, db_->isServer() ? PortionPace::kServerSteps : PortionPace::kFileSteps);
             QElapsedTimer clock;
             clock.start();
             const int read = readKeyPortion(first);

@@ -20,9 +20,19 @@ class Query;
 // part of its own kept the portions at a hundred rows and the list read for the most part the
 // statement again. The step aims at a few tens of milliseconds of rows, and at a few times the
 // part of its own where that is more, never beyond what holds the window still too long.
+// The server's rows cost several times the file's and its window may stand still longer: its
+// steps are longer, so that what a portion costs besides its rows (the statement planned, the
+// round trip, the grid's work after it) is a smaller share of reading the list.
 class PortionPace {
 public:
-    explicit PortionPace(int most = 1) : most_(std::max(1, most)) {}
+    struct Steps {
+        double rowsMs;  // the rows' part of a step
+        double mostMs;  // a whole step at most
+    };
+    static constexpr Steps kFileSteps{20, 60};
+    static constexpr Steps kServerSteps{50, 80};
+
+    explicit PortionPace(int most = 1, Steps steps = kFileSteps) : most_(std::max(1, most)), steps_(steps) {}
     // A portion asked `asked` rows, read `read` of them (fewer at the end) in `ms`: the rows of
     // the next one, between the fewest (or `most` where that is less) and `most`.
     int next(int asked, int read, double ms);
@@ -30,12 +40,11 @@ public:
     double fixedMs() const { return fixed_; }
     double perRowMs() const { return perRow_; }
 
-    static constexpr double kStepMs = 20;      // the rows' part of a step
-    static constexpr double kMostStepMs = 60;  // a whole step at most
     static constexpr int kFewestRows = 100;
 
 private:
     int most_;
+    Steps steps_;
     double lastRows_ = 0, lastMs_ = 0;  // the portion before
     double fixed_ = 0, perRow_ = -1;
     bool lined_ = false;  // the part of its own drawn from a line once at least
