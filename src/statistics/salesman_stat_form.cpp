@@ -305,6 +305,7 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
         };
         db::UnitedList::Source s;
         s.id = QStringLiteral("b.id");
+        QString due, paid, profit;
         if (Db().isServer()) {
             // The server gathers the figures of a document's ledger rows and of its headers once
             // each, beside the header (a look-up per figure cost five seeks a document): its lines
@@ -318,28 +319,20 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
                                                .arg(p)));
             s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
                       QStringLiteral(" and l.n>0 and h.first=b.id");
-            s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
-                         ledger(QStringLiteral("max(x.ghs_sn)")) + QStringLiteral(" as khsn"),
-                         ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
-                         QStringLiteral("b.%1xsrq as rq").arg(p),
-                         QStringLiteral("h.yfje"),
-                         QStringLiteral("h.sfje"),
-                         QStringLiteral("l.lr"),
-                         QStringLiteral("iif(h.yfje<>0,round(l.lr*100/h.yfje,2),0) as lrl"),
-                         QStringLiteral("'%1' as fktype").arg(QString::fromUtf8(kind)),
-                         ledger(QStringLiteral("max(x.u_name)")) + QStringLiteral(" as uname"),
-                         headers(QStringLiteral("max(y.%1note)").arg(p)) + QStringLiteral(" as dnote"),
-                         ledger(QStringLiteral("max(x.a_name)")) + QStringLiteral(" as aname"),
-                         ledger(QStringLiteral("max(x.ck_name)")) + QStringLiteral(" as ckname")};
-            return s;
+            due = QStringLiteral("h.yfje");
+            paid = QStringLiteral("h.sfje");
+            profit = QStringLiteral("l.lr");
+        } else {
+            s.tables = QStringLiteral(" from %1 b,jxc_ckxx c").arg(h);
+            s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
+                      QStringLiteral(" and exists ") + ledger(QStringLiteral("1")) +
+                      QStringLiteral(" and not exists ") +
+                      headers(QStringLiteral("1")).insert(headers(QStringLiteral("1")).size() - 1,
+                                                          QStringLiteral(" and y.id<b.id"));
+            due = headers(QStringLiteral("max(y.%1yfje)").arg(p));
+            paid = headers(QStringLiteral("max(y.%1sfje)").arg(p));
+            profit = ledger(QStringLiteral("sum(x.gl_lr)"));
         }
-        const QString profit = ledger(QStringLiteral("sum(x.gl_lr)"));
-        const QString due = headers(QStringLiteral("max(y.%1yfje)").arg(p));
-        s.tables = QStringLiteral(" from %1 b,jxc_ckxx c").arg(h);
-        s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
-                  QStringLiteral(" and exists ") + ledger(QStringLiteral("1")) + QStringLiteral(" and not exists ") +
-                  headers(QStringLiteral("1")).insert(headers(QStringLiteral("1")).size() - 1,
-                                                      QStringLiteral(" and y.id<b.id"));
         // The number sorts as the ledger's did, a value of no column: by its characters on the
         // file, without regard to case on the server.
         s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
@@ -347,7 +340,7 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
                      ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
                      QStringLiteral("b.%1xsrq as rq").arg(p),
                      due + QStringLiteral(" as yfje"),
-                     headers(QStringLiteral("max(y.%1sfje)").arg(p)) + QStringLiteral(" as sfje"),
+                     paid + QStringLiteral(" as sfje"),
                      profit + QStringLiteral(" as lr"),
                      QStringLiteral("iif(%1<>0,round(%2*100/%1,2),0) as lrl").arg(due, profit),
                      QStringLiteral("'%1' as fktype").arg(QString::fromUtf8(kind)),
