@@ -45,26 +45,18 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
     for (const AnalysisScope& s : scopes)
         if (std::find(joins.begin(), joins.end(), s.join) == joins.end()) joins.push_back(s.join);
     for (const Kind& k : kinds) {
+        const QString date = QStringLiteral("y.") + QLatin1String(k.date);
         for (const QString& join : joins) {
-            // Each line's scopes are tested once, in a list of its own that no engine merges into
-            // the sums (the offset): there a class's set of codes is built once, not per period.
-            QStringList lineColumns = {QStringLiteral("x.%1 as q").arg(QLatin1String(k.qty)),
-                                       QStringLiteral("x.%1 as a").arg(QLatin1String(k.amount)),
-                                       QStringLiteral("y.%1 as d").arg(QLatin1String(k.date))};
             QStringList sums;
             std::vector<int> targets;
             for (size_t s = 0; s < scopes.size(); ++s) {
                 if (scopes[s].join != join) continue;
-                const QString flag = QStringLiteral("s%1").arg(s);
-                if (!scopes[s].condition.isEmpty())
-                    lineColumns << QStringLiteral("case when %1 then 1 else 0 end as %2")
-                                       .arg(perLine(scopes[s].condition), flag);
                 for (int p = 0; p < 3; ++p) {
                     QStringList when;
-                    if (p > 0) when << prefixRange(QStringLiteral("t.d"), periods[p]);
-                    if (!scopes[s].condition.isEmpty()) when << QStringLiteral("t.") + flag + QStringLiteral("=1");
-                    for (const char* v : {"t.q", "t.a"}) {
-                        const QString value = QLatin1String(v);
+                    if (p > 0) when << prefixRange(date, periods[p]);
+                    if (!scopes[s].condition.isEmpty()) when << scopes[s].condition;
+                    for (const char* v : {k.qty, k.amount}) {
+                        const QString value = QStringLiteral("x.") + QLatin1String(v);
                         sums << QStringLiteral("coalesce(sum(%1),0)")
                                     .arg(when.isEmpty() ? value
                                                         : QStringLiteral("case when %1 then %2 end")
@@ -74,11 +66,9 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
                 }
             }
             db::Query q(&Db());
-            q.Open(QStringLiteral("select %1 from (select %2 from %3 x join %4 y on x.gl_djh=y.gl_djh %5 where %6 "
-                                  "limit -1 offset 0) t")
-                       .arg(sums.join(QLatin1Char(',')), lineColumns.join(QLatin1Char(',')), QLatin1String(k.lines),
-                            QLatin1String(k.header), join,
-                            perLine(prefixRange(QStringLiteral("y.") + QLatin1String(k.date), periods[0]))));
+            q.Open(QStringLiteral("select %1 from %2 x join %3 y on x.gl_djh=y.gl_djh %4 where %5")
+                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.lines), QLatin1String(k.header), join,
+                            perLine(prefixRange(date, periods[0]))));
             for (size_t i = 0; i < targets.size(); ++i) {
                 out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
                 out[targets[i]].amount += k.sign * q.Fields(static_cast<int>(2 * i + 1)).AsFloat();
@@ -105,16 +95,15 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     });
     const QString inClass = digits ? prefixRange(QStringLiteral("z.gc_sn"), cls) : classLike;
     // A line counts in the class once per goods row of its code there. While no goods code is on
-    // two rows, a line meets at most one, and one pass sums every scope, the class's codes
-    // looked up in a set both engines build once (a join would seek the goods at every line,
-    // comparing codes case-blind on the server); a shared code needs the class's own join.
+    // two rows, a line meets at most one, and one pass with the goods left-joined sums every
+    // scope; a shared code needs the class's own join. The class stays out of the left join's
+    // condition, where the file engine would drop the lines it does not meet.
     const bool codesUnique = CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
+    const QString onePass = QStringLiteral("left join jxc_goods z on x.g_sn=z.g_sn");
     const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike;
-    const QString ofClass = QStringLiteral("x.g_sn in (select z.g_sn from jxc_goods z where ") + inClass +
-                            QLatin1Char(')');
     const QString ofGoods = QStringLiteral("x.g_sn=") + code;
     const std::vector<AnalysisScope> scopes =
-        codesUnique ? std::vector<AnalysisScope>{{{}, {}}, {{}, ofClass}, {{}, ofGoods}}
+        codesUnique ? std::vector<AnalysisScope>{{onePass, {}}, {onePass, inClass}, {onePass, ofGoods}}
                     : std::vector<AnalysisScope>{{{}, {}}, {ownJoin, {}}, {{}, ofGoods}};
     const QString periods[3] = {today.toString(QStringLiteral("yyyy")), today.toString(QStringLiteral("yyyy-MM")),
                                 today.toString(QStringLiteral("yyyy-MM-dd"))};
