@@ -2267,7 +2267,11 @@ std::vector<TableDef> buildDefs() {
                         {"a_name", "nvarchar (32)"},
                         {"k_ghskh", "varchar (8)"}},
             // the payments of one kind in a period, whatever their side
-            .indexes = {{"k_type", "k_ghskh", "k_rq", "id"}, {"gl_djh"}, {"gl_djh2"}, {"k_type", "k_rq"}, {"k_djlx", "k_rq"}},
+            .indexes = {{"k_type", "k_ghskh", "k_rq", "id"},
+                        {"gl_djh"},
+                        {"gl_djh2"},
+                        {"k_type", "k_rq"},
+                        {"k_djlx", "k_rq"}},
         },
         {
             .name = "jxc_jxchz",

@@ -11,9 +11,11 @@ bool wordChar(QChar c) {
 }
 
 // The end of the parenthesis opened at `open` (one past its close), quoted texts skipped; -1
-// when it never closes.
-int closing(const QString& s, int open) {
+// when it never closes. `oneArgument`: whether no comma stands at its own depth (min and max of
+// two are no aggregates).
+int closing(const QString& s, int open, bool* oneArgument) {
     int depth = 0;
+    *oneArgument = true;
     for (int i = open; i < s.size(); ++i) {
         const QChar c = s[i];
         if (c == QLatin1Char('\'')) {
@@ -23,29 +25,11 @@ int closing(const QString& s, int open) {
             ++depth;
         } else if (c == QLatin1Char(')') && --depth == 0) {
             return i + 1;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            *oneArgument = false;
         }
     }
     return -1;
-}
-
-// Whether the call's argument list, "(…)", holds one argument (min and max of two are no
-// aggregates).
-bool oneArgument(const QString& call) {
-    int depth = 0;
-    for (int i = 0; i < call.size(); ++i) {
-        const QChar c = call[i];
-        if (c == QLatin1Char('\'')) {
-            for (++i; i < call.size() && call[i] != QLatin1Char('\''); ++i) {
-            }
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')')) {
-            --depth;
-        } else if (c == QLatin1Char(',') && depth == 1) {
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -82,8 +66,9 @@ QString SumsPerKey::Value(const QString& expression) {
             bool aggregate = false;
             for (const char* a : kAggregates) aggregate = aggregate || word == QLatin1String(a);
             if (aggregate && open < expression.size() && expression[open] == QLatin1Char('(')) {
-                const int end = closing(expression, open);
-                if (end > 0 && oneArgument(expression.mid(open, end - open))) {
+                bool oneArgument = true;
+                const int end = closing(expression, open, &oneArgument);
+                if (end > 0 && oneArgument) {
                     const QString call = word + expression.mid(open, end - open);
                     int k = aggregates_.indexOf(call);
                     if (k < 0) {
