@@ -79,8 +79,6 @@ db::PartedList currentStockList(const StockListFilter& f) {
         cbjj = stock.Value(average);
         kczje = stock.Value(QStringLiteral("round(%1*sum(kc_sl)+0.000000001,%2)").arg(average, n));
         xszje = stock.Value(QStringLiteral("a.g_sj*sum(kc_sl)"));
-        const QString present = stock.Present();
-        if (!present.isEmpty()) l.where += QStringLiteral(" and ") + present;
         l.columns << kcsl + QStringLiteral(" as kcsl")
                   << stock.Value(QStringLiteral("sum(kc_zsl)")) + QStringLiteral(" as kczsl")
                   << stock.Value(QStringLiteral("sum(kc_xssl)")) + QStringLiteral(" as xssl");
@@ -94,14 +92,18 @@ db::PartedList currentStockList(const StockListFilter& f) {
                        " and (a.g_sn like %1 or a.g_jm like %1 or a.g_name like %1 or a.gg_name like %1 or "
                        "a.g_sptm like %1 or a.color_name like %1)")
                        .arg(containsKey(f.key));
-    if (f.hideZero) l.where += QStringLiteral(" and ") + kcsl + QStringLiteral("<>0");
+    // A condition on the stock is the goods item's group's on the file (see SumsPerKey).
+    const auto onStock = [&](const QString& condition) {
+        l.where += one ? QStringLiteral(" and ") + condition : stock.Where(condition);
+    };
+    if (f.hideZero) onStock(kcsl + QStringLiteral("<>0"));
     if (!f.showDisabled) l.where += QStringLiteral(" and a.g_jy=0");
     if (f.bySupplier || !f.supplier.isEmpty())
         l.where += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
     static const QStringList operators{QStringLiteral("="),  QStringLiteral(">="), QStringLiteral("<="),
                                        QStringLiteral("<>"), QStringLiteral(">"),  QStringLiteral("<")};
     if (operators.contains(f.stockOperator))
-        l.where += QStringLiteral(" and ") + kcsl + f.stockOperator + db::FormatReal(f.stockValue);
+        onStock(kcsl + f.stockOperator + db::FormatReal(f.stockValue));
     l.id = QStringLiteral("a.id");
     l.key = {QStringLiteral("gc_name"), QStringLiteral("kcsl"), QStringLiteral("kczsl"),
              QStringLiteral("xssl"),    QStringLiteral("cbjj"), QStringLiteral("kczje"),
@@ -109,6 +111,8 @@ db::PartedList currentStockList(const StockListFilter& f) {
     // The goods' own columns by their ids, from the goods alone.
     const QString goodsTables = l.tables;
     l.tables += stock.Join();
+    // Grouped by the list's row on the file, its stock rows joined: the order's terms.
+    l.group = stock.Group(QStringLiteral("a.g_sn,a.id,c.id"));
     readInPortions(l, {"g_sn", "g_name", "dw_name", "gg_name", "color_name", "g_scjj", "g_sj"}, goodsTables);
     return l;
 }
@@ -167,8 +171,7 @@ db::PartedList StockBatchList(const StockListFilter& f) {
 }
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
-// then, each value found by a seek down the (goods, warehouse, date, id) index (on the server
-// one seek finds them all, see RowPerKey). Nothing is written: the rows come in portions along
+// then, found by one seek down the (goods, warehouse, date, id) index (see RowPerKey). Nothing is written: the rows come in portions along
 // the goods code's index, so that the first of a hundred thousand goods show at once; the
 // warehouse and the class are filters only, which no planner takes to start from the stock rows
 // and sort them, and the ledger is never joined whole. A goods code or class listed twice, or a
@@ -185,13 +188,11 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     for (const char* c : {"gl_pjjj", "gl_kc", "gl_kczje"})
         l.columns << last.Value(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" as ") +
                          QLatin1String(c);
-    // A goods item without a ledger row up to the day is not listed.
-    const QString present = last.Present();
+    // A goods item without a ledger row up to the day is not listed: the look-up is joined.
     l.tables = QStringLiteral(
                    " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
-                   "a.g_sn=b.g_sn and %1%2")
-                   .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)),
-                        present.isEmpty() ? QString() : QStringLiteral(" and ") + present);
+                   "a.g_sn=b.g_sn and %1")
+                   .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)));
     l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +

@@ -42,8 +42,8 @@ SumsPerKey::SumsPerKey(const Database& db, QString rows, QString rowKey, QString
       alias_(std::move(alias)) {}
 
 QString SumsPerKey::Value(const QString& expression) {
-    if (!server_)
-        return QStringLiteral("(select %1%2 where %3=%4)").arg(expression, rows_, rowKey_, listKey_);
+    asked_ = true;
+    if (!server_) return QLatin1Char('(') + expression + QLatin1Char(')');
     // Each aggregate a column of the joined look-up, the rest of the expression over its row.
     static const char* const kAggregates[] = {"sum", "count", "min", "max"};
     QString out;
@@ -90,26 +90,60 @@ QString SumsPerKey::Value(const QString& expression) {
     return QLatin1Char('(') + out + QLatin1Char(')');
 }
 
+QString SumsPerKey::Where(const QString& condition) {
+    if (server_) return QStringLiteral(" and ") + condition;
+    having_ << condition;
+    return {};
+}
+
 QString SumsPerKey::Join() const {
-    if (!server_ || aggregates_.isEmpty()) return {};
+    if (!asked_) return {};
+    if (!server_) {
+        // " from t k where c" joined as " inner join t k on key and c".
+        QString rows = rows_.trimmed().mid(4).trimmed();
+        QString also;
+        const int where = rows.indexOf(QStringLiteral(" where "), 0, Qt::CaseInsensitive);
+        if (where >= 0) {
+            also = QStringLiteral(" and (") + rows.mid(where + 7) + QLatin1Char(')');
+            rows = rows.left(where);
+        }
+        // The list's key bounded below by the least text, which takes no row away (a row without
+        // a key has no rows): the engine then walks the key's index in the list's order, where
+        // unbounded it sorted every group at each portion.
+        return QStringLiteral(" inner join %1 on %2=%3 and %3>=''%4").arg(rows, rowKey_, listKey_, also);
+    }
     QStringList columns;
     for (int k = 0; k < aggregates_.size(); ++k)
         columns << aggregates_[k] + QStringLiteral(" as v%1").arg(k + 1);
-    // No row where the key has no rows, as the file's condition has it.
+    // No row where the key has no rows, as the join on the file has it.
     return QStringLiteral(" cross join lateral (select %1%2 where %3=%4 having count(*)>0) %5")
         .arg(columns.join(QLatin1Char(',')), rows_, rowKey_, listKey_, alias_);
 }
 
-QString SumsPerKey::Present() const {
-    if (server_) return {};
-    return QStringLiteral("exists (select 1%1 where %2=%3)").arg(rows_, rowKey_, listKey_);
+QString SumsPerKey::Group(const QString& listRow) const {
+    if (server_ || !asked_) return {};
+    if (having_.isEmpty()) return listRow;
+    return listRow + QStringLiteral(" having ") + having_.join(QStringLiteral(" and "));
 }
 
 RowPerKey::RowPerKey(const Database& db, QString lookUp, QString alias)
-    : server_(db.isServer()), lookUp_(std::move(lookUp)), alias_(std::move(alias)) {}
+    : server_(db.isServer()), lookUp_(std::move(lookUp)), alias_(std::move(alias)) {
+    // " from t l where …": the table and its name in the look-up (the table's own without one).
+    const QStringList words = lookUp_.simplified().split(QLatin1Char(' '));
+    table_ = words.value(1);
+    const QString next = words.value(2);
+    static const QStringList kNoAlias{QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("limit"),
+                                      QStringLiteral("inner"), QStringLiteral("left"), QStringLiteral("join")};
+    lookUpAlias_ = next.isEmpty() || kNoAlias.contains(next.toLower()) ? table_ : next;
+}
 
 QString RowPerKey::Value(const QString& column) {
-    if (!server_) return QStringLiteral("(select %1%2)").arg(column, lookUp_);
+    if (!server_) {
+        // The look-up's column of the row joined by its id.
+        const QString own = lookUpAlias_ + QLatin1Char('.');
+        return alias_ + QLatin1Char('.') +
+               (column.startsWith(own, Qt::CaseInsensitive) ? column.mid(own.size()) : column);
+    }
     int k = columns_.indexOf(column);
     if (k < 0) {
         columns_ << column;
@@ -119,16 +153,12 @@ QString RowPerKey::Value(const QString& column) {
 }
 
 QString RowPerKey::Join() const {
-    if (!server_) return {};
+    if (!server_)
+        return QStringLiteral(" inner join %1 %2 on %2.id=(select %3.id%4)").arg(table_, alias_, lookUpAlias_, lookUp_);
     QStringList columns{QStringLiteral("1 as c0")};
     for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
     return QStringLiteral(" cross join lateral (select %1%2) %3")
         .arg(columns.join(QLatin1Char(',')), lookUp_, alias_);
-}
-
-QString RowPerKey::Present() const {
-    if (server_) return {};
-    return QStringLiteral("exists (select 1%1)").arg(lookUp_);
 }
 
 }  // namespace db

@@ -13,32 +13,38 @@ class Database;
 //   SumsPerKey s(Db(), " from jxc_kcsp k", "k.g_sn", "a.g_sn", "s");
 //   QString stock = s.Value("sum(kc_sl)");
 //   QString cost = s.Value("case when sum(kc_zsl)<>0 then sum(kc_zsl*kc_cbj)/sum(kc_zsl) else a.g_pjjj end");
-//   where += " and " + s.Present();  // when not empty
-//   tables += s.Join();               // after every Value
+//   where += s.Where(stock + "<>0");     // a condition on a value, "" where it is the group's
+//   tables += s.Join();                  // after every Value
+//   group = s.Group("a.g_sn,a.id,c.id"); // the list's row: "" where the list is not grouped
 //
 // A value is an expression over aggregates of the rows (sum, count, min, max) and the list's own
 // columns; a row of the list without rows of the table is no row of the list. Neither engine
 // groups the whole table: a grouping joined to the list is built whole again at every portion
 // on the file, and on the server its plan turns with the planner's costs to sorting every row
-// after the portion's bound. On the file each value is a look-up of the key's rows through its
-// index; on the server one look-up per row gives every value at once, where a look-up per value
-// cost it several times as much.
+// after the portion's bound. On the file the table's rows are joined to the list, which is
+// grouped by its own row: one walk of the key's rows gives every value, where a look-up per
+// value walked them once each. On the server one look-up per row gives every value at once.
 class SumsPerKey {
 public:
     SumsPerKey(const Database& db, QString rows, QString rowKey, QString listKey, QString alias);
 
     // The value as the list reads it.
     QString Value(const QString& expression);
-    // What the list joins (after every Value asked): empty on the file, and where no value was
-    // asked.
+    // A condition of the list over values: " and condition" for its conditions, or "" where it
+    // is the group's (see Group).
+    QString Where(const QString& condition);
+    // What the list joins (after every Value asked): "" where no value was asked.
     QString Join() const;
-    // The condition that the list's row has rows of the table; empty where Join holds it.
-    QString Present() const;
+    // The list's grouping: the terms that make its row unique (its order's), with the conditions
+    // over values after them; "" where the list is not grouped (the server, or no value asked).
+    QString Group(const QString& listRow) const;
 
 private:
     bool server_;
     QString rows_, rowKey_, listKey_, alias_;
     QStringList aggregates_;  // the server's look-up: v1, v2, … in this order
+    QStringList having_;      // the file's conditions over values
+    bool asked_ = false;      // a value was asked: the list joins the rows
 };
 
 // One row of a table found for each row of a long list read in portions (a goods item's last
@@ -46,11 +52,11 @@ private:
 //
 //   RowPerKey last(Db(), " from jxc_goodslist l where l.g_sn=b.g_sn and … order by … limit 1", "h");
 //   QString kc = last.Value("l.gl_kc");
-//   where += " and " + last.Present();  // when not empty
-//   tables += last.Join();               // after every Value, behind the tables the look-up names
+//   tables += last.Join();  // after every Value, behind the tables the look-up names
 //
-// A row of the list without such a row is no row of the list. On the file each value is a
-// look-up of its own; on the server one look-up per row gives every column at once.
+// A row of the list without such a row is no row of the list. On the file the look-up finds
+// the row's id and the list joins the row by it (one walk of the index, where a look-up per
+// column walked it once each); on the server one look-up per row gives every column at once.
 class RowPerKey {
 public:
     // `lookUp`: " from … where …", ending in its order and "limit 1".
@@ -58,14 +64,13 @@ public:
 
     // A column of the row ("l.gl_kc"), as the list reads it.
     QString Value(const QString& column);
-    // What the list joins: empty on the file.
+    // What the list joins.
     QString Join() const;
-    // The condition that the list's row has such a row; empty where Join holds it.
-    QString Present() const;
 
 private:
     bool server_;
     QString lookUp_, alias_;
+    QString table_, lookUpAlias_;  // the look-up's table and its name there
     QStringList columns_;  // the server's look-up: c1, c2, … in this order
 };
 
