@@ -37,9 +37,9 @@ void readInPortions(db::PartedList& l, const QStringList& shown, const QString& 
 // The current stock as a list read in parts: the stock columns at once (the footer sums them),
 // the goods' own as they show. Its ids come in portions along the goods code's index, so that
 // the first rows of a hundred thousand goods show at once: over all warehouses each goods
-// item's stock is summed by probes down the stock index, never by grouping every stock row
-// first. Goods of one code (a class listed twice, in one warehouse a doubled stock row) follow
-// their ids.
+// item's stock is summed from its own stock rows found down the stock index, never by grouping
+// every stock row first. Goods of one code (a class listed twice, in one warehouse a doubled
+// stock row) follow their ids.
 db::PartedList currentStockList(const StockListFilter& f) {
     const QString n = QString::number(valueDecimals());
     const QString ad = QString::number(AmountDecimals);
@@ -102,8 +102,7 @@ db::PartedList currentStockList(const StockListFilter& f) {
         l.where += QStringLiteral(" and a.ghs_sn=") + SqlQuote(f.supplier);
     static const QStringList operators{QStringLiteral("="),  QStringLiteral(">="), QStringLiteral("<="),
                                        QStringLiteral("<>"), QStringLiteral(">"),  QStringLiteral("<")};
-    if (operators.contains(f.stockOperator))
-        onStock(kcsl + f.stockOperator + db::FormatReal(f.stockValue));
+    if (operators.contains(f.stockOperator)) onStock(kcsl + f.stockOperator + db::FormatReal(f.stockValue));
     l.id = QStringLiteral("a.id");
     l.key = {QStringLiteral("gc_name"), QStringLiteral("kcsl"), QStringLiteral("kczsl"),
              QStringLiteral("xssl"),    QStringLiteral("cbjj"), QStringLiteral("kczje"),

@@ -93,7 +93,7 @@ TEST_F(SumsPerKeyTest, ConditionsOnValuesKeepTheRowsTheLookUpsMeet) {
         const char* condition;  // over "sum(qty)"
         const char* rows;
     } cases[] = {
-        {"<>0", "2|4|5"},   // A1's rows add up to nothing
+        {"<>0", "2|4|5"},  // A1's rows add up to nothing
         {">=6", "2|4|5"},
         {"<6", "1"},
         {"=7", "4|5"},
@@ -106,13 +106,14 @@ TEST_F(SumsPerKeyTest, ConditionsOnValuesKeepTheRowsTheLookUpsMeet) {
         QString where = QStringLiteral("l.name is not null");
         where += sums.Where(stock + QLatin1String(c.condition));
         const QString group = sums.Group(QStringLiteral("l.id"));
-        const QString sql = QStringLiteral("select l.id from l%1 where %2%3 order by l.id")
-                                .arg(sums.Join(), where,
-                                     group.isEmpty() ? QString() : QStringLiteral(" group by ") + group);
-        const QString lookUp = QStringLiteral(
-                                   "select l.id from l where l.name is not null and exists (select 1 from r where "
-                                   "r.code=l.code) and (select sum(qty) from r where r.code=l.code)%1 order by l.id")
-                                   .arg(QLatin1String(c.condition));
+        const QString sql =
+            QStringLiteral("select l.id from l%1 where %2%3 order by l.id")
+                .arg(sums.Join(), where, group.isEmpty() ? QString() : QStringLiteral(" group by ") + group);
+        const QString lookUp =
+            QStringLiteral(
+                "select l.id from l where l.name is not null and exists (select 1 from r where "
+                "r.code=l.code) and (select sum(qty) from r where r.code=l.code)%1 order by l.id")
+                .arg(QLatin1String(c.condition));
         const QStringList rows = rowsOf(sql);
         EXPECT_EQ(rows, rowsOf(lookUp)) << sql.toStdString();
         EXPECT_EQ(rows.join(QLatin1Char('|')), QLatin1String(c.rows));
@@ -128,7 +129,8 @@ TEST_F(SumsPerKeyTest, EachColumnIsTheLastRowsOfItsKey) {
     RowPerKey last(d, lookUp, QStringLiteral("h"));
     QStringList values;
     for (const char* c : {"r.id", "r.qty", "r.code", "r.qty"}) values << last.Value(QString::fromLatin1(c));
-    const QString sql = QStringLiteral("select l.id,%1 from l%2 order by l.id").arg(values.join(QLatin1Char(',')), last.Join());
+    const QString sql = QStringLiteral("select l.id,%1 from l%2 order by l.id")
+                            .arg(values.join(QLatin1Char(',')), last.Join());
     const QStringList rows = rowsOf(sql);
     // A1's two rows cost 3 and 1; B2's priced row; D4 and d4 share their two rows of one cost.
     EXPECT_EQ(rows, (QStringList{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"}))

@@ -132,8 +132,9 @@ RowPerKey::RowPerKey(const Database& db, QString lookUp, QString alias)
     const QStringList words = lookUp_.simplified().split(QLatin1Char(' '));
     table_ = words.value(1);
     const QString next = words.value(2);
-    static const QStringList kNoAlias{QStringLiteral("where"), QStringLiteral("order"), QStringLiteral("limit"),
-                                      QStringLiteral("inner"), QStringLiteral("left"), QStringLiteral("join")};
+    static const QStringList kNoAlias{QStringLiteral("where"), QStringLiteral("order"),
+                                      QStringLiteral("limit"), QStringLiteral("inner"),
+                                      QStringLiteral("left"),  QStringLiteral("join")};
     lookUpAlias_ = next.isEmpty() || kNoAlias.contains(next.toLower()) ? table_ : next;
 }
 
@@ -154,7 +155,8 @@ QString RowPerKey::Value(const QString& column) {
 
 QString RowPerKey::Join() const {
     if (!server_)
-        return QStringLiteral(" inner join %1 %2 on %2.id=(select %3.id%4)").arg(table_, alias_, lookUpAlias_, lookUp_);
+        return QStringLiteral(" inner join %1 %2 on %2.id=(select %3.id%4)")
+            .arg(table_, alias_, lookUpAlias_, lookUp_);
     QStringList columns{QStringLiteral("1 as c0")};
     for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
     return QStringLiteral(" cross join lateral (select %1%2) %3")

@@ -71,7 +71,7 @@ private:
     bool server_;
     QString lookUp_, alias_;
     QString table_, lookUpAlias_;  // the look-up's table and its name there
-    QStringList columns_;  // the server's look-up: c1, c2, … in this order
+    QStringList columns_;          // the server's look-up: c1, c2, … in this order
 };
 
 }  // namespace db
