@@ -1,5 +1,6 @@
 // Every registered window of both programs on the database of a busy shop after three years:
-// how long it takes to open (with its default query) and to answer its all-time query.
+// how long it takes to open (with its default query) and to answer its all-time query (each page
+// of its tabs on its own, a page without such a query by what it reads once shown).
 // Prints one table, slowest first: per phase (opening, the all-time query) the time to the first
 // rows, to the last row of every list read in portions, and the longest the window stood still
 // meanwhile. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
@@ -133,13 +134,16 @@ public:
                         if (i != tabs->currentIndex() && tabs->isTabEnabled(i)) pages.emplace_back(tabs, i);
             for (const auto& [tabs, index] : pages) {
                 if (!form.isVisible()) break;
+                // Each page on its own: what the page before still reads finishes first.
+                ReadToEnd(form);
                 QElapsedTimer t;
                 t.start();
                 if (tabs) {
                     tabs->setCurrentIndex(index);
                     processEvents();
                 }
-                if (!allTimeQuery(form)) continue;
+                // A page without an all-time query counts by what it reads once shown.
+                if (!allTimeQuery(form) && !tabs) continue;
                 processEvents();
                 const double ms = t.nsecsElapsed() / 1e6;
                 const ReadingTimes read = ReadToEnd(form);
