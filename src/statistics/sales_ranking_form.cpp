@@ -370,12 +370,28 @@ TF_Spxsph::TF_Spxsph()
     v5[0].statement = [](const StatFilter& f) {
         const QString scope = rankGoodsText(f, QString()) + f.warehouseByCode(QStringLiteral("ck_sn"));
         const bool wide = widePeriod(f);
-        const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
-        return QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select g_sn,"
-                              "sum(gl_sl) as cgsl from jxc_goodslist where %3%2 group by g_sn) b,(select g_sn,"
-                              "sum(gl_sl) as xssl from jxc_goodslist where %4%2 group by g_sn) c where a.g_sn=b.g_sn "
-                              "and a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn collate nocase")
-            .arg(ratio, scope, kindsInPeriod(f, {}, "cj", "ct", wide), kindsInPeriod(f, {}, "xs", "xt", wide));
+        const QString ratio = QStringLiteral(
+            "iif(sum(b.cgsl)+a.g_kc<>0,round(sum(b.xssl)*100/(sum(b.cgsl)+a.g_kc),2),0)");
+        // Both kinds in one pass over the ledger, summed per goods row: a goods item is listed
+        // when it has rows of each.
+        const QString bought = QStringLiteral("gl_flag='cj' or gl_flag='ct'");
+        const QString sold = QStringLiteral("gl_flag='xs' or gl_flag='xt'");
+        const QString rows = QLatin1Char('(') + bought + QStringLiteral(" or ") + sold + QLatin1Char(')') +
+                             f.period(QStringLiteral("gl_kdrq"));
+        // Each row's kind as a filter: the server compares it as plain text.
+        const QString isBought = db::FilterOnly(bought), isSold = db::FilterOnly(sold);
+        db::GroupedSums sums;
+        sums.keys = {QStringLiteral("g_sn")};
+        sums.values = {QStringLiteral("sum(case when %1 then gl_sl end) as cgsl").arg(isBought),
+                       QStringLiteral("sum(case when %1 then gl_sl end) as xssl").arg(isSold),
+                       QStringLiteral("count(case when %1 then 1 end) as cgn").arg(isBought),
+                       QStringLiteral("count(case when %1 then 1 end) as xsn").arg(isSold)};
+        sums.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(rows) : rows) + scope;
+        return QStringLiteral("select a.g_sn,a.g_name,sum(b.cgsl) as cgsl,sum(b.xssl) as xssl,a.g_kc,%1 as zzbl from "
+                              "jxc_goods a,(%2) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000' group by "
+                              "a.id,a.g_sn,a.g_name,a.g_kc having sum(b.cgn)>0 and sum(b.xsn)>0 order by %1,a.g_sn "
+                              "collate nocase")
+            .arg(ratio, db::ExactGroups(Db(), sums));
     };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},

@@ -773,6 +773,55 @@ TEST_F(StatementRowsTest, GoodsRankingsAreWhatTheyWere) {
     }
 }
 
+// The slow movers now sum both kinds in one pass and add up per goods row: a code on two goods
+// rows in other letters (each row listed with every spelling's sums, tied in the order), a
+// goods bought and never sold (not listed), a line without a quantity.
+TEST_F(StatementRowsTest, SlowMoversAreWhatTheyWereWithACodeOnTwoGoodsRows) {
+    addMixedCaseRows();
+    statGoods(QStringLiteral("c"), QStringLiteral("橙汁(箱)"), QStringLiteral("1100100"), 0, 0);
+    statGoods(QStringLiteral("P1"), QStringLiteral("只进不出"), QStringLiteral("1001100"), 0, 0);
+    Db().exec(QStringLiteral("update jxc_goods set g_kc=(select g_kc from jxc_goods where g_sn='C' and "
+                             "g_name='橙汁') where g_sn='c' and g_name='橙汁(箱)'"));
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    const struct {
+        const char *flag, *code;
+        QVariant qty;
+    } lines[] = {{"cj", "P1", 3}, {"CT", "c", -1}, {"xs", "A", QVariant()}, {"Xt", "P1", QVariant()}};
+    for (const auto& l : lines)
+        Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,g_sn,g_name,gl_kdrq,gl_sl,ck_sn) values "
+                                 "(?1,?2,'商品','2024-03-09',?3,?4)"),
+                  {QString::fromLatin1(l.flag), QString::fromLatin1(l.code), l.qty, ck});
+    TF_Spxsph* form = Form(F_Spxsph);
+    form->FormActivate();
+    form->Tabs()->setCurrentIndex(TF_Spxsph::SlowTab);
+    StatPage* p = form->Page(TF_Spxsph::SlowTab);
+    for (const Filters& c : filters()) {
+        SCOPED_TRACE(c.what);
+        apply(p, c);
+        p->Search();
+        const StatFilter f = p->CurrentFilter();
+        const QString scope = f.period(QStringLiteral("gl_kdrq")) +
+                              f.keyAny({QStringLiteral("g_sn"), QStringLiteral("g_jm"), QStringLiteral("g_name"),
+                                        QStringLiteral("gg_name")}) +
+                              f.warehouseByCode(QStringLiteral("ck_sn"));
+        const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(c.xssl*100/(b.cgsl+a.g_kc),2),0)");
+        const QString replaced =
+            QStringLiteral("select a.g_sn,a.g_name,b.cgsl,c.xssl,a.g_kc,%1 as zzbl from jxc_goods a,(select g_sn,"
+                           "sum(gl_sl) as cgsl from jxc_goodslist where (gl_flag='cj' or gl_flag='ct')%2 group by "
+                           "g_sn) b,(select g_sn,sum(gl_sl) as xssl from jxc_goodslist where (gl_flag='xs' or "
+                           "gl_flag='xt')%2 group by g_sn) c where a.g_sn=b.g_sn and a.g_jy=0 and "
+                           "a.g_sn<>'00000000' and a.g_sn=c.g_sn order by %1,a.g_sn collate nocase")
+                .arg(ratio, scope);
+        const QStringList before = RowsToMillionths(RowsOf(replaced));
+        EXPECT_EQ(RowsDifferUpToTies(before, RowsToMillionths(RowsOf(p->MasterQuery(0))), {QStringLiteral("zzbl")}),
+                  QString());
+        if (c.key.isEmpty() && c.classCode.isEmpty() && c.from == QLatin1String("2000-01-01")) {
+            // The two rows of the code are both there.
+            EXPECT_EQ(before.filter(QStringLiteral("橙汁")).size(), 2);
+        }
+    }
+}
+
 // The till ranking's pages and the business analysis by day, summed per key on each engine in
 // its own way, against the statements they replaced.
 TEST_F(StatementRowsTest, TillRankingsAndDaysAreWhatTheyWere) {

@@ -66,6 +66,10 @@ QString GroupedSums::Sql(const Database& db) const {
            exactGroups(keys, values, rows) + QStringLiteral(") g group by ") + group.join(QLatin1Char(','));
 }
 
+QString ExactGroups(const Database& db, const GroupedSums& sums) {
+    return db.isServer() ? exactGroups(sums.keys, sums.values, sums.rows) : sums.Sql(db);
+}
+
 SummedAhead SumAhead(const Database& db, const QStringList& keys, const QStringList& values,
                      const QString& tables, const QString& where, const QString& alias) {
     if (!db.isServer()) return {tables, where};

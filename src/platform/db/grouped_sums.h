@@ -29,6 +29,17 @@ struct GroupedSums {
     QString Sql(const Database& db) const;
 };
 
+// Sums per key for a statement that joins them to a table by the key and groups by that
+// table's row (its id), so that every spelling of a key that meets a row adds up there:
+//
+//   "select a.g_sn,sum(b.sl) as sl from jxc_goods a,(" + ExactGroups(Db(), s) + ") b where "
+//   "a.g_sn=b.g_sn group by a.id,a.g_sn"
+//
+// The file groups case-blind as GroupedSums does. The server only groups by the keys' exact
+// texts (each shown case-blind, to join by): a second grouping of its own would be guessed to
+// keep a few hundred groups and join them row by row.
+QString ExactGroups(const Database& db, const GroupedSums& sums);
+
 // The rows of `tables` (" from …") under `where`, for a statement that groups them by `keys`
 // itself and sums them with `values` (each named after the column it sums: "sum(a.gl_sl) as
 // gl_sl", "min(a.id) as id"). On the server they come summed ahead per exact key, in a table
