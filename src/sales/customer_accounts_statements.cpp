@@ -75,14 +75,15 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
     // While no customer code is on two rows, the customer's row is a filter of each ledger row
     // too: joined as a table, it let the server's planner lead with the customers and the
     // ledger's customer index (the walk-in customer's every sale) and sort what it found at
-    // every portion.
+    // every portion. The customers the text names are found once, not looked up again for each
+    // ledger row (on the file a seek and three patterns a row).
     const bool customerJoined = !CodesUnique(QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"));
     l.tables = customerJoined ? QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_khxx e,jxc_ckxx d")
                               : QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_ckxx d");
     const QString customer =
         customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
                        : QStringLiteral(" and ") +
-                             db::FilterOnly(QStringLiteral("exists (select 1 from jxc_khxx e where e.kh_sn=c.ghs_sn") +
+                             db::FilterOnly(QStringLiteral("c.ghs_sn in (select e.kh_sn from jxc_khxx e where 1=1") +
                                             caCustomerText(text) + QLatin1Char(')'));
     l.where = QStringLiteral("a.g_sn=c.g_sn and c.ck_sn=d.ck_sn") + OperatorWarehouseBinding(QStringLiteral("d")) +
               QStringLiteral(" and ") +
