@@ -46,13 +46,18 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
     l.distinct = false;
     if (f.handler == QLatin1String("-1")) {
         // From the parties, so each finds its last earlier row through the index once.
+        const QString balance =
+            balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from, QStringLiteral("-1"));
+        // The server put the look-up in every place the balance is named (the condition and two
+        // columns), three seeks a party at each portion: joined beside the party it runs once. A
+        // party without an earlier row has no balance, which leaves it out as the condition did.
         QString inner =
-            QStringLiteral(
-                "select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal,p.id as pid from %4 p where p.%5=0")
-                .arg(s.code, s.name,
-                     balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from,
-                                   QStringLiteral("-1")),
-                     s.source(), s.forbid);
+            Db().isServer()
+                ? QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,b.k_ljje as bal,p.id as pid from %3 p cross "
+                                 "join lateral %4 b where p.%5=0")
+                      .arg(s.code, s.name, s.source(), balance, s.forbid)
+                : QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal,p.id as pid from %4 p where p.%5=0")
+                      .arg(s.code, s.name, balance, s.source(), s.forbid);
         if (!f.party.isEmpty()) inner += QStringLiteral(" and p.%1=%2").arg(s.code, SqlQuote(f.party));
         db::UnitedList::Source o;
         o.columns = QStringList{QStringLiteral("o.k_ghskh"),
