@@ -44,34 +44,53 @@ db::UnitedList LedgerDetailList(const PartySide& s, const LedgerFilter& f) {
     const QString opening = s.customer ? QStringLiteral("期初应收") : QStringLiteral("期初应付");
     db::UnitedList l;
     l.distinct = false;
-    if (f.handler == QLatin1String("-1")) {
+    // No row of the kind before the period (all time): no party has an opening balance, and the
+    // parties are not walked for one at every portion (a busy shop's thousands of customers, a
+    // seek each). One step along the kind's date index.
+    const bool earlier =
+        f.handler == QLatin1String("-1") &&
+        Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_ysyfk where k_type=? and k_rq<? limit 1) t"),
+                    {s.type, f.from})
+                .toInt() > 0;
+    if (earlier) {
         // From the parties, so each finds its last earlier row through the index once.
+        const QString balance =
+            balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from, QStringLiteral("-1"));
+        // The server put the look-up in every place the balance is named (the condition and two
+        // columns), three seeks a party at each portion: joined beside the party it runs once. A
+        // party without an earlier row has no balance, which leaves it out as the condition did.
         QString inner =
-            QStringLiteral(
-                "select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal,p.id as pid from %4 p where p.%5=0")
-                .arg(s.code, s.name,
-                     balanceBefore(s, QStringLiteral("p.") + s.code, QStringLiteral("<"), f.from,
-                                   QStringLiteral("-1")),
-                     s.source(), s.forbid);
+            Db().isServer()
+                ? QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,b.k_ljje as bal,p.id as pid from %3 p cross "
+                                 "join lateral %4 b where p.%5=0")
+                      .arg(s.code, s.name, s.source(), balance, s.forbid)
+                : QStringLiteral("select p.%1 as k_ghskh,p.%2 as dwname,%3 as bal,p.id as pid from %4 p where p.%5=0")
+                      .arg(s.code, s.name, balance, s.source(), s.forbid);
         if (!f.party.isEmpty()) inner += QStringLiteral(" and p.%1=%2").arg(s.code, SqlQuote(f.party));
         db::UnitedList::Source o;
+        // On the server the opening rows' constants take the ledger rows' types: the two sources'
+        // rows then unite as they are, and a portion merges what each read in its order. Of
+        // other types they were sorted again, every code compared case-blind.
+        auto typed = [server = Db().isServer()](const QString& value, const char* type) {
+            return server ? value + QStringLiteral("::") + QLatin1String(type) : value;
+        };
         o.columns = QStringList{QStringLiteral("o.k_ghskh"),
                                 QStringLiteral("o.dwname"),
                                 QStringLiteral("'' as gl_djh"),
-                                SqlQuote(f.from) + QStringLiteral(" as k_rq"),
+                                typed(SqlQuote(f.from), "citext") + QStringLiteral(" as k_rq"),
                                 SqlQuote(opening) + QStringLiteral(" as k_fkfs"),
                                 SqlQuote(opening) + QStringLiteral(" as k_djtxt"),
                                 SqlQuote(opening) + QStringLiteral(" as k_djlx"),
                                 QStringLiteral("o.bal as k_qcje"),
-                                QStringLiteral("0 as k_yfje"),
-                                QStringLiteral("0 as k_sfje"),
+                                typed(QStringLiteral("0"), "float8") + QStringLiteral(" as k_yfje"),
+                                typed(QStringLiteral("0"), "float8") + QStringLiteral(" as k_sfje"),
                                 QStringLiteral("0 as k_yhje"),
                                 QStringLiteral("o.bal as k_ljje"),
                                 QStringLiteral("'' as u_name"),
                                 QStringLiteral("'' as a_name"),
                                 QStringLiteral("'' as k_note"),
                                 QStringLiteral("1 as dsort"),
-                                QStringLiteral("0 as id")};
+                                typed(QStringLiteral("0"), "bigint") + QStringLiteral(" as id")};
         o.tables = QStringLiteral(" from (%1) o").arg(inner);
         o.where = QStringLiteral("o.bal is not null");
         if (f.hideZero)

@@ -79,11 +79,18 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
     const bool customerJoined = !CodesUnique(QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"));
     l.tables = customerJoined ? QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_khxx e,jxc_ckxx d")
                               : QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_ckxx d");
-    const QString customer =
-        customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
-                       : QStringLiteral(" and ") +
-                             db::FilterOnly(QStringLiteral("exists (select 1 from jxc_khxx e where e.kh_sn=c.ghs_sn") +
-                                            caCustomerText(text) + QLatin1Char(')'));
+    // On the file the customers the text names are found once, a set each ledger row is checked
+    // against (its customer sought and three patterns matched, a row at a time, took half the
+    // list's time). The server hashes them once by itself; given the set as such, its planner
+    // led with the whole ledger.
+    const QString named =
+        Db().isServer()
+            ? QStringLiteral("exists (select 1 from jxc_khxx e where e.kh_sn=c.ghs_sn") + caCustomerText(text) +
+                  QLatin1Char(')')
+            : QStringLiteral("c.ghs_sn in (select e.kh_sn from jxc_khxx e where 1=1") + caCustomerText(text) +
+                  QLatin1Char(')');
+    const QString customer = customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
+                                            : QStringLiteral(" and ") + db::FilterOnly(named);
     l.where = QStringLiteral("a.g_sn=c.g_sn and c.ck_sn=d.ck_sn") + OperatorWarehouseBinding(QStringLiteral("d")) +
               QStringLiteral(" and ") +
               db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) + customer +

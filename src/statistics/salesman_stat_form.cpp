@@ -329,8 +329,18 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
                       QStringLiteral(" and not exists ") +
                       headers(QStringLiteral("1")).insert(headers(QStringLiteral("1")).size() - 1,
                                                           QStringLiteral(" and y.id<b.id"));
-            due = headers(QStringLiteral("max(y.%1yfje)").arg(p));
-            paid = headers(QStringLiteral("max(y.%1sfje)").arg(p));
+            // The row is its number's first header: while no later header holds the number, the
+            // number's figures are the header's own, and the look-ups with their warehouse join
+            // (two a document) are left to the rare number on more headers. Whether one does is
+            // a step along the numbers' index, which reads no header row.
+            auto own = [&h, &p, &headers](const char* column) {
+                return QStringLiteral("(case when exists (select 1 from %1 y where y.gl_djh=b.gl_djh and y.id>b.id) "
+                                      "then %2 else b.%3 end)")
+                    .arg(h, headers(QStringLiteral("max(y.%1%2)").arg(p, QLatin1String(column))),
+                         p + QLatin1String(column));
+            };
+            due = own("yfje");
+            paid = own("sfje");
             profit = ledger(QStringLiteral("sum(x.gl_lr)"));
         }
         // The number sorts as the ledger's did, a value of no column: by its characters on the

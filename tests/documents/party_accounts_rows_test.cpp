@@ -532,6 +532,9 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     fx::postSale(QStringLiteral("2024-03-11"), {{QStringLiteral("A"), 7, 3}}, {.party = QStringLiteral("kA")});
     fx::postSalesReturn(QStringLiteral("2024-03-13"), {{QStringLiteral("A"), 2, 3}}, {.party = QStringLiteral("kA")});
     Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn='KA' where ghs_sn='kA' and gl_flag='xs'"));
+    // A ledger row of no customer is in no customer's figures.
+    fx::postSale(QStringLiteral("2024-03-12"), {{QStringLiteral("A"), 4, 3}}, {.party = QStringLiteral("kA")});
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn=null where gl_kdrq='2024-03-12' and ghs_sn='kA'"));
     Db().exec(QStringLiteral("insert into jxc_khxx (kh_name) values ('西城便利店')"));
     // Texts naming one customer by name and by code (in either case), a few customers, and every
     // one; a goods text read from the ledger rows' own columns.

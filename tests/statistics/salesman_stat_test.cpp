@@ -241,6 +241,109 @@ TEST_F(SalesmanStatTest, TheDocumentsReadInPortionsAreTheRowsTheStatementGave) {
                 1e-6);
 }
 
+// A number on more than one header is listed once, from its first header, with the greatest
+// due and paid of its headers: held to the list's former statement, which looked both up over
+// the number's headers for every document.
+TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
+    const QString ck = fx::text("select ck_sn from jxc_ckxx order by id limit 1");
+    const QString ckName = fx::text("select ck_name from jxc_ckxx order by id limit 1");
+    const struct {
+        const char* number;
+        const char* header;
+        double due, paid;
+        int lines;  // the first header of a number gets them
+        const char* note;
+    } headers[] = {
+        {"XS24031500001", "jxc_lsxsd", 30, 10, 2, "首单"},
+        {"xs24031500001", "jxc_lsxsd", 50, 5, 0, "补单"},  // later, other letters, larger due
+        {"XS24031500002", "jxc_lsxsd", 40, 40, 1, nullptr},
+        {"XS24031500002", "jxc_lsxsd", 10, 45, 0, "重复"},  // later, smaller due, larger paid
+        {"XT24031500003", "jxc_xsthd", -6, -6, 1, "退"},
+        {"xT24031500003", "jxc_xsthd", -2, -9, 0, nullptr},
+        {"XS24031500004", "jxc_lsxsd", 12, 12, 1, "同号"},  // the same number in both kinds: a tie
+        {"XS24031500004", "jxc_xsthd", -3, -3, 0, "同号退"},
+        {"XS24031500005", "jxc_lsxsd", 8, 0, 1, nullptr},  // alone on its header
+    };
+    for (const auto& d : headers) {
+        const bool sale = QLatin1String(d.header) == QLatin1String("jxc_lsxsd");
+        const QString p = sale ? QStringLiteral("ls_") : QStringLiteral("th_");
+        InsertRow(QString::fromLatin1(d.header), {{"gl_djh", QString::fromLatin1(d.number)},
+                                                  {"kh_sn", "K2"},
+                                                  {"ck_sn", ck},
+                                                  {p + "xsrq", "2024-03-15"},
+                                                  {p + "yfje", d.due},
+                                                  {p + "sfje", d.paid},
+                                                  {p + "note", d.note ? QVariant(QString::fromUtf8(d.note)) : QVariant()}});
+        for (int i = 0; i < d.lines; ++i)
+            InsertRow("jxc_goodslist", {{"gl_flag", sale ? "xs" : "xt"},
+                                        {"gl_djh", QString::fromLatin1(d.number)},
+                                        {"gl_kdrq", "2024-03-15"},
+                                        {"g_sn", "A"},
+                                        {"gl_sl", 1},
+                                        {"gl_lr", d.due / 4 + i},
+                                        {"u_name", "王五"},
+                                        {"a_name", "admin"},
+                                        {"ck_sn", ck},
+                                        {"ck_name", ckName},
+                                        {"ghs_sn", "K2"},
+                                        {"ghs_name", "西城便利"}});
+    }
+    auto former = [](const StatFilter& f) {
+        auto source = [&f](const char* header, const char* prefix, const char* kind) {
+            const QString h = QString::fromLatin1(header), p = QString::fromLatin1(prefix);
+            auto ledger = [](const char* what) {
+                return QStringLiteral("(select %1 from jxc_goodslist x where x.gl_djh=b.gl_djh)").arg(QLatin1String(what));
+            };
+            auto headersOf = [&](const QString& what, const QString& more = {}) {
+                return QStringLiteral("(select %1 from %2 y,jxc_ckxx z where y.gl_djh=b.gl_djh and y.ck_sn=z.ck_sn%3%4)")
+                    .arg(what, h, f.binding(QStringLiteral("z")), more);
+            };
+            const QString due = headersOf(QStringLiteral("max(y.%1yfje)").arg(p));
+            const QString profit = ledger("sum(x.gl_lr)");
+            return QStringLiteral("select b.gl_djh as djh,") + ledger("max(x.ghs_sn)") + " as khsn," +
+                   ledger("max(x.ghs_name)") + QStringLiteral(" as khname,b.%1xsrq as rq,").arg(p) + due +
+                   " as yfje," + headersOf(QStringLiteral("max(y.%1sfje)").arg(p)) + " as sfje," + profit +
+                   " as lr," + QStringLiteral("iif(%1<>0,round(%2*100/%1,2),0) as lrl,").arg(due, profit) +
+                   QStringLiteral("'%1' as fktype,").arg(QString::fromUtf8(kind)) + ledger("max(x.u_name)") +
+                   " as uname," + headersOf(QStringLiteral("max(y.%1note)").arg(p)) + " as dnote," +
+                   ledger("max(x.a_name)") + " as aname," + ledger("max(x.ck_name)") + " as ckname from " + h +
+                   " b,jxc_ckxx c where b.ck_sn=c.ck_sn" + f.binding(QStringLiteral("c")) + " and exists " +
+                   ledger("1") + " and not exists " + headersOf(QStringLiteral("1"), QStringLiteral(" and y.id<b.id"));
+        };
+        return QStringLiteral("select * from (") + source("jxc_lsxsd", "ls_", "销售付款") + " union all " +
+               source("jxc_xsthd", "th_", "退货支出") + ") docs where 1=1" + f.period(QStringLiteral("rq")) +
+               " order by rq desc,djh desc";
+    };
+    TF_Ywyxstj* form = Form(F_Ywyxstj);
+    form->FormActivate();
+    StatPage* p = form->SalesPage();
+    p->SetCurrentView(TF_Ywyxstj::DocumentView);
+    const struct {
+        const char* what;
+        QDate from, to;
+    } periods[] = {{"all time", {2000, 1, 1}, {9999, 12, 31}}, {"the day", {2024, 3, 15}, {2024, 3, 15}}};
+    for (const auto& c : periods) {
+        SCOPED_TRACE(c.what);
+        p->FromEdit()->setDate(c.from);
+        p->ToEdit()->setDate(c.to);
+        form->btnSearch1Click();
+        const StatFilter f = p->CurrentFilter();
+        const QStringList before = RowsToMillionths(RowsOf(former(f)));
+        EXPECT_GE(before.filter(QStringLiteral("2024-03-15")).size(), 6);
+        // The greater due of a number's two headers is the list's, whichever header came first.
+        const QStringList first = before.filter(QStringLiteral("XS24031500001|"));
+        ASSERT_EQ(first.size(), 1);
+        EXPECT_EQ(first.front().section(QLatin1Char('|'), 4, 4).toDouble(), 50);
+        EXPECT_EQ(first.front().section(QLatin1Char('|'), 5, 5).toDouble(), 10);
+        const QStringList order{QStringLiteral("rq"), QStringLiteral("djh")};
+        EXPECT_EQ(RowsDifferUpToTies(before, RowsToMillionths(RowsOf(p->MasterQuery(TF_Ywyxstj::DocumentView))),
+                                     order),
+                  QString());
+        EXPECT_EQ(RowsDifferUpToTies(before, RowsToMillionths(RowsInPortions(form->salesDocuments(f), 2)), order),
+                  QString());
+    }
+}
+
 }  // namespace
 
 #include "platform/report/preview_window.h"
