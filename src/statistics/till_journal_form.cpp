@@ -371,14 +371,28 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
     l.tables = joined + QStringLiteral(" join jxc_ckxx r on n.ck_sn=r.ck_sn");
     QString range = QStringLiteral("n.pos_xsrq>=") + SqlQuote(bound(true)) + QStringLiteral(" and n.pos_xsrq<=") +
                     SqlQuote(bound(false));
-    // Over most of the tills' days the period filters: the lines go by their numbers' index, and
-    // lead whatever the planner's statistics say, rather than be sorted from the documents' index.
-    if (db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), bound(true), bound(false))) {
+    const bool wide =
+        db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), bound(true), bound(false));
+    if (Db().isServer()) {
+        // The server's planner judges the period's documents by their dates and the lines by their
+        // numbers apart, takes the lines joined for fewer than they are, and hashes and sorts all
+        // of them at every portion (a month's, or all those left near the end of a list). Each line
+        // finds its document and goods item by their indexes instead: the lines in their numbers'
+        // order are never fewer than the planner takes them for, so a portion reads its own rows.
+        l.tables = QStringLiteral(
+            " from jxc_posxssp m cross join lateral (select n.* from jxc_posxsd n where n.gl_djh=m.gl_djh offset 0) n "
+            "cross join lateral (select p.* from jxc_goods p where p.g_sn=m.g_sn offset 0) p left outer join "
+            "jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join jxc_ckxx r on "
+            "n.ck_sn=r.ck_sn");
+    } else if (wide) {
+        // Over most of the tills' days the period filters: the lines go by their numbers' index, and
+        // lead whatever the planner's statistics say, rather than be sorted from the documents' index.
         range = QStringLiteral("m.gl_djh=n.gl_djh and ") + db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')'));
         l.tables = QStringLiteral(
             " from jxc_posxssp m cross join jxc_posxsd n join jxc_goods p on m.g_sn=p.g_sn left outer join jxc_user q "
             "on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
-    } else {
+    }
+    if (!wide) {
         // A shorter period's lines lie between its first and last numbers: bounded by them, the walk
         // of the numbers' index stops there instead of reading every older line in a last portion.
         // Each end an expression of the row, not the bare column: the server would otherwise walk
@@ -397,7 +411,7 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
     l.where = range + notHeld(QStringLiteral("n.")) + f.binding(QStringLiteral("r")) +
               CashierExactly(comSyy, QStringLiteral("m.a_name"));
     l.id = QStringLiteral("m.id");
-    l.order = {{QStringLiteral("m.gl_djh"), true, QStringLiteral("n.gl_djh")}, {QStringLiteral("m.id")}};
+    l.order = {{QStringLiteral("m.gl_djh"), true}, {QStringLiteral("m.id")}};
     l.key = {QStringLiteral("pos_sl"), QStringLiteral("pos_zcb"), QStringLiteral("pos_zje"), QStringLiteral("lr")};
     l.parts = {{joined + QStringLiteral(" where "),
                 {QStringLiteral("pos_xsrq"), QStringLiteral("g_name"), QStringLiteral("gg_name"), QStringLiteral("g_bz"),

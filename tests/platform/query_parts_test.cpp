@@ -763,6 +763,37 @@ TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
     }
 }
 
+// Where the rows cost more further on in the list, a portion of fewer rows may take nearly as long
+// as the larger one before it: the line through the two then finds a large part of its own and
+// little per row. The next portion still asks no more rows than the newest one's whole time a row
+// allows within the most, and after a portion that ran long, fewer at once.
+TEST(PortionPaceTest, AsksNoMoreThanTheNewestPortionsCostARowAllows) {
+    const PortionPace::Steps file = PortionPace::kFileSteps, server = PortionPace::kServerSteps;
+    const struct {
+        const char* what;
+        PortionPace::Steps steps;
+        int rows1;
+        double ms1;
+        int rows2;
+        double ms2;
+    } cases[] = {
+        {"file: fewer rows, nearly as long", file, 3000, 50, 2000, 48},
+        {"server: fewer rows, nearly as long", server, 3000, 60, 2000, 58},
+        {"server: a portion that ran long", server, 2000, 30, 3000, 400},
+        {"file: a portion that ran long", file, 2000, 15, 3000, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PortionPace pace(20000, c.steps);
+        pace.next(c.rows1, c.rows1, c.ms1);
+        const int next = pace.next(c.rows2, c.rows2, c.ms2);
+        EXPECT_LE(next * c.ms2 / c.rows2, c.steps.mostMs + 1e-9);
+        if (c.ms2 > c.steps.mostMs) {
+            EXPECT_LT(next, c.rows2);
+        }
+    }
+}
+
 // A portion that comes slow (another program had the processor) makes the next ones smaller;
 // as they come fast again they grow back, half as many again at most each time. The list's
 // last portion, short of what it asked, leaves the pace as it was.

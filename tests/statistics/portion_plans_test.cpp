@@ -69,6 +69,9 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
         // The server's planner may take another index than the order's and sort what it finds:
         // a fault of the list's statement there, still open, checked on the embedded engine only.
         bool serverSeeks = true;
+        // The embedded engine may read a shorter period's rows by their dates and sort them:
+        // a month's few thousand at most, checked on the server only.
+        bool fileSeeks = true;
     } lists[] = {
         {"收银员收银统计",
          [] () -> db::Query& {
@@ -76,6 +79,19 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              f->FormActivate();
              return searched(f->Page(), TF_Posxs_Sytj::LineView);
          }},
+        // Fewer than half the tills' days: the lines bounded by the period's numbers.
+        {"收银员收银统计 over fifteen months",
+         [] () -> db::Query& {
+             TF_Posxs_Sytj* f = Form(F_Posxs_Sytj);
+             f->FormActivate();
+             StatPage* p = f->Page();
+             p->SetCurrentView(TF_Posxs_Sytj::LineView);
+             p->FromEdit()->setDate(QDate(2023, 7, 1));
+             p->ToEdit()->setDate(QDate(2024, 9, 30));
+             p->Search();
+             return p->MasterQuery(TF_Posxs_Sytj::LineView);
+         },
+         true, false},
         {"商品采购统计",
          [] () -> db::Query& {
              TF_Spcgtj* f = Form(F_Spcgtj);
@@ -138,7 +154,7 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
         if (TestsRunOnServer() && !statistics) continue;
         if (statistics) Db().exec(QStringLiteral("analyze"));
         for (const auto& l : lists) {
-            if (TestsRunOnServer() && !l.serverSeeks) continue;
+            if (TestsRunOnServer() ? !l.serverSeeks : !l.fileSeeks) continue;
             SCOPED_TRACE(std::string(l.what) + (statistics ? ", with statistics" : ", without"));
             QStringList portions;
             std::vector<QVariantList> values;

@@ -361,6 +361,11 @@ TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
     // there, wherever their numbers sort.
     copyTillDocument(QStringLiteral("AA000001"));
     copyTillDocument(QStringLiteral("zz000001"));
+    // A line whose goods code is in small letters: listed where the engine compares codes
+    // case-blind, as the joins gave it.
+    Db().exec(QStringLiteral("update jxc_posxssp set g_sn=lower(g_sn) where id=(select min(m.id) from jxc_posxssp m,"
+                             "jxc_posxsd n where m.gl_djh=n.gl_djh and n.pos_xsrq>='2024-03-22' and "
+                             "n.pos_xsrq<'2024-03-23')"));
     TF_Posxs_Sytj* form = Form(F_Posxs_Sytj);
     form->FormActivate();
     StatPage* p = form->Page();

@@ -807,6 +807,11 @@ int PortionPace::next(int asked, int read, double ms) {
         // Faster: more, half as many again at most (the same rows cost two or three times as
         // much when their pages are not in memory, or another program has the processor).
         rows = std::min(1.5 * asked + 1, fit);
+    // Never more rows than the newest portion's whole time a row allows within a step at most:
+    // where the rows cost more further on, a smaller portion takes nearly as long as a larger
+    // one before it, the line through the two finds a large part of its own and little per row,
+    // and the next portion would hold the window beyond the most.
+    if (read > 0 && ms > 0) rows = std::min(rows, steps_.mostMs * read / ms);
     return std::clamp(static_cast<int>(rows), fewest, most_);
 }
 
