@@ -113,6 +113,53 @@ QString IndexName(const QString& tableName, const std::vector<const char*>& colu
 
 namespace {
 
+// The codes the server keys: lowered as its case-blind text lowers them (the database's own
+// collation), compared byte by byte; the code itself beside the key, so that a seek reads the
+// index alone.
+struct CodeKey {
+    const char* table;
+    const char* column;
+};
+constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"}};
+
+QString codeKeyOf(const QString& expr) {
+    return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);
+}
+
+const CodeKey* codeKeyFor(const QString& table, const QString& column) {
+    for (const CodeKey& k : kCodeKeys)
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0 &&
+            column.compare(QLatin1String(k.column), Qt::CaseInsensitive) == 0)
+            return &k;
+    return nullptr;
+}
+
+}  // namespace
+
+QString CodesEqual(const QString& table, const QString& code, const QString& other) {
+    const int dot = code.lastIndexOf(QLatin1Char('.'));
+    if (!Db().isServer() || !codeKeyFor(table, code.mid(dot + 1))) return code + QLatin1Char('=') + other;
+    return codeKeyOf(code) + QLatin1Char('=') + codeKeyOf(other);
+}
+
+void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
+    if (!Db().isServer()) return;
+    const QString name = table + suffix;
+    for (const CodeKey& k : kCodeKeys) {
+        if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0) continue;
+        const QString column = QString::fromLatin1(k.column);
+        const QString index = IndexName(name, {k.column, "key"});
+        bool present = false;
+        for (const db::IndexInfo& ix : Db().indexes(name))
+            present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
+        if (present || !Db().columnExists(name, column)) continue;
+        Db().execAsWritten(QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
+                               .arg(index, name.toLower(), codeKeyOf(column), column));
+    }
+}
+
+namespace {
+
 void insertSeeds(const TableDef& table, const QString& tableName) {
     const SeedRows& seeds = table.seeds;
     if (seeds.rows.empty()) return;
@@ -156,6 +203,7 @@ void CreateTable(const TableDef& table, const QString& suffix) {
     for (const std::vector<const char*>& columns : table.indexes)
         ExecSql(QStringLiteral("create index %1 on %2 (%3)")
                     .arg(bracket(IndexName(name, columns)), bracket(name), indexColumns(columns)));
+    EnsureCodeKeyIndexes(QString::fromUtf8(table.name), suffix);
     // A suffixed copy gets its own seed rows; the live table is left alone.
     insertSeeds(table, name);
     // New stock rows or a new totals table: the triggers that keep the sums start again.
@@ -190,6 +238,9 @@ void EnsureTableIndexes(const StructureProgress& progress) {
             }
         }
     }
+    for (const CodeKey& k : kCodeKeys)
+        if (Db().isServer() && Db().tableExists(QString::fromLatin1(k.table)))
+            EnsureCodeKeyIndexes(QString::fromLatin1(k.table));
     if (missing.isEmpty()) return;
     db::Transaction tx(Db());
     const int total = int(missing.size());

@@ -74,6 +74,16 @@ QString CreateTableSql(const TableDef& table, const QString& tableName);
 // The name of an index of a table: ix_<table>_<columns joined by _>.
 QString IndexName(const QString& tableName, const std::vector<const char*>& columns);
 
+// "code=other" for two codes of the kind the table's column holds ("a.g_sn" and "b.g_sn" for the
+// goods code), as the engine compares codes (without regard to case). On the server, for a code
+// with a key index (the goods code), both sides are compared by that key: the rows the case-blind
+// comparison meets, found by plain comparisons through the key's index rather than lowering both
+// sides at every step of the index.
+QString CodesEqual(const QString& table, const QString& code, const QString& other);
+// The server's key indexes of a table (name + suffix) that the database lacks, created; nothing
+// on the file, whose own indexes compare codes without regard to case.
+void EnsureCodeKeyIndexes(const QString& table, const QString& suffix = {});
+
 // Drops the table (its name + suffix) when it exists, creates it with its indexes and
 // inserts its seed rows into it, in one transaction.
 void CreateTable(const TableDef& table, const QString& suffix = {});

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/ui/data_grid.h"
 #include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
@@ -124,7 +125,9 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         if (outbound) l.columns << QStringLiteral("sum(x.gl_zcb) as zcb") << QStringLiteral("sum(x.gl_lr) as lr");
         l.tables = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y,jxc_goods a");
         // The kinds only filter: the list walks the index of its groups.
-        l.where = QStringLiteral("x.ck_sn=y.ck_sn and a.g_sn=x.g_sn and ") + db::FilterOnly(flags.mid(5)) +
+        l.where = QStringLiteral("x.ck_sn=y.ck_sn and ") +
+                  CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn")) +
+                  QStringLiteral(" and ") + db::FilterOnly(flags.mid(5)) +
                   f.period(QStringLiteral("x.gl_kdrq")) + f.binding(QStringLiteral("y")) +
                   f.partner(QStringLiteral("x.ghs_sn"), partnerText) + goodsText(f);
         l.group = QStringLiteral("x.gl_kdrq,x.g_sn,x.ghs_name,x.ghs_sn");

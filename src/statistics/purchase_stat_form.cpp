@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
 #include "common/ui/stat_chart.h"
@@ -204,7 +205,8 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     // The kinds and the supplier's row filter only: the list walks the date index in its order.
     // A supplier joined as a table lets the server's planner lead with the suppliers and the
     // ledger's supplier index, and sort every row found for each portion.
-    l.where = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=d.ck_sn") +
+    l.where = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+              QStringLiteral(" and a.ck_sn=d.ck_sn") +
               condition(f, db::FilterOnly(kPurchaseFlags), false);
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};

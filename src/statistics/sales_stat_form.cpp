@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/messages.h"
@@ -56,7 +57,8 @@ db::PartedList salesLines(const QString& condition) {
     l.columns << QString::fromLatin1(kLineMargin);
     l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b");
     // The kinds filter only: the list walks the date index in its order.
-    l.where = QStringLiteral("a.g_sn=b.g_sn and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
+    l.where = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+              QStringLiteral(" and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),

@@ -179,7 +179,16 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
         }
         for (const db::IndexInfo& ix : present) EXPECT_FALSE(ix.unique) << ix.name.toStdString();
     }
-    EXPECT_EQ(allIndexes().filter(QRegularExpression("^ix_")).size(), count);
+    // The server keys the goods code besides: an index of the lowered code, made with the table
+    // and by the upgrade when it is missing.
+    QStringList indexes = allIndexes();
+    EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? 1 : 0));
+    EXPECT_EQ(indexes.contains("ix_jxc_goods_g_sn_key"), TestsRunOnServer());
+    if (TestsRunOnServer()) {
+        Db().exec("drop index ix_jxc_goods_g_sn_key");
+        EnsureTableIndexes();
+        EXPECT_TRUE(allIndexes().contains("ix_jxc_goods_g_sn_key"));
+    }
 }
 
 TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
@@ -473,10 +482,12 @@ TEST_F(SchemaTest, SuffixedCreatorMakesACopyBesideTheTable) {
     EXPECT_EQ(rowCount("jxc_goods"), 2);
     QStringList indexes;
     for (const db::IndexInfo& ix : Db().indexes("jxc_goods_new")) indexes << ix.name;
-    EXPECT_EQ(indexes, (QStringList{"ix_jxc_goods_new_g_cgpl_desc_id", "ix_jxc_goods_new_g_js", "ix_jxc_goods_new_g_sn",
-                                    "ix_jxc_goods_new_g_sn_gc_sn_ghs_sn",
-                                    "ix_jxc_goods_new_g_sptm", "ix_jxc_goods_new_g_xspl_desc_id",
-                                    "ix_jxc_goods_new_gc_sn_id"}));
+    QStringList expected{"ix_jxc_goods_new_g_cgpl_desc_id", "ix_jxc_goods_new_g_js", "ix_jxc_goods_new_g_sn",
+                         "ix_jxc_goods_new_g_sn_gc_sn_ghs_sn", "ix_jxc_goods_new_g_sptm",
+                         "ix_jxc_goods_new_g_xspl_desc_id", "ix_jxc_goods_new_gc_sn_id"};
+    // The server's key of the goods code comes with the copy too.
+    if (TestsRunOnServer()) expected.insert(4, "ix_jxc_goods_new_g_sn_key");
+    EXPECT_EQ(indexes, expected);
 }
 
 struct TypeCase {

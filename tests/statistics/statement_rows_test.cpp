@@ -137,10 +137,8 @@ protected:
     }
 };
 
-TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
-    TF_Spxstj* form = Form(F_Spxstj);
-    form->FormActivate();
-    eachCase(form->GoodsPage(), TF_Spxstj::DetailView, [](const StatFilter& f, const Filters&) {
+// The goods page's sales lines as they were read.
+static QString salesLinesBefore(const StatFilter& f) {
         const QString condition =
             f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
             f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
@@ -152,13 +150,18 @@ TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
                                       "round(a.gl_lr*100/a.gl_je,2),0) as lrl from jxc_goodslist a,jxc_goods b where "
                                       "a.g_sn=b.g_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
                            condition + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
-    });
 }
 
-TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
-    TF_Spcgtj* form = Form(F_Spcgtj);
+TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
+    TF_Spxstj* form = Form(F_Spxstj);
     form->FormActivate();
-    const auto replaced = [](const StatFilter& f, const QString& supplier = {}) {
+    eachCase(form->GoodsPage(), TF_Spxstj::DetailView,
+             [](const StatFilter& f, const Filters&) { return salesLinesBefore(f); });
+}
+
+// The purchase lines as they were read; `supplier`: the search dialog's condition on the
+// supplier's row.
+static QString purchaseLinesBefore(const StatFilter& f, const QString& supplier = {}) {
         return QStringLiteral("select a.* from jxc_goodslist a,jxc_goods b,jxc_ghsxx c,jxc_ckxx d where "
                               "a.g_sn=b.g_sn and a.ghs_sn=c.ghs_sn and a.ck_sn=d.ck_sn") +
                f.binding(QStringLiteral("d")) + QStringLiteral(" and (a.gl_flag='cj' or a.gl_flag='ct')") +
@@ -166,8 +169,13 @@ TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
                f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
                          QStringLiteral("a.gg_name")}) +
                supplier + QStringLiteral(" order by a.gl_kdrq desc,a.id desc");
-    };
-    eachCase(form->Page(), TF_Spcgtj::DetailView, [&](const StatFilter& f, const Filters&) { return replaced(f); });
+}
+
+TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
+    TF_Spcgtj* form = Form(F_Spcgtj);
+    form->FormActivate();
+    eachCase(form->Page(), TF_Spcgtj::DetailView,
+             [](const StatFilter& f, const Filters&) { return purchaseLinesBefore(f); });
 
     // A supplier's text typed in the search dialog, matched against the suppliers' rows, over all
     // time; lines of a supplier code without a row are left out as under the join.
@@ -190,7 +198,7 @@ TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
         form->btnFindClick();
         const QString like = SqlQuote(QLatin1Char('%') + typed + QLatin1Char('%'));
         expectSameRows(p->MasterQuery(TF_Spcgtj::DetailView),
-                       replaced(p->CurrentFilter(),
+                       purchaseLinesBefore(p->CurrentFilter(),
                                 typed.isEmpty() ? QString()
                                                 : QStringLiteral(" and (c.ghs_sn like %1 or c.ghs_jm like %1 or "
                                                                  "c.ghs_name like %1)")
@@ -198,17 +206,8 @@ TEST_F(StatementRowsTest, PurchaseLinesAreTheLinesTheyWere) {
     }
 }
 
-// The daily inbound and outbound reports, now read a few days' groups at a time: each with no
-// partner and with a partner's typed code.
-TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
-    for (TF_Rkrbyb* form : {static_cast<TF_Rkrbyb*>(Form(F_Rkrbyb)), static_cast<TF_Rkrbyb*>(Form(F_Ckrbyb))}) {
-        const bool out = form->Outbound();
-        SCOPED_TRACE(out ? "outbound" : "inbound");
-        form->FormActivate();
-        for (const QString& partner : {QString(), QStringLiteral("100001")}) {
-            SCOPED_TRACE(partner.toStdString());
-            form->DailyPage()->Partner()->Edit()->setText(partner);
-            eachCase(form->DailyPage(), 0, [out](const StatFilter& f, const Filters&) {
+// The daily inbound (or outbound) report's groups as they were read.
+static QString dailyReportBefore(bool out, const StatFilter& f) {
                 const QStringList partnerText = {
                     QStringLiteral("x.ghs_name"), QStringLiteral("x.ghs_sn"),
                     out ? QStringLiteral("(select max(p.kh_jm) from jxc_khxx p where p.kh_sn=x.ghs_sn)")
@@ -225,8 +224,72 @@ TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
                             : QStringLiteral(" and (x.gl_flag='cj' or x.gl_flag='ct')")) +
                        QStringLiteral(" group by x.ghs_name,x.g_sn,x.gl_kdrq,x.ghs_sn) b where a.g_sn=b.g_sn order by "
                                       "b.gl_kdrq desc,b.g_sn,b.ghs_name");
-            }, {}, true);
+}
+
+// The daily inbound and outbound reports, now read a few days' groups at a time: each with no
+// partner and with a partner's typed code.
+TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
+    for (TF_Rkrbyb* form : {static_cast<TF_Rkrbyb*>(Form(F_Rkrbyb)), static_cast<TF_Rkrbyb*>(Form(F_Ckrbyb))}) {
+        const bool out = form->Outbound();
+        SCOPED_TRACE(out ? "outbound" : "inbound");
+        form->FormActivate();
+        for (const QString& partner : {QString(), QStringLiteral("100001")}) {
+            SCOPED_TRACE(partner.toStdString());
+            form->DailyPage()->Partner()->Edit()->setText(partner);
+            eachCase(form->DailyPage(), 0,
+                     [out](const StatFilter& f, const Filters&) { return dailyReportBefore(out, f); }, {}, true);
         }
+    }
+}
+
+// Lines whose goods code is stored in other letters than the goods row's (other case, letters
+// beyond ASCII, full-width letters), a line without a code and one whose goods are gone: the
+// long lists meet the goods rows they met, on each engine as it compares codes.
+TEST_F(StatementRowsTest, LinesMeetTheGoodsTheyMetWhateverTheLettersOfTheirCodes) {
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    const QString supplier = Db().scalar(QStringLiteral("select min(ghs_sn) from jxc_ghsxx")).toString();
+    const struct {
+        const char* goods;  // nullptr: no goods row
+        const char* line;
+    } codes[] = {{"CASE-Ab1", "case-aB1"}, {"ÉCLAIR", "éclair"}, {"ＸＹ９", "ｘｙ９"},
+                 {"Ωmega", "ωMEGA"},       {nullptr, "NOGOODS"}, {nullptr, nullptr}};
+    for (const auto& c : codes)
+        if (c.goods) statGoods(QString::fromUtf8(c.goods), QStringLiteral("混合编码") + QString::fromUtf8(c.goods),
+                               QStringLiteral("1001100"), 0, 0);
+    int n = 0;
+    for (const auto& c : codes)
+        for (const char* flag : {"xs", "XT", "cj", "Ct"}) {
+            const QVariant code = c.line ? QVariant(QString::fromUtf8(c.line)) : QVariant();
+            // Two lines alike in every value but their document: ties of the lists' orders.
+            for (const char* doc : {"DOCA", "DOCB"})
+                Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,g_sn,g_name,ghs_sn,ghs_name,gl_kdrq,"
+                                         "gl_sl,gl_zje,gl_je,gl_lr,gl_taxje,gl_zcb,ck_sn) values "
+                                         "(?1,?2,?3,'混合编码商品',?4,'混合供货商','2024-03-09',?5,?6,?6,1,0,1,?7)"),
+                          {QString::fromLatin1(flag), QString::fromLatin1(doc) + QString::number(n), code, supplier,
+                           1 + n % 3, 10.5 * (1 + n % 3), ck});
+            ++n;
+        }
+    TF_Spxstj* sales = Form(F_Spxstj);
+    sales->FormActivate();
+    {
+        SCOPED_TRACE("sales lines");
+        eachCase(sales->GoodsPage(), TF_Spxstj::DetailView,
+                 [](const StatFilter& f, const Filters&) { return salesLinesBefore(f); });
+    }
+    TF_Spcgtj* purchases = Form(F_Spcgtj);
+    purchases->FormActivate();
+    {
+        SCOPED_TRACE("purchase lines");
+        eachCase(purchases->Page(), TF_Spcgtj::DetailView,
+                 [](const StatFilter& f, const Filters&) { return purchaseLinesBefore(f); });
+    }
+    for (TF_Rkrbyb* form : {static_cast<TF_Rkrbyb*>(Form(F_Rkrbyb)), static_cast<TF_Rkrbyb*>(Form(F_Ckrbyb))}) {
+        const bool out = form->Outbound();
+        SCOPED_TRACE(out ? "outbound days" : "inbound days");
+        form->FormActivate();
+        form->DailyPage()->Partner()->Edit()->clear();
+        eachCase(form->DailyPage(), 0, [out](const StatFilter& f, const Filters&) { return dailyReportBefore(out, f); },
+                 {}, true);
     }
 }
 
