@@ -285,6 +285,51 @@ TEST_F(QueryPartsTest, ARowDeletedAfterOpeningReadsNullWhereNotReadYet) {
     }
 }
 
+// A join that repeats a row (a class on two rows) gives its id twice in the key statement; a
+// part that reads the row's own columns by id meets it once. Every copy of the row has its
+// columns, however the parts are read.
+TEST_F(QueryPartsTest, ARowAJoinRepeatsHasItsColumnsInEveryCopy) {
+    fill(700);
+    d.exec("insert into c (cls,cname) values ('A','甲类二')");
+    auto rowsOf = [](const Query& q) {
+        QStringList rows;
+        for (int r = 0; r < q.RecordCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < q.FieldCount(); ++c) cells << q.CellText(r, c) + (q.Cell(r, c).isNull() ? "∅" : "");
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows;
+    };
+    Query whole(&d);
+    whole.Open(joinedSql());
+    ASSERT_GT(whole.RecordCount(), 700);
+    const QStringList expected = rowsOf(whole);
+    const struct {
+        const char* how;
+        std::function<void(Query&)> read;
+    } ways[] = {
+        {"block by block", [](Query& q) {
+             for (int r = 0; r < q.RecordCount(); ++r) q.Cell(r, 2);
+             q.Rows();
+         }},
+        {"all at once", [](Query& q) { q.Rows(); }},
+        {"from the last row up", [](Query& q) {
+             for (int r = q.RecordCount() - 1; r >= 0; --r) q.Cell(r, 2);
+             q.Rows();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        Query q(&d);
+        q.SetSql(joinedSql(), joinedParts());
+        q.Open();
+        way.read(q);
+        ASSERT_EQ(q.RecordCount(), whole.RecordCount());
+        EXPECT_EQ(rowsOf(q), expected);
+    }
+}
+
 // Writing reads the rest first; then the list is written through as any other.
 TEST_F(QueryPartsTest, EditPostAppendAndDeleteReadTheRestFirst) {
     fill(700);

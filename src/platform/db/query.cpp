@@ -1139,6 +1139,19 @@ void fillFrom(QVariant* values, const std::vector<int>& places, const Statement&
 
 }  // namespace
 
+// An unread row after its part's statement: a copy of its id's row where the statement met the
+// id fewer times than the key statement has it (a join the part does without repeats the row:
+// its columns are the same in every copy); else NULL, the row gone from the database since.
+void Query::copyMet(int part, int row, const QHash<qint64, int>& met) const {
+    QVariant* values = partRow(part, row);
+    const QVariant& id = keyValues_[static_cast<size_t>(row) * keyCount_];
+    if (id.isNull()) return;
+    const auto it = met.constFind(id.toLongLong());
+    if (it == met.constEnd()) return;
+    const QVariant* from = partRow(part, *it);
+    std::copy(from, from + parts_[part].places.size(), values);
+}
+
 // The unread rows of the block around the row, by their ids: one statement of one text for
 // every block (a short block repeats its last id).
 void Query::readBlock(int part, int row) const {
@@ -1158,6 +1171,7 @@ void Query::readBlock(int part, int row) const {
                            QStringLiteral(" in (") + marks + QLatin1Char(')'));
     for (int i = 0; i < kBlockRows; ++i) st.bind(i + 1, idOf(want[std::min<size_t>(i, want.size() - 1)]));
     const std::vector<int>& places = parts_[part].places;
+    QHash<qint64, int> met;  // id: a row it filled
     while (st.step()) {
         const QVariant id = st.value(0);
         if (id.isNull()) continue;
@@ -1166,13 +1180,13 @@ void Query::readBlock(int part, int row) const {
             if ((partsRead_[r] & bit) || idOf(r).isNull() || idOf(r).toLongLong() != n) continue;
             fillFrom(partRow(part, r), places, st);
             markRead(part, r);
+            met.insert(n, r);
             break;
         }
     }
-    // Rows gone from the database since opening read NULL.
     for (int r : want) {
         if (partsRead_[r] & bit) continue;
-        partRow(part, r);
+        copyMet(part, r, met);
         markRead(part, r);
     }
     ++parts_[part].blockReads;
@@ -1201,6 +1215,7 @@ void Query::readRest(int part) const {
         }
     }
     const std::vector<int>& places = parts_[part].places;
+    QHash<qint64, int> met;  // id: a row it filled
     if (!head.isEmpty()) {
         Statement st(*db_, partsSql_.parts[part] + QStringLiteral("1=1"));
         while (!head.isEmpty() && st.step()) {
@@ -1211,6 +1226,7 @@ void Query::readRest(int part) const {
             const int r = *it;
             fillFrom(partRow(part, r), places, st);
             markRead(part, r);
+            met.insert(it.key(), r);
             if (next[r] >= 0)
                 *it = next[r];
             else
@@ -1219,7 +1235,7 @@ void Query::readRest(int part) const {
     }
     for (int r = 0; r < n; ++r) {
         if ((partsRead_[r] & bit) || !mine(r)) continue;
-        partRow(part, r);
+        copyMet(part, r, met);
         markRead(part, r);
     }
     parts_[part].done = true;

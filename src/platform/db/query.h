@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/large_allocator.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -302,6 +303,7 @@ private:
     void readBlock(int part, int row) const;
     void readRest(int part) const;
     QVariant* partRow(int part, int row) const;
+    void copyMet(int part, int row, const QHash<qint64, int>& met) const;
     void markRead(int part, int row) const;
     int readKeyPortion(int limit) const;
     void readAllKeys() const;
