@@ -5,7 +5,9 @@
 // into its search box, as the operator has it, and gives the longest key (the mean in
 // "mean_ms", each key's longest in "keyN_ms").
 // --size=0.1 (or BIG_SHOP_SIZE) picks a smaller shop; --statistics (or BIG_SHOP_STATISTICS=1)
-// takes the planner's statistics first, as an analyzed file and the server have them.
+// takes the planner's statistics first, as an analyzed file has them (the server always has them);
+// --trace=MS prints the statements of each step (opening, reading on, a key) taking MS ms or more,
+// with their plans.
 #include "common/login_state.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
@@ -41,6 +43,52 @@ namespace {
 
 double shopSize = qEnvironmentVariableIsSet("BIG_SHOP_SIZE") ? qEnvironmentVariable("BIG_SHOP_SIZE").toDouble() : 1.0;
 bool withStatistics = qEnvironmentVariableIntValue("BIG_SHOP_STATISTICS") == 1;
+double traceMs = -1;
+
+// The statements of one step, each with its time from its first step to the next one's.
+class StepTrace {
+public:
+    void start() {
+        traced_.clear();
+        if (traceMs < 0) return;
+        clock_.start();
+        Db().setStatementTrace([this](const QString& sql, const QVariantList& values) {
+            traced_.push_back({clock_.nsecsElapsed() / 1e6, sql, values});
+        });
+    }
+    // Ends the step; prints its statements and their plans where it took traceMs or more.
+    void end(const char* what, double ms) {
+        if (traceMs < 0) return;
+        Db().setStatementTrace({});
+        const double endMs = clock_.nsecsElapsed() / 1e6;
+        if (ms < traceMs) return;
+        std::fprintf(stderr, "%s: %.1f ms, %zu statements\n", what, ms, traced_.size());
+        for (size_t i = 0; i < traced_.size(); ++i) {
+            const double took = (i + 1 < traced_.size() ? traced_[i + 1].atMs : endMs) - traced_[i].atMs;
+            std::fprintf(stderr, "  %8.1f %7.1f  %s\n", traced_[i].atMs, took, qPrintable(traced_[i].sql.left(1500)));
+            if (took < traceMs) continue;
+            try {
+                const QString how = Db().isServer() ? QStringLiteral("explain (analyze, buffers) ")
+                                                    : QStringLiteral("explain query plan ");
+                db::Statement st(Db(), how + traced_[i].sql);
+                st.bindAll(traced_[i].values);
+                const int column = Db().isServer() ? 0 : 3;
+                while (st.step()) std::fprintf(stderr, "           | %s\n", qPrintable(st.value(column).toString()));
+            } catch (const std::exception& x) {
+                std::fprintf(stderr, "           | (no plan: %s)\n", x.what());
+            }
+        }
+    }
+
+private:
+    struct Traced {
+        double atMs;
+        QString sql;
+        QVariantList values;
+    };
+    std::vector<Traced> traced_;
+    QElapsedTimer clock_;
+};
 
 struct Shop {
     BigShopFolder folder{BigShopShape::ofSize(shopSize), BigShopCacheDir()};
@@ -49,6 +97,8 @@ struct Shop {
     Shop() {
         // As at the program's start: a file built before an index was declared gets it.
         UpgradeDatabase();
+        // The server's own upkeep keeps its statistics: it always has them.
+        if (Db().isServer()) withStatistics = true;
         if (withStatistics) Db().exec(QStringLiteral("analyze"));
         std::fprintf(stderr, "%s planner statistics\n", withStatistics ? "with" : "no");
         busiestCustomer =
@@ -99,27 +149,35 @@ void openAndType(benchmark::State& state, const DocWindowKind& kind, const QStri
     std::vector<double> slowest(text.size(), 0.0);  // per key typed, the slowest run
     double readMs = 0, stepMs = 0;
     QElapsedTimer clock;
+    StepTrace trace;
     for (auto _ : state) {
+        trace.start();
         clock.start();
         picker->FormActivate();
         list->viewport()->repaint();
         double measured = clock.nsecsElapsed() / 1e9;
+        trace.end("opening", measured * 1000);
         // Reading on, one portion a step, as the grid does it between the events.
         QElapsedTimer whole;
         whole.start();
         for (bool more = list->Query()->Incomplete(); more;) {
+            trace.start();
             clock.start();
             more = list->Query()->ReadMore();
-            stepMs = std::max(stepMs, clock.nsecsElapsed() / 1e6);
+            const double step = clock.nsecsElapsed() / 1e6;
+            trace.end("reading on", step);
+            stepMs = std::max(stepMs, step);
         }
         readMs = std::max(readMs, whole.nsecsElapsed() / 1e6);
         if (typing) {
             measured = 0;
             for (int n = 1; n <= text.size(); ++n) {
+                trace.start();
                 clock.start();
                 picker->tkey->setText(text.left(n));
                 list->viewport()->repaint();
                 const double key = clock.nsecsElapsed() / 1e9;
+                trace.end("a key", key * 1000);
                 measured = std::max(measured, key);
                 slowest[n - 1] = std::max(slowest[n - 1], key);
                 sum += key;
@@ -220,6 +278,8 @@ int main(int argc, char** argv) {
             withStatistics = true;
         else if (std::strncmp(argv[i], "--size=", 7) == 0)
             shopSize = std::atof(argv[i] + 7);
+        else if (std::strncmp(argv[i], "--trace=", 8) == 0)
+            traceMs = std::atof(argv[i] + 8);
         else
             argv[kept++] = argv[i];
     }

@@ -930,8 +930,13 @@ std::vector<TableDef> buildDefs() {
                         {"gl_djh2", "varchar (16)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            // a document's goods, quantities and amounts from the index alone
-            .indexes = {{"gl_djh", "a_name"}, {"g_sn", "id"}, {"id2"}, {"gl_djh", "g_sn", "ls_sl", "ls_zje"}},
+            // a document's goods, quantities and amounts from the index alone; a goods item's
+            // lines with their documents (whether a customer bought it) from the index alone
+            .indexes = {{"gl_djh", "a_name"},
+                        {"g_sn", "id"},
+                        {"id2"},
+                        {"gl_djh", "g_sn", "ls_sl", "ls_zje"},
+                        {"g_sn", "id", "gl_djh"}},
         },
         {
             .name = "jxc_lsxsd",
@@ -975,8 +980,14 @@ std::vector<TableDef> buildDefs() {
                         {"pos_yhk", "numeric(28,6)"},
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            // the year's documents by date give their numbers from the index alone
-            .indexes = {{"gl_djh"}, {"ls_xsrq"}, {"kh_sn"}, {"ls_xsrq", "gl_djh"}, {"u_sn"}},
+            // the year's documents by date give their numbers from the index alone; a document's
+            // customer, warehouse and state by its number from the index alone
+            .indexes = {{"gl_djh"},
+                        {"ls_xsrq"},
+                        {"kh_sn"},
+                        {"ls_xsrq", "gl_djh"},
+                        {"u_sn"},
+                        {"gl_djh", "kh_sn", "ck_sn", "ls_status"}},
         },
         {
             .name = "jxc_xsthsp",

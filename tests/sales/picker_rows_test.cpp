@@ -9,12 +9,16 @@
 #include "sales/sales_return_form.h"
 #include "sales/sales_return_picker.h"
 #include "support/big_shop.h"
+#include "support/fixtures.h"
+#include "support/portion_plans.h"
 #include "support/same_rows.h"
 #include "support/test_doc_host.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRegularExpression>
+
+#include <vector>
 
 namespace {
 
@@ -134,6 +138,46 @@ TEST_F(PickerRowsTest, ReturnPickerListsTheGoodsOfTheCustomersSalesWhenOpenedAnd
                 EXPECT_GT(want.size(), customer == BigShopCustomer(0) ? 500 : 5);
             }
         }
+    }
+}
+
+// A busy shop with planner statistics: the walk-in customer's return picker reads its portions
+// along the goods' index, and finds whether the customer bought a goods item from the indexes of
+// the sale lines and documents alone, without their rows (a portion otherwise touches pages of
+// both tables all over, and a step slows wherever they are not in memory).
+TEST_F(PickerRowsTest, TheWalkInReturnPickerSeeksAndFindsTheSalesFromIndexesAlone) {
+    ParamXt = QStringLiteral("1");
+    FillBigShop(BigShopShape::ofSize(0.01));
+    Db().exec(QStringLiteral("analyze"));
+    QStringList portions;
+    std::vector<QVariantList> values;
+    {
+        PortionTrace trace;
+        TestDocHost host(CustomerReturnKind(), QStringLiteral("XT24123190001"), QDate(2024, 12, 31));
+        host.warehouse = BigShopWarehouse(0);
+        host.party = BigShopCustomer(0);
+        TF_Xsth_Add* picker = Form(F_Xsth_Add);
+        picker->FormActivate();
+        db::Query& q = *picker->cxGridView->Query();
+        ASSERT_TRUE(q.Deferred());
+        while (q.ReadMore()) {
+        }
+        EXPECT_GT(q.RecordCount(), 500);
+        portions = trace.portions;
+        values = trace.values;
+    }
+    ASSERT_FALSE(portions.isEmpty());
+    for (int i = 0; i < portions.size(); ++i) {
+        SCOPED_TRACE(portions[i].toStdString());
+        EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString());
+        if (TestsRunOnServer()) continue;
+        QStringList plan;
+        db::Statement st(Db(), QStringLiteral("explain query plan ") + portions[i]);
+        while (st.step()) plan << st.value(3).toString();
+        for (const char* table : {"x", "y"})
+            EXPECT_TRUE(plan.filter(QRegularExpression(QStringLiteral("SEARCH %1 USING COVERING INDEX").arg(table)))
+                            .size() > 0)
+                << table << ":\n" << plan.join('\n').toStdString();
     }
 }
 
