@@ -18,6 +18,7 @@
 #include "platform/db/database.h"
 #include "shell/reminders_form.h"
 #include "support/big_shop.h"
+#include "support/statement_trace.h"
 #include "support/event_timing.h"
 
 #include <QAbstractButton>
@@ -223,31 +224,6 @@ void measureStartReminders() {
     }
 }
 
-// The statements a window ran, each with the time from its first step to the next one's.
-struct Traced {
-    double atMs;
-    QString sql;
-    QVariantList values;
-};
-
-void printTrace(const std::vector<Traced>& traced, double endMs, double planMs) {
-    for (size_t i = 0; i < traced.size(); ++i) {
-        const double ms = (i + 1 < traced.size() ? traced[i + 1].atMs : endMs) - traced[i].atMs;
-        std::fprintf(stderr, "  %8.1f %7.1f  %s\n", traced[i].atMs, ms, qPrintable(traced[i].sql.left(600)));
-        if (ms < planMs) continue;
-        try {
-            const QString how = Db().isServer() ? QStringLiteral("explain (analyze, buffers) ")
-                                                : QStringLiteral("explain query plan ");
-            db::Statement st(Db(), how + traced[i].sql);
-            st.bindAll(traced[i].values);
-            const int column = Db().isServer() ? 0 : 3;
-            while (st.step()) std::fprintf(stderr, "           | %s\n", qPrintable(st.value(column).toString()));
-        } catch (const std::exception& x) {
-            std::fprintf(stderr, "           | (no plan: %s)\n", x.what());
-        }
-    }
-}
-
 // The goods item with the most sale lines.
 QString busiestGoods() {
     static const QString goods = db::ValueToText(Db().scalar(QStringLiteral(
@@ -275,7 +251,7 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
         // A window the program opens only for a chosen goods item opens for the busiest one.
         const bool forGoods = name == QLatin1String("TF_Spxstj_Fx");
         if (forGoods) SelectedKey = busiestGoods();
-        std::vector<Traced> traced;
+        std::vector<TracedStatement> traced;
         if (traceMs >= 0)
             Db().setStatementTrace([&traced, &clock](const QString& sql, const QVariantList& values) {
                 traced.push_back({clock.nsecsElapsed() / 1e6, sql, values});
@@ -290,7 +266,7 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
         if (traceMs >= 0) {
             Db().setStatementTrace({});
             std::fprintf(stderr, "%s: %zu statements\n", qPrintable(name), traced.size());
-            printTrace(traced, clock.nsecsElapsed() / 1e6, traceMs);
+            PrintStatementTrace(traced, clock.nsecsElapsed() / 1e6, traceMs, 600);
         }
         if (forGoods) SelectedKey.clear();
         if (m.openMs < 0) m.openMs = clock.nsecsElapsed() / 1e6;

@@ -29,6 +29,7 @@
 #include "sales/sales_return_picker.h"
 #include "support/bench_main.h"
 #include "support/big_shop.h"
+#include "support/statement_trace.h"
 #include "support/test_doc_host.h"
 
 #include <QElapsedTimer>
@@ -63,30 +64,11 @@ public:
         const double endMs = clock_.nsecsElapsed() / 1e6;
         if (ms < traceMs) return;
         std::fprintf(stderr, "%s: %.1f ms, %zu statements\n", what, ms, traced_.size());
-        for (size_t i = 0; i < traced_.size(); ++i) {
-            const double took = (i + 1 < traced_.size() ? traced_[i + 1].atMs : endMs) - traced_[i].atMs;
-            std::fprintf(stderr, "  %8.1f %7.1f  %s\n", traced_[i].atMs, took, qPrintable(traced_[i].sql.left(1500)));
-            if (took < traceMs) continue;
-            try {
-                const QString how = Db().isServer() ? QStringLiteral("explain (analyze, buffers) ")
-                                                    : QStringLiteral("explain query plan ");
-                db::Statement st(Db(), how + traced_[i].sql);
-                st.bindAll(traced_[i].values);
-                const int column = Db().isServer() ? 0 : 3;
-                while (st.step()) std::fprintf(stderr, "           | %s\n", qPrintable(st.value(column).toString()));
-            } catch (const std::exception& x) {
-                std::fprintf(stderr, "           | (no plan: %s)\n", x.what());
-            }
-        }
+        PrintStatementTrace(traced_, endMs, traceMs, 1500);
     }
 
 private:
-    struct Traced {
-        double atMs;
-        QString sql;
-        QVariantList values;
-    };
-    std::vector<Traced> traced_;
+    std::vector<TracedStatement> traced_;
     QElapsedTimer clock_;
 };
 
