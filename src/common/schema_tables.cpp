@@ -2215,7 +2215,8 @@ std::vector<TableDef> buildDefs() {
                         {"t_scrq", "varchar (16)"},
                         {"t_sl", "numeric(28,6)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"g_sn", "ck_sn", "t_scrq"}},
+            // the batch list reads every batch in portions by goods and id
+            .indexes = {{"g_sn", "ck_sn", "t_scrq"}, {"g_sn", "id"}},
         },
         {
             .name = "jxc_zpxx",

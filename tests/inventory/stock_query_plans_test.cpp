@@ -175,7 +175,10 @@ TEST_F(StockQueryServerPlansTest, TheBatchesWalkTheGoodsCodesIndexInEveryPortion
         const QString where = QLatin1Char('(') + r.keyWhere + QLatin1Char(')');
         for (const QString& sql : {r.keySql + where + orderBy(r) + QStringLiteral(" limit 1000"),
                                    r.keySql + QStringLiteral("a.g_sn>'G010000' and ") + where + orderBy(r) +
-                                       QStringLiteral(" limit 5000")}) {
+                                       QStringLiteral(" limit 5000"),
+                                   // a later portion's seek past the last batch read, by goods and id
+                                   r.keySql + QStringLiteral("b.g_sn>='G010000' and (a.g_sn,a.id)>('G010000',40000) and ") +
+                                       where + orderBy(r) + QStringLiteral(" limit 5000")}) {
             const QString text = plan(sql);
             SCOPED_TRACE(text.toStdString());
             expectWalk(text);
