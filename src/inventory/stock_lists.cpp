@@ -137,11 +137,19 @@ db::PartedList StockBatchList(const StockListFilter& f) {
     for (const char* c : {"b.g_name", "b.g_jm", "c.gc_name", "b.dw_name", "b.gg_name", "b.g_sccs", "b.g_bz",
                           "b.g_bzq", "d.ck_name", "e.kc_cbj", "a.t_sl*e.kc_cbj as zje"})
         l.columns << QLatin1String(c);
+    // On the server each batch looks its stock rows up: joined as a table, the planner hashed
+    // every stock row and joined every batch after the seek once a portion passed a hundred or
+    // so rows.
+    const QString stockRows =
+        Db().isServer()
+            ? QStringLiteral(" cross join lateral (select e.* from jxc_kcsp e where a.g_sn=e.g_sn and "
+                             "a.ck_sn=e.ck_sn offset 0) e")
+            : QStringLiteral(" inner join jxc_kcsp e on a.g_sn=e.g_sn and a.ck_sn=e.ck_sn");
     l.tables = QStringLiteral(
-        " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
-        "c.gc_sn=nullif(b.gc_sn,null) inner join jxc_ckxx d on %1 inner join jxc_kcsp e on a.g_sn=e.g_sn and "
-        "a.ck_sn=e.ck_sn")
-                   .arg(db::FilterOnly(QStringLiteral("a.ck_sn=d.ck_sn")));
+                   " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
+                   "c.gc_sn=nullif(b.gc_sn,null) inner join jxc_ckxx d on %1")
+                   .arg(db::FilterOnly(QStringLiteral("a.ck_sn=d.ck_sn"))) +
+               stockRows;
     // The class is found from the goods and never the goods from their class, the warehouse and
     // the class are filters only, and an empty class or key is no condition (every row has a
     // goods code and a class): a planner that knows the tables would otherwise start from the

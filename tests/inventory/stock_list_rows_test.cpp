@@ -240,6 +240,8 @@ TEST_F(StockListRowsTest, CurrentStockReadInPartsGivesItsStatementsRows) {
 // The batches read in parts: the former statement's rows for each warehouse, class and key.
 TEST_F(StockListRowsTest, BatchesReadInPartsGiveTheFormerRows) {
     InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
+    // A doubled stock row, its warehouse in other letters: each of its batches listed twice.
+    InsertRow("jxc_kcsp", {{"g_sn", "T04"}, {"ck_sn", "w2"}, {"kc_sl", 1}, {"kc_zsl", 1}, {"kc_cbj", 3}});
     const struct {
         const char* warehouse;
         const char* classCode;
@@ -259,7 +261,7 @@ TEST_F(StockListRowsTest, BatchesReadInPartsGiveTheFormerRows) {
     StockListFilter all;
     db::Query q(&Db());
     OpenStockBatches(q, all);
-    EXPECT_GE(q.RecordCount(), 8);  // every batch under both classes
+    EXPECT_GE(q.RecordCount(), 12);  // every batch under both classes, T04's for both stock rows
 }
 
 // The stock at the end of a day, read in parts without writing: the former statement's rows for
