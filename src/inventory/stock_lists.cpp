@@ -178,11 +178,12 @@ db::PartedList StockBatchList(const StockListFilter& f) {
 }
 
 // The stock of each goods item of the warehouse at the end of a day: its last ledger row up to
-// then, found by one seek down the (goods, warehouse, date, id) index (see RowPerKey). Nothing is written: the rows come in portions along
-// the goods code's index, so that the first of a hundred thousand goods show at once; the
-// warehouse and the class are filters only, which no planner takes to start from the stock rows
-// and sort them, and the ledger is never joined whole. A goods code or class listed twice, or a
-// doubled stock row, lists the goods item as often, in their ids' order.
+// then, found by one seek down the (goods, warehouse, date, id) index (see RowPerKey). Nothing
+// is written: the rows come in portions along the goods code's index, so that the first of a
+// hundred thousand goods show at once; the warehouse and the class are filters only, which no
+// planner takes to start from the stock rows and sort them, and the ledger is never joined
+// whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
+// often, in their ids' order.
 db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     db::RowPerKey last(Db(),
                        QStringLiteral(" from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
