@@ -125,15 +125,10 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         if (outbound) l.columns << QStringLiteral("sum(x.gl_zcb) as zcb") << QStringLiteral("sum(x.gl_lr) as lr");
         l.tables = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y,jxc_goods a");
         // The kinds only filter: the list walks the index of its groups.
-        // A period of most of the ledger only filters too, its dates compared plain on the
-        // server rather than case-blind at every line; a shorter one leads the index.
-        const QString period = f.period(QStringLiteral("x.gl_kdrq"));
-        const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
-                                        f.base.fromText, f.base.toText);
         l.where = QStringLiteral("x.ck_sn=y.ck_sn and ") +
                   CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn")) +
                   QStringLiteral(" and ") + db::FilterOnly(flags.mid(5)) +
-                  (wide ? QStringLiteral(" and ") + db::FilterOnly(period.mid(5)) : period) +
+                  f.ledgerPeriod(QStringLiteral("x.gl_kdrq")) +
                   f.binding(QStringLiteral("y")) +
                   f.partner(QStringLiteral("x.ghs_sn"), partnerText) + goodsText(f);
         l.group = QStringLiteral("x.gl_kdrq,x.g_sn,x.ghs_name,x.ghs_sn");

@@ -325,9 +325,6 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
     // rows met by those sums, not by every line. A customer row twice (codes alike but for
     // case) counts the sums twice, as the join of every line did.
     auto customerStatement = [this](const StatFilter& f) {
-        const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
-                                        f.base.fromText, f.base.toText);
-        const QString period = f.period(QStringLiteral("a.gl_kdrq"));
         db::GroupedSums s;
         s.keys = {QStringLiteral("a.ghs_sn")};
         s.values = {QStringLiteral("max(a.ghs_name) as khname"), QStringLiteral("sum(a.gl_sl) as xssl"),
@@ -338,7 +335,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         s.rows = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn "
                                 "and ") +
                  db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) +
-                 (wide ? QStringLiteral(" and ") + db::FilterOnly(period.mid(5)) : period) +
+                 f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) +
                  f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("d"));
         // A picked customer narrows the lines; a typed text the customers.
         QString customers;
@@ -383,7 +380,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
                                 QStringLiteral(" and a.ck_sn=c.ck_sn and ") +
                                 db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + QStringLiteral(" and a.ghs_sn=") +
                                 SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
-                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) +
                                 f.binding(QStringLiteral("c")),
                             true);
     };
