@@ -332,11 +332,13 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
                     QStringLiteral("sum(a.gl_zcb) as zcb"),      QStringLiteral("sum(a.gl_je) as je"),
                     QStringLiteral("sum(a.gl_taxje) as taxje")};
         // The goods are hashed once and met by every line: a plain join, not the code's key.
-        s.rows = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn "
-                                "and ") +
-                 db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) +
-                 f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) +
-                 f.classPrefix(QStringLiteral("b.gc_sn")) + f.binding(QStringLiteral("d"));
+        // Over most of the ledger the kinds and dates only filter; a shorter period's lines are
+        // sought by their kinds and dates.
+        const QString kinds = QString::fromLatin1(kSalesFlags);
+        s.rows = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn") +
+                 (f.wideLedgerPeriod() ? QStringLiteral(" and ") + db::FilterOnly(kinds.mid(5)) : kinds) +
+                 f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
+                 f.binding(QStringLiteral("d"));
         // A picked customer narrows the lines; a typed text the customers.
         QString customers;
         if (!f.partnerCode.isEmpty()) s.rows += f.partner(QStringLiteral("a.ghs_sn"), {});

@@ -102,6 +102,8 @@ struct StatFilter {
     // the server its dates compared plain, not case-blind at every line, and no index sought
     // for it); a shorter one as period().
     QString ledgerPeriod(const QString& column) const;
+    // Whether the period takes in most of the ledger's days.
+    bool wideLedgerPeriod() const;
     // " and col like 'code%'"; nothing for the root.
     QString classPrefix(const QString& column) const;
     // " and (c1 like '%key%' or …)"; nothing for an empty key.
