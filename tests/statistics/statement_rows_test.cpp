@@ -429,6 +429,13 @@ TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
     Db().exec(QStringLiteral("update jxc_posxssp set g_sn=lower(g_sn) where id=(select min(m.id) from jxc_posxssp m,"
                              "jxc_posxsd n where m.gl_djh=n.gl_djh and n.pos_xsrq>='2024-03-22' and "
                              "n.pos_xsrq<'2024-03-23')"));
+    // A line whose document number is in small letters: its document is found all the same.
+    const QString lastLine = db::ValueToText(Db().scalar(QStringLiteral(
+        "select max(m.id) from jxc_posxssp m,jxc_posxsd n where m.gl_djh=n.gl_djh and n.pos_xsrq>='2024-03-22' and "
+        "n.pos_xsrq<'2024-03-23'")));
+    Db().exec(QStringLiteral("update jxc_posxssp set gl_djh=lower(gl_djh) where id=") + lastLine);
+    ASSERT_TRUE(db::ValueToText(Db().scalar(QStringLiteral("select gl_djh from jxc_posxssp where id=") + lastLine))
+                    .startsWith(QStringLiteral("xs")));
     TF_Posxs_Sytj* form = Form(F_Posxs_Sytj);
     form->FormActivate();
     StatPage* p = form->Page();
