@@ -179,10 +179,9 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
         }
         for (const db::IndexInfo& ix : present) EXPECT_FALSE(ix.unique) << ix.name.toStdString();
     }
-    // The server keys some codes besides (the goods code, the till documents' numbers), an index
-    // of the lowered code, and has the ledger's months in an index: made with the table and by
-    // the upgrade when missing.
-    const QStringList keys = {"ix_jxc_goods_g_sn_key", "ix_jxc_posxsd_gl_djh_key",
+    // The server keys some codes besides, an index of each code lowered, and has the ledger's
+    // months in an index: made with the table and by the upgrade when missing.
+    const QStringList keys = {"ix_jxc_goods_g_sn_key", "ix_jxc_posxsd_gl_djh_key", "ix_jxc_kcsp_g_sn_key",
                               "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
     QStringList indexes = allIndexes();
     EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
