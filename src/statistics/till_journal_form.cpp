@@ -9,6 +9,7 @@
 #include "common/ui/messages.h"
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
+#include "platform/db/sums_per_key.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 #include "statistics/till_views.h"
@@ -385,11 +386,11 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
         const QString document =
             CodesEqual(QStringLiteral("jxc_posxsd"), QStringLiteral("n.gl_djh"), QStringLiteral("m.gl_djh"));
         const QString goods = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("p.g_sn"), QStringLiteral("m.g_sn"));
-        l.tables = QStringLiteral(" from jxc_posxssp m cross join lateral (select n.* from jxc_posxsd n where %1 offset 0) n "
-                                  "cross join lateral (select p.* from jxc_goods p where %2 offset 0) p left outer join "
-                                  "jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join "
-                                  "jxc_ckxx r on n.ck_sn=r.ck_sn")
-                       .arg(document, goods);
+        l.tables = QStringLiteral(" from jxc_posxssp m") +
+                   db::JoinPerRow(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("n"), document) +
+                   db::JoinPerRow(Db(), QStringLiteral("jxc_goods"), QStringLiteral("p"), goods) +
+                   QStringLiteral(" left outer join jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on "
+                                  "n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
     } else if (wide) {
         // Over most of the tills' days the period filters: the lines go by their numbers' index, and
         // lead whatever the planner's statistics say, rather than be sorted from the documents' index.
