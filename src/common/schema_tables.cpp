@@ -595,6 +595,9 @@ std::vector<TableDef> buildDefs() {
                         {"t_scrq", "varchar (16)"}},
             .indexes = {{"g_sn", "ck_sn", "gl_kdrq", "id"},
                         {"gl_djh"},
+                        // a document's profit from the index alone: the salesman's documents sum
+                        // it for every document they list
+                        {"gl_djh", "gl_lr"},
                         // the date, then the id: the server's index gives the lists newest
                         // first in portions the order of both (the file's holds the id anyway)
                         {"gl_kdrq", "id"},

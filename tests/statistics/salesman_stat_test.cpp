@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QDateEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -253,6 +254,7 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         double due, paid;
         int lines;  // the first header of a number gets them
         const char* note;
+        bool elsewhere = false;  // in the warehouse a bound operator does not see
     } headers[] = {
         {"XS24031500001", "jxc_lsxsd", 30, 10, 2, "首单"},
         {"xs24031500001", "jxc_lsxsd", 50, 5, 0, "补单"},  // later, other letters, larger due
@@ -263,13 +265,18 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         {"XS24031500004", "jxc_lsxsd", 12, 12, 1, "同号"},  // the same number in both kinds: a tie
         {"XS24031500004", "jxc_xsthd", -3, -3, 0, "同号退"},
         {"XS24031500005", "jxc_lsxsd", 8, 0, 1, nullptr},  // alone on its header
+        {"XS24031500006", "jxc_lsxsd", 70, 70, 1, "他库", true},  // first, but not a bound operator's
+        {"XS24031500006", "jxc_lsxsd", 20, 15, 0, "本库"},
     };
+    fx::addWarehouse("W2", "二号仓");
+    const QString other = QStringLiteral("W2");
+    Db().exec("update jxc_ckxx set ck_asn='8001' where ck_sn<>'W2'");
     for (const auto& d : headers) {
         const bool sale = QLatin1String(d.header) == QLatin1String("jxc_lsxsd");
         const QString p = sale ? QStringLiteral("ls_") : QStringLiteral("th_");
         InsertRow(QString::fromLatin1(d.header), {{"gl_djh", QString::fromLatin1(d.number)},
                                                   {"kh_sn", "K2"},
-                                                  {"ck_sn", ck},
+                                                  {"ck_sn", d.elsewhere ? other : ck},
                                                   {p + "xsrq", "2024-03-15"},
                                                   {p + "yfje", d.due},
                                                   {p + "sfje", d.paid},
@@ -321,13 +328,19 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
     const struct {
         const char* what;
         QDate from, to;
-    } periods[] = {{"all time", {2000, 1, 1}, {9999, 12, 31}}, {"the day", {2024, 3, 15}, {2024, 3, 15}}};
+        bool bound;  // the operator sees only his warehouses
+        double sixthDue;
+    } periods[] = {{"all time", {2000, 1, 1}, {9999, 12, 31}, false, 70},
+                   {"the day", {2024, 3, 15}, {2024, 3, 15}, false, 70},
+                   {"all time, a bound operator", {2000, 1, 1}, {9999, 12, 31}, true, 20}};
     for (const auto& c : periods) {
         SCOPED_TRACE(c.what);
         p->FromEdit()->setDate(c.from);
         p->ToEdit()->setDate(c.to);
         form->btnSearch1Click();
-        const StatFilter f = p->CurrentFilter();
+        StatFilter f = p->CurrentFilter();
+        f.bound = c.bound;
+        if (c.bound) CurOperatorSn = QStringLiteral("8001");
         const QStringList before = RowsToMillionths(RowsOf(former(f)));
         EXPECT_GE(before.filter(QStringLiteral("2024-03-15")).size(), 6);
         // The greater due of a number's two headers is the list's, whichever header came first.
@@ -335,10 +348,16 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         ASSERT_EQ(first.size(), 1);
         EXPECT_EQ(first.front().section(QLatin1Char('|'), 4, 4).toDouble(), 50);
         EXPECT_EQ(first.front().section(QLatin1Char('|'), 5, 5).toDouble(), 10);
+        // A bound operator's figures are those of the headers he sees.
+        const QStringList sixth = before.filter(QRegularExpression(QStringLiteral("^XS24031500006\\|")));
+        ASSERT_EQ(sixth.size(), 1);
+        EXPECT_EQ(sixth.front().section(QLatin1Char('|'), 4, 4).toDouble(), c.sixthDue);
         const QStringList order{QStringLiteral("rq"), QStringLiteral("djh")};
-        EXPECT_EQ(RowsDifferUpToTies(before, RowsToMillionths(RowsOf(p->MasterQuery(TF_Ywyxstj::DocumentView))),
-                                     order),
-                  QString());
+        if (!c.bound) {
+            EXPECT_EQ(
+                RowsDifferUpToTies(before, RowsToMillionths(RowsOf(p->MasterQuery(TF_Ywyxstj::DocumentView))), order),
+                QString());
+        }
         EXPECT_EQ(RowsDifferUpToTies(before, RowsToMillionths(RowsInPortions(form->salesDocuments(f), 2)), order),
                   QString());
     }
