@@ -142,6 +142,17 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
     return codeKeyOf(code) + QLatin1Char('=') + codeKeyOf(other);
 }
 
+QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
+                  const QString& conditions) {
+    const QString own = alias + QLatin1Char('.') + column;
+    if (!Db().isServer())
+        return QStringLiteral("%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, own, table, alias, conditions);
+    // A text equal as it stands is equal case-blind: the case-blind look-up only for the others.
+    return QStringLiteral(
+               "(%1::text in (select %2::text from %3 %4 where 1=1%5) or exists (select 1 from %3 %4 where %2=%1%5))")
+        .arg(code, own, table, alias, conditions);
+}
+
 void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
     if (!Db().isServer()) return;
     const QString name = table + suffix;
