@@ -536,6 +536,14 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     fx::postSale(QStringLiteral("2024-03-12"), {{QStringLiteral("A"), 4, 3}}, {.party = QStringLiteral("kA")});
     Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn=null where gl_kdrq='2024-03-12' and ghs_sn='kA'"));
     Db().exec(QStringLiteral("insert into jxc_khxx (kh_name) values ('西城便利店')"));
+    // Ledger rows whose goods and warehouse codes are in other letters' case than their rows', and
+    // one of a warehouse that is no more: the codes compare case-blind, the warehouse's row
+    // filters.
+    fx::addWarehouse(QStringLiteral("Wa"), QStringLiteral("西仓"));
+    fx::postSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 3, 3}, {QStringLiteral("B"), 2, 6}},
+                 {.party = QStringLiteral("kA")});
+    Db().exec(QStringLiteral("update jxc_goodslist set g_sn='a',ck_sn='WA' where gl_kdrq='2024-03-14' and g_sn='A'"));
+    Db().exec(QStringLiteral("update jxc_goodslist set ck_sn='gone' where gl_kdrq='2024-03-14' and g_sn='B'"));
     // Texts naming one customer by name and by code (in either case), a few customers, and every
     // one; a goods text read from the ledger rows' own columns.
     const QString texts[] = {QString(),          QStringLiteral("东方超市"), BigShopCustomer(1),
@@ -584,18 +592,25 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     EXPECT_GT(rowLists, 100);
 }
 
-// A customer code on two rows: each ledger row counts once per customer row, as under the join.
+// A customer or warehouse code on two rows: each ledger row counts once per customer and
+// warehouse row, as under the join.
 TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsCountACustomerCodeOnTwoRowsAsTheJoinDid) {
-    Db().exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('K1','东方超市二部')"));
+    const char* doubled[] = {"insert into jxc_khxx (kh_sn,kh_name) values ('K1','东方超市二部')",
+                             "insert into jxc_ckxx (ck_sn,ck_name) select ck_sn,'二号库' from jxc_ckxx where id=(select "
+                             "min(id) from jxc_ckxx)"};
     const QueryFilter f = filterOf(cases().front());
-    for (const QString& text : {QString(), QStringLiteral("东方"), QStringLiteral("k1")}) {
-        SCOPED_TRACE(text.toStdString());
-        const QStringList before = RowsToMillionths(RowsOf(formerCustomerGoodsSql(f, text, {})));
-        EXPECT_GT(before.size(), 1);
-        db::Query page(&Db());
-        OpenCustomerGoods(page, f, text, {});
-        EXPECT_TRUE(page.Deferred());
-        EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(page))), QString());
+    for (const char* row : doubled) {
+        SCOPED_TRACE(row);
+        Db().exec(QString::fromUtf8(row));
+        for (const QString& text : {QString(), QStringLiteral("东方"), QStringLiteral("k1")}) {
+            SCOPED_TRACE(text.toStdString());
+            const QStringList before = RowsToMillionths(RowsOf(formerCustomerGoodsSql(f, text, {})));
+            EXPECT_GT(before.size(), 1);
+            db::Query page(&Db());
+            OpenCustomerGoods(page, f, text, {});
+            EXPECT_TRUE(page.Deferred());
+            EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(page))), QString());
+        }
     }
 }
 
