@@ -7,6 +7,7 @@
 #include "common/text_format.h"
 #include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
@@ -168,13 +169,16 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
 namespace {
 
 // Page 6 reads the period's sales and returns summed per customer and warehouse once, and
-// groups those few rows by type or region and customer.
+// groups those few rows by type or region and customer. A pass over most of the ledger: the
+// server sums each spelling of the codes on its own and merges the few sums case-blind.
 QString caCustomerSums(const QueryFilter& f) {
-    return QStringLiteral(
-               "(select b.ghs_sn,b.ck_sn,sum(b.gl_sl) as gl_sl,sum(b.gl_zje) as gl_zje,sum(b.gl_lr) as gl_lr,"
-               "sum(b.gl_je) as gl_je,sum(b.gl_taxje) as gl_taxje from jxc_goodslist b where 1=1%1%2 group by "
-               "b.ghs_sn,b.ck_sn)")
-        .arg(caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")));
+    db::GroupedSums s;
+    s.keys = {QStringLiteral("b.ghs_sn"), QStringLiteral("b.ck_sn")};
+    for (const char* c : {"gl_sl", "gl_zje", "gl_lr", "gl_je", "gl_taxje"})
+        s.values << QStringLiteral("sum(b.%1) as %1").arg(QLatin1String(c));
+    s.rows = QStringLiteral(" from jxc_goodslist b where 1=1");
+    s.filter = caKinds(QStringLiteral("b")).mid(5) + f.period(QStringLiteral("b.gl_kdrq"));
+    return QLatin1Char('(') + db::ExactGroups(Db(), s) + QLatin1Char(')');
 }
 
 const QString kCaZone = QStringLiteral("case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end");

@@ -484,6 +484,15 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
 TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas) {
     Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn in ('K1',?1)"), {BigShopCustomer(1)});
     Db().exec(QStringLiteral("update jxc_khxx set kt_sn='1001' where kh_sn=?1"), {BigShopCustomer(2)});
+    // Ledger rows whose customer, warehouse and kind are in other letters' case than their rows':
+    // summed with the others of their customer and warehouse.
+    fx::addCustomer(QStringLiteral("kB"), QStringLiteral("北城超市"));
+    fx::addWarehouse(QStringLiteral("Wa"), QStringLiteral("西仓"));
+    Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn='kB'"));
+    for (const char* day : {"2024-03-15", "2024-03-16"})
+        fx::postSale(QString::fromLatin1(day), {{QStringLiteral("A"), 2, 3}}, {.party = QStringLiteral("kB")});
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn='KB',ck_sn='WA',gl_flag='XS' where gl_kdrq='2024-03-15'"));
+    Db().exec(QStringLiteral("update jxc_goodslist set ck_sn='Wa' where gl_kdrq='2024-03-16'"));
     // One read per refresh gives the groups and each group's customers the former statements gave.
     const struct {
         const char* what;
