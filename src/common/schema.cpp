@@ -153,7 +153,11 @@ QString CodeAmong(const QString& code, const QString& table, const QString& alia
         .arg(code, own, table, alias, conditions);
 }
 
-void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
+namespace {
+
+// The server's key indexes of a table (name + suffix) that the database lacks: their names and
+// statements (as the server runs them).
+void missingCodeKeys(const QString& table, const QString& suffix, QStringList& names, QStringList& statements) {
     if (!Db().isServer()) return;
     const QString name = table + suffix;
     for (const CodeKey& k : kCodeKeys) {
@@ -164,9 +168,18 @@ void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
         for (const db::IndexInfo& ix : Db().indexes(name))
             present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
         if (present || !Db().columnExists(name, column)) continue;
-        Db().execAsWritten(QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
-                               .arg(index, name.toLower(), codeKeyOf(column), column));
+        names << index;
+        statements << QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
+                          .arg(index, name.toLower(), codeKeyOf(column), column);
     }
+}
+
+}  // namespace
+
+void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
+    QStringList names, statements;
+    missingCodeKeys(table, suffix, names, statements);
+    for (const QString& sql : statements) Db().execAsWritten(sql);
 }
 
 namespace {
@@ -249,16 +262,21 @@ void EnsureTableIndexes(const StructureProgress& progress) {
             }
         }
     }
+    // The server's key indexes too (the ledger's takes a while): as written, after the others.
+    const int plain = int(missing.size());
     for (const CodeKey& k : kCodeKeys)
         if (Db().isServer() && Db().tableExists(QString::fromLatin1(k.table)))
-            EnsureCodeKeyIndexes(QString::fromLatin1(k.table));
+            missingCodeKeys(QString::fromLatin1(k.table), {}, names, missing);
     if (missing.isEmpty()) return;
     db::Transaction tx(Db());
     const int total = int(missing.size());
     for (int i = 0; i < total; ++i) {
         if (progress)
             progress(QStringLiteral("正在建立索引 %1/%2：%3").arg(i + 1).arg(total).arg(names[i]), i, total);
-        ExecSql(missing[i]);
+        if (i < plain)
+            ExecSql(missing[i]);
+        else
+            Db().execAsWritten(missing[i]);
     }
     if (progress) progress(QStringLiteral("索引建立完成"), total, total);
     tx.commit();
