@@ -148,6 +148,8 @@ QString CodeAmong(const QString& code, const QString& table, const QString& alia
     if (!Db().isServer())
         return QStringLiteral("%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, own, table, alias, conditions);
     // A text equal as it stands is equal case-blind: the case-blind look-up only for the others.
+    // Within the "or" the set stays a filter: given the set alone, the planner led with the
+    // other table's every row holding one of its codes.
     return QStringLiteral(
                "(%1::text in (select %2::text from %3 %4 where 1=1%5) or exists (select 1 from %3 %4 where %2=%1%5))")
         .arg(code, own, table, alias, conditions);
