@@ -264,21 +264,25 @@ void EnsureTableIndexes(const StructureProgress& progress) {
             }
         }
     }
-    // The server's key indexes too (the ledger's takes a while): as written, after the others.
-    const int plain = int(missing.size());
+    // The server's key indexes too (the ledger's takes a while), as written and first, as they
+    // were made before the others.
+    QStringList keyNames, keys;
     for (const CodeKey& k : kCodeKeys)
         if (Db().isServer() && Db().tableExists(QString::fromLatin1(k.table)))
-            missingCodeKeys(QString::fromLatin1(k.table), {}, names, missing);
+            missingCodeKeys(QString::fromLatin1(k.table), {}, keyNames, keys);
+    const int keyCount = int(keys.size());
+    missing = keys + missing;
+    names = keyNames + names;
     if (missing.isEmpty()) return;
     db::Transaction tx(Db());
     const int total = int(missing.size());
     for (int i = 0; i < total; ++i) {
         if (progress)
             progress(QStringLiteral("正在建立索引 %1/%2：%3").arg(i + 1).arg(total).arg(names[i]), i, total);
-        if (i < plain)
-            ExecSql(missing[i]);
-        else
+        if (i < keyCount)
             Db().execAsWritten(missing[i]);
+        else
+            ExecSql(missing[i]);
     }
     if (progress) progress(QStringLiteral("索引建立完成"), total, total);
     tx.commit();
