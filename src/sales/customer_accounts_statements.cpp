@@ -169,15 +169,20 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
 namespace {
 
 // Page 6 reads the period's sales and returns summed per customer and warehouse once, and
-// groups those few rows by type or region and customer. A pass over most of the ledger: the
-// server sums each spelling of the codes on its own and merges the few sums case-blind.
+// groups those few rows by type or region and customer. The server sums each spelling of the
+// codes on its own and merges the few sums case-blind; over most of the ledger, a pass over it.
 QString caCustomerSums(const QueryFilter& f) {
     db::GroupedSums s;
     s.keys = {QStringLiteral("b.ghs_sn"), QStringLiteral("b.ck_sn")};
     for (const char* c : {"gl_sl", "gl_zje", "gl_lr", "gl_je", "gl_taxje"})
         s.values << QStringLiteral("sum(b.%1) as %1").arg(QLatin1String(c));
     s.rows = QStringLiteral(" from jxc_goodslist b where 1=1");
-    s.filter = caKinds(QStringLiteral("b")).mid(5) + f.period(QStringLiteral("b.gl_kdrq"));
+    const QString conditions = caKinds(QStringLiteral("b")).mid(5) + f.period(QStringLiteral("b.gl_kdrq"));
+    // A few days' rows are found through the index of their kind and day.
+    if (caWide(f))
+        s.filter = conditions;
+    else
+        s.rows += QStringLiteral(" and ") + conditions;
     return QLatin1Char('(') + db::ExactGroups(Db(), s) + QLatin1Char(')');
 }
 
