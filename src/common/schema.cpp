@@ -121,7 +121,8 @@ struct CodeKey {
     const char* column;
 };
 constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"},     {"jxc_posxsd", "gl_djh"}, {"jxc_kcsp", "g_sn"},
-                                 {"jxc_goodslist", "gl_djh"}, {"jxc_lsxsd", "gl_djh"},  {"jxc_xsthd", "gl_djh"}};
+                                 {"jxc_goodslist", "gl_djh"}, {"jxc_lsxsd", "gl_djh"},  {"jxc_xsthd", "gl_djh"},
+                                 {"jxc_goodslist", "g_sn"}};
 
 QString codeKeyOf(const QString& expr) {
     return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);
@@ -155,7 +156,24 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
     return codeKeyOf(code) + QLatin1Char('=') + codeKeyOf(other);
 }
 
-void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
+QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
+                  const QString& conditions) {
+    const QString own = alias + QLatin1Char('.') + column;
+    if (!Db().isServer())
+        return QStringLiteral("%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, own, table, alias, conditions);
+    // A text equal as it stands is equal case-blind: the case-blind look-up only for the others.
+    // Within the "or" the set stays a filter: given the set alone, the planner led with the
+    // other table's every row holding one of its codes.
+    return QStringLiteral(
+               "(%1::text in (select %2::text from %3 %4 where 1=1%5) or exists (select 1 from %3 %4 where %2=%1%5))")
+        .arg(code, own, table, alias, conditions);
+}
+
+namespace {
+
+// The server's key indexes and indexes of an expression of a table (name + suffix) that the
+// database lacks: their names and statements (as the server runs them).
+void missingCodeKeys(const QString& table, const QString& suffix, QStringList& names, QStringList& statements) {
     if (!Db().isServer()) return;
     const QString name = table + suffix;
     for (const CodeKey& k : kCodeKeys) {
@@ -166,8 +184,9 @@ void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
         for (const db::IndexInfo& ix : Db().indexes(name))
             present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
         if (present || !Db().columnExists(name, column)) continue;
-        Db().execAsWritten(QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
-                               .arg(index, name.toLower(), codeKeyOf(column), column));
+        names << index;
+        statements << QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
+                          .arg(index, name.toLower(), codeKeyOf(column), column);
     }
     for (const ServerIndex& x : kServerIndexes) {
         if (table.compare(QLatin1String(x.table), Qt::CaseInsensitive) != 0) continue;
@@ -175,11 +194,14 @@ void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
         bool present = false;
         for (const db::IndexInfo& ix : Db().indexes(name))
             present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
-        if (!present)
-            Db().execAsWritten(QStringLiteral("create index if not exists %1 on %2 (%3)")
-                                   .arg(index, name.toLower(), QLatin1String(x.columns)));
+        if (present) continue;
+        names << index;
+        statements << QStringLiteral("create index if not exists %1 on %2 (%3)")
+                          .arg(index, name.toLower(), QLatin1String(x.columns));
     }
 }
+
+}  // namespace
 
 QString LedgerMonthCondition(const QString& alias, const QString& from, const QString& to) {
     const QDate a = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));
@@ -189,6 +211,12 @@ QString LedgerMonthCondition(const QString& alias, const QString& from, const QS
     // A few days are fewer rows than their month's: their dates' index finds them.
     if (2 * (a.daysTo(b) + 1) < a.daysInMonth()) return {};
     return QStringLiteral(" and substr(%1.gl_kdrq::text,1,7)='%2'").arg(alias, a.toString(QStringLiteral("yyyy-MM")));
+}
+
+void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
+    QStringList names, statements;
+    missingCodeKeys(table, suffix, names, statements);
+    for (const QString& sql : statements) Db().execAsWritten(sql);
 }
 
 namespace {
@@ -271,19 +299,28 @@ void EnsureTableIndexes(const StructureProgress& progress) {
             }
         }
     }
+    // The server's key indexes too (the ledger's take a while), as written and first, as they
+    // were made before the others.
     QStringList keyed;
     for (const CodeKey& k : kCodeKeys) keyed << QString::fromLatin1(k.table);
     for (const ServerIndex& x : kServerIndexes) keyed << QString::fromLatin1(x.table);
     keyed.removeDuplicates();
+    QStringList keyNames, keys;
     for (const QString& table : keyed)
-        if (Db().isServer() && Db().tableExists(table)) EnsureCodeKeyIndexes(table);
+        if (Db().isServer() && Db().tableExists(table)) missingCodeKeys(table, {}, keyNames, keys);
+    const int keyCount = int(keys.size());
+    missing = keys + missing;
+    names = keyNames + names;
     if (missing.isEmpty()) return;
     db::Transaction tx(Db());
     const int total = int(missing.size());
     for (int i = 0; i < total; ++i) {
         if (progress)
             progress(QStringLiteral("正在建立索引 %1/%2：%3").arg(i + 1).arg(total).arg(names[i]), i, total);
-        ExecSql(missing[i]);
+        if (i < keyCount)
+            Db().execAsWritten(missing[i]);
+        else
+            ExecSql(missing[i]);
     }
     if (progress) progress(QStringLiteral("索引建立完成"), total, total);
     tx.commit();

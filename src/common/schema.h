@@ -80,6 +80,14 @@ QString IndexName(const QString& tableName, const std::vector<const char*>& colu
 // comparison meets, found by plain comparisons through the key's index rather than lowering both
 // sides at every step of the index.
 QString CodesEqual(const QString& table, const QString& code, const QString& other);
+// "code is the code of a row of `table` (named `alias`) that meets `conditions`" (" and …" on
+// alias's columns, "" for none), as the engine compares codes (without regard to case): a
+// condition on a row of another list, which counts once however many of those rows hold its
+// code. On the server a code spelt as one of those rows spell it is found by a plain comparison
+// (a set of their texts, made once), and only another spelling is compared case-blind: lowering
+// every row's code cost more than the rest of its look-up.
+QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
+                  const QString& conditions = {});
 // The server's key indexes of a table (name + suffix) that the database lacks, created, and its
 // indexes of an expression; nothing on the file, whose own indexes compare codes without regard
 // to case.

@@ -3,9 +3,11 @@
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "documents/party_accounts.h"
 #include "documents/query_page.h"
+#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 
@@ -71,28 +73,35 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
     for (const char* c : {"sl", "zje", "je", "taxje"})
         l.columns << QStringLiteral("sum(c.gl_%1) as %1").arg(QLatin1String(c));
     // The kinds and the period only filter: each goods item's rows come from the ledger's
-    // goods-and-partner index, which holds every figure summed, without reading the rows.
+    // goods-and-partner index on the file, which holds every figure summed, and through the
+    // key of the ledger's goods code on the server.
     // While no customer code is on two rows, the customer's row is a filter of each ledger row
     // too: joined as a table, it let the server's planner lead with the customers and the
     // ledger's customer index (the walk-in customer's every sale) and sort what it found at
-    // every portion.
+    // every portion. The same for the warehouse, while no warehouse code is on two rows.
     const bool customerJoined = !CodesUnique(QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"));
-    l.tables = customerJoined ? QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_khxx e,jxc_ckxx d")
-                              : QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_ckxx d");
-    // On the file the customers the text names are found once, a set each ledger row is checked
-    // against (its customer sought and three patterns matched, a row at a time, took half the
-    // list's time). The server hashes them once by itself; given the set as such, its planner
-    // led with the whole ledger.
-    const QString named =
-        Db().isServer()
-            ? QStringLiteral("exists (select 1 from jxc_khxx e where e.kh_sn=c.ghs_sn") + caCustomerText(text) +
-                  QLatin1Char(')')
-            : QStringLiteral("c.ghs_sn in (select e.kh_sn from jxc_khxx e where 1=1") + caCustomerText(text) +
-                  QLatin1Char(')');
-    const QString customer = customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
-                                            : QStringLiteral(" and ") + db::FilterOnly(named);
-    l.where = QStringLiteral("a.g_sn=c.g_sn and c.ck_sn=d.ck_sn") + OperatorWarehouseBinding(QStringLiteral("d")) +
-              QStringLiteral(" and ") +
+    const bool warehouseJoined = !CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"));
+    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c");
+    if (customerJoined) l.tables += QStringLiteral(",jxc_khxx e");
+    if (warehouseJoined) l.tables += QStringLiteral(",jxc_ckxx d");
+    // The customers the text names and the warehouses are each found once, a set each ledger
+    // row is checked against (its customer sought and three patterns matched, a row at a time,
+    // took half the list's time on the file; on the server each row's codes lowered for the
+    // case-blind look-ups took more than the rest of it).
+    const QString binding = OperatorWarehouseBinding(QStringLiteral("d"));
+    const QString warehouse =
+        warehouseJoined ? QStringLiteral(" and c.ck_sn=d.ck_sn") + binding
+                        : QStringLiteral(" and ") +
+                              db::FilterOnly(CodeAmong(QStringLiteral("c.ck_sn"), QStringLiteral("jxc_ckxx"),
+                                                       QStringLiteral("d"), QStringLiteral("ck_sn"), binding));
+    const QString customer =
+        customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
+                       : QStringLiteral(" and ") +
+                             db::FilterOnly(CodeAmong(QStringLiteral("c.ghs_sn"), QStringLiteral("jxc_khxx"),
+                                                      QStringLiteral("e"), QStringLiteral("kh_sn"),
+                                                      caCustomerText(text)));
+    l.where = CodesEqual(QStringLiteral("jxc_goodslist"), QStringLiteral("c.g_sn"), QStringLiteral("a.g_sn")) +
+              warehouse + QStringLiteral(" and ") +
               db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) + customer +
               caGoods(QStringLiteral("c"), goods);
     // A goods row's sums are those of its code, as when the code's sums were joined to it.
@@ -160,13 +169,21 @@ QString CustomerMonthsSql(const QueryFilter& f, const QString& text) {
 namespace {
 
 // Page 6 reads the period's sales and returns summed per customer and warehouse once, and
-// groups those few rows by type or region and customer.
+// groups those few rows by type or region and customer. The server sums each spelling of the
+// codes on its own and merges the few sums case-blind; over most of the ledger, a pass over it.
 QString caCustomerSums(const QueryFilter& f) {
-    return QStringLiteral(
-               "(select b.ghs_sn,b.ck_sn,sum(b.gl_sl) as gl_sl,sum(b.gl_zje) as gl_zje,sum(b.gl_lr) as gl_lr,"
-               "sum(b.gl_je) as gl_je,sum(b.gl_taxje) as gl_taxje from jxc_goodslist b where 1=1%1%2 group by "
-               "b.ghs_sn,b.ck_sn)")
-        .arg(caKinds(QStringLiteral("b")), f.period(QStringLiteral("b.gl_kdrq")));
+    db::GroupedSums s;
+    s.keys = {QStringLiteral("b.ghs_sn"), QStringLiteral("b.ck_sn")};
+    for (const char* c : {"gl_sl", "gl_zje", "gl_lr", "gl_je", "gl_taxje"})
+        s.values << QStringLiteral("sum(b.%1) as %1").arg(QLatin1String(c));
+    s.rows = QStringLiteral(" from jxc_goodslist b where 1=1");
+    const QString conditions = caKinds(QStringLiteral("b")).mid(5) + f.period(QStringLiteral("b.gl_kdrq"));
+    // A few days' rows are found through the index of their kind and day.
+    if (caWide(f))
+        s.filter = conditions;
+    else
+        s.rows += QStringLiteral(" and ") + conditions;
+    return QLatin1Char('(') + db::ExactGroups(Db(), s) + QLatin1Char(')');
 }
 
 const QString kCaZone = QStringLiteral("case when coalesce(a.z_name,'')='' then '无地区' else a.z_name end");

@@ -1,4 +1,5 @@
 #include "common/schema.h"
+#include "platform/db/parted_list.h"
 #include "common/data_module.h"
 #include "support/fixtures.h"
 
@@ -183,7 +184,7 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
     // months in an index: made with the table and by the upgrade when missing.
     const QStringList keys = {"ix_jxc_goods_g_sn_key",   "ix_jxc_posxsd_gl_djh_key",    "ix_jxc_kcsp_g_sn_key",
                               "ix_jxc_goodslist_gl_djh_key", "ix_jxc_lsxsd_gl_djh_key", "ix_jxc_xsthd_gl_djh_key",
-                              "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
+                              "ix_jxc_goodslist_g_sn_key", "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
     QStringList indexes = allIndexes();
     EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
     for (const QString& key : keys) {
@@ -194,6 +195,36 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
         EnsureTableIndexes();
         EXPECT_TRUE(allIndexes().contains(key));
     }
+}
+
+// A ledger row's customer among the customers a condition names, as the join of the codes finds
+// them: spelt as the customer's row spells it, in other letters' case (ASCII and not), full-width,
+// on two customer rows (counted once), without a code, and no customer's.
+TEST_F(SchemaTest, ACodeAmongATablesRowsIsFoundAsTheEngineComparesCodes) {
+    const char* customers[][2] = {{"K1", "东方超市"}, {"K1", "东方超市二部"}, {"kΩ", "西城超市"},
+                                  {"ÉK", "南门便利"}, {nullptr, "无码超市"}};
+    for (const auto& c : customers)
+        Db().exec("insert into jxc_khxx (kh_sn,kh_name) values (?1,?2)",
+                  {c[0] ? QVariant(QString::fromUtf8(c[0])) : QVariant(), QString::fromUtf8(c[1])});
+    const char* codes[] = {"K1", "k1", "KΩ", "kω", "éK", "ék", "Ｋ1", "K2", nullptr};
+    for (const char* code : codes)
+        Db().exec("insert into jxc_goodslist (gl_flag,ghs_sn) values ('xs',?1)",
+                  {code ? QVariant(QString::fromUtf8(code)) : QVariant()});
+    for (const char* conditions : {"", " and e.kh_name like '%超市%'", " and e.kh_name like '%便利%'", " and 1=0"}) {
+        SCOPED_TRACE(conditions);
+        const QString among = CodeAmong("c.ghs_sn", "jxc_khxx", "e", "kh_sn", QString::fromUtf8(conditions));
+        const QStringList joined = column(
+            QStringLiteral("select c.id from jxc_goodslist c where exists (select 1 from jxc_khxx e where "
+                           "e.kh_sn=c.ghs_sn%1) order by c.id")
+                .arg(QString::fromUtf8(conditions)));
+        EXPECT_EQ(column("select c.id from jxc_goodslist c where " + among + " order by c.id"), joined);
+        EXPECT_EQ(column("select c.id from jxc_goodslist c where " + db::FilterOnly(among) + " order by c.id"),
+                  joined);
+    }
+    // A code in other letters' case is among them: the look-up is not by the text alone.
+    EXPECT_EQ(column("select c.ghs_sn from jxc_goodslist c where " +
+                     CodeAmong("c.ghs_sn", "jxc_khxx", "e", "kh_sn", " and e.kh_name='东方超市'") + " order by c.id"),
+              (QStringList{"K1", "k1"}));
 }
 
 TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {

@@ -484,6 +484,15 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
 TEST_F(PartyAccountsRowsTest, TheCustomersConsumptionByTypeAndRegionIsWhatItWas) {
     Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn in ('K1',?1)"), {BigShopCustomer(1)});
     Db().exec(QStringLiteral("update jxc_khxx set kt_sn='1001' where kh_sn=?1"), {BigShopCustomer(2)});
+    // Ledger rows whose customer, warehouse and kind are in other letters' case than their rows':
+    // summed with the others of their customer and warehouse.
+    fx::addCustomer(QStringLiteral("kB"), QStringLiteral("北城超市"));
+    fx::addWarehouse(QStringLiteral("Wa"), QStringLiteral("西仓"));
+    Db().exec(QStringLiteral("update jxc_khxx set z_name='东区' where kh_sn='kB'"));
+    for (const char* day : {"2024-03-15", "2024-03-16"})
+        fx::postSale(QString::fromLatin1(day), {{QStringLiteral("A"), 2, 3}}, {.party = QStringLiteral("kB")});
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn='KB',ck_sn='WA',gl_flag='XS' where gl_kdrq='2024-03-15'"));
+    Db().exec(QStringLiteral("update jxc_goodslist set ck_sn='Wa' where gl_kdrq='2024-03-16'"));
     // One read per refresh gives the groups and each group's customers the former statements gave.
     const struct {
         const char* what;
@@ -536,6 +545,14 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     fx::postSale(QStringLiteral("2024-03-12"), {{QStringLiteral("A"), 4, 3}}, {.party = QStringLiteral("kA")});
     Db().exec(QStringLiteral("update jxc_goodslist set ghs_sn=null where gl_kdrq='2024-03-12' and ghs_sn='kA'"));
     Db().exec(QStringLiteral("insert into jxc_khxx (kh_name) values ('西城便利店')"));
+    // Ledger rows whose goods and warehouse codes are in other letters' case than their rows', and
+    // one of a warehouse that is no more: the codes compare case-blind, the warehouse's row
+    // filters.
+    fx::addWarehouse(QStringLiteral("Wa"), QStringLiteral("西仓"));
+    fx::postSale(QStringLiteral("2024-03-14"), {{QStringLiteral("A"), 3, 3}, {QStringLiteral("B"), 2, 6}},
+                 {.party = QStringLiteral("kA")});
+    Db().exec(QStringLiteral("update jxc_goodslist set g_sn='a',ck_sn='WA' where gl_kdrq='2024-03-14' and g_sn='A'"));
+    Db().exec(QStringLiteral("update jxc_goodslist set ck_sn='gone' where gl_kdrq='2024-03-14' and g_sn='B'"));
     // Texts naming one customer by name and by code (in either case), a few customers, and every
     // one; a goods text read from the ledger rows' own columns.
     const QString texts[] = {QString(),          QStringLiteral("东方超市"), BigShopCustomer(1),
@@ -584,18 +601,25 @@ TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsAreTheRowsTheyWere) {
     EXPECT_GT(rowLists, 100);
 }
 
-// A customer code on two rows: each ledger row counts once per customer row, as under the join.
+// A customer or warehouse code on two rows: each ledger row counts once per customer and
+// warehouse row, as under the join.
 TEST_F(PartyAccountsRowsTest, TheCustomersGoodsTotalsCountACustomerCodeOnTwoRowsAsTheJoinDid) {
-    Db().exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('K1','东方超市二部')"));
+    const char* doubled[] = {"insert into jxc_khxx (kh_sn,kh_name) values ('K1','东方超市二部')",
+                             "insert into jxc_ckxx (ck_sn,ck_name) select ck_sn,'二号库' from jxc_ckxx where id=(select "
+                             "min(id) from jxc_ckxx)"};
     const QueryFilter f = filterOf(cases().front());
-    for (const QString& text : {QString(), QStringLiteral("东方"), QStringLiteral("k1")}) {
-        SCOPED_TRACE(text.toStdString());
-        const QStringList before = RowsToMillionths(RowsOf(formerCustomerGoodsSql(f, text, {})));
-        EXPECT_GT(before.size(), 1);
-        db::Query page(&Db());
-        OpenCustomerGoods(page, f, text, {});
-        EXPECT_TRUE(page.Deferred());
-        EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(page))), QString());
+    for (const char* row : doubled) {
+        SCOPED_TRACE(row);
+        Db().exec(QString::fromUtf8(row));
+        for (const QString& text : {QString(), QStringLiteral("东方"), QStringLiteral("k1")}) {
+            SCOPED_TRACE(text.toStdString());
+            const QStringList before = RowsToMillionths(RowsOf(formerCustomerGoodsSql(f, text, {})));
+            EXPECT_GT(before.size(), 1);
+            db::Query page(&Db());
+            OpenCustomerGoods(page, f, text, {});
+            EXPECT_TRUE(page.Deferred());
+            EXPECT_EQ(RowsDiffer(before, RowsToMillionths(RowsOf(page))), QString());
+        }
     }
 }
 

@@ -38,6 +38,11 @@ QString exactGroups(const QStringList& keys, const QStringList& values, const QS
 
 }  // namespace
 
+QString GroupedSums::Rows(const Database& db) const {
+    if (filter.isEmpty()) return rows;
+    return rows + QStringLiteral(" and ") + (db.isServer() ? FilterOnly(filter) : filter);
+}
+
 QString GroupedSums::Sql(const Database& db) const {
     QStringList columns, group;
     if (!db.isServer()) {
@@ -49,7 +54,7 @@ QString GroupedSums::Sql(const Database& db) const {
             group << expr;
         }
         columns << values;
-        return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + rows +
+        return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + Rows(db) +
                QStringLiteral(" group by ") + group.join(QLatin1Char(','));
     }
     // The exact texts group cheaply; only the groups they make are merged case-blind.
@@ -63,11 +68,11 @@ QString GroupedSums::Sql(const Database& db) const {
         columns << mergedValue(expr, name);
     }
     return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + QStringLiteral(" from (") +
-           exactGroups(keys, values, rows) + QStringLiteral(") g group by ") + group.join(QLatin1Char(','));
+           exactGroups(keys, values, Rows(db)) + QStringLiteral(") g group by ") + group.join(QLatin1Char(','));
 }
 
 QString ExactGroups(const Database& db, const GroupedSums& sums) {
-    return db.isServer() ? exactGroups(sums.keys, sums.values, sums.rows) : sums.Sql(db);
+    return db.isServer() ? exactGroups(sums.keys, sums.values, sums.Rows(db)) : sums.Sql(db);
 }
 
 SummedAhead SumAhead(const Database& db, const QStringList& keys, const QStringList& values,

@@ -25,8 +25,14 @@ struct GroupedSums {
     QStringList keys;
     QStringList values;  // sum(…), count(…), min(…) or max(…), each "as name"
     QString rows;        // " from … where …"
+    // Conditions on those rows ("" none) for a pass over most of them: the file may seek by
+    // them; the server holds them out of its choice of index and compares texts as they stand
+    // where that gives the same rows (a case-blind comparison lowers both sides for every row).
+    QString filter = {};
 
     QString Sql(const Database& db) const;
+    // rows and filter: " from … where …".
+    QString Rows(const Database& db) const;
 };
 
 // Sums per key for a statement that joins them to a table by the key and groups by that
