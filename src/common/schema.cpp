@@ -120,7 +120,7 @@ struct CodeKey {
     const char* table;
     const char* column;
 };
-constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"}};
+constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"}, {"jxc_lsxssp", "gl_djh"}};
 
 QString codeKeyOf(const QString& expr) {
     return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);

@@ -179,15 +179,19 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
         }
         for (const db::IndexInfo& ix : present) EXPECT_FALSE(ix.unique) << ix.name.toStdString();
     }
-    // The server keys the goods code besides: an index of the lowered code, made with the table
-    // and by the upgrade when it is missing.
+    // The server keys the goods code and the sale lines' document number besides: an index of
+    // the lowered code, made with the table and by the upgrade when it is missing.
+    const QStringList keys = {"ix_jxc_goods_g_sn_key", "ix_jxc_lsxssp_gl_djh_key"};
     QStringList indexes = allIndexes();
-    EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? 1 : 0));
-    EXPECT_EQ(indexes.contains("ix_jxc_goods_g_sn_key"), TestsRunOnServer());
-    if (TestsRunOnServer()) {
-        Db().exec("drop index ix_jxc_goods_g_sn_key");
-        EnsureTableIndexes();
-        EXPECT_TRUE(allIndexes().contains("ix_jxc_goods_g_sn_key"));
+    EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
+    for (const QString& key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(indexes.contains(key), TestsRunOnServer());
+        if (TestsRunOnServer()) {
+            Db().exec("drop index " + key);
+            EnsureTableIndexes();
+            EXPECT_TRUE(allIndexes().contains(key));
+        }
     }
 }
 
