@@ -150,6 +150,13 @@ QString CodeAsKey(const QString& table, const QString& code) {
     return keyed(table, code) ? codeKeyOf(code) : code;
 }
 
+QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
+    const QString own = alias + QLatin1Char('.') + column;
+    if (!keyed(table, column)) return QStringLiteral(" join %1 %2 on %3=%4").arg(table, alias, own, code);
+    return QStringLiteral(" cross join lateral (select %2.* from %1 %2 where %3=%4 offset 0) %2")
+        .arg(table, alias, codeKeyOf(own), codeKeyOf(code));
+}
+
 UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
     UniqueCodeRow row;
     row.alias = alias;

@@ -85,6 +85,12 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
 // comparison finds equal, walked along the key's index); the code itself otherwise.
 QString CodeAsKey(const QString& table, const QString& code);
 
+// The rows of a table whose code equals a code of a row before them in the statement, joined:
+// " join table alias on alias.column=code". On the server, for a keyed code, each row before
+// looks its rows up through the key's index, a form the planner can't turn into lowering and
+// hashing every row of the table.
+QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code);
+
 // The row of a table whose code equals a code of another row, left-joined, for a table whose
 // codes are unique without regard to case (CodesUnique): at most one row meets a code. On the
 // server, for a keyed code, the row is met by the code's exact text (one hash of plain texts for
