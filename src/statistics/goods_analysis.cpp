@@ -68,9 +68,10 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
             }
             // The year's documents by date, each one's lines by its number.
             db::Query q(&Db());
-            q.Open(QStringLiteral("select %1 from %2 x join %3 y on %4 %5 where %6")
-                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.lines), QLatin1String(k.header),
-                            CodesEqual(QLatin1String(k.lines), QStringLiteral("x.gl_djh"), QStringLiteral("y.gl_djh")),
+            q.Open(QStringLiteral("select %1 from %2 y%3 %4 where %5")
+                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.header),
+                            JoinByCode(QLatin1String(k.lines), QStringLiteral("x"), QStringLiteral("gl_djh"),
+                                       QStringLiteral("y.gl_djh")),
                             join, perLine(prefixRange(date, periods[0]))));
             for (size_t i = 0; i < targets.size(); ++i) {
                 out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
