@@ -120,11 +120,24 @@ struct CodeKey {
     const char* table;
     const char* column;
 };
-constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"}, {"jxc_lsxssp", "gl_djh"}};
+constexpr CodeKey kCodeKeys[] = {
+    {"jxc_goods", "g_sn"}, {"jxc_posxsd", "gl_djh"}, {"jxc_kcsp", "g_sn"}, {"jxc_lsxssp", "gl_djh"}};
 
 QString codeKeyOf(const QString& expr) {
     return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);
 }
+
+// The server's indexes of an expression: the ledger's rows of a month in the purchase-sales-stock
+// detail's order, so that a month's portions walk that month's rows alone (along the detail's own
+// index its rows lie among three years' rows, every one of them compared on the way).
+struct ServerIndex {
+    const char* table;
+    std::vector<const char*> name;  // as IndexName takes columns
+    const char* columns;
+};
+const ServerIndex kServerIndexes[] = {{"jxc_goodslist",
+                                       {"month", "ck_name", "g_sn", "gl_kdrq", "id"},
+                                       "(substr(gl_kdrq::text,1,7)),ck_name,g_sn,gl_kdrq,id"}};
 
 const CodeKey* codeKeyFor(const QString& table, const QString& column) {
     for (const CodeKey& k : kCodeKeys)
@@ -192,6 +205,26 @@ void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {
         Db().execAsWritten(QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
                                .arg(index, name.toLower(), codeKeyOf(column), column));
     }
+    for (const ServerIndex& x : kServerIndexes) {
+        if (table.compare(QLatin1String(x.table), Qt::CaseInsensitive) != 0) continue;
+        const QString index = IndexName(name, x.name);
+        bool present = false;
+        for (const db::IndexInfo& ix : Db().indexes(name))
+            present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
+        if (!present)
+            Db().execAsWritten(QStringLiteral("create index if not exists %1 on %2 (%3)")
+                                   .arg(index, name.toLower(), QLatin1String(x.columns)));
+    }
+}
+
+QString LedgerMonthCondition(const QString& alias, const QString& from, const QString& to) {
+    const QDate a = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate b = QDate::fromString(to.left(10), QStringLiteral("yyyy-MM-dd"));
+    if (!Db().isServer() || !a.isValid() || !b.isValid() || a > b || a.year() != b.year() || a.month() != b.month())
+        return {};
+    // A few days are fewer rows than their month's: their dates' index finds them.
+    if (2 * (a.daysTo(b) + 1) < a.daysInMonth()) return {};
+    return QStringLiteral(" and substr(%1.gl_kdrq::text,1,7)='%2'").arg(alias, a.toString(QStringLiteral("yyyy-MM")));
 }
 
 namespace {
@@ -274,9 +307,12 @@ void EnsureTableIndexes(const StructureProgress& progress) {
             }
         }
     }
-    for (const CodeKey& k : kCodeKeys)
-        if (Db().isServer() && Db().tableExists(QString::fromLatin1(k.table)))
-            EnsureCodeKeyIndexes(QString::fromLatin1(k.table));
+    QStringList keyed;
+    for (const CodeKey& k : kCodeKeys) keyed << QString::fromLatin1(k.table);
+    for (const ServerIndex& x : kServerIndexes) keyed << QString::fromLatin1(x.table);
+    keyed.removeDuplicates();
+    for (const QString& table : keyed)
+        if (Db().isServer() && Db().tableExists(table)) EnsureCodeKeyIndexes(table);
     if (missing.isEmpty()) return;
     db::Transaction tx(Db());
     const int total = int(missing.size());

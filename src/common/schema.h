@@ -103,9 +103,14 @@ struct UniqueCodeRow {
 };
 UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const QString& column, const QString& code);
 
-// The server's key indexes of a table (name + suffix) that the database lacks, created; nothing
-// on the file, whose own indexes compare codes without regard to case.
+// The server's key indexes of a table (name + suffix) that the database lacks, created, and its
+// indexes of an expression; nothing on the file, whose own indexes compare codes without regard
+// to case.
 void EnsureCodeKeyIndexes(const QString& table, const QString& suffix = {});
+// On the server, for a period within one month (from and to beginning yyyy-MM-dd) of at least
+// half its days, " and " the ledger row's (alias) month is that month: what the period's bounds
+// imply, through the index of the ledger's months. Empty on the file and for other periods.
+QString LedgerMonthCondition(const QString& alias, const QString& from, const QString& to);
 
 // Drops the table (its name + suffix) when it exists, creates it with its indexes and
 // inserts its seed rows into it, in one transaction.

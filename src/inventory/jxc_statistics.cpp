@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
@@ -121,7 +122,18 @@ db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
     // the list's order instead of sorting every row they find.
     QString where = db::FilterOnly(QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));
     const QString range = rangeCondition(f, QStringLiteral("l")).mid(5);  // without " and "
-    where += QStringLiteral(" and ") + (wideRange ? db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')')) : range);
+    // A month's rows lie scattered among every other month's along the order's index: on the
+    // server the month's own index gives them in the list's order. The period's bounds are then
+    // a filter the planner takes for nearly every row of the month (as they are): weighed as a
+    // condition of their own besides the month, they would make the month look a few rows,
+    // read whole and sorted.
+    const QString month = wideRange ? QString() : LedgerMonthCondition(QStringLiteral("l"), f.from, f.to);
+    if (wideRange)
+        where += QStringLiteral(" and ") + db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')'));
+    else if (!month.isEmpty())
+        where += QStringLiteral(" and (case when %1 then 1 else 0 end)<>0").arg(range) + month;
+    else
+        where += QStringLiteral(" and ") + range;
     if (!f.key.isEmpty()) {
         if (f.exact) {
             const QString q = SqlQuote(f.key);

@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/expiry_list.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
@@ -137,14 +138,12 @@ db::PartedList StockBatchList(const StockListFilter& f) {
     for (const char* c : {"b.g_name", "b.g_jm", "c.gc_name", "b.dw_name", "b.gg_name", "b.g_sccs", "b.g_bz",
                           "b.g_bzq", "d.ck_name", "e.kc_cbj", "a.t_sl*e.kc_cbj as zje"})
         l.columns << QLatin1String(c);
-    // On the server each batch looks its stock rows up: joined as a table, the planner hashed
-    // every stock row and joined every batch after the seek once a portion passed a hundred or
-    // so rows.
-    const QString stockRows =
-        Db().isServer()
-            ? QStringLiteral(" cross join lateral (select e.* from jxc_kcsp e where a.g_sn=e.g_sn and "
-                             "a.ck_sn=e.ck_sn offset 0) e")
-            : QStringLiteral(" inner join jxc_kcsp e on a.g_sn=e.g_sn and a.ck_sn=e.ck_sn");
+    // Each batch looks its stock rows up (see JoinPerRow), on the server by the goods code's key:
+    // one lowering a batch, where each step down the stock index lowered both codes.
+    const QString stockCode =
+        CodesEqual(QStringLiteral("jxc_kcsp"), QStringLiteral("a.g_sn"), QStringLiteral("e.g_sn"));
+    const QString stockRows = db::JoinPerRow(Db(), QStringLiteral("jxc_kcsp"), QStringLiteral("e"),
+                                             stockCode + QStringLiteral(" and a.ck_sn=e.ck_sn"));
     l.tables = QStringLiteral(
                    " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
                    "c.gc_sn=nullif(b.gc_sn,null) inner join jxc_ckxx d on %1")

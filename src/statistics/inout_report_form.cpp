@@ -115,9 +115,12 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     // along the ledger's index of the groups, the goods' columns as rows are shown.
     auto dailyList = [=](const StatFilter& f) {
         db::PartedList l;
+        // Each goods column looked up by the code's key: plain comparisons down the index.
+        const QString goodsOfLine =
+            CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("g.g_sn"), QStringLiteral("x.g_sn"));
         for (const char* c : {"g_name", "dw_name", "gg_name", "color_name", "g_sptm", "g_sccs", "g_bz"})
-            l.columns << QStringLiteral("(select max(g.%1) from jxc_goods g where g.g_sn=x.g_sn) as %1")
-                             .arg(QLatin1String(c));
+            l.columns << QStringLiteral("(select max(g.%1) from jxc_goods g where %2) as %1")
+                             .arg(QLatin1String(c), goodsOfLine);
         l.columns << QStringLiteral("x.ghs_name") << QStringLiteral("x.ghs_sn") << QStringLiteral("x.g_sn")
                   << QStringLiteral("x.gl_kdrq") << QStringLiteral("sum(x.gl_sl) as sl")
                   << QStringLiteral("sum(x.gl_zje) as zje") << QStringLiteral("sum(x.gl_je) as je")
@@ -128,7 +131,8 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         l.where = QStringLiteral("x.ck_sn=y.ck_sn and ") +
                   CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn")) +
                   QStringLiteral(" and ") + db::FilterOnly(flags.mid(5)) +
-                  f.period(QStringLiteral("x.gl_kdrq")) + f.binding(QStringLiteral("y")) +
+                  f.ledgerPeriod(QStringLiteral("x.gl_kdrq")) +
+                  f.binding(QStringLiteral("y")) +
                   f.partner(QStringLiteral("x.ghs_sn"), partnerText) + goodsText(f);
         l.group = QStringLiteral("x.gl_kdrq,x.g_sn,x.ghs_name,x.ghs_sn");
         l.id = QStringLiteral("x.id");

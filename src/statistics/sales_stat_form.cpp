@@ -8,6 +8,7 @@
 #include "common/ui/messages.h"
 #include "common/ui/stat_chart.h"
 #include "documents/doc_print.h"
+#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "statistics/goods_analysis_form.h"
 #include "statistics/stat_columns.h"
@@ -319,14 +320,39 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
         amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
         amount("zcb", "总成本", kStatCost), amount("xsje", "销售总额", kStatSale),
         amount("xslr", "销售毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)};
-    auto customerStatement = [this, customerTail](const StatFilter& f) {
+    // Each customer's sums: the lines (with their goods and warehouses) summed per customer
+    // code first, on the server per exact code and then merged case-blind, and the customers'
+    // rows met by those sums, not by every line. A customer row twice (codes alike but for
+    // case) counts the sums twice, as the join of every line did.
+    auto customerStatement = [this](const StatFilter& f) {
+        db::GroupedSums s;
+        s.keys = {QStringLiteral("a.ghs_sn")};
+        s.values = {QStringLiteral("max(a.ghs_name) as khname"), QStringLiteral("sum(a.gl_sl) as xssl"),
+                    QStringLiteral("sum(a.gl_zje) as xsje"),     QStringLiteral("sum(a.gl_lr) as xslr"),
+                    QStringLiteral("sum(a.gl_zcb) as zcb"),      QStringLiteral("sum(a.gl_je) as je"),
+                    QStringLiteral("sum(a.gl_taxje) as taxje")};
+        // The goods are hashed once and met by every line: a plain join, not the code's key.
+        // Over most of the ledger the kinds and dates only filter; a shorter period's lines are
+        // sought by their kinds and dates.
+        const QString kinds = QString::fromLatin1(kSalesFlags);
+        s.rows = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn") +
+                 (f.wideLedgerPeriod() ? QStringLiteral(" and ") + db::FilterOnly(kinds.mid(5)) : kinds) +
+                 f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
+                 f.binding(QStringLiteral("d"));
+        // A picked customer narrows the lines; a typed text the customers.
+        QString customers;
+        if (!f.partnerCode.isEmpty()) s.rows += f.partner(QStringLiteral("a.ghs_sn"), {});
+        else
+            customers = f.partner(QStringLiteral("g.ghs_sn"),
+                                  {QStringLiteral("c.kh_name"), QStringLiteral("c.kh_jm"), QStringLiteral("c.kh_sn")});
+        if (!region_.isEmpty()) customers += QStringLiteral(" and c.z_name=") + SqlQuote(region_);
+        if (!type_.isEmpty()) customers += QStringLiteral(" and c.kt_sn=") + SqlQuote(type_);
         return QStringLiteral(
-                   "select a.ghs_sn,max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,"
-                   "sum(a.gl_lr) as xslr,%1,sum(a.gl_zcb) as zcb,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje "
-                   "from jxc_goodslist a,jxc_goods b,jxc_khxx c,jxc_ckxx d where a.g_sn=b.g_sn and "
-                   "a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn%2")
-                   .arg(QString::fromLatin1(kSumMargin), QString::fromLatin1(kSalesFlags)) +
-               customerTail(f, this) + QStringLiteral(" group by a.ghs_sn order by a.ghs_sn");
+                   "select g.ghs_sn,max(g.khname) as khname,sum(g.xssl) as xssl,sum(g.xsje) as xsje,"
+                   "sum(g.xslr) as xslr,iif(sum(g.je)<>0,round(sum(g.xslr)*100/sum(g.je),2),0) as lrl,"
+                   "sum(g.zcb) as zcb,sum(g.je) as je,sum(g.taxje) as taxje from (") +
+               s.Sql(Db()) + QStringLiteral(") g,jxc_khxx c where g.ghs_sn=c.kh_sn") + customers +
+               QStringLiteral(" group by g.ghs_sn order by g.ghs_sn");
     };
     auto customerCaption = [](db::Query& m) {
         return QStringLiteral("客户销售商品：") + m.FieldByName(QStringLiteral("khname")).AsString();
@@ -352,10 +378,11 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
                                          salesLineColumns(false), QStringLiteral("gl_djh")};
     auto customerLines = [](db::Query& m, const StatFilter& f) {
         return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
-                            QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ") +
+                            CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+                                QStringLiteral(" and a.ck_sn=c.ck_sn and ") +
                                 db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + QStringLiteral(" and a.ghs_sn=") +
                                 SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
-                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) +
                                 f.binding(QStringLiteral("c")),
                             true);
     };

@@ -74,6 +74,16 @@ QString StatFilter::period(const QString& column, bool wholeDay) const {
     return QStringLiteral(" and %1>=%2 and %1<=%3").arg(column, start(), end(wholeDay));
 }
 
+bool StatFilter::wideLedgerPeriod() const {
+    return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), base.fromText, base.toText);
+}
+
+QString StatFilter::ledgerPeriod(const QString& column) const {
+    const QString p = period(column);
+    if (!wideLedgerPeriod()) return p;
+    return QStringLiteral(" and ") + db::FilterOnly(p.mid(5));
+}
+
 QString StatFilter::classPrefix(const QString& column) const {
     if (classCode.isEmpty()) return {};
     return QStringLiteral(" and %1 like %2").arg(column, SqlQuote(classCode + QLatin1Char('%')));

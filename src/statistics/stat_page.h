@@ -98,6 +98,12 @@ struct StatFilter {
     QString end(bool wholeDay = true) const;   // 'yyyy-MM-dd 23:59:59' or 'yyyy-MM-dd'
     // " and col>=start and col<=end".
     QString period(const QString& column, bool wholeDay = true) const;
+    // The period of ledger dates: one that takes in most of the ledger's days only filters (on
+    // the server its dates compared plain, not case-blind at every line, and no index sought
+    // for it); a shorter one as period().
+    QString ledgerPeriod(const QString& column) const;
+    // Whether the period takes in most of the ledger's days.
+    bool wideLedgerPeriod() const;
     // " and col like 'code%'"; nothing for the root.
     QString classPrefix(const QString& column) const;
     // " and (c1 like '%key%' or …)"; nothing for an empty key.

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
@@ -379,11 +380,16 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
         // of them at every portion (a month's, or all those left near the end of a list). Each line
         // finds its document and goods item by their indexes instead: the lines in their numbers'
         // order are never fewer than the planner takes them for, so a portion reads its own rows.
-        l.tables = QStringLiteral(
-            " from jxc_posxssp m cross join lateral (select n.* from jxc_posxsd n where n.gl_djh=m.gl_djh offset 0) n "
-            "cross join lateral (select p.* from jxc_goods p where p.g_sn=m.g_sn offset 0) p left outer join "
-            "jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join jxc_ckxx r on "
-            "n.ck_sn=r.ck_sn");
+        // Both look-ups go by the codes' keys: plain comparisons down the index, not the numbers
+        // lowered anew at every step.
+        const QString document =
+            CodesEqual(QStringLiteral("jxc_posxsd"), QStringLiteral("n.gl_djh"), QStringLiteral("m.gl_djh"));
+        const QString goods = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("p.g_sn"), QStringLiteral("m.g_sn"));
+        l.tables = QStringLiteral(" from jxc_posxssp m cross join lateral (select n.* from jxc_posxsd n where %1 offset 0) n "
+                                  "cross join lateral (select p.* from jxc_goods p where %2 offset 0) p left outer join "
+                                  "jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on n.hy_sn=b.hy_sn join "
+                                  "jxc_ckxx r on n.ck_sn=r.ck_sn")
+                       .arg(document, goods);
     } else if (wide) {
         // Over most of the tills' days the period filters: the lines go by their numbers' index, and
         // lead whatever the planner's statistics say, rather than be sorted from the documents' index.

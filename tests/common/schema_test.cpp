@@ -179,19 +179,19 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
         }
         for (const db::IndexInfo& ix : present) EXPECT_FALSE(ix.unique) << ix.name.toStdString();
     }
-    // The server keys the goods code and the sale lines' document number besides: an index of
-    // the lowered code, made with the table and by the upgrade when it is missing.
-    const QStringList keys = {"ix_jxc_goods_g_sn_key", "ix_jxc_lsxssp_gl_djh_key"};
+    // The server keys some codes besides, an index of each code lowered, and has the ledger's
+    // months in an index: made with the table and by the upgrade when missing.
+    const QStringList keys = {"ix_jxc_goods_g_sn_key", "ix_jxc_posxsd_gl_djh_key", "ix_jxc_kcsp_g_sn_key",
+                              "ix_jxc_lsxssp_gl_djh_key", "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
     QStringList indexes = allIndexes();
     EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
     for (const QString& key : keys) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_EQ(indexes.contains(key), TestsRunOnServer());
-        if (TestsRunOnServer()) {
-            Db().exec("drop index " + key);
-            EnsureTableIndexes();
-            EXPECT_TRUE(allIndexes().contains(key));
-        }
+        if (!TestsRunOnServer()) continue;
+        Db().exec("drop index " + key);
+        EnsureTableIndexes();
+        EXPECT_TRUE(allIndexes().contains(key));
     }
 }
 

@@ -43,30 +43,48 @@ protected:
     }
 };
 
-// 进销存统计 over all time: its kinds and its range are conditions only; the first portion and
-// one placed after a row read walk the index of the order (warehouse, goods, date), with no
-// sort and no reading of the whole ledger.
-TEST_F(StatisticsServerPlansTest, TheDetailOfAllTimeWalksTheIndexOfItsOrderInEveryPortion) {
-    JxcFilter f;
-    f.from = QStringLiteral("2000-01-01");
-    f.to = QStringLiteral("9999-12-31");
-    const db::DeferredRead r = JxcDetailList(f, true).Read();
-    ASSERT_FALSE(r.keyWhere.isEmpty());
-    const QString where = QLatin1Char('(') + r.keyWhere + QLatin1Char(')');
+// 进销存统计: over all time its kinds and its range are conditions only, and a month's rows are
+// read through the index of the ledger's months. The first portion and one placed after a row
+// read walk an index of the order (warehouse, goods, date), with no sort, no reading of the whole
+// ledger, and (a month's) no walk over the other months' rows of each goods item.
+TEST_F(StatisticsServerPlansTest, TheDetailWalksTheIndexOfItsOrderInEveryPortion) {
     const struct {
-        const char* portion;
-        QString sql;
-    } portions[] = {
-        {"first", r.keySql + where + orderBy(r) + QStringLiteral(" limit 1000")},
-        {"after a row", r.keySql + QStringLiteral("l.ck_name>='一号仓' and l.ck_name is not null and ") + where +
-                            orderBy(r) + QStringLiteral(" limit 5000")},
+        const char* what;
+        const char* from;
+        const char* to;
+        bool wide;
+        const char* index;
+        // A portion after a row: a part of the period's rows (a month's are some 5,500 here).
+        int after;
+    } periods[] = {
+        {"all time", "2000-01-01", "9999-12-31", true, "ix_jxc_goodslist_ck_name_g_sn_gl_kdrq_id", 5000},
+        {"a month", "2023-06-01", "2023-06-30", false, "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id", 500},
+        {"most days of a month", "2023-06-08", "2023-06-30", false, "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id",
+         500},
     };
-    for (const auto& p : portions) {
-        const QString text = plan(p.sql);
-        SCOPED_TRACE(std::string(p.portion) + "\n" + text.toStdString());
-        EXPECT_TRUE(text.contains(QLatin1String("Index Scan using ix_jxc_goodslist_ck_name_g_sn_gl_kdrq_id")));
-        EXPECT_FALSE(text.contains(QLatin1String("Sort Key")));
-        EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_goodslist")));
+    for (const auto& period : periods) {
+        JxcFilter f;
+        f.from = QString::fromLatin1(period.from);
+        f.to = QString::fromLatin1(period.to);
+        const db::DeferredRead r = JxcDetailList(f, period.wide).Read();
+        ASSERT_FALSE(r.keyWhere.isEmpty());
+        const QString where = QLatin1Char('(') + r.keyWhere + QLatin1Char(')');
+        const struct {
+            const char* portion;
+            QString sql;
+        } portions[] = {
+            {"first", r.keySql + where + orderBy(r) + QStringLiteral(" limit 1000")},
+            {"after a row", r.keySql + QStringLiteral("l.ck_name>='一号仓' and l.ck_name is not null and ") + where +
+                                orderBy(r) + QStringLiteral(" limit %1").arg(period.after)},
+        };
+        for (const auto& p : portions) {
+            const QString text = plan(p.sql);
+            SCOPED_TRACE(std::string(period.what) + ", " + p.portion + "\n" + text.toStdString());
+            EXPECT_TRUE(text.contains(QStringLiteral("Index Scan using ") + QLatin1String(period.index)));
+            EXPECT_FALSE(text.contains(QLatin1String("Sort Key")));
+            EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_goodslist")));
+            EXPECT_EQ(PortionPlanFault(p.sql, {}, 100, 4), QString());
+        }
     }
 }
 

@@ -242,6 +242,14 @@ TEST_F(StockListRowsTest, BatchesReadInPartsGiveTheFormerRows) {
     InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
     // A doubled stock row, its warehouse in other letters: each of its batches listed twice.
     InsertRow("jxc_kcsp", {{"g_sn", "T04"}, {"ck_sn", "w2"}, {"kc_sl", 1}, {"kc_zsl", 1}, {"kc_cbj", 3}});
+    // A batch written in small letters without a production date meets T02's stock row; ÉA's
+    // batch and stock row spell its code in other letters beyond ASCII (the same goods item
+    // where the engine folds them), its stock row without a cost.
+    InsertRow("jxc_tkc", {{"g_sn", "t02"}, {"ck_sn", "w1"}, {"t_sl", 2}});
+    fx::addGoods("ÉA", QStringLiteral("商品ÉA"));
+    Db().exec("update jxc_goods set gc_sn='1000' where g_sn='ÉA'");
+    InsertRow("jxc_kcsp", {{"g_sn", "Éa"}, {"ck_sn", "W1"}, {"kc_sl", 6}, {"kc_zsl", 6}});
+    InsertRow("jxc_tkc", {{"g_sn", "éa"}, {"ck_sn", "W1"}, {"t_sl", 6}, {"t_scrq", "2024-04-01"}});
     const struct {
         const char* warehouse;
         const char* classCode;

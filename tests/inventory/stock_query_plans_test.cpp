@@ -183,6 +183,8 @@ TEST_F(StockQueryServerPlansTest, TheBatchesWalkTheGoodsCodesIndexInEveryPortion
             SCOPED_TRACE(text.toStdString());
             expectWalk(text);
             EXPECT_FALSE(text.contains(QLatin1String("Seq Scan on public.jxc_tkc ")));
+            // Each batch seeks its stock rows by the goods code's key.
+            EXPECT_TRUE(text.contains(QLatin1String("ix_jxc_kcsp_g_sn_key")));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "inventory/jxc_statistics.h"
 #include "inventory/opening_stock.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 using fx::num;
 using fx::text;
@@ -348,6 +350,55 @@ double detailSum(const QString& sql, const QString& column) {
     double s = 0;
     for (q.First(); !q.Eof(); q.Next()) s += q.FieldByName(column).AsFloat();
     return RoundHalfUp(s, 2);
+}
+
+// A period within one month reads, on the server, through the index of the ledger's months:
+// the rows of the statement without that condition, in its order, at the month's first and last
+// moments, on both sides of its ends, for goods codes in either case, ties and rows without a
+// warehouse name or a date.
+TEST_F(StockRepairTest, TheDetailOfAMonthIsTheRowsOfItsPeriod) {
+    fx::addGoods(QStringLiteral("Gb"), QStringLiteral("饼干"));
+    Db().exec(QStringLiteral("update jxc_goods set gc_sn='1000'"));
+    const struct {
+        const char *flag, *date, *wh, *goods;
+    } rows[] = {
+        {"cj", "2024-02-29 23:59:59", "W1", "G1"}, {"cj", "2024-03-01", "W1", "G1"},
+        {"xs", "2024-03-01", "W1", "G1"},          {"xs", "2024-03-01", "W1", "g1"},
+        {"cj", "2024-03-15 12:00:00", "W2", "gB"}, {"xt", "2024-03-15 12:00:00", "W2", "GB"},
+        {"bs", "2024-03-31 23:59:59", "W2", "Gb"}, {"pd", "2024-03-31", "W1", "Gb"},
+        {"cj", "2024-04-01", "W1", "G1"},          {"db", "2024-03-20", "W1", "G1"},
+        {"xs", "2024-03-21", "W2", "G1"},
+    };
+    for (const auto& r : rows)
+        ledgerRow(QLatin1String(r.flag), QLatin1String(r.date), 2, 3, 0, 3, QLatin1String(r.wh), QLatin1String(r.goods));
+    Db().exec(QStringLiteral("update jxc_goodslist set ck_name=(select ck_name from jxc_ckxx c where c.ck_sn=jxc_goodslist.ck_sn)"));
+    Db().exec(QStringLiteral("update jxc_goodslist set ck_name=null where gl_flag='db'"));
+    Db().exec(QStringLiteral("update jxc_goodslist set gl_kdrq=null where gl_flag='xs' and ck_sn='W2'"));
+    const struct {
+        const char *from, *to;
+        bool oneMonth;
+    } periods[] = {{"2024-03-01", "2024-03-31", true},
+                   {"2024-03-10", "2024-03-31", true},
+                   {"2024-03-01", "2024-03-15", false},
+                   {"2024-03-31", "2024-03-31", false},
+                   {"2024-02-15", "2024-03-15", false},
+                   {"2023-12-01", "2024-12-31", false}};
+    for (const auto& period : periods) {
+        SCOPED_TRACE(std::string(period.from) + ".." + period.to);
+        const JxcFilter f = jxcRange(QLatin1String(period.from), QLatin1String(period.to));
+        const QString sql = JxcDetailSql(f);
+        const QString month = LedgerMonthCondition(QStringLiteral("l"), f.from, f.to);
+        EXPECT_EQ(!month.isEmpty(), TestsRunOnServer() && period.oneMonth);
+        // The statement as it was: the period's bounds a condition, no month.
+        QString before = sql;
+        before.replace(QRegularExpression(QStringLiteral(
+                           R"( and \(case when (l\.gl_kdrq>='[^']*' and l\.gl_kdrq<='[^']*') then 1 else 0 end\)<>0)"
+                           R"( and substr\(l\.gl_kdrq::text,1,7\)='\d{4}-\d{2}')")),
+                       QStringLiteral(" and \\1"));
+        EXPECT_EQ(before == sql, month.isEmpty());
+        EXPECT_FALSE(listRows(sql, {"id"}).isEmpty());
+        EXPECT_EQ(RowsDiffer(before, sql), QString());
+    }
 }
 
 TEST_F(StockRepairTest, DetailClassifiesInAndOutByPriceAndByCost) {

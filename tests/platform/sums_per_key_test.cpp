@@ -137,4 +137,24 @@ TEST_F(SumsPerKeyTest, EachColumnIsTheLastRowsOfItsKey) {
         << sql.toStdString();
 }
 
+// Each row's own rows looked up: every row the join meets, as often as it meets it (A1's two
+// rows in two cases, D4's row for both spellings of the code), none for a row without them.
+TEST_F(SumsPerKeyTest, EachRowLooksUpTheRowsTheJoinMeets) {
+    const struct {
+        const char* condition;
+        int rows;
+    } cases[] = {{"l.code=r.code", 6}, {"l.code=r.code and r.qty>0", 5}, {"r.code=l.code and r.cost is null", 1}};
+    for (const auto& c : cases) {
+        const QString columns = QStringLiteral("select l.id,l.name,r.id,r.qty,r.cost from l");
+        const QString order = QStringLiteral(" order by l.id,r.id");
+        const QStringList joined =
+            rowsOf(columns + QStringLiteral(" inner join r on ") + QLatin1String(c.condition) + order);
+        EXPECT_EQ(joined.size(), c.rows) << c.condition;
+        EXPECT_EQ(rowsOf(columns + JoinPerRow(d, QStringLiteral("r"), QStringLiteral("r"), QLatin1String(c.condition)) +
+                         order),
+                  joined)
+            << c.condition;
+    }
+}
+
 }  // namespace

@@ -429,6 +429,13 @@ TEST_F(StatementRowsTest, CashierLinesAreTheLinesTheyWere) {
     Db().exec(QStringLiteral("update jxc_posxssp set g_sn=lower(g_sn) where id=(select min(m.id) from jxc_posxssp m,"
                              "jxc_posxsd n where m.gl_djh=n.gl_djh and n.pos_xsrq>='2024-03-22' and "
                              "n.pos_xsrq<'2024-03-23')"));
+    // A line whose document number is in small letters: its document is found all the same.
+    const QString lastLine = db::ValueToText(Db().scalar(QStringLiteral(
+        "select max(m.id) from jxc_posxssp m,jxc_posxsd n where m.gl_djh=n.gl_djh and n.pos_xsrq>='2024-03-22' and "
+        "n.pos_xsrq<'2024-03-23'")));
+    Db().exec(QStringLiteral("update jxc_posxssp set gl_djh=lower(gl_djh) where id=") + lastLine);
+    ASSERT_TRUE(db::ValueToText(Db().scalar(QStringLiteral("select gl_djh from jxc_posxssp where id=") + lastLine))
+                    .startsWith(QStringLiteral("xs")));
     TF_Posxs_Sytj* form = Form(F_Posxs_Sytj);
     form->FormActivate();
     StatPage* p = form->Page();
@@ -703,6 +710,80 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
             const QString code = list.FieldByName(QStringLiteral("ghs_sn")).AsString();
             pg.page->LoadDetail();
             expectSameRows(pg.page->DetailQuery(pg.view), pg.replaced(pg.page->CurrentFilter(), code));
+        }
+    }
+}
+
+// The customers' sums, now summed per customer code before the customers' rows are met: a
+// customer code on two rows in other letters (its sums counted twice, as the join of every line
+// did), lines of one customer in two spellings, a line without a customer, one whose goods are
+// gone and a code on two goods rows, each period and class with no partner, a typed text, a
+// picked customer and the advanced query's type.
+TEST_F(StatementRowsTest, CustomerSumsAreWhatTheyWere) {
+    addMixedCaseRows();
+    InsertRow(QStringLiteral("jxc_khxx"), {{"kh_sn", "k2"}, {"kh_name", "西城便利(二店)"}, {"kh_lwje", 0},
+                                           {"kh_forbid", 0}, {"kt_sn", "1003"}, {"ck_sn", "-1"}});
+    statGoods(QStringLiteral("c"), QStringLiteral("橙汁(箱)"), QStringLiteral("1100100"), 0, 0);
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,g_sn,g_name,ghs_sn,ghs_name,gl_kdrq,gl_sl,gl_zje,ck_sn) "
+                             "values ('xs','B','水果糖','K2','西城便利','2024-03-09',null,7,?1)"),
+              {ck});
+    TF_Spxstj* form = Form(F_Spxstj);
+    form->FormActivate();
+    form->SetTab(TF_Spxstj::CustomerTab);
+    StatPage* p = form->CustomerPage();
+    p->SetCurrentView(TF_Spxstj::ByCustomerMode);
+    auto replaced = [form](const StatFilter& f) {
+        QString tail = f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
+                       f.binding(QStringLiteral("d")) +
+                       f.partner(QStringLiteral("a.ghs_sn"),
+                                 {QStringLiteral("c.kh_name"), QStringLiteral("c.kh_jm"), QStringLiteral("c.kh_sn")});
+        if (!form->RegionFilter().isEmpty()) tail += QStringLiteral(" and c.z_name=") + SqlQuote(form->RegionFilter());
+        if (!form->TypeFilter().isEmpty()) tail += QStringLiteral(" and c.kt_sn=") + SqlQuote(form->TypeFilter());
+        return QStringLiteral(
+                   "select a.ghs_sn,max(a.ghs_name) as khname,sum(a.gl_sl) as xssl,sum(a.gl_zje) as xsje,"
+                   "sum(a.gl_lr) as xslr,iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl,"
+                   "sum(a.gl_zcb) as zcb,sum(a.gl_je) as je,sum(a.gl_taxje) as taxje from jxc_goodslist a,jxc_goods b,"
+                   "jxc_khxx c,jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and "
+                   "(a.gl_flag='xs' or a.gl_flag='xt')") +
+               tail + QStringLiteral(" group by a.ghs_sn order by a.ghs_sn");
+    };
+    const struct {
+        const char* what;
+        QString typed;   // the partner field's text
+        QString picked;  // a customer picked by its code
+        QString type;    // the advanced query's customer type
+    } partners[] = {{"every customer", {}, {}, {}},
+                    {"a typed name", QStringLiteral("西城"), {}, {}},
+                    {"a typed code", QStringLiteral("k"), {}, {}},
+                    {"a picked customer in other letters", {}, QStringLiteral("k1"), {}},
+                    {"a customer type", {}, {}, QStringLiteral("1003")}};
+    for (const auto& who : partners) {
+        for (const Filters& c : filters()) {
+            SCOPED_TRACE(std::string(who.what) + ", " + c.what);
+            apply(p, c);
+            p->Partner()->Reset(QStringLiteral("全部客户"));
+            if (!who.typed.isEmpty()) p->Partner()->Edit()->setText(who.typed);
+            if (!who.type.isEmpty()) {
+                ScriptedUi ui;
+                ui.Drive("TF_Spxstj_Kh", [&who](QDialog& d) {
+                    Child<CodedCombo>(&d, "comLx")->SelectCode(who.type);
+                    Click(&d, "btnOK");
+                });
+                form->btnAdvKhClick();
+            } else if (!who.picked.isEmpty()) {
+                p->Partner()->PickCode(who.picked);
+            } else {
+                form->btnSearch3Click();
+            }
+            const QStringList before = comparable(RowsOf(replaced(p->CurrentFilter())));
+            if (who.typed.isEmpty() && who.picked.isEmpty() && who.type.isEmpty() && c.classCode.isEmpty() &&
+                c.key.isEmpty() &&
+                c.from == QLatin1String("2000-01-01")) {
+                // The header and the fixture's customers at least.
+                EXPECT_GT(before.size(), 3);
+            }
+            EXPECT_EQ(RowsDiffer(before, comparable(RowsOf(p->MasterQuery(TF_Spxstj::ByCustomerMode)))), QString());
         }
     }
 }

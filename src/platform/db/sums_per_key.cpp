@@ -163,4 +163,10 @@ QString RowPerKey::Join() const {
         .arg(columns.join(QLatin1Char(',')), lookUp_, alias_);
 }
 
+QString JoinPerRow(const Database& db, const QString& table, const QString& alias, const QString& condition) {
+    if (!db.isServer()) return QStringLiteral(" inner join %1 %2 on %3").arg(table, alias, condition);
+    return QStringLiteral(" cross join lateral (select %2.* from %1 %2 where %3 offset 0) %2")
+        .arg(table, alias, condition);
+}
+
 }  // namespace db

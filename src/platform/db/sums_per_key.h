@@ -74,4 +74,16 @@ private:
     QStringList columns_;          // the server's look-up: c1, c2, … in this order
 };
 
+// The rows of a table that each row of a long list read in portions meets by its own values (a
+// batch's stock rows, a till line's document):
+//
+//   tables += JoinPerRow(Db(), "jxc_kcsp", "e", "a.g_sn=e.g_sn and a.ck_sn=e.ck_sn");
+//
+// On the file " inner join <table> <alias> on <condition>". On the server each row looks its
+// rows up: joined as a table, the planner turns, once a portion passes some hundred rows, to
+// hashing the whole table and joining every row after the portion's seek; "offset 0" keeps the
+// look-up out of the join, so that each row seeks its own rows down the table's index whatever
+// the portion's size. Every matching row is met, as the join meets them.
+QString JoinPerRow(const Database& db, const QString& table, const QString& alias, const QString& condition);
+
 }  // namespace db
