@@ -1,6 +1,7 @@
 #include "common/data_module.h"
 
 #include "common/app_errors.h"
+#include "common/schema.h"
 #include "common/server_connection.h"
 
 #include "platform/excel/workbook_reader.h"
@@ -100,9 +101,10 @@ QString GetSqlValue(const QString& sql) { return firstValue(F_DataModule->QueryT
 QString GetSqlValueZT(const QString& sql) { return firstValue(F_DataModule->QueryTmpZT, sql); }
 
 bool CodesUnique(const QString& table, const QString& column) {
-    return Db().scalar(QStringLiteral("select count(*) from (select %1 from %2 where %1 is not null group by %1 "
+    // Grouped by the server's key where it has one: one walk of that index, no case-blind comparison.
+    return Db().scalar(QStringLiteral("select count(*) from (select %1 from %2 where %3 is not null group by %1 "
                                       "having count(*)>1 limit 1) t")
-                           .arg(column, table))
+                           .arg(CodeAsKey(table, column), table, column))
                .toInt() == 0;
 }
 

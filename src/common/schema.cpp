@@ -6,6 +6,7 @@
 #include "common/upgrade.h"
 #include "platform/db/database.h"
 #include "platform/db/query.h"
+#include "platform/db/sums_per_key.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -122,7 +123,7 @@ struct CodeKey {
 };
 constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"},     {"jxc_posxsd", "gl_djh"}, {"jxc_kcsp", "g_sn"},
                                  {"jxc_goodslist", "gl_djh"}, {"jxc_lsxsd", "gl_djh"},  {"jxc_xsthd", "gl_djh"},
-                                 {"jxc_goodslist", "g_sn"}};
+                                 {"jxc_goodslist", "g_sn"},   {"jxc_lsxssp", "gl_djh"}};
 
 QString codeKeyOf(const QString& expr) {
     return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);
@@ -148,11 +149,15 @@ const CodeKey* codeKeyFor(const QString& table, const QString& column) {
     return nullptr;
 }
 
+// A code of the table's keyed column ("a.g_sn" or "g_sn") on the server.
+bool keyed(const QString& table, const QString& code) {
+    return Db().isServer() && codeKeyFor(table, code.mid(code.lastIndexOf(QLatin1Char('.')) + 1));
+}
+
 }  // namespace
 
 QString CodesEqual(const QString& table, const QString& code, const QString& other) {
-    const int dot = code.lastIndexOf(QLatin1Char('.'));
-    if (!Db().isServer() || !codeKeyFor(table, code.mid(dot + 1))) return code + QLatin1Char('=') + other;
+    if (!keyed(table, code)) return code + QLatin1Char('=') + other;
     return codeKeyOf(code) + QLatin1Char('=') + codeKeyOf(other);
 }
 
@@ -167,6 +172,37 @@ QString CodeAmong(const QString& code, const QString& table, const QString& alia
     return QStringLiteral(
                "(%1::text in (select %2::text from %3 %4 where 1=1%5) or exists (select 1 from %3 %4 where %2=%1%5))")
         .arg(code, own, table, alias, conditions);
+}
+
+QString CodeAsKey(const QString& table, const QString& code) {
+    return keyed(table, code) ? codeKeyOf(code) : code;
+}
+
+QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
+    const QString own = alias + QLatin1Char('.') + column;
+    if (!keyed(table, column)) return QStringLiteral(" join %1 %2 on %3=%4").arg(table, alias, own, code);
+    return db::JoinPerRow(Db(), table, alias, codeKeyOf(own) + QLatin1Char('=') + codeKeyOf(code));
+}
+
+UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
+    UniqueCodeRow row;
+    row.alias = alias;
+    const QString own = alias + QLatin1Char('.') + column;
+    if (!keyed(table, column)) {
+        row.join = QStringLiteral(" left join %1 %2 on %3=%4").arg(table, alias, code, own);
+        return row;
+    }
+    row.other = alias + QStringLiteral("_k");
+    row.join = QStringLiteral(" left join %1 %2 on %3::text=%4::text left join lateral (select %5.* from %1 %5 where "
+                              "%2.id is null and %6=%7 offset 0) %5 on 1=1")
+                   .arg(table, alias, own, code, row.other, codeKeyOf(row.other + QLatin1Char('.') + column),
+                        codeKeyOf(code));
+    return row;
+}
+
+QString UniqueCodeRow::column(const QString& name) const {
+    const QString own = alias + QLatin1Char('.') + name;
+    return other.isEmpty() ? own : QStringLiteral("coalesce(%1,%2.%3)").arg(own, other, name);
 }
 
 namespace {

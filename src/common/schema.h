@@ -88,6 +88,29 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
 // every row's code cost more than the rest of its look-up.
 QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
                   const QString& conditions = {});
+// A code of the table's column as a key to group or sort by, as the engine compares codes: on
+// the server, for a code with a key index, its key (one value for the codes a case-blind
+// comparison finds equal, walked along the key's index); the code itself otherwise.
+QString CodeAsKey(const QString& table, const QString& code);
+
+// The rows of a table whose code equals a code of a row before them in the statement, joined:
+// " join table alias on alias.column=code". On the server, for a keyed code, each row before
+// looks its rows up through the key's index, a form the planner can't turn into lowering and
+// hashing every row of the table.
+QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code);
+
+// The row of a table whose code equals a code of another row, left-joined, for a table whose
+// codes are unique without regard to case (CodesUnique): at most one row meets a code. On the
+// server, for a keyed code, the row is met by the code's exact text (one hash of plain texts for
+// the whole join), and a code in other letters than its row's by the key; column(name) gives
+// the met row's column. On the file: " left join table alias on code=alias.column".
+struct UniqueCodeRow {
+    QString join;
+    QString alias, other;
+    QString column(const QString& name) const;
+};
+UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const QString& column, const QString& code);
+
 // The server's key indexes of a table (name + suffix) that the database lacks, created, and its
 // indexes of an expression; nothing on the file, whose own indexes compare codes without regard
 // to case.

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
 
@@ -65,10 +66,13 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
                     targets.push_back(static_cast<int>(s) * 3 + p);
                 }
             }
+            // The year's documents by date, each one's lines by its number.
             db::Query q(&Db());
-            q.Open(QStringLiteral("select %1 from %2 x join %3 y on x.gl_djh=y.gl_djh %4 where %5")
-                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.lines), QLatin1String(k.header), join,
-                            perLine(prefixRange(date, periods[0]))));
+            q.Open(QStringLiteral("select %1 from %2 y%3 %4 where %5")
+                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.header),
+                            JoinByCode(QLatin1String(k.lines), QStringLiteral("x"), QStringLiteral("gl_djh"),
+                                       QStringLiteral("y.gl_djh")),
+                            join, perLine(prefixRange(date, periods[0]))));
             for (size_t i = 0; i < targets.size(); ++i) {
                 out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
                 out[targets[i]].amount += k.sign * q.Fields(static_cast<int>(2 * i + 1)).AsFloat();
@@ -87,19 +91,22 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     db::Database& d = Db();
     const QString code = SqlQuote(goods);
     const QString cls = d.scalar(QStringLiteral("select gc_sn from jxc_goods where g_sn=?"), {goods}).toString();
-    const QString classLike = QStringLiteral("z.gc_sn like ") + SqlQuote(cls + QLatin1Char('%'));
-    // A class code of digits alone starts the same codes as a range of them, which compares
-    // without a pattern (and as plain text on the server).
-    const bool digits = !cls.isEmpty() && std::all_of(cls.begin(), cls.end(), [](QChar c) {
-        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-    });
-    const QString inClass = digits ? prefixRange(QStringLiteral("z.gc_sn"), cls) : classLike;
     // A line counts in the class once per goods row of its code there. While no goods code is on
     // two rows, a line meets at most one, and one pass with the goods left-joined sums every
     // scope; a shared code needs the class's own join. The class stays out of the left join's
     // condition, where the file engine would drop the lines it does not meet.
     const bool codesUnique = CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
-    const QString onePass = QStringLiteral("left join jxc_goods z on x.g_sn=z.g_sn");
+    const UniqueCodeRow row =
+        JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("z"), QStringLiteral("g_sn"), QStringLiteral("x.g_sn"));
+    const QString classOf = codesUnique ? row.column(QStringLiteral("gc_sn")) : QStringLiteral("z.gc_sn");
+    const QString classLike = classOf + QStringLiteral(" like ") + SqlQuote(cls + QLatin1Char('%'));
+    // A class code of digits alone starts the same codes as a range of them, which compares
+    // without a pattern (and as plain text on the server).
+    const bool digits = !cls.isEmpty() && std::all_of(cls.begin(), cls.end(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    const QString inClass = digits ? prefixRange(classOf, cls) : classLike;
+    const QString onePass = row.join;
     const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike;
     const QString ofGoods = QStringLiteral("x.g_sn=") + code;
     const std::vector<AnalysisScope> scopes =

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
@@ -44,6 +45,14 @@ QString kindsInPeriod(const StatFilter& f, const QString& prefix, const char* ki
                              .arg(prefix, QLatin1String(kind), QLatin1String(other)) +
                          f.period(prefix + QStringLiteral("gl_kdrq"));
     return filterOnly ? db::FilterOnly(rows) : rows;
+}
+
+// The goods rows a of each code's sums b. Over a short period on the server each code looks its
+// rows up by its key, where the planner hashed every goods row by its code compared case-blind;
+// over most of the ledger nearly every goods row has sums, and hashing them is cheaper.
+QString rankedGoods(bool wide) {
+    if (wide) return QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn");
+    return JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), QStringLiteral("b.g_sn"));
 }
 
 bool widePeriod(const StatFilter& f) {
@@ -161,11 +170,12 @@ TF_Spxsph::TF_Spxsph()
     v1[0].master = {QStringLiteral("Q_Xsph1"), QStringLiteral("Q_Xsph1"), rankColumns, QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
     v1[0].statement = [rankInner](const StatFilter& f) {
+        const bool wide = widePeriod(f);
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
-                              "0) as lrl,b.je,b.taxje from jxc_goods a,") +
-               rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
-               f.warehouseByCode(QStringLiteral("ck_sn")) +
-               QStringLiteral(" group by g_sn) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
+                              "0) as lrl,b.je,b.taxje from ") +
+               rankInner + kindsInPeriod(f, {}, "xs", "xt", wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+               QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
+               QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000'") +
                rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
     v1[0].design = {.title = QStringLiteral("商品销售排行统计"),
@@ -197,12 +207,12 @@ TF_Spxsph::TF_Spxsph()
     v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_name"),
                     QStringLiteral("品种合计："), QStringLiteral("g_sn")};
     v2[0].statement = [rankInner](const StatFilter& f) {
+        const bool wide = widePeriod(f);
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
-                              "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from jxc_goods a,") +
-               rankInner + kindsInPeriod(f, {}, "xs", "xt", widePeriod(f)) +
-               f.warehouseByCode(QStringLiteral("ck_sn")) +
-               QStringLiteral(" group by g_sn) b,jxc_goodsclass c where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and "
-                              "a.g_jy=0 and a.g_sn<>'00000000'") +
+                              "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
+               rankInner + kindsInPeriod(f, {}, "xs", "xt", wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+               QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
+               QStringLiteral(",jxc_goodsclass c where a.gc_sn=c.gc_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
                f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")) +
                QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };

@@ -1229,13 +1229,23 @@ TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
         {"a line whose goods is gone", QStringLiteral("A"), QDate(2024, 3, 10),
          "update jxc_lsxssp set g_sn='GONE' where id=(select min(x.id) from jxc_lsxssp x join jxc_lsxsd y on "
          "x.gl_djh=y.gl_djh where y.ls_xsrq like '2024-03-10%')"},
+        // Lines meet their document by its number without regard to case, once per header of it.
+        {"a line naming its document in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn) values ('Ls-Mix','2024-03-10 09:00:00','K1');"
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('LS-MIX','A',7,21)"},
+        {"a number on two headers in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn) values ('ls-mix','2024-03-10 10:00:00','K2')"},
+        {"a goods code on two rows in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_goods (g_sn,g_name,gc_sn) select 'a',g_name,gc_sn from jxc_goods where g_sn='A'"},
         // Counted once per row of its code in the class, as the class's own join counts it.
         {"a goods code on two rows", QStringLiteral("A"), QDate(2024, 3, 10),
          "insert into jxc_goods (g_sn,g_name,gc_sn) select g_sn,g_name,gc_sn from jxc_goods where g_sn='A'"},
         {"a goods of the shop beside a shared code", BigShopGoodsCode(1), QDate(2024, 12, 31)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.change) Db().exec(QString::fromLatin1(c.change));
+        if (c.change)
+            for (const QString& change : QString::fromLatin1(c.change).split(QLatin1Char(';')))
+                Db().exec(change);
         BuildGoodsAnalysis(c.goods, c.today);
         const QString patterns[3] = {c.today.toString(QStringLiteral("yyyy")),
                                      c.today.toString(QStringLiteral("yyyy-MM")),
