@@ -211,28 +211,26 @@ namespace {
 void missingCodeKeys(const QString& table, const QString& suffix, QStringList& names, QStringList& statements) {
     if (!Db().isServer()) return;
     const QString name = table + suffix;
+    QStringList present;
+    for (const db::IndexInfo& ix : Db().indexes(name)) present << ix.name.toLower();
+    auto wanted = [&](const QString& index, const QString& statement) {
+        if (present.contains(index.toLower())) return;
+        names << index;
+        statements << statement;
+    };
     for (const CodeKey& k : kCodeKeys) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0) continue;
         const QString column = QString::fromLatin1(k.column);
+        if (!Db().columnExists(name, column)) continue;
         const QString index = IndexName(name, {k.column, "key"});
-        bool present = false;
-        for (const db::IndexInfo& ix : Db().indexes(name))
-            present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
-        if (present || !Db().columnExists(name, column)) continue;
-        names << index;
-        statements << QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
-                          .arg(index, name.toLower(), codeKeyOf(column), column);
+        wanted(index, QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
+                          .arg(index, name.toLower(), codeKeyOf(column), column));
     }
     for (const ServerIndex& x : kServerIndexes) {
         if (table.compare(QLatin1String(x.table), Qt::CaseInsensitive) != 0) continue;
         const QString index = IndexName(name, x.name);
-        bool present = false;
-        for (const db::IndexInfo& ix : Db().indexes(name))
-            present = present || ix.name.compare(index, Qt::CaseInsensitive) == 0;
-        if (present) continue;
-        names << index;
-        statements << QStringLiteral("create index if not exists %1 on %2 (%3)")
-                          .arg(index, name.toLower(), QLatin1String(x.columns));
+        wanted(index, QStringLiteral("create index if not exists %1 on %2 (%3)")
+                          .arg(index, name.toLower(), QLatin1String(x.columns)));
     }
 }
 

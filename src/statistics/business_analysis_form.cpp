@@ -188,8 +188,7 @@ TF_Yyfx::TF_Yyfx()
     dv[0].statement = [](const StatFilter& f) {
         // Over most of the ledger the kinds and the period are filters only: the days are summed
         // along the date index, each row tested as it comes.
-        const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
-                                        f.base.fromText, f.base.toText);
+        const bool wide = f.wideLedgerPeriod();
         // Each kind's sums per day, then the two side by side.
         auto days = [&f, wide](const char* kind, const char* other, const QStringList& values) {
             const QString c =

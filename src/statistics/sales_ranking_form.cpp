@@ -55,11 +55,6 @@ QString rankedGoods(bool wide) {
     return JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), QStringLiteral("b.g_sn"));
 }
 
-bool widePeriod(const StatFilter& f) {
-    return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
-                         f.base.toText);
-}
-
 // Goods per customer: a group for nearly every goods and customer over all time, ordered by
 // its sum, so every group is summed before the first row. Only the ids and the sums are read
 // at opening; the names as rows show, each the greatest of its group's rows, as the summary
@@ -100,7 +95,7 @@ db::PartedList customerRanking(const StatFilter& f) {
                       QStringLiteral("sum(a.gl_zje) as gl_zje"), QStringLiteral("sum(a.gl_lr) as gl_lr"),
                       QStringLiteral("sum(a.gl_je) as gl_je"), QStringLiteral("sum(a.gl_taxje) as gl_taxje")},
                      QStringLiteral(" from jxc_goodslist a,jxc_ckxx b"),
-                     rows(QStringLiteral("a"), QStringLiteral("b"), widePeriod(f)), QStringLiteral("a"));
+                     rows(QStringLiteral("a"), QStringLiteral("b"), f.wideLedgerPeriod()), QStringLiteral("a"));
     l.tables = summed.tables;
     l.where = summed.where;
     l.group = QStringLiteral("a.g_sn,a.ghs_sn");
@@ -170,7 +165,7 @@ TF_Spxsph::TF_Spxsph()
     v1[0].master = {QStringLiteral("Q_Xsph1"), QStringLiteral("Q_Xsph1"), rankColumns, QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
     v1[0].statement = [rankInner](const StatFilter& f) {
-        const bool wide = widePeriod(f);
+        const bool wide = f.wideLedgerPeriod();
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
                               "0) as lrl,b.je,b.taxje from ") +
                rankInner + kindsInPeriod(f, {}, "xs", "xt", wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
@@ -207,7 +202,7 @@ TF_Spxsph::TF_Spxsph()
     v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_name"),
                     QStringLiteral("品种合计："), QStringLiteral("g_sn")};
     v2[0].statement = [rankInner](const StatFilter& f) {
-        const bool wide = widePeriod(f);
+        const bool wide = f.wideLedgerPeriod();
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
                               "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
                rankInner + kindsInPeriod(f, {}, "xs", "xt", wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
@@ -379,7 +374,7 @@ TF_Spxsph::TF_Spxsph()
                     QStringLiteral("品种合计：")};
     v5[0].statement = [](const StatFilter& f) {
         const QString scope = rankGoodsText(f, QString()) + f.warehouseByCode(QStringLiteral("ck_sn"));
-        const bool wide = widePeriod(f);
+        const bool wide = f.wideLedgerPeriod();
         const QString ratio = QStringLiteral(
             "iif(sum(b.cgsl)+a.g_kc<>0,round(sum(b.xssl)*100/(sum(b.cgsl)+a.g_kc),2),0)");
         // Both kinds in one pass over the ledger, summed per goods row: a goods item is listed

@@ -225,8 +225,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         // taken per supplier before the suppliers' rows are joined: joined per goods, the
         // server's planner compared every goods row with every supplier row.
         const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.binding(QStringLiteral("w"));
-        const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"),
-                                        f.base.fromText, f.base.toText);
+        const bool wide = f.wideLedgerPeriod();
         auto kinds = [&f, wide](const char* a, const char* b) {
             const QString k = QStringLiteral("(x.gl_flag='%1' or x.gl_flag='%2')").arg(QLatin1String(a), QLatin1String(b)) +
                               f.period(QStringLiteral("x.gl_kdrq"));

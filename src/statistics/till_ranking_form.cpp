@@ -30,8 +30,7 @@ QString tillRows(const StatFilter& f) {
     // The kinds find the rows. Over most of the ledger the period only filters them (the server
     // then compares plain texts), and the till's mark never leads an index.
     const QString period = f.period(QStringLiteral("x.gl_kdrq")).mid(5);
-    const bool wide = db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.base.fromText,
-                                    f.base.toText);
+    const bool wide = f.wideLedgerPeriod();
     return QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt') and ") + (wide ? db::FilterOnly(period) : period) +
            QStringLiteral(" and ") + db::FilterOnly(QStringLiteral("x.gl_fdmc='99'")) + f.binding(QStringLiteral("y"));
 }
