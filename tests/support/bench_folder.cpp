@@ -8,15 +8,16 @@
 #include <QDir>
 #include <QFile>
 
-BenchProgramFolder::BenchProgramFolder(bool loggedIn, const QString& databaseFile) {
+BenchProgramFolder::BenchProgramFolder(bool loggedIn, const QString& databaseFile, const QString& serverCopyOf) {
     sys::SetProgramDir(tmp.path());
     QDir().mkpath(tmp.path() + QStringLiteral("/data"));
     SetNewDatabaseHook(nullptr);
     const bool copied = !databaseFile.isEmpty() && !TestsRunOnServer();
     if (copied) QFile::copy(databaseFile, tmp.path() + QStringLiteral("/data/jxc.mdb"));
-    if (TestsRunOnServer()) serverDatabase = CreateServerDatabaseFor(tmp.path(), false);
+    const bool serverCopy = TestsRunOnServer() && !serverCopyOf.isEmpty();
+    if (TestsRunOnServer()) serverDatabase = CreateServerDatabaseFor(tmp.path(), false, serverCopyOf);
     dm.DataModuleCreate();
-    if (!copied) CreateAllTables();
+    if (!copied && !serverCopy) CreateAllTables();
     if (loggedIn) {
         CurOperatorSn = QStringLiteral("100001");
         CurOperatorName = QStringLiteral("admin");

@@ -10,7 +10,9 @@
 // loggedIn the administrator is logged in and the parameters are loaded. With databaseFile
 // (embedded engine only) the database is a copy of that file instead of a fresh one.
 struct BenchProgramFolder {
-    explicit BenchProgramFolder(bool loggedIn = false, const QString& databaseFile = {});
+    // serverCopyOf: on the server, the database is a copy of that one instead of a fresh one.
+    explicit BenchProgramFolder(bool loggedIn = false, const QString& databaseFile = {},
+                                const QString& serverCopyOf = {});
     ~BenchProgramFolder();
     QString path() const { return tmp.path(); }
 

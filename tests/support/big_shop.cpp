@@ -8,6 +8,7 @@
 #include "support/fixtures.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -539,6 +540,18 @@ void logIn(const BigShopShape& shape) {
 
 BigShopFolder::BigShopFolder(const BigShopShape& shape_, const QString& cacheDir) : shape(shape_) {
     const QString cached = QDir(cacheDir).filePath(shape.key() + QStringLiteral(".mdb"));
+    // On a kept cluster (BIG_SHOP_SERVER_KEEP=1) the built shop stays on the server as a database
+    // of its own, and later runs work on a copy of it: building it takes many minutes.
+    const bool keepOnServer = TestsRunOnServer() && qEnvironmentVariableIntValue("BIG_SHOP_SERVER_KEEP") == 1;
+    // The server cuts names at 63 bytes, the shape's key is longer.
+    const QString kept =
+        QStringLiteral("jxc_keep_") +
+        QString::fromLatin1(QCryptographicHash::hash(shape.key().toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    if (keepOnServer && ServerDatabaseExists(kept)) {
+        folder_ = std::make_unique<BenchProgramFolder>(true, QString(), kept);
+        logIn(shape);
+        return;
+    }
     if (TestsRunOnServer() || !QFile::exists(cached)) {
         builtNow = true;
         QElapsedTimer t;
@@ -547,6 +560,11 @@ BigShopFolder::BigShopFolder(const BigShopShape& shape_, const QString& cacheDir
         logIn(shape);
         FillBigShop(shape);
         Db().afterBulkLoad();
+        if (keepOnServer) {
+            Db().close();
+            CopyServerDatabase(folder_->serverDatabase, kept);
+            Db().openServer(TestServer(folder_->serverDatabase));
+        }
         if (!TestsRunOnServer()) {
             // A compact copy without its log, written under a passing name and renamed when whole.
             QDir().mkpath(cacheDir);

@@ -159,18 +159,27 @@ void ScratchDatabase::open(db::Database& d, const QString& embeddedPath) {
     d.openServer(serverOf(name_));
 }
 
-QString CreateServerDatabaseFor(const QString& programDir, bool withTables) {
+QString CreateServerDatabaseFor(const QString& programDir, bool withTables, const QString& copyOf) {
     if (withTables) ensureTemplate();
     static int counter = 0;
     const QString name = QStringLiteral("jxc_b%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
     maintenance().exec(QStringLiteral("drop database if exists \"%1\"").arg(name));
-    if (withTables)
+    if (!copyOf.isEmpty())
+        CopyServerDatabase(copyOf, name);
+    else if (withTables)
         maintenance().exec(QStringLiteral("create database \"%1\" template \"%2\"").arg(name, QString::fromLatin1(kTemplate)));
     else
         maintenance().exec(QStringLiteral("create database \"%1\"").arg(name));
     sys::SetProgramDir(programDir);
     WriteServerSettings(serverOf(name));
     return name;
+}
+
+bool ServerDatabaseExists(const QString& name) { return databaseExists(name); }
+
+void CopyServerDatabase(const QString& from, const QString& to) {
+    // A file copy: the default strategy writes every page of a large database through the log.
+    maintenance().exec(QStringLiteral("create database \"%1\" template \"%2\" strategy file_copy").arg(to, from));
 }
 
 void DropServerDatabase(const QString& name) {

@@ -15,8 +15,13 @@ bool TestsRunOnServer();
 db::ServerSettings TestServer(const QString& database);
 
 // On the test server: a new database (from the template with every table when
-// withTables), written into data/server.ini of the program folder; dropped by DropServerDatabase.
-QString CreateServerDatabaseFor(const QString& programDir, bool withTables);
+// withTables, else from the database named by copyOf when given), written into data/server.ini of
+// the program folder; dropped by DropServerDatabase.
+QString CreateServerDatabaseFor(const QString& programDir, bool withTables, const QString& copyOf = {});
+// Whether the test server holds a database of that name.
+bool ServerDatabaseExists(const QString& name);
+// A copy of a database of the test server under a new name; no one may be connected to it.
+void CopyServerDatabase(const QString& from, const QString& to);
 void DropServerDatabase(const QString& name);
 
 // An empty database of the engine the tests run on: the file on the embedded engine, a
