@@ -7,7 +7,9 @@
 // name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
 // file and the server have them), --runs=3 (every window measured three times on one shop, a
 // table each), --trace=MS (each window's statements with the time until the next one began,
-// and the plans of those that took MS or more), BIG_SHOP_CACHE (where the built database is kept).
+// and the plans of those that took MS or more), BIG_SHOP_CACHE (where the built database is kept),
+// BIG_SHOP_SERVER_KEEP=1 (on a server that outlives the run, the built shop stays there and later
+// runs work on a copy of it).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
