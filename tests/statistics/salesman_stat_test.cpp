@@ -255,6 +255,7 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         int lines;  // the first header of a number gets them
         const char* note;
         bool elsewhere = false;  // in the warehouse a bound operator does not see
+        const char* ledgerNumber = nullptr;  // the number as its ledger rows write it, when not as the header
     } headers[] = {
         {"XS24031500001", "jxc_lsxsd", 30, 10, 2, "首单"},
         {"xs24031500001", "jxc_lsxsd", 50, 5, 0, "补单"},  // later, other letters, larger due
@@ -267,6 +268,7 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         {"XS24031500005", "jxc_lsxsd", 8, 0, 1, nullptr},  // alone on its header
         {"XS24031500006", "jxc_lsxsd", 70, 70, 1, "他库", true},  // first, but not a bound operator's
         {"XS24031500006", "jxc_lsxsd", 20, 15, 0, "本库"},
+        {"XS24031500007", "jxc_lsxsd", 16, 16, 2, nullptr, false, "xS24031500007"},  // lines in other letters
     };
     fx::addWarehouse("W2", "二号仓");
     const QString other = QStringLiteral("W2");
@@ -283,7 +285,7 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
                                                   {p + "note", d.note ? QVariant(QString::fromUtf8(d.note)) : QVariant()}});
         for (int i = 0; i < d.lines; ++i)
             InsertRow("jxc_goodslist", {{"gl_flag", sale ? "xs" : "xt"},
-                                        {"gl_djh", QString::fromLatin1(d.number)},
+                                        {"gl_djh", QString::fromLatin1(d.ledgerNumber ? d.ledgerNumber : d.number)},
                                         {"gl_kdrq", "2024-03-15"},
                                         {"g_sn", "A"},
                                         {"gl_sl", 1},
