@@ -339,10 +339,22 @@ void EnsureTableIndexes(const StructureProgress& progress) {
     for (const CodeKey& k : kCodeKeys) keyed << QString::fromLatin1(k.table);
     for (const ServerIndex& x : kServerIndexes) keyed << QString::fromLatin1(x.table);
     keyed.removeDuplicates();
-    QStringList keyNames, keys;
-    for (const QString& table : keyed)
-        if (Db().isServer() && Db().tableExists(table)) missingCodeKeys(table, {}, keyNames, keys);
+    QStringList keyNames, keys, analysed;
+    for (const QString& table : keyed) {
+        if (!Db().isServer() || !Db().tableExists(table)) continue;
+        const qsizetype before = keys.size();
+        missingCodeKeys(table, {}, keyNames, keys);
+        if (keys.size() > before) analysed << table;
+    }
+    // An index of an expression has no statistics until its table is analysed, and autovacuum
+    // does not analyse for a new index: the planner took each key for thousands of rows and
+    // chose walks of minutes.
     const int keyCount = int(keys.size());
+    for (const QString& table : analysed) {
+        keys << QStringLiteral("analyze %1").arg(table);
+        keyNames << table;
+    }
+    const int serverCount = int(keys.size());
     missing = keys + missing;
     names = keyNames + names;
     if (missing.isEmpty()) return;
@@ -350,8 +362,13 @@ void EnsureTableIndexes(const StructureProgress& progress) {
     const int total = int(missing.size());
     for (int i = 0; i < total; ++i) {
         if (progress)
-            progress(QStringLiteral("正在建立索引 %1/%2：%3").arg(i + 1).arg(total).arg(names[i]), i, total);
-        if (i < keyCount)
+            progress((i >= keyCount && i < serverCount ? QStringLiteral("正在更新统计信息 %1/%2：%3")
+                                                       : QStringLiteral("正在建立索引 %1/%2：%3"))
+                         .arg(i + 1)
+                         .arg(total)
+                         .arg(names[i]),
+                     i, total);
+        if (i < serverCount)
             Db().execAsWritten(missing[i]);
         else
             ExecSql(missing[i]);

@@ -188,13 +188,20 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
                               "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
     QStringList indexes = allIndexes();
     EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
+    // A rebuilt key comes with its statistics: without them the planner guessed thousands of
+    // rows a key.
+    Db().exec("insert into jxc_goods (g_sn,g_name) values ('A1','甲'),('a2','乙'),('B3','丙')");
     for (const QString& key : keys) {
         SCOPED_TRACE(key.toStdString());
         EXPECT_EQ(indexes.contains(key), TestsRunOnServer());
         if (!TestsRunOnServer()) continue;
         Db().exec("drop index " + key);
+        if (key == "ix_jxc_goods_g_sn_key") Db().exec("analyze jxc_goods");
         EnsureTableIndexes();
         EXPECT_TRUE(allIndexes().contains(key));
+        if (key == "ix_jxc_goods_g_sn_key") {
+            EXPECT_GT(Db().scalar("select count(*) from pg_stats where tablename=?1", {key}).toInt(), 0);
+        }
     }
 }
 
