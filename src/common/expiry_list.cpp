@@ -2,18 +2,29 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/schema.h"
 #include "platform/db/query.h"
+#include "platform/db/sums_per_key.h"
 
 const QString kExpiryListColumns =
     QStringLiteral("a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
-const QString kExpiryListTables = QStringLiteral(
-    " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+
+QString ExpiryListTables() {
+    if (!Db().isServer())
+        return QStringLiteral(
+            " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+    return QStringLiteral(" from jxc_tkc a") +
+           JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("b"), QStringLiteral("g_sn"), QStringLiteral("a.g_sn")) +
+           db::JoinPerRow(Db(), QStringLiteral("jxc_ckxx"), QStringLiteral("c"), QStringLiteral("c.ck_sn=a.ck_sn"));
+}
 
 QString ExpiresWithinCondition(int days, const QDate& today) {
     // dateadd('d',days,today)>dateadd('d',b.g_bzq,a.t_scrq), turned around: the shelf life is
-    // taken off the constant day (dateadd truncates it as it did when added to the batch).
-    return QStringLiteral("a.t_scrq<>'' and a.t_scrq<dateadd('d',-b.g_bzq,%1)")
-        .arg(SqlQuote(DateText(today.addDays(days))));
+    // taken off the constant day (dateadd truncates it as it did when added to the batch). Only
+    // the empty text equals the empty text, whatever the case.
+    return QStringLiteral("%1<>'' and a.t_scrq<dateadd('d',-b.g_bzq,%2)")
+        .arg(Db().isServer() ? QStringLiteral("a.t_scrq::text") : QStringLiteral("a.t_scrq"),
+             SqlQuote(DateText(today.addDays(days))));
 }
 
 QString ExpiryGoodsKeyCondition(const QString& text) {
@@ -27,7 +38,7 @@ namespace {
 db::DeferredRead expiryParts(const QString& keySql) {
     db::DeferredRead parts;
     parts.keySql = keySql;
-    parts.parts = {QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables + QStringLiteral(" where ")};
+    parts.parts = {QStringLiteral("select ") + kExpiryListColumns + ExpiryListTables() + QStringLiteral(" where ")};
     parts.idColumn = QStringLiteral("a.id");
     parts.columns = Db().columns(QStringLiteral("jxc_tkc"));
     parts.columns << QStringLiteral("g_name") << QStringLiteral("dw_name") << QStringLiteral("gg_name")

@@ -13,7 +13,9 @@ class Query;
 // The condition that batch a of goods b is past its shelf life `days` days after `today`: its
 // production date is before that day less the goods' shelf life. The stored date (yyyy-MM-dd,
 // the batches are ordered by it) is compared with one date per goods, never read as a date on
-// every row, so the condition costs no more than a comparison on either engine.
+// every row, so the condition costs no more than a comparison on either engine: on the server
+// the batch without a date is left out by a plain comparison too (a case-blind one lowercased
+// every batch's date twice).
 QString ExpiresWithinCondition(int days, const QDate& today);
 
 // The goods whose code, name or short code contains `text` (prepared for SQL, quotes not yet
@@ -21,9 +23,12 @@ QString ExpiresWithinCondition(int days, const QDate& today);
 // but the server's planner takes it for a rare one and reads every batch to sort them.
 QString ExpiryGoodsKeyCondition(const QString& text);
 
-// The list's columns and tables: batches a, goods b, warehouses c.
+// The list's columns and tables (" from …"): batches a, goods b, warehouses c, inner-joined.
+// On the server each batch looks its goods up by the goods code's key and its warehouse by a
+// look-up of its own (remembered for the few warehouses): joined by the case-blind codes, each
+// batch's goods cost a walk of the goods' index comparing codes under the collation.
 extern const QString kExpiryListColumns;
-extern const QString kExpiryListTables;
+QString ExpiryListTables();
 
 // Opens the statement read in parts: keySql ("select a.id,a.t_sl from … order by …", the
 // statement's batches in its order) at once, the rest of each batch as it shows.

@@ -317,8 +317,9 @@ namespace {
 QString shelfLifeConditions(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
     bool ok = false;
     const int n = days.trimmed().isEmpty() ? 1 : days.trimmed().toInt(&ok);
-    // A batch without a production date, or goods without a shelf life, never expire.
-    QString sql = QStringLiteral("b.g_bzq>0 and coalesce(a.t_scrq,'')<>'' and ") + ExpiryGoodsKeyCondition(key) +
+    // A batch without a production date (the expiry condition asks for one), or goods without a
+    // shelf life, never expire.
+    QString sql = QStringLiteral("b.g_bzq>0 and ") + ExpiryGoodsKeyCondition(key) +
                   ExpiresWithinCondition(days.trimmed().isEmpty() || ok ? n : 1, today);
     if (warehouse != QLatin1String("-1") && !warehouse.isEmpty())
         sql += QStringLiteral(" and a.ck_sn=") + SqlQuote(warehouse);
@@ -328,7 +329,7 @@ QString shelfLifeConditions(const QString& key, const QString& days, const QStri
 }  // namespace
 
 QString ShelfLifeSql(const QString& key, const QString& days, const QString& warehouse, const QDate& today) {
-    return QStringLiteral("select ") + kExpiryListColumns + kExpiryListTables + QStringLiteral(" where ") +
+    return QStringLiteral("select ") + kExpiryListColumns + ExpiryListTables() + QStringLiteral(" where ") +
            shelfLifeConditions(key, days, warehouse, today) + QStringLiteral(" order by a.id");
 }
 
@@ -337,6 +338,6 @@ void OpenShelfLife(db::Query& q, const QString& key, const QString& days, const 
     // Three years of batches: their ids come in portions along the batches, so the first rows
     // show at once and the rest reads on.
     OpenExpiryList(q, ShelfLifeSql(key, days, warehouse, today),
-                   QStringLiteral("select a.id,a.t_sl") + kExpiryListTables + QStringLiteral(" where "),
+                   QStringLiteral("select a.id,a.t_sl") + ExpiryListTables() + QStringLiteral(" where "),
                    shelfLifeConditions(key, days, warehouse, today));
 }
