@@ -344,11 +344,13 @@ void EnsureTableIndexes(const StructureProgress& progress) {
         if (!Db().isServer() || !Db().tableExists(table)) continue;
         const qsizetype before = keys.size();
         missingCodeKeys(table, {}, keyNames, keys);
-        if (keys.size() > before) analysed << table;
+        if (keys.size() > before && Db().scalar(QStringLiteral("select exists (select 1 from %1)").arg(table)).toBool())
+            analysed << table;
     }
     // An index of an expression has no statistics until its table is analysed, and autovacuum
     // does not analyse for a new index: the planner took each key for thousands of rows and
-    // chose walks of minutes.
+    // chose walks of minutes. An empty table is left alone: its statistics would call it empty
+    // until autovacuum came round again.
     const int keyCount = int(keys.size());
     for (const QString& table : analysed) {
         keys << QStringLiteral("analyze %1").arg(table);
