@@ -200,6 +200,24 @@ UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const Q
     return row;
 }
 
+GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer) {
+    const QString w = db::SqlQuote(warehouse);
+    const QString own = stock + QStringLiteral(".g_sn");
+    if (!keyed(QStringLiteral("jxc_kcsp"), own)) {
+        if (outer)
+            return {QStringLiteral("jxc_goods a left outer join jxc_kcsp %1 on a.g_sn=%2 and %1.ck_sn=%3").arg(stock, own, w),
+                    QString()};
+        return {QStringLiteral("jxc_goods a cross join jxc_kcsp %1").arg(stock),
+                QStringLiteral("a.g_sn=%1 and %2.ck_sn=%3 and ").arg(own, stock, w)};
+    }
+    const QString row = QStringLiteral("(select %1.* from jxc_kcsp %1 where %2=%3 and %1.ck_sn=%4 offset 0) %1")
+                            .arg(stock, codeKeyOf(own), codeKeyOf(QStringLiteral("a.g_sn")), w);
+    return {QStringLiteral("jxc_goods a %1 lateral %2%3")
+                .arg(outer ? QStringLiteral("left join") : QStringLiteral("cross join"), row,
+                     outer ? QStringLiteral(" on true") : QString()),
+            QString()};
+}
+
 QString UniqueCodeRow::column(const QString& name) const {
     const QString own = alias + QLatin1Char('.') + name;
     return other.isEmpty() ? own : QStringLiteral("coalesce(%1,%2.%3)").arg(own, other, name);

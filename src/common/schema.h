@@ -111,6 +111,17 @@ struct UniqueCodeRow {
 };
 UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const QString& column, const QString& code);
 
+// The goods (alias a) with their stock row (alias stock) in a warehouse, the goods leading so
+// that a list walks the goods' order: the tables of a "from" and what joins them ("" or ending
+// in " and "), to go first in its "where". Without a stock row the goods stay when `outer`, their
+// stock columns null. On the server each goods row looks its stock row up by the code's key: the
+// case-blind join hashed every stock row of every warehouse before the first row came.
+struct GoodsStockJoin {
+    QString tables;
+    QString condition;
+};
+GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer = false);
+
 // The server's key indexes of a table (name + suffix) that the database lacks, created, and its
 // indexes of an expression; nothing on the file, whose own indexes compare codes without regard
 // to case.

@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "documents/doc_window_kind.h"
 #include "inventory/stock_query_tab.h"
@@ -24,12 +25,18 @@ QString binding(const DocWindowKind& k, const QString& alias) {
 // goods lead or the stock rows, so that the list walks the index of its order. The id is the
 // leading table's, by which the rest of a row is read.
 QString stockSql(const QString& warehouse, bool goodsLead) {
-    return QStringLiteral(
-               "select %3 as id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,"
-               "a.g_cgpl,a.gc_sn,b.kc_sl,b.kc_cbj,b.id as kc_id from %1 where a.g_sn=b.g_sn and b.ck_sn=%2 and "
-               "a.g_jy=0 and a.g_sn<>'00000000'")
-        .arg(goodsLead ? QStringLiteral("jxc_goods a cross join jxc_kcsp b") : QStringLiteral("jxc_kcsp b cross join jxc_goods a"),
-             SqlQuote(warehouse), goodsLead ? QStringLiteral("a.id") : QStringLiteral("b.id"));
+    const QString columns = QStringLiteral(
+        "a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,a.g_sj,a.g_sccs,a.g_cgpl,a.gc_sn,"
+        "b.kc_sl,b.kc_cbj,b.id as kc_id");
+    if (goodsLead) {
+        const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse);
+        return QStringLiteral("select a.id,%1 from %2 where %3a.g_jy=0 and a.g_sn<>'00000000'")
+            .arg(columns, g.tables, g.condition);
+    }
+    return QStringLiteral("select b.id,%1 from jxc_kcsp b%2 where b.ck_sn=%3 and a.g_jy=0 and a.g_sn<>'00000000'")
+        .arg(columns, JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"),
+                                 QStringLiteral("b.g_sn")),
+             SqlQuote(warehouse));
 }
 
 QString stockGoodsSql(const QString& warehouse, const QString&) {

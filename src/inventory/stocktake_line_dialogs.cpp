@@ -5,6 +5,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/display_formats.h"
@@ -222,9 +223,13 @@ db::PartedList TF_Kcpd_Add::batches(const QString& goodsClass) const {
                  QStringLiteral("a.t_sl as kc_sl"), QStringLiteral("b.g_name"), QStringLiteral("b.g_jm"),
                  QStringLiteral("b.dw_name"), QStringLiteral("b.gg_name"),    QStringLiteral("b.g_sptm"),
                  QStringLiteral("b.color_name"), QStringLiteral("b.gc_sn")};
-    l.tables = QStringLiteral(" from jxc_tkc a cross join jxc_goods b");
-    l.where = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=%1 and a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000'")
-                  .arg(SqlQuote(warehouse_));
+    // On the server each batch looks its goods up by the code's key.
+    const bool server = Db().isServer();
+    l.tables = server ? QStringLiteral(" from jxc_tkc a") + JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("b"),
+                                                                        QStringLiteral("g_sn"), QStringLiteral("a.g_sn"))
+                      : QStringLiteral(" from jxc_tkc a cross join jxc_goods b");
+    l.where = QStringLiteral("%1a.ck_sn=%2 and a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000'")
+                  .arg(server ? QString() : QStringLiteral("a.g_sn=b.g_sn and "), SqlQuote(warehouse_));
     if (!goodsClass.isNull()) l.where += QStringLiteral(" and b.gc_sn=%1").arg(SqlQuote(goodsClass));
     l.id = QStringLiteral("a.id");
     // A goods item's two batches of one date keep one order however the list is read.

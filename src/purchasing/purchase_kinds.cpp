@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "documents/party_box.h"
 #include "documents/kind_parts.h"
 #include "documents/tied_lines.h"
@@ -189,17 +190,16 @@ QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const bool supplierOnly = ParamCt != QLatin1String("0") && ParamCt != QLatin1String("False");
     const bool negativeStock = StrIsTrue(ParamKc);
     const QString w = SqlQuote(warehouse);
+    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse, negativeStock);
     QString sql =
         negativeStock
-            ? QStringLiteral(
-                  "select %1,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from jxc_goods a left outer join "
-                  "jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%2 where a.g_jy=0 and a.g_sn<>'00000000'")
+            ? QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from %2 where "
+                             "%3a.g_jy=0 and a.g_sn<>'00000000'")
             : QStringLiteral(
-                  "select %1,b.kc_sl,b.id as kc_id from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
-                  "b.ck_sn=%2 and b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'");
+                  "select %1,b.kc_sl,b.id as kc_id from %2 where %3b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'");
     sql = sql.arg(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
                                  "a.g_sccs,a.g_cgpl,a.gc_sn"),
-                  w);
+                  g.tables, g.condition);
     // A filter only: the engine never starts from the supplier's goods, neither for the list's
     // order nor for the rows read by their ids.
     if (supplierOnly)

@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
@@ -377,23 +378,19 @@ QString CustomerGoodsCondition(const QString& goods, const QString& customer, co
 }
 
 QString SalePickerGoodsSql(const QString& warehouse, const QString& customer, bool byWarehouse, bool byCustomer) {
-    const QString w = SqlQuote(warehouse);
     QString sql;
     // The goods lead: the list walks the index of its order.
     if (StrIsTrue(ParamKc)) {
-        sql = byWarehouse ? QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from "
-                                           "jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and b.ck_sn=%1 and "
-                                           "a.g_jy=0 and a.g_sn<>'00000000'")
-                          : QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from "
-                                           "jxc_goods a left outer join jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 "
-                                           "where a.g_jy=0 and a.g_sn<>'00000000'");
-        sql = sql.arg(w);
+        const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse, !byWarehouse);
+        sql = QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from %1 where "
+                             "%2a.g_jy=0 and a.g_sn<>'00000000'")
+                  .arg(g.tables, g.condition);
         if (byCustomer) sql += QStringLiteral(" and ") + CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, QString());
         return sql;
     }
-    sql = QStringLiteral("select a.*,b.kc_sl,b.id as kc_id from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
-                         "a.g_jy=0 and a.g_sn<>'00000000' and b.ck_sn=%1 and b.kc_sl>0")
-              .arg(w);
+    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse);
+    sql = QStringLiteral("select a.*,b.kc_sl,b.id as kc_id from %1 where %2a.g_jy=0 and a.g_sn<>'00000000' and b.kc_sl>0")
+              .arg(g.tables, g.condition);
     if (byCustomer) sql += QStringLiteral(" and ") + CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse);
     return sql;
 }

@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
@@ -31,16 +32,14 @@ QString orderHistory(const QString& goods, const QString& customer) {
 // box the goods with a stock row there (any stock), else every goods.
 // The goods lead: the list walks the index of its order.
 QString orderPickerGoodsSql(const QString& warehouse, const QString&, bool byWarehouse, bool) {
+    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse, !byWarehouse);
     if (byWarehouse)
-        return QStringLiteral(
-                   "select a.*,b.kc_sl,b.id as kc_id from jxc_goods a cross join jxc_kcsp b where a.g_sn=b.g_sn and "
-                   "a.g_jy=0 and "
-                   "a.g_sn<>'00000000' and b.ck_sn=%1")
-            .arg(SqlQuote(warehouse));
+        return QStringLiteral("select a.*,b.kc_sl,b.id as kc_id from %1 where %2a.g_jy=0 and a.g_sn<>'00000000'")
+            .arg(g.tables, g.condition);
     return QStringLiteral(
-               "select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from jxc_goods a left outer join "
-               "jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=%1 where a.g_jy=0 and a.g_sn<>'00000000'")
-        .arg(SqlQuote(warehouse));
+               "select a.*,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from %1 where %2a.g_jy=0 and "
+               "a.g_sn<>'00000000'")
+        .arg(g.tables, g.condition);
 }
 
 // The order's barcode entry: no batch date, no stock test, an auxiliary unit priced from its

@@ -4,6 +4,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "documents/kind_parts.h"
 #include "documents/line_arithmetic.h"
@@ -140,11 +141,9 @@ QString ReturnPickerGoodsSql(const QString& warehouse, const QString& customer) 
     if (KindFlagOff(ParamXt))
         return QStringLiteral("select *,g_kc as kc_sl,0 as kc_id from jxc_goods where g_jy=0 and g_sn<>'00000000'");
     // The goods lead: the list walks the index of the sales order.
-    return QStringLiteral(
-               "select a.*,d.kc_sl,d.id as kc_id from jxc_goods a cross join jxc_kcsp d where a.g_sn=d.g_sn and "
-               "a.g_jy=0 and "
-               "a.g_sn<>'00000000' and d.ck_sn=%1 and %2")
-        .arg(SqlQuote(warehouse), CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse));
+    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("d"), warehouse);
+    return QStringLiteral("select a.*,d.kc_sl,d.id as kc_id from %1 where %2a.g_jy=0 and a.g_sn<>'00000000' and %3")
+        .arg(g.tables, g.condition, CustomerGoodsCondition(QStringLiteral("a.g_sn"), customer, warehouse));
 }
 
 void StageReturnQuickPick(const QString& goods, const QString& warehouse, const QString& customer,

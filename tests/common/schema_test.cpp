@@ -235,6 +235,37 @@ TEST_F(SchemaTest, ACodeAmongATablesRowsIsFoundAsTheEngineComparesCodes) {
               (QStringList{"K1", "k1"}));
 }
 
+// The goods with their stock row in a warehouse meet the rows the plain join meets: a stock row's
+// code in other letters' case (ASCII and not), full-width, without a code, another warehouse's,
+// and goods without a stock row (kept by the outer form alone).
+TEST_F(SchemaTest, TheGoodsWithTheirStockRowMeetTheRowsTheJoinMeets) {
+    const char* goods[] = {"G1", "g2", "GΩ", "ÉG", "G5", nullptr};
+    for (const char* g : goods)
+        Db().exec("insert into jxc_goods (g_sn,g_jy) values (?1,0)", {g ? QVariant(QString::fromUtf8(g)) : QVariant()});
+    const char* stock[][2] = {{"G1", "01"}, {"G2", "01"}, {"gω", "01"}, {"ég", "01"}, {"Ｇ5", "01"},
+                              {nullptr, "01"}, {"G5", "02"},  {"g1", "02"}};
+    for (const auto& r : stock)
+        Db().exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?1,?2,1)",
+                  {r[0] ? QVariant(QString::fromUtf8(r[0])) : QVariant(), QString::fromUtf8(r[1])});
+    for (const bool outer : {false, true})
+        for (const char* warehouse : {"01", "02", "03"}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(outer).arg(QString::fromUtf8(warehouse)));
+            const QString w = QString::fromUtf8(warehouse);
+            const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), w, outer);
+            const QStringList joined = column(QStringLiteral("select a.id||'-'||coalesce(b.id,0) from jxc_goods a %1 "
+                                                             "jxc_kcsp b on a.g_sn=b.g_sn and b.ck_sn=?1 order by a.id,b.id")
+                                                  .arg(outer ? QStringLiteral("left join") : QStringLiteral("join")),
+                                              {w});
+            EXPECT_EQ(column(QStringLiteral("select a.id||'-'||coalesce(b.id,0) from %1 where %2 1=1 order by a.id,b.id")
+                                 .arg(g.tables, g.condition)),
+                      joined);
+        }
+    // A stock row in other letters' case is the goods' own.
+    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), QStringLiteral("02"));
+    EXPECT_EQ(column("select a.g_sn||'/'||b.g_sn from " + g.tables + " where " + g.condition + "1=1 order by a.id"),
+              (QStringList{"G1/g1", "G5/G5"}));
+}
+
 TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
     const QStringList required = {"ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id",
                                   "ix_jxc_goodslist_gl_djh",
