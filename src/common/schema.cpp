@@ -214,7 +214,7 @@ GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse,
                             .arg(stock, codeKeyOf(own), codeKeyOf(QStringLiteral("a.g_sn")), w);
     return {QStringLiteral("jxc_goods a %1 lateral %2%3")
                 .arg(outer ? QStringLiteral("left join") : QStringLiteral("cross join"), row,
-                     outer ? QStringLiteral(" on true") : QString()),
+                     outer ? QStringLiteral(" on 1=1") : QString()),
             QString()};
 }
 

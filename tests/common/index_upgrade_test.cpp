@@ -79,7 +79,10 @@ TEST_F(IndexUpgradeTest, AnOldDatabaseGetsEveryDeclaredIndexAtItsNextStartAndThe
         QString sql;
         QStringList indexes;
     } slowest[] = {
-        {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"), {"ix_jxc_lsxsd_kh_sn"}},
+        // The customer's sales by the customer, or each goods item's lines to their sale's header
+        // with the customer in its seek.
+        {"sales-return picker", ReturnPickerGoodsSql("100001", "K1"),
+         {"ix_jxc_lsxsd_kh_sn|ix_jxc_lsxsd_gl_djh_kh_sn_ck_sn_ls_status"}},
         // The ledger by a ledger index led by the goods: on the server's empty tables the one of
         // goods and partner with the figures ties with the one of goods and warehouse.
         {"opening stock", OpeningStockSql("100001", "", false),

@@ -249,7 +249,7 @@ TEST_F(SchemaTest, TheGoodsWithTheirStockRowMeetTheRowsTheJoinMeets) {
                   {r[0] ? QVariant(QString::fromUtf8(r[0])) : QVariant(), QString::fromUtf8(r[1])});
     for (const bool outer : {false, true})
         for (const char* warehouse : {"01", "02", "03"}) {
-            SCOPED_TRACE(QStringLiteral("%1 %2").arg(outer).arg(QString::fromUtf8(warehouse)));
+            SCOPED_TRACE(QStringLiteral("%1 %2").arg(outer).arg(QString::fromUtf8(warehouse)).toStdString());
             const QString w = QString::fromUtf8(warehouse);
             const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), w, outer);
             const QStringList joined = column(QStringLiteral("select a.id||'-'||coalesce(b.id,0) from jxc_goods a %1 "
