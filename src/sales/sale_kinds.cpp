@@ -370,9 +370,12 @@ QString CustomerGoodsCondition(const QString& goods, const QString& customer, co
                     {customer, many})
             .toLongLong();
     if (count >= many)
-        return QStringLiteral("exists (select 1 from jxc_lsxssp x cross join jxc_lsxsd y where x.g_sn=%1 and "
-                              "x.gl_djh=y.gl_djh and %2)")
-            .arg(goods, db::FilterOnly(sale));
+        // Each line meets its sale by the number's key on the server: compared case-blind, the
+        // look-up cost a busy shop's walk-in customer three times as much a portion.
+        return QStringLiteral("exists (select 1 from jxc_lsxssp x cross join jxc_lsxsd y where x.g_sn=%1 and %2 and %3)")
+            .arg(goods,
+                 CodesEqual(QStringLiteral("jxc_lsxssp"), QStringLiteral("x.gl_djh"), QStringLiteral("y.gl_djh")),
+                 db::FilterOnly(sale));
     return QStringLiteral("%1 in (select x.g_sn from jxc_lsxssp x,jxc_lsxsd y where x.gl_djh=y.gl_djh and %2)")
         .arg(goods, sale);
 }
