@@ -224,32 +224,56 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         // the index alone and in its order: the kinds and the period only filter. The sums are
         // taken per supplier before the suppliers' rows are joined: joined per goods, the
         // server's planner compared every goods row with every supplier row.
-        const QString movement = f.classPrefix(QStringLiteral("y.gc_sn")) + f.binding(QStringLiteral("w"));
+        // On the server the ledger rows are summed per exact spelling of their codes, each sum
+        // meets its goods row by the code's exact text (by its key in other letters), and the
+        // goods' suppliers group by exact text too: grouped and joined case-blind, three years of
+        // purchases and sales took 11 s, every comparison lowering both sides.
+        const UniqueCodeRow goods =
+            JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("y"), QStringLiteral("g_sn"), QStringLiteral("x.g_sn"));
+        const QString movement = f.classPrefix(goods.column(QStringLiteral("gc_sn"))) + f.binding(QStringLiteral("w"));
+        const QString goodsSupplier = goods.column(QStringLiteral("ghs_sn"));
+        const QString joined =
+            (Db().isServer() ? goods.join + QStringLiteral(",jxc_ckxx w where ") + goods.column(QStringLiteral("id")) +
+                                   QStringLiteral(" is not null and x.ck_sn=w.ck_sn")
+                             : QStringLiteral(",jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn")) +
+            movement;
         const bool wide = f.wideLedgerPeriod();
-        auto kinds = [&f, wide](const char* a, const char* b) {
+        // The rows of the two kinds summed per goods item, partner and warehouse.
+        auto perGoods = [&f, wide](const char* a, const char* b, const QStringList& values) {
             const QString k = QStringLiteral("(x.gl_flag='%1' or x.gl_flag='%2')").arg(QLatin1String(a), QLatin1String(b)) +
                               f.period(QStringLiteral("x.gl_kdrq"));
-            return wide ? db::FilterOnly(k) : k;
+            db::GroupedSums s;
+            s.keys = {QStringLiteral("x.g_sn"), QStringLiteral("x.ghs_sn"), QStringLiteral("x.ck_sn")};
+            s.values = values;
+            s.rows = QStringLiteral(" from jxc_goodslist x where ") + (wide ? db::FilterOnly(k) : k);
+            return db::ExactGroups(Db(), s);
         };
+        db::GroupedSums bought;
+        bought.keys = {QStringLiteral("x.ghs_sn"), goodsSupplier + QStringLiteral(" as goods_ghs")};
+        bought.values = {QStringLiteral("sum(x.sl) as sl"), QStringLiteral("sum(x.zje) as zje")};
+        bought.rows = QStringLiteral(" from (") +
+                      perGoods("cj", "ct", {QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje")}) +
+                      QStringLiteral(") x") + joined;
+        db::GroupedSums sold;
+        sold.keys = {goodsSupplier + QStringLiteral(" as ghs_sn")};
+        sold.values = {QStringLiteral("sum(x.sl) as sl"), QStringLiteral("sum(x.zje) as zje"),
+                       QStringLiteral("sum(x.lr) as lr")};
+        sold.rows = QStringLiteral(" from (") +
+                    perGoods("xs", "xt",
+                             {QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje"),
+                              QStringLiteral("sum(x.gl_lr) as lr")}) +
+                    QStringLiteral(") x") + joined;
         QString sql = QStringLiteral(
                           "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
                           "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
                           "iif(coalesce(b.jhsl2,0)<>0,round(coalesce(c.xssl2,0)*100/b.jhsl2,2),0) as xswcl,"
                           "iif(coalesce(c.xsje2,0)<>0,round(coalesce(c.xslr2,0)*100/c.xsje2,2),0) as lrl "
                           "from (jxc_ghsxx a left outer join (select b.ghs_sn,sum(b.sl) as jhsl2,sum(b.zje) as jhje2 "
-                          "from (select x.ghs_sn,y.ghs_sn as goods_ghs,sum(x.sl) as sl,sum(x.zje) as zje from "
-                          "(select x.g_sn,x.ck_sn,x.ghs_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje from "
-                          "jxc_goodslist x where %2 group by x.g_sn,x.ghs_sn,x.ck_sn) "
-                          "x,jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn%1 group by "
-                          "x.ghs_sn,y.ghs_sn) b,jxc_ghsxx z where b.goods_ghs=z.ghs_sn group by b.ghs_sn) b on "
+                          "from (%1) b,jxc_ghsxx z where b.goods_ghs=z.ghs_sn group by b.ghs_sn) b on "
                           "a.ghs_sn=b.ghs_sn) left outer join (select "
-                          "c.ghs_sn,sum(c.sl) as xssl2,sum(c.zje) as xsje2,sum(c.lr) as xslr2 from (select "
-                          "y.ghs_sn,sum(x.sl) as sl,sum(x.zje) as zje,sum(x.lr) as lr from (select x.g_sn,"
-                          "x.ck_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x "
-                          "where %3 group by x.g_sn,x.ghs_sn,x.ck_sn) x,jxc_goods y,jxc_ckxx w where "
-                          "x.g_sn=y.g_sn and x.ck_sn=w.ck_sn%1 group by y.ghs_sn) c,jxc_ghsxx z where "
+                          "c.ghs_sn,sum(c.sl) as xssl2,sum(c.zje) as xsje2,sum(c.lr) as xslr2 from (%2) c,jxc_ghsxx z where "
                           "c.ghs_sn=z.ghs_sn group by c.ghs_sn) c on a.ghs_sn=c.ghs_sn where 1=1")
-                          .arg(movement, kinds("cj", "ct"), kinds("xs", "xt"));
+                          .arg(db::ExactGroups(Db(), bought), db::ExactGroups(Db(), sold));
         sql += f.partner(QStringLiteral("a.ghs_sn"),
                          {QStringLiteral("a.ghs_name"), QStringLiteral("a.ghs_jm"), QStringLiteral("a.ghs_sn")});
         if (!region_.isEmpty()) sql += QStringLiteral(" and a.z_name=") + SqlQuote(region_);
