@@ -9,6 +9,8 @@
 #include "platform/db/sums_per_key.h"
 
 #include <QCryptographicHash>
+
+#include <algorithm>
 #include <QDate>
 #include <QHash>
 
@@ -209,6 +211,20 @@ GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse,
                     QString()};
         return {QStringLiteral("jxc_goods a cross join jxc_kcsp %1").arg(stock),
                 QStringLiteral("a.g_sn=%1 and %2.ck_sn=%3 and ").arg(own, stock, w)};
+    }
+    // A warehouse stocking few of the goods (a new one, or none named yet): its stock rows lead,
+    // each looking its goods item up by the key; led by the goods, a portion walked every goods
+    // row for the few it found, over a second for an empty warehouse.
+    if (!outer) {
+        const qint64 few = std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / 10);
+        const qint64 rows =
+            Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_kcsp where ck_sn=?1 limit ?2) t"),
+                        {warehouse, few})
+                .toLongLong();
+        if (rows < few)
+            return {QStringLiteral("jxc_kcsp %1").arg(stock) +
+                        JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), own),
+                    QStringLiteral("%1.ck_sn=%2 and ").arg(stock, w)};
     }
     const QString row = QStringLiteral("(select %1.* from jxc_kcsp %1 where %2=%3 and %1.ck_sn=%4 offset 0) %1")
                             .arg(stock, codeKeyOf(own), codeKeyOf(QStringLiteral("a.g_sn")), w);

@@ -114,8 +114,9 @@ UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const Q
 // The goods (alias a) with their stock row (alias stock) in a warehouse, the goods leading so
 // that a list walks the goods' order: the tables of a "from" and what joins them ("" or ending
 // in " and "), to go first in its "where". Without a stock row the goods stay when `outer`, their
-// stock columns null. On the server each goods row looks its stock row up by the code's key: the
-// case-blind join hashed every stock row of every warehouse before the first row came.
+// stock columns null. On the server each goods row looks its stock row up by the code's key (the
+// case-blind join hashed every stock row of every warehouse before the first row came), or, for
+// a warehouse stocking few of the goods, each of its stock rows its goods item.
 struct GoodsStockJoin {
     QString tables;
     QString condition;

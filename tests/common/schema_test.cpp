@@ -237,18 +237,20 @@ TEST_F(SchemaTest, ACodeAmongATablesRowsIsFoundAsTheEngineComparesCodes) {
 
 // The goods with their stock row in a warehouse meet the rows the plain join meets: a stock row's
 // code in other letters' case (ASCII and not), full-width, without a code, another warehouse's,
-// and goods without a stock row (kept by the outer form alone).
+// goods without a stock row (kept by the outer form alone), and a warehouse stocking few goods.
 TEST_F(SchemaTest, TheGoodsWithTheirStockRowMeetTheRowsTheJoinMeets) {
     const char* goods[] = {"G1", "g2", "GΩ", "ÉG", "G5", nullptr};
     for (const char* g : goods)
         Db().exec("insert into jxc_goods (g_sn,g_jy) values (?1,0)", {g ? QVariant(QString::fromUtf8(g)) : QVariant()});
+    // Goods without stock: warehouse 04 stocks few of them, and its stock rows lead on the server.
+    for (int i = 0; i < 20; ++i) Db().exec("insert into jxc_goods (g_sn,g_jy) values (?1,0)", {QStringLiteral("N%1").arg(i)});
     const char* stock[][2] = {{"G1", "01"}, {"G2", "01"}, {"gω", "01"}, {"ég", "01"}, {"Ｇ5", "01"},
-                              {nullptr, "01"}, {"G5", "02"},  {"g1", "02"}};
+                              {nullptr, "01"}, {"G5", "02"},  {"g1", "02"}, {"G2", "02"}, {"n3", "04"}};
     for (const auto& r : stock)
         Db().exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values (?1,?2,1)",
                   {r[0] ? QVariant(QString::fromUtf8(r[0])) : QVariant(), QString::fromUtf8(r[1])});
     for (const bool outer : {false, true})
-        for (const char* warehouse : {"01", "02", "03"}) {
+        for (const char* warehouse : {"01", "02", "03", "04"}) {
             SCOPED_TRACE(QStringLiteral("%1 %2").arg(outer).arg(QString::fromUtf8(warehouse)).toStdString());
             const QString w = QString::fromUtf8(warehouse);
             const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), w, outer);
@@ -263,7 +265,10 @@ TEST_F(SchemaTest, TheGoodsWithTheirStockRowMeetTheRowsTheJoinMeets) {
     // A stock row in other letters' case is the goods' own.
     const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), QStringLiteral("02"));
     EXPECT_EQ(column("select a.g_sn||'/'||b.g_sn from " + g.tables + " where " + g.condition + "1=1 order by a.id"),
-              (QStringList{"G1/g1", "G5/G5"}));
+              (QStringList{"G1/g1", "g2/G2", "G5/G5"}));
+    const GoodsStockJoin few = GoodsWithStockRow(QStringLiteral("b"), QStringLiteral("04"));
+    EXPECT_EQ(column("select a.g_sn||'/'||b.g_sn from " + few.tables + " where " + few.condition + "1=1"),
+              (QStringList{"N3/n3"}));
 }
 
 TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
