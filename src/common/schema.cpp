@@ -202,10 +202,10 @@ UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const Q
     return row;
 }
 
-GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer) {
+GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer, bool fewGoods) {
     const QString w = db::SqlQuote(warehouse);
     const QString own = stock + QStringLiteral(".g_sn");
-    if (!keyed(QStringLiteral("jxc_kcsp"), own)) {
+    if (!keyed(QStringLiteral("jxc_kcsp"), own) || fewGoods) {
         if (outer)
             return {QStringLiteral("jxc_goods a left outer join jxc_kcsp %1 on a.g_sn=%2 and %1.ck_sn=%3").arg(stock, own, w),
                     QString()};

@@ -121,7 +121,10 @@ struct GoodsStockJoin {
     QString tables;
     QString condition;
 };
-GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer = false);
+// `fewGoods`: the statement keeps few of the goods (a supplier's), and the engine's own join,
+// free to start from those, serves better than walking every goods row.
+GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer = false,
+                                 bool fewGoods = false);
 
 // The server's key indexes of a table (name + suffix) that the database lacks, created, and its
 // indexes of an expression; nothing on the file, whose own indexes compare codes without regard

@@ -190,7 +190,7 @@ QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const bool supplierOnly = ParamCt != QLatin1String("0") && ParamCt != QLatin1String("False");
     const bool negativeStock = StrIsTrue(ParamKc);
     const QString w = SqlQuote(warehouse);
-    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse, negativeStock);
+    const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse, negativeStock, supplierOnly);
     QString sql =
         negativeStock
             ? QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from %2 where "
