@@ -82,30 +82,36 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
                             sums << QStringLiteral("coalesce(%1,0)").arg(sumWhen(when, value));
                             continue;
                         }
-                        // Per code: the period's sums of every line, or of the lines that meet
-                        // the scope's condition; of the codes whose row meets it.
+                        // Per code and the last period of the line's date: the sums of every
+                        // line, or of the lines that meet the scope's condition; over the groups
+                        // of the period, of the codes whose row meets it.
                         const bool lineSum = scopes[s].ofLine && !scopes[s].condition.isEmpty();
-                        const QString name =
-                            lineSum ? QStringLiteral("s%1_%2%3").arg(s).arg(p).arg(QLatin1String(v))
-                                    : QStringLiteral("p%1%2").arg(p).arg(QLatin1String(v));
-                        const QString summed = sumWhen(lineSum ? when : periodWhen(p), value) +
+                        const QString name = lineSum ? QStringLiteral("s%1%2").arg(s).arg(QLatin1String(v))
+                                                     : QStringLiteral("p") + QLatin1String(v);
+                        const QString summed = sumWhen(lineSum ? QStringList{scopes[s].condition} : QStringList(),
+                                                       value) +
                                                QStringLiteral(" as ") + name;
                         if (!perCodeSums.contains(summed)) perCodeSums << summed;
-                        const QStringList rowWhen = scopes[s].ofLine || scopes[s].condition.isEmpty()
-                                                        ? QStringList()
-                                                        : QStringList{scopes[s].condition};
-                        sums << QStringLiteral("coalesce(%1,0)")
-                                    .arg(sumWhen(rowWhen, QStringLiteral("x.") + name));
+                        QStringList rowWhen;
+                        if (p > 0) rowWhen << QStringLiteral("x.b>=%1").arg(p);
+                        if (!scopes[s].ofLine && !scopes[s].condition.isEmpty()) rowWhen << scopes[s].condition;
+                        sums << QStringLiteral("coalesce(%1,0)").arg(sumWhen(rowWhen, QStringLiteral("x.") + name));
                     }
                     targets.push_back(static_cast<int>(s) * 3 + p);
                 }
             }
             db::Query q(&Db());
-            if (byCode)
+            if (byCode) {
+                // The last of the periods the line's date is in: each line's date compared once.
+                const QString last = QStringLiteral("case when %1 then 2 when %2 then 1 else 0 end")
+                                         .arg(perLine(prefixRange(date, periods[2])),
+                                              perLine(prefixRange(date, periods[1])));
                 // Grouped by the code's exact text: each group meets the row its lines meet.
-                q.Open(QStringLiteral("select %1 from (select x.g_sn::text as g_sn,%2%3%4 group by x.g_sn::text) x %5")
-                           .arg(sums.join(QLatin1Char(',')), perCodeSums.join(QLatin1Char(',')), lines, ofYear, join));
-            else
+                q.Open(QStringLiteral("select %1 from (select x.g_sn::text as g_sn,%2 as b,%3%4%5 group by "
+                                      "x.g_sn::text,%2) x %6")
+                           .arg(sums.join(QLatin1Char(',')), last, perCodeSums.join(QLatin1Char(',')), lines, ofYear,
+                                join));
+            } else
                 q.Open(QStringLiteral("select ") + sums.join(QLatin1Char(',')) + lines + QLatin1Char(' ') + join + ofYear);
             for (size_t i = 0; i < targets.size(); ++i) {
                 out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
