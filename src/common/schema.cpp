@@ -239,6 +239,13 @@ QString UniqueCodeRow::column(const QString& name) const {
     return other.isEmpty() ? own : QStringLiteral("coalesce(%1,%2.%3)").arg(own, other, name);
 }
 
+QString UniqueCodeRow::meets(const std::function<QString(const QString& alias)>& condition) const {
+    if (other.isEmpty()) return condition(alias);
+    // The row met by its exact text, or else the one met by the key, as column() takes them.
+    return QStringLiteral("(%1.id is not null and %2 or %1.id is null and %3)")
+        .arg(alias, condition(alias), condition(other));
+}
+
 namespace {
 
 // The server's key indexes and indexes of an expression of a table (name + suffix) that the

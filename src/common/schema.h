@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <vector>
 
 // The database schema: every table of data/jxc.mdb with its columns, seed rows and
@@ -104,10 +105,14 @@ QString JoinByCode(const QString& table, const QString& alias, const QString& co
 // server, for a keyed code, the row is met by the code's exact text (one hash of plain texts for
 // the whole join), and a code in other letters than its row's by the key; column(name) gives
 // the met row's column. On the file: " left join table alias on code=alias.column".
+// meets(condition) says the met row meets a condition on a row of that alias: on the server
+// the condition of each alias as it stands, so that its columns still compare as they do in a
+// table (a digit range as plain text), where a comparison of the coalesced column is case-blind.
 struct UniqueCodeRow {
     QString join;
     QString alias, other;
     QString column(const QString& name) const;
+    QString meets(const std::function<QString(const QString& alias)>& condition) const;
 };
 UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const QString& column, const QString& code);
 

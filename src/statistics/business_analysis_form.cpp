@@ -4,6 +4,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -438,8 +439,21 @@ void TF_Yyfx::btnSearch1Click() {
              where);
     }
     QString stock = QStringLiteral(
-        "select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as kcje from jxc_kcsp a,"
-        "jxc_goods b where a.g_sn=b.g_sn and b.g_jy=0 and b.g_sn<>'00000000'");
+        "select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as kcje from jxc_kcsp a");
+    auto onSale = [](const QString& b) {
+        return QStringLiteral("%1.g_jy=0 and %1.g_sn<>'00000000'").arg(b);
+    };
+    // A stock row counts once per goods row of its code. On the server, while no code is on two
+    // rows, the rows meet by their codes' exact texts (one hash of plain texts), and only a code
+    // in other letters by its key: hashed case-blind, every stock row's and goods row's code was
+    // lowered, most of the overview's time.
+    if (Db().isServer() && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
+        const UniqueCodeRow row =
+            JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("b"), QStringLiteral("g_sn"), QStringLiteral("a.g_sn"));
+        stock += row.join + QStringLiteral(" where ") + row.meets(onSale);
+    } else {
+        stock += QStringLiteral(",jxc_goods b where a.g_sn=b.g_sn and ") + onSale(QStringLiteral("b"));
+    }
     if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     part(stock);
     const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));

@@ -32,9 +32,14 @@ QString perLine(const QString& condition) { return db::FilterOnly(condition); }
 struct AnalysisScope {
     QString join;
     QString condition;  // "" for every line
+    bool ofLine = true;  // the condition reads the line alone, not the joined row
 };
 
-void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&periods)[3], NetSales* out) {
+// On the server the lines of a join that meets one row per code (`perCode`) are summed per
+// code first, and the join and its rows' conditions take the codes rather than every line: a
+// year of lines hashed against every goods row cost more than the rest of the window.
+void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&periods)[3], const QString& perCode,
+                      NetSales* out) {
     struct Kind {
         const char *lines, *header, *date, *qty, *amount;
         double sign;
@@ -45,34 +50,69 @@ void analysisNetSales(const std::vector<AnalysisScope>& scopes, const QString (&
     std::vector<QString> joins;
     for (const AnalysisScope& s : scopes)
         if (std::find(joins.begin(), joins.end(), s.join) == joins.end()) joins.push_back(s.join);
+    auto sumWhen = [](const QStringList& when, const QString& value) {
+        return QStringLiteral("sum(%1)").arg(when.isEmpty() ? value
+                                                             : QStringLiteral("case when %1 then %2 end")
+                                                                   .arg(perLine(when.join(QStringLiteral(" and "))), value));
+    };
     for (const Kind& k : kinds) {
         const QString date = QStringLiteral("y.") + QLatin1String(k.date);
+        auto periodWhen = [&](int p) {
+            QStringList when;
+            if (p > 0) when << prefixRange(date, periods[p]);
+            return when;
+        };
+        // The year's documents by date, each one's lines by its number.
+        const QString lines = QStringLiteral(" from %1 y").arg(QLatin1String(k.header)) +
+                              JoinByCode(QLatin1String(k.lines), QStringLiteral("x"), QStringLiteral("gl_djh"),
+                                         QStringLiteral("y.gl_djh"));
+        const QString ofYear = QStringLiteral(" where ") + perLine(prefixRange(date, periods[0]));
         for (const QString& join : joins) {
-            QStringList sums;
+            const bool byCode = Db().isServer() && !join.isEmpty() && join == perCode;
+            QStringList sums, perCodeSums;
             std::vector<int> targets;
             for (size_t s = 0; s < scopes.size(); ++s) {
                 if (scopes[s].join != join) continue;
                 for (int p = 0; p < 3; ++p) {
-                    QStringList when;
-                    if (p > 0) when << prefixRange(date, periods[p]);
+                    QStringList when = periodWhen(p);
                     if (!scopes[s].condition.isEmpty()) when << scopes[s].condition;
                     for (const char* v : {k.qty, k.amount}) {
                         const QString value = QStringLiteral("x.") + QLatin1String(v);
-                        sums << QStringLiteral("coalesce(sum(%1),0)")
-                                    .arg(when.isEmpty() ? value
-                                                        : QStringLiteral("case when %1 then %2 end")
-                                                              .arg(perLine(when.join(QStringLiteral(" and "))), value));
+                        if (!byCode) {
+                            sums << QStringLiteral("coalesce(%1,0)").arg(sumWhen(when, value));
+                            continue;
+                        }
+                        // Per code and the last period of the line's date: the sums of every
+                        // line, or of the lines that meet the scope's condition; over the groups
+                        // of the period, of the codes whose row meets it.
+                        const bool lineSum = scopes[s].ofLine && !scopes[s].condition.isEmpty();
+                        const QString name = lineSum ? QStringLiteral("s%1%2").arg(s).arg(QLatin1String(v))
+                                                     : QStringLiteral("p") + QLatin1String(v);
+                        const QString summed = sumWhen(lineSum ? QStringList{scopes[s].condition} : QStringList(),
+                                                       value) +
+                                               QStringLiteral(" as ") + name;
+                        if (!perCodeSums.contains(summed)) perCodeSums << summed;
+                        QStringList rowWhen;
+                        if (p > 0) rowWhen << QStringLiteral("x.b>=%1").arg(p);
+                        if (!scopes[s].ofLine && !scopes[s].condition.isEmpty()) rowWhen << scopes[s].condition;
+                        sums << QStringLiteral("coalesce(%1,0)").arg(sumWhen(rowWhen, QStringLiteral("x.") + name));
                     }
                     targets.push_back(static_cast<int>(s) * 3 + p);
                 }
             }
-            // The year's documents by date, each one's lines by its number.
             db::Query q(&Db());
-            q.Open(QStringLiteral("select %1 from %2 y%3 %4 where %5")
-                       .arg(sums.join(QLatin1Char(',')), QLatin1String(k.header),
-                            JoinByCode(QLatin1String(k.lines), QStringLiteral("x"), QStringLiteral("gl_djh"),
-                                       QStringLiteral("y.gl_djh")),
-                            join, perLine(prefixRange(date, periods[0]))));
+            if (byCode) {
+                // The last of the periods the line's date is in: each line's date compared once.
+                const QString last = QStringLiteral("case when %1 then 2 when %2 then 1 else 0 end")
+                                         .arg(perLine(prefixRange(date, periods[2])),
+                                              perLine(prefixRange(date, periods[1])));
+                // Grouped by the code's exact text: each group meets the row its lines meet.
+                q.Open(QStringLiteral("select %1 from (select x.g_sn::text as g_sn,%2 as b,%3%4%5 group by "
+                                      "x.g_sn::text,%2) x %6")
+                           .arg(sums.join(QLatin1Char(',')), last, perCodeSums.join(QLatin1Char(',')), lines, ofYear,
+                                join));
+            } else
+                q.Open(QStringLiteral("select ") + sums.join(QLatin1Char(',')) + lines + QLatin1Char(' ') + join + ofYear);
             for (size_t i = 0; i < targets.size(); ++i) {
                 out[targets[i]].qty += k.sign * q.Fields(static_cast<int>(2 * i)).AsFloat();
                 out[targets[i]].amount += k.sign * q.Fields(static_cast<int>(2 * i + 1)).AsFloat();
@@ -98,19 +138,22 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     const bool codesUnique = CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"));
     const UniqueCodeRow row =
         JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("z"), QStringLiteral("g_sn"), QStringLiteral("x.g_sn"));
-    const QString classOf = codesUnique ? row.column(QStringLiteral("gc_sn")) : QStringLiteral("z.gc_sn");
-    const QString classLike = classOf + QStringLiteral(" like ") + SqlQuote(cls + QLatin1Char('%'));
     // A class code of digits alone starts the same codes as a range of them, which compares
     // without a pattern (and as plain text on the server).
     const bool digits = !cls.isEmpty() && std::all_of(cls.begin(), cls.end(), [](QChar c) {
         return c >= QLatin1Char('0') && c <= QLatin1Char('9');
     });
-    const QString inClass = digits ? prefixRange(classOf, cls) : classLike;
+    auto classLike = [&cls](const QString& alias) {
+        return alias + QStringLiteral(".gc_sn like ") + SqlQuote(cls + QLatin1Char('%'));
+    };
+    auto inClass = [&](const QString& alias) {
+        return digits ? prefixRange(alias + QStringLiteral(".gc_sn"), cls) : classLike(alias);
+    };
     const QString onePass = row.join;
-    const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike;
+    const QString ownJoin = QStringLiteral("join jxc_goods z on x.g_sn=z.g_sn and ") + classLike(QStringLiteral("z"));
     const QString ofGoods = QStringLiteral("x.g_sn=") + code;
     const std::vector<AnalysisScope> scopes =
-        codesUnique ? std::vector<AnalysisScope>{{onePass, {}}, {onePass, inClass}, {onePass, ofGoods}}
+        codesUnique ? std::vector<AnalysisScope>{{onePass, {}}, {onePass, row.meets(inClass), false}, {onePass, ofGoods}}
                     : std::vector<AnalysisScope>{{{}, {}}, {ownJoin, {}}, {{}, ofGoods}};
     const QString periods[3] = {today.toString(QStringLiteral("yyyy")), today.toString(QStringLiteral("yyyy-MM")),
                                 today.toString(QStringLiteral("yyyy-MM-dd"))};
@@ -118,7 +161,7 @@ void BuildGoodsAnalysis(const QString& goods, const QDate& today) {
     double v[14][3] = {};
     // Per scope (all, the class, the goods) and period.
     NetSales sums[9];
-    analysisNetSales(scopes, periods, sums);
+    analysisNetSales(scopes, periods, codesUnique ? onePass : QString(), sums);
     for (int p = 0; p < 3; ++p) {
         v[1][p] = sums[p].qty;
         v[2][p] = sums[p].amount;

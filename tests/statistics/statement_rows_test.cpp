@@ -1153,13 +1153,25 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
         const char* what;
         QDate from, to;
         bool oneWarehouse;
+        const char* change = nullptr;  // made before the case, kept for the cases after it
     } cases[] = {{"a day", QDate(2024, 3, 10), QDate(2024, 3, 10), false},
                  {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), false},
                  {"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), false},
                  {"all time in one warehouse", QDate(2000, 1, 1), QDate(9999, 12, 31), true},
-                 {"a day without documents", QDate(2031, 1, 1), QDate(2031, 1, 1), true}};
+                 {"a day without documents", QDate(2031, 1, 1), QDate(2031, 1, 1), true},
+                 // Stock of a goods no longer sold, and of a code no goods row has.
+                 {"stock of goods off sale or unknown", QDate(2024, 3, 10), QDate(2024, 3, 10), false,
+                  "update jxc_goods set g_jy=1 where g_sn='B';"
+                  "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) select 'b',ck_sn,3,4 from jxc_ckxx;"
+                  "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) select 'GONE',ck_sn,5,6 from jxc_ckxx"},
+                 // Counted once per goods row of its code, as the case-blind join counts it.
+                 {"a goods code on two rows in other letters", QDate(2024, 3, 10), QDate(2024, 3, 10), true,
+                  "insert into jxc_goods (g_sn,g_name,gc_sn) select 'a',g_name,gc_sn from jxc_goods where g_sn='A'"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.change)
+            for (const QString& change : QString::fromLatin1(c.change).split(QLatin1Char(';')))
+                Db().exec(change);
         ASSERT_TRUE(form->comCk->SelectCode(c.oneWarehouse ? ck : QStringLiteral("-1")) || !c.oneWarehouse);
         form->tdate1->setDate(c.from);
         form->tdate2->setDate(c.to);
