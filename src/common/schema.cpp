@@ -123,9 +123,8 @@ struct CodeKey {
     const char* table;
     const char* column;
 };
-constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"},     {"jxc_posxsd", "gl_djh"}, {"jxc_kcsp", "g_sn"},
-                                 {"jxc_goodslist", "gl_djh"}, {"jxc_lsxsd", "gl_djh"},  {"jxc_xsthd", "gl_djh"},
-                                 {"jxc_goodslist", "g_sn"},   {"jxc_lsxssp", "gl_djh"}};
+constexpr CodeKey kCodeKeys[] = {{"jxc_goods", "g_sn"},       {"jxc_posxsd", "gl_djh"}, {"jxc_kcsp", "g_sn"},
+                                 {"jxc_lsxsd", "gl_djh"},     {"jxc_goodslist", "g_sn"}, {"jxc_lsxssp", "gl_djh"}};
 
 QString codeKeyOf(const QString& expr) {
     return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);

@@ -2,7 +2,6 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
-#include "common/schema.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/list_report.h"
@@ -296,46 +295,32 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
     auto source = [&f](const char* header, const char* prefix, const char* kind) {
         const QString h = QString::fromLatin1(header), p = QString::fromLatin1(prefix);
         const QString bound = f.binding(QStringLiteral("z"));
-        const QString inLedger = CodesEqual(QStringLiteral("jxc_goodslist"), QStringLiteral("x.gl_djh"),
-                                            QStringLiteral("b.gl_djh"));
-        auto ledger = [&inLedger](const QString& what) {
-            return QStringLiteral("(select %1 from jxc_goodslist x where %2)").arg(what, inLedger);
-        };
-        // A text of the document's ledger rows. On the server its rows are fenced off first: a
-        // greatest value alone was sought along that column's own index (the key's rows unknown
-        // to the planner until the ledger is analysed), walking most of it for every document.
-        auto ledgerText = [&inLedger, &ledger](const char* column) {
-            if (!Db().isServer()) return ledger(QStringLiteral("max(x.%1)").arg(QLatin1String(column)));
-            return QStringLiteral("(select max(x.%1) from (select x.%1 from jxc_goodslist x where %2 offset 0) x)")
-                .arg(QLatin1String(column), inLedger);
+        auto ledger = [](const QString& what) {
+            return QStringLiteral("(select %1 from jxc_goodslist x where x.gl_djh=b.gl_djh)").arg(what);
         };
         // Over the headers of the number the operator may see.
-        const QString inHeaders = CodesEqual(h, QStringLiteral("y.gl_djh"), QStringLiteral("b.gl_djh"));
-        auto headers = [&h, &bound, &inHeaders](const QString& what) {
-            return QStringLiteral("(select %1 from %2 y,jxc_ckxx z where %4 and y.ck_sn=z.ck_sn%3)")
-                .arg(what, h, bound, inHeaders);
+        auto headers = [&h, &bound](const QString& what) {
+            return QStringLiteral("(select %1 from %2 y,jxc_ckxx z where y.gl_djh=b.gl_djh and y.ck_sn=z.ck_sn%3)")
+                .arg(what, h, bound);
         };
         db::UnitedList::Source s;
         s.id = QStringLiteral("b.id");
         QString due, paid, profit;
         if (Db().isServer()) {
-            // The server gathers the figures of a document's ledger rows once, beside the header
-            // (a look-up per figure cost five seeks a document), and counts the headers of its
-            // number along their key's index alone: a number on one header is that header's, its
-            // own due and paid; only a number on more gathers its headers' figures and the first
-            // one's id. Every look-up walks the numbers' keys: a seek comparing the numbers
-            // themselves lowered both sides at each step, most of a document's time. The texts
-            // are read as rows show, from a look-up each.
-            QString gathered = headers(
-                QStringLiteral("min(y.id) as first,max(y.%1yfje) as yfje,max(y.%1sfje) as sfje").arg(p));
-            gathered.insert(gathered.size() - 1, QStringLiteral(" and u.n>1"));
-            s.tables = QStringLiteral(" from %1 b,jxc_ckxx c,lateral %2 l,lateral (select count(*) as n from %1 y "
-                                      "where %3) u,lateral %4 h")
-                           .arg(h, ledger(QStringLiteral("count(*) as n,sum(x.gl_lr) as lr")), inHeaders, gathered);
+            // The server gathers the figures of a document's ledger rows and of its headers once
+            // each, beside the header (a look-up per figure cost five seeks a document): its lines
+            // counted, and the first header's id of its number, the header's own when it is the
+            // first. The texts are read as rows show, from a look-up each.
+            s.tables = QStringLiteral(
+                           " from %1 b,jxc_ckxx c,lateral (select count(*) as n,sum(x.gl_lr) as lr from "
+                           "jxc_goodslist x where x.gl_djh=b.gl_djh) l,lateral %2 h")
+                           .arg(h, headers(QStringLiteral("min(y.id) as first,max(y.%1yfje) as yfje,max(y.%1sfje) "
+                                                          "as sfje")
+                                               .arg(p)));
             s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
-                      QStringLiteral(" and l.n>0 and (u.n=1 or h.first=b.id)");
-            due = QStringLiteral("(case when u.n=1 then b.%1yfje else h.yfje end)").arg(p);
-            paid = QStringLiteral("(case when u.n=1 then b.%1sfje else h.sfje end)").arg(p);
+                      QStringLiteral(" and l.n>0 and h.first=b.id");
+            due = QStringLiteral("h.yfje");
+            paid = QStringLiteral("h.sfje");
             profit = QStringLiteral("l.lr");
         } else {
             s.tables = QStringLiteral(" from %1 b,jxc_ckxx c").arg(h);
@@ -361,18 +346,18 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
         // The number sorts as the ledger's did, a value of no column: by its characters on the
         // file, without regard to case on the server.
         s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
-                     ledgerText("ghs_sn") + QStringLiteral(" as khsn"),
-                     ledgerText("ghs_name") + QStringLiteral(" as khname"),
+                     ledger(QStringLiteral("max(x.ghs_sn)")) + QStringLiteral(" as khsn"),
+                     ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
                      QStringLiteral("b.%1xsrq as rq").arg(p),
                      due + QStringLiteral(" as yfje"),
                      paid + QStringLiteral(" as sfje"),
                      profit + QStringLiteral(" as lr"),
                      QStringLiteral("iif(%1<>0,round(%2*100/%1,2),0) as lrl").arg(due, profit),
                      QStringLiteral("'%1' as fktype").arg(QString::fromUtf8(kind)),
-                     ledgerText("u_name") + QStringLiteral(" as uname"),
+                     ledger(QStringLiteral("max(x.u_name)")) + QStringLiteral(" as uname"),
                      headers(QStringLiteral("max(y.%1note)").arg(p)) + QStringLiteral(" as dnote"),
-                     ledgerText("a_name") + QStringLiteral(" as aname"),
-                     ledgerText("ck_name") + QStringLiteral(" as ckname")};
+                     ledger(QStringLiteral("max(x.a_name)")) + QStringLiteral(" as aname"),
+                     ledger(QStringLiteral("max(x.ck_name)")) + QStringLiteral(" as ckname")};
         return s;
     };
     db::UnitedList l;

@@ -182,9 +182,8 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
     }
     // The server keys some codes besides, an index of each code lowered, and has the ledger's
     // months in an index: made with the table and by the upgrade when missing.
-    const QStringList keys = {"ix_jxc_goods_g_sn_key",   "ix_jxc_posxsd_gl_djh_key",    "ix_jxc_kcsp_g_sn_key",
-                              "ix_jxc_goodslist_gl_djh_key", "ix_jxc_lsxsd_gl_djh_key", "ix_jxc_xsthd_gl_djh_key",
-                              "ix_jxc_goodslist_g_sn_key", "ix_jxc_lsxssp_gl_djh_key",
+    const QStringList keys = {"ix_jxc_goods_g_sn_key",     "ix_jxc_posxsd_gl_djh_key", "ix_jxc_kcsp_g_sn_key",
+                              "ix_jxc_lsxsd_gl_djh_key",   "ix_jxc_goodslist_g_sn_key", "ix_jxc_lsxssp_gl_djh_key",
                               "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
     QStringList indexes = allIndexes();
     EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
