@@ -9,10 +9,10 @@
 #include "platform/db/sums_per_key.h"
 
 #include <QCryptographicHash>
-
-#include <algorithm>
 #include <QDate>
 #include <QHash>
+
+#include <algorithm>
 
 namespace {
 
@@ -201,6 +201,27 @@ UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const Q
     return row;
 }
 
+bool RowsForAShareOfTheGoods(const QString& rows, const QVariantList& params, int share) {
+    const qint64 least =
+        std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / share);
+    QVariantList limited = params;
+    limited << least;
+    const QString limit = QStringLiteral("?%1").arg(limited.size());
+    return Db().scalar(QStringLiteral("select count(*) from (%1 limit %2) t").arg(rows, limit), limited).toLongLong() >=
+           least;
+}
+
+GoodsStockJoin StockRowsWithGoods(const QString& stock, const QString& warehouse) {
+    const QString own = stock + QStringLiteral(".g_sn");
+    const QString inWarehouse = QStringLiteral("%1.ck_sn=%2 and ").arg(stock, db::SqlQuote(warehouse));
+    if (!keyed(QStringLiteral("jxc_goods"), QStringLiteral("g_sn")))
+        return {QStringLiteral("jxc_kcsp %1 cross join jxc_goods a").arg(stock),
+                QStringLiteral("a.g_sn=%1 and ").arg(own) + inWarehouse};
+    return {QStringLiteral("jxc_kcsp %1").arg(stock) +
+                JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), own),
+            inWarehouse};
+}
+
 GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer, bool fewGoods) {
     const QString w = db::SqlQuote(warehouse);
     const QString own = stock + QStringLiteral(".g_sn");
@@ -214,17 +235,8 @@ GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse,
     // A warehouse stocking few of the goods (a new one, or none named yet): its stock rows lead,
     // each looking its goods item up by the key; led by the goods, a portion walked every goods
     // row for the few it found, over a second for an empty warehouse.
-    if (!outer) {
-        const qint64 few = std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / 10);
-        const qint64 rows =
-            Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_kcsp where ck_sn=?1 limit ?2) t"),
-                        {warehouse, few})
-                .toLongLong();
-        if (rows < few)
-            return {QStringLiteral("jxc_kcsp %1").arg(stock) +
-                        JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), own),
-                    QStringLiteral("%1.ck_sn=%2 and ").arg(stock, w)};
-    }
+    if (!outer && !RowsForAShareOfTheGoods(QStringLiteral("select 1 from jxc_kcsp where ck_sn=?1"), {warehouse}, 10))
+        return StockRowsWithGoods(stock, warehouse);
     const QString row = QStringLiteral("(select %1.* from jxc_kcsp %1 where %2=%3 and %1.ck_sn=%4 offset 0) %1")
                             .arg(stock, codeKeyOf(own), codeKeyOf(QStringLiteral("a.g_sn")), w);
     return {QStringLiteral("jxc_goods a %1 lateral %2%3")

@@ -126,6 +126,15 @@ struct GoodsStockJoin {
     QString tables;
     QString condition;
 };
+// Whether the rows a statement selects ("select 1 from … where …", its parameters) number at
+// least one in `share` of the goods rows: counted only that far.
+bool RowsForAShareOfTheGoods(const QString& rows, const QVariantList& params, int share);
+
+// The stock rows (alias stock) of a warehouse with their goods (alias a), the stock rows leading:
+// the tables of a "from" and what joins them (ending in " and "), to go first in its "where".
+// On the server each stock row looks its goods item up by the code's key.
+GoodsStockJoin StockRowsWithGoods(const QString& stock, const QString& warehouse);
+
 // `fewGoods`: the statement keeps few of the goods (a supplier's), and the engine's own join,
 // free to start from those, serves better than walking every goods row.
 GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse, bool outer = false,

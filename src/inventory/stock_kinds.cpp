@@ -33,12 +33,9 @@ QString stockSql(const QString& warehouse, bool goodsLead) {
         return QStringLiteral("select a.id,%1 from %2 where %3a.g_jy=0 and a.g_sn<>'00000000'")
             .arg(columns, g.tables, g.condition);
     }
-    // The file keeps its order of tables; the server looks each stock row's goods up by the key.
-    const QString goods = Db().isServer() ? JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"),
-                                                       QStringLiteral("g_sn"), QStringLiteral("b.g_sn"))
-                                          : QStringLiteral(" cross join jxc_goods a");
-    return QStringLiteral("select b.id,%1 from jxc_kcsp b%2 where %3b.ck_sn=%4 and a.g_jy=0 and a.g_sn<>'00000000'")
-        .arg(columns, goods, Db().isServer() ? QString() : QStringLiteral("a.g_sn=b.g_sn and "), SqlQuote(warehouse));
+    const GoodsStockJoin g = StockRowsWithGoods(QStringLiteral("b"), warehouse);
+    return QStringLiteral("select b.id,%1 from %2 where %3a.g_jy=0 and a.g_sn<>'00000000'")
+        .arg(columns, g.tables, g.condition);
 }
 
 QString stockGoodsSql(const QString& warehouse, const QString&) {

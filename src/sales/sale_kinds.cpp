@@ -361,15 +361,10 @@ QString CustomerGoodsCondition(const QString& goods, const QString& customer, co
         QStringLiteral("y.ls_status=1 and y.kh_sn=%1%2")
             .arg(SqlQuote(customer),
                  warehouse.isEmpty() ? QString() : QStringLiteral(" and y.ck_sn=") + SqlQuote(warehouse));
-    // A customer of that many sales (the walk-in one) bought most goods: a goods item looks for
-    // one sale of its own, by its lines, so that a list in the goods' order finds its rows at
-    // once. Those of a customer of few sales are gathered once.
-    const qint64 many = std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / 4);
-    const qint64 count =
-        Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_lsxsd where kh_sn=?1 limit ?2) t"),
-                    {customer, many})
-            .toLongLong();
-    if (count >= many)
+    // A customer of sales as many as a quarter of the goods (the walk-in one) bought most goods:
+    // a goods item looks for one sale of its own, by its lines, so that a list in the goods'
+    // order finds its rows at once. Those of a customer of few sales are gathered once.
+    if (RowsForAShareOfTheGoods(QStringLiteral("select 1 from jxc_lsxsd where kh_sn=?1"), {customer}, 4))
         // Each line meets its sale by the number's key on the server: compared case-blind, the
         // look-up cost a busy shop's walk-in customer three times as much a portion.
         return QStringLiteral("exists (select 1 from jxc_lsxssp x cross join jxc_lsxsd y where x.g_sn=%1 and %2 and %3)")
