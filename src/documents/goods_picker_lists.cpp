@@ -222,6 +222,9 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
     for (const QString& id : rowIds) l.order.push_back({id});
     l.key = QStringList{QStringLiteral("kc_sl"), db::PartedList::NameOf(rank)} + kSearchFields;
     l.key.removeDuplicates();
+    // Each portion seeks along the rank's index and is done before a parallel worker could
+    // have started: the walk-in customer's first portion waited 100-300 ms for two.
+    l.where += QStringLiteral(" and ") + db::OneProcess(Db());
     // The rest of a row from the list's rows of its id: a goods item listed twice finds its
     // values twice.
     l.rowPart = l.tables + QStringLiteral(" where ") + l.where + QStringLiteral(" and ");

@@ -180,6 +180,30 @@ TEST_F(EngineTest, AConditionHeldOutOfTheIndexChoiceHasThePlainConditionsTruth) 
     }
 }
 
+// A statement held to one process reads the rows it read; on the server no parallel worker
+// starts for it, even where the planner would think workers cost nothing.
+TEST_F(EngineTest, AStatementHeldToOneProcessStartsNoWorkers) {
+    d.exec("insert into t (name, qty, n) select 'g' || x, x, x % 7 from (with recursive s(x) as (select 1 union all "
+           "select x+1 from s where x<3000) select x from s) as r");
+    auto rows = [this](const QString& sql) {
+        QStringList out;
+        Statement st(d, sql);
+        while (st.step()) out << st.value(0).toString();
+        return out;
+    };
+    const QString sql = "select name from t where n=3 and %1 order by qty desc limit 20";
+    const QStringList all = rows(sql.arg("1=1"));
+    EXPECT_EQ(all.size(), 20);
+    EXPECT_EQ(rows(sql.arg(OneProcess(d))), all);
+    if (!d.isServer()) return;
+    for (const char* s : {"set parallel_setup_cost=0", "set parallel_tuple_cost=0", "set min_parallel_table_scan_size=0",
+                          "set min_parallel_index_scan_size=0"})
+        d.execAsWritten(s);
+    EXPECT_TRUE(rows("explain " + sql.arg("1=1")).join('\n').contains("Gather"));
+    const QString plan = rows("explain " + sql.arg(OneProcess(d))).join('\n');
+    EXPECT_FALSE(plan.contains("Gather")) << plan.toStdString();
+}
+
 // Numbers, dates and codes are found by ranges on their text: the upper end of a stem ending
 // in 9 raises it to ':', which a linguistic collation sorts before the digits. Texts compare
 // in byte order, without regard to ASCII case, on both engines and whatever the server's

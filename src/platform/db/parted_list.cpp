@@ -184,6 +184,10 @@ QString FilterOnly(const QString& condition) {
     return QStringLiteral("(case when %1 then 1 end)=1").arg(condition);
 }
 
+QString OneProcess(const Database& db) {
+    return db.isServer() ? QStringLiteral("jxc_one_process()") : QStringLiteral("1=1");
+}
+
 bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to,
                const QString& where) {
     // The two ends apart: each is one step along the column's index.

@@ -107,6 +107,12 @@ struct UnitedList {
 // the index of its order instead of sorting what the condition's index finds).
 QString FilterOnly(const QString& condition);
 
+// A condition always true that keeps the statement in one server process. A portion read
+// along an index is done in tens of milliseconds; parallel workers each start their own
+// caches first (over 100 ms on a server with a linguistic collation), which the planner does
+// not reckon with.
+QString OneProcess(const Database& db);
+
 // Whether the days from..to (yyyy-MM-dd) take in most of the dates the table's column holds:
 // a range that wide is better a filter than where the engine seeks, so that a long list walks
 // the index of its order rather than sorting every row the range finds. `where`: only the rows

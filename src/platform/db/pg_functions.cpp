@@ -230,6 +230,10 @@ QStringList ServerFunctionsSql() {
                        "as $$ select $1 $$"),
         QStringLiteral("create or replace function jxc_format(double precision) returns text language sql immutable "
                        "as $$ select jxc_text($1) $$"),
+        // Folded to true; being parallel unsafe, it keeps a statement in the one server process:
+        // a portion read along an index is done before parallel workers could have started.
+        QStringLiteral("create or replace function jxc_one_process() returns boolean language sql immutable "
+                       "parallel unsafe as $$ select true $$"),
         // Last: a database that has it has every function above.
         QStringLiteral("create or replace function %1() returns integer language sql immutable as $$ select 1 $$")
             .arg(QLatin1String(kFunctionsMarker)),
