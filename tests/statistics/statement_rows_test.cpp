@@ -828,6 +828,20 @@ TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
     addMixedCaseRows();
     Db().exec(QStringLiteral("update jxc_goodslist set g_name='苏打饼干(新)',ghs_name='东方超市(新)' where g_sn='A' and "
                              "gl_flag='xt'"));
+    // A warehouse and goods coded in letters beyond ASCII, their rows spelling the codes in either
+    // case: the server meets and merges them (its case-blind text lowers every letter), the file
+    // only the codes spelt alike.
+    InsertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", "WÉ-1"}, {"ck_name", "东区仓"}});
+    const struct {
+        const char *goods, *customer, *warehouse;
+        double qty;
+    } beyond[] = {{"ÉCLAIR", "KÉ1", "WÉ-1", 4}, {"éclair", "ké1", "wé-1", 4}, {"Éclair", "KÉ1", "wé-1", 2}};
+    for (const auto& r : beyond)
+        InsertRow(QStringLiteral("jxc_goodslist"),
+                  {{"gl_flag", "xs"}, {"g_sn", QString::fromUtf8(r.goods)}, {"g_name", "闪电泡芙"},
+                   {"ghs_sn", QString::fromUtf8(r.customer)}, {"ghs_name", "东区客户"}, {"ck_sn", QString::fromUtf8(r.warehouse)},
+                   {"gl_kdrq", "2024-03-09"}, {"gl_sl", r.qty}, {"gl_zje", r.qty * 10}, {"gl_je", r.qty * 10},
+                   {"gl_lr", r.qty}, {"gl_taxje", 0}});
     TF_Spxsph* form = Form(F_Spxsph);
     form->FormActivate();
     form->Tabs()->setCurrentIndex(TF_Spxsph::CustomerTab);
@@ -858,6 +872,12 @@ TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
         // A goods' rows in two spellings sum up as one group, shown in either spelling.
         EXPECT_EQ(RowsDiffer(comparable(RowsOf(before)), comparable(RowsOf(q))), QString());
     }
+    // A warehouse code on two rows in other letters: a row counts once per warehouse row.
+    InsertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", "wé-1"}, {"ck_name", "东区仓二"}});
+    apply(p, filters().front());
+    p->Search();
+    EXPECT_EQ(RowsDiffer(comparable(RowsOf(replaced(p->CurrentFilter()))), comparable(RowsOf(p->MasterQuery(0)))),
+              QString());
     // The chart of the list reads it in one statement.
     p->SetCurrentView(1);
     p->Search();
