@@ -84,6 +84,21 @@ const char* const kYyfxLinks[][2] = {{"采购情况", "TF_Spcgtj"}, {"销售情�
                                      {"库存状况", "TF_Kccx"},     {"付款收款情况", "TF_Cwbb"},
                                      {"财务分析", "TF_Spxsph"}};
 
+// Rows `a` (" from … a") each with how many rows of `table` meet it by its code, as the engine
+// compares codes (without regard to case), and meet `condition` on their alias: the rows under
+// `where` (" where …" or ""), with that count as column met, to sum as figure*met. For a table
+// whose codes are unique without regard to case (CodesUnique) on the server: a code spelt as its
+// row spells it meets that row by its exact text (one hash of plain texts, the condition a
+// filter compared as plain texts), only a code in other letters looks its rows up case-blind;
+// hashed case-blind, every row's code and every code of the table was lowered.
+QString metRows(const QString& rows, const QString& table, const QString& column, const QString& code,
+                const std::function<QString(const QString&)>& condition, const QString& where = {}) {
+    return QStringLiteral("(select a.*,case when b.id is not null then case when %1 then 1 else 0 end else (select "
+                          "count(*) from %2 x where x.%3=%4 and %5) end as met%6 left join %2 b on %4::text=b.%3::text%7) a")
+        .arg(db::FilterOnly(condition(QStringLiteral("b"))), table, column, code, condition(QStringLiteral("x")), rows,
+             where);
+}
+
 }  // namespace
 
 TF_Yyfx::TF_Yyfx()
@@ -424,37 +439,57 @@ void TF_Yyfx::btnSearch1Click() {
                           {"jxc_kcdbd", "jxc_dbsp", "db_sl", nullptr, "gl_djh", "db_status", "db_dbrq", "ck_out"},
                           {"jxc_bsd", "jxc_bssp", "bs_sl", "bs_zje", "gl_djh", "bs_status", "bs_bsrq", "ck_sn"},
                           {"jxc_byd", "jxc_bysp", "by_sl", "by_zje", "gl_djh", "by_status", "by_byrq", "ck_sn"}};
+    const bool server = Db().isServer();
     for (int i = 0; i < 7; ++i) {
         const Kind& k = kinds[i];
-        QString where = QStringLiteral(" where b.%1=1 and b.%2>=%3 and b.%2<=%4")
-                            .arg(QLatin1String(k.status), QLatin1String(k.date), SqlQuote(start), SqlQuote(end));
-        if (!all) where += QStringLiteral(" and b.%1=%2").arg(QLatin1String(k.warehouse), SqlQuote(w));
-        part(QStringLiteral("select count(*) as n%1 from %2 b").arg(i).arg(QLatin1String(k.head)) + where);
+        const QString head = QLatin1String(k.head), lines = QLatin1String(k.lines), key = QLatin1String(k.key);
+        auto meets = [&](const QString& b) {
+            QString c = QStringLiteral("%1.%2=1 and %1.%3>=%4 and %1.%3<=%5")
+                            .arg(b, QLatin1String(k.status), QLatin1String(k.date), SqlQuote(start), SqlQuote(end));
+            if (!all) c += QStringLiteral(" and %1.%2=%3").arg(b, QLatin1String(k.warehouse), SqlQuote(w));
+            return c;
+        };
+        const QString amount =
+            k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount)) : QStringLiteral("0");
+        // Over most of a kind's documents the server compares their dates as plain texts, and
+        // while no number is on two headers each line meets its header by the number's exact text.
+        if (server && db::WideRange(Db(), head, QLatin1String(k.date), start, end) && CodesUnique(head, key)) {
+            part(QStringLiteral("select count(*) as n%1 from %2 b where ").arg(i).arg(head) +
+                 db::FilterOnly(meets(QStringLiteral("b"))));
+            part(QStringLiteral("select coalesce(sum(a.%1*a.met),0) as q%2,%3 as a%2 from ")
+                     .arg(QLatin1String(k.qty))
+                     .arg(i)
+                     .arg(k.amount ? QStringLiteral("coalesce(sum(a.%1*a.met),0)").arg(QLatin1String(k.amount))
+                                   : QStringLiteral("0")) +
+                 metRows(QStringLiteral(" from ") + lines + QStringLiteral(" a"), head, key,
+                         QStringLiteral("a.") + key, meets));
+            continue;
+        }
+        const QString where = QStringLiteral(" where ") + meets(QStringLiteral("b"));
+        part(QStringLiteral("select count(*) as n%1 from %2 b").arg(i).arg(head) + where);
         part(QStringLiteral("select coalesce(sum(a.%1),0) as q%2,%3 as a%2 from %4 a join %5 b on a.%6=b.%6")
                  .arg(QLatin1String(k.qty))
                  .arg(i)
-                 .arg(k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount))
-                               : QStringLiteral("0"),
-                      QLatin1String(k.lines), QLatin1String(k.head), QLatin1String(k.key)) +
+                 .arg(amount, lines, head, key) +
              where);
     }
-    QString stock = QStringLiteral(
-        "select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as kcje from jxc_kcsp a");
     auto onSale = [](const QString& b) {
         return QStringLiteral("%1.g_jy=0 and %1.g_sn<>'00000000'").arg(b);
     };
-    // A stock row counts once per goods row of its code. On the server, while no code is on two
-    // rows, the rows meet by their codes' exact texts (one hash of plain texts), and only a code
-    // in other letters by its key: hashed case-blind, every stock row's and goods row's code was
-    // lowered, most of the overview's time.
-    if (Db().isServer() && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
-        const UniqueCodeRow row =
-            JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("b"), QStringLiteral("g_sn"), QStringLiteral("a.g_sn"));
-        stock += row.join + QStringLiteral(" where ") + row.meets(onSale);
+    // A stock row counts once per goods row of its code.
+    QString stock;
+    if (server && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
+        stock = QStringLiteral("select coalesce(sum(a.kc_sl*a.met),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj*a.met),"
+                               "2),0) as kcje from ") +
+                metRows(QStringLiteral(" from jxc_kcsp a"), QStringLiteral("jxc_goods"), QStringLiteral("g_sn"),
+                        QStringLiteral("a.g_sn"), onSale,
+                        all ? QString() : QStringLiteral(" where a.ck_sn=") + SqlQuote(w));
     } else {
-        stock += QStringLiteral(",jxc_goods b where a.g_sn=b.g_sn and ") + onSale(QStringLiteral("b"));
+        stock = QStringLiteral("select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as "
+                               "kcje from jxc_kcsp a,jxc_goods b where a.g_sn=b.g_sn and ") +
+                onSale(QStringLiteral("b"));
+        if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     }
-    if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     part(stock);
     const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
     part(QStringLiteral("select count(*) as fkds from jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn and "
@@ -469,13 +504,15 @@ void TF_Yyfx::btnSearch1Click() {
     part(QStringLiteral("select coalesce(sum(a.k_yfje),0) as skyf,coalesce(sum(a.k_sfje),0) as sksf from jxc_ysyfk a,"
                         "jxc_khxx b where a.k_ghskh=b.kh_sn and a.k_type='kh' and b.kh_forbid=0") +
          period);
-    QString margin = QStringLiteral(
-                         "select coalesce(sum(gl_lr),0) as mlr,coalesce(sum(gl_zcb),0) as mcb,iif(coalesce(sum(gl_zje),"
-                         "0)<>0,round(sum(gl_lr)*100/sum(gl_zje),2),0) as mll from jxc_goodslist where (gl_flag='xs' "
-                         "or gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
-                         .arg(SqlQuote(start), SqlQuote(end));
-    if (!all) margin += QStringLiteral(" and ck_sn=") + SqlQuote(w);
-    part(margin);
+    QString sold = QStringLiteral("(gl_flag='xs' or gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
+                       .arg(SqlQuote(start), SqlQuote(end));
+    if (!all) sold += QStringLiteral(" and ck_sn=") + SqlQuote(w);
+    // Over most of the ledger the server tests each row's kind and date as plain texts.
+    if (server && db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), start, end))
+        sold = db::FilterOnly(sold);
+    part(QStringLiteral("select coalesce(sum(gl_lr),0) as mlr,coalesce(sum(gl_zcb),0) as mcb,iif(coalesce(sum(gl_zje),"
+                        "0)<>0,round(sum(gl_lr)*100/sum(gl_zje),2),0) as mll from jxc_goodslist where ") +
+         sold);
     db::Query q(&Db());
     q.Open(QStringLiteral("select * from ") + parts.join(QLatin1Char(',')));
     auto v = [&q](const QString& name) { return q.FieldByName(name).AsFloat(); };

@@ -58,8 +58,9 @@ QString rankedGoods(bool wide) {
 // Goods per customer: a group for nearly every goods and customer over all time, ordered by
 // its sum, so every group is summed before the first row. Only the ids and the sums are read
 // at opening; the names as rows show, each the greatest of its group's rows, as the summary
-// takes it.
-db::PartedList customerRanking(const StatFilter& f) {
+// takes it. `inParts`: for the reading in parts (the groups' sums, then each shown group's names
+// by its row), not for the whole statement.
+db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     // The sales rows x of the list among the warehouses y.
     // The kinds and the period only filter where the rows are found otherwise: a group's rows
     // by its goods and customer, a row by its id, and over most of the ledger the groups summed
@@ -79,6 +80,15 @@ db::PartedList customerRanking(const StatFilter& f) {
         return ofGroup(QStringLiteral("max(x.") + QLatin1String(column) + QLatin1Char(')')) + QStringLiteral(" as ") +
                QLatin1String(name);
     };
+    // Read in parts on the server, the groups of exact codes merge by their keys lowered once, the
+    // same keys the order takes: merged case-blind, every group's codes were lowered again at each
+    // comparison. The whole statement names each group's codes, so it groups by them.
+    const bool server = Db().isServer();
+    const bool lowered = server && inParts;
+    const QString goodsKey = lowered ? QStringLiteral("lower(a.g_sn::text collate \"default\") collate ucs_basic")
+                                     : QStringLiteral("a.g_sn collate nocase");
+    const QString customerKey = lowered ? QStringLiteral("lower(a.ghs_sn::text collate \"default\") collate ucs_basic")
+                                        : QStringLiteral("a.ghs_sn collate nocase");
     db::PartedList l;
     l.columns = {QStringLiteral("a.g_sn as gsn"),
                  groupMax("g_name", "gname"),
@@ -89,22 +99,32 @@ db::PartedList customerRanking(const StatFilter& f) {
                  QStringLiteral("iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl"),
                  QStringLiteral("sum(a.gl_je) as je"),
                  QStringLiteral("sum(a.gl_taxje) as taxje")};
+    const bool wide = f.wideLedgerPeriod();
+    QString tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
+    QString summedRows = rows(QStringLiteral("a"), QStringLiteral("b"), wide);
+    // A row counts once per warehouse of its code: while no warehouse code is on two rows, the
+    // server finds a row's warehouse by the code's exact text, where the join hashed every row's
+    // code case-blind.
+    if (server && CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"))) {
+        tables = QStringLiteral(" from jxc_goodslist a");
+        summedRows = CodeAmong(QStringLiteral("a.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("b"),
+                               QStringLiteral("ck_sn"), f.binding(QStringLiteral("b"))) +
+                     QStringLiteral(" and ") + kindsInPeriod(f, QStringLiteral("a."), "xs", "xt", wide) +
+                     rankGoodsText(f, QStringLiteral("a."));
+    }
     const db::SummedAhead summed =
         db::SumAhead(Db(), {QStringLiteral("a.g_sn"), QStringLiteral("a.ghs_sn")},
                      {QStringLiteral("min(a.id) as id"), QStringLiteral("sum(a.gl_sl) as gl_sl"),
                       QStringLiteral("sum(a.gl_zje) as gl_zje"), QStringLiteral("sum(a.gl_lr) as gl_lr"),
                       QStringLiteral("sum(a.gl_je) as gl_je"), QStringLiteral("sum(a.gl_taxje) as gl_taxje")},
-                     QStringLiteral(" from jxc_goodslist a,jxc_ckxx b"),
-                     rows(QStringLiteral("a"), QStringLiteral("b"), f.wideLedgerPeriod()), QStringLiteral("a"));
+                     tables, summedRows, QStringLiteral("a"));
     l.tables = summed.tables;
     l.where = summed.where;
-    l.group = QStringLiteral("a.g_sn,a.ghs_sn");
+    l.group = lowered ? goodsKey + QLatin1Char(',') + customerKey : QStringLiteral("a.g_sn,a.ghs_sn");
     l.id = QStringLiteral("a.id");
     l.groupId = QStringLiteral("min(a.id)");
     // Goods sold in the same quantity to two customers: the customer's code decides.
-    l.order = {{QStringLiteral("sum(a.gl_sl)"), true},
-               {QStringLiteral("a.g_sn collate nocase")},
-               {QStringLiteral("a.ghs_sn collate nocase")}};
+    l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {goodsKey}, {customerKey}};
     l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("lrl"),
              QStringLiteral("je"), QStringLiteral("taxje")};
     // A group's row is its first one: printed or exported whole, the names are summed up once
@@ -336,9 +356,9 @@ TF_Spxsph::TF_Spxsph()
                     QStringLiteral("gname"),
                     QStringLiteral("品种合计："),
                     QStringLiteral("gsn")};
-    v4[0].statement = [](const StatFilter& f) { return customerRanking(f).Sql(); };
+    v4[0].statement = [](const StatFilter& f) { return customerRanking(f, false).Sql(); };
     v4[0].parts = [](const StatFilter& f) {
-        db::DeferredRead r = customerRanking(f).Read();
+        db::DeferredRead r = customerRanking(f, true).Read();
         // Each row's names sum up its group again: read as rows show, never the rest at once.
         r.blockReadsBeforeRest = 0;
         return r;

@@ -828,6 +828,20 @@ TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
     addMixedCaseRows();
     Db().exec(QStringLiteral("update jxc_goodslist set g_name='苏打饼干(新)',ghs_name='东方超市(新)' where g_sn='A' and "
                              "gl_flag='xt'"));
+    // A warehouse and goods coded in letters beyond ASCII, their rows spelling the codes in either
+    // case: the server meets and merges them (its case-blind text lowers every letter), the file
+    // only the codes spelt alike.
+    InsertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", "WÉ-1"}, {"ck_name", "东区仓"}});
+    const struct {
+        const char *goods, *customer, *warehouse;
+        double qty;
+    } beyond[] = {{"ÉCLAIR", "KÉ1", "WÉ-1", 4}, {"éclair", "ké1", "wé-1", 4}, {"Éclair", "KÉ1", "wé-1", 2}};
+    for (const auto& r : beyond)
+        InsertRow(QStringLiteral("jxc_goodslist"),
+                  {{"gl_flag", "xs"}, {"g_sn", QString::fromUtf8(r.goods)}, {"g_name", "闪电泡芙"},
+                   {"ghs_sn", QString::fromUtf8(r.customer)}, {"ghs_name", "东区客户"}, {"ck_sn", QString::fromUtf8(r.warehouse)},
+                   {"gl_kdrq", "2024-03-09"}, {"gl_sl", r.qty}, {"gl_zje", r.qty * 10}, {"gl_je", r.qty * 10},
+                   {"gl_lr", r.qty}, {"gl_taxje", 0}});
     TF_Spxsph* form = Form(F_Spxsph);
     form->FormActivate();
     form->Tabs()->setCurrentIndex(TF_Spxsph::CustomerTab);
@@ -858,6 +872,12 @@ TEST_F(StatementRowsTest, GoodsPerCustomerRankingIsWhatItWas) {
         // A goods' rows in two spellings sum up as one group, shown in either spelling.
         EXPECT_EQ(RowsDiffer(comparable(RowsOf(before)), comparable(RowsOf(q))), QString());
     }
+    // A warehouse code on two rows in other letters: a row counts once per warehouse row.
+    InsertRow(QStringLiteral("jxc_ckxx"), {{"ck_sn", "wé-1"}, {"ck_name", "东区仓二"}});
+    apply(p, filters().front());
+    p->Search();
+    EXPECT_EQ(RowsDiffer(comparable(RowsOf(replaced(p->CurrentFilter()))), comparable(RowsOf(p->MasterQuery(0)))),
+              QString());
     // The chart of the list reads it in one statement.
     p->SetCurrentView(1);
     p->Search();
@@ -1069,6 +1089,13 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
     Db().exec(QStringLiteral("update jxc_lsxssp set gl_djh=lower(gl_djh) where id in (select min(id) from jxc_lsxssp "
                              "union select max(id) from jxc_lsxssp)"));
     Db().exec(QStringLiteral("update jxc_jhsp set j_sn=lower(j_sn) where id=(select min(id) from jxc_jhsp)"));
+    // A document numbered in letters beyond ASCII, its lines spelling the number in either case:
+    // the server meets them all (its case-blind text lowers every letter), the file only the lines
+    // spelt as the header.
+    InsertRow(QStringLiteral("jxc_lsxsd"),
+              {{"gl_djh", "ÉCLAIR-1"}, {"ls_status", 1}, {"ls_xsrq", "2024-03-10 10:00:00"}, {"ck_sn", ck}});
+    InsertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", "ÉCLAIR-1"}, {"ls_sl", 2}, {"ls_zje", 20}});
+    InsertRow(QStringLiteral("jxc_lsxssp"), {{"gl_djh", "éclair-1"}, {"ls_sl", 3}, {"ls_zje", 30}});
     // The figures as the former statements gave them, by the field that shows each.
     auto former = [](const QString& start, const QString& end, const QString& w) {
         QMap<QString, double> out;
@@ -1166,7 +1193,15 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
                   "insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) select 'GONE',ck_sn,5,6 from jxc_ckxx"},
                  // Counted once per goods row of its code, as the case-blind join counts it.
                  {"a goods code on two rows in other letters", QDate(2024, 3, 10), QDate(2024, 3, 10), true,
-                  "insert into jxc_goods (g_sn,g_name,gc_sn) select 'a',g_name,gc_sn from jxc_goods where g_sn='A'"}};
+                  "insert into jxc_goods (g_sn,g_name,gc_sn) select 'a',g_name,gc_sn from jxc_goods where g_sn='A'"},
+                 {"stock of a goods code on two rows over all time", QDate(2000, 1, 1), QDate(9999, 12, 31), false},
+                 // A line counted once per header of its number.
+                 {"a document number on two headers in other letters", QDate(2000, 1, 1), QDate(9999, 12, 31), false,
+                  "insert into jxc_lsxsd (gl_djh,ls_status,ls_xsrq,ck_sn) select lower(gl_djh),ls_status,ls_xsrq,ck_sn "
+                  "from jxc_lsxsd where id=(select min(id) from jxc_lsxsd where ls_status=1);"
+                  "insert into jxc_jhd (j_sn,j_status,j_jhrq,ck_sn) select upper(j_sn),j_status,j_jhrq,ck_sn from "
+                  "jxc_jhd where id=(select max(id) from jxc_jhd where j_status=1)"},
+                 {"a document number on two headers in one warehouse", QDate(2000, 1, 1), QDate(9999, 12, 31), true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.change)
