@@ -409,6 +409,9 @@ TEST_F(EngineTest, TheCatalogueReadsTheSameOnBothEngines) {
     EXPECT_TRUE(d.indexes("t").isEmpty());
     d.afterBulkLoad();
     EXPECT_EQ(d.integrityCheck(), "ok");
+    // The server's pages are marked visible too: a look-up then reads an index alone.
+    if (d.isServer())
+        EXPECT_GT(d.scalar("select relallvisible from pg_class where relname='t'").toInt(), 0);
 }
 
 // Statements written once in the embedded engine's dialect give the same results on the server.

@@ -189,7 +189,7 @@ public:
     // every table and, where the amcheck extension is installed, checks every index.
     QString integrityCheck();
     // After filling many rows at once: the embedded engine copies its write-ahead log into the
-    // file, the server renews the statistics its planner goes by.
+    // file, the server renews the statistics its planner goes by and marks the pages visible.
     void afterBulkLoad();
     // Off for a throwaway database (tests, benchmarks): a commit then does not wait for the disk.
     void setSyncCommits(bool on);

@@ -627,7 +627,11 @@ QString PgBackend::integrityCheck() {
     return problems.isEmpty() ? QStringLiteral("ok") : problems.join(QLatin1Char('\n'));
 }
 
-void PgBackend::afterBulkLoad() { exec(QStringLiteral("ANALYZE"), false); }
+void PgBackend::afterBulkLoad() {
+    // As the server's own upkeep leaves a loaded table: its statistics, and its pages marked
+    // visible, so that a look-up can read an index alone. Vacuum cannot run in a transaction.
+    exec(inTx_ ? QStringLiteral("ANALYZE") : QStringLiteral("VACUUM ANALYZE"), false);
+}
 
 void PgBackend::setSyncCommits(bool on) {
     exec(on ? QStringLiteral("SET synchronous_commit = on") : QStringLiteral("SET synchronous_commit = off"));
