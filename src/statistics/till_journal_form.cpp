@@ -90,9 +90,12 @@ db::PartedList journalLines(const StatFilter& f) {
                  QStringLiteral("a.dw_name"), QStringLiteral("b.gg_name"), QStringLiteral("b.color_name"),
                  QStringLiteral("d.pos_xsrq"), QStringLiteral("d.hy_sn"), QStringLiteral("c.hy_bh"),
                  QStringLiteral("c.hy_name")};
-    const QString joined = QStringLiteral(
-        " from jxc_posxssp a join jxc_posxsd d on a.gl_djh=d.gl_djh join jxc_goods b on a.g_sn=b.g_sn left outer "
-        "join jxc_hyxx c on d.hy_sn=c.hy_sn");
+    // Each line meets its goods item by the code's key on the server: through the goods' own
+    // index every step of the seek lowered both codes, more than half of a portion's time.
+    const QString joined =
+        QStringLiteral(" from jxc_posxssp a join jxc_posxsd d on a.gl_djh=d.gl_djh join jxc_goods b on ") +
+        CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+        QStringLiteral(" left outer join jxc_hyxx c on d.hy_sn=c.hy_sn");
     l.tables = joined + QStringLiteral(" join jxc_ckxx k on d.ck_sn=k.ck_sn");
     l.where = QStringLiteral("a.gl_djh<>''") + f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
               f.keyAny({QStringLiteral("a.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")});

@@ -242,6 +242,22 @@ TEST_F(StatementRowsTest, DailyInboundAndOutboundReportsAreTheRowsTheyWere) {
     }
 }
 
+// The till journal's lines as they were read. The old order left the lines of one document in
+// no set order: their own order settles it.
+static QString tillJournalLinesBefore(const StatFilter& f) {
+    return QStringLiteral("select e.gl_djh,e.g_sn,e.pos_dj,e.pos_sl,e.pos_zje,e.a_name,e.pos_dzl,e.pos_zhje,e.g_name,"
+                          "e.dw_name,e.gg_name,e.color_name,e.pos_xsrq,e.hy_sn,c.hy_bh,c.hy_name from (select "
+                          "a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,a.a_name,a.pos_dzl,a.pos_zhje,b.g_name||"
+                          "ifnull(a.t_zp,'') as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,d.hy_sn,a.id as "
+                          "line from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join jxc_ckxx "
+                          "k where a.g_sn=b.g_sn and a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn") +
+           f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
+           QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
+           f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
+           QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc,e.line");
+}
+
+
 // Lines whose goods code is stored in other letters than the goods row's (other case, letters
 // beyond ASCII, full-width letters), a line without a code and one whose goods are gone: the
 // long lists meet the goods rows they met, on each engine as it compares codes.
@@ -269,6 +285,16 @@ TEST_F(StatementRowsTest, LinesMeetTheGoodsTheyMetWhateverTheLettersOfTheirCodes
                            1 + n % 3, 10.5 * (1 + n % 3), ck});
             ++n;
         }
+    // Two till sales of the same codes, one line each.
+    for (const char* doc : {"XSMIX1", "XSMIX2"}) {
+        Db().exec(QStringLiteral("insert into jxc_posxsd (gl_djh,pos_xsrq,ck_sn,hy_sn) values "
+                                 "(?1,'2024-03-09 10:00:00',?2,'')"),
+                  {QString::fromLatin1(doc), ck});
+        for (const auto& c : codes)
+            Db().exec(QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_dj,pos_sl,pos_zje,a_name) values "
+                                     "(?1,?2,2.5,2,5,'混合收银员')"),
+                      {QString::fromLatin1(doc), c.line ? QVariant(QString::fromUtf8(c.line)) : QVariant()});
+    }
     TF_Spxstj* sales = Form(F_Spxstj);
     sales->FormActivate();
     {
@@ -290,6 +316,14 @@ TEST_F(StatementRowsTest, LinesMeetTheGoodsTheyMetWhateverTheLettersOfTheirCodes
         form->DailyPage()->Partner()->Edit()->clear();
         eachCase(form->DailyPage(), 0, [out](const StatFilter& f, const Filters&) { return dailyReportBefore(out, f); },
                  {}, true);
+    }
+    TF_Posxs_Lsz* journal = Form(F_Posxs_Lsz);
+    journal->FormActivate();
+    journal->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);
+    {
+        SCOPED_TRACE("till journal lines");
+        eachCase(journal->Page(TF_Posxs_Lsz::LineTab), 0,
+                 [](const StatFilter& f, const Filters&) { return tillJournalLinesBefore(f); }, QStringLiteral("XS2303"));
     }
 }
 
@@ -645,20 +679,9 @@ TEST_F(StatementRowsTest, TillJournalLinesAreTheLinesTheyWere) {
     TF_Posxs_Lsz* form = Form(F_Posxs_Lsz);
     form->FormActivate();
     form->Tabs()->setCurrentIndex(TF_Posxs_Lsz::LineTab);
-    // The old order left the lines of one document in no set order: their own order settles it.
     // The key finds document numbers here.
-    eachCase(form->Page(TF_Posxs_Lsz::LineTab), 0, [](const StatFilter& f, const Filters&) {
-        return QStringLiteral("select e.gl_djh,e.g_sn,e.pos_dj,e.pos_sl,e.pos_zje,e.a_name,e.pos_dzl,e.pos_zhje,e.g_name,"
-                              "e.dw_name,e.gg_name,e.color_name,e.pos_xsrq,e.hy_sn,c.hy_bh,c.hy_name from (select "
-                              "a.gl_djh,a.g_sn,a.pos_dj,a.pos_sl,a.pos_zje,a.a_name,a.pos_dzl,a.pos_zhje,b.g_name||"
-                              "ifnull(a.t_zp,'') as g_name,a.dw_name,b.gg_name,b.color_name,d.pos_xsrq,d.hy_sn,a.id as "
-                              "line from jxc_posxsd d cross join jxc_posxssp a cross join jxc_goods b cross join jxc_ckxx "
-                              "k where a.g_sn=b.g_sn and a.gl_djh=d.gl_djh and d.ck_sn=k.ck_sn") +
-               f.period(QStringLiteral("d.pos_xsrq")) + f.binding(QStringLiteral("k")) +
-               QStringLiteral(") e left outer join jxc_hyxx c on e.hy_sn=c.hy_sn where e.gl_djh<>''") +
-               f.keyAny({QStringLiteral("e.gl_djh"), QStringLiteral("c.hy_bh"), QStringLiteral("c.hy_name")}) +
-               QStringLiteral(" order by e.pos_xsrq desc,e.gl_djh desc,e.line");
-    }, QStringLiteral("XS2303"));
+    eachCase(form->Page(TF_Posxs_Lsz::LineTab), 0,
+             [](const StatFilter& f, const Filters&) { return tillJournalLinesBefore(f); }, QStringLiteral("XS2303"));
 }
 
 // The lines under the goods sales statistics' supplier and customer lists, of the partner whose
