@@ -7,7 +7,6 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
-#include "common/schema.h"
 #include "platform/db/database.h"
 #include "posting/stock.h"
 
@@ -201,12 +200,10 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
     // documents there as they show. Those depend on the goods id alone, so the list stays
     // distinct on the rest.
     db::DeferredRead parts;
-    // Each goods item meets its stock rows by the code's key on the server: down the stock
-    // table's own index every step lowered both codes.
-    const QString conditions = QStringLiteral("p.ck_sn=%1 and m.gc_sn=n.gc_sn and ").arg(SqlQuote(warehouse)) +
-                               CodesEqual(QStringLiteral("jxc_kcsp"), QStringLiteral("p.g_sn"), QStringLiteral("m.g_sn")) +
-                               QStringLiteral(" and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and m.g_jy=0 and "
-                                              "m.g_sn<>'00000000'");
+    const QString conditions = QStringLiteral(
+                                   "p.ck_sn=%1 and m.gc_sn=n.gc_sn and p.g_sn=m.g_sn and q.g_sn=p.g_sn and "
+                                   "q.ck_sn=p.ck_sn and m.g_jy=0 and m.g_sn<>'00000000'")
+                                   .arg(SqlQuote(warehouse));
     if (sortField.isEmpty()) {
         // A shop's batches run to a hundred thousand and more: their ids come in portions down
         // the goods' class index (the class code and the goods id in order; the class table's
@@ -240,10 +237,9 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
             conditions +
             QStringLiteral(
                 " and not exists (select 1 from jxc_goodsclass n2 where n2.gc_sn=n.gc_sn and %1 and "
-                "n2.id<n.id) and not exists (select 1 from jxc_kcsp p2 where %4 and "
+                "n2.id<n.id) and not exists (select 1 from jxc_kcsp p2 where p2.g_sn=p.g_sn and "
                 "p2.ck_sn=p.ck_sn and %2 and %3 and p2.id<p.id)")
-                .arg(same("n2", "n", "gc_name"), same("p2", "p", "kc_sl"), same("p2", "p", "kc_cbj"),
-                     CodesEqual(QStringLiteral("jxc_kcsp"), QStringLiteral("p2.g_sn"), QStringLiteral("p.g_sn")));
+                .arg(same("n2", "n", "gc_name"), same("p2", "p", "kc_sl"), same("p2", "p", "kc_cbj"));
         parts.blockReadsBeforeRest = 0;
     } else {
         QString key = QStringLiteral("select distinct ") + kOpeningStockKeyColumns;
