@@ -179,6 +179,8 @@ QString CodeAsKey(const QString& table, const QString& code) {
     return keyed(table, code) ? codeKeyOf(code) : code;
 }
 
+QString ServerCodeKey(const QString& code) { return codeKeyOf(code); }
+
 QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
     const QString own = alias + QLatin1Char('.') + column;
     if (!keyed(table, column)) return QStringLiteral(" join %1 %2 on %3=%4").arg(table, alias, own, code);

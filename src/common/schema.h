@@ -93,6 +93,9 @@ QString CodeAmong(const QString& code, const QString& table, const QString& alia
 // the server, for a code with a key index, its key (one value for the codes a case-blind
 // comparison finds equal, walked along the key's index); the code itself otherwise.
 QString CodeAsKey(const QString& table, const QString& code);
+// The server's key of any code (what a key index holds), for a group or order whose codes are
+// lowered once rather than at every case-blind comparison.
+QString ServerCodeKey(const QString& code);
 
 // The rows of a table whose code equals a code of a row before them in the statement, joined:
 // " join table alias on alias.column=code". On the server, for a keyed code, each row before

@@ -85,10 +85,9 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     // comparison. The whole statement names each group's codes, so it groups by them.
     const bool server = Db().isServer();
     const bool lowered = server && inParts;
-    const QString goodsKey = lowered ? QStringLiteral("lower(a.g_sn::text collate \"default\") collate ucs_basic")
-                                     : QStringLiteral("a.g_sn collate nocase");
-    const QString customerKey = lowered ? QStringLiteral("lower(a.ghs_sn::text collate \"default\") collate ucs_basic")
-                                        : QStringLiteral("a.ghs_sn collate nocase");
+    const QString goodsKey = lowered ? ServerCodeKey(QStringLiteral("a.g_sn")) : QStringLiteral("a.g_sn collate nocase");
+    const QString customerKey =
+        lowered ? ServerCodeKey(QStringLiteral("a.ghs_sn")) : QStringLiteral("a.ghs_sn collate nocase");
     db::PartedList l;
     l.columns = {QStringLiteral("a.g_sn as gsn"),
                  groupMax("g_name", "gname"),
