@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TF_Spxstj_Fx* F_Spxstj_Fx = nullptr;
@@ -119,6 +120,7 @@ TF_Spxstj_Fx::TF_Spxstj_Fx()
     bottom->addWidget(btnExit);
     lay->addLayout(bottom);
 
+    gridTjfx->viewport()->installEventFilter(this);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
     connect(pages, &QTabWidget::currentChanged, this, [this] { rbDayClick(); });
     connect(rbDay, &QRadioButton::clicked, this, &TF_Spxstj_Fx::rbDayClick);
@@ -128,16 +130,65 @@ TF_Spxstj_Fx::TF_Spxstj_Fx()
     resize(640, 460);
 }
 
+TF_Spxstj_Fx::~TF_Spxstj_Fx() = default;
+
 void TF_Spxstj_Fx::FormActivate() {
-    BuildGoodsAnalysis(SelectedKey);
+    ++fillRound_;
+    build_ = std::make_unique<GoodsAnalysisBuild>(SelectedKey, Today());
+    showRows();
+    const QSignalBlocker block(pages);
+    pages->setCurrentIndex(0);
+    // The shares start once the grid has painted the goods' own rows: started at once, their
+    // first part ran before the window's first paint.
+    fillAfterPaint_ = true;
+    gridTjfx->viewport()->update();
+}
+
+bool TF_Spxstj_Fx::eventFilter(QObject* watched, QEvent* e) {
+    if (fillAfterPaint_ && watched == gridTjfx->viewport() && e->type() == QEvent::Paint) {
+        fillAfterPaint_ = false;
+        fillNextAfterShow();
+    }
+    return FormBase::eventFilter(watched, e);
+}
+
+bool TF_Spxstj_Fx::Filling() const {
+    return build_ != nullptr;
+}
+
+void TF_Spxstj_Fx::showRows() {
     OpenQuery(Q_Tjfx, QStringLiteral("select * from jxc_tempspxf where ts_dzl>4 and a_name=%1 order by ts_dzl")
                           .arg(SqlQuote(CurOperatorName)));
     for (const char* f : {"ts_dj", "ts_sl", "ts_zje"}) SetAmountColumnFormat(gridTjfx, QLatin1String(f));
-    const QSignalBlocker block(pages);
-    pages->setCurrentIndex(0);
+}
+
+// One part of the year an event: the window answers between them. A part that fails ends the
+// filling, its message shown as any other.
+void TF_Spxstj_Fx::fillNextAfterShow() {
+    const int round = fillRound_;
+    QTimer::singleShot(0, this, [this, round] {
+        if (round != fillRound_ || !build_) return;
+        if (!isVisible()) {
+            build_.reset();
+            return;
+        }
+        std::unique_ptr<GoodsAnalysisBuild> build = std::move(build_);
+        build->Step();
+        if (!build->Done()) {
+            build_ = std::move(build);
+            fillNextAfterShow();
+            return;
+        }
+        const int row = gridTjfx->CurrentRow();
+        showRows();
+        if (row >= 0) gridTjfx->SetCurrentRow(row);
+    });
 }
 
 void TF_Spxstj_Fx::FormClose() {
+    ++fillRound_;
+    fillAfterPaint_ = false;
+    build_.reset();
     ClearTempLines();
     Q_Tjfx.Close();
     Q_ChartDpfx1.Close();

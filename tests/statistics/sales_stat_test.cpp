@@ -383,6 +383,69 @@ TEST_F(SalesStatTest, SingleGoodsAnalysisOfTheOperator) {
     EXPECT_EQ(fx::num("select count(*) from jxc_tempspxf where a_name=?", {CurOperatorName}), 0);
 }
 
+// The window shows the goods' own figures as it opens and its shares of all goods and of its
+// class once the year's parts are read, between the events: then every row as the whole
+// analysis gives it.
+TEST_F(SalesStatTest, SingleGoodsAnalysisShowsItsSharesAfterOpening) {
+    // A sale in each month before today's, and one later in the year in other letters.
+    const struct {
+        const char *number, *date, *goods;
+        int qty;
+    } sales[] = {{"XS2401100001", "2024-01-10", "A", 3},
+                 {"XS2402010001", "2024-02-01", "B", 2},
+                 {"XS2411020001", "2024-11-02", "a", 5}};
+    for (const auto& x : sales) {
+        InsertRow("jxc_lsxsd", {{"gl_djh", x.number}, {"ls_xsrq", x.date}});
+        InsertRow("jxc_lsxssp", {{"gl_djh", x.number}, {"g_sn", x.goods}, {"ls_sl", x.qty}, {"ls_zje", x.qty * 4}});
+    }
+    const QStringList fields = {"ts_note", "ts_dj", "ts_sl", "ts_zje"};
+    BuildGoodsAnalysis("A");
+    db::Query whole(&Db());
+    whole.Open(QStringLiteral("select ts_dzl,ts_dj,ts_sl,ts_zje from jxc_tempspxf where ts_dzl>4 and a_name=%1 "
+                              "order by ts_dzl")
+                   .arg(SqlQuote(CurOperatorName)));
+    // Per row shown: its three figures, as the grid formats them.
+    QStringList was;
+    for (; !whole.Eof(); whole.Next())
+        was << QStringLiteral("%1 %2 %3")
+                   .arg(whole.Fields(1).AsFloat(), 0, 'f', 2)
+                   .arg(whole.Fields(2).AsFloat(), 0, 'f', 2)
+                   .arg(whole.Fields(3).AsFloat(), 0, 'f', 2);
+    ASSERT_EQ(was.size(), 9);
+    auto shown = [](TF_Spxstj_Fx* f) {
+        QStringList rows = StatRows(f->gridTjfx, {"ts_dj", "ts_sl", "ts_zje"}).split(QLatin1Char('|'));
+        return rows;
+    };
+
+    SelectedKey = "A";
+    TF_Spxstj_Fx* f = Form(F_Spxstj_Fx);
+    f->show();
+    ASSERT_TRUE(f->property("filling").toBool());
+    QStringList first = shown(f);
+    ASSERT_EQ(first.size(), 9);
+    // Items 5 and 6 (the goods' quantity and amount) and 11 to 13 (margin, its rate, cost) at
+    // once; the shares (items 7 to 10) empty until the year is read.
+    for (int i : {0, 1, 6, 7, 8}) EXPECT_EQ(first[i], was[i]) << i;
+    for (int i : {2, 3, 4, 5}) EXPECT_EQ(first[i].trimmed(), QString()) << i;
+    for (int step = 0; step < 100 && f->property("filling").toBool(); ++step) ProcessEvents();
+    EXPECT_FALSE(f->property("filling").toBool());
+    EXPECT_EQ(shown(f), was);
+    bool some = false;
+    for (int i : {2, 3, 4, 5}) some = some || was[i] != QStringLiteral("0.00 0.00 0.00");
+    EXPECT_TRUE(some);
+
+    // Opened again and closed while the shares are still to come: nothing is read on, its
+    // rows are gone.
+    f->reject();
+    f->show();
+    ASSERT_TRUE(f->property("filling").toBool());
+    f->reject();
+    EXPECT_FALSE(f->property("filling").toBool());
+    ProcessEvents();
+    EXPECT_EQ(fx::num("select count(*) from jxc_tempspxf where a_name=?", {CurOperatorName}), 0);
+    SelectedKey.clear();
+}
+
 }  // namespace
 
 #include "platform/report/preview_window.h"

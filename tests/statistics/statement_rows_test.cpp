@@ -1305,6 +1305,18 @@ TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
          "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('LS-MIX','A',7,21)"},
         {"a number on two headers in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
          "insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn) values ('ls-mix','2024-03-10 10:00:00','K2')"},
+        // The year is summed a month at a time, the months after today's at once: a sale later in
+        // the year and one dated by its year alone still count in it, once.
+        {"a sale later in the year in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn) values ('LS-LATE','2024-11-02 08:00:00','K1');"
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('ls-late','a',4,44)"},
+        {"a sale dated by its year alone", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn) values ('LS-YEAR','2024','K1');"
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('LS-YEAR','B',6,30)"},
+        {"a sale on the first of a month", QStringLiteral("A"), QDate(2024, 3, 10),
+         "insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn) values ('LS-FIRST','2024-02-01','K1');"
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('LS-FIRST','A',2,8)"},
+        {"a day in January", QStringLiteral("A"), QDate(2024, 1, 20)},
         {"a goods code on two rows in other letters", QStringLiteral("A"), QDate(2024, 3, 10),
          "insert into jxc_goods (g_sn,g_name,gc_sn) select 'a',g_name,gc_sn from jxc_goods where g_sn='A'"},
         // Counted once per row of its code in the class, as the class's own join counts it.

@@ -24,6 +24,8 @@ bool TimedApplication::notify(QObject* receiver, QEvent* e) {
 }
 
 bool ListsReading(const QWidget& window) {
+    // A window whose figures follow after it showed says so by its property "filling".
+    if (window.isVisible() && window.property("filling").toBool()) return true;
     for (const DataGrid* g : window.findChildren<DataGrid*>())
         if (g->Query() && g->Query()->Incomplete() && g->window()->isVisible()) return true;
     return false;

@@ -19,7 +19,7 @@ private:
     qint64 longestNs_ = 0;
 };
 
-// Whether a list of the window still has rows to read.
+// Whether a list of the window still has rows to read, or the window figures to fill in.
 bool ListsReading(const QWidget& window);
 
 struct ReadingTimes {
