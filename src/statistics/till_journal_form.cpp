@@ -565,17 +565,22 @@ TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLite
                 {text("g_sn", "商品编号"), text("gname", "商品名称", 160), qty("sl", "数量"),
                  amount("zje", "金额", kStatSale)},
                 QStringLiteral("g_sn")};
-    // The lines of the period's documents summed per goods item in one pass over the lines in
-    // their stored order (grouped by the code as text, which no index gives: a walk of the goods
-    // index would read every line out of place), then named from the goods.
+    // The lines of the period's documents summed per goods item, then named from the goods. Over
+    // most of the tills' days, in one pass over the lines in their stored order (grouped by the
+    // code as text, which no index gives: a walk of the goods index would read every line out of
+    // place); a shorter period's documents lead by their dates' index and find their own lines,
+    // where the pass read three years' lines for a month's.
     v.statement = [](const StatFilter& f) {
+        const QString documents = QStringLiteral("x.gl_djh in (select b.gl_djh from jxc_posxsd b,jxc_ckxx k where "
+                                                 "b.ck_sn=k.ck_sn") +
+                                  notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
+                                  f.binding(QStringLiteral("k")) + QLatin1Char(')');
+        const bool wide = db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"),
+                                        f.base.fromText, f.base.toText);
         return QStringLiteral(
                    "select c.g_sn,c.g_name as gname,a.sl,a.zje from (select x.g_sn||'' as g_sn,sum(x.pos_sl) as sl,"
                    "sum(x.pos_zje) as zje from jxc_posxssp x where ") +
-               db::FilterOnly(QStringLiteral("x.gl_djh in (select b.gl_djh from jxc_posxsd b,jxc_ckxx k where "
-                                             "b.ck_sn=k.ck_sn") +
-                              notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
-                              f.binding(QStringLiteral("k")) + QLatin1Char(')')) +
+               (wide ? db::FilterOnly(documents) : documents) +
                QStringLiteral(" group by x.g_sn||'') a,jxc_goods c where c.g_sn=a.g_sn") +
                f.keyAny({QStringLiteral("c.g_name"), QStringLiteral("c.g_jm"), QStringLiteral("c.g_sn")}) +
                QStringLiteral(" order by c.g_sn");

@@ -346,7 +346,7 @@ TEST_F(StatementRowsTest, TheGoodsQueryListsTheGoodsItDid) {
                                                  "a.gc_sn=b.gc_sn and a.g_sn<>'00000000' order by a.id"));
 }
 
-// The goods sold at the till, now summed over the lines in one pass.
+// The goods sold at the till, summed in one pass over the lines or from the period's documents.
 TEST_F(StatementRowsTest, TillGoodsSummaryIsWhatItWas) {
     TF_Posxs_Tj* form = Form(F_Posxs_Tj);
     form->FormActivate();
