@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
@@ -146,11 +147,25 @@ void KeyFromDocumentsAlone(db::UnitedList::Source& s, const QString& partyTable,
     const QString rest = s.where.mid(joins.size() + 5);
     s.rowPart = s.tables + QStringLiteral(" where ") + joins + QStringLiteral(" and ");
     s.tables = s.tables.section(QLatin1Char(','), 0, 0);
-    s.where = QStringLiteral("exists (select 1 from %1 b where b.%2=a.%2) and exists (select 1 from jxc_user c "
-                             "where c.u_sn=a.u_sn) and exists (select 1 from jxc_ckxx d where d.ck_sn=a.ck_sn%3) "
-                             "and ")
-                  .arg(partyTable, partyCode, binding) +
-              rest;
+    if (!Db().isServer()) {
+        s.where = QStringLiteral("exists (select 1 from %1 b where b.%2=a.%2) and exists (select 1 from jxc_user c "
+                                 "where c.u_sn=a.u_sn) and exists (select 1 from jxc_ckxx d where d.ck_sn=a.ck_sn%3) "
+                                 "and ")
+                      .arg(partyTable, partyCode, binding) +
+                  rest;
+        return;
+    }
+    // The server's case-blind look-up lowered both codes at every step of the index, three
+    // look-ups a document, most of a portion's time: a code spelt as its row spells it is found
+    // among the rows' plain texts, hashed once, and only another spelling looked up case-blind.
+    const QString code = QStringLiteral("a.") + partyCode;
+    s.where = CodeAmong(code, partyTable, QStringLiteral("b"), partyCode) + QStringLiteral(" and ") +
+              CodeAmong(QStringLiteral("a.u_sn"), QStringLiteral("jxc_user"), QStringLiteral("c"),
+                        QStringLiteral("u_sn")) +
+              QStringLiteral(" and ") +
+              CodeAmong(QStringLiteral("a.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("d"),
+                        QStringLiteral("ck_sn"), binding) +
+              QStringLiteral(" and ") + rest;
 }
 
 db::UnitedList PartyDocumentsList(const PartyAccountsSide& side, const QueryFilter& f, const QString& party,

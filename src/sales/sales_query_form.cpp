@@ -11,6 +11,7 @@
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
 #include "documents/doc_print.h"
+#include "documents/party_accounts.h"
 #include "documents/query_page.h"
 #include "platform/db/parted_list.h"
 #include "posting/cancel_posting.h"
@@ -41,7 +42,9 @@ const QString kSqWaybillWindow = QStringLiteral("TF_Kdddy_Sele");
 // The document list: the checked sales and returns of the period, one row each. Amounts
 // owed are rounded so binary residues do not count as owed. Its key columns (order, footer
 // sums and what the list's filters look at) are read at opening, the rest by each kind's ids.
-db::UnitedList salesDocumentList(const DocQueryConditions& c) {
+// keyAlone: the key rows from the headers alone, their customer, handler and warehouse only
+// asked whether they exist (see KeyFromDocumentsAlone), for a list whose key reads no column of those.
+db::UnitedList salesDocumentList(const DocQueryConditions& c, bool keyAlone = false) {
     auto period = [&c](const char* date, const char* checked) {
         return QStringLiteral(" and %1>=%2 and %1<=%3")
             .arg(QLatin1String(c.byCheckDate() ? checked : date), c.from(), c.to());
@@ -51,7 +54,7 @@ db::UnitedList salesDocumentList(const DocQueryConditions& c) {
         l.sources.push_back(
             {QStringLiteral(" from jxc_lsxsd a,jxc_khxx b,jxc_user c,jxc_ckxx d"),
              QStringLiteral("a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.ls_status=1") +
-                 c.binding(QStringLiteral("d")) + period("a.ls_xsrq", "a.ls_chkrq"),
+                 (keyAlone ? QString() : c.binding(QStringLiteral("d"))) + period("a.ls_xsrq", "a.ls_chkrq"),
              QStringLiteral("a.id"),
              QStringList{QStringLiteral("a.gl_djh"),
                          QStringLiteral("a.kh_sn"),
@@ -83,7 +86,7 @@ db::UnitedList salesDocumentList(const DocQueryConditions& c) {
         l.sources.push_back(
             {QStringLiteral(" from jxc_xsthd a,jxc_khxx b,jxc_user c,jxc_ckxx d"),
              QStringLiteral("a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.th_status=1") +
-                 c.binding(QStringLiteral("d")) + period("a.th_xsrq", "a.th_chkrq"),
+                 (keyAlone ? QString() : c.binding(QStringLiteral("d"))) + period("a.th_xsrq", "a.th_chkrq"),
              QStringLiteral("a.id"),
              QStringList{QStringLiteral("a.gl_djh"),
                          QStringLiteral("a.kh_sn"),
@@ -130,7 +133,17 @@ db::UnitedList salesDocumentList(const DocQueryConditions& c) {
     // and the two kinds differ in their type: no two rows are alike. A union that looked for
     // them sorted every unread row at each portion on the server.
     l.distinct = false;
+    if (keyAlone)
+        for (db::UnitedList::Source& s : l.sources)
+            KeyFromDocumentsAlone(s, QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"), c.binding(QStringLiteral("d")));
     return l;
+}
+
+// How the list is read in parts. On the server, without a key to look for in the customer's
+// names, the key rows come from the headers alone: joined, each header's customer, handler and
+// warehouse were looked up case-blind, every code lowered at every step of an index.
+db::DeferredRead salesDocumentReading(const DocQueryConditions& c) {
+    return salesDocumentList(c, Db().isServer() && c.f.key.isEmpty()).Read();
 }
 
 // The ledger rows of one goods item under the filters of its total.
@@ -345,8 +358,8 @@ TF_Xsdjcx::TF_Xsdjcx()
     docs.statement = [conditions](const QueryFilter&) { return salesDocumentList(conditions()).Sql(); };
     // A busy shop's years of documents: the list shows its first rows at once.
     docs.openMaster = [conditions](db::Query& q, const QueryFilter&) {
-        const db::UnitedList l = salesDocumentList(conditions());
-        q.SetSql(l.Sql(), l.Read());
+        const DocQueryConditions c = conditions();
+        q.SetSql(salesDocumentList(c).Sql(), salesDocumentReading(c));
         q.Open();
     };
     docs.detail.gridName = QStringLiteral("cxGrid3");

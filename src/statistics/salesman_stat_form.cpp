@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/list_report.h"
@@ -311,13 +312,21 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
             // each, beside the header (a look-up per figure cost five seeks a document): its lines
             // counted, and the first header's id of its number, the header's own when it is the
             // first. The texts are read as rows show, from a look-up each.
+            // The headers of the number by its key where the headers have one, and each
+            // header's warehouse among the warehouses' plain codes: compared case-blind, every
+            // step of an index and every warehouse tried lowered both codes.
+            const QString sameNumber = QStringLiteral(
+                                           "(select min(y.id) as first,max(y.%1yfje) as yfje,max(y.%1sfje) as sfje "
+                                           "from %2 y where %3 and %4)")
+                                           .arg(p, h, CodesEqual(h, QStringLiteral("y.gl_djh"), QStringLiteral("b.gl_djh")),
+                                                CodeAmong(QStringLiteral("y.ck_sn"), QStringLiteral("jxc_ckxx"),
+                                                          QStringLiteral("z"), QStringLiteral("ck_sn"), bound));
             s.tables = QStringLiteral(
-                           " from %1 b,jxc_ckxx c,lateral (select count(*) as n,sum(x.gl_lr) as lr from "
+                           " from %1 b,lateral (select count(*) as n,sum(x.gl_lr) as lr from "
                            "jxc_goodslist x where x.gl_djh=b.gl_djh) l,lateral %2 h")
-                           .arg(h, headers(QStringLiteral("min(y.id) as first,max(y.%1yfje) as yfje,max(y.%1sfje) "
-                                                          "as sfje")
-                                               .arg(p)));
-            s.where = QStringLiteral("b.ck_sn=c.ck_sn") + f.binding(QStringLiteral("c")) +
+                           .arg(h, sameNumber);
+            s.where = CodeAmong(QStringLiteral("b.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("c"),
+                                QStringLiteral("ck_sn"), f.binding(QStringLiteral("c"))) +
                       QStringLiteral(" and l.n>0 and h.first=b.id");
             due = QStringLiteral("h.yfje");
             paid = QStringLiteral("h.sfje");

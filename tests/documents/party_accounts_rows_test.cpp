@@ -17,6 +17,7 @@
 #include "support/posting_fixtures.h"
 #include "support/same_rows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -415,6 +416,55 @@ TEST_F(PartyAccountsRowsTest, BothSidesListTheDocumentsAndFreightTheyListedBefor
         const QueryFilter all = filterOf(cases().front());
         EXPECT_GT(RowsOf(side->now(all, {}, {})).size(), 10);
         EXPECT_GT(RowsOf(side->freightNow(all, {})).size(), 2);
+    }
+}
+
+// A document whose partner, handler or warehouse code is written in other letters than its row's
+// is listed as the join listed it: the server finds the plain spellings among the rows' texts and
+// looks only the others up case-blind. Each case spells one more code of every header so.
+TEST_F(PartyAccountsRowsTest, DocumentsWhoseCodesAreInOtherLettersAreListedAsTheJoinListedThem) {
+    struct Spelling {
+        const char* what;
+        const char* column;  // "" the side's partner code
+    };
+    const Spelling spellings[] = {{"the partner's code", ""}, {"the handler's code", "u_sn"}, {"the warehouse's code", "ck_sn"}};
+    struct Side {
+        const FormerSide* former;
+        const PartyAccountsSide* accounts;
+        QString party;
+        QStringList tables;
+    };
+    const Side sides[] = {
+        {&supplierSide(), &SupplierAccountsSide(), QStringLiteral("ghs_sn"), {QStringLiteral("jxc_jhd"), QStringLiteral("jxc_thd")}},
+        {&customerSide(), &CustomerAccountsSide(), QStringLiteral("kh_sn"), {QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd")}}};
+    const QueryFilter f = filterOf(cases().front());
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.former->what);
+        const qsizetype listed = RowsOf(side.former->now(f, {}, {})).size();
+        for (const Spelling& sp : spellings) {
+            SCOPED_TRACE(sp.what);
+            const QString column = *sp.column ? QString::fromLatin1(sp.column) : side.party;
+            // Lower case where the rows spell a code in capitals, capitals where in lower case.
+            for (const QString& table : side.tables)
+                Db().exec(QStringLiteral("update %1 set %2=case when %2=upper(%2) then lower(%2) else upper(%2) end")
+                              .arg(table, column));
+            const QStringList codes = RowsOf(QStringLiteral("select distinct %1 from %2").arg(column, side.tables.front()));
+            EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const QString& c) { return c.toUpper() != c.toLower(); }))
+                << "no code with letters to spell otherwise: " << codes.join(QLatin1Char(' ')).toStdString();
+            const QString now = side.former->now(f, {}, {});
+            EXPECT_EQ(RowsOf(now).size(), listed);
+            EXPECT_EQ(RowsDifferUpToTies(rowsByName(formerDocumentsSql(*side.former, f, {}, {}), now), RowsOf(now),
+                                         {"rq", "dsort", "djh"}),
+                      QString());
+            db::DeferredRead few = PartyDocumentsReading(*side.accounts, f, {}, {});
+            few.portion = 3;
+            db::Query portions(&Db());
+            portions.SetSql(PartyDocumentsSql(*side.accounts, f, {}, {}), few);
+            portions.Open();
+            while (portions.ReadMore()) {
+            }
+            EXPECT_EQ(RowsDifferUpToTies(RowsOf(now), RowsOf(portions), {"rq", "dsort", "djh"}), QString());
+        }
     }
 }
 

@@ -204,6 +204,21 @@ TEST_F(EngineTest, AStatementHeldToOneProcessStartsNoWorkers) {
     EXPECT_FALSE(plan.contains("Gather")) << plan.toStdString();
 }
 
+// A statement the server's planner costs high is run as planned, never first compiled: a
+// portion of a long list is costed for every row it could read, and compiling took a second
+// where the portion took milliseconds.
+TEST_F(EngineTest, AStatementCostedHighIsNotCompiledOnTheServer) {
+    if (!d.isServer()) GTEST_SKIP() << "the embedded engine compiles no statement";
+    d.exec("insert into t (name, qty, n) select 'g' || x, x, x % 7 from (with recursive s(x) as (select 1 union all "
+           "select x+1 from s where x<300) select x from s) as r");
+    for (const char* s : {"set jit_above_cost=0", "set jit_inline_above_cost=0", "set jit_optimize_above_cost=0"})
+        d.execAsWritten(s);
+    QStringList plan;
+    Statement st(d, "explain analyze select n, sum(qty) from t where name like 'g1%' group by n");
+    while (st.step()) plan << st.value(0).toString();
+    EXPECT_FALSE(plan.join('\n').contains("JIT")) << plan.join('\n').toStdString();
+}
+
 // Numbers, dates and codes are found by ranges on their text: the upper end of a stem ending
 // in 9 raises it to ':', which a linguistic collation sorts before the digits. Texts compare
 // in byte order, without regard to ASCII case, on both engines and whatever the server's

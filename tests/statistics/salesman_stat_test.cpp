@@ -256,6 +256,7 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         const char* note;
         bool elsewhere = false;  // in the warehouse a bound operator does not see
         const char* ledgerNumber = nullptr;  // the number as its ledger rows write it, when not as the header
+        const char* warehouse = nullptr;     // the warehouse's code as the header writes it, when not as its row
     } headers[] = {
         {"XS24031500001", "jxc_lsxsd", 30, 10, 2, "首单"},
         {"xs24031500001", "jxc_lsxsd", 50, 5, 0, "补单"},  // later, other letters, larger due
@@ -269,6 +270,9 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         {"XS24031500006", "jxc_lsxsd", 70, 70, 1, "他库", true},  // first, but not a bound operator's
         {"XS24031500006", "jxc_lsxsd", 20, 15, 0, "本库"},
         {"XS24031500007", "jxc_lsxsd", 16, 16, 2, nullptr, false, "xS24031500007"},  // lines in other letters
+        {"XS24031500008", "jxc_lsxsd", 9, 9, 1, nullptr, true, nullptr, "w2"},  // a warehouse in other letters
+        {"XS24031500008", "jxc_lsxsd", 4, 11, 0, nullptr, true, nullptr, "W2"},
+        {"XT24031500009", "jxc_xsthd", -5, -5, 1, nullptr, true, nullptr, "w2"},
     };
     fx::addWarehouse("W2", "二号仓");
     const QString other = QStringLiteral("W2");
@@ -278,7 +282,8 @@ TEST_F(SalesmanStatTest, ANumberOnSeveralHeadersKeepsItsFiguresFromAllOfThem) {
         const QString p = sale ? QStringLiteral("ls_") : QStringLiteral("th_");
         InsertRow(QString::fromLatin1(d.header), {{"gl_djh", QString::fromLatin1(d.number)},
                                                   {"kh_sn", "K2"},
-                                                  {"ck_sn", d.elsewhere ? other : ck},
+                                                  {"ck_sn", d.warehouse ? QString::fromLatin1(d.warehouse)
+                                                                        : d.elsewhere ? other : ck},
                                                   {p + "xsrq", "2024-03-15"},
                                                   {p + "yfje", d.due},
                                                   {p + "sfje", d.paid},

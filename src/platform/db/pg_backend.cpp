@@ -278,15 +278,19 @@ PgBackend::~PgBackend() {
 void PgBackend::ensureConnected() {
     auto setUp = [this] {
         // Lock waits end with a message, as the embedded engine's busy time-out does; the local
-        // date and time texts are those of this workstation.
+        // date and time texts are those of this workstation. No statement is compiled: a list's
+        // portion is costed for every row its arms could read, not the few it returns, and past
+        // the compiler's threshold a portion of tens of milliseconds spent a second compiling.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
-        QByteArray sql = "SET lock_timeout = " + QByteArray::number(busyMs_) + "; SET client_min_messages = warning; SET DateStyle = 'ISO, YMD'";
+        QByteArray sql = "SET lock_timeout = " + QByteArray::number(busyMs_) +
+                         "; SET client_min_messages = warning; SET jit = off; SET DateStyle = 'ISO, YMD'";
         if (!zone.isEmpty()) sql += "; SET TIME ZONE '" + QByteArray(zone).replace('\'', "''") + "'";
         PGresult* r = PQexec(conn_, sql.constData());
         if (PQresultStatus(r) != PGRES_COMMAND_OK) {
             // An unknown zone name is not worth failing for.
             PQclear(r);
-            const QByteArray plain = "SET lock_timeout = " + QByteArray::number(busyMs_) + "; SET client_min_messages = warning";
+            const QByteArray plain =
+                "SET lock_timeout = " + QByteArray::number(busyMs_) + "; SET client_min_messages = warning; SET jit = off";
             r = PQexec(conn_, plain.constData());
         }
         PQclear(r);
