@@ -68,6 +68,37 @@ QString prefixOf(const QString& number) {
     return number.left(2).toUpper();
 }
 
+// The server's accounts of the ledger, each one step along the index of account, check mark and
+// date: given only the check mark and the days, it compared the later columns of every row of
+// that index, each comparison lowering both texts; per account it seeks the rows themselves.
+// Spellings of one account apart from case are one account, as the list's order takes them.
+const QString kServerAccounts = QStringLiteral(
+    "array(with recursive k(m) as (select min(xj_kmmc) from jxc_xjyh union all select (select min(xj_kmmc) "
+    "from jxc_xjyh where xj_kmmc>k.m) from k where k.m is not null) select m from k where m is not null)");
+
+// The condition that leads the server per account (" and …"), where no account is chosen and
+// every row names one (a row without one would drop out). `fewDays`: only where the days take in
+// few of the ledger's checked days; over most of them every row is met anyway, and comparing
+// its account too costs more than seeking saves.
+QString perAccount(bool accountChosen, const QueryFilter& f, bool fewDays) {
+    if (!Db().isServer() || accountChosen) return {};
+    if (Db().scalar(QStringLiteral("select count(*) from (select 1 from jxc_xjyh where xj_kmmc is null limit 1) n"))
+            .toInt() != 0)
+        return {};
+    if (fewDays) {
+        // The first and last checked day, two steps per account.
+        db::Statement st(Db(), QStringLiteral("select min(d.f),max(d.l) from (select (select min(xj_rq) from jxc_xjyh "
+                                              "b where b.xj_kmmc=k.m and b.xj_chk='1') as f,(select max(xj_rq) from "
+                                              "jxc_xjyh b where b.xj_kmmc=k.m and b.xj_chk='1') as l from unnest(%1) "
+                                              "k(m)) d")
+                                   .arg(kServerAccounts));
+        if (st.step() &&
+            db::TakesMostDays(db::ValueToText(st.value(0)), db::ValueToText(st.value(1)), f.fromText, f.toText))
+            return {};
+    }
+    return QStringLiteral(" and xj_kmmc=any(") + kServerAccounts + QLatin1Char(')');
+}
+
 }  // namespace
 
 TF_Xjyh::TF_Xjyh() : MoneyLedgerForm(cashKind()) {
@@ -102,8 +133,10 @@ QString TF_Xjyh::accountCondition(const CodedCombo* box) const {
 }
 
 QString TF_Xjyh::pendingStatement(const QueryFilter& f) const {
+    // Few rows wait for their check whatever the days: the server seeks them per account.
     return QStringLiteral("select * from jxc_xjyh where xj_chk='0' and xj_rq>=%1 and xj_rq<=%2")
                .arg(SqlQuote(f.fromText), SqlQuote(f.toText)) +
+           perAccount(!accountCondition(comYhzh_).isEmpty(), f, false) +
            accountCondition(comYhzh_) + keyCondition(f) + QStringLiteral(" order by id desc");
 }
 
@@ -122,7 +155,7 @@ std::optional<db::PartedList> TF_Xjyh::detailList(const QueryFilter& f) const {
     l.where = QStringLiteral("a.xj_chk='1' and a.xj_rq>=%1 and a.xj_rq<=%2")
                   .arg(SqlQuote(f.fromText), SqlQuote(f.toText + QStringLiteral(" 23:59:59"))) +
               QString(accountCondition(comYhzh2_)).replace(QStringLiteral(" xj_kmmc"), QStringLiteral(" a.xj_kmmc")) +
-              keyCondition(f, QStringLiteral("a."));
+              keyCondition(f, QStringLiteral("a.")) + perAccount(!accountCondition(comYhzh2_).isEmpty(), f, true);
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.xj_kmmc")}, {QStringLiteral("a.xj_rq")}, {QStringLiteral("a.id")}};
     l.key = QStringList{QStringLiteral("xj_kmmc"), QStringLiteral("xj_rq"), QStringLiteral("gl_djh"),

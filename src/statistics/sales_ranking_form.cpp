@@ -47,6 +47,14 @@ QString kindsInPeriod(const StatFilter& f, const QString& prefix, const char* ki
     return filterOnly ? db::FilterOnly(rows) : rows;
 }
 
+// The sales rows of the goods and class pages. Over a short period the server finds them along
+// the index of kind and day, each kind's days one range of it, where it went along the index of
+// day over the days' rows of every kind and compared each row's kind.
+QString salesInPeriod(const StatFilter& f, bool wide) {
+    if (wide || !Db().isServer()) return kindsInPeriod(f, {}, "xs", "xt", wide);
+    return QStringLiteral("gl_flag in ('xs','xt')") + f.period(QStringLiteral("gl_kdrq"));
+}
+
 // The goods rows a of each code's sums b. Over a short period on the server each code looks its
 // rows up by its key, where the planner hashed every goods row by its code compared case-blind;
 // over most of the ledger nearly every goods row has sums, and hashing them is cheaper.
@@ -187,7 +195,7 @@ TF_Spxsph::TF_Spxsph()
         const bool wide = f.wideLedgerPeriod();
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
                               "0) as lrl,b.je,b.taxje from ") +
-               rankInner + kindsInPeriod(f, {}, "xs", "xt", wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+               rankInner + salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
                QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000'") +
                rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
@@ -224,7 +232,7 @@ TF_Spxsph::TF_Spxsph()
         const bool wide = f.wideLedgerPeriod();
         return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
                               "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
-               rankInner + kindsInPeriod(f, {}, "xs", "xt", wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
+               rankInner + salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
                QStringLiteral(",jxc_goodsclass c where a.gc_sn=c.gc_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
                f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")) +

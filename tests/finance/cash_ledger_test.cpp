@@ -465,3 +465,64 @@ TEST_F(CashLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Accounts spelt apart only by the case of their letters (ASCII and beyond), checked and pending
+// rows over two years: both lists give the rows of the statements they read, for a month (where
+// the server seeks each account's days) and all time, also once a row names no account.
+TEST_F(CashLedgerTest, AccountsSpeltApartByCaseListAsTheirStatementsListThem) {
+    const QStringList accounts = {QStringLiteral("Bank"),    QStringLiteral("BANK"), QStringLiteral("bank"),
+                                  QStringLiteral("Épargne"), QStringLiteral("ÉPARGNE"), QStringLiteral("现金")};
+    {
+        db::Transaction tx(Db());
+        for (int i = 0; i < 600; ++i) {
+            const QString date = QDate(2024, 1, 1).addDays((i * 7) % 700).toString(QStringLiteral("yyyy-MM-dd"));
+            fx::addCashRow(accounts[i % accounts.size()], date, (i % 17) - 8.25, i % 5 != 0,
+                           QStringLiteral("XJ%1").arg(100000 + i));
+        }
+        tx.commit();
+    }
+    const struct {
+        const char* what;
+        QDate from, to;
+    } periods[] = {{"a month", QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                   {"all time", QDate(2000, 1, 1), QDate(9999, 12, 31)}};
+    auto compare = [&] {
+        for (const auto& p : periods) {
+            SCOPED_TRACE(p.what);
+            const QString from = SqlQuote(p.from.toString(QStringLiteral("yyyy-MM-dd")));
+            const QString to = p.to.toString(QStringLiteral("yyyy-MM-dd"));
+            form->ShowStatsPage();
+            Click(form->statsPage(), "rMxb");
+            form->statsPage()->FromEdit()->setDate(p.from);
+            form->statsPage()->ToEdit()->setDate(p.to);
+            form->btnSearch2Click();
+            const QStringList checked =
+                RowsOf(QStringLiteral("select * from jxc_xjyh where xj_chk='1' and xj_rq>=%1 and xj_rq<=%2 order by "
+                                      "xj_kmmc,xj_rq,id")
+                           .arg(from, SqlQuote(to + QStringLiteral(" 23:59:59"))));
+            EXPECT_GT(checked.size(), 10);
+            EXPECT_EQ(RowsDiffer(checked, RowsOf(form->detailQuery())), QString());
+            form->ShowPendingPage();
+            form->pendingPage()->FromEdit()->setDate(p.from);
+            form->pendingPage()->ToEdit()->setDate(p.to);
+            form->btnSearch1Click();
+            const QStringList pending = RowsOf(
+                QStringLiteral("select * from jxc_xjyh where xj_chk='0' and xj_rq>=%1 and xj_rq<=%2 order by id desc")
+                    .arg(from, SqlQuote(to)));
+            EXPECT_GT(pending.size(), 2);
+            EXPECT_EQ(RowsDiffer(pending, RowsOf(form->pendingQuery())), QString());
+        }
+    };
+    compare();
+    // A row of each list without an account.
+    for (const char* check : {"0", "1"})
+        Db().exec(QStringLiteral("insert into jxc_xjyh (xj_rq,gl_djh,xj_dlx,xj_je,xj_ljje,xj_chk) values "
+                                 "('2024-03-09','XJ900000','进款',5,5,?1)"),
+                  {QString::fromLatin1(check)});
+    SCOPED_TRACE("a row without an account");
+    compare();
+}
+
+}  // namespace

@@ -194,6 +194,10 @@ bool WideRange(Database& db, const QString& table, const QString& column, const 
     const QString rows = where.isEmpty() ? table : table + QStringLiteral(" where ") + where;
     const QString first = ValueToText(db.scalar(QStringLiteral("select min(%1) from %2").arg(column, rows)));
     const QString last = ValueToText(db.scalar(QStringLiteral("select max(%1) from %2").arg(column, rows)));
+    return TakesMostDays(first, last, from, to);
+}
+
+bool TakesMostDays(const QString& first, const QString& last, const QString& from, const QString& to) {
     const QDate lo = QDate::fromString(first.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDate hi = QDate::fromString(last.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDate a = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));

@@ -119,5 +119,8 @@ QString OneProcess(const Database& db);
 // that meet it (an equality an index leads with before the column, so that each end is one step).
 bool WideRange(Database& db, const QString& table, const QString& column, const QString& from, const QString& to,
                const QString& where = {});
+// Whether the days from..to take in most of the days first..last (yyyy-MM-dd, a time may
+// follow), as WideRange decides once it has the column's first and last value.
+bool TakesMostDays(const QString& first, const QString& last, const QString& from, const QString& to);
 
 }  // namespace db
