@@ -230,16 +230,34 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
             key += QLatin1Char(',') + t + QStringLiteral(" as ") + parts.order.back().column;
         }
         parts.seekTerms = 2;
-        parts.keySql = key + QStringLiteral(
-                                 " from jxc_goods m cross join jxc_goodsclass n cross join jxc_kcsp p "
-                                 "cross join jxc_tkc q where ");
-        parts.keyWhere =
-            conditions +
-            QStringLiteral(
-                " and not exists (select 1 from jxc_goodsclass n2 where n2.gc_sn=n.gc_sn and %1 and "
-                "n2.id<n.id) and not exists (select 1 from jxc_kcsp p2 where p2.g_sn=p.g_sn and "
-                "p2.ck_sn=p.ck_sn and %2 and %3 and p2.id<p.id)")
-                .arg(same("n2", "n", "gc_name"), same("p2", "p", "kc_sl"), same("p2", "p", "kc_cbj"));
+        const QString classOnce =
+            QStringLiteral(" and not exists (select 1 from jxc_goodsclass n2 where n2.gc_sn=n.gc_sn and %1 and "
+                           "n2.id<n.id)")
+                .arg(same("n2", "n", "gc_name"));
+        if (Db().isServer()) {
+            // Each goods item's stock rows in one look-up, the first of those alike ranked first:
+            // a second look-up per row to find an earlier one alike took a third of a portion.
+            parts.keySql = key + QStringLiteral(
+                                     " from jxc_goods m cross join jxc_goodsclass n cross join lateral (select "
+                                     "p1.*,row_number() over (partition by p1.kc_sl,p1.kc_cbj order by p1.id) as "
+                                     "p_rank from jxc_kcsp p1 where p1.g_sn=m.g_sn and p1.ck_sn=%1) p cross join "
+                                     "jxc_tkc q where ")
+                                     .arg(SqlQuote(warehouse));
+            parts.keyWhere = QStringLiteral(
+                                 "p.p_rank=1 and m.gc_sn=n.gc_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
+                                 "m.g_jy=0 and m.g_sn<>'00000000'") +
+                             classOnce;
+        } else {
+            parts.keySql = key + QStringLiteral(
+                                     " from jxc_goods m cross join jxc_goodsclass n cross join jxc_kcsp p "
+                                     "cross join jxc_tkc q where ");
+            parts.keyWhere =
+                conditions + classOnce +
+                QStringLiteral(
+                    " and not exists (select 1 from jxc_kcsp p2 where p2.g_sn=p.g_sn and "
+                    "p2.ck_sn=p.ck_sn and %1 and %2 and p2.id<p.id)")
+                    .arg(same("p2", "p", "kc_sl"), same("p2", "p", "kc_cbj"));
+        }
         parts.blockReadsBeforeRest = 0;
     } else {
         QString key = QStringLiteral("select distinct ") + kOpeningStockKeyColumns;

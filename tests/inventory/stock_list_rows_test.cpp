@@ -191,6 +191,55 @@ TEST_F(StockListRowsTest, OpeningStockStaysDistinctWhenReadInPortions) {
     EXPECT_EQ(RowsDiffer(RowsOf(formerStockSql("W2", usual)), w2Rows), "");
     // Two batches, under two class rows, of two stock rows.
     EXPECT_EQ(w2Rows.filter("|T04|").size(), 8);
+
+    // A code in other letters beyond ASCII, its stock row doubled alike and once with another
+    // cost: the server meets them case-blind, the file as they stand.
+    fx::addGoods("Ä06", QStringLiteral("商品Ä06"));
+    Db().exec("update jxc_goods set gc_sn='1000' where g_sn='Ä06'");
+    for (double cost : {2.0, 2.0, 3.0})
+        InsertRow("jxc_kcsp", {{"g_sn", "ä06"}, {"ck_sn", "W2"}, {"kc_sl", 6}, {"kc_zsl", 6}, {"kc_cbj", cost}});
+    InsertRow("jxc_tkc", {{"g_sn", "Ä06"}, {"ck_sn", "W2"}, {"t_sl", 6}, {"t_scrq", "2024-03-05"}});
+    InsertRow("jxc_tkc", {{"g_sn", "ä06"}, {"ck_sn", "W2"}, {"t_sl", 0}, {"t_scrq", "2024-03-06"}});
+    db::Query other(&Db());
+    OpenOpeningStock(other, "W2", "", false);
+    const QStringList otherRows = RowsOf(other);
+    EXPECT_EQ(RowsDiffer(RowsOf(formerStockSql("W2", usual)), otherRows), "");
+    EXPECT_EQ(otherRows.filter(QStringLiteral("|Ä06|")).size(), Db().isServer() ? 8 : 0);
+}
+
+// Thousands of batches read portion after portion, as a window reads on: still the former
+// rows, a stock row doubled alike, codes in other letters and a class listed twice among them.
+TEST_F(StockListRowsTest, OpeningStockReadPortionAfterPortionGivesTheFormerRows) {
+    InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
+    {
+        db::Transaction t(Db());
+        for (int i = 0; i < 700; ++i) {
+            const QString code = QStringLiteral("%1%2").arg(i % 5 == 0 ? "ä" : "P").arg(i, 4, 10, QLatin1Char('0'));
+            const QString stockCode = i % 5 == 0 ? code.toUpper() : i % 7 == 0 ? code.toLower() : code;
+            fx::addGoods(code);
+            InsertRow("jxc_kcsp", {{"g_sn", stockCode}, {"ck_sn", "W3"}, {"kc_sl", i % 9}, {"kc_zsl", i % 9},
+                                   {"kc_cbj", 1 + i % 4}});
+            if (i % 11 == 0)
+                InsertRow("jxc_kcsp", {{"g_sn", code}, {"ck_sn", "W3"}, {"kc_sl", i % 9}, {"kc_zsl", i % 9},
+                                       {"kc_cbj", 1 + i % 4}});
+            for (int b = 0; b < 1 + i % 2; ++b)
+                InsertRow("jxc_tkc", {{"g_sn", b ? stockCode : code}, {"ck_sn", "W3"}, {"t_sl", b + i % 3},
+                                      {"t_scrq", QStringLiteral("2024-04-%1").arg(1 + b + i % 20, 2, 10, QLatin1Char('0'))}});
+        }
+        t.commit();
+    }
+    Db().exec("update jxc_goods set gc_sn='1000' where gc_sn is null or gc_sn<>'1000'");
+    db::Query stock(&Db());
+    OpenOpeningStock(stock, "W3", "", false);
+    const int first = stock.RecordCount();
+    while (stock.ReadMore()) {
+    }
+    const QStringList rows = RowsOf(stock);
+    EXPECT_LT(first, rows.size());
+    EXPECT_GT(rows.size(), 1000);
+    EXPECT_EQ(RowsDiffer(RowsOf(formerStockSql("W3", QStringLiteral("n.gc_sn,m.id,q.id,n.gc_name,p.kc_sl,p.kc_cbj"))),
+                         rows),
+              "");
 }
 
 // The current stock read in parts: the same rows as its statement for one warehouse and for

@@ -88,12 +88,15 @@ protected:
     }
 
     // The list read in portions of `portion` rows is its statement's, row for row.
-    void expectPortionsReadTheWholeList(const PartedList& l, int portion, int fewest) {
+    // `adjust`: what the list's reading changes of its description.
+    void expectPortionsReadTheWholeList(const PartedList& l, int portion, int fewest,
+                                        const std::function<void(DeferredRead&)>& adjust = {}) {
         Query whole(&d);
         whole.Open(l.Sql());
         ASSERT_GT(whole.RecordCount(), fewest);
         DeferredRead read = l.Read();
         read.portion = portion;
+        if (adjust) adjust(read);
         Query q(&d);
         q.SetSql(l.Sql(), read);
         q.Open();
@@ -492,6 +495,51 @@ TEST_F(QueryPartsTest, PortionsSeekPastNullsOfLaterTerms) {
             l.rowPart = " from g where ";
             l.portions = true;
             expectPortionsReadTheWholeList(l, portion, 390);
+        }
+    }
+}
+
+// A portion sought by its leading terms only (the rows a join repeats for the last one read
+// are one range, filtered by the later terms), the second term bounded apart: a class listed
+// twice repeats its goods, classes in other letters and goods without one among them, and
+// the list read in portions of any size is still the statement's, row for row.
+TEST_F(QueryPartsTest, PortionsSoughtByTheirLeadingTermsFollowTheOrder) {
+    fill(260);
+    d.exec("update g set cls='a' where id % 10 = 1");
+    d.exec("update g set cls=null where id % 19 = 0");
+    d.exec("insert into c (cls,cname) values ('A','甲类二'),('Ä','外类'),('ä','外类二')");
+    d.exec("update g set cls='Ä' where id % 8 = 3");
+    d.exec("update g set cls='ä' where id % 16 = 5");
+    using T = PartedList::Term;
+    const struct {
+        const char* order;
+        std::vector<T> terms;
+        size_t seekTerms;
+    } orders[] = {
+        {"cls, id, cname, c.id", {{"g.cls"}, {"g.id"}, {"c.cname"}, {"c.id"}}, 2},
+        {"cls, id, cname desc, c.id", {{"g.cls"}, {"g.id"}, {"c.cname", true}, {"c.id"}}, 2},
+        {"cls desc, id, c.id", {{"g.cls", true}, {"g.id"}, {"c.id"}}, 1},
+        {"code, id, c.id", {{"g.code"}, {"g.id"}, {"c.id"}}, 2},
+    };
+    for (const auto& o : orders) {
+        for (bool apart : {false, true}) {
+            for (int portion : {1, 5, 64, 5000}) {
+                SCOPED_TRACE(std::string(o.order) + (apart ? ", the id apart" : "") + ", portions of " +
+                             std::to_string(portion));
+                PartedList l;
+                l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.cls", "c.cname", "c.id as cid"};
+                l.tables = " from g left join c on c.cls=g.cls";
+                l.where = "g.qty>=0";
+                l.id = "g.id";
+                l.order = o.terms;
+                l.key = {"qty", "cname", "cid"};
+                l.rowPart = " from g where ";
+                l.portions = true;
+                expectPortionsReadTheWholeList(l, portion, 250, [&](DeferredRead& r) {
+                    r.seekTerms = o.seekTerms;
+                    r.order[1].apart = apart;
+                });
+            }
         }
     }
 }
