@@ -513,15 +513,6 @@ QString grouped(const DeferredRead& plan) {
 struct PortionSql {
     QString sql;
     QVariantList params;
-    // On the server, where the ranges follow one another in the list's order: each range's
-    // statement up to its limit, in that order. They are read one after the other, so the
-    // rows of a portion are never sorted again (comparing the codes case-blind took nearly
-    // half of a portion).
-    struct Range {
-        QString sql;
-        QVariantList params;
-    };
-    std::vector<Range> inOrder;
 };
 
 class PortionBuilder {
@@ -553,17 +544,6 @@ public:
                 out.sql = plan_.keySql + r.front() + QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')') +
                           grouped(plan_) + orderBy(nullptr, false) + limited(limit);
                 out.params = std::move(params_);
-                return out;
-            }
-            if (server_ && seek && !interleaved_) {
-                // Made last to first in the list's order: read first to last.
-                for (auto k = r.rbegin(); k != r.rend(); ++k) {
-                    PortionSql::Range range;
-                    const QString bounds = ownParams(*k, &range.params);
-                    range.sql = plan_.keySql + bounds + QLatin1Char('(') + plan_.keyWhere + QLatin1Char(')') +
-                                grouped(plan_) + orderBy(nullptr, false);
-                    out.inOrder.push_back(std::move(range));
-                }
                 return out;
             }
             add(r, plan_.keySql, nullptr, grouped(plan_), 0);
@@ -643,21 +623,6 @@ private:
         return QStringLiteral("?%1").arg(params_.size());
     }
     static bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-    // A range's conditions with its own parameters, numbered from 1 in the order they appear.
-    QString ownParams(const QString& range, QVariantList* params) const {
-        static const QRegularExpression mark(QStringLiteral("\\?(\\d+)"));
-        QString out;
-        qsizetype at = 0;
-        for (QRegularExpressionMatchIterator i = mark.globalMatch(range); i.hasNext();) {
-            const QRegularExpressionMatch m = i.next();
-            out += range.mid(at, m.capturedStart() - at);
-            *params << params_.at(m.captured(1).toInt() - 1);
-            out += QStringLiteral("?%1").arg(params->size());
-            at = m.capturedEnd();
-        }
-        return out + range.mid(at);
-    }
 
     // The rows after the last one in the terms from i on, the terms before i equal to it.
     QString after(const std::vector<QVariant>& last, size_t i) {
@@ -763,8 +728,6 @@ private:
         }
         for (size_t j = std::max<size_t>(i, 1); j < k; ++j) {
             if (!nullsAfter(server_, plan_.order[j].descending) || neverNull(j, leadPresent)) continue;
-            // Its NULLs split the run's range: the ranges no longer follow one another.
-            interleaved_ = true;
             QStringList e = equal;
             for (size_t m = i; m < j; ++m) e << col(m) + QLatin1Char('=') + param(last[m]);
             e << col(j) + QStringLiteral(" is null");
@@ -806,7 +769,6 @@ private:
     const DeferredRead& plan_;
     bool server_;
     QVariantList params_;
-    bool interleaved_ = false;
 };
 
 // The first portion: enough rows for any window's first sight of the list.
@@ -1038,25 +1000,13 @@ int Query::readKeyPortion(int limit) const {
         keyValues_.resize(start);
         order.clear();
         n = 0;
-        auto take = [&](Statement& st) {
-            while (st.step()) {
-                for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
-                if (!ahead) order.clear();
-                for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
-                ++n;
-            }
-        };
-        if (portion.inOrder.empty()) {
-            Statement st(*db_, portion.sql);
-            st.bindAll(portion.params);
-            take(st);
-        } else {
-            for (const PortionSql::Range& r : portion.inOrder) {
-                if (n >= limit) break;
-                Statement st(*db_, r.sql + QStringLiteral(" limit ") + QString::number(limit - n));
-                st.bindAll(r.params);
-                take(st);
-            }
+        Statement st(*db_, portion.sql);
+        st.bindAll(portion.params);
+        while (st.step()) {
+            for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
+            if (!ahead) order.clear();
+            for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
+            ++n;
         }
         kept = n;
         if (!ahead || n <= limit) break;
