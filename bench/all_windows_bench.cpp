@@ -200,7 +200,7 @@ public:
     }
 };
 
-void measureStartReminders() {
+void measureStartReminders(double traceMs) {
     for (int run = 0; run < 4; ++run) {
         const bool shown = run % 2 == 1;
         Db().exec(QStringLiteral("update jxc_txdisp set t_sjtx=?1"), {shown ? QStringLiteral("0") : QStringLiteral("1")});
@@ -208,9 +208,19 @@ void measureStartReminders() {
         StartWatch hook;
         hook.clock = &clock;
         UiHook* previous = SetUiHook(&hook);
+        std::vector<TracedStatement> traced;
+        if (traceMs >= 0)
+            Db().setStatementTrace([&traced, &clock](const QString& sql, const QVariantList& values) {
+                traced.push_back({clock.nsecsElapsed() / 1e6, sql, values});
+            });
         clock.start();
         ShowStartupTipAndReminders();
         const double stepMs = clock.nsecsElapsed() / 1e6;
+        if (traceMs >= 0) {
+            Db().setStatementTrace({});
+            std::fprintf(stderr, "start's reminders, run %d: %zu statements\n", run + 1, traced.size());
+            PrintStatementTrace(traced, clock.nsecsElapsed() / 1e6, traceMs, 600);
+        }
         SetUiHook(previous);
         FreeForms();
         // The first start reads the database cold; the second as a workstation restarted the same day.
@@ -330,7 +340,7 @@ int main(int argc, char** argv) {
             if (filter.isEmpty() || std::any_of(filter.begin(), filter.end(), [](const QString& f) {
                     return QStringLiteral("TF_Sjtx").contains(f);
                 }))
-                measureStartReminders();
+                measureStartReminders(traceMs);
             measureAll(QStringLiteral("mavqe"), filter, &seen, &all, traceMs);
             ClearWindowRegistry();
             RegisterTillProgramWindows();

@@ -231,6 +231,9 @@ db::PartedList TF_Kcpd_Add::batches(const QString& goodsClass) const {
     l.where = QStringLiteral("%1a.ck_sn=%2 and a.t_sl>0 and b.g_jy=0 and b.g_sn<>'00000000'")
                   .arg(server ? QString() : QStringLiteral("a.g_sn=b.g_sn and "), SqlQuote(warehouse_));
     if (!goodsClass.isNull()) l.where += QStringLiteral(" and b.gc_sn=%1").arg(SqlQuote(goodsClass));
+    // No warehouse chosen holds no batch: the engine is not sent along the whole batch index to
+    // find none.
+    if (warehouse_.isEmpty()) l.where += QStringLiteral(" and 0=1");
     l.id = QStringLiteral("a.id");
     // A goods item's two batches of one date keep one order however the list is read.
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.t_scrq")}, {QStringLiteral("a.id")}};
