@@ -35,6 +35,16 @@ const QStringList kGoodsColumns = {QStringLiteral("g_sn"),    QStringLiteral("g_
                                    QStringLiteral("color_name"), QStringLiteral("g_jj"),
                                    QStringLiteral("g_sccs"),  QStringLiteral("g_cgpl")};
 
+// Whether the class holds most of the goods (a shop that keeps its goods in one class): its list
+// is then better read along the rank's index, the class a filter, than found by the class's
+// index and sorted again at every portion, as an engine without statistics on the goods would.
+bool classHoldsMostGoods(const QString& quotedClass) {
+    const qint64 all = Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong();
+    const qint64 inClass =
+        Db().scalar(QStringLiteral("select count(*) from jxc_goods where gc_sn=") + quotedClass).toLongLong();
+    return all > 0 && inClass * 2 >= all;
+}
+
 QString goodsColumns(const QString& alias) {
     QStringList cols;
     for (const QString& c : kGoodsColumns) cols << alias + c;
@@ -164,6 +174,11 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
     const bool descending = list->SortOrder() == Qt::DescendingOrder;
     const bool byClass = list == cxGridGoods2View;
     const QString classCode = byClass ? SqlQuote(GoodsClassTree::CodeOf(DBTreeView->currentItem())) : QString();
+    const bool wideClass = byClass && field.isEmpty() && classHoldsMostGoods(classCode);
+    auto inClass = [&](const QString& alias) {
+        const QString c = alias + QStringLiteral("gc_sn=") + classCode;
+        return wideClass ? db::FilterOnly(c) : c;
+    };
     db::PartedList l;
     QString a;  // the alias of the searched columns
     QString rank;
@@ -180,7 +195,7 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
         a = QStringLiteral("g.");
         for (const QString& c : own.columns) l.columns << a + c;
         l.tables = QStringLiteral(" from (%1) g").arg(own.statement);
-        l.where = byClass ? QStringLiteral("g.gc_sn=") + classCode : QStringLiteral("1=1");
+        l.where = byClass ? inClass(QStringLiteral("g.")) : QStringLiteral("1=1");
         l.id = QStringLiteral("g.id");
         rank = a + column;
         rankDescending = descending;
@@ -205,7 +220,7 @@ std::optional<db::PartedList> GoodsPicker::partedList(DataGrid* list) const {
         } else {
             l.columns << QStringLiteral("a.g_kc as kc_sl");
         }
-        if (byClass) l.where += QStringLiteral(" and a.gc_sn=") + classCode;
+        if (byClass) l.where += QStringLiteral(" and ") + inClass(QStringLiteral("a."));
         rank = QStringLiteral("a.g_cgpl");
         l.portions = field.isEmpty();
     }

@@ -2,6 +2,7 @@
 // the rest of each goods record as it shows: the rows are the kind's statement's, in its
 // order, for every filter and setting.
 #include "common/ui/data_grid.h"
+#include "common/ui/goods_class_tree.h"
 #include "sale_fixture.h"
 #include "sales/sale_form.h"
 #include "sales/sale_goods_picker.h"
@@ -16,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QRegularExpression>
 
 #include <vector>
@@ -178,6 +180,45 @@ TEST_F(PickerRowsTest, TheWalkInReturnPickerSeeksAndFindsTheSalesFromIndexesAlon
             EXPECT_TRUE(plan.filter(QRegularExpression(QStringLiteral("SEARCH %1 USING COVERING INDEX").arg(table)))
                             .size() > 0)
                 << table << ":\n" << plan.join('\n').toStdString();
+    }
+}
+
+// A shop that keeps its goods in one class: the class page reads them in portions along the
+// rank's index as the flat list does, with and without the planner's statistics; found by the
+// class's index, every portion sorted the class's unread goods again.
+TEST_F(PickerRowsTest, AClassHoldingMostGoodsIsReadAlongTheRankWithAndWithoutStatistics) {
+    FillBigShop(BigShopShape::ofSize(0.01));
+    TestDocHost host(SaleKind(), QStringLiteral("XS24123190001"), QDate(2024, 12, 31));
+    host.warehouse = BigShopWarehouse(0);
+    for (bool statistics : {false, true}) {
+        if (TestsRunOnServer() && !statistics) continue;
+        SCOPED_TRACE(statistics ? "with statistics" : "without");
+        if (statistics) Db().exec(QStringLiteral("analyze"));
+        TF_Spxs_Add* picker = Form(F_Spxs_Add);
+        picker->FormActivate();
+        Db().exec(QStringLiteral("update jxc_goods set gc_sn=?1"),
+                  {GoodsClassTree::CodeOf(picker->DBTreeView->currentItem())});
+        QStringList portions;
+        std::vector<QVariantList> values;
+        int rows = 0;
+        {
+            PortionTrace trace;
+            picker->cxPage->setCurrentWidget(picker->cxTab2);
+            db::Query& q = *picker->cxGridGoods2View->Query();
+            ASSERT_TRUE(q.Deferred());
+            while (q.ReadMore()) {
+            }
+            rows = q.RecordCount();
+            portions = trace.portions;
+            values = trace.values;
+        }
+        EXPECT_GT(rows, 500);
+        ASSERT_GE(portions.size(), 2) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i) {
+            SCOPED_TRACE(portions[i].toStdString());
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString());
+        }
+        picker->cxPage->setCurrentWidget(picker->cxTab1);
     }
 }
 
