@@ -187,7 +187,9 @@ TEST_F(PickerRowsTest, TheWalkInReturnPickerSeeksAndFindsTheSalesFromIndexesAlon
 // rank's index as the flat list does, with and without the planner's statistics; found by the
 // class's index, every portion sorted the class's unread goods again.
 TEST_F(PickerRowsTest, AClassHoldingMostGoodsIsReadAlongTheRankWithAndWithoutStatistics) {
-    FillBigShop(BigShopShape::ofSize(0.01));
+    // The server's planner weighs an index against the table's size, and its first portion is
+    // longer: a shop of some size.
+    FillBigShop(BigShopShape::ofSize(TestsRunOnServer() ? 0.1 : 0.01));
     TestDocHost host(SaleKind(), QStringLiteral("XS24123190001"), QDate(2024, 12, 31));
     host.warehouse = BigShopWarehouse(0);
     for (bool statistics : {false, true}) {
