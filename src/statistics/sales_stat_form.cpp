@@ -48,8 +48,8 @@ std::vector<StatColumn> salesLineColumns(bool customerFirst) {
 }
 
 // The sales lines of the goods page: hundreds of thousands over all time, read in parts, the
-// footer's sums with the rows.
-db::PartedList salesLines(const QString& condition) {
+// footer's sums with the rows. `kinds`: the ledger kinds the list takes.
+db::PartedList salesLines(const QString& condition, const QStringList& kinds) {
     db::PartedList l;
     for (const char* c : {"g_sn", "g_name", "gl_djh", "gl_kdrq", "dw_name", "gl_dj", "gl_sl", "gl_zje", "gl_tax",
                           "gl_taxdj", "gl_je", "gl_taxje", "gl_lr", "gg_name", "color_name", "ghs_name", "u_name",
@@ -57,9 +57,16 @@ db::PartedList salesLines(const QString& condition) {
         l.columns << QStringLiteral("a.") + QLatin1String(c);
     l.columns << QString::fromLatin1(kLineMargin);
     l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b");
-    // The kinds filter only: the list walks the date index in its order.
-    l.where = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
-              QStringLiteral(" and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
+    const QString goods = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn"));
+    if (Db().isServer()) {
+        // Each kind along the index of kind and day, the two merged: along the date index the
+        // sales walked past every other kind's rows (the receipts', a dozen to a row in places).
+        l.where = goods + condition;
+        for (const QString& k : kinds) l.sources << QStringLiteral("a.gl_flag=") + SqlQuote(k);
+    } else {
+        // The kinds filter only: the list walks the date index in its order.
+        l.where = goods + QStringLiteral(" and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
+    }
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
@@ -119,8 +126,8 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
     gv[DetailView].caption = QStringLiteral("销售商品明细表");
     gv[DetailView].master = {QStringLiteral("Q_Sptj1"), QStringLiteral("Q_Sptj1"), salesLineColumns(true),
                              QStringLiteral("gl_djh"), QStringLiteral("合计：")};
-    gv[DetailView].statement = [this](const StatFilter& f) { return salesLines(goodsCondition(f, false)).Sql(); };
-    gv[DetailView].parts = [this](const StatFilter& f) { return salesLines(goodsCondition(f, false)).Read(); };
+    gv[DetailView].statement = [this](const StatFilter& f) { return GoodsSalesLines(f).Sql(); };
+    gv[DetailView].parts = [this](const StatFilter& f) { return GoodsSalesLines(f).Read(); };
     gv[DetailView].templateName = QStringLiteral("spxstjmxb.fr3");
     gv[DetailView].dataSet = QStringLiteral("spxstjmxb");
     gv[DetailView].warehouseVariable = true;
@@ -539,6 +546,13 @@ QString TF_Spxstj::goodsCondition(const StatFilter& f, bool classSummary) const 
     if (filter_.docKind == QStringLiteral("销售单")) s += QStringLiteral(" and a.gl_flag='xs'");
     if (filter_.docKind == QStringLiteral("退货单")) s += QStringLiteral(" and a.gl_flag='xt'");
     return s;
+}
+
+db::PartedList TF_Spxstj::GoodsSalesLines(const StatFilter& f) const {
+    QStringList kinds{QStringLiteral("xs"), QStringLiteral("xt")};
+    if (filter_.docKind == QStringLiteral("销售单")) kinds = {QStringLiteral("xs")};
+    if (filter_.docKind == QStringLiteral("退货单")) kinds = {QStringLiteral("xt")};
+    return salesLines(goodsCondition(f, false), kinds);
 }
 
 void TF_Spxstj::FormActivate() {

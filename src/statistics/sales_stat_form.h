@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/ui/form_base.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_dialogs.h"
 
 class QComboBox;
@@ -48,6 +49,9 @@ public:
     StatPage* SupplierPage() const { return suppliers_; }
     StatPage* CustomerPage() const { return customers_; }
     QTabWidget* Tabs() const { return tabs_; }
+
+    // The goods page's sales lines under the page's filter and the search dialog's choice.
+    db::PartedList GoodsSalesLines(const struct StatFilter& f) const;
 
     // The goods page's search dialog's choice, in force until the window closes.
     const StatFilterChoice& FilterChoice() const { return filter_; }

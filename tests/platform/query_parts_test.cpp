@@ -119,7 +119,8 @@ protected:
         }
         EXPECT_FALSE(q.Incomplete());
         if (portion < whole.RecordCount()) {
-            EXPECT_GE(reads, whole.RecordCount() / portion - 1);
+            // Several sources read a row ahead: they know their end without a read finding none.
+            EXPECT_GE(reads, whole.RecordCount() / portion - (read.arms.empty() ? 1 : 2));
         }
         expectSameColumns(q, whole);
         for (int r = 0; r < whole.RecordCount(); ++r)
@@ -439,20 +440,26 @@ TEST_F(QueryPartsTest, PortionsFollowTheWholeStatementsOrder) {
         {"n, code desc, id", {{"g.n"}, {"g.code", true}, {"g.id"}}},
         {"cname desc, n desc, id", {{"c.cname", true}, {"g.n", true}, {"g.id"}}},
     };
+    // The rows as one source, and as a source per class merged.
+    const QStringList split[] = {{}, {"g.cls='A'", "g.cls='B'"}};
     for (const auto& o : orders) {
-        for (int portion : {1, 7, 229, 230, 5000}) {
-            SCOPED_TRACE(std::string(o.order) + ", portions of " + std::to_string(portion));
-            PartedList l;
-            l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "c.cname"};
-            l.tables = " from g,c";
-            l.where = "g.cls=c.cls and g.qty>=0";
-            l.id = "g.id";
-            l.order = o.terms;
-            l.key = {"qty"};
-            l.parts = {{" from g,c where g.cls=c.cls and ", {"cname"}}};
-            l.rowPart = " from g where ";
-            l.portions = true;
-            expectPortionsReadTheWholeList(l, portion, 150);
+        for (const QStringList& sources : split) {
+            for (int portion : {1, 7, 229, 230, 5000}) {
+                SCOPED_TRACE(std::string(o.order) + ", portions of " + std::to_string(portion) + ", " +
+                             std::to_string(sources.size()) + " sources");
+                PartedList l;
+                l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "c.cname"};
+                l.tables = " from g,c";
+                l.where = "g.cls=c.cls and g.qty>=0";
+                l.id = "g.id";
+                l.order = o.terms;
+                l.key = {"qty"};
+                l.parts = {{" from g,c where g.cls=c.cls and ", {"cname"}}};
+                l.rowPart = " from g where ";
+                l.portions = true;
+                l.sources = sources;
+                expectPortionsReadTheWholeList(l, portion, 150);
+            }
         }
     }
 }
@@ -481,20 +488,26 @@ TEST_F(QueryPartsTest, PortionsSeekPastNullsOfLaterTerms) {
         {"cls, id, code", {{"g.cls"}, {"g.id"}, {"g.code"}}},
         {"cname, n, id (two tables)", {{"c.cname"}, {"g.n"}, {"g.id"}}},
     };
+    // The rows as one source, and as sources of their class, another class and none merged.
+    const QStringList split[] = {{}, {"g.cls='A'", "g.cls<>'A'", "g.cls is null"}};
     for (const auto& o : orders) {
-        for (int portion : {1, 3, 50}) {
-            SCOPED_TRACE(std::string(o.order) + ", portions of " + std::to_string(portion));
-            PartedList l;
-            l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "g.cls", "c.cname"};
-            l.tables = " from g left join c on c.cls=g.cls";
-            l.where = "g.qty>=0";
-            l.id = "g.id";
-            l.order = o.terms;
-            l.key = {"qty"};
-            l.parts = {{" from g left join c on c.cls=g.cls where ", {"cname"}}};
-            l.rowPart = " from g where ";
-            l.portions = true;
-            expectPortionsReadTheWholeList(l, portion, 390);
+        for (const QStringList& sources : split) {
+            for (int portion : {1, 3, 50}) {
+                SCOPED_TRACE(std::string(o.order) + ", portions of " + std::to_string(portion) + ", " +
+                             std::to_string(sources.size()) + " sources");
+                PartedList l;
+                l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n", "g.cls", "c.cname"};
+                l.tables = " from g left join c on c.cls=g.cls";
+                l.where = "g.qty>=0";
+                l.id = "g.id";
+                l.order = o.terms;
+                l.key = {"qty"};
+                l.parts = {{" from g left join c on c.cls=g.cls where ", {"cname"}}};
+                l.rowPart = " from g where ";
+                l.portions = true;
+                l.sources = sources;
+                expectPortionsReadTheWholeList(l, portion, 390);
+            }
         }
     }
 }

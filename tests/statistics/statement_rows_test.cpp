@@ -137,8 +137,8 @@ protected:
     }
 };
 
-// The goods page's sales lines as they were read.
-static QString salesLinesBefore(const StatFilter& f) {
+// The goods page's sales lines as they were read; `kind`: the search dialog's document kind.
+static QString salesLinesBefore(const StatFilter& f, const QString& kind = {}) {
         const QString condition =
             f.classPrefix(QStringLiteral("b.gc_sn")) + f.period(QStringLiteral("a.gl_kdrq")) +
             f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
@@ -149,14 +149,51 @@ static QString salesLinesBefore(const StatFilter& f) {
                                       "a.ghs_name,a.u_name,a.ck_name,a.g_jm,a.gl_cbj,a.gl_zcb,iif(a.gl_je<>0,"
                                       "round(a.gl_lr*100/a.gl_je,2),0) as lrl from jxc_goodslist a,jxc_goods b where "
                                       "a.g_sn=b.g_sn and (a.gl_flag='xs' or a.gl_flag='xt')") +
-                           condition + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
+                           condition + kind + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh desc,a.id");
+}
+
+// The goods page's lines as the window reads them and, a few rows a portion, as its list reads
+// them (on the server each kind along its own index, the two merged), against the lines as
+// they were read.
+static auto salesLinesAsTheyWere(TF_Spxstj* form, const QString& kind = {}) {
+    return [form, kind](const StatFilter& f, const auto&) {
+        const QString before = salesLinesBefore(f, kind);
+        EXPECT_EQ(RowsDiffer(RowsOf(before), RowsInPortions(form->GoodsSalesLines(f), 7)), QString()) << "in portions";
+        return before;
+    };
 }
 
 TEST_F(StatementRowsTest, GoodsSalesLinesAreTheLinesTheyWere) {
+    // Returns of a goods item the key finds, one kind in other letters, in the year and the month
+    // the cases take.
+    const QString code =
+        Db().scalar(QStringLiteral("select min(g_sn) from jxc_goods where g_name like '%商品1%'")).toString();
+    ASSERT_FALSE(code.isEmpty());
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    for (const char* row : {"xt|XT9001|2023-05-05", "Xt|XT9002|2023-05-06", "xT|XT9003|2024-03-10"}) {
+        const QStringList v = QString::fromLatin1(row).split(QLatin1Char('|'));
+        Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,g_sn,g_name,gl_kdrq,gl_sl,gl_zje,gl_je,gl_lr,"
+                                 "gl_taxje,gl_zcb,ck_sn) select ?1,?2,g_sn,g_name,?3,-1,-5,-5,-1,0,-4,?4 from jxc_goods "
+                                 "where g_sn=?5"),
+                  {v[0], v[1], v[2], ck, code});
+    }
     TF_Spxstj* form = Form(F_Spxstj);
     form->FormActivate();
-    eachCase(form->GoodsPage(), TF_Spxstj::DetailView,
-             [](const StatFilter& f, const Filters&) { return salesLinesBefore(f); });
+    // The search dialog's document kinds: all, the sales, the returns.
+    const struct {
+        int index;
+        const char* kind;
+    } kinds[] = {{0, ""}, {1, " and a.gl_flag='xs'"}, {2, " and a.gl_flag='xt'"}};
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.index);
+        ScriptedUi ui;
+        ui.Drive("TF_Spxstj_Cx", [&k](QDialog& d) {
+            Child<QComboBox>(&d, "comDj")->setCurrentIndex(k.index);
+            Click(&d, "btnOK");
+        });
+        form->btnFilterClick();
+        eachCase(form->GoodsPage(), TF_Spxstj::DetailView, salesLinesAsTheyWere(form, QString::fromLatin1(k.kind)));
+    }
 }
 
 // The purchase lines as they were read; `supplier`: the search dialog's condition on the
@@ -299,8 +336,7 @@ TEST_F(StatementRowsTest, LinesMeetTheGoodsTheyMetWhateverTheLettersOfTheirCodes
     sales->FormActivate();
     {
         SCOPED_TRACE("sales lines");
-        eachCase(sales->GoodsPage(), TF_Spxstj::DetailView,
-                 [](const StatFilter& f, const Filters&) { return salesLinesBefore(f); });
+        eachCase(sales->GoodsPage(), TF_Spxstj::DetailView, salesLinesAsTheyWere(sales));
     }
     TF_Spcgtj* purchases = Form(F_Spcgtj);
     purchases->FormActivate();

@@ -38,6 +38,17 @@ QStringList RowsInPortions(const db::UnitedList& list, int portion) {
     return RowsOf(q);
 }
 
+QStringList RowsInPortions(const db::PartedList& list, int portion) {
+    db::DeferredRead few = list.Read();
+    few.portion = portion;
+    db::Query q(&Db());
+    q.SetSql(list.Sql(), few);
+    q.Open();
+    while (q.ReadMore()) {
+    }
+    return RowsOf(q);
+}
+
 QString RowsDiffer(const QString& before, const QString& after) { return RowsDiffer(RowsOf(before), RowsOf(after)); }
 
 QString RowsDiffer(const QStringList& a, const QStringList& b) {

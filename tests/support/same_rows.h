@@ -5,6 +5,7 @@
 
 namespace db {
 class Query;
+struct PartedList;
 struct UnitedList;
 }
 
@@ -15,6 +16,7 @@ QStringList RowsOf(const QString& sql);
 QStringList RowsOf(const db::Query& q);
 // The same of a list of several sources read a few rows at a time, portion by portion.
 QStringList RowsInPortions(const db::UnitedList& list, int portion);
+QStringList RowsInPortions(const db::PartedList& list, int portion);
 
 // Empty when the two statements give the same rows in the same order; else what differs
 // first, for a test's message. A rewritten statement is checked against the one it replaces

@@ -28,7 +28,12 @@ QString PartedList::Sql() const {
     QStringList terms;
     for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
     return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") + where +
-           grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+           anySource() + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+}
+
+QString PartedList::anySource() const {
+    if (sources.isEmpty()) return {};
+    return QStringLiteral(" and (") + sources.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 DeferredRead PartedList::Read() const {
@@ -51,13 +56,20 @@ DeferredRead PartedList::Read() const {
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ");
         r.keyWhere = where;
         r.keyGroup = group;
+        if (!sources.isEmpty()) {
+            if (!group.isEmpty()) throw DbError(QStringLiteral("分段读取：分组的列表不分来源"));
+            for (const QString& s : sources)
+                r.arms.push_back({r.keySql + QLatin1Char('(') + s + QStringLiteral(") and "),
+                                  std::vector<bool>(order.size(), false)});
+            r.keySql = r.arms.front().sql;
+        }
         // A glance at a few rows reads them by blocks, never a part of the whole table.
         r.blockReadsBeforeRest = 0;
     } else {
         QStringList terms;
         for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") +
-                   where + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+                   where + anySource() + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
     }
     std::vector<Part> all = parts;
     if (!rowPart.isEmpty()) {

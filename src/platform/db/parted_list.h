@@ -49,6 +49,12 @@ struct PartedList {
     // The key statement in portions too (a list of hundreds of thousands of rows); the order's
     // leading terms then want an index that gives them.
     bool portions = false;
+    // Read in portions, the list's rows as disjoint parts, a condition each that leads an index
+    // giving the order's first term (a kind of ledger row, along the index of kind and day): a
+    // portion reads each part's next rows through its own index and the engine merges them, where
+    // one index of the order alone would walk every other kind's rows too. None: the list's
+    // conditions alone. The whole statement takes a row that meets any of them.
+    QStringList sources;
 
     // The whole statement.
     QString Sql() const;
@@ -61,6 +67,7 @@ struct PartedList {
 
 private:
     QString grouping() const;
+    QString anySource() const;
 };
 
 // A list made of several sources united (each a table with its joins, whose ids may meet

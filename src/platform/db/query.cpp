@@ -734,8 +734,12 @@ private:
             *out << e.join(and_);
         }
         if (k < n) {
+            const qsizetype bound = params_.size(), ranges = out->size();
             for (size_t m = i; m < k; ++m) equal << col(m) + QLatin1Char('=') + param(last[m]);
             seekAfter(last, k, equal, fixed, leadPresent, out);
+            // No rows after the last one in the later terms: their values bound for nothing would
+            // leave a gap in the numbers of a portion of several sources, which the server refuses.
+            if (out->size() == ranges) params_.resize(bound);
         }
     }
 
