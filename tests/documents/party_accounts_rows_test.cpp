@@ -468,6 +468,48 @@ TEST_F(PartyAccountsRowsTest, DocumentsWhoseCodesAreInOtherLettersAreListedAsThe
     }
 }
 
+// Documents of two days, every third numbered in small letters: a portion merges both kinds'
+// documents in the list's order, numbers compared case-blind, so that read a few at a time the
+// list is the one read whole (the server merges by each number's lowered text).
+TEST_F(PartyAccountsRowsTest, DocumentsOfADayNumberedInOtherLettersReadInPortionsAsTheyReadWhole) {
+    struct Kind {
+        const char* table;
+        const char* date;
+        const char* number;
+    };
+    struct Side {
+        const PartyAccountsSide* accounts;
+        Kind kinds[2];
+    };
+    const Side sides[] = {
+        {&SupplierAccountsSide(), {{"jxc_jhd", "j_jhrq", "j_sn"}, {"jxc_thd", "th_thrq", "gl_djh"}}},
+        {&CustomerAccountsSide(), {{"jxc_lsxsd", "ls_xsrq", "gl_djh"}, {"jxc_xsthd", "th_xsrq", "gl_djh"}}}};
+    for (const Side& side : sides) {
+        SCOPED_TRACE(side.accounts->className.toStdString());
+        for (const Kind& k : side.kinds)
+            Db().exec(QStringLiteral("update %1 set %2=case when id-2*(id/2)=0 then '2024-05-06' else '2024-05-07' end,"
+                                     "%3=case when id-3*(id/3)=0 then lower(%3) else %3 end")
+                          .arg(QLatin1String(k.table), QLatin1String(k.date), QLatin1String(k.number)));
+        for (const Case& c : {cases()[0], cases()[1]}) {
+            SCOPED_TRACE(c.what);
+            const QueryFilter f = filterOf(c);
+            const QString whole = PartyDocumentsSql(*side.accounts, f, {}, {});
+            const QStringList numbers = RowsOf(QStringLiteral("select djh from (%1) t").arg(whole)).mid(1);
+            ASSERT_GT(numbers.size(), 20);
+            EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [](const QString& n) { return n != n.toUpper(); }));
+            EXPECT_TRUE(std::any_of(numbers.begin(), numbers.end(), [](const QString& n) { return n != n.toLower(); }));
+            db::DeferredRead few = PartyDocumentsReading(*side.accounts, f, {}, {});
+            few.portion = 3;
+            db::Query portions(&Db());
+            portions.SetSql(whole, few);
+            portions.Open();
+            while (portions.ReadMore()) {
+            }
+            EXPECT_EQ(RowsDifferUpToTies(RowsOf(whole), RowsOf(portions), {"rq", "dsort", "djh"}), QString());
+        }
+    }
+}
+
 // Every document over all time, read a few at a time: each portion walks the index of each
 // kind's date, with planner statistics (an analyzed file, the server) too. A distinct over the
 // joined partners had the server sort every document at each portion.

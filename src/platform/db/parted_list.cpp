@@ -131,7 +131,10 @@ DeferredRead UnitedList::Read() const {
             const QStringList words = t.simplified().split(QLatin1Char(' '));
             const bool down =
                 words.size() > 1 && words[1].compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
-            terms.push_back({words[0], words[0], down});
+            const auto keyed = std::find_if(orderKeys.begin(), orderKeys.end(), [&words](const auto& k) {
+                return k.first.compare(words[0], Qt::CaseInsensitive) == 0;
+            });
+            terms.push_back({words[0], keyed == orderKeys.end() ? words[0] : QStringLiteral("o_") + words[0], down});
             if (!keyNames.contains(words[0], Qt::CaseInsensitive)) keyNames << words[0];
         }
         // Rows the order leaves tied (a number used twice) keep one order however often read.
@@ -150,6 +153,9 @@ DeferredRead UnitedList::Read() const {
         QStringList keyColumns{s.id + QStringLiteral(" as row_id"),
                                QString::number(i) + QStringLiteral(" as row_source")};
         for (const QString& k : keyNames) keyColumns << column(k);
+        if (inPortions)
+            for (const auto& [name, key] : orderKeys)
+                keyColumns << key.arg(PartedList::ExprOf(column(name))) + QStringLiteral(" as o_") + name;
         const QString arm = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + s.tables +
                             QStringLiteral(" where ") + s.where;
         arms << arm;
@@ -157,7 +163,7 @@ DeferredRead UnitedList::Read() const {
             DeferredRead::Arm a;
             a.sql = QStringLiteral("select ") + (distinct ? QStringLiteral("distinct ") : QString()) +
                     QStringLiteral("* from (") + arm + QStringLiteral(") ") + alias + QStringLiteral(" where ");
-            for (size_t t = 0; t + 2 < terms.size(); ++t) a.fixed.push_back(constantColumn(column(terms[t].column)));
+            for (size_t t = 0; t + 2 < terms.size(); ++t) a.fixed.push_back(constantColumn(column(terms[t].expr)));
             a.fixed.push_back(true);
             a.fixed.push_back(false);
             r.arms.push_back(std::move(a));

@@ -104,6 +104,13 @@ struct UnitedList {
     // order's leading terms want an index that gives them. Rows the order leaves tied follow
     // their source and id, as when read whole.
     bool portions = false;
+    // Terms of the order (names of the list) whose rows a portion merges by a key of their own:
+    // per name, the key as an expression of each source's column ("%1"). The key's values seek
+    // the column itself, so they must order and select its rows as its own values do. On the
+    // server a case-blind text orders as its lowered text: sorting the merged rows by the text
+    // lowered both texts at every comparison, most of a portion's time, where a key lowers each
+    // row's text once.
+    std::vector<std::pair<QString, QString>> orderKeys;
 
     // The whole statement.
     QString Sql() const;
