@@ -995,7 +995,10 @@ int Query::readKeyPortion(int limit) const {
     // Several sources may tie in every term (a row a join repeats): one row more tells whether
     // the portion ends inside such a group, which then goes whole to the next portion.
     const bool ahead = !plan.arms.empty() && limit >= 0;
-    std::vector<QVariant> order;  // the order values of the rows read (else of the last one)
+    // The order values of the rows read; else of a full portion's last row alone, the one the
+    // next portion seeks after (a shorter portion ends the list or its phase, and the next one
+    // seeks after none): read for every row, they took a good share of the reading.
+    std::vector<QVariant> order;
     int n = 0, kept = 0;
     for (;;) {
         PortionBuilder builder(plan, db_->isServer());
@@ -1008,9 +1011,9 @@ int Query::readKeyPortion(int limit) const {
         st.bindAll(portion.params);
         while (st.step()) {
             for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
-            if (!ahead) order.clear();
-            for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
             ++n;
+            if (ahead || n == limit)
+                for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
         }
         kept = n;
         if (!ahead || n <= limit) break;
@@ -1025,7 +1028,7 @@ int Query::readKeyPortion(int limit) const {
     keyValues_.resize(start + static_cast<size_t>(kept) * keyCount_);
     if (kept > 0) {
         const size_t at = ahead ? (kept - 1) * terms : 0;
-        lastOrder_.assign(order.begin() + at, order.begin() + at + terms);
+        if (order.size() >= at + terms) lastOrder_.assign(order.begin() + at, order.begin() + at + terms);
         if (nullPhase_) nullStarted_ = true;
     }
     if (limit < 0) {
