@@ -18,6 +18,15 @@ QString ExpiryListTables() {
            db::JoinPerRow(Db(), QStringLiteral("jxc_ckxx"), QStringLiteral("c"), QStringLiteral("c.ck_sn=a.ck_sn"));
 }
 
+QString ExpiryListFrom() {
+    return Db().isServer() ? ExpiryListTables() + QStringLiteral(" where ")
+                           : QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where ");
+}
+
+QString ExpiryListJoin() {
+    return Db().isServer() ? QString() : QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ");
+}
+
 QString ExpiresWithinCondition(int days, const QDate& today) {
     // dateadd('d',days,today)>dateadd('d',b.g_bzq,a.t_scrq), turned around: the shelf life is
     // taken off the constant day (dateadd truncates it as it did when added to the batch). Only

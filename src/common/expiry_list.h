@@ -29,6 +29,11 @@ QString ExpiryGoodsKeyCondition(const QString& text);
 // batch's goods cost a walk of the goods' index comparing codes under the collation.
 extern const QString kExpiryListColumns;
 QString ExpiryListTables();
+// The same tables up to a list's conditions (" from … where "), and what joins them, to lead
+// those conditions ("… and "): the file joins them by its conditions as it always did, the
+// server's tables are joined already.
+QString ExpiryListFrom();
+QString ExpiryListJoin();
 
 // Opens the statement read in parts: keySql ("select a.id,a.t_sl from … order by …", the
 // statement's batches in its order) at once, the rest of each batch as it shows.

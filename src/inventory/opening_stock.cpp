@@ -7,6 +7,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/rights_log.h"
+#include "common/schema.h"
 #include "platform/db/database.h"
 #include "posting/stock.h"
 
@@ -237,12 +238,16 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
         if (Db().isServer()) {
             // Each goods item's stock rows in one look-up, the first of those alike ranked first:
             // a second look-up per row to find an earlier one alike took a third of a portion.
+            // They are found by the goods code's key: one lowering a goods item, where each step
+            // down the stock index lowered both codes.
             parts.keySql = key + QStringLiteral(
                                      " from jxc_goods m cross join jxc_goodsclass n cross join lateral (select "
                                      "p1.*,row_number() over (partition by p1.kc_sl,p1.kc_cbj order by p1.id) as "
-                                     "p_rank from jxc_kcsp p1 where p1.g_sn=m.g_sn and p1.ck_sn=%1) p cross join "
+                                     "p_rank from jxc_kcsp p1 where %2 and p1.ck_sn=%1) p cross join "
                                      "jxc_tkc q where ")
-                                     .arg(SqlQuote(warehouse));
+                                     .arg(SqlQuote(warehouse),
+                                          CodesEqual(QStringLiteral("jxc_kcsp"), QStringLiteral("p1.g_sn"),
+                                                     QStringLiteral("m.g_sn")));
             parts.keyWhere = QStringLiteral(
                                  "p.p_rank=1 and m.gc_sn=n.gc_sn and q.g_sn=p.g_sn and q.ck_sn=p.ck_sn and "
                                  "m.g_jy=0 and m.g_sn<>'00000000'") +

@@ -170,18 +170,10 @@ void OpenLowStock(db::Query& q, const QString& key, const QString& warehouseSn) 
 
 namespace {
 
-// The batches with their goods and warehouses, up to the list's conditions. The file joins
-// them by its conditions (expiryConditions); the server's tables are joined already.
-QString expiryFrom() {
-    return Db().isServer() ? ExpiryListTables() + QStringLiteral(" where ")
-                           : QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where ");
-}
-
 // The batches' conditions; the list is in the order of the batches (a.id). A batch without a
 // production date is left out by the expiry condition.
 QString expiryConditions(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    QString sql = Db().isServer() ? QString() : QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ");
-    sql += QStringLiteral("a.t_sl>0 and b.g_bzq>0 and ");
+    QString sql = ExpiryListJoin() + QStringLiteral("a.t_sl>0 and b.g_bzq>0 and ");
     if (!warehouseSn.isEmpty()) sql += QStringLiteral("a.ck_sn like %1 and ").arg(contains(warehouseSn));
     return sql + ExpiryGoodsKeyCondition(SafeSqlText(key.trimmed())) + ExpiresWithinCondition(days, today);
 }
@@ -189,14 +181,14 @@ QString expiryConditions(const QString& key, int days, const QString& warehouseS
 }  // namespace
 
 QString ExpirySql(const QString& key, int days, const QString& warehouseSn, const QDate& today) {
-    return QStringLiteral("select ") + kExpiryListColumns + expiryFrom() +
+    return QStringLiteral("select ") + kExpiryListColumns + ExpiryListFrom() +
            expiryConditions(key, days, warehouseSn, today) + QStringLiteral(" order by a.id");
 }
 
 void OpenExpiry(db::Query& q, const QString& key, int days, const QString& warehouseSn, const QDate& today) {
     // A busy shop's old batches are nearly all past their day: their ids come in portions along
     // the batches, so the first rows show at once and the rest reads on.
-    OpenExpiryList(q, ExpirySql(key, days, warehouseSn, today), QStringLiteral("select a.id,a.t_sl") + expiryFrom(),
+    OpenExpiryList(q, ExpirySql(key, days, warehouseSn, today), QStringLiteral("select a.id,a.t_sl") + ExpiryListFrom(),
                    expiryConditions(key, days, warehouseSn, today));
 }
 

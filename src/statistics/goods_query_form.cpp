@@ -236,15 +236,15 @@ void TF_Spcx::btnSearchClick() {
     if (!ok) days = 1;
     QString warehouse = comCk->CurrentCode();
     if (warehouse == QLatin1String("-1")) warehouse.clear();
-    const QString from = QStringLiteral(" from jxc_tkc a,jxc_goods b,jxc_ckxx c where ");
-    QString conditions = QStringLiteral("a.g_sn=b.g_sn and a.ck_sn=c.ck_sn and ");
+    QString conditions = ExpiryListJoin();
     if (!warehouse.isEmpty())
         conditions += QStringLiteral("a.ck_sn like %1 and ").arg(SqlQuote(QLatin1Char('%') + warehouse + QLatin1Char('%')));
     conditions += ExpiryGoodsKeyCondition(key) + ExpiresWithinCondition(days, Today());
-    // Read along the batches in portions, as the shelf-life query does.
-    OpenExpiryList(Q_Spbzq, QStringLiteral("select ") + kExpiryListColumns + from + conditions +
+    // Read along the batches in portions, as the shelf-life query does; on the server each
+    // batch finds its goods by the code's key (see ExpiryListTables).
+    OpenExpiryList(Q_Spbzq, QStringLiteral("select ") + kExpiryListColumns + ExpiryListFrom() + conditions +
                                 QStringLiteral(" order by a.id"),
-                   QStringLiteral("select a.id,a.t_sl") + from, conditions);
+                   QStringLiteral("select a.id,a.t_sl") + ExpiryListFrom(), conditions);
     SetQtyColumnFormat(gridBatches, QStringLiteral("t_sl"));
     gridBatches->SetFooterCount(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     SetQtySummaryFormat(gridBatches, QStringLiteral("t_sl"));

@@ -133,6 +133,12 @@ protected:
 TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAndOrder) {
     // A class listed twice lists its goods' batches twice, as before.
     InsertRow("jxc_goodsclass", {{"gc_sn", "1000"}, {"gc_name", QStringLiteral("重复类别")}, {"gc_key", 9}});
+    // A goods code beyond ASCII that its stock row and batch spell in other case (of its ASCII
+    // letters: the file folds no other).
+    fx::addGoods(QStringLiteral("ÄT6"), QStringLiteral("商品ÄT6"));
+    Db().exec("update jxc_goods set gc_sn='1000' where g_sn='ÄT6'");
+    InsertRow("jxc_kcsp", {{"g_sn", QStringLiteral("Ät6")}, {"ck_sn", "W2"}, {"kc_sl", 2}, {"kc_zsl", 2}, {"kc_cbj", 1}});
+    InsertRow("jxc_tkc", {{"g_sn", QStringLiteral("ÄT6")}, {"ck_sn", "W2"}, {"t_sl", 2}, {"t_scrq", "2024-01-07"}});
     const struct {
         const char* warehouse;
         const char* goodsOrder;
@@ -162,8 +168,10 @@ TEST_F(StockListRowsTest, GoodsAndStockListsGiveTheFormerRowsForEachWarehouseAnd
             << c.warehouse << " " << order.toStdString();
         EXPECT_EQ(RowsDiffer(former, RowsOf(stock)), "") << c.warehouse << " " << order.toStdString();
     }
-    // The lists are not empty by accident: W2 lists both batches of T04, under both classes.
+    // The lists are not empty by accident: W2 lists both batches of T04 and the one of ÄT6, under
+    // both classes.
     EXPECT_EQ(RowsOf(OpeningStockSql("W2", "", false)).filter("|T04|").size(), 4);
+    EXPECT_EQ(RowsOf(OpeningStockSql("W2", "", false)).filter(QStringLiteral("|ÄT6|")).size(), 2);
 }
 
 // A stock row doubled with the same values lists its batches once, read in portions as whole;
