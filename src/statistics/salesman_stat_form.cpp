@@ -352,9 +352,11 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
             paid = own("sfje");
             profit = ledger(QStringLiteral("sum(x.gl_lr)"));
         }
-        // The number sorts as the ledger's did, a value of no column: by its characters on the
-        // file, without regard to case on the server.
-        s.columns = {QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
+        // The number sorts as the ledger's did: by its characters on the file, a value of no
+        // column; without regard to case on the server, as the column itself sorts there, so
+        // that a portion walks the index of date and number in its order (a value of no
+        // column sorted each day's documents anew, comparing case-blind).
+        s.columns = {Db().isServer() ? QStringLiteral("b.gl_djh as djh") : QStringLiteral("coalesce(b.gl_djh,b.gl_djh) as djh"),
                      ledger(QStringLiteral("max(x.ghs_sn)")) + QStringLiteral(" as khsn"),
                      ledger(QStringLiteral("max(x.ghs_name)")) + QStringLiteral(" as khname"),
                      QStringLiteral("b.%1xsrq as rq").arg(p),
