@@ -543,16 +543,19 @@ QString TF_Spxstj::goodsCondition(const StatFilter& f, bool classSummary) const 
     }
     if (!filter_.warehouseName.isEmpty()) s += QStringLiteral(" and a.ck_name=") + SqlQuote(filter_.warehouseName);
     if (!filter_.handler.isEmpty()) s += QStringLiteral(" and a.u_name=") + SqlQuote(filter_.handler);
-    if (filter_.docKind == QStringLiteral("销售单")) s += QStringLiteral(" and a.gl_flag='xs'");
-    if (filter_.docKind == QStringLiteral("退货单")) s += QStringLiteral(" and a.gl_flag='xt'");
+    const QStringList kinds = chosenKinds();
+    if (kinds.size() == 1) s += QStringLiteral(" and a.gl_flag='%1'").arg(kinds.front());
     return s;
 }
 
+QStringList TF_Spxstj::chosenKinds() const {
+    if (filter_.docKind == QStringLiteral("销售单")) return {QStringLiteral("xs")};
+    if (filter_.docKind == QStringLiteral("退货单")) return {QStringLiteral("xt")};
+    return {QStringLiteral("xs"), QStringLiteral("xt")};
+}
+
 db::PartedList TF_Spxstj::GoodsSalesLines(const StatFilter& f) const {
-    QStringList kinds{QStringLiteral("xs"), QStringLiteral("xt")};
-    if (filter_.docKind == QStringLiteral("销售单")) kinds = {QStringLiteral("xs")};
-    if (filter_.docKind == QStringLiteral("退货单")) kinds = {QStringLiteral("xt")};
-    return salesLines(goodsCondition(f, false), kinds);
+    return salesLines(goodsCondition(f, false), chosenKinds());
 }
 
 void TF_Spxstj::FormActivate() {

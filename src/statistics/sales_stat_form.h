@@ -77,6 +77,8 @@ public:
 private:
     void tabEntered(int tab);
     QString goodsCondition(const struct StatFilter& f, bool classSummary) const;
+    // The ledger kinds the search dialog's document kind takes: sales, returns or both.
+    QStringList chosenKinds() const;
 
     QTabWidget* tabs_;
     StatPage* goods_;

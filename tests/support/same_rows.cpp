@@ -27,26 +27,26 @@ QStringList RowsOf(const QString& sql) {
     return RowsOf(q);
 }
 
-QStringList RowsInPortions(const db::UnitedList& list, int portion) {
-    db::DeferredRead few = list.Read();
+namespace {
+
+QStringList rowsInPortions(const QString& sql, db::DeferredRead few, int portion) {
     few.portion = portion;
     db::Query q(&Db());
-    q.SetSql(list.Sql(), few);
+    q.SetSql(sql, few);
     q.Open();
     while (q.ReadMore()) {
     }
     return RowsOf(q);
 }
 
+}  // namespace
+
+QStringList RowsInPortions(const db::UnitedList& list, int portion) {
+    return rowsInPortions(list.Sql(), list.Read(), portion);
+}
+
 QStringList RowsInPortions(const db::PartedList& list, int portion) {
-    db::DeferredRead few = list.Read();
-    few.portion = portion;
-    db::Query q(&Db());
-    q.SetSql(list.Sql(), few);
-    q.Open();
-    while (q.ReadMore()) {
-    }
-    return RowsOf(q);
+    return rowsInPortions(list.Sql(), list.Read(), portion);
 }
 
 QString RowsDiffer(const QString& before, const QString& after) { return RowsDiffer(RowsOf(before), RowsOf(after)); }
