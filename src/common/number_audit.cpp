@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/schema.h"
+#include "common/ledger_month_sums.h"
 #include "common/stock_totals.h"
 
 namespace {
@@ -33,7 +34,7 @@ QStringList StoredNonNumbers() {
     db::Database& d = Db();
     for (const TableDef& def : AllTableDefs()) {
         const QString table = QString::fromLatin1(def.name);
-        if (table == QLatin1String(kStockTotalsTable)) continue;
+        if (table == QLatin1String(kStockTotalsTable) || table == QLatin1String(kLedgerMonthSumsTable)) continue;
         QStringList columns, tests;
         for (const SchemaColumn& c : def.columns) {
             if (!isNumberType(QString::fromLatin1(c.type))) continue;

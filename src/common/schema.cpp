@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "common/posted_lines.h"
+#include "common/ledger_month_sums.h"
 #include "common/stock_totals.h"
 #include "common/upgrade.h"
 #include "platform/db/database.h"
@@ -358,6 +359,8 @@ void CreateTable(const TableDef& table, const QString& suffix) {
     // New stock rows or a new totals table: the triggers that keep the sums start again.
     if (suffix.isEmpty() && (name == QLatin1String("jxc_kcsp") || name == QLatin1String("jxc_kchz")))
         ResetStockTotals();
+    if (suffix.isEmpty() && (name == QLatin1String("jxc_goodslist") || name == QLatin1String(kLedgerMonthSumsTable)))
+        ResetLedgerMonthSums();
     // A line table made anew gets the triggers that keep posted lines with their document.
     if (suffix.isEmpty()) CreatePostedLineGuard(name);
     tx.commit();

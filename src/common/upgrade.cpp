@@ -8,6 +8,7 @@
 #include "common/pinyin.h"
 #include "common/posted_lines.h"
 #include "common/schema.h"
+#include "common/ledger_month_sums.h"
 #include "common/stock_totals.h"
 #include "platform/db/planner_statistics.h"
 
@@ -824,6 +825,8 @@ void UpgradeDatabase(const StructureProgress& progress) {
     db::ForgetPlannerStatistics(Db());
     // Each warehouse's stock sums kept by triggers (see stock_totals.h).
     EnsureStockTotals();
+    // Each month's purchases and sales kept by triggers (see ledger_month_sums.h).
+    EnsureLedgerMonthSums(progress);
     // Posted lines stay with their documents (see posted_lines.h).
     EnsurePostedLineGuards();
     // Passwords are never kept as text: an older database's plain passwords become hashes.

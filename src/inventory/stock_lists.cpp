@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/expiry_list.h"
+#include "common/ledger_month_sums.h"
 #include "common/login_state.h"
 #include "common/schema.h"
 #include "common/text_format.h"
@@ -294,21 +295,14 @@ QString GoodsMovementsSql(const QString& goods, const QString& warehouse, const 
 QString MonthlyStockCostSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse,
                             const QString& warehouseText) {
     const bool one = warehouse != QLatin1String("-1");
-    const QString wh = one ? QStringLiteral(" and ck_sn=") + SqlQuote(warehouse) : QString();
-    const QString range = QStringLiteral(" and gl_kdrq>=%1 and gl_kdrq<=%2")
-                              .arg(SqlQuote(fromMonth), SqlQuote(toMonth + QStringLiteral("-99")));
     return QStringLiteral(
-               "select a.js_rq,%1 as ckname,a.sl,a.zje,c.cgsl,c.cgje3,c.cgtaxje3,c.cgje,d.xssl,d.xsje3,d.xstaxje3,"
-               "d.xsje,d.xslr,d.xscb from (select k.js_rq,sum(k.js_sl) as sl,round(sum(k.js_zje)+0.000000001,2) "
+               "select a.js_rq,%1 as ckname,a.sl,a.zje,c.cgsl,c.cgje3,c.cgtaxje3,c.cgje,c.xssl,c.xsje3,c.xstaxje3,"
+               "c.xsje,c.xslr,c.xscb from (select k.js_rq,sum(k.js_sl) as sl,round(sum(k.js_zje)+0.000000001,2) "
                "as zje from jxc_kcjs k inner join jxc_ckxx w on k.ck_sn=w.ck_sn where k.js_rq>=%2 and k.js_rq<=%3%4 "
-               "group by k.js_rq) a left outer join (select left(gl_kdrq,7) as yf,sum(gl_sl) as cgsl,sum(gl_zje) "
-               "as cgje,sum(gl_je) as cgje3,sum(gl_taxje) as cgtaxje3 from jxc_goodslist where gl_flag in "
-               "('cj','ct')%5%6 group by left(gl_kdrq,7)) c on a.js_rq=c.yf left outer join (select left(gl_kdrq,7) "
-               "as yf,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_zcb) as xscb,sum(gl_je) as "
-               "xsje3,sum(gl_taxje) as xstaxje3 from jxc_goodslist where gl_flag in ('xs','xt')%5%6 group by "
-               "left(gl_kdrq,7)) d on a.js_rq=d.yf order by a.js_rq desc")
+               "group by k.js_rq) a left outer join (%5) c on a.js_rq=c.yf order by a.js_rq desc")
         .arg(SqlQuote(one ? warehouseText : QStringLiteral("所有仓库")), SqlQuote(fromMonth), SqlQuote(toMonth),
-             one ? QStringLiteral(" and k.ck_sn=") + SqlQuote(warehouse) : QString(), range, wh);
+             one ? QStringLiteral(" and k.ck_sn=") + SqlQuote(warehouse) : QString(),
+             LedgerMonthSumsSql(fromMonth, toMonth, one ? warehouse : QString()));
 }
 
 namespace {

@@ -90,10 +90,10 @@ protected:
     }
 };
 
-TEST_F(SchemaTest, CreatesTheHundredAndFiftyOneTablesOfTheDefinitions) {
+TEST_F(SchemaTest, CreatesTheHundredAndFiftyTwoTablesOfTheDefinitions) {
     QStringList expected;
     for (const TableDef& t : AllTableDefs()) expected << QString::fromUtf8(t.name);
-    EXPECT_EQ(expected.size(), 151);
+    EXPECT_EQ(expected.size(), 152);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     expected.sort();
     EXPECT_EQ(schemaTables(), expected);
@@ -152,7 +152,7 @@ TEST_F(SchemaTest, DriversSplitTheTablesAsTheirLivesSay) {
         clear += t.life == TableLife::ClearAndCreate;
         createOnly += t.life == TableLife::CreateOnly;
     }
-    EXPECT_EQ(all, 123);
+    EXPECT_EQ(all, 124);
     EXPECT_EQ(clear, 7);
     EXPECT_EQ(createOnly, 21);
     for (const char* t : {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"})
@@ -609,10 +609,10 @@ class NewDatabaseTest : public ProgramFolderTest {};
 
 TEST_F(NewDatabaseTest, AMissingFileIsCreatedWithEveryTableAndAnExistingOneIsKept) {
     // The fixture's own file was made on opening.
-    EXPECT_EQ(schemaTables().size(), 151);
+    EXPECT_EQ(schemaTables().size(), 152);
     InstallSchema();
     ConnectDatabase(QStringLiteral("other.mdb"));
-    EXPECT_EQ(schemaTables().size(), 151);
+    EXPECT_EQ(schemaTables().size(), 152);
     EXPECT_EQ(rowCount("jxc_admin"), 1);
     ExecSql("update jxc_admin set a_pwd='secret'");
     ConnectDatabase(QStringLiteral("jxc.mdb"));

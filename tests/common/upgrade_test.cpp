@@ -31,7 +31,13 @@ protected:
     static void SetVersion(const QString& v) { ExecSql("update jxc_xtcs set cs_employdate=" + SqlQuote(v)); }
 
     // SQLite refuses to drop an indexed column, so the indexes that use it go first.
+    // An older file has no triggers keeping the ledger's month sums either (and they use its columns).
     static void DropColumns(const QString& table, const QStringList& columns) {
+        if (table.compare(QLatin1String("jxc_goodslist"), Qt::CaseInsensitive) == 0)
+            Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger if exists jxc_goodslist_jx on jxc_goodslist")
+                                               : QStringLiteral("drop trigger if exists jxc_goodslist_jx_i; drop trigger "
+                                                                "if exists jxc_goodslist_jx_u; drop trigger if exists "
+                                                                "jxc_goodslist_jx_d"));
         for (const QString& c : columns) {
             for (const db::IndexInfo& ix : Db().indexes(table))
                 if (ix.columns.contains(c, Qt::CaseInsensitive)) Db().exec("drop index [" + ix.name + "]");

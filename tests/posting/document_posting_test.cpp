@@ -145,7 +145,7 @@ TEST_F(DocumentPostingTest, CancellingInReverseOrderRestoresEveryTable) {
         {savePurchase("2024-03-10", {{"A", 10, 5}, {"B", 4, 2.5}, {"C", 2, 30, {}, 12}},
                       {.paid = 100, .settlement = 1}),
          {"jxc_user.u_cgpl", "jxc_jhsp.id2", "jxc_goods.g_pjjj", "jxc_goods.g_scjj", "jxc_goods.ghs_sn"},
-         {"jxc_kcsp", "jxc_tkc", "jxc_kcjs", "jxc_kchz"}},
+         {"jxc_kcsp", "jxc_tkc", "jxc_kcjs", "jxc_kchz", "jxc_jxhz"}},
         {savePurchaseReturn("2024-03-11", {{"A", 4, 5, batch}}, {.paid = 0}), {"jxc_user.u_cgpl"}, {}},
         {saveSale("2024-03-12", {{"A", 6, 8, batch}}, {.paid = 40, .settlement = 1}),
          {"jxc_user.u_xspl", "jxc_lsxssp.id2"},

@@ -1,11 +1,13 @@
 #include "posting/stock.h"
 #include "common/data_module.h"
+#include "common/ledger_month_sums.h"
 #include "common/login_state.h"
 #include "common/stock_totals.h"
 #include "platform/db/database.h"
 #include "posting/doc_kinds.h"
 #include "support/posting_fixtures.h"
 
+#include <QMap>
 #include <QSet>
 #include <limits>
 
@@ -145,6 +147,142 @@ TEST_F(StockTest, WarehouseTotalsFollowEveryWriteToTheStockRows) {
     EXPECT_NEAR(num("select js_zje from jxc_kcjs where js_rq='2024-03' and ck_sn='W2'"),
                 num("select sum(kc_sl*kc_cbj) from jxc_kcsp where ck_sn='W2'"), 1e-9);
     EXPECT_NEAR(num("select js_sl from jxc_kcjs where js_rq='2024-03' and ck_sn='W2'"), 6, 1e-9);
+}
+
+// Each month's purchases and sales as the monthly cost list reads them: by month, the ten
+// figures (a NULL as "-", for a month without rows of the kind).
+QMap<QString, QList<double>> monthSums(const QString& sql) {
+    QMap<QString, QList<double>> out;
+    db::Statement st(Db(), sql);
+    while (st.step()) {
+        QList<double> v;
+        for (int i = 1; i <= 10; ++i) v << (st.value(i).isNull() ? qQNaN() : st.value(i).toDouble());
+        out.insert(st.value(0).toString(), v);
+    }
+    return out;
+}
+
+void expectSameSums(const QMap<QString, QList<double>>& kept, const QMap<QString, QList<double>>& ledger) {
+    ASSERT_EQ(kept.keys(), ledger.keys());
+    for (auto it = ledger.cbegin(); it != ledger.cend(); ++it)
+        for (int i = 0; i < 10; ++i) {
+            const double k = kept.value(it.key()).at(i), l = it.value().at(i);
+            if (qIsNaN(l))
+                EXPECT_TRUE(qIsNaN(k)) << it.key().toStdString() << " figure " << i;
+            else
+                EXPECT_NEAR(k, l, 1e-9) << it.key().toStdString() << " figure " << i;
+        }
+}
+
+// The same figures summed from the ledger itself; an amount left empty counts as nothing in a
+// month with rows of its kind.
+QString ledgerSumsSql(const QString& warehouse) {
+    QString sql = QStringLiteral(
+        "select substr(gl_kdrq,1,7) as yf,"
+        "sum(case when gl_flag in ('cj','ct') then ifnull(gl_sl,0) end),sum(case when gl_flag in ('cj','ct') then ifnull(gl_zje,0) end),"
+        "sum(case when gl_flag in ('cj','ct') then ifnull(gl_je,0) end),sum(case when gl_flag in ('cj','ct') then ifnull(gl_taxje,0) end),"
+        "sum(case when gl_flag in ('xs','xt') then ifnull(gl_sl,0) end),sum(case when gl_flag in ('xs','xt') then ifnull(gl_zje,0) end),"
+        "sum(case when gl_flag in ('xs','xt') then ifnull(gl_lr,0) end),sum(case when gl_flag in ('xs','xt') then ifnull(gl_zcb,0) end),"
+        "sum(case when gl_flag in ('xs','xt') then ifnull(gl_je,0) end),sum(case when gl_flag in ('xs','xt') then ifnull(gl_taxje,0) end) "
+        "from jxc_goodslist where gl_flag in ('cj','ct','xs','xt') and gl_kdrq>='2024-01' and gl_kdrq<='2024-12-99'");
+    if (!warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn='%1'").arg(warehouse);
+    return sql + QStringLiteral(" group by substr(gl_kdrq,1,7)");
+}
+
+// The months' purchases and sales kept beside the ledger are the ledger's sums after every kind
+// of change to it, by this program or another, for all warehouses and for one; and a database
+// without the kept sums or their triggers gets them, summed from its ledger, at the start.
+TEST_F(StockTest, KeptMonthSumsFollowEveryChangeOfTheLedger) {
+    const auto kept = [](const QString& w) { return monthSums(LedgerMonthSumsSql("2024-01", "2024-12", w)); };
+    const auto expectSums = [&kept](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_TRUE(LedgerMonthSumsKept());
+        for (const QString& w : {QString(), QString(kWarehouse), QStringLiteral("W2")})
+            expectSameSums(kept(w), monthSums(ledgerSumsSql(w)));
+    };
+    addGoodsRow("cj", "2024-03-03", "G1", 10, 4.5, kWarehouse, "CJ1");
+    const qint64 sale = addGoodsRow("xs", "2024-03-05", "G1", 4, 8, kWarehouse, "XS1");
+    // A new row's id is its own, not that of the month's kept row its trigger made.
+    const qint64 firstOfMonth = addGoodsRow("xs", "2024-07-05", "G1", 1, 8, "W2", "XS9");
+    EXPECT_EQ(firstOfMonth, qint64(num("select max(id) from jxc_goodslist")));
+    EXPECT_EQ(text("select gl_djh from jxc_goodslist where id=?1", {firstOfMonth}), "XS9");
+    Db().exec("update jxc_goodslist set gl_lr=12,gl_zcb=20,gl_taxje=1.5 where id=?1", {sale});
+    expectSums("rows before");
+    db::Database other;
+    other.open(Db().location());
+    const struct {
+        const char* what;
+        const char* sql;
+        bool byOther;
+    } writes[] = {
+        {"a second kept row of a month and warehouse (written by two at once)",
+         "insert into jxc_jxhz (hz_yf,ck_sn,hz_cgn,hz_cgsl,hz_cgzje,hz_cgje,hz_cgtaxje,hz_xsn,hz_xssl,hz_xszje,hz_xsje,"
+         "hz_xstaxje,hz_xslr,hz_xscb) values ('2024-03','100001',0,0,0,0,0,0,0,0,0,0,0,0)", false},
+        {"a purchase return", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,gl_taxje,ck_sn) "
+                              "values ('ct','2024-03-20','G1',-2,-9,-9,-0.5,'100001')", false},
+        {"a sale in another warehouse of the month",
+         "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,gl_lr,gl_zcb,ck_sn) "
+         "values ('xs','2024-03-21 10:00:00','G1',1,8,8,3,5,'W2')", false},
+        {"a sale of a new month", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,gl_lr,gl_zcb,"
+                                  "ck_sn) values ('xt','2024-05-02','G1',-1,-8,-8,-3,-5,'W2')", false},
+        {"a kind the sums leave out", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,ck_sn) "
+                                      "values ('db','2024-03-06','G1',7,70,'100001')", false},
+        {"a kind and a warehouse written in capitals",
+         "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,ck_sn) "
+         "values ('XS','2024-03-07','G1',2,16,16,'w2')", false},
+        {"profits worked out again", "update jxc_goodslist set gl_lr=gl_je-gl_sl*2.5,gl_zcb=gl_sl*2.5 where "
+                                     "gl_flag in ('xs','xt')", false},
+        {"columns the sums do not read", "update jxc_goodslist set gl_kc=gl_kc+1,gl_pjjj=3", false},
+        {"a row moved to another month", "update jxc_goodslist set gl_kdrq='2024-04-01' where gl_djh='XS1'", false},
+        {"a row moved to another warehouse", "update jxc_goodslist set ck_sn='W2' where gl_djh='CJ1'", false},
+        {"a kind changed within the sales", "update jxc_goodslist set gl_flag='xt' where gl_djh='XS1'", false},
+        {"a purchase made a kind the sums leave out", "update jxc_goodslist set gl_flag='db' where gl_djh='CJ1'",
+         false},
+        {"a kind left out made a purchase", "update jxc_goodslist set gl_flag='cj',ck_sn='100001' where gl_flag='db' "
+                                            "and gl_djh is null", false},
+        {"an amount left empty", "update jxc_goodslist set gl_taxje=null where gl_flag='ct'", false},
+        {"another program's sale", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,ck_sn) "
+                                   "values ('xs','2024-03-30','G1',3,27,27,'100001')", true},
+        {"another program's change", "update jxc_goodslist set gl_zje=gl_zje*2 where gl_flag='cj'", true},
+        {"another program's delete", "delete from jxc_goodslist where gl_kdrq like '2024-05%'", true},
+        {"a cancelled document", "delete from jxc_goodslist where gl_djh='XS1'", false},
+        {"every purchase of the month gone", "delete from jxc_goodslist where gl_flag in ('cj','ct')", false},
+    };
+    for (const auto& w : writes) {
+        if (w.byOther) {
+            db::Transaction tx(other);
+            other.exec(QString::fromUtf8(w.sql));
+            tx.commit();
+        } else {
+            Db().exec(QString::fromUtf8(w.sql));
+        }
+        expectSums(w.what);
+    }
+    ASSERT_FALSE(kept({}).isEmpty());
+
+    // Triggers lost (a database from before them): the ledger itself until the start makes them
+    // again and sums every month afresh.
+    const auto dropTriggers = [] {
+        Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger jxc_goodslist_jx on jxc_goodslist")
+                                           : QStringLiteral("drop trigger jxc_goodslist_jx_i; drop trigger "
+                                                            "jxc_goodslist_jx_u; drop trigger jxc_goodslist_jx_d"));
+    };
+    dropTriggers();
+    addGoodsRow("cj", "2024-06-03", "G1", 5, 3, kWarehouse, "CJ2");
+    EXPECT_FALSE(LedgerMonthSumsKept());
+    expectSameSums(kept({}), monthSums(ledgerSumsSql({})));
+    EnsureLedgerMonthSums();
+    expectSums("the triggers made again");
+    // A file from before the kept sums: neither table nor triggers.
+    dropTriggers();
+    Db().exec(QStringLiteral("drop table jxc_jxhz"));
+    addGoodsRow("xs", "2024-06-04", "G1", 1, 9, kWarehouse, "XS2");
+    QStringList steps;
+    EnsureLedgerMonthSums([&steps](const QString& step, int, int) { steps << step; });
+    expectSums("the table made at the start");
+    EXPECT_EQ(steps, (QStringList{"正在汇总各月的进货和销售", "正在汇总各月的进货和销售"}));
+    addGoodsRow("xs", "2024-06-05", "G1", 1, 9, "W2", "XS3");
+    expectSums("kept after the start");
 }
 
 // A database whose triggers are gone (a file from before them, a table rebuilt) never gives

@@ -4,6 +4,7 @@
 #include "platform/db/pg_dialect.h"
 
 #include <QMap>
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <libpq-fe.h>
 
@@ -395,6 +396,7 @@ PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& v
     }
     if (savepoint) PQclear(PQexec(conn_, "RELEASE SAVEPOINT jxc_stmt"));
     changes_ = QByteArray(PQcmdTuples(res)).toInt();
+    noteInsert(original);
     if (isDml(original)) totalChanges_ += changes_;
     if (isDdl(original)) forgetCatalogue();
     return res;
@@ -442,7 +444,17 @@ void PgBackend::exec(const QString& sql, bool rewrite) {
     if (failed && savepoint && PQstatus(conn_) == CONNECTION_OK)
         PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT jxc_stmt; RELEASE SAVEPOINT jxc_stmt"));
     if (failed) raise(failed, sql);
+    for (const QString& part : parts) noteInsert(part);
     if (isDdl(sql)) forgetCatalogue();
+}
+
+void PgBackend::noteInsert(const QString& sql) {
+    static const QRegularExpression insert(QStringLiteral(R"(^\s*insert\s+into\s+["\[]?([A-Za-z_][A-Za-z0-9_]*))"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QStringView lead = QStringView(sql).trimmed();
+    if (!lead.startsWith(QLatin1String("insert"), Qt::CaseInsensitive)) return;
+    const QRegularExpressionMatch m = insert.match(sql);
+    if (m.hasMatch()) insertTable_ = m.captured(1).toLower();
 }
 
 std::unique_ptr<Cursor> PgBackend::prepare(const QString& sql) {
@@ -457,10 +469,16 @@ std::unique_ptr<Cursor> PgBackend::prepareRaw(const QString& sql, int parameters
 }
 
 qint64 PgBackend::lastInsertRowId() {
-    // lastval() fails before the session's first insert with an id; inside a transaction
-    // that failure must not end the transaction.
+    // The id drawn for the inserting statement's own table: lastval() would give the id of a row
+    // a trigger inserted into another table on the way. lastval() where the table is not known.
+    // Either fails before the session drew an id; inside a transaction that failure must not end
+    // the transaction.
     const bool tx = inTransaction();
-    QByteArray sql = tx ? "SAVEPOINT jxc_lastval; SELECT lastval(); RELEASE SAVEPOINT jxc_lastval" : "SELECT lastval()";
+    const QByteArray value = insertTable_.isEmpty()
+                                 ? QByteArray("lastval()")
+                                 : "currval(pg_get_serial_sequence('\"" + insertTable_.toUtf8() + "\"','id'))";
+    QByteArray sql = tx ? "SAVEPOINT jxc_lastval; SELECT " + value + "; RELEASE SAVEPOINT jxc_lastval"
+                        : "SELECT " + value;
     if (!PQsendQuery(conn_, sql.constData())) return 0;
     qint64 id = 0;
     bool failed = false;

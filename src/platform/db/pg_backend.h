@@ -70,6 +70,9 @@ private:
     pg_conn* conn_ = nullptr;
     ServerSettings server_;
     int changes_ = 0;
+    // The table of the last statement that inserted rows: its own id, whatever a trigger inserted.
+    QString insertTable_;
+    void noteInsert(const QString& sql);
     qint64 totalChanges_ = 0;
     bool setUp_ = false;
     int busyMs_ = 10000;

@@ -1,0 +1,240 @@
+#include "common/ledger_month_sums.h"
+
+#include "common/data_module.h"
+#include "common/schema.h"
+#include "platform/db/database.h"
+
+#include <QStringList>
+
+namespace {
+
+const QLatin1String kSums(kLedgerMonthSumsTable);
+const QLatin1String kLedger("jxc_goodslist");
+// The embedded engine needs one trigger per kind of change; the server one for all three.
+const char* const kEmbeddedTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
+const char* const kServerTrigger = "jxc_goodslist_jx";
+
+// A kept sum: its column, the ledger's column it sums, its name in the month statement, and
+// whether it sums the purchases (cj, ct) or the sales (xs, xt).
+struct Summed {
+    const char* kept;
+    const char* ledger;
+    const char* name;
+    bool purchase;
+};
+const Summed kSummed[] = {
+    {"hz_cgsl", "gl_sl", "cgsl", true},        {"hz_cgzje", "gl_zje", "cgje", true},
+    {"hz_cgje", "gl_je", "cgje3", true},       {"hz_cgtaxje", "gl_taxje", "cgtaxje3", true},
+    {"hz_xssl", "gl_sl", "xssl", false},       {"hz_xszje", "gl_zje", "xsje", false},
+    {"hz_xslr", "gl_lr", "xslr", false},       {"hz_xscb", "gl_zcb", "xscb", false},
+    {"hz_xsje", "gl_je", "xsje3", false},      {"hz_xstaxje", "gl_taxje", "xstaxje3", false},
+};
+// The rows of each kind, counted: a month without rows of a kind shows no figures of it.
+const char* countOf(bool purchase) {
+    return purchase ? "hz_cgn" : "hz_xsn";
+}
+
+const char* kindsOf(bool purchase) {
+    return purchase ? "('cj','ct')" : "('xs','xt')";
+}
+
+// The engines' spellings: the row r's kind among the kinds; a null as nothing.
+struct Dialect {
+    bool server;
+    QString kindIn(const QString& r, bool purchase) const {
+        return kindAmong(r, QLatin1String(kindsOf(purchase)));
+    }
+    QString kindAmong(const QString& r, const QString& kinds) const {
+        // On the server the kind is compared as plain text, lowered (each row of the ledger is
+        // compared when the sums are made afresh).
+        return server ? QStringLiteral("lower(%1gl_flag::text) in %2").arg(r, kinds)
+                      : QStringLiteral("%1gl_flag in %2").arg(r, kinds);
+    }
+    QString orNothing(const QString& v) const {
+        return (server ? QStringLiteral("coalesce(") : QStringLiteral("ifnull(")) + v + QStringLiteral(",0)");
+    }
+    // The month of r: on the server compared as the kept month is, case-blind, along its index.
+    QString monthOf(const QString& r) const {
+        return server ? QStringLiteral("substr(%1gl_kdrq::text,1,7)::citext").arg(r)
+                      : QStringLiteral("substr(%1gl_kdrq,1,7)").arg(r);
+    }
+    QString warehouseOf(const QString& r) const {
+        return (server ? QStringLiteral("coalesce(") : QStringLiteral("ifnull(")) + r +
+               QStringLiteral("ck_sn,'')");
+    }
+};
+
+const QString kAllKinds = QStringLiteral("('cj','ct','xs','xt')");
+
+QString keptColumns() {
+    QStringList c{QStringLiteral("hz_yf"), QStringLiteral("ck_sn"), QLatin1String(countOf(true)),
+                  QLatin1String(countOf(false))};
+    for (const Summed& s : kSummed) c << QLatin1String(s.kept);
+    return c.join(QLatin1Char(','));
+}
+
+// The row r's part in each kept column, in keptColumns' order after the month and warehouse.
+QStringList partsOf(const Dialect& d, const QString& r) {
+    QStringList parts;
+    for (bool purchase : {true, false})
+        parts << QStringLiteral("case when %1 then 1 else 0 end").arg(d.kindIn(r, purchase));
+    for (const Summed& s : kSummed)
+        parts << QStringLiteral("case when %1 then %2 else 0 end")
+                     .arg(d.kindIn(r, s.purchase), d.orNothing(r + QLatin1String(s.ledger)));
+    return parts;
+}
+
+// Moves the kept row of the ledger row r by its parts, added or taken away.
+QString moveKept(const Dialect& d, const QString& r, const QString& sign) {
+    const QStringList parts = partsOf(d, r);
+    QStringList sets;
+    QStringList columns = keptColumns().split(QLatin1Char(','));
+    for (int i = 0; i < parts.size(); ++i)
+        sets << QStringLiteral("%1=%1%2(%3)").arg(columns.at(i + 2), sign, parts.at(i));
+    // One row moves, should a month and warehouse have two (the list sums its rows either way).
+    return QStringLiteral("update jxc_jxhz set %1 where id=(select min(id) from jxc_jxhz where hz_yf=%2 and ck_sn=%3)")
+        .arg(sets.join(QLatin1Char(',')), d.monthOf(r), d.warehouseOf(r));
+}
+
+QString zeros() {
+    QStringList z;
+    for (int i = 0; i < 2 + int(std::size(kSummed)); ++i) z << QStringLiteral("0");
+    return z.join(QLatin1Char(','));
+}
+
+// A ledger row of a kind the sums keep, in a month.
+QString counted(const Dialect& d, const QString& r) {
+    return d.kindAmong(r, kAllKinds) + QStringLiteral(" and ") + r + QStringLiteral("gl_kdrq is not null");
+}
+
+QString embeddedSql() {
+    const Dialect d{false};
+    const QString n = QStringLiteral("new."), o = QStringLiteral("old.");
+    // The row of the new row's month and warehouse, made first when there is none.
+    const QString made = QStringLiteral(
+                             "insert into jxc_jxhz (%1) select %5,%2,%3 where %4 and not exists (select 1 from "
+                             "jxc_jxhz where hz_yf=%5 and ck_sn=%2);")
+                             .arg(keptColumns(), d.warehouseOf(n), zeros(), counted(d, n), d.monthOf(n));
+    QString sql;
+    for (const char* t : kEmbeddedTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
+    sql += QStringLiteral("create trigger jxc_goodslist_jx_i after insert on jxc_goodslist when %1 begin\n  %2\n  %3;\nend;\n")
+               .arg(counted(d, n), made, moveKept(d, n, QStringLiteral("+")));
+    sql += QStringLiteral("create trigger jxc_goodslist_jx_u after update of %1 on jxc_goodslist begin\n"
+                          "  %2 and %3;\n  %4\n  %5 and %6;\nend;\n")
+               .arg(QStringLiteral("gl_flag,gl_kdrq,ck_sn,gl_sl,gl_zje,gl_je,gl_taxje,gl_lr,gl_zcb"),
+                    moveKept(d, o, QStringLiteral("-")), counted(d, o), made, moveKept(d, n, QStringLiteral("+")),
+                    counted(d, n));
+    sql += QStringLiteral("create trigger jxc_goodslist_jx_d after delete on jxc_goodslist when %1 begin\n  %2;\nend;\n")
+               .arg(counted(d, o), moveKept(d, o, QStringLiteral("-")));
+    return sql;
+}
+
+QString serverSql() {
+    const Dialect d{true};
+    const QString n = QStringLiteral("new."), o = QStringLiteral("old.");
+    return QStringLiteral(
+               "create or replace function jxc_goodslist_jx() returns trigger language plpgsql as $$\n"
+               "begin\n"
+               "  if tg_op in ('UPDATE', 'DELETE') and %1 then\n    %2;\n  end if;\n"
+               "  if tg_op in ('UPDATE', 'INSERT') and %3 then\n    %4;\n"
+               "    if not found then\n      insert into jxc_jxhz (%5) values (%9,%6,%7);\n"
+               "    end if;\n  end if;\n"
+               "  return null;\n"
+               "end $$;\n"
+               "drop trigger if exists jxc_goodslist_jx on jxc_goodslist;\n"
+               "create trigger jxc_goodslist_jx after insert or delete or update of %8 on jxc_goodslist\n"
+               "  for each row execute function jxc_goodslist_jx();\n")
+        .arg(counted(d, o), moveKept(d, o, QStringLiteral("-")), counted(d, n), moveKept(d, n, QStringLiteral("+")),
+             keptColumns(), d.warehouseOf(n), partsOf(d, n).join(QLatin1Char(',')),
+             QStringLiteral("gl_flag,gl_kdrq,ck_sn,gl_sl,gl_zje,gl_je,gl_taxje,gl_lr,gl_zcb"), d.monthOf(n));
+}
+
+// Every month's rows summed from the whole ledger.
+QString sumAfreshSql(bool server) {
+    const Dialect d{server};
+    QStringList sums;
+    for (const QString& p : partsOf(d, QString())) sums << QStringLiteral("sum(%1)").arg(p);
+    // Warehouse codes differing in case are one warehouse, as everywhere.
+    const QString warehouse = server ? d.warehouseOf(QString()) : d.warehouseOf(QString()) + QStringLiteral(" collate nocase");
+    const QString month = server ? QStringLiteral("substr(gl_kdrq::text,1,7)") : QStringLiteral("substr(gl_kdrq,1,7)");
+    return QStringLiteral("insert into jxc_jxhz (%1) select %2,%3,%4 from jxc_goodslist where %5 group by %2,%3")
+        .arg(keptColumns(), month, warehouse, sums.join(QLatin1Char(',')), counted(d, QString()));
+}
+
+bool triggersPresent(db::Database& d) {
+    if (d.isServer()) return d.triggerExists(QString::fromLatin1(kServerTrigger));
+    for (const char* t : kEmbeddedTriggers)
+        if (!d.triggerExists(QString::fromLatin1(t))) return false;
+    return true;
+}
+
+// Summing a busy shop's ledger takes seconds: the step is told before and after.
+class Told {
+public:
+    explicit Told(const StructureProgress& progress) : progress_(progress) {
+        if (progress_) progress_(step(), 0, 1);
+    }
+    ~Told() {
+        if (progress_) progress_(step(), 1, 1);
+    }
+    Told(const Told&) = delete;
+    Told& operator=(const Told&) = delete;
+
+private:
+    static QString step() { return QStringLiteral("正在汇总各月的进货和销售"); }
+    const StructureProgress& progress_;
+};
+
+}  // namespace
+
+void ResetLedgerMonthSums(const StructureProgress& progress) {
+    db::Database& d = Db();
+    if (!d.tableExists(kSums) || !d.tableExists(kLedger)) return;
+    const Told told(progress);
+    db::Transaction tx(d);
+    d.execAsWritten(d.isServer() ? serverSql() : embeddedSql());
+    d.exec(QStringLiteral("delete from jxc_jxhz"));
+    d.execAsWritten(sumAfreshSql(d.isServer()));
+    tx.commit();
+}
+
+void EnsureLedgerMonthSums(const StructureProgress& progress) {
+    db::Database& d = Db();
+    if (!d.tableExists(kLedger)) return;
+    if (!d.tableExists(kSums)) {
+        // Made and summed through CreateTable, which tells no progress of its own.
+        const Told told(progress);
+        CreateTableNamed(kSums);
+        return;
+    }
+    if (!triggersPresent(d)) ResetLedgerMonthSums(progress);
+}
+
+bool LedgerMonthSumsKept() {
+    db::Database& d = Db();
+    return d.tableExists(kSums) && triggersPresent(d);
+}
+
+QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse) {
+    QStringList columns;
+    if (LedgerMonthSumsKept()) {
+        for (const Summed& s : kSummed)
+            columns << QStringLiteral("case when sum(%1)>0 then sum(%2) end as %3")
+                           .arg(QLatin1String(countOf(s.purchase)), QLatin1String(s.kept), QLatin1String(s.name));
+        QString sql = QStringLiteral("select hz_yf as yf,%1 from jxc_jxhz where hz_yf>=%2 and hz_yf<=%3")
+                          .arg(columns.join(QLatin1Char(',')), SqlQuote(fromMonth), SqlQuote(toMonth));
+        if (!warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(warehouse);
+        // A month whose rows are all gone keeps its row, at nothing.
+        return sql + QStringLiteral(" group by hz_yf having sum(hz_cgn)>0 or sum(hz_xsn)>0");
+    }
+    // Without the triggers the kept rows may be stale: the ledger itself, the same figures.
+    for (const Summed& s : kSummed)
+        columns << QStringLiteral("sum(case when gl_flag in %1 then ifnull(%2,0) end) as %3")
+                       .arg(QLatin1String(kindsOf(s.purchase)), QLatin1String(s.ledger), QLatin1String(s.name));
+    QString sql = QStringLiteral("select left(gl_kdrq,7) as yf,%1 from jxc_goodslist where gl_flag in %2 and "
+                                 "gl_kdrq>=%3 and gl_kdrq<=%4")
+                      .arg(columns.join(QLatin1Char(',')), kAllKinds, SqlQuote(fromMonth),
+                           SqlQuote(toMonth + QStringLiteral("-99")));
+    if (!warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(warehouse);
+    return sql + QStringLiteral(" group by left(gl_kdrq,7)");
+}

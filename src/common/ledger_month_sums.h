@@ -1,0 +1,28 @@
+#pragma once
+
+// Each month's net purchases and net sales per warehouse, kept in jxc_jxhz by triggers on the
+// goods ledger, so that a year of monthly figures need not read a year of ledger rows.
+// Every month with purchase or sales rows has a row per warehouse from the moment the table
+// and its triggers are made (summed once from the whole ledger); from then on every insert,
+// change and delete of a ledger row, by whichever program, moves its month's row.
+
+#include "common/upgrade.h"
+
+#include <QString>
+
+// Its figures are derived from the ledger, and are made again from it when in doubt.
+inline constexpr char kLedgerMonthSumsTable[] = "jxc_jxhz";
+
+// (Re)creates the triggers and sums every month afresh from the ledger, in one transaction.
+// Called when the ledger's table or the sums' table is made anew.
+void ResetLedgerMonthSums(const StructureProgress& progress = {});
+// At start: a database without the table or its triggers gets them, summed from its ledger.
+void EnsureLedgerMonthSums(const StructureProgress& progress = {});
+// Whether the kept sums follow the ledger (their triggers are in place).
+bool LedgerMonthSumsKept();
+
+// The month sums of the months fromMonth..toMonth ("yyyy-MM"), of one warehouse or of all
+// (empty): a statement of yf, cgsl, cgje, cgje3, cgtaxje3, xssl, xsje, xslr, xscb, xsje3,
+// xstaxje3, each NULL for a month without rows of its kind, as sum() over the ledger gives.
+// From the kept sums while their triggers are in place; from the ledger itself otherwise.
+QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse);
