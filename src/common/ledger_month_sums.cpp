@@ -10,9 +10,8 @@ namespace {
 
 const QLatin1String kSums(kLedgerMonthSumsTable);
 const QLatin1String kLedger("jxc_goodslist");
-// The embedded engine needs one trigger per kind of change; the server one for all three.
-const char* const kEmbeddedTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
-const char* const kServerTrigger = "jxc_goodslist_jx";
+// One trigger per kind of change, on either engine.
+const char* const kTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
 
 // A kept sum: its column, the ledger's column it sums, its name in the month statement, and
 // whether it sums the purchases (cj, ct) or the sales (xs, xt).
@@ -116,7 +115,7 @@ QString embeddedSql() {
                              "jxc_jxhz where hz_yf=%5 and ck_sn=%2);")
                              .arg(keptColumns(), d.warehouseOf(n), zeros(), counted(d, n), d.monthOf(n));
     QString sql;
-    for (const char* t : kEmbeddedTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
+    for (const char* t : kTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
     sql += QStringLiteral("create trigger jxc_goodslist_jx_i after insert on jxc_goodslist when %1 begin\n  %2\n  %3;\nend;\n")
                .arg(counted(d, n), made, moveKept(d, n, QStringLiteral("+")));
     sql += QStringLiteral("create trigger jxc_goodslist_jx_u after update of %1 on jxc_goodslist begin\n"
@@ -129,24 +128,61 @@ QString embeddedSql() {
     return sql;
 }
 
+// The server sums each statement's rows at once (its transition tables): a row at a time, the
+// month's kept row took a new version per ledger row, and a statement of thousands of rows walked
+// ever longer chains of them.
 QString serverSql() {
     const Dialect d{true};
-    const QString n = QStringLiteral("new."), o = QStringLiteral("old.");
-    return QStringLiteral(
-               "create or replace function jxc_goodslist_jx() returns trigger language plpgsql as $$\n"
-               "begin\n"
-               "  if tg_op in ('UPDATE', 'DELETE') and %1 then\n    %2;\n  end if;\n"
-               "  if tg_op in ('UPDATE', 'INSERT') and %3 then\n    %4;\n"
-               "    if not found then\n      insert into jxc_jxhz (%5) values (%9,%6,%7);\n"
-               "    end if;\n  end if;\n"
-               "  return null;\n"
-               "end $$;\n"
-               "drop trigger if exists jxc_goodslist_jx on jxc_goodslist;\n"
-               "create trigger jxc_goodslist_jx after insert or delete or update of %8 on jxc_goodslist\n"
-               "  for each row execute function jxc_goodslist_jx();\n")
-        .arg(counted(d, o), moveKept(d, o, QStringLiteral("-")), counted(d, n), moveKept(d, n, QStringLiteral("+")),
-             keptColumns(), d.warehouseOf(n), partsOf(d, n).join(QLatin1Char(',')),
-             QStringLiteral("gl_flag,gl_kdrq,ck_sn,gl_sl,gl_zje,gl_je,gl_taxje,gl_lr,gl_zcb"), d.monthOf(n));
+    // The rows of a transition table t, their parts signed.
+    const auto rowsOf = [&d](const QString& t, const QString& sign) {
+        QStringList parts;
+        for (const QString& p : partsOf(d, t + QLatin1Char('.'))) parts << sign + QLatin1Char('(') + p + QLatin1Char(')');
+        return QStringLiteral("select %1 as yf,%2 as ck,%3 from %4 where %5")
+            .arg(d.monthOf(t + QLatin1Char('.')), d.warehouseOf(t + QLatin1Char('.')), parts.join(QLatin1Char(',')), t,
+                 counted(d, t + QLatin1Char('.')));
+    };
+    const int count = 2 + int(std::size(kSummed));
+    QStringList names, sums, moved, nonZero, taken;
+    for (int i = 0; i < count; ++i) names << QStringLiteral("c%1").arg(i);
+    const QStringList columns = keptColumns().split(QLatin1Char(','));
+    for (int i = 0; i < count; ++i) {
+        sums << QStringLiteral("sum(c%1) as c%1").arg(i);
+        nonZero << QStringLiteral("sum(c%1)<>0").arg(i);
+        moved << QStringLiteral("%1=h.%1+d.c%2").arg(columns.at(i + 2)).arg(i);
+        taken << QStringLiteral("d.c%1").arg(i);
+    }
+    // The month and warehouse sums of the rows; a statement that moved no figure changes nothing.
+    const auto grouped = [&](const QString& rows) {
+        return QStringLiteral("select yf,ck,%1 from (%2) r(yf,ck,%3) group by yf,ck having %4")
+            .arg(sums.join(QLatin1Char(',')), rows, names.join(QLatin1Char(',')), nonZero.join(QStringLiteral(" or ")));
+    };
+    // One kept row moves, should a month and warehouse have two (the list sums its rows either way).
+    const auto apply = [&](const QString& rows) {
+        const QString g = grouped(rows);
+        return QStringLiteral(
+                   "    update jxc_jxhz h set %1 from (%2) d where h.id=(select min(x.id) from jxc_jxhz x where "
+                   "x.hz_yf=d.yf and x.ck_sn=d.ck);\n"
+                   "    insert into jxc_jxhz (%3) select d.yf,d.ck,%4 from (%2) d where not exists (select 1 from "
+                   "jxc_jxhz x where x.hz_yf=d.yf and x.ck_sn=d.ck);\n")
+            .arg(moved.join(QLatin1Char(',')), g, keptColumns(), taken.join(QLatin1Char(',')));
+    };
+    const QString added = rowsOf(QStringLiteral("jx_new"), QStringLiteral("+"));
+    const QString removed = rowsOf(QStringLiteral("jx_old"), QStringLiteral("-"));
+    QString sql = QStringLiteral("create or replace function jxc_goodslist_jx() returns trigger language plpgsql as $$\n"
+                                 "begin\n  if tg_op = 'INSERT' then\n") +
+                  apply(added) + QStringLiteral("  elsif tg_op = 'DELETE' then\n") + apply(removed) +
+                  QStringLiteral("  else\n") + apply(added + QStringLiteral(" union all ") + removed) +
+                  QStringLiteral("  end if;\n  return null;\nend $$;\n");
+    for (const char* t : kTriggers)
+        sql += QStringLiteral("drop trigger if exists %1 on jxc_goodslist;\n").arg(QLatin1String(t));
+    sql += QStringLiteral(
+        "create trigger jxc_goodslist_jx_i after insert on jxc_goodslist referencing new table as jx_new\n"
+        "  for each statement execute function jxc_goodslist_jx();\n"
+        "create trigger jxc_goodslist_jx_u after update on jxc_goodslist referencing old table as jx_old new table as "
+        "jx_new\n  for each statement execute function jxc_goodslist_jx();\n"
+        "create trigger jxc_goodslist_jx_d after delete on jxc_goodslist referencing old table as jx_old\n"
+        "  for each statement execute function jxc_goodslist_jx();\n");
+    return sql;
 }
 
 // Every month's rows summed from the whole ledger.
@@ -162,8 +198,7 @@ QString sumAfreshSql(bool server) {
 }
 
 bool triggersPresent(db::Database& d) {
-    if (d.isServer()) return d.triggerExists(QString::fromLatin1(kServerTrigger));
-    for (const char* t : kEmbeddedTriggers)
+    for (const char* t : kTriggers)
         if (!d.triggerExists(QString::fromLatin1(t))) return false;
     return true;
 }

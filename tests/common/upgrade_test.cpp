@@ -34,10 +34,9 @@ protected:
     // An older file has no triggers keeping the ledger's month sums either (and they use its columns).
     static void DropColumns(const QString& table, const QStringList& columns) {
         if (table.compare(QLatin1String("jxc_goodslist"), Qt::CaseInsensitive) == 0)
-            Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger if exists jxc_goodslist_jx on jxc_goodslist")
-                                               : QStringLiteral("drop trigger if exists jxc_goodslist_jx_i; drop trigger "
-                                                                "if exists jxc_goodslist_jx_u; drop trigger if exists "
-                                                                "jxc_goodslist_jx_d"));
+            for (const char* t : {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"})
+                Db().execAsWritten(QStringLiteral("drop trigger if exists %1%2")
+                                       .arg(QLatin1String(t), Db().isServer() ? " on jxc_goodslist" : ""));
         for (const QString& c : columns) {
             for (const db::IndexInfo& ix : Db().indexes(table))
                 if (ix.columns.contains(c, Qt::CaseInsensitive)) Db().exec("drop index [" + ix.name + "]");

@@ -225,6 +225,10 @@ TEST_F(StockTest, KeptMonthSumsFollowEveryChangeOfTheLedger) {
          "values ('xs','2024-03-21 10:00:00','G1',1,8,8,3,5,'W2')", false},
         {"a sale of a new month", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,gl_lr,gl_zcb,"
                                   "ck_sn) values ('xt','2024-05-02','G1',-1,-8,-8,-3,-5,'W2')", false},
+        {"rows of two months and kinds in one statement",
+         "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,gl_je,gl_lr,ck_sn) values "
+         "('cj','2024-08-01','G1',5,20,20,0,'W2'),('xs','2024-08-02','G1',1,6,6,2,'W2'),"
+         "('xs','2024-09-30','G1',2,12,12,4,'100001')", false},
         {"a kind the sums leave out", "insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,gl_sl,gl_zje,ck_sn) "
                                       "values ('db','2024-03-06','G1',7,70,'100001')", false},
         {"a kind and a warehouse written in capitals",
@@ -263,9 +267,8 @@ TEST_F(StockTest, KeptMonthSumsFollowEveryChangeOfTheLedger) {
     // Triggers lost (a database from before them): the ledger itself until the start makes them
     // again and sums every month afresh.
     const auto dropTriggers = [] {
-        Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger jxc_goodslist_jx on jxc_goodslist")
-                                           : QStringLiteral("drop trigger jxc_goodslist_jx_i; drop trigger "
-                                                            "jxc_goodslist_jx_u; drop trigger jxc_goodslist_jx_d"));
+        for (const char* t : {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"})
+            Db().execAsWritten(QStringLiteral("drop trigger %1%2").arg(QLatin1String(t), Db().isServer() ? " on jxc_goodslist" : ""));
     };
     dropTriggers();
     addGoodsRow("cj", "2024-06-03", "G1", 5, 3, kWarehouse, "CJ2");
