@@ -127,4 +127,12 @@ TEST_F(TillConcurrency, TwoTillsAndTheBackOfficeSellAtOnce) {
     const QString latest = QStringLiteral("js_rq=(select max(js_rq) from jxc_kcjs where ck_sn=?1)");
     EXPECT_NEAR(num("select js_sl from jxc_kcjs where ck_sn=?1 and " + latest, {w}), qty, 1e-6);
     EXPECT_NEAR(num("select js_zje from jxc_kcjs where ck_sn=?1 and " + latest, {w}), value, 1e-6);
+    // So did the months' kept purchases and sales.
+    for (const auto& [kept, ledger] : {std::pair{"hz_xsn", "count(*)"}, std::pair{"hz_xssl", "sum(gl_sl)"},
+                                       std::pair{"hz_xszje", "sum(gl_zje)"}, std::pair{"hz_xslr", "sum(gl_lr)"}}) {
+        const double sold = num(QStringLiteral("select %1 from jxc_goodslist where gl_flag in ('xs','xt')").arg(ledger));
+        EXPECT_GT(sold, 0) << ledger;
+        EXPECT_NEAR(num(QStringLiteral("select sum(%1) from jxc_jxhz").arg(kept)), sold, 1e-6) << kept;
+    }
+    EXPECT_NEAR(num("select sum(hz_cgsl) from jxc_jxhz"), 200000, 1e-6);
 }
