@@ -10,8 +10,6 @@ namespace {
 
 const QLatin1String kSums(kLedgerMonthSumsTable);
 const QLatin1String kLedger("jxc_goodslist");
-// One trigger per kind of change, on either engine.
-const char* const kTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
 
 // A kept sum: its column, the ledger's column it sums, its name in the month statement, and
 // whether it sums the purchases (cj, ct) or the sales (xs, xt).
@@ -28,6 +26,8 @@ const Summed kSummed[] = {
     {"hz_xslr", "gl_lr", "xslr", false},       {"hz_xscb", "gl_zcb", "xscb", false},
     {"hz_xsje", "gl_je", "xsje3", false},      {"hz_xstaxje", "gl_taxje", "xstaxje3", false},
 };
+// The kept figures: the rows of each kind, then the sums.
+constexpr int kFigures = 2 + int(std::size(kSummed));
 // The rows of each kind, counted: a month without rows of a kind shows no figures of it.
 const char* countOf(bool purchase) {
     return purchase ? "hz_cgn" : "hz_xsn";
@@ -65,11 +65,12 @@ struct Dialect {
 
 const QString kAllKinds = QStringLiteral("('cj','ct','xs','xt')");
 
-QString keptColumns() {
+// The month, the warehouse, then the kFigures figures.
+QStringList keptColumns() {
     QStringList c{QStringLiteral("hz_yf"), QStringLiteral("ck_sn"), QLatin1String(countOf(true)),
                   QLatin1String(countOf(false))};
     for (const Summed& s : kSummed) c << QLatin1String(s.kept);
-    return c.join(QLatin1Char(','));
+    return c;
 }
 
 // The row r's part in each kept column, in keptColumns' order after the month and warehouse.
@@ -87,7 +88,7 @@ QStringList partsOf(const Dialect& d, const QString& r) {
 QString moveKept(const Dialect& d, const QString& r, const QString& sign) {
     const QStringList parts = partsOf(d, r);
     QStringList sets;
-    QStringList columns = keptColumns().split(QLatin1Char(','));
+    const QStringList columns = keptColumns();
     for (int i = 0; i < parts.size(); ++i)
         sets << QStringLiteral("%1=%1%2(%3)").arg(columns.at(i + 2), sign, parts.at(i));
     // One row moves, should a month and warehouse have two (the list sums its rows either way).
@@ -97,7 +98,7 @@ QString moveKept(const Dialect& d, const QString& r, const QString& sign) {
 
 QString zeros() {
     QStringList z;
-    for (int i = 0; i < 2 + int(std::size(kSummed)); ++i) z << QStringLiteral("0");
+    for (int i = 0; i < kFigures; ++i) z << QStringLiteral("0");
     return z.join(QLatin1Char(','));
 }
 
@@ -113,9 +114,10 @@ QString embeddedSql() {
     const QString made = QStringLiteral(
                              "insert into jxc_jxhz (%1) select %5,%2,%3 where %4 and not exists (select 1 from "
                              "jxc_jxhz where hz_yf=%5 and ck_sn=%2);")
-                             .arg(keptColumns(), d.warehouseOf(n), zeros(), counted(d, n), d.monthOf(n));
+                             .arg(keptColumns().join(QLatin1Char(',')), d.warehouseOf(n), zeros(), counted(d, n),
+                                  d.monthOf(n));
     QString sql;
-    for (const char* t : kTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
+    for (const char* t : kLedgerMonthSumsTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
     sql += QStringLiteral("create trigger jxc_goodslist_jx_i after insert on jxc_goodslist when %1 begin\n  %2\n  %3;\nend;\n")
                .arg(counted(d, n), made, moveKept(d, n, QStringLiteral("+")));
     sql += QStringLiteral("create trigger jxc_goodslist_jx_u after update of %1 on jxc_goodslist begin\n"
@@ -141,11 +143,10 @@ QString serverSql() {
             .arg(d.monthOf(t + QLatin1Char('.')), d.warehouseOf(t + QLatin1Char('.')), parts.join(QLatin1Char(',')), t,
                  counted(d, t + QLatin1Char('.')));
     };
-    const int count = 2 + int(std::size(kSummed));
     QStringList names, sums, moved, nonZero, taken;
-    for (int i = 0; i < count; ++i) names << QStringLiteral("c%1").arg(i);
-    const QStringList columns = keptColumns().split(QLatin1Char(','));
-    for (int i = 0; i < count; ++i) {
+    const QStringList columns = keptColumns();
+    for (int i = 0; i < kFigures; ++i) {
+        names << QStringLiteral("c%1").arg(i);
         sums << QStringLiteral("sum(c%1) as c%1").arg(i);
         nonZero << QStringLiteral("sum(c%1)<>0").arg(i);
         moved << QStringLiteral("%1=h.%1+d.c%2").arg(columns.at(i + 2)).arg(i);
@@ -164,7 +165,7 @@ QString serverSql() {
                    "x.hz_yf=d.yf and x.ck_sn=d.ck);\n"
                    "    insert into jxc_jxhz (%3) select d.yf,d.ck,%4 from (%2) d where not exists (select 1 from "
                    "jxc_jxhz x where x.hz_yf=d.yf and x.ck_sn=d.ck);\n")
-            .arg(moved.join(QLatin1Char(',')), g, keptColumns(), taken.join(QLatin1Char(',')));
+            .arg(moved.join(QLatin1Char(',')), g, columns.join(QLatin1Char(',')), taken.join(QLatin1Char(',')));
     };
     const QString added = rowsOf(QStringLiteral("jx_new"), QStringLiteral("+"));
     const QString removed = rowsOf(QStringLiteral("jx_old"), QStringLiteral("-"));
@@ -173,7 +174,7 @@ QString serverSql() {
                   apply(added) + QStringLiteral("  elsif tg_op = 'DELETE' then\n") + apply(removed) +
                   QStringLiteral("  else\n") + apply(added + QStringLiteral(" union all ") + removed) +
                   QStringLiteral("  end if;\n  return null;\nend $$;\n");
-    for (const char* t : kTriggers)
+    for (const char* t : kLedgerMonthSumsTriggers)
         sql += QStringLiteral("drop trigger if exists %1 on jxc_goodslist;\n").arg(QLatin1String(t));
     sql += QStringLiteral(
         "create trigger jxc_goodslist_jx_i after insert on jxc_goodslist referencing new table as jx_new\n"
@@ -191,46 +192,36 @@ QString sumAfreshSql(bool server) {
     QStringList sums;
     for (const QString& p : partsOf(d, QString())) sums << QStringLiteral("sum(%1)").arg(p);
     // Warehouse codes differing in case are one warehouse, as everywhere.
-    const QString warehouse = server ? d.warehouseOf(QString()) : d.warehouseOf(QString()) + QStringLiteral(" collate nocase");
+    const QString warehouse = d.warehouseOf(QString()) + (server ? QString() : QStringLiteral(" collate nocase"));
+    // Grouped as plain text: the kept month takes it as it is.
     const QString month = server ? QStringLiteral("substr(gl_kdrq::text,1,7)") : QStringLiteral("substr(gl_kdrq,1,7)");
     return QStringLiteral("insert into jxc_jxhz (%1) select %2,%3,%4 from jxc_goodslist where %5 group by %2,%3")
-        .arg(keptColumns(), month, warehouse, sums.join(QLatin1Char(',')), counted(d, QString()));
+        .arg(keptColumns().join(QLatin1Char(',')), month, warehouse, sums.join(QLatin1Char(',')), counted(d, QString()));
 }
 
 bool triggersPresent(db::Database& d) {
-    for (const char* t : kTriggers)
+    for (const char* t : kLedgerMonthSumsTriggers)
         if (!d.triggerExists(QString::fromLatin1(t))) return false;
     return true;
 }
 
-// Summing a busy shop's ledger takes seconds: the step is told before and after.
-class Told {
-public:
-    explicit Told(const StructureProgress& progress) : progress_(progress) {
-        if (progress_) progress_(step(), 0, 1);
-    }
-    ~Told() {
-        if (progress_) progress_(step(), 1, 1);
-    }
-    Told(const Told&) = delete;
-    Told& operator=(const Told&) = delete;
-
-private:
-    static QString step() { return QStringLiteral("正在汇总各月的进货和销售"); }
-    const StructureProgress& progress_;
-};
+// Summing a busy shop's ledger takes seconds: the step is told before it and once it is done.
+void tell(const StructureProgress& progress, int done) {
+    if (progress) progress(QStringLiteral("正在汇总各月的进货和销售"), done, 1);
+}
 
 }  // namespace
 
 void ResetLedgerMonthSums(const StructureProgress& progress) {
     db::Database& d = Db();
     if (!d.tableExists(kSums) || !d.tableExists(kLedger)) return;
-    const Told told(progress);
+    tell(progress, 0);
     db::Transaction tx(d);
     d.execAsWritten(d.isServer() ? serverSql() : embeddedSql());
     d.exec(QStringLiteral("delete from jxc_jxhz"));
     d.execAsWritten(sumAfreshSql(d.isServer()));
     tx.commit();
+    tell(progress, 1);
 }
 
 void EnsureLedgerMonthSums(const StructureProgress& progress) {
@@ -238,8 +229,9 @@ void EnsureLedgerMonthSums(const StructureProgress& progress) {
     if (!d.tableExists(kLedger)) return;
     if (!d.tableExists(kSums)) {
         // Made and summed through CreateTable, which tells no progress of its own.
-        const Told told(progress);
+        tell(progress, 0);
         CreateTableNamed(kSums);
+        tell(progress, 1);
         return;
     }
     if (!triggersPresent(d)) ResetLedgerMonthSums(progress);

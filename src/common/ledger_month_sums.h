@@ -12,6 +12,9 @@
 
 // Its figures are derived from the ledger, and are made again from it when in doubt.
 inline constexpr char kLedgerMonthSumsTable[] = "jxc_jxhz";
+// The ledger's triggers that keep it, one per kind of change, on either engine.
+inline constexpr const char* kLedgerMonthSumsTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u",
+                                                           "jxc_goodslist_jx_d"};
 
 // (Re)creates the triggers and sums every month afresh from the ledger, in one transaction.
 // Called when the ledger's table or the sums' table is made anew.

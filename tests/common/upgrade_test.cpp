@@ -1,6 +1,7 @@
 #include "common/upgrade.h"
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/ledger_month_sums.h"
 #include "common/login_state.h"
 #include "support/fixtures.h"
 
@@ -34,7 +35,7 @@ protected:
     // An older file has no triggers keeping the ledger's month sums either (and they use its columns).
     static void DropColumns(const QString& table, const QStringList& columns) {
         if (table.compare(QLatin1String("jxc_goodslist"), Qt::CaseInsensitive) == 0)
-            for (const char* t : {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"})
+            for (const char* t : kLedgerMonthSumsTriggers)
                 Db().execAsWritten(QStringLiteral("drop trigger if exists %1%2")
                                        .arg(QLatin1String(t), Db().isServer() ? " on jxc_goodslist" : ""));
         for (const QString& c : columns) {

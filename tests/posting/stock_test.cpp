@@ -15,6 +15,28 @@ using namespace fx;
 
 namespace {
 
+// A write of a scripted series: by this program, or committed by another program's connection.
+struct Write {
+    const char* what;
+    const char* sql;
+    bool byOther;
+};
+
+// Applies each write, then checks the sums with its name.
+template <size_t N, class Check>
+void applyWrites(db::Database& other, const Write (&writes)[N], const Check& check) {
+    for (const Write& w : writes) {
+        if (w.byOther) {
+            db::Transaction tx(other);
+            other.exec(QString::fromUtf8(w.sql));
+            tx.commit();
+        } else {
+            Db().exec(QString::fromUtf8(w.sql));
+        }
+        check(w.what);
+    }
+}
+
 class StockTest : public PostingTest {
 protected:
     void SetUp() override {
@@ -105,11 +127,7 @@ TEST_F(StockTest, WarehouseTotalsFollowEveryWriteToTheStockRows) {
         }
     };
     expectSums("first asked: summed and kept");
-    const struct {
-        const char* what;
-        const char* sql;
-        bool byOther;
-    } writes[] = {
+    const Write writes[] = {
         {"a new row", "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (7,3.3,0,'G3','100001',7)",
          false},
         {"a quantity", "update jxc_kcsp set kc_sl=kc_sl-2.5 where g_sn='G1' and ck_sn='100001'", false},
@@ -125,16 +143,7 @@ TEST_F(StockTest, WarehouseTotalsFollowEveryWriteToTheStockRows) {
         {"another program's delete", "delete from jxc_kcsp where g_sn='G1' and ck_sn='W2'", true},
         {"every quantity cleared", "update jxc_kcsp set kc_sl=0,kc_zsl=0,kc_xssl=0", false},
     };
-    for (const auto& w : writes) {
-        if (w.byOther) {
-            db::Transaction tx(other);
-            other.exec(QString::fromUtf8(w.sql));
-            tx.commit();
-        } else {
-            Db().exec(QString::fromUtf8(w.sql));
-        }
-        expectSums(w.what);
-    }
+    applyWrites(other, writes, expectSums);
     // An infinity stored in a stock row spoils a running sum; once the row is mended, so is it.
     Db().exec("update jxc_kcsp set kc_sl=?1 where g_sn='G1' and ck_sn='100001'",
               {-std::numeric_limits<double>::infinity()});
@@ -210,11 +219,7 @@ TEST_F(StockTest, KeptMonthSumsFollowEveryChangeOfTheLedger) {
     expectSums("rows before");
     db::Database other;
     other.open(Db().location());
-    const struct {
-        const char* what;
-        const char* sql;
-        bool byOther;
-    } writes[] = {
+    const Write writes[] = {
         {"a second kept row of a month and warehouse (written by two at once)",
          "insert into jxc_jxhz (hz_yf,ck_sn,hz_cgn,hz_cgsl,hz_cgzje,hz_cgje,hz_cgtaxje,hz_xsn,hz_xssl,hz_xszje,hz_xsje,"
          "hz_xstaxje,hz_xslr,hz_xscb) values ('2024-03','100001',0,0,0,0,0,0,0,0,0,0,0,0)", false},
@@ -252,22 +257,13 @@ TEST_F(StockTest, KeptMonthSumsFollowEveryChangeOfTheLedger) {
         {"a cancelled document", "delete from jxc_goodslist where gl_djh='XS1'", false},
         {"every purchase of the month gone", "delete from jxc_goodslist where gl_flag in ('cj','ct')", false},
     };
-    for (const auto& w : writes) {
-        if (w.byOther) {
-            db::Transaction tx(other);
-            other.exec(QString::fromUtf8(w.sql));
-            tx.commit();
-        } else {
-            Db().exec(QString::fromUtf8(w.sql));
-        }
-        expectSums(w.what);
-    }
+    applyWrites(other, writes, expectSums);
     ASSERT_FALSE(kept({}).isEmpty());
 
     // Triggers lost (a database from before them): the ledger itself until the start makes them
     // again and sums every month afresh.
     const auto dropTriggers = [] {
-        for (const char* t : {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"})
+        for (const char* t : kLedgerMonthSumsTriggers)
             Db().execAsWritten(QStringLiteral("drop trigger %1%2").arg(QLatin1String(t), Db().isServer() ? " on jxc_goodslist" : ""));
     };
     dropTriggers();
