@@ -4,6 +4,7 @@
 #include "common/schema.h"
 #include "platform/db/database.h"
 
+#include <QDate>
 #include <QStringList>
 
 namespace {
@@ -264,4 +265,35 @@ QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, con
                            SqlQuote(toMonth + QStringLiteral("-99")));
     if (!warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(warehouse);
     return sql + QStringLiteral(" group by left(gl_kdrq,7)");
+}
+
+QString KeptPeriodSalesSql(const QString& start, const QString& end, const QString& warehouse) {
+    const QDate first = QDate::fromString(start.left(10), Qt::ISODate);
+    const QDate last = QDate::fromString(end.left(10), Qt::ISODate);
+    if (!first.isValid() || !last.isValid() || !LedgerMonthSumsKept()) return {};
+    const QString month = QStringLiteral("yyyy-MM");
+    // The first and last months the period holds whole.
+    const QDate firstWhole = first.day() == 1 ? first : QDate(first.year(), first.month(), 1).addMonths(1);
+    const bool lastMonthWhole = last.day() == last.daysInMonth() && end.mid(10).trimmed() == QLatin1String("23:59:59");
+    const QDate lastMonth(last.year(), last.month(), 1);
+    const QDate lastWhole = lastMonthWhole ? lastMonth : lastMonth.addMonths(-1);
+    const QString inWarehouse = warehouse.isEmpty() ? QString() : QStringLiteral(" and ck_sn=") + SqlQuote(warehouse);
+    auto ledger = [&inWarehouse](const QString& range) {
+        return QStringLiteral("select gl_lr as lr,gl_zcb as cb,gl_zje as zje from jxc_goodslist where (gl_flag='xs' or "
+                              "gl_flag='xt') and ") +
+               range + inWarehouse;
+    };
+    if (firstWhole > lastWhole)
+        return ledger(QStringLiteral("gl_kdrq>=%1 and gl_kdrq<=%2").arg(SqlQuote(start), SqlQuote(end)));
+    QStringList parts{QStringLiteral("select hz_xslr as lr,hz_xscb as cb,hz_xszje as zje from jxc_jxhz where "
+                                     "hz_yf>=%1 and hz_yf<=%2")
+                          .arg(SqlQuote(firstWhole.toString(month)), SqlQuote(lastWhole.toString(month))) +
+                      inWarehouse};
+    if (firstWhole != first)
+        parts << ledger(QStringLiteral("gl_kdrq>=%1 and gl_kdrq<%2")
+                            .arg(SqlQuote(start), SqlQuote(firstWhole.toString(Qt::ISODate))));
+    if (!lastMonthWhole)
+        parts << ledger(QStringLiteral("gl_kdrq>=%1 and gl_kdrq<=%2")
+                            .arg(SqlQuote(lastMonth.toString(Qt::ISODate)), SqlQuote(end)));
+    return parts.join(QStringLiteral(" union all "));
 }

@@ -29,3 +29,10 @@ bool LedgerMonthSumsKept();
 // xstaxje3, each NULL for a month without rows of its kind, as sum() over the ledger gives.
 // From the kept sums while their triggers are in place; from the ledger itself otherwise.
 QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse);
+
+// The sales (xs, xt) of the period start..end (ledger date texts, both ends counted, the end
+// a day's last second), of one warehouse or of all (empty): a source of rows lr, cb, zje whose
+// sums are the period's sums of gl_lr, gl_zcb and gl_zje. The months the period holds whole
+// are read from the kept sums, the days before and after them from the ledger. Empty while the
+// kept sums do not follow the ledger.
+QString KeptPeriodSalesSql(const QString& start, const QString& end, const QString& warehouse);

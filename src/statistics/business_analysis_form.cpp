@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/ledger_month_sums.h"
 #include "common/login_state.h"
 #include "common/schema.h"
 #include "common/text_format.h"
@@ -491,28 +492,41 @@ void TF_Yyfx::btnSearch1Click() {
         if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     }
     part(stock);
-    const QString period = QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
+    // Over most of the payments the server tests each one's kind and date as plain texts. The
+    // receipts, most of them, tell the payments' first and last day along their kind's index.
+    const bool widePayments = server && db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), start,
+                                                      end, QStringLiteral("k_djlx='SK'"));
+    auto payments = [&start, &end, widePayments](const QString& kind) {
+        const QString c = kind + QStringLiteral(" and a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(start), SqlQuote(end));
+        return QStringLiteral(" and ") + (widePayments ? db::FilterOnly(c) : c);
+    };
     part(QStringLiteral("select count(*) as fkds from jxc_ysyfk a,jxc_ghsxx b where a.k_ghskh=b.ghs_sn and "
-                        "a.k_djlx='FK' and b.ghs_forbid=0") +
-         period);
+                        "b.ghs_forbid=0") +
+         payments(QStringLiteral("a.k_djlx='FK'")));
     part(QStringLiteral("select coalesce(sum(a.k_yfje),0) as fkyf,coalesce(sum(a.k_sfje),0) as fksf from jxc_ysyfk a,"
-                        "jxc_ghsxx b where a.k_ghskh=b.ghs_sn and a.k_type='ghs' and b.ghs_forbid=0") +
-         period);
+                        "jxc_ghsxx b where a.k_ghskh=b.ghs_sn and b.ghs_forbid=0") +
+         payments(QStringLiteral("a.k_type='ghs'")));
     part(QStringLiteral("select count(*) as skds from jxc_ysyfk a,jxc_khxx b where a.k_ghskh=b.kh_sn and "
-                        "a.k_djlx='SK' and b.kh_forbid=0") +
-         period);
+                        "b.kh_forbid=0") +
+         payments(QStringLiteral("a.k_djlx='SK'")));
     part(QStringLiteral("select coalesce(sum(a.k_yfje),0) as skyf,coalesce(sum(a.k_sfje),0) as sksf from jxc_ysyfk a,"
-                        "jxc_khxx b where a.k_ghskh=b.kh_sn and a.k_type='kh' and b.kh_forbid=0") +
-         period);
-    QString sold = QStringLiteral("(gl_flag='xs' or gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
-                       .arg(SqlQuote(start), SqlQuote(end));
-    if (!all) sold += QStringLiteral(" and ck_sn=") + SqlQuote(w);
-    // Over most of the ledger the server tests each row's kind and date as plain texts.
-    if (server && db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), start, end))
-        sold = db::FilterOnly(sold);
-    part(QStringLiteral("select coalesce(sum(gl_lr),0) as mlr,coalesce(sum(gl_zcb),0) as mcb,iif(coalesce(sum(gl_zje),"
-                        "0)<>0,round(sum(gl_lr)*100/sum(gl_zje),2),0) as mll from jxc_goodslist where ") +
-         sold);
+                        "jxc_khxx b where a.k_ghskh=b.kh_sn and b.kh_forbid=0") +
+         payments(QStringLiteral("a.k_type='kh'")));
+    // The sales' margin: whole months from the month sums the ledger keeps, the days around
+    // them from the ledger itself.
+    QString sales = KeptPeriodSalesSql(start, end, all ? QString() : w);
+    if (sales.isEmpty()) {
+        QString sold = QStringLiteral("(gl_flag='xs' or gl_flag='xt') and gl_kdrq>=%1 and gl_kdrq<=%2")
+                           .arg(SqlQuote(start), SqlQuote(end));
+        if (!all) sold += QStringLiteral(" and ck_sn=") + SqlQuote(w);
+        // Over most of the ledger the server tests each row's kind and date as plain texts.
+        if (server && db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), start, end))
+            sold = db::FilterOnly(sold);
+        sales = QStringLiteral("select gl_lr as lr,gl_zcb as cb,gl_zje as zje from jxc_goodslist where ") + sold;
+    }
+    part(QStringLiteral("select coalesce(sum(lr),0) as mlr,coalesce(sum(cb),0) as mcb,iif(coalesce(sum(zje),0)<>0,"
+                        "round(sum(lr)*100/sum(zje),2),0) as mll from (") +
+         sales + QStringLiteral(") s"));
     db::Query q(&Db());
     q.Open(QStringLiteral("select * from ") + parts.join(QLatin1Char(',')));
     auto v = [&q](const QString& name) { return q.FieldByName(name).AsFloat(); };

@@ -119,7 +119,10 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
                      QStringLiteral(" and ") + kindsInPeriod(f, QStringLiteral("a."), "xs", "xt", wide) +
                      rankGoodsText(f, QStringLiteral("a."));
     }
+    // Read in parts, the server groups the rows by their lowered keys at once: summed ahead per
+    // exact key first, the second grouping sorted the groups again, slower by a tenth or more.
     const db::SummedAhead summed =
+        lowered ? db::SummedAhead{tables, summedRows} :
         db::SumAhead(Db(), {QStringLiteral("a.g_sn"), QStringLiteral("a.ghs_sn")},
                      {QStringLiteral("min(a.id) as id"), QStringLiteral("sum(a.gl_sl) as gl_sl"),
                       QStringLiteral("sum(a.gl_zje) as gl_zje"), QStringLiteral("sum(a.gl_lr) as gl_lr"),

@@ -1242,6 +1242,12 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
         const char* change = nullptr;  // made before the case, kept for the cases after it
     } cases[] = {{"a day", QDate(2024, 3, 10), QDate(2024, 3, 10), false},
                  {"a month", QDate(2024, 3, 1), QDate(2024, 3, 31), false},
+                 // Whole months read from the kept month sums, the days around them from the ledger.
+                 {"from the middle of one month to the middle of another", QDate(2024, 2, 15), QDate(2024, 5, 20),
+                  false},
+                 {"whole months in one warehouse", QDate(2024, 1, 1), QDate(2024, 6, 30), true},
+                 {"from the first of a month to the middle of the next", QDate(2024, 3, 1), QDate(2024, 4, 20), false},
+                 {"from the middle of a month to its end", QDate(2024, 3, 6), QDate(2024, 3, 31), true},
                  {"all time", QDate(2000, 1, 1), QDate(9999, 12, 31), false},
                  {"all time in one warehouse", QDate(2000, 1, 1), QDate(9999, 12, 31), true},
                  {"a day without documents", QDate(2031, 1, 1), QDate(2031, 1, 1), true},
