@@ -1290,6 +1290,70 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
     }
 }
 
+// The monthly analysis: each month's purchases and sales, now from the month sums the ledger
+// keeps, as the statement that summed the ledger gave them, for every warehouse and under an
+// operator's warehouses.
+TEST_F(StatementRowsTest, BusinessMonthsAreWhatTheyWere) {
+    addMixedCaseRows();
+    Db().exec(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn) select distinct substr(a.gl_kdrq,1,7),1,2,"
+                             "b.ck_sn from jxc_goodslist a,jxc_ckxx b"));
+    // A month with stock and no purchases or sales, and one with sales alone.
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    InsertRow(QStringLiteral("jxc_goodslist"), {{"gl_flag", "xs"}, {"g_sn", "A"}, {"ck_sn", ck}, {"gl_kdrq", "2018-07-02"},
+                                                {"gl_sl", 2}, {"gl_zje", 20}, {"gl_je", 18}, {"gl_lr", 5}, {"gl_taxje", 2}});
+    Db().exec(QStringLiteral("insert into jxc_kcjs (js_rq,js_sl,js_zje,ck_sn) select m,1,2,ck_sn from jxc_ckxx,(select "
+                             "'2019-05' as m union select '2018-07') t"));
+    auto former = [](const QString& from, const QString& to, const QString& binding) {
+        return QStringLiteral(
+                   "select a.*,c.cgsl,c.cgje2 as cgje,d.xssl,d.xscb,d.xsje2 as xsje,d.xslr2 as xslr,c.cgje3,c.cgtaxje3,"
+                   "d.xsje3,d.xstaxje3,iif(d.xsje3>0,round(d.xslr2*100/d.xsje3,2),0) as lrl from ((select js_rq,"
+                   "sum(js_sl) as sl,round(sum(js_zje),2) as zje from jxc_kcjs x inner join jxc_ckxx y on "
+                   "x.ck_sn=y.ck_sn where js_rq>=%1 and js_rq<=%2%3 group by js_rq) a left outer join (select "
+                   "substr(x.gl_kdrq,1,7) as tjrq,sum(x.gl_sl) as cgsl,sum(x.gl_zje) as cgje2,sum(x.gl_je) as cgje3,"
+                   "sum(x.gl_taxje) as cgtaxje3 from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and "
+                   "(x.gl_flag='cj' or x.gl_flag='ct')%3 and x.gl_kdrq>=%4 and x.gl_kdrq<=%5 group by "
+                   "substr(x.gl_kdrq,1,7)) c on a.js_rq=c.tjrq) left outer join (select substr(x.gl_kdrq,1,7) as tjrq,"
+                   "sum(x.gl_sl) as xssl,sum(x.gl_zje) as xsje2,sum(x.gl_lr) as xslr2,sum(x.gl_je-x.gl_lr) as xscb,"
+                   "sum(x.gl_je) as xsje3,sum(x.gl_taxje) as xstaxje3 from jxc_goodslist x,jxc_ckxx y where "
+                   "x.ck_sn=y.ck_sn%3 and (x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=%4 and x.gl_kdrq<=%5 "
+                   "group by substr(x.gl_kdrq,1,7)) d on a.js_rq=d.tjrq order by js_rq desc")
+            .arg(SqlQuote(from), SqlQuote(to), binding, SqlQuote(from), SqlQuote(to + QStringLiteral("-31 23:59:59")));
+    };
+    TF_Yyfx* form = Form(F_Yyfx);
+    form->FormActivate();
+    const QString param = ParamCgyh, role = CurRoleSn, op = CurOperatorSn;
+    const struct {
+        const char* what;
+        int fromYear, fromMonth, toYear, toMonth;
+        bool bound;
+    } cases[] = {{"a year", 2024, 1, 2024, 12, false},
+                 {"every month", 2000, 1, 2099, 12, false},
+                 {"months without purchases or sales", 2018, 1, 2022, 3, false},
+                 {"an operator's warehouses", 2022, 6, 2024, 3, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bound) {
+            // Bound to one warehouse, whose code comes out as a place marker if run through arg().
+            ParamCgyh = QStringLiteral("1");
+            CurRoleSn = QStringLiteral("200001");
+            CurOperatorSn = QStringLiteral("0012");
+            Db().exec(QStringLiteral("update jxc_ckxx set ck_asn='|0012|' where ck_sn=") + SqlQuote(ck));
+        }
+        form->nian1->setValue(c.fromYear);
+        form->yue1->setText(QString::number(c.fromMonth));
+        form->nian2->setValue(c.toYear);
+        form->yue2->setText(QString::number(c.toMonth));
+        form->btnSearch3Click();
+        const QString binding = c.bound ? QStringLiteral(" and y.ck_asn like '%0012%'") : QString();
+        const QString from = QStringLiteral("%1-%2").arg(c.fromYear).arg(c.fromMonth, 2, 10, QLatin1Char('0'));
+        const QString to = QStringLiteral("%1-%2").arg(c.toYear).arg(c.toMonth, 2, 10, QLatin1Char('0'));
+        expectSameRows(form->Q_Yyfx2, former(from, to, binding), true);
+    }
+    ParamCgyh = param;
+    CurRoleSn = role;
+    CurOperatorSn = op;
+}
+
 // The single-goods analysis, now summed once per kind of document over the year: each scope's
 // and period's net sales as the statements it replaced gave them.
 TEST_F(StatementRowsTest, SingleGoodsAnalysisIsWhatItWas) {
