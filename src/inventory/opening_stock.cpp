@@ -224,11 +224,17 @@ void OpenOpeningStock(db::Query& q, const QString& warehouse, const QString& sor
         // estimate a bound over both by a shop's one or two class codes and sort the warehouse
         // at every portion), and the rows of the last goods item read are one range filtered
         // by the later terms: a portion's ranges are planned anew each time.
+        // The ranges a portion reads are merged by these values: on the server the class code and
+        // name as their lowered keys, each lowered once, where sorting the case-blind texts
+        // lowered both under the database's collation at every comparison (half a portion's time).
+        // The keys bound the next portion as the texts would, without regard to case.
         int i = 0;
         for (QString t : kOpeningStockOrder.split(QLatin1Char(','))) {
             if (t == QLatin1String("n.gc_sn")) t = QStringLiteral("m.gc_sn");
             parts.order.push_back({t, QStringLiteral("o_%1").arg(++i), false, {}, t == QLatin1String("m.id")});
-            key += QLatin1Char(',') + t + QStringLiteral(" as ") + parts.order.back().column;
+            const bool text = t == QLatin1String("m.gc_sn") || t == QLatin1String("n.gc_name");
+            key += QLatin1Char(',') + (Db().isServer() && text ? ServerCodeKey(t) : t) + QStringLiteral(" as ") +
+                   parts.order.back().column;
         }
         parts.seekTerms = 2;
         const QString classOnce =

@@ -237,6 +237,13 @@ TEST_F(StockListRowsTest, OpeningStockReadPortionAfterPortionGivesTheFormerRows)
         t.commit();
     }
     Db().exec("update jxc_goods set gc_sn='1000' where gc_sn is null or gc_sn<>'1000'");
+    // Classes whose codes and names differ in case, where a case-blind order and the letters'
+    // own order part ways ('AC' after 'ab'), one code on two rows.
+    for (const auto& [code, name] : std::vector<std::pair<QString, QString>>{
+             {"ab", "Beta"}, {"AC", "alpha"}, {"ad", "Gamma"}, {"ad", "delta"}})
+        InsertRow("jxc_goodsclass", {{"gc_sn", code}, {"gc_name", name}, {"gc_key", 9}});
+    Db().exec("update jxc_goods set gc_sn=case id%4 when 1 then 'ab' when 2 then 'AC' when 3 then 'ad' else gc_sn end "
+              "where g_sn like 'P%'");
     db::Query stock(&Db());
     OpenOpeningStock(stock, "W3", "", false);
     const int first = stock.RecordCount();
