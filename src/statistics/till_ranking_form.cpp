@@ -147,12 +147,21 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                   with({text("gc_sn", "类别编号"), text("gcname", "类别名称", 120)}), QStringLiteral("gc_sn"),
                   QStringLiteral("gcname"),
                   [](const StatFilter& f) {
-                      return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(x.gl_sl) as sl,sum(x.gl_zje) "
-                                            "as zje,sum(x.gl_lr) as lr,iif(sum(x.gl_zje)<>0,round(sum(x.gl_lr)*100/"
-                                            "sum(x.gl_zje),2),0) as lrl from jxc_goodslist x,jxc_goodsclass b,"
-                                            "jxc_goods c,jxc_ckxx y where x.ck_sn=y.ck_sn and x.g_sn=c.g_sn and "
-                                            "c.gc_sn=b.gc_sn and ") +
-                             tillRows(f) + f.classPrefix(QStringLiteral("b.gc_sn")) +
+                      // The lines summed per goods code first, then per class through the goods
+                      // rows of each code: the server compared each of the lines' codes with the
+                      // goods' case-blind, where now each code summed compares once.
+                      db::GroupedSums sums;
+                      sums.keys = {QStringLiteral("x.g_sn")};
+                      sums.values = {QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje"),
+                                     QStringLiteral("sum(x.gl_lr) as lr")};
+                      sums.rows = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and ") +
+                                  tillRows(f);
+                      return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(s.sl) as sl,sum(s.zje) as zje,"
+                                            "sum(s.lr) as lr,iif(sum(s.zje)<>0,round(sum(s.lr)*100/sum(s.zje),2),0) "
+                                            "as lrl from (") +
+                             db::ExactGroups(Db(), sums) +
+                             QStringLiteral(") s,jxc_goods c,jxc_goodsclass b where s.g_sn=c.g_sn and c.gc_sn=b.gc_sn") +
+                             f.classPrefix(QStringLiteral("b.gc_sn")) +
                              QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
                   },
                   QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),
