@@ -243,28 +243,33 @@ bool LedgerMonthSumsKept() {
     return d.tableExists(kSums) && triggersPresent(d);
 }
 
-QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse) {
+QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse,
+                           const std::optional<QString>& warehouses) {
+    // The rows x, met with the warehouses y where asked; the binding is never run through arg().
+    auto rowsOf = [&warehouses](const char* table) {
+        return QStringLiteral(" from ") + QLatin1String(table) + QStringLiteral(" x") +
+               (warehouses ? QStringLiteral(",jxc_ckxx y where x.ck_sn=y.ck_sn") + *warehouses + QStringLiteral(" and ")
+                           : QStringLiteral(" where "));
+    };
+    const QString oneWarehouse = warehouse.isEmpty() ? QString() : QStringLiteral(" and x.ck_sn=") + SqlQuote(warehouse);
     QStringList columns;
     if (LedgerMonthSumsKept()) {
         for (const Summed& s : kSummed)
-            columns << QStringLiteral("case when sum(%1)>0 then sum(%2) end as %3")
+            columns << QStringLiteral("case when sum(x.%1)>0 then sum(x.%2) end as %3")
                            .arg(QLatin1String(countOf(s.purchase)), QLatin1String(s.kept), QLatin1String(s.name));
-        QString sql = QStringLiteral("select hz_yf as yf,%1 from jxc_jxhz where hz_yf>=%2 and hz_yf<=%3")
-                          .arg(columns.join(QLatin1Char(',')), SqlQuote(fromMonth), SqlQuote(toMonth));
-        if (!warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(warehouse);
         // A month whose rows are all gone keeps its row, at nothing.
-        return sql + QStringLiteral(" group by hz_yf having sum(hz_cgn)>0 or sum(hz_xsn)>0");
+        return QStringLiteral("select x.hz_yf as yf,") + columns.join(QLatin1Char(',')) + rowsOf("jxc_jxhz") +
+               QStringLiteral("x.hz_yf>=") + SqlQuote(fromMonth) + QStringLiteral(" and x.hz_yf<=") + SqlQuote(toMonth) +
+               oneWarehouse + QStringLiteral(" group by x.hz_yf having sum(x.hz_cgn)>0 or sum(x.hz_xsn)>0");
     }
     // Without the triggers the kept rows may be stale: the ledger itself, the same figures.
     for (const Summed& s : kSummed)
-        columns << QStringLiteral("sum(case when gl_flag in %1 then ifnull(%2,0) end) as %3")
+        columns << QStringLiteral("sum(case when x.gl_flag in %1 then ifnull(x.%2,0) end) as %3")
                        .arg(QLatin1String(kindsOf(s.purchase)), QLatin1String(s.ledger), QLatin1String(s.name));
-    QString sql = QStringLiteral("select left(gl_kdrq,7) as yf,%1 from jxc_goodslist where gl_flag in %2 and "
-                                 "gl_kdrq>=%3 and gl_kdrq<=%4")
-                      .arg(columns.join(QLatin1Char(',')), kAllKinds, SqlQuote(fromMonth),
-                           SqlQuote(toMonth + QStringLiteral("-99")));
-    if (!warehouse.isEmpty()) sql += QStringLiteral(" and ck_sn=") + SqlQuote(warehouse);
-    return sql + QStringLiteral(" group by left(gl_kdrq,7)");
+    return QStringLiteral("select left(x.gl_kdrq,7) as yf,") + columns.join(QLatin1Char(',')) + rowsOf("jxc_goodslist") +
+           QStringLiteral("x.gl_flag in ") + kAllKinds + QStringLiteral(" and x.gl_kdrq>=") + SqlQuote(fromMonth) +
+           QStringLiteral(" and x.gl_kdrq<=") + SqlQuote(toMonth + QStringLiteral("-99")) + oneWarehouse +
+           QStringLiteral(" group by left(x.gl_kdrq,7)");
 }
 
 QString KeptPeriodSalesSql(const QString& start, const QString& end, const QString& warehouse) {

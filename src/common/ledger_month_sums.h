@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Its figures are derived from the ledger, and are made again from it when in doubt.
 inline constexpr char kLedgerMonthSumsTable[] = "jxc_jxhz";
 // The ledger's triggers that keep it, one per kind of change, on either engine.
@@ -28,7 +30,11 @@ bool LedgerMonthSumsKept();
 // (empty): a statement of yf, cgsl, cgje, cgje3, cgtaxje3, xssl, xsje, xslr, xscb, xsje3,
 // xstaxje3, each NULL for a month without rows of its kind, as sum() over the ledger gives.
 // From the kept sums while their triggers are in place; from the ledger itself otherwise.
-QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse);
+// `warehouses`: when given, the rows are met with the warehouses' rows y by their code under that
+// condition on y (" and y.ck_asn like …", or empty for all), each row counted once per warehouse
+// row of its code; a row of no warehouse then counts nowhere.
+QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, const QString& warehouse,
+                           const std::optional<QString>& warehouses = std::nullopt);
 
 // The sales (xs, xt) of the period start..end (ledger date texts, both ends counted, the end
 // a day's last second), of one warehouse or of all (empty): a source of rows lr, cb, zje whose

@@ -649,48 +649,15 @@ void TF_Yyfx::btnSearch3Click() {
         OperatorWarehouseRuleApplies()
             ? QStringLiteral(" and y.ck_asn like ") + SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'))
             : QString();
-    // Each month's purchases c and sales d: from the month sums the ledger keeps, else summed
-    // from the ledger. A month without rows of a kind has none of its figures.
-    QString purchases, sales;
-    // The binding and the codes are never run through arg() again: an operator's code in it
-    // would read as a place marker.
-    if (LedgerMonthSumsKept()) {
-        auto kept = [&](const char* counted) {
-            return QStringLiteral(" from jxc_jxhz x,jxc_ckxx y where x.ck_sn=y.ck_sn") + binding +
-                   QStringLiteral(" and x.hz_yf>=") + SqlQuote(from) + QStringLiteral(" and x.hz_yf<=") + SqlQuote(to) +
-                   QStringLiteral(" group by x.hz_yf having sum(x.") + QLatin1String(counted) + QStringLiteral(")>0");
-        };
-        purchases = QStringLiteral("select x.hz_yf as tjrq,sum(x.hz_cgsl) as cgsl,sum(x.hz_cgzje) as cgje2,sum(x.hz_cgje) "
-                                   "as cgje3,sum(x.hz_cgtaxje) as cgtaxje3") +
-                    kept("hz_cgn");
-        sales = QStringLiteral("select x.hz_yf as tjrq,sum(x.hz_xssl) as xssl,sum(x.hz_xszje) as xsje2,sum(x.hz_xslr) as "
-                               "xslr2,sum(x.hz_xsje)-sum(x.hz_xslr) as xscb,sum(x.hz_xsje) as xsje3,sum(x.hz_xstaxje) as "
-                               "xstaxje3") +
-                kept("hz_xsn");
-    } else {
-        // Month keys as ranges of the ledger's date texts, so the date index serves them.
-        auto rows = [&](const char* kinds) {
-            return QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") + binding +
-                   QStringLiteral(" and ") + QLatin1String(kinds) + QStringLiteral(" and x.gl_kdrq>=") + SqlQuote(from) +
-                   QStringLiteral(" and x.gl_kdrq<=") + SqlQuote(to + QStringLiteral("-31 23:59:59")) +
-                   QStringLiteral(" group by substr(x.gl_kdrq,1,7)");
-        };
-        purchases = QStringLiteral("select substr(x.gl_kdrq,1,7) as tjrq,sum(x.gl_sl) as cgsl,sum(x.gl_zje) as cgje2,"
-                                   "sum(x.gl_je) as cgje3,sum(x.gl_taxje) as cgtaxje3") +
-                    rows("(x.gl_flag='cj' or x.gl_flag='ct')");
-        sales = QStringLiteral("select substr(x.gl_kdrq,1,7) as tjrq,sum(x.gl_sl) as xssl,sum(x.gl_zje) as xsje2,"
-                               "sum(x.gl_lr) as xslr2,sum(x.gl_je-x.gl_lr) as xscb,sum(x.gl_je) as xsje3,sum(x.gl_taxje) "
-                               "as xstaxje3") +
-                rows("(x.gl_flag='xs' or x.gl_flag='xt')");
-    }
+    // Each month's purchases and sales m, of the operator's warehouses: a month without rows of
+    // a kind has none of its figures; the cost is what the sales' amounts leave beside the margin.
     const QString sql =
         QStringLiteral(
-            "select a.*,c.cgsl,c.cgje2 as cgje,d.xssl,d.xscb,d.xsje2 as xsje,d.xslr2 as xslr,c.cgje3,c.cgtaxje3,"
-            "d.xsje3,d.xstaxje3,iif(d.xsje3>0,round(d.xslr2*100/d.xsje3,2),0) as lrl from ((select js_rq,"
-            "sum(js_sl) as sl,round(sum(js_zje),2) as zje from jxc_kcjs x inner join jxc_ckxx y on x.ck_sn=y.ck_sn "
-            "where js_rq>=%1 and js_rq<=%2%3 group by js_rq) a left outer join (%4) c on a.js_rq=c.tjrq) left outer "
-            "join (%5) d on a.js_rq=d.tjrq order by js_rq desc")
-            .arg(SqlQuote(from), SqlQuote(to), binding, purchases, sales);
+            "select a.*,m.cgsl,m.cgje,m.xssl,m.xsje3-m.xslr as xscb,m.xsje,m.xslr,m.cgje3,m.cgtaxje3,m.xsje3,"
+            "m.xstaxje3,iif(m.xsje3>0,round(m.xslr*100/m.xsje3,2),0) as lrl from (select js_rq,sum(js_sl) as sl,"
+            "round(sum(js_zje),2) as zje from jxc_kcjs x inner join jxc_ckxx y on x.ck_sn=y.ck_sn where js_rq>=%1 and "
+            "js_rq<=%2%3 group by js_rq) a left outer join (%4) m on a.js_rq=m.yf order by js_rq desc")
+            .arg(SqlQuote(from), SqlQuote(to), binding, LedgerMonthSumsSql(from, to, QString(), binding));
     OpenQuery(Q_Yyfx2, sql);
     for (const char* f : {"zje", "cgje", "cgje3", "cgtaxje3", "xsje", "xsje3", "xstaxje3", "xscb", "xslr"})
         SetAmountColumnFormat(gridMonth, QLatin1String(f));
