@@ -7,7 +7,8 @@
 // name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
 // file and the server have them), --runs=3 (every window measured three times on one shop, a
 // table each), --trace=MS (each window's statements with the time until the next one began,
-// and the plans of those that took MS or more), BIG_SHOP_CACHE (where the built database is kept),
+// and the plans of those that took MS or more; --trace-chars=N prints N characters of each
+// statement, 600 unless told), BIG_SHOP_CACHE (where the built database is kept),
 // BIG_SHOP_SERVER_KEEP=1 (on a server that outlives the run, the built shop stays there and later
 // runs work on a copy of it).
 #include "apps/backoffice/back_office_windows.h"
@@ -43,6 +44,9 @@
 #include <vector>
 
 namespace {
+
+// How much of each traced statement is printed.
+int TraceChars = 600;
 
 struct Measure {
     QString program, window;
@@ -219,7 +223,7 @@ void measureStartReminders(double traceMs) {
         if (traceMs >= 0) {
             Db().setStatementTrace({});
             std::fprintf(stderr, "start's reminders, run %d: %zu statements\n", run + 1, traced.size());
-            PrintStatementTrace(traced, clock.nsecsElapsed() / 1e6, traceMs, 600);
+            PrintStatementTrace(traced, clock.nsecsElapsed() / 1e6, traceMs, TraceChars);
         }
         SetUiHook(previous);
         FreeForms();
@@ -278,7 +282,7 @@ void measureAll(const QString& program, const QStringList& filter, QStringList* 
         if (traceMs >= 0) {
             Db().setStatementTrace({});
             std::fprintf(stderr, "%s: %zu statements\n", qPrintable(name), traced.size());
-            PrintStatementTrace(traced, clock.nsecsElapsed() / 1e6, traceMs, 600);
+            PrintStatementTrace(traced, clock.nsecsElapsed() / 1e6, traceMs, TraceChars);
         }
         if (forGoods) SelectedKey.clear();
         if (m.openMs < 0) m.openMs = clock.nsecsElapsed() / 1e6;
@@ -303,6 +307,7 @@ int main(int argc, char** argv) {
         if (a.startsWith(QStringLiteral("--size="))) size = a.mid(7).toDouble();
         if (a.startsWith(QStringLiteral("--runs="))) runCount = std::max(1, a.mid(7).toInt());
         if (a.startsWith(QStringLiteral("--trace="))) traceMs = a.mid(8).toDouble();
+        if (a.startsWith(QStringLiteral("--trace-chars="))) TraceChars = std::max(1, a.mid(14).toInt());
         if (a.startsWith(QStringLiteral("--filter="))) filter = a.mid(9).split(QLatin1Char(','), Qt::SkipEmptyParts);
     }
     std::vector<std::vector<Measure>> runs(static_cast<size_t>(runCount));

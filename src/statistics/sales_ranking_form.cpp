@@ -91,11 +91,19 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     // Read in parts on the server, the groups of exact codes merge by their keys lowered once, the
     // same keys the order takes: merged case-blind, every group's codes were lowered again at each
     // comparison. The whole statement names each group's codes, so it groups by them.
+    // Read in parts on the file, the groups come in the order of their codes as the grouping
+    // walks them (the columns compare case-blind), and the program orders them by their sums:
+    // the engine's sort of every group by its sum was a third of the time to the first rows.
+    // Named with their collation, the engine sorted them again.
     const bool server = Db().isServer();
     const bool lowered = server && inParts;
-    const QString goodsKey = lowered ? ServerCodeKey(QStringLiteral("a.g_sn")) : QStringLiteral("a.g_sn collate nocase");
-    const QString customerKey =
-        lowered ? ServerCodeKey(QStringLiteral("a.ghs_sn")) : QStringLiteral("a.ghs_sn collate nocase");
+    const bool fileInParts = !server && inParts;
+    const QString goodsKey = lowered        ? ServerCodeKey(QStringLiteral("a.g_sn"))
+                             : fileInParts ? QStringLiteral("a.g_sn")
+                                           : QStringLiteral("a.g_sn collate nocase");
+    const QString customerKey = lowered        ? ServerCodeKey(QStringLiteral("a.ghs_sn"))
+                                : fileInParts ? QStringLiteral("a.ghs_sn")
+                                              : QStringLiteral("a.ghs_sn collate nocase");
     db::PartedList l;
     l.columns = {QStringLiteral("a.g_sn as gsn"),
                  groupMax("g_name", "gname"),
@@ -135,6 +143,7 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     l.groupId = QStringLiteral("min(a.id)");
     // Goods sold in the same quantity to two customers: the customer's code decides.
     l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {goodsKey}, {customerKey}};
+    l.firstTermInProgram = fileInParts;
     l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("lrl"),
              QStringLiteral("je"), QStringLiteral("taxje")};
     // A group's row is its first one: printed or exported whole, the names are summed up once

@@ -597,6 +597,62 @@ TEST_F(QueryPartsTest, ALongListsKeysAreTheStatementsRows) {
     }
 }
 
+// A list of sums read whole, ordered first by a sum the program sorts by: the statement's rows
+// in its order, where sums tie (the later terms decide, as the statement's) and where a sum is
+// NULL (before the numbers on one engine, after them on the other).
+TEST_F(QueryPartsTest, SumsOrderedInTheProgramAreTheStatementsOrder) {
+    fill(230);
+    d.exec("update g set code=(select code from g x where x.id=g.id-1) where id % 13 = 0");
+    d.exec("update g set code=null where id % 17 = 0");
+    using T = PartedList::Term;
+    const struct {
+        const char* order;
+        std::vector<T> terms;
+    } orders[] = {
+        {"flags desc, code, cls", {{"sum(g.flag)", true}, {"g.code"}, {"g.cls"}}},
+        {"flags, code desc, cls", {{"sum(g.flag)"}, {"g.code", true}, {"g.cls"}}},
+        {"total, code, cls", {{"sum(g.n)"}, {"g.code"}, {"g.cls"}}},
+        {"total desc, code, cls", {{"sum(g.n)", true}, {"g.code"}, {"g.cls"}}},
+    };
+    for (const auto& o : orders) {
+        SCOPED_TRACE(o.order);
+        PartedList l;
+        l.columns = {"g.code", "g.cls", "sum(g.flag) as flags", "sum(g.n) as total", "count(*) as rows_"};
+        l.tables = " from g";
+        l.where = "g.qty>=0";
+        l.id = "g.id";
+        l.group = "g.code,g.cls";
+        l.groupId = "min(g.id)";
+        l.order = o.terms;
+        l.key = {"code", "cls", "flags", "total", "rows_"};
+        l.firstTermInProgram = true;
+        const DeferredRead read = l.Read();
+        EXPECT_FALSE(read.programOrder.isEmpty());
+        Query whole(&d);
+        whole.Open(l.Sql());
+        ASSERT_GT(whole.RecordCount(), 150);
+        Query q(&d);
+        q.SetSql(l.Sql(), read);
+        q.Open();
+        expectSameColumns(q, whole);
+        for (int r = 0; r < whole.RecordCount(); ++r)
+            for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+    }
+    // The first term among the columns read at opening, or the list can't be read so.
+    PartedList l;
+    l.columns = {"g.code", "sum(g.n) as total"};
+    l.tables = " from g";
+    l.where = "1=1";
+    l.id = "g.id";
+    l.group = "g.code";
+    l.groupId = "min(g.id)";
+    l.order = {{"sum(g.n)"}, {"g.code"}};
+    l.key = {"code"};
+    l.rowPart = " from g where ";
+    l.firstTermInProgram = true;
+    EXPECT_THROW(l.Read(), DbError);
+}
+
 // Whatever needs every row of a list read in portions reads the rest; the cursor walks on
 // past the rows read.
 TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {

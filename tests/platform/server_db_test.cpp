@@ -455,6 +455,32 @@ TEST_F(EngineTest, NumbersTextsAndComparisonsMixAsOnTheEmbeddedEngine) {
     }
 }
 
+// Numbers read as the same values of the same kinds on both engines: whole numbers to the
+// largest, fractions, exponents and sums beyond the whole numbers' range.
+TEST_F(EngineTest, NumbersReadAsTheSameValuesOnBothEngines) {
+    d.exec("insert into t (name, qty, n) values ('a', 15.25, 3), ('b', -0.5, 2147483647)");
+    const struct {
+        const char* sql;
+        QVariant value;
+    } cases[] = {
+        {"select 9223372036854775807", QVariant(qint64(9223372036854775807LL))},
+        {"select -42", QVariant(qint64(-42))},
+        {"select n from t where name='b'", QVariant(qint64(2147483647))},
+        {"select 0.1", QVariant(0.1)},
+        {"select -1.5e-7", QVariant(-1.5e-7)},
+        {"select 1e20", QVariant(1e20)},
+        {"select 123456789012345678901234.5", QVariant(123456789012345678901234.5)},
+        {"select qty from t where name='a'", QVariant(15.25)},
+        {"select sum(qty) from t", QVariant(14.75)},
+        {"select qty*2 from t where name='b'", QVariant(-1.0)},
+    };
+    for (const auto& c : cases) {
+        const QVariant v = d.scalar(QString::fromUtf8(c.sql));
+        EXPECT_EQ(v.typeId(), c.value.typeId()) << c.sql;
+        EXPECT_EQ(v, c.value) << c.sql;
+    }
+}
+
 // A row with a taken id replaces the one there, whole; others are added.
 TEST_F(EngineTest, InsertOrReplaceReplacesTheWholeRow) {
     d.exec("insert into t (name, qty, n, flag) values ('a', 1.5, 3, 1), ('b', 2.5, 4, 0)");

@@ -68,8 +68,19 @@ DeferredRead PartedList::Read() const {
     } else {
         QStringList terms;
         for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
+        if (firstTermInProgram && !order.empty()) {
+            QString name;
+            for (const QString& c : columns)
+                if (ExprOf(c) == order.front().expr) name = NameOf(c);
+            if (name.isEmpty() || !key.contains(name, Qt::CaseInsensitive))
+                throw DbError(QStringLiteral("分段读取：排序字段 '%1' 不在列表中").arg(order.front().expr));
+            r.programOrder = name;
+            r.programOrderDescending = order.front().descending;
+            terms.removeFirst();
+        }
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") +
-                   where + anySource() + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+                   where + anySource() + grouping() +
+                   (terms.isEmpty() ? QString() : QStringLiteral(" order by ") + terms.join(QLatin1Char(',')));
     }
     std::vector<Part> all = parts;
     if (!rowPart.isEmpty()) {

@@ -49,6 +49,11 @@ struct PartedList {
     // The key statement in portions too (a list of hundreds of thousands of rows); the order's
     // leading terms then want an index that gives them.
     bool portions = false;
+    // Read whole, the order's first term (one of the key columns, a number) is left to the
+    // program: the key statement orders by the later terms, which its grouping may give without
+    // a sort, and the program orders the rows by the first term, keeping that order among equal
+    // values (DeferredRead::programOrder).
+    bool firstTermInProgram = false;
     // Read in portions, the list's rows as disjoint parts, a condition each that leads an index
     // giving the order's first term (a kind of ledger row, along the index of kind and day): a
     // portion reads each part's next rows through its own index and the engine merges them, where

@@ -9,6 +9,7 @@
 #include <libpq-fe.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -49,6 +50,19 @@ bool isDmlStatus(const char* status) {
     return s.startsWith("INSERT") || s.startsWith("UPDATE") || s.startsWith("DELETE");
 }
 
+// A number's text as the server writes it, read whole; false for anything else (NaN, Infinity,
+// a whole number beyond 64 bits). A long list reads millions of them: converted through a
+// byte array each took several times as long.
+bool wholeText(const char* v, int len, qint64& out) {
+    const auto [end, error] = std::from_chars(v, v + len, out);
+    return error == std::errc() && end == v + len;
+}
+
+bool numberText(const char* v, int len, double& out) {
+    const auto [end, error] = std::from_chars(v, v + len, out);
+    return error == std::errc() && end == v + len && std::isfinite(out);
+}
+
 QVariant fieldValue(const PGresult* res, int row, int col) {
     if (PQgetisnull(res, row, col)) return QVariant();
     const char* v = PQgetvalue(res, row, col);
@@ -59,10 +73,15 @@ QVariant fieldValue(const PGresult* res, int row, int col) {
         case kInt2:
         case kInt4:
         case kInt8:
-        case kOid:
+        case kOid: {
+            qint64 i = 0;
+            if (wholeText(v, len, i)) return QVariant(i);
             return QVariant(QByteArray::fromRawData(v, len).toLongLong());
+        }
         case kFloat4:
         case kFloat8: {
+            double d = 0;
+            if (numberText(v, len, d)) return QVariant(d);
             const QByteArray t = QByteArray::fromRawData(v, len);
             if (t == "NaN") return QVariant(std::numeric_limits<double>::quiet_NaN());
             if (t == "Infinity") return QVariant(std::numeric_limits<double>::infinity());
@@ -71,11 +90,15 @@ QVariant fieldValue(const PGresult* res, int row, int col) {
         }
         case kNumeric: {
             // A whole sum of integers stays an integer, as on the embedded engine.
+            qint64 i = 0;
+            if (wholeText(v, len, i)) return QVariant(i);
+            double d = 0;
+            if (numberText(v, len, d)) return QVariant(d);
             const QByteArray t = QByteArray::fromRawData(v, len);
             if (!t.contains('.') && !t.contains('e') && !t.contains('N')) {
                 bool ok = false;
-                const qint64 i = t.toLongLong(&ok);
-                if (ok) return QVariant(i);
+                const qint64 whole = t.toLongLong(&ok);
+                if (ok) return QVariant(whole);
             }
             return QVariant(t.toDouble());
         }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <numeric>
 #include <cmath>
 
 namespace db {
@@ -896,6 +897,15 @@ void Query::openDeferred() {
                 for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(key.value(keyKept_[i]));
                 ++rowCount;
             }
+            if (!plan.programOrder.isEmpty()) {
+                int slot = -1;
+                for (int i = 0; i < keyCount_ && slot < 0; ++i)
+                    if (sources[static_cast<size_t>(i)].name.compare(plan.programOrder, Qt::CaseInsensitive) == 0)
+                        slot = i;
+                if (slot < 0)
+                    throw DbError(QStringLiteral("%1: 排序字段 '%2' 不存在").arg(name_, plan.programOrder), sql_);
+                orderKeysInProgram(slot, plan.programOrderDescending, rowCount);
+            }
         }
         // The parts' column information, from their statements reading no row.
         for (int p = 0; p < plan.parts.size(); ++p) {
@@ -983,6 +993,35 @@ void Query::openDeferred() {
     state_ = State::Browse;
     First();
     notify(QueryChange::Reset);
+}
+
+// Orders the key rows by one of their columns, a number, as the engine orders it (NULL the
+// least on the embedded engine, the greatest on the server), rows of equal values keeping their
+// order.
+void Query::orderKeysInProgram(int column, bool descending, int rowCount) {
+    const bool nullsGreatest = db_->isServer();
+    std::vector<double> value(static_cast<size_t>(rowCount));
+    std::vector<quint8> isNull(static_cast<size_t>(rowCount));
+    for (int r = 0; r < rowCount; ++r) {
+        const QVariant& v = keyValues_[static_cast<size_t>(r) * keyCount_ + column];
+        isNull[r] = v.isNull();
+        value[r] = isNull[r] ? 0 : v.toDouble();
+    }
+    std::vector<int> order(static_cast<size_t>(rowCount));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (isNull[a] || isNull[b]) {
+            if (isNull[a] == isNull[b]) return false;
+            // a before b: a NULL first where NULL is the least ascending or the greatest descending.
+            return (isNull[a] != 0) == (nullsGreatest == descending);
+        }
+        return descending ? value[a] > value[b] : value[a] < value[b];
+    });
+    ChunkedValues ordered;
+    for (int r : order)
+        for (int i = 0; i < keyCount_; ++i)
+            ordered.push_back(std::move(keyValues_[static_cast<size_t>(r) * keyCount_ + i]));
+    keyValues_ = std::move(ordered);
 }
 
 // Reads up to `limit` rows of the key statement after the last one read (below 0: the rest)

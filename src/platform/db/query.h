@@ -185,6 +185,13 @@ struct DeferredRead {
     // shown (a list too long to read a part whole for a glance at a few rows).
     int blockReadsBeforeRest = 3;
 
+    // A list read whole whose key statement leaves its first order term to the program: the
+    // key column (a number) it orders the rows by first, the statement's order kept among equal
+    // values. Sorting every group of a long list of sums by its sum was a third of the engine's
+    // time to the first rows, where the statement's own order of the groups came without a sort.
+    QString programOrder;
+    bool programOrderDescending = false;
+
     // A list made of several sources (a union of tables whose ids may meet): the key
     // statement's column naming each row's source (0, 1, …) and, per part, the source whose
     // rows it reads by their ids (a part beyond the list reads every row). Each column not in
@@ -306,6 +313,7 @@ private:
     void copyMet(int part, int row, const QHash<qint64, int>& met) const;
     void markRead(int part, int row) const;
     int readKeyPortion(int limit) const;
+    void orderKeysInProgram(int column, bool descending, int rowCount);
     void readAllKeys() const;
     int rowSource(int row) const;
     int partSource(int part) const;
