@@ -101,11 +101,19 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
                   with({text("g_sn", "商品编号"), text("gname", "商品名称", 140)}), QStringLiteral("g_sn"),
                   QStringLiteral("gname"),
                   [](const StatFilter& f) {
+                      const QString key = f.keyAny(
+                          {QStringLiteral("x.g_sn"), QStringLiteral("x.g_name"), QStringLiteral("x.g_jm")});
+                      // On the file the grouping itself gives the codes' order (they compare
+                      // case-blind): ordered again over the grouped rows, every goods item was
+                      // sorted twice, a third of the page's time over all time.
+                      if (!Db().isServer())
+                          return QStringLiteral(
+                                     "select x.g_sn,max(x.g_name) as gname,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,"
+                                     "sum(x.gl_lr) as lr,iif(sum(x.gl_zje)<>0,round(sum(x.gl_lr)*100/sum(x.gl_zje),"
+                                     "2),0) as lrl from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and ") +
+                                 tillRows(f) + key + QStringLiteral(" group by x.g_sn order by x.g_sn");
                       return QStringLiteral("select s.g_sn,s.gname,s.sl,s.zje,s.lr,%1 from ").arg(QLatin1String(kTillMargin)) +
-                             tillSums(f, {QStringLiteral("x.g_sn")},
-                                      f.keyAny({QStringLiteral("x.g_sn"), QStringLiteral("x.g_name"),
-                                                QStringLiteral("x.g_jm")}),
-                                      {QStringLiteral("max(x.g_name) as gname")}) +
+                             tillSums(f, {QStringLiteral("x.g_sn")}, key, {QStringLiteral("max(x.g_name) as gname")}) +
                              QStringLiteral(" order by s.g_sn collate nocase");
                   },
                   QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1")),
