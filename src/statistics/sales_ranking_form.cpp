@@ -98,12 +98,12 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     const bool server = Db().isServer();
     const bool lowered = server && inParts;
     const bool fileInParts = !server && inParts;
-    const QString goodsKey = lowered        ? ServerCodeKey(QStringLiteral("a.g_sn"))
-                             : fileInParts ? QStringLiteral("a.g_sn")
-                                           : QStringLiteral("a.g_sn collate nocase");
-    const QString customerKey = lowered        ? ServerCodeKey(QStringLiteral("a.ghs_sn"))
-                                : fileInParts ? QStringLiteral("a.ghs_sn")
-                                              : QStringLiteral("a.ghs_sn collate nocase");
+    auto keyOf = [lowered, fileInParts](const QString& code) {
+        if (lowered) return ServerCodeKey(code);
+        return fileInParts ? code : code + QStringLiteral(" collate nocase");
+    };
+    const QString goodsKey = keyOf(QStringLiteral("a.g_sn"));
+    const QString customerKey = keyOf(QStringLiteral("a.ghs_sn"));
     db::PartedList l;
     l.columns = {QStringLiteral("a.g_sn as gsn"),
                  groupMax("g_name", "gname"),

@@ -122,9 +122,7 @@ protected:
             // Several sources read a row ahead: they know their end without a read finding none.
             EXPECT_GE(reads, whole.RecordCount() / portion - (read.arms.empty() ? 1 : 2));
         }
-        expectSameColumns(q, whole);
-        for (int r = 0; r < whole.RecordCount(); ++r)
-            for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+        expectSameRows(q, whole);
     }
 
     static void expectSameColumns(const Query& parts, const Query& whole) {
@@ -136,6 +134,12 @@ protected:
             EXPECT_EQ(parts.IsBitColumn(c), whole.IsBitColumn(c)) << whole.FieldName(c).toStdString();
         }
         EXPECT_EQ(parts.BaseTable(), whole.BaseTable());
+    }
+    // The same columns and every row's values.
+    static void expectSameRows(const Query& parts, const Query& whole) {
+        expectSameColumns(parts, whole);
+        for (int r = 0; r < whole.RecordCount(); ++r)
+            for (int c = 0; c < whole.FieldCount(); ++c) expectCell(parts, whole, r, c);
     }
     static void expectCell(const Query& parts, const Query& whole, int r, int c) {
         const QVariant& a = parts.Cell(r, c);
@@ -634,9 +638,7 @@ TEST_F(QueryPartsTest, SumsOrderedInTheProgramAreTheStatementsOrder) {
         Query q(&d);
         q.SetSql(l.Sql(), read);
         q.Open();
-        expectSameColumns(q, whole);
-        for (int r = 0; r < whole.RecordCount(); ++r)
-            for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+        expectSameRows(q, whole);
     }
     // The first term among the columns read at opening, or the list can't be read so.
     PartedList l;
@@ -866,9 +868,7 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
                 }
                 way.read(q);
                 EXPECT_FALSE(q.Incomplete());
-                expectSameColumns(q, whole);
-                for (int r = 0; r < whole.RecordCount(); ++r)
-                    for (int c = 0; c < whole.FieldCount(); ++c) expectCell(q, whole, r, c);
+                expectSameRows(q, whole);
             }
     }
 }

@@ -94,13 +94,7 @@ QVariant fieldValue(const PGresult* res, int row, int col) {
             if (wholeText(v, len, i)) return QVariant(i);
             double d = 0;
             if (numberText(v, len, d)) return QVariant(d);
-            const QByteArray t = QByteArray::fromRawData(v, len);
-            if (!t.contains('.') && !t.contains('e') && !t.contains('N')) {
-                bool ok = false;
-                const qint64 whole = t.toLongLong(&ok);
-                if (ok) return QVariant(whole);
-            }
-            return QVariant(t.toDouble());
+            return QVariant(QByteArray::fromRawData(v, len).toDouble());
         }
         case kBytea: {
             size_t n = 0;
