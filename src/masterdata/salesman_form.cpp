@@ -73,7 +73,10 @@ const ListedKind kDocuments[] = {
 };
 
 // Each kind's documents of the salesman: his condition goes into every kind, which then reads
-// only his documents instead of the whole union being made and filtered.
+// only his documents instead of the whole union being made and filtered. A document is listed
+// once however often its partner's code is entered, so the kinds are put together as they are
+// instead of every row being compared with every other; within a kind they are in the order of
+// their numbers.
 QString documentsSql(const QString& code) {
     QStringList selects;
     const bool bound = OperatorWarehouseRuleApplies();
@@ -81,8 +84,8 @@ QString documentsSql(const QString& code) {
         QString s =
             QStringLiteral(
                 "select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,"
-                "a.u_sn,%5 as dsort from %6 a,%7 b,jxc_user c,jxc_ckxx d where a.%8=b.%8 and "
-                "a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%9=1")
+                "a.u_sn,%5 as dsort from %6 a,jxc_user c,jxc_ckxx d where exists (select 1 from %7 b "
+                "where b.%8=a.%8) and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%9=1")
                 .arg(QLatin1String(k.number), QLatin1String(k.payable), QLatin1String(k.paid),
                      QString::fromUtf8(k.text), QString::number(k.order), QLatin1String(k.table),
                      QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status)) +
@@ -92,8 +95,8 @@ QString documentsSql(const QString& code) {
                  SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
         selects << s;
     }
-    return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union ")) +
-           QStringLiteral(") DERIVEDTBL order by dsort");
+    return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all ")) +
+           QStringLiteral(") DERIVEDTBL order by dsort,djh");
 }
 
 double sumOf(const char* column, const char* table, const QString& code) {

@@ -84,7 +84,7 @@ TEST_F(SalesmanTest, ABoundOperatorSeesTheDocumentsOfHisWarehousesOnly) {
 }
 
 // Each kind reads only the salesman's documents: the rows the whole union gave filtered, a
-// document a repeated partner code lists twice still once.
+// document a repeated partner code lists twice still once, each kind in the order of its numbers.
 TEST_F(SalesmanTest, TheDocumentsAreTheRowsTheWholeUnionGaveForHim) {
     Exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name) values ('100001','同号客户')"));
     Exec(QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status) values "
@@ -92,7 +92,8 @@ TEST_F(SalesmanTest, TheDocumentsAreTheRowsTheWholeUnionGaveForHim) {
     Exec(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status) values "
                         "('XT1','100001','100001','100002',9,9,1),('XT2','100001','100001','100001',3,0,0)"));
     Exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_yfje,ls_sfje,ls_status) values "
-                        "('XS4','100001','100001','100002',40,0,1)"));
+                        "('XS4','100001','100001','100002',40,0,1),('XS9','100001','100001','100001',5,5,1),"
+                        "('xs10','100001','100001','100001',6,0,1)"));
     auto former = [](const QString& code) {
         return QStringLiteral(
                    "select * from (select a.j_sn as djh,a.j_yfje as yfje,a.j_sfje as sfje,'采购进货' as zflx,"
@@ -107,7 +108,7 @@ TEST_F(SalesmanTest, TheDocumentsAreTheRowsTheWholeUnionGaveForHim) {
                    "a.th_sfje as sfje,'销售退货' as zflx,c.u_name,d.ck_name,a.u_sn,5 as dsort from jxc_xsthd a,"
                    "jxc_khxx b,jxc_user c,jxc_ckxx d where a.kh_sn=b.kh_sn and a.u_sn=c.u_sn and "
                    "a.ck_sn=d.ck_sn and a.th_status=1) DERIVEDTBL where u_sn=") +
-               SqlQuote(code) + QStringLiteral(" order by dsort");
+               SqlQuote(code) + QStringLiteral(" order by dsort,djh");
     };
     ScriptedUi ui;
     ui.Drive(QStringLiteral("TF_Ywygl"), [&former](QDialog& d) {
@@ -125,7 +126,7 @@ TEST_F(SalesmanTest, TheDocumentsAreTheRowsTheWholeUnionGaveForHim) {
             ASSERT_EQ(SelectedKey, m.code);
             const QStringList before = RowsOf(former(m.code));
             EXPECT_GT(before.size(), 2);
-            EXPECT_EQ(RowsDifferUpToTies(before, RowsOf(*docs->Query()), {QStringLiteral("dsort")}), QString());
+            EXPECT_EQ(RowsOf(*docs->Query()), before);
         }
     });
     ShowModalForm(Form(F_Ywygl));
