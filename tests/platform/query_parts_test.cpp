@@ -879,7 +879,7 @@ TEST_F(QueryPartsTest, AListOfSeveralSourcesReadInPortionsIsTheListReadWhole) {
 // the seek) and a part per row. Wherever it starts, the pace settles where a step holds the
 // window a few tens of milliseconds and the part of its own is a small share of it; it never asks
 // more than the list's most, nor fewer than a hundred rows (or the most, where that is less).
-// The server's steps are longer than the file's, within what its window may stand still.
+// The server's steps take more rows' time than the file's, and hold the window no longer.
 TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
     const PortionPace::Steps file = PortionPace::kFileSteps, server = PortionPace::kServerSteps;
     const struct {
@@ -897,10 +897,10 @@ TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
         {"a cheap list held to its most", file, 0.1, 0.001, 5000, 1000, 5000},
         {"a costly list held to the fewest", file, 0, 1, 20000, 1000, 100},
         {"a list whose most is below the fewest", file, 5, 0.05, 40, 40, 40},
-        // At the server's: 50 ms of rows, 80 ms at most.
-        {"a server planning each portion", server, 10, 0.02, 20000, 1000, 2500},
-        {"a server under load", server, 25, 0.04, 20000, 1000, 1375},
-        {"a server's rows costly, its own part small", server, 2, 0.08, 20000, 1000, 625},
+        // At the server's: 40 ms of rows, 60 ms at most.
+        {"a server planning each portion", server, 10, 0.02, 20000, 1000, 2000},
+        {"a server under load", server, 25, 0.04, 20000, 1000, 875},
+        {"a server's rows costly, its own part small", server, 2, 0.08, 20000, 1000, 500},
         {"a server's cheap list held to its most", server, 0.5, 0.002, 5000, 1000, 5000},
         {"a server's costly list held to the fewest", server, 0, 1, 20000, 1000, 100},
     };
