@@ -5,6 +5,7 @@
 // minutes and hold the window at every portion.
 #include "documents/query_page.h"
 #include "sales/sales_query_form.h"
+#include "statistics/goods_query_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
 #include "statistics/sales_stat_form.h"
@@ -147,6 +148,12 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              f->FormActivate();
              f->DailyPage()->Partner()->Edit()->clear();
              return searched(f->DailyPage(), 0);
+         }},
+        {"商品查询 goods",
+         [] () -> db::Query& {
+             TF_Spcx* f = Form(F_Spcx);
+             f->FormActivate();
+             return f->Q_Goods;
          }},
     };
     // The server always has its planner's statistics.
