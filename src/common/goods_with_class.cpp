@@ -14,5 +14,6 @@ db::PartedList GoodsWithClassList(const QString& condition, const std::vector<QS
     // A few narrow columns of every row are a short read; the whole rows are not.
     for (const QStringList& names : together) l.parts.push_back({QStringLiteral(" from jxc_goods a where "), names});
     l.rowPart = QStringLiteral(" from jxc_goods a,jxc_goodsclass b where a.gc_sn=b.gc_sn and ");
+    l.portions = true;
     return l;
 }

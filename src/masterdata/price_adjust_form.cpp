@@ -203,15 +203,11 @@ void TF_Sptj::resizeEvent(QResizeEvent* e) {
 
 namespace {
 
-// A hundred thousand goods: their ids in portions, the first at opening and the rest between
-// events; what the class, search and menu filters and the look-up by code compare apart from
-// the other columns, which are read as rows show.
+// A hundred thousand goods: their ids in portions; what the class, search and menu filters and
+// the look-up by code compare apart from the other columns, which are read as rows show.
 db::PartedList goodsList() {
-    db::PartedList l =
-        GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0"),
-                           {kSearchFields, {QStringLiteral("gc_sn")}, {QStringLiteral("g_tjsp"), QStringLiteral("g_jy")}});
-    l.portions = true;
-    return l;
+    return GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000' and a.g_jy=0"),
+                              {kSearchFields, {QStringLiteral("gc_sn")}, {QStringLiteral("g_tjsp"), QStringLiteral("g_jy")}});
 }
 
 }  // namespace

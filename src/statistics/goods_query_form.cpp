@@ -149,13 +149,10 @@ void TF_Spcx::keyPressEvent(QKeyEvent* e) {
 
 namespace {
 
-// A hundred thousand goods of some forty columns: their ids in portions, the first at opening
-// and the rest between events (read whole, the server took a third of a second to open the
-// window); each row's columns as it shows or as a filter or search needs them.
+// A hundred thousand goods of some forty columns: their ids in portions, each row's columns as
+// it shows or as a filter or search needs them.
 db::PartedList goodsQueryList() {
-    db::PartedList l = GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000'"));
-    l.portions = true;
-    return l;
+    return GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000'"));
 }
 
 }  // namespace
