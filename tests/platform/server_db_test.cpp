@@ -424,9 +424,10 @@ TEST_F(EngineTest, TheCatalogueReadsTheSameOnBothEngines) {
     EXPECT_TRUE(d.indexes("t").isEmpty());
     d.afterBulkLoad();
     EXPECT_EQ(d.integrityCheck(), "ok");
-    // The server's pages are marked visible too: a look-up then reads an index alone.
+    // The server's table is vacuumed too, which marks its pages visible so that a look-up reads an
+    // index alone. Whether a page gets marked depends on other sessions' snapshots; the vacuum doesn't.
     if (d.isServer())
-        EXPECT_GT(d.scalar("select relallvisible from pg_class where relname='t'").toInt(), 0);
+        EXPECT_GT(d.scalar("select vacuum_count from pg_stat_user_tables where relname='t'").toInt(), 0);
 }
 
 // Statements written once in the embedded engine's dialect give the same results on the server.
