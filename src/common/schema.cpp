@@ -131,17 +131,18 @@ QString codeKeyOf(const QString& expr) {
     return QStringLiteral("lower(%1::text collate \"default\") collate ucs_basic").arg(expr);
 }
 
-// The server's indexes of an expression: the ledger's rows of a month in the purchase-sales-stock
-// detail's order, so that a month's portions walk that month's rows alone (along the detail's own
-// index its rows lie among three years' rows, every one of them compared on the way).
+// The server's indexes of an expression: the rows of a month in a long list's order, so that a
+// month's portions walk that month's rows alone (along the list's own index its rows lie among
+// three years' rows, every one of them compared on the way): the ledger's in the purchase-sales-
+// stock detail's order, and the receivables' and payables' in the party ledger's.
 struct ServerIndex {
     const char* table;
     std::vector<const char*> name;  // as IndexName takes columns
     const char* columns;
 };
-const ServerIndex kServerIndexes[] = {{"jxc_goodslist",
-                                       {"month", "ck_name", "g_sn", "gl_kdrq", "id"},
-                                       "(substr(gl_kdrq::text,1,7)),ck_name,g_sn,gl_kdrq,id"}};
+const ServerIndex kServerIndexes[] = {
+    {"jxc_goodslist", {"month", "ck_name", "g_sn", "gl_kdrq", "id"}, "(substr(gl_kdrq::text,1,7)),ck_name,g_sn,gl_kdrq,id"},
+    {"jxc_ysyfk", {"k_type", "month", "k_ghskh", "k_rq", "id"}, "k_type,(substr(k_rq::text,1,7)),k_ghskh,k_rq,id"}};
 
 const CodeKey* codeKeyFor(const QString& table, const QString& column) {
     for (const CodeKey& k : kCodeKeys)
@@ -292,14 +293,14 @@ void missingCodeKeys(const QString& table, const QString& suffix, QStringList& n
 
 }  // namespace
 
-QString LedgerMonthCondition(const QString& alias, const QString& from, const QString& to) {
+QString MonthCondition(const QString& column, const QString& from, const QString& to) {
     const QDate a = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));
     const QDate b = QDate::fromString(to.left(10), QStringLiteral("yyyy-MM-dd"));
     if (!Db().isServer() || !a.isValid() || !b.isValid() || a > b || a.year() != b.year() || a.month() != b.month())
         return {};
     // A few days are fewer rows than their month's: their dates' index finds them.
     if (2 * (a.daysTo(b) + 1) < a.daysInMonth()) return {};
-    return QStringLiteral(" and substr(%1.gl_kdrq::text,1,7)='%2'").arg(alias, a.toString(QStringLiteral("yyyy-MM")));
+    return QStringLiteral(" and substr(%1::text,1,7)='%2'").arg(column, a.toString(QStringLiteral("yyyy-MM")));
 }
 
 void EnsureCodeKeyIndexes(const QString& table, const QString& suffix) {

@@ -148,9 +148,10 @@ GoodsStockJoin GoodsWithStockRow(const QString& stock, const QString& warehouse,
 // to case.
 void EnsureCodeKeyIndexes(const QString& table, const QString& suffix = {});
 // On the server, for a period within one month (from and to beginning yyyy-MM-dd) of at least
-// half its days, " and " the ledger row's (alias) month is that month: what the period's bounds
-// imply, through the index of the ledger's months. Empty on the file and for other periods.
-QString LedgerMonthCondition(const QString& alias, const QString& from, const QString& to);
+// half its days, " and " the date column's (the ledger's "l.gl_kdrq", the receivables' "a.k_rq")
+// month is that month: what the period's bounds imply, through the index of the table's months.
+// Empty on the file and for other periods.
+QString MonthCondition(const QString& column, const QString& from, const QString& to);
 
 // Drops the table (its name + suffix) when it exists, creates it with its indexes and
 // inserts its seed rows into it, in one transaction.

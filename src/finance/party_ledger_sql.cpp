@@ -1,6 +1,7 @@
 #include "finance/party_ledger_sql.h"
 
 #include "common/data_module.h"
+#include "common/schema.h"
 #include "finance/registration_kinds.h"
 #include "platform/db/parted_list.h"
 
@@ -17,10 +18,15 @@ QString balanceBefore(const PartySide& s, const QString& partyColumn, const QStr
 }
 
 // `wide`: a period of most of the ledger is a filter only, so that the list walks the index of
-// its order (party, date) instead of sorting every row the dates find.
+// its order (party, date) instead of sorting every row the dates find. A month's rows lie among
+// three years' rows of each party along that index: on the server the index of the months gives
+// them alone, in the same order, and the dates are a filter that keeps nearly all of them (weighed
+// besides the month they would make it look a few rows, read whole and sorted).
 QString periodConditions(const PartySide& s, const LedgerFilter& f, const QString& end, bool wide = false) {
     const QString dates = QStringLiteral("a.k_rq>=%1 and a.k_rq<=%2").arg(SqlQuote(f.from), SqlQuote(end));
-    QString sql = QStringLiteral(" a.k_type=%1 and %2").arg(SqlQuote(s.type), wide ? db::FilterOnly(dates) : dates);
+    const QString month = wide ? QString() : MonthCondition(QStringLiteral("a.k_rq"), f.from, f.to);
+    QString sql = QStringLiteral(" a.k_type=%1 and %2%3")
+                      .arg(SqlQuote(s.type), wide || !month.isEmpty() ? db::FilterOnly(dates) : dates, month);
     if (!f.party.isEmpty()) sql += QStringLiteral(" and a.k_ghskh=%1").arg(SqlQuote(f.party));
     if (f.handler != QLatin1String("-1")) sql += QStringLiteral(" and a.u_sn=%1").arg(SqlQuote(f.handler));
     if (!f.key.isEmpty()) {

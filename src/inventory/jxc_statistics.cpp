@@ -127,7 +127,7 @@ db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
     // a filter the planner takes for nearly every row of the month (as they are): weighed as a
     // condition of their own besides the month, they would make the month look a few rows,
     // read whole and sorted.
-    const QString month = wideRange ? QString() : LedgerMonthCondition(QStringLiteral("l"), f.from, f.to);
+    const QString month = wideRange ? QString() : MonthCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to);
     if (wideRange)
         where += QStringLiteral(" and ") + db::FilterOnly(QLatin1Char('(') + range + QLatin1Char(')'));
     else if (!month.isEmpty())

@@ -184,7 +184,7 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
     // months in an index: made with the table and by the upgrade when missing.
     const QStringList keys = {"ix_jxc_goods_g_sn_key",     "ix_jxc_posxsd_gl_djh_key", "ix_jxc_kcsp_g_sn_key",
                               "ix_jxc_lsxsd_gl_djh_key",   "ix_jxc_goodslist_g_sn_key", "ix_jxc_lsxssp_gl_djh_key",
-                              "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id"};
+                              "ix_jxc_goodslist_month_ck_name_g_sn_gl_kdrq_id", "ix_jxc_ysyfk_k_type_month_k_ghskh_k_rq_id"};
     QStringList indexes = allIndexes();
     EXPECT_EQ(indexes.filter(QRegularExpression("^ix_")).size(), count + (TestsRunOnServer() ? keys.size() : 0));
     // A rebuilt key comes with its statistics: without them the planner guessed thousands of

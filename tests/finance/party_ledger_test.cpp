@@ -201,7 +201,7 @@ TEST_F(PartyLedgerTest, TheDetailListReadInPartsIsTheListItWas) {
         const char* from;
         const char* to;
     } periods[] = {{"all time", "2000-01-01", "2099-12-31"},
-                   {"March", "2026-03-01", "2026-03-31"},
+                   {"March", "2024-03-01", "2024-03-31"},
                    {"a year", "2023-01-01", "2023-12-31"}};
     for (const auto& p : periods)
         for (const QString& party : {QString(), QStringLiteral("100002"), busy})
@@ -279,6 +279,47 @@ TEST_F(PartyLedgerTest, TheDetailListWalksTheLedgerInItsOrderWithAndWithoutPlann
                             << portions[i].toStdString();
                 }
             }
+    }
+}
+
+// On the server a month's receivables come through the index of the months, in the list's order:
+// along the index of party and date, a month's rows came after every earlier month's rows of each
+// party, compared one by one on the way (a busy shop's month opened in a third of a second).
+TEST_F(PartyLedgerTest, AMonthsReceivablesWalkTheIndexOfTheMonthsOnTheServer) {
+    if (!TestsRunOnServer()) GTEST_SKIP() << "the server's index of the months";
+    // 1,000 customers and three years of their receivables and payables: 100,000 rows, entered
+    // day after day as a shop enters them.
+    Db().exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_forbid) "
+                             "select 'K'||lpad(i::text,5,'0'),'客户'||i::text,0 from generate_series(1,1000) i"));
+    Db().exec(QStringLiteral(
+        "insert into jxc_ysyfk (k_type,k_ghskh,k_rq,gl_djh,k_yfje,k_sfje,k_ljje,u_sn) "
+        "select case when i%7=0 then 'gh' else 'kh' end,'K'||lpad((1+i*7919%1000)::text,5,'0'),"
+        "to_char(date '2022-01-01'+i*1095/100000,'YYYY-MM-DD'),'XS'||i::text,10,0,i,'100001' "
+        "from generate_series(1,100000) i"));
+    for (const char* t : {"jxc_khxx", "jxc_ysyfk", "jxc_user"}) Db().exec(QStringLiteral("analyze ") + QLatin1String(t));
+    for (const char* from : {"2023-06-01", "2023-06-10"}) {
+        SCOPED_TRACE(from);
+        LedgerFilter f;
+        f.from = QLatin1String(from);
+        f.to = QStringLiteral("2023-06-30");
+        QStringList portions;
+        std::vector<QVariantList> values;
+        {
+            PortionTrace trace;
+            EXPECT_GT(RowsInPortions(LedgerDetailList(CustomerSide(), f), 300).size(), 1000);
+            portions = trace.portions;
+            values = trace.values;
+        }
+        ASSERT_GE(portions.size(), 3) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i) {
+            EXPECT_EQ(PortionPlanFault(portions[i], values[i], 300, 4), QString());
+            QString plan;
+            db::Statement st(Db(), QStringLiteral("explain (costs off) ") + portions[i]);
+            st.bindAll(values[i]);
+            while (st.step()) plan += st.value(0).toString() + QLatin1Char('\n');
+            EXPECT_TRUE(plan.contains(QLatin1String("Index Scan using ix_jxc_ysyfk_k_type_month_k_ghskh_k_rq_id")))
+                << plan.toStdString();
+        }
     }
 }
 

@@ -387,7 +387,7 @@ TEST_F(StockRepairTest, TheDetailOfAMonthIsTheRowsOfItsPeriod) {
         SCOPED_TRACE(std::string(period.from) + ".." + period.to);
         const JxcFilter f = jxcRange(QLatin1String(period.from), QLatin1String(period.to));
         const QString sql = JxcDetailSql(f);
-        const QString month = LedgerMonthCondition(QStringLiteral("l"), f.from, f.to);
+        const QString month = MonthCondition(QStringLiteral("l.gl_kdrq"), f.from, f.to);
         EXPECT_EQ(!month.isEmpty(), TestsRunOnServer() && period.oneMonth);
         // The statement as it was: the period's bounds a condition, no month.
         QString before = sql;
