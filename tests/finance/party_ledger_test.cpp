@@ -282,9 +282,10 @@ TEST_F(PartyLedgerTest, TheDetailListWalksTheLedgerInItsOrderWithAndWithoutPlann
     }
 }
 
-// On the server a month's receivables come through the index of the months, in the list's order:
-// along the index of party and date, a month's rows came after every earlier month's rows of each
-// party, compared one by one on the way (a busy shop's month opened in a third of a second).
+// On the server a month's receivables come through the index of the months (in the list's order,
+// or the month's rows found and sorted where the planner's settings make that cheaper): along the
+// index of party and date, a month's rows came after every earlier month's rows of each party,
+// compared one by one on the way (a busy shop's month opened in a third of a second).
 TEST_F(PartyLedgerTest, AMonthsReceivablesWalkTheIndexOfTheMonthsOnTheServer) {
     if (!TestsRunOnServer()) GTEST_SKIP() << "the server's index of the months";
     // 1,000 customers and three years of their receivables and payables: 100,000 rows, entered
@@ -317,7 +318,7 @@ TEST_F(PartyLedgerTest, AMonthsReceivablesWalkTheIndexOfTheMonthsOnTheServer) {
             db::Statement st(Db(), QStringLiteral("explain (costs off) ") + portions[i]);
             st.bindAll(values[i]);
             while (st.step()) plan += st.value(0).toString() + QLatin1Char('\n');
-            EXPECT_TRUE(plan.contains(QLatin1String("Index Scan using ix_jxc_ysyfk_k_type_month_k_ghskh_k_rq_id")))
+            EXPECT_TRUE(plan.contains(QLatin1String("ix_jxc_ysyfk_k_type_month_k_ghskh_k_rq_id")))
                 << plan.toStdString();
         }
     }

@@ -5,6 +5,7 @@
 
 #include "support/fixtures.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
 
@@ -923,6 +924,25 @@ TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
             EXPECT_NEAR(pace.fixedMs(), c.fixedMs, 1);
         }
     }
+}
+
+// The rows a portion asks, rounded down to a few sizes, so that its statement's text repeats and
+// the engine keeps it planned: never more than asked, never less than two thirds of it.
+TEST(PortionPaceTest, AsksOneOfAFewSizes) {
+    const struct {
+        int rows, steady;
+    } cases[] = {{1, 1},     {3, 3},     {4, 4},       {5, 4},       {6, 6},       {7, 6},      {8, 8},
+                 {11, 8},    {12, 12},   {1000, 768},  {1023, 768},  {1024, 1024}, {1535, 1024},
+                 {1536, 1536}, {3071, 2048}, {100000, 98304}};
+    for (const auto& c : cases) EXPECT_EQ(PortionPace::steady(c.rows), c.steady) << c.rows;
+    QSet<int> sizes;
+    for (int rows = 4; rows <= 100000; ++rows) {
+        const int s = PortionPace::steady(rows);
+        ASSERT_LE(s, rows);
+        ASSERT_GT(3 * s, 2 * rows) << rows;
+        if (rows >= 1000 && rows <= 8000) sizes.insert(s);
+    }
+    EXPECT_LE(sizes.size(), 7);
 }
 
 // Where the rows cost more further on in the list, a portion of fewer rows may take nearly as long

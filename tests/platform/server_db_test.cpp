@@ -426,8 +426,9 @@ TEST_F(EngineTest, TheCatalogueReadsTheSameOnBothEngines) {
     EXPECT_EQ(d.integrityCheck(), "ok");
     // The server's table is vacuumed too, which marks its pages visible so that a look-up reads an
     // index alone. Whether a page gets marked depends on other sessions' snapshots; the vacuum doesn't.
-    if (d.isServer())
+    if (d.isServer()) {
         EXPECT_GT(d.scalar("select vacuum_count from pg_stat_user_tables where relname='t'").toInt(), 0);
+    }
 }
 
 // Statements written once in the embedded engine's dialect give the same results on the server.
@@ -542,6 +543,47 @@ TEST_F(EngineTest, ALostServerConnectionRollsTheTransactionBack) {
     // The next statement connects again and finds nothing of the broken transaction.
     EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 0);
     EXPECT_EQ(killer.scalar("select count(*) from t").toInt(), 0);
+}
+
+// A statement run again and again with other values (a long list's portions) is kept planned by
+// the server from its second run on: its rows are those of the statement run afresh, after
+// another workstation changed its table, inside a transaction and over a renewed connection, and
+// the server forgets it when its cursor goes.
+TEST_F(EngineTest, AStatementKeptPlannedGivesItsRowsThroughChanges) {
+    if (!d.isServer()) GTEST_SKIP() << "the embedded engine keeps every statement prepared";
+    d.exec("insert into t (name, n) values ('a', 1), ('b', 2), ('c', 3), ('d', 4)");
+    auto names = [this](int after) {
+        Statement st(d, "select * from t where n>?1 order by n");
+        st.keepPlan();
+        st.bind(1, after);
+        QStringList out;
+        while (st.step()) out << st.value(1).toString();
+        return out.join(',');
+    };
+    auto kept = [this] { return d.scalar("select count(*) from pg_prepared_statements").toInt(); };
+    const QStringList all{"a", "b", "c", "d"};
+    // Past the server's first few plans of it, to its plan for any values.
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(names(i % 4), all.mid(i % 4).join(',')) << i;
+    EXPECT_EQ(kept(), 1);
+    Database other;
+    openSecond(other);
+    other.exec("alter table t add [extra] int null");
+    EXPECT_EQ(names(2), "c,d");
+    EXPECT_EQ(names(1), "b,c,d");
+    EXPECT_EQ(kept(), 1);
+    {
+        Transaction tx(d);
+        d.exec("insert into t (name, n) values ('e', 5)");
+        EXPECT_EQ(names(3), "d,e");
+        tx.commit();
+    }
+    other.exec("select pg_terminate_backend(?1)", {d.scalar("select pg_backend_pid()")});
+    EXPECT_THROW(names(3), DbError);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(names(3 + i % 2), i % 2 ? "e" : "d,e") << i;
+    EXPECT_EQ(kept(), 1);
+    d.setStatementCacheSize(0);
+    EXPECT_EQ(kept(), 0);
+    EXPECT_EQ(names(0), "a,b,c,d,e");
 }
 
 }  // namespace

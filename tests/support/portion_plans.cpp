@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "platform/db/database.h"
+#include "platform/db/pg_dialect.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -36,6 +37,10 @@ QString embeddedFault(const QString& sql) {
     return {};
 }
 
+QString planFault(const QString& text, const QStringList& lines, const QString& sql, const QVariantList& values,
+                  int rows, int perRow, double tableRows);
+QStringList planForAnyValues(const QString& text, const QVariantList& values);
+
 QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
     // Only the portion's limits: a subquery's "limit 1" (a balance before a date) stays.
     static const QRegularExpression limit(QStringLiteral(" limit ([0-9]+)"));
@@ -54,6 +59,44 @@ QString serverFault(const QString& sql, const QVariantList& values, int rows, in
         st.bindAll(values);
         while (st.step()) lines << st.value(0).toString();
     }
+    const QString fault = planFault(text, lines, sql, values, rows, perRow, tableRows);
+    if (!fault.isEmpty() || values.isEmpty()) return fault;
+    // The statement is kept planned after its first runs: its plan for any values seeks too.
+    const QString kept = planFault(text, planForAnyValues(text, values), sql, values, rows, perRow, tableRows);
+    return kept.isEmpty() ? QString() : QStringLiteral("kept for any values: ") + kept;
+}
+
+// The plan the server keeps for a statement whatever its values, run with these.
+QStringList planForAnyValues(const QString& text, const QVariantList& values) {
+    const db::ServerStatement st = db::RewriteStatement(text);
+    QStringList types, literals;
+    // As the layer binds them: a text used twice as the columns' own type.
+    for (int i = 1; i <= st.parameters; ++i) {
+        const QVariant v = values.value(i - 1);
+        const bool text = !v.isNull() && v.typeId() == QMetaType::QString;
+        types << (text && st.repeated.contains(i) ? QStringLiteral("citext") : QStringLiteral("unknown"));
+    }
+    for (int i = 0; i < st.parameters; ++i) {
+        const QVariant v = values.value(i);
+        literals << (v.isNull() ? QStringLiteral("NULL")
+                     : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "'1'" : "'0'")
+                                                     : SqlQuote(v.toString()));
+    }
+    Db().execAsWritten(QStringLiteral("prepare jxc_any_values(%1) as %2").arg(types.join(QLatin1Char(',')), st.sql));
+    Db().execAsWritten(QStringLiteral("set plan_cache_mode = force_generic_plan"));
+    QStringList lines;
+    {
+        db::Statement plan(Db(), QStringLiteral("explain (analyze, buffers, costs off, timing off) execute "
+                                                "jxc_any_values(%1)")
+                                     .arg(literals.join(QLatin1Char(','))));
+        while (plan.step()) lines << plan.value(0).toString();
+    }
+    Db().execAsWritten(QStringLiteral("reset plan_cache_mode; deallocate jxc_any_values"));
+    return lines;
+}
+
+QString planFault(const QString& text, const QStringList& lines, const QString& sql, const QVariantList& values,
+                  int rows, int perRow, double tableRows) {
     const QString plan = text + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
     static const QRegularExpression node(QStringLiteral("(Seq Scan|Index Scan|Index Only Scan|Bitmap Heap Scan)"
                                                         "( Backward)?( using \\w+)? on (\\w+).*actual rows=([0-9]+) "

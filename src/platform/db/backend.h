@@ -32,6 +32,9 @@ public:
     virtual QVariant value(int col) const = 0;
     // Outdated by a schema change: a cached cursor is then prepared anew.
     virtual bool expired() const { return false; }
+    // Run again and again with other values: the engine keeps its plan (the embedded engine
+    // keeps every prepared statement's anyway).
+    virtual void keepPlan() {}
 };
 
 class Backend {

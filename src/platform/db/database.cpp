@@ -465,6 +465,10 @@ Statement::~Statement() {
     db_.giveBackCursor(sql_, std::move(cursor_), connection_);
 }
 
+void Statement::keepPlan() {
+    if (cursor_) cursor_->keepPlan();
+}
+
 void Statement::setActive(bool on) {
     if (on == active_) return;
     active_ = on;

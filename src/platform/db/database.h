@@ -299,6 +299,9 @@ public:
     QString tableName(int col) const;
 
     QString sql() const { return sql_; }
+    // The statement runs again and again with other values (a long list's portions): the
+    // server keeps it planned instead of planning it at every run.
+    void keepPlan();
 
 private:
     void setActive(bool on);

@@ -146,7 +146,11 @@ public:
         types_.assign(n, 0);
         formats_.assign(n, 0);
     }
-    ~PgCursor() override { clear(); }
+    ~PgCursor() override {
+        clear();
+        if (!kept_.name.isEmpty() && !alive_.expired()) b_.forget(kept_);
+    }
+    void keepPlan() override { keep_ = true; }
 
     void bind(int index, const QVariant& v) override {
         if (index < 1 || index > static_cast<int>(values_.size())) return;  // not used by the statement
@@ -209,7 +213,12 @@ private:
     const PGresult* result() const {
         if (!res_) {
             auto* self = const_cast<PgCursor*>(this);
-            self->res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
+            // Kept from its second run on: many statements run once only.
+            if (keep_ && runs_ > 0 && declarations_.isEmpty() && !values_.empty())
+                self->res_ = b_.runKept(self->kept_, sql_, values_, isNull_, types_, formats_, original_);
+            else
+                self->res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
+            ++self->runs_;
             self->row_ = -1;
             if (!declarations_.isEmpty()) b_.exec(declarations_.join(QLatin1Char(';')), false);
         }
@@ -233,6 +242,10 @@ private:
     std::vector<int> formats_;
     PGresult* res_ = nullptr;
     int row_ = -1;
+    bool keep_ = false;
+    int runs_ = 0;
+    PgBackend::Kept kept_;
+    std::weak_ptr<void> alive_ = b_.alive();
 };
 
 }  // namespace
@@ -325,6 +338,9 @@ void PgBackend::ensureConnected() {
     PQreset(conn_);
     if (PQstatus(conn_) != CONNECTION_OK)
         throw DbError(ConnectionLostText(), {}, errc::Connection);
+    // A new session: the statements kept by the old one are gone with it.
+    ++session_;
+    forgotten_.clear();
     forgetCatalogue();
     setUp();
 }
@@ -412,11 +428,71 @@ PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& v
         raise(res, original);
     }
     if (savepoint) PQclear(PQexec(conn_, "RELEASE SAVEPOINT jxc_stmt"));
+    return finished(res, original);
+}
+
+PGresult* PgBackend::finished(PGresult* res, const QString& original) {
     changes_ = QByteArray(PQcmdTuples(res)).toInt();
     noteInsert(original);
     if (isDml(original)) totalChanges_ += changes_;
     if (isDdl(original)) forgetCatalogue();
     return res;
+}
+
+PGresult* PgBackend::runKept(Kept& kept, const QByteArray& sql, const std::vector<QByteArray>& values,
+                             const std::vector<bool>& isNull, const std::vector<unsigned>& types,
+                             const std::vector<int>& formats, const QString& original) {
+    ensureConnected();
+    // Inside a transaction a statement the server finds outdated would fail the transaction.
+    if (inTx_) return run(sql, values, isNull, types, formats, original);
+    dropForgotten();
+    const int n = static_cast<int>(values.size());
+    if (kept.name.isEmpty() || kept.session != session_ || kept.types != types) {
+        forget(kept);
+        const QByteArray name = "jxc_kept_" + QByteArray::number(++keptNames_);
+        PGresult* p = PQprepare(conn_, name.constData(), sql.constData(), n, n ? types.data() : nullptr);
+        const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
+        PQclear(p);
+        if (!ok) return run(sql, values, isNull, types, formats, original);  // fails with its own message
+        kept.name = name;
+        kept.session = session_;
+        kept.types = types;
+    }
+    std::vector<const char*> v(n);
+    std::vector<int> lengths(n);
+    for (int i = 0; i < n; ++i) {
+        v[i] = isNull[i] ? nullptr : values[i].constData();
+        lengths[i] = static_cast<int>(values[i].size());
+    }
+    PGresult* res = PQexecPrepared(conn_, kept.name.constData(), n, n ? v.data() : nullptr,
+                                   n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
+    const ExecStatusType st = PQresultStatus(res);
+    if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
+        const QByteArray state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        // Gone from the server, or its columns changed by another workstation's upgrade of a
+        // table ("cached plan must not change result type"): run as written, kept anew next time.
+        if (PQstatus(conn_) == CONNECTION_OK && (state == "26000" || state == "0A000")) {
+            PQclear(res);
+            forget(kept);
+            return run(sql, values, isNull, types, formats, original);
+        }
+        raise(res, original);
+    }
+    return finished(res, original);
+}
+
+void PgBackend::forget(Kept& kept) {
+    if (!kept.name.isEmpty() && kept.session == session_) forgotten_ << kept.name;
+    kept.name.clear();
+    if (!inTx_) dropForgotten();
+}
+
+void PgBackend::dropForgotten() {
+    if (forgotten_.isEmpty() || inTx_ || PQstatus(conn_) != CONNECTION_OK) return;
+    QByteArray sql;
+    for (const QByteArray& name : forgotten_) sql += "DEALLOCATE " + name + ";";
+    forgotten_.clear();
+    PQclear(PQexec(conn_, sql.constData()));
 }
 
 void PgBackend::exec(const QString& sql) { exec(sql, true); }

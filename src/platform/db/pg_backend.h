@@ -5,6 +5,9 @@
 
 #include <QHash>
 
+#include <memory>
+#include <vector>
+
 struct pg_conn;
 struct pg_result;
 
@@ -50,6 +53,24 @@ public:
     // Runs one rewritten statement with text parameters (nullptr for NULL); throws on failure.
     pg_result* run(const QByteArray& sql, const std::vector<QByteArray>& values, const std::vector<bool>& isNull,
                    const std::vector<unsigned>& types, const std::vector<int>& formats, const QString& original);
+    // A statement the server keeps planned under a name of this connection: a long list's
+    // portions, each a seek with other values, would otherwise be planned anew every time, and
+    // planning took as long as reading.
+    struct Kept {
+        QByteArray name;
+        quint64 session = 0;
+        std::vector<unsigned> types;
+    };
+    // As run(), through the statement kept (named on first use, again when its connection or its
+    // parameters' types changed). Within a transaction, and when the server no longer has it or
+    // finds it outdated, the statement runs as run() does.
+    pg_result* runKept(Kept& kept, const QByteArray& sql, const std::vector<QByteArray>& values,
+                       const std::vector<bool>& isNull, const std::vector<unsigned>& types,
+                       const std::vector<int>& formats, const QString& original);
+    // The server forgets the statement (once outside a transaction: a failure inside would end it).
+    void forget(Kept& kept);
+    // The backend's life, for a cursor that may outlive it.
+    std::weak_ptr<void> alive() const { return alive_; }
     struct ColumnMeta {
         QString table;
         QString declType;
@@ -66,6 +87,8 @@ private:
         ++schemaGeneration_;
     }
     void installFunctions();
+    pg_result* finished(pg_result* res, const QString& original);
+    void dropForgotten();
 
     pg_conn* conn_ = nullptr;
     ServerSettings server_;
@@ -80,6 +103,10 @@ private:
     bool inTx_ = false;  // a transaction of ours is open: a broken connection must not be renewed inside it
     QHash<unsigned, QHash<int, ColumnMeta>> meta_;
     quint64 schemaGeneration_ = 0;
+    quint64 session_ = 1;  // one more for each renewed connection
+    quint64 keptNames_ = 0;
+    QList<QByteArray> forgotten_;  // kept statements to drop once outside a transaction
+    std::shared_ptr<void> alive_ = std::make_shared<int>(0);
 };
 
 // The dialect functions and types of the server, created once per database; the last one

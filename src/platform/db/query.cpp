@@ -785,6 +785,13 @@ constexpr int kFirstPortion = 1000;
 // the part of its own, taken half into what was known (a slow portion among fast ones leaves
 // it again in two or three portions). Portions of one size draw no line: the part of its own
 // found last stays, and the part per row is what is left of the newest portion's time.
+int PortionPace::steady(int rows) {
+    if (rows < 4) return std::max(rows, 1);
+    int power = 1;
+    while (power <= rows / 2) power *= 2;
+    return rows >= power + power / 2 ? power + power / 2 : power;
+}
+
 int PortionPace::next(int asked, int read, double ms) {
     const int fewest = std::min(kFewestRows, most_);
     if (read > 0 && ms > 0) {
@@ -1047,6 +1054,7 @@ int Query::readKeyPortion(int limit) const {
         order.clear();
         n = 0;
         Statement st(*db_, portion.sql);
+        st.keepPlan();
         st.bindAll(portion.params);
         while (st.step()) {
             for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
@@ -1102,7 +1110,7 @@ bool Query::ReadMore() {
     if (!Incomplete()) return false;
     const int first = RecordCount();
     const int most = std::max(1, partsSql_.portion);
-    const int asked = nextPortion_ > 0 ? std::min(nextPortion_, most) : most;
+    const int asked = nextPortion_ > 0 && nextPortion_ < most ? PortionPace::steady(nextPortion_) : most;
     QElapsedTimer clock;
     clock.start();
     const int read = readKeyPortion(asked);
@@ -1215,6 +1223,7 @@ void Query::readBlock(int part, int row) const {
     const QString id = partsSql_.partIds.value(part);
     Statement st(*db_, partsSql_.parts[part] + (id.isEmpty() ? partsSql_.idColumn : id) +
                            QStringLiteral(" in (") + marks + QLatin1Char(')'));
+    st.keepPlan();
     for (int i = 0; i < kBlockRows; ++i) st.bind(i + 1, idOf(want[std::min<size_t>(i, want.size() - 1)]));
     const std::vector<int>& places = parts_[part].places;
     QHash<qint64, int> met;  // id: a row it filled

@@ -44,6 +44,9 @@ public:
     double perRowMs() const { return perRow_; }
 
     static constexpr int kFewestRows = 100;
+    // The rows asked, rounded down to one of a few sizes (2^k or 1.5 * 2^k): a portion's statement
+    // then repeats its text, which the engines keep prepared and planned.
+    static int steady(int rows);
 
 private:
     int most_;
