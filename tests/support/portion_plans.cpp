@@ -70,14 +70,11 @@ QString serverFault(const QString& sql, const QVariantList& values, int rows, in
 QStringList planForAnyValues(const QString& text, const QVariantList& values) {
     const db::ServerStatement st = db::RewriteStatement(text);
     QStringList types, literals;
-    // As the layer binds them: a text used twice as the columns' own type.
     for (int i = 1; i <= st.parameters; ++i) {
         const QVariant v = values.value(i - 1);
-        const bool text = !v.isNull() && v.typeId() == QMetaType::QString;
-        types << (text && st.repeated.contains(i) ? QStringLiteral("citext") : QStringLiteral("unknown"));
-    }
-    for (int i = 0; i < st.parameters; ++i) {
-        const QVariant v = values.value(i);
+        // As the layer binds them: a text used twice as the columns' own type.
+        const bool isText = !v.isNull() && v.typeId() == QMetaType::QString;
+        types << (isText && st.repeated.contains(i) ? QStringLiteral("citext") : QStringLiteral("unknown"));
         literals << (v.isNull() ? QStringLiteral("NULL")
                      : v.typeId() == QMetaType::Bool ? QString::fromLatin1(v.toBool() ? "'1'" : "'0'")
                                                      : SqlQuote(v.toString()));

@@ -122,6 +122,17 @@ QString declaredOf(const QString& serverType) {
     return serverType;
 }
 
+// The parameters as the library takes them: a text and its length each, NULL as no text.
+void parameterTexts(const std::vector<QByteArray>& values, const std::vector<bool>& isNull,
+                    std::vector<const char*>& texts, std::vector<int>& lengths) {
+    texts.resize(values.size());
+    lengths.resize(values.size());
+    for (size_t i = 0; i < values.size(); ++i) {
+        texts[i] = isNull[i] ? nullptr : values[i].constData();
+        lengths[i] = static_cast<int>(values[i].size());
+    }
+}
+
 class PgCursor : public Cursor {
 public:
     // `parameters` > 0: the statement is in the server's dialect already, with $1..$n.
@@ -411,12 +422,9 @@ PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& v
                          const std::vector<unsigned>& types, const std::vector<int>& formats, const QString& original) {
     ensureConnected();
     const int n = static_cast<int>(values.size());
-    std::vector<const char*> v(n);
-    std::vector<int> lengths(n);
-    for (int i = 0; i < n; ++i) {
-        v[i] = isNull[i] ? nullptr : values[i].constData();
-        lengths[i] = static_cast<int>(values[i].size());
-    }
+    std::vector<const char*> v;
+    std::vector<int> lengths;
+    parameterTexts(values, isNull, v, lengths);
     const bool savepoint = recoverStatements && inTransaction();
     if (savepoint) PQclear(PQexec(conn_, "SAVEPOINT jxc_stmt"));
     PGresult* res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr, n ? v.data() : nullptr,
@@ -458,12 +466,9 @@ PGresult* PgBackend::runKept(Kept& kept, const QByteArray& sql, const std::vecto
         kept.session = session_;
         kept.types = types;
     }
-    std::vector<const char*> v(n);
-    std::vector<int> lengths(n);
-    for (int i = 0; i < n; ++i) {
-        v[i] = isNull[i] ? nullptr : values[i].constData();
-        lengths[i] = static_cast<int>(values[i].size());
-    }
+    std::vector<const char*> v;
+    std::vector<int> lengths;
+    parameterTexts(values, isNull, v, lengths);
     PGresult* res = PQexecPrepared(conn_, kept.name.constData(), n, n ? v.data() : nullptr,
                                    n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
     const ExecStatusType st = PQresultStatus(res);

@@ -781,10 +781,6 @@ constexpr int kFirstPortion = 1000;
 
 }  // namespace
 
-// Each portion a point (rows, ms): the line through two of different sizes meets no rows at
-// the part of its own, taken half into what was known (a slow portion among fast ones leaves
-// it again in two or three portions). Portions of one size draw no line: the part of its own
-// found last stays, and the part per row is what is left of the newest portion's time.
 int PortionPace::steady(int rows) {
     if (rows < 4) return std::max(rows, 1);
     int power = 1;
@@ -792,6 +788,10 @@ int PortionPace::steady(int rows) {
     return rows >= power + power / 2 ? power + power / 2 : power;
 }
 
+// Each portion a point (rows, ms): the line through two of different sizes meets no rows at
+// the part of its own, taken half into what was known (a slow portion among fast ones leaves
+// it again in two or three portions). Portions of one size draw no line: the part of its own
+// found last stays, and the part per row is what is left of the newest portion's time.
 int PortionPace::next(int asked, int read, double ms) {
     const int fewest = std::min(kFewestRows, most_);
     if (read > 0 && ms > 0) {
