@@ -164,17 +164,35 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
     return codeKeyOf(code) + QLatin1Char('=') + codeKeyOf(other);
 }
 
-QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
-                  const QString& conditions) {
+namespace {
+
+QString codeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
+                  const QString& conditions, bool few) {
     const QString own = alias + QLatin1Char('.') + column;
     if (!Db().isServer())
         return QStringLiteral("%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, own, table, alias, conditions);
     // A text equal as it stands is equal case-blind: the case-blind look-up only for the others.
+    if (few)
+        return QStringLiteral("(%1::text = any(array(select %2::text from %3 %4 where 1=1%5)) or %6 = any(array(select "
+                              "%7 from %3 %4 where 1=1%5)))")
+            .arg(code, own, table, alias, conditions, codeKeyOf(code), codeKeyOf(own));
     // Within the "or" the set stays a filter: given the set alone, the planner led with the
     // other table's every row holding one of its codes.
     return QStringLiteral(
                "(%1::text in (select %2::text from %3 %4 where 1=1%5) or exists (select 1 from %3 %4 where %2=%1%5))")
         .arg(code, own, table, alias, conditions);
+}
+
+}  // namespace
+
+QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
+                  const QString& conditions) {
+    return codeAmong(code, table, alias, column, conditions, false);
+}
+
+QString CodeAmongFew(const QString& code, const QString& table, const QString& alias, const QString& column,
+                     const QString& conditions) {
+    return codeAmong(code, table, alias, column, conditions, true);
 }
 
 QString CodeAsKey(const QString& table, const QString& code) {

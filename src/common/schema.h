@@ -89,6 +89,12 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
 // every row's code cost more than the rest of its look-up.
 QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
                   const QString& conditions = {});
+// CodeAmong for a table of a few rows (the warehouses). On the server each set is read once into
+// a list that every row is checked against in turn, a form the server can share among its
+// parallel workers: a set hashed for the look-up, or a look-up per row, keeps a statement in
+// one server process. A long table's list would be searched a row at a time.
+QString CodeAmongFew(const QString& code, const QString& table, const QString& alias, const QString& column,
+                     const QString& conditions = {});
 // A code of the table's column as a key to group or sort by, as the engine compares codes: on
 // the server, for a code with a key index, its key (one value for the codes a case-blind
 // comparison finds equal, walked along the key's index); the code itself otherwise.

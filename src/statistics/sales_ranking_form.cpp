@@ -84,6 +84,10 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
                               "(x.ghs_sn=a.ghs_sn or x.ghs_sn is null and a.ghs_sn is null))")
             .arg(what, rows(QStringLiteral("x"), QStringLiteral("y"), true));
     };
+    // The margin in percent of the rows of alias.
+    auto margin = [](const QString& alias) {
+        return QStringLiteral("iif(sum(%1.gl_je)<>0,round(sum(%1.gl_lr)*100/sum(%1.gl_je),2),0)").arg(alias);
+    };
     auto groupMax = [&ofGroup](const char* column, const char* name) {
         return ofGroup(QStringLiteral("max(x.") + QLatin1String(column) + QLatin1Char(')')) + QStringLiteral(" as ") +
                QLatin1String(name);
@@ -111,19 +115,22 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
                  QStringLiteral("sum(a.gl_sl) as xssl"),
                  QStringLiteral("sum(a.gl_zje) as xsje"),
                  QStringLiteral("sum(a.gl_lr) as xslr"),
-                 QStringLiteral("iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl"),
+                 margin(QStringLiteral("a")) + QStringLiteral(" as lrl"),
                  QStringLiteral("sum(a.gl_je) as je"),
                  QStringLiteral("sum(a.gl_taxje) as taxje")};
+    // Read in parts, a group's margin is worked out as its row shows, like its names: rounded
+    // for every group at opening, it was a sixth of the server's time to the first rows.
+    if (inParts) l.columns[6] = ofGroup(margin(QStringLiteral("x"))) + QStringLiteral(" as lrl");
     const bool wide = f.wideLedgerPeriod();
     QString tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
     QString summedRows = rows(QStringLiteral("a"), QStringLiteral("b"), wide);
     // A row counts once per warehouse of its code: while no warehouse code is on two rows, the
-    // server finds a row's warehouse by the code's exact text, where the join hashed every row's
-    // code case-blind.
+    // server finds a row's warehouse among the warehouses' codes, read once, where the join
+    // hashed every row's code case-blind; and it can share the sums among its workers.
     if (server && CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"))) {
         tables = QStringLiteral(" from jxc_goodslist a");
-        summedRows = CodeAmong(QStringLiteral("a.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("b"),
-                               QStringLiteral("ck_sn"), f.binding(QStringLiteral("b"))) +
+        summedRows = CodeAmongFew(QStringLiteral("a.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("b"),
+                                  QStringLiteral("ck_sn"), f.binding(QStringLiteral("b"))) +
                      QStringLiteral(" and ") + kindsInPeriod(f, QStringLiteral("a."), "xs", "xt", wide) +
                      rankGoodsText(f, QStringLiteral("a."));
     }
@@ -144,8 +151,8 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     // Goods sold in the same quantity to two customers: the customer's code decides.
     l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {goodsKey}, {customerKey}};
     l.firstTermInProgram = fileInParts;
-    l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("lrl"),
-             QStringLiteral("je"), QStringLiteral("taxje")};
+    l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("je"),
+             QStringLiteral("taxje")};
     // A group's row is its first one: printed or exported whole, the names are summed up once
     // per group, not once per row.
     l.rowPart = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b where ") +

@@ -217,21 +217,25 @@ TEST_F(SchemaTest, ACodeAmongATablesRowsIsFoundAsTheEngineComparesCodes) {
     for (const char* code : codes)
         Db().exec("insert into jxc_goodslist (gl_flag,ghs_sn) values ('xs',?1)",
                   {code ? QVariant(QString::fromUtf8(code)) : QVariant()});
-    for (const char* conditions : {"", " and e.kh_name like '%超市%'", " and e.kh_name like '%便利%'", " and 1=0"}) {
-        SCOPED_TRACE(conditions);
-        const QString among = CodeAmong("c.ghs_sn", "jxc_khxx", "e", "kh_sn", QString::fromUtf8(conditions));
-        const QStringList joined = column(
-            QStringLiteral("select c.id from jxc_goodslist c where exists (select 1 from jxc_khxx e where "
-                           "e.kh_sn=c.ghs_sn%1) order by c.id")
-                .arg(QString::fromUtf8(conditions)));
-        EXPECT_EQ(column("select c.id from jxc_goodslist c where " + among + " order by c.id"), joined);
-        EXPECT_EQ(column("select c.id from jxc_goodslist c where " + db::FilterOnly(among) + " order by c.id"),
-                  joined);
+    // Both forms: the set looked up, and the list of a few rows read once.
+    for (auto among : {&CodeAmong, &CodeAmongFew}) {
+        for (const char* conditions :
+             {"", " and e.kh_name like '%超市%'", " and e.kh_name like '%便利%'", " and 1=0"}) {
+            SCOPED_TRACE(conditions);
+            const QString amongThem = among("c.ghs_sn", "jxc_khxx", "e", "kh_sn", QString::fromUtf8(conditions));
+            const QStringList joined = column(
+                QStringLiteral("select c.id from jxc_goodslist c where exists (select 1 from jxc_khxx e where "
+                               "e.kh_sn=c.ghs_sn%1) order by c.id")
+                    .arg(QString::fromUtf8(conditions)));
+            EXPECT_EQ(column("select c.id from jxc_goodslist c where " + amongThem + " order by c.id"), joined);
+            EXPECT_EQ(column("select c.id from jxc_goodslist c where " + db::FilterOnly(amongThem) + " order by c.id"),
+                      joined);
+        }
+        // A code in other letters' case is among them: the look-up is not by the text alone.
+        EXPECT_EQ(column("select c.ghs_sn from jxc_goodslist c where " +
+                         among("c.ghs_sn", "jxc_khxx", "e", "kh_sn", " and e.kh_name='东方超市'") + " order by c.id"),
+                  (QStringList{"K1", "k1"}));
     }
-    // A code in other letters' case is among them: the look-up is not by the text alone.
-    EXPECT_EQ(column("select c.ghs_sn from jxc_goodslist c where " +
-                     CodeAmong("c.ghs_sn", "jxc_khxx", "e", "kh_sn", " and e.kh_name='东方超市'") + " order by c.id"),
-              (QStringList{"K1", "k1"}));
 }
 
 // The goods with their stock row in a warehouse meet the rows the plain join meets: a stock row's

@@ -181,7 +181,8 @@ TEST_F(EngineTest, AConditionHeldOutOfTheIndexChoiceHasThePlainConditionsTruth) 
 }
 
 // A statement held to one process reads the rows it read; on the server no parallel worker
-// starts for it, even where the planner would think workers cost nothing.
+// starts for it, even where the planner would think workers cost nothing. Otherwise workers may
+// start, also for a statement calling the dialect's functions (a rounded margin).
 TEST_F(EngineTest, AStatementHeldToOneProcessStartsNoWorkers) {
     d.exec("insert into t (name, qty, n) select 'g' || x, x, x % 7 from (with recursive s(x) as (select 1 union all "
            "select x+1 from s where x<3000) select x from s) as r");
@@ -191,7 +192,7 @@ TEST_F(EngineTest, AStatementHeldToOneProcessStartsNoWorkers) {
         while (st.step()) out << st.value(0).toString();
         return out;
     };
-    const QString sql = "select name from t where n=3 and %1 order by qty desc limit 20";
+    const QString sql = "select name,round(qty*100/7,2) from t where n=3 and %1 order by qty desc limit 20";
     const QStringList all = rows(sql.arg("1=1"));
     EXPECT_EQ(all.size(), 20);
     EXPECT_EQ(rows(sql.arg(OneProcess(d))), all);

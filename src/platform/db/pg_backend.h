@@ -111,7 +111,7 @@ private:
 
 // The dialect functions and types of the server, created once per database; the last one
 // created is named kFunctionsMarker (a new name for each change of the set).
-inline constexpr char kFunctionsMarker[] = "jxc_functions_v6";
+inline constexpr char kFunctionsMarker[] = "jxc_functions_v7";
 QStringList ServerFunctionsSql();
 
 }  // namespace db::detail

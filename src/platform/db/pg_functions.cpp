@@ -234,6 +234,13 @@ QStringList ServerFunctionsSql() {
         // a portion read along an index is done before parallel workers could have started.
         QStringLiteral("create or replace function jxc_one_process() returns boolean language sql immutable "
                        "parallel unsafe as $$ select true $$"),
+        // Each function above but the clock's and the one-process marker reads its arguments
+        // alone: safe in the server's parallel workers. A function not so marked keeps every
+        // statement that calls it (a rounded margin in a year's sums) in one server process.
+        QStringLiteral("do $$ declare f regprocedure; begin for f in select p.oid::regprocedure from pg_proc p "
+                       "where p.pronamespace = current_schema()::regnamespace and p.prokind = 'f' "
+                       "and p.proname like 'jxc\\_%' and p.provolatile <> 'v' and p.proname <> 'jxc_one_process' "
+                       "loop execute format('alter function %s parallel safe', f); end loop; end $$"),
         // Last: a database that has it has every function above.
         QStringLiteral("create or replace function %1() returns integer language sql immutable as $$ select 1 $$")
             .arg(QLatin1String(kFunctionsMarker)),
