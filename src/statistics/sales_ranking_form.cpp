@@ -63,6 +63,13 @@ QString rankedGoods(bool wide) {
     return JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), QStringLiteral("b.g_sn"));
 }
 
+// The goods a ranking lists: in use, and not the walk-in goods. Its code, without a letter, is
+// compared as plain text on the server: compared case-blind, every goods row met was lowered, as
+// long as the rest of a month's page.
+QString listedGoods() {
+    return QStringLiteral("a.g_jy=0 and ") + db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
+}
+
 // Goods per customer: a group for nearly every goods and customer over all time, ordered by
 // its sum, so every group is summed before the first row. Only the ids and the sums are read
 // at opening; the names as rows show, each the greatest of its group's rows, as the summary
@@ -216,7 +223,7 @@ TF_Spxsph::TF_Spxsph()
                               "0) as lrl,b.je,b.taxje from ") +
                rankInner + salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
-               QStringLiteral(" where a.g_jy=0 and a.g_sn<>'00000000'") +
+               QStringLiteral(" where ") + listedGoods() +
                rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
     v1[0].design = {.title = QStringLiteral("商品销售排行统计"),
@@ -253,7 +260,7 @@ TF_Spxsph::TF_Spxsph()
                               "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
                rankInner + salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
                QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
-               QStringLiteral(",jxc_goodsclass c where a.gc_sn=c.gc_sn and a.g_jy=0 and a.g_sn<>'00000000'") +
+               QStringLiteral(",jxc_goodsclass c where a.gc_sn=c.gc_sn and ") + listedGoods() +
                f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")) +
                QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
@@ -439,10 +446,10 @@ TF_Spxsph::TF_Spxsph()
                        QStringLiteral("count(case when %1 then 1 end) as xsn").arg(isSold)};
         sums.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(rows) : rows) + scope;
         return QStringLiteral("select a.g_sn,a.g_name,sum(b.cgsl) as cgsl,sum(b.xssl) as xssl,a.g_kc,%1 as zzbl from "
-                              "jxc_goods a,(%2) b where a.g_sn=b.g_sn and a.g_jy=0 and a.g_sn<>'00000000' group by "
+                              "jxc_goods a,(%2) b where a.g_sn=b.g_sn and %3 group by "
                               "a.id,a.g_sn,a.g_name,a.g_kc having sum(b.cgn)>0 and sum(b.xsn)>0 order by %1,a.g_sn "
                               "collate nocase")
-            .arg(ratio, db::ExactGroups(Db(), sums));
+            .arg(ratio, db::ExactGroups(Db(), sums), listedGoods());
     };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
