@@ -3,7 +3,8 @@
 // of its tabs on its own, a page without such a query by what it reads once shown).
 // Prints one table, slowest first: per phase (opening, the all-time query) the time to the first
 // rows, to the last row of every list read in portions, and the longest the window stood still
-// meanwhile. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
+// meanwhile. Of the all-time queries each column gives the slowest page's: the first rows' page
+// is named, the read to the end counts the rows of its own page. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
 // name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
 // file and the server have them), --runs=3 (every window measured three times on one shop, a
 // table each), --trace=MS (each window's statements with the time until the next one began,
@@ -154,12 +155,18 @@ public:
                 processEvents();
                 const double ms = t.nsecsElapsed() / 1e6;
                 const ReadingTimes read = ReadToEnd(form);
-                if (ms + read.toEndMs > m->allTimeMs + m->allTimeRead.toEndMs) {
+                // Each figure its slowest page: a page slow to its first rows was hidden behind
+                // another that read longer.
+                if (ms > m->allTimeMs) {
                     m->allTimeMs = ms;
-                    m->allTimeRead = read;
-                    m->rows = shownRows(form);
                     m->page = tabs ? tabs->tabText(index) : QString();
                 }
+                if (!read.ended || (m->allTimeRead.ended && read.toEndMs > m->allTimeRead.toEndMs)) {
+                    m->allTimeRead.toEndMs = read.toEndMs;
+                    m->allTimeRead.ended = read.ended;
+                    m->rows = shownRows(form);
+                }
+                m->allTimeRead.longestStepMs = std::max(m->allTimeRead.longestStepMs, read.longestStepMs);
             }
         } catch (const std::exception& x) {
             m->note = QString::fromUtf8(x.what()).left(40);
