@@ -237,13 +237,24 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         // purchases and sales took 11 s, every comparison lowering both sides.
         const UniqueCodeRow goods =
             JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("y"), QStringLiteral("g_sn"), QStringLiteral("x.g_sn"));
-        const QString movement = f.classPrefix(goods.column(QStringLiteral("gc_sn"))) + f.binding(QStringLiteral("w"));
+        const QString inClass = f.classPrefix(goods.column(QStringLiteral("gc_sn")));
+        const QString movement = inClass + f.binding(QStringLiteral("w"));
         const QString goodsSupplier = goods.column(QStringLiteral("ghs_sn"));
-        const QString joined =
-            (Db().isServer() ? goods.join + QStringLiteral(",jxc_ckxx w where ") + goods.column(QStringLiteral("id")) +
-                                   QStringLiteral(" is not null and x.ck_sn=w.ck_sn")
-                             : QStringLiteral(",jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn")) +
-            movement;
+        const QString goodsFound = goods.column(QStringLiteral("id")) + QStringLiteral(" is not null");
+        QString joined;
+        if (!Db().isServer())
+            joined = QStringLiteral(",jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn") + movement;
+        else if (CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn")))
+            // While no warehouse code is on two rows, a sum's warehouse is found among the
+            // warehouses' codes, read once: joined, the planner took a few thousand sums from the
+            // case-blind join where there were a hundred thousand, and summed them in one process.
+            joined = goods.join + QStringLiteral(" where ") + goodsFound + QStringLiteral(" and ") +
+                     CodeAmongFew(QStringLiteral("x.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("w"),
+                                  QStringLiteral("ck_sn"), f.binding(QStringLiteral("w"))) +
+                     inClass;
+        else
+            joined = goods.join + QStringLiteral(",jxc_ckxx w where ") + goodsFound + QStringLiteral(" and x.ck_sn=w.ck_sn") +
+                     movement;
         const bool wide = f.wideLedgerPeriod();
         // The rows of the two kinds summed per goods item, partner and warehouse.
         auto perGoods = [&f, wide](const char* a, const char* b, const QStringList& values) {
