@@ -11,6 +11,7 @@
 #include "common/ui/form_base.h"
 #include "documents/doc_window_kind.h"
 
+#include <QScopedValueRollback>
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -227,7 +228,7 @@ QWidget* QueryPage::buildPanel(ViewState& v, int index) {
         split->setStretchFactor(1, 2);
         lay->addWidget(split, 1);
         connect(v.masterGrid, &DataGrid::CurrentRowChanged, this, [this, index] {
-            if (CurrentView() == index) LoadDetail();
+            if (CurrentView() == index && !openingMaster_) LoadDetail();
         });
     }
     connect(v.masterGrid, &DataGrid::RowDoubleClicked, this, [this, index] {
@@ -369,11 +370,15 @@ QueryFilter QueryPage::Filter() const {
 void QueryPage::Search() {
     if (views_.empty()) return;
     ViewState& v = views_[CurrentView()];
-    if (v.def.openMaster) {
-        v.master->Close();
-        v.def.openMaster(*v.master, Filter());
-    } else {
-        OpenQuery(*v.master, v.def.statement(Filter()));
+    {
+        // The first row's lines are read once, below, not also as the new list shows its row.
+        const QScopedValueRollback<bool> opening(openingMaster_, true);
+        if (v.def.openMaster) {
+            v.master->Close();
+            v.def.openMaster(*v.master, Filter());
+        } else {
+            OpenQuery(*v.master, v.def.statement(Filter()));
+        }
     }
     LoadDetail();
     if (!v.def.listHidden) v.masterGrid->setFocus();

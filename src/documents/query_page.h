@@ -312,6 +312,7 @@ private:
     QPushButton* btnPrint_;
     QHBoxLayout* body_;
     bool resetting_ = false;
+    bool openingMaster_ = false;
     bool heightRule_ = false;
     DetailHeightRule rule_;
     QWidget* ruleWindow_ = nullptr;

@@ -75,7 +75,8 @@ public:
                        {{QStringLiteral("g_sn"), QStringLiteral("商品编号")},
                         {QStringLiteral("jh_sl"), QStringLiteral("数量"), 60, K::Qty, true}},
                        QStringLiteral("g_sn")};
-        docs.detailStatement = [](db::Query& doc) {
+        docs.detailStatement = [this](db::Query& doc) {
+            ++linesRead;
             return QStringLiteral("select * from jxc_jhsp where j_sn=%1 order by id")
                 .arg(SqlQuote(doc.FieldByName(QStringLiteral("j_sn")).AsString()));
         };
@@ -120,6 +121,7 @@ public:
     QueryPage* page;
     std::vector<QueryFilter> statements;
     int opened = 0;
+    int linesRead = 0;
 };
 
 class QueryPageTest : public PostingTest {
@@ -218,7 +220,10 @@ TEST_F(QueryPageTest, ABoundOperatorWithoutWarehousesFindsNothing) {
 TEST_F(QueryPageTest, TheLinesFollowTheChosenRowAndTheFootersCountAndSum) {
     QueryPage* page = window_->page;
     page->Reset();
+    window_->linesRead = 0;
     page->Search();
+    // The first row's lines, read once: the search's and the row's showing are one.
+    EXPECT_EQ(window_->linesRead, 1);
     DataGrid* docs = page->MasterGrid(0);
     DataGrid* lines = page->DetailGrid(0);
     EXPECT_EQ(docs->FooterText(QStringLiteral("j_sn")), QStringLiteral("记录数：2"));
@@ -230,6 +235,7 @@ TEST_F(QueryPageTest, TheLinesFollowTheChosenRowAndTheFootersCountAndSum) {
     docs->SetCurrentRow(1);
     EXPECT_EQ(Text(window_.get(), QStringLiteral("lLines")), QStringLiteral("单据详细信息：") + second_);
     EXPECT_EQ(lines->RowCount(), 1);
+    EXPECT_EQ(window_->linesRead, 2);
     emit docs->RowDoubleClicked(1);
     EXPECT_EQ(window_->opened, 1);
 
