@@ -4,14 +4,14 @@
 // Prints one table, slowest first: per phase (opening, the all-time query) the time to the first
 // rows, to the last row of every list read in portions, and the longest the window stood still
 // meanwhile. Of the all-time queries each column gives the slowest page's: the first rows' page
-// is named, the read to the end counts the rows of its own page. Options: --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose
-// name contains one of them), --statistics (the planner's statistics taken first, as an analyzed
-// file and the server have them), --runs=3 (every window measured three times on one shop, a
-// table each), --trace=MS (each window's statements with the time until the next one began,
-// and the plans of those that took MS or more; --trace-chars=N prints N characters of each
-// statement, 600 unless told), BIG_SHOP_CACHE (where the built database is kept),
-// BIG_SHOP_SERVER_KEEP=1 (on a server that outlives the run, the built shop stays there and later
-// runs work on a copy of it).
+// is named, the read to the end counts the rows of its own page. Options: --size=0.1 (a tenth
+// of the shop), --filter=TF_Kc,TF_Yyfx (windows whose name contains one of them), --statistics
+// (the planner's statistics taken first, as an analyzed file and the server have them), --runs=3
+// (every window measured three times on one shop, a table each), --trace=MS (each window's
+// statements with the time until the next one began, and the plans of those that took MS or
+// more; --trace-chars=N prints N characters of each statement, 600 unless told), BIG_SHOP_CACHE
+// (where the built database is kept), BIG_SHOP_SERVER_KEEP=1 (on a server that outlives the
+// run, the built shop stays there and later runs work on a copy of it).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"

@@ -11,7 +11,6 @@
 #include "common/ui/form_base.h"
 #include "documents/doc_window_kind.h"
 
-#include <QScopedValueRollback>
 #include <QAction>
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -22,6 +21,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolButton>

@@ -115,6 +115,10 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     };
     const QString goodsKey = keyOf(QStringLiteral("a.g_sn"));
     const QString customerKey = keyOf(QStringLiteral("a.ghs_sn"));
+    // Read in parts, a group's margin is worked out as its row shows, like its names: rounded
+    // for every group at opening, it was a sixth of the server's time to the first rows.
+    const QString marginColumn =
+        (inParts ? ofGroup(margin(QStringLiteral("x"))) : margin(QStringLiteral("a"))) + QStringLiteral(" as lrl");
     db::PartedList l;
     l.columns = {QStringLiteral("a.g_sn as gsn"),
                  groupMax("g_name", "gname"),
@@ -122,12 +126,9 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
                  QStringLiteral("sum(a.gl_sl) as xssl"),
                  QStringLiteral("sum(a.gl_zje) as xsje"),
                  QStringLiteral("sum(a.gl_lr) as xslr"),
-                 margin(QStringLiteral("a")) + QStringLiteral(" as lrl"),
+                 marginColumn,
                  QStringLiteral("sum(a.gl_je) as je"),
                  QStringLiteral("sum(a.gl_taxje) as taxje")};
-    // Read in parts, a group's margin is worked out as its row shows, like its names: rounded
-    // for every group at opening, it was a sixth of the server's time to the first rows.
-    if (inParts) l.columns[6] = ofGroup(margin(QStringLiteral("x"))) + QStringLiteral(" as lrl");
     const bool wide = f.wideLedgerPeriod();
     QString tables = QStringLiteral(" from jxc_goodslist a,jxc_ckxx b");
     QString summedRows = rows(QStringLiteral("a"), QStringLiteral("b"), wide);
