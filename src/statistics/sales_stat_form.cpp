@@ -225,16 +225,17 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
                     QStringLiteral("ghs_name"),
                     QStringLiteral("ä¾›è´§å•†æ•°ï¼š")};
     sv[0].statement = [this](const StatFilter& f) {
-        // Each goods item's rows summed per partner and warehouse first, then taken to the goods'
-        // suppliers: the joins see a row per goods, not per ledger row. Over most of the ledger
-        // the rows are summed along the index of the goods, the partner and the warehouse, from
-        // the index alone and in its order: the kinds and the period only filter. The sums are
-        // taken per supplier before the suppliers' rows are joined: joined per goods, the
-        // server's planner compared every goods row with every supplier row.
-        // On the server the ledger rows are summed per exact spelling of their codes, each sum
-        // meets its goods row by the code's exact text (by its key in other letters), and the
-        // goods' suppliers group by exact text too: grouped and joined case-blind, three years of
-        // purchases and sales took 11 s, every comparison lowering both sides.
+        // On the file each goods item's rows are summed per partner and warehouse first, then
+        // taken to the goods' suppliers: the joins see a row per goods, not per ledger row. Over
+        // most of the ledger the rows are summed along the index of the goods, the partner and
+        // the warehouse, from the index alone and in its order: the kinds and the period only
+        // filter. The sums are taken per supplier before the suppliers' rows are joined: joined
+        // per goods, the server's planner compared every goods row with every supplier row.
+        // On the server each ledger row meets its goods row by the code's exact text (by its key
+        // in other letters), one hash of plain texts, and the goods' suppliers group by exact
+        // text too: grouped and joined case-blind, three years of purchases and sales took 11 s,
+        // every comparison lowering both sides. Summed per goods item first there, the grouping
+        // of the ledger rows by three codes took longer than meeting every row's goods.
         const UniqueCodeRow goods =
             JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("y"), QStringLiteral("g_sn"), QStringLiteral("x.g_sn"));
         const QString inClass = f.classPrefix(goods.column(QStringLiteral("gc_sn")));
@@ -245,9 +246,9 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         if (!Db().isServer())
             joined = QStringLiteral(",jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn") + movement;
         else if (CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn")))
-            // While no warehouse code is on two rows, a sum's warehouse is found among the
-            // warehouses' codes, read once: joined, the planner took a few thousand sums from the
-            // case-blind join where there were a hundred thousand, and summed them in one process.
+            // While no warehouse code is on two rows, a row's warehouse is found among the
+            // warehouses' codes, read once: joined case-blind, the planner took a few thousand
+            // rows where there were a hundred thousand, and summed them in one process.
             joined = goods.join + QStringLiteral(" where ") + goodsFound + QStringLiteral(" and ") +
                      CodeAmongFew(QStringLiteral("x.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("w"),
                                   QStringLiteral("ck_sn"), f.binding(QStringLiteral("w"))) +
@@ -256,31 +257,32 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
             joined = goods.join + QStringLiteral(",jxc_ckxx w where ") + goodsFound + QStringLiteral(" and x.ck_sn=w.ck_sn") +
                      movement;
         const bool wide = f.wideLedgerPeriod();
-        // The rows of the two kinds summed per goods item, partner and warehouse.
-        auto perGoods = [&f, wide](const char* a, const char* b, const QStringList& values) {
-            const QString k = QStringLiteral("(x.gl_flag='%1' or x.gl_flag='%2')").arg(QLatin1String(a), QLatin1String(b)) +
-                              f.period(QStringLiteral("x.gl_kdrq"));
-            db::GroupedSums s;
-            s.keys = {QStringLiteral("x.g_sn"), QStringLiteral("x.ghs_sn"), QStringLiteral("x.ck_sn")};
-            s.values = values;
-            s.rows = QStringLiteral(" from jxc_goodslist x where ") + (wide ? db::FilterOnly(k) : k);
-            return db::ExactGroups(Db(), s);
+        const bool server = Db().isServer();
+        // The sums of the rows of two kinds, x, with their goods and warehouses: on the file
+        // each goods item's rows summed per partner and warehouse first, on the server the rows.
+        auto summed = [&f, wide, server, &joined](const char* a, const char* b, db::GroupedSums& sums,
+                                                 const QStringList& amounts) {
+            QString k = QStringLiteral("(x.gl_flag='%1' or x.gl_flag='%2')").arg(QLatin1String(a), QLatin1String(b)) +
+                        f.period(QStringLiteral("x.gl_kdrq"));
+            if (wide) k = db::FilterOnly(k);
+            for (const QString& amount : amounts)
+                sums.values << QStringLiteral("sum(x.%1%2) as %2").arg(server ? QStringLiteral("gl_") : QString(), amount);
+            if (server) {
+                sums.rows = QStringLiteral(" from jxc_goodslist x") + joined + QStringLiteral(" and ") + k;
+                return;
+            }
+            db::GroupedSums perGoods;
+            perGoods.keys = {QStringLiteral("x.g_sn"), QStringLiteral("x.ghs_sn"), QStringLiteral("x.ck_sn")};
+            for (const QString& amount : amounts) perGoods.values << QStringLiteral("sum(x.gl_%1) as %1").arg(amount);
+            perGoods.rows = QStringLiteral(" from jxc_goodslist x where ") + k;
+            sums.rows = QStringLiteral(" from (") + db::ExactGroups(Db(), perGoods) + QStringLiteral(") x") + joined;
         };
         db::GroupedSums bought;
         bought.keys = {QStringLiteral("x.ghs_sn"), goodsSupplier + QStringLiteral(" as goods_ghs")};
-        bought.values = {QStringLiteral("sum(x.sl) as sl"), QStringLiteral("sum(x.zje) as zje")};
-        bought.rows = QStringLiteral(" from (") +
-                      perGoods("cj", "ct", {QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje")}) +
-                      QStringLiteral(") x") + joined;
+        summed("cj", "ct", bought, {QStringLiteral("sl"), QStringLiteral("zje")});
         db::GroupedSums sold;
         sold.keys = {goodsSupplier + QStringLiteral(" as ghs_sn")};
-        sold.values = {QStringLiteral("sum(x.sl) as sl"), QStringLiteral("sum(x.zje) as zje"),
-                       QStringLiteral("sum(x.lr) as lr")};
-        sold.rows = QStringLiteral(" from (") +
-                    perGoods("xs", "xt",
-                             {QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje"),
-                              QStringLiteral("sum(x.gl_lr) as lr")}) +
-                    QStringLiteral(") x") + joined;
+        summed("xs", "xt", sold, {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("lr")});
         QString sql = QStringLiteral(
                           "select a.ghs_sn,a.ghs_name,coalesce(b.jhsl2,0) as jhsl,coalesce(b.jhje2,0) as jhje,"
                           "coalesce(c.xssl2,0) as xssl,coalesce(c.xsje2,0) as xsje,coalesce(c.xslr2,0) as xslr,"
@@ -376,10 +378,31 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
         // Over most of the ledger the kinds and dates only filter; a shorter period's lines are
         // sought by their kinds and dates.
         const QString kinds = QString::fromLatin1(kSalesFlags);
-        s.rows = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn") +
-                 (f.wideLedgerPeriod() ? QStringLiteral(" and ") + db::FilterOnly(kinds.mid(5)) : kinds) +
-                 f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
-                 f.binding(QStringLiteral("d"));
+        QString lines = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn");
+        QString goodsClass = QStringLiteral("b.gc_sn");
+        if (Db().isServer() && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
+            // While no goods code is on two rows, a line meets its goods row by the code's exact
+            // text, and its warehouse among the warehouses' codes read once, and the name of a
+            // customer is the greatest as plain text (a case-blind greatest lowered both names
+            // at every line): joined and compared case-blind, every line's codes and name were
+            // lowered, over half of the sums' time.
+            const UniqueCodeRow goods =
+                JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("b"), QStringLiteral("g_sn"), QStringLiteral("a.g_sn"));
+            goodsClass = goods.column(QStringLiteral("gc_sn"));
+            s.values.first() = QStringLiteral("max(a.ghs_name::text)::citext as khname");
+            const QString goodsFound = goods.column(QStringLiteral("id")) + QStringLiteral(" is not null");
+            lines = CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"))
+                        ? QStringLiteral(" from jxc_goodslist a") + goods.join + QStringLiteral(" where ") + goodsFound +
+                              QStringLiteral(" and ") +
+                              CodeAmongFew(QStringLiteral("a.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("d"),
+                                           QStringLiteral("ck_sn"), f.binding(QStringLiteral("d")))
+                        : QStringLiteral(" from jxc_goodslist a") + goods.join + QStringLiteral(",jxc_ckxx d where ") +
+                              goodsFound + QStringLiteral(" and a.ck_sn=d.ck_sn") + f.binding(QStringLiteral("d"));
+        } else {
+            lines += f.binding(QStringLiteral("d"));
+        }
+        s.rows = lines + (f.wideLedgerPeriod() ? QStringLiteral(" and ") + db::FilterOnly(kinds.mid(5)) : kinds) +
+                 f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) + f.classPrefix(goodsClass);
         // A picked customer narrows the lines; a typed text the customers.
         QString customers;
         if (!f.partnerCode.isEmpty()) s.rows += f.partner(QStringLiteral("a.ghs_sn"), {});

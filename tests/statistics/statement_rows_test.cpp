@@ -776,16 +776,18 @@ TEST_F(StatementRowsTest, APartnersLinesAreTheLinesTheyWere) {
 // The customers' sums, now summed per customer code before the customers' rows are met: a
 // customer code on two rows in other letters (its sums counted twice, as the join of every line
 // did), lines of one customer in two spellings, a line without a customer, one whose goods are
-// gone and a code on two goods rows, each period and class with no partner, a typed text, a
-// picked customer and the advanced query's type.
+// gone, each period and class with no partner, a typed text, a picked customer and the advanced
+// query's type; with every goods code on one row (the server meets a line's goods by the code's
+// text), and then with a code on two goods rows.
 TEST_F(StatementRowsTest, CustomerSumsAreWhatTheyWere) {
     addMixedCaseRows();
     InsertRow(QStringLiteral("jxc_khxx"), {{"kh_sn", "k2"}, {"kh_name", "西城便利(二店)"}, {"kh_lwje", 0},
                                            {"kh_forbid", 0}, {"kt_sn", "1003"}, {"ck_sn", "-1"}});
-    statGoods(QStringLiteral("c"), QStringLiteral("橙汁(箱)"), QStringLiteral("1100100"), 0, 0);
     const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    // A line without a quantity, and one of goods in other letters than the goods row's.
     Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,g_sn,g_name,ghs_sn,ghs_name,gl_kdrq,gl_sl,gl_zje,ck_sn) "
-                             "values ('xs','B','水果糖','K2','西城便利','2024-03-09',null,7,?1)"),
+                             "values ('xs','B','水果糖','K2','西城便利','2024-03-09',null,7,?1),"
+                             "('xs','c','橙汁','K2','西城便利','2024-03-09',3,9,?1)"),
               {ck});
     TF_Spxstj* form = Form(F_Spxstj);
     form->FormActivate();
@@ -817,32 +819,43 @@ TEST_F(StatementRowsTest, CustomerSumsAreWhatTheyWere) {
                     {"a typed code", QStringLiteral("k"), {}, {}},
                     {"a picked customer in other letters", {}, QStringLiteral("k1"), {}},
                     {"a customer type", {}, {}, QStringLiteral("1003")}};
-    for (const auto& who : partners) {
-        for (const Filters& c : filters()) {
-            SCOPED_TRACE(std::string(who.what) + ", " + c.what);
-            apply(p, c);
-            p->Partner()->Reset(QStringLiteral("全部客户"));
-            if (!who.typed.isEmpty()) p->Partner()->Edit()->setText(who.typed);
-            if (!who.type.isEmpty()) {
-                ScriptedUi ui;
-                ui.Drive("TF_Spxstj_Kh", [&who](QDialog& d) {
-                    Child<CodedCombo>(&d, "comLx")->SelectCode(who.type);
-                    Click(&d, "btnOK");
-                });
-                form->btnAdvKhClick();
-            } else if (!who.picked.isEmpty()) {
-                p->Partner()->PickCode(who.picked);
-            } else {
-                form->btnSearch3Click();
+    for (const bool twice : {false, true}) {
+        if (twice) {
+            statGoods(QStringLiteral("c"), QStringLiteral("橙汁(箱)"), QStringLiteral("1100100"), 0, 0);
+            // Back on the page from another: the advanced query's customer type ends.
+            form->SetTab(TF_Spxstj::GoodsTab);
+            form->SetTab(TF_Spxstj::CustomerTab);
+            p->SetCurrentView(TF_Spxstj::ByCustomerMode);
+        }
+        for (const auto& who : partners) {
+            for (const Filters& c : filters()) {
+                SCOPED_TRACE(std::string(who.what) + ", " + c.what +
+                             (twice ? ", a goods code on two rows" : ""));
+                apply(p, c);
+                p->Partner()->Reset(QStringLiteral("全部客户"));
+                if (!who.typed.isEmpty()) p->Partner()->Edit()->setText(who.typed);
+                if (!who.type.isEmpty()) {
+                    ScriptedUi ui;
+                    ui.Drive("TF_Spxstj_Kh", [&who](QDialog& d) {
+                        Child<CodedCombo>(&d, "comLx")->SelectCode(who.type);
+                        Click(&d, "btnOK");
+                    });
+                    form->btnAdvKhClick();
+                } else if (!who.picked.isEmpty()) {
+                    p->Partner()->PickCode(who.picked);
+                } else {
+                    form->btnSearch3Click();
+                }
+                const QStringList before = comparable(RowsOf(replaced(p->CurrentFilter())));
+                if (who.typed.isEmpty() && who.picked.isEmpty() && who.type.isEmpty() && c.classCode.isEmpty() &&
+                    c.key.isEmpty() &&
+                    c.from == QLatin1String("2000-01-01")) {
+                    // The header and the fixture's customers at least.
+                    EXPECT_GT(before.size(), 3);
+                }
+                EXPECT_EQ(RowsDiffer(before, comparable(RowsOf(p->MasterQuery(TF_Spxstj::ByCustomerMode)))),
+                          QString());
             }
-            const QStringList before = comparable(RowsOf(replaced(p->CurrentFilter())));
-            if (who.typed.isEmpty() && who.picked.isEmpty() && who.type.isEmpty() && c.classCode.isEmpty() &&
-                c.key.isEmpty() &&
-                c.from == QLatin1String("2000-01-01")) {
-                // The header and the fixture's customers at least.
-                EXPECT_GT(before.size(), 3);
-            }
-            EXPECT_EQ(RowsDiffer(before, comparable(RowsOf(p->MasterQuery(TF_Spxstj::ByCustomerMode)))), QString());
         }
     }
 }
