@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/stock_totals.h"
+#include "platform/db/grouped_sums.h"
 #include "posting/doc_kinds.h"
 
 #include <memory>
@@ -68,10 +69,14 @@ void PrepareMonthStock(const QString& month) {
         // Summed afresh once a month, so the running sums never gather rounding for long.
         ForgetStockTotals();
         // Every warehouse's two sums in one pass over the stock rows: a till's start waits for it.
-        d.exec(QStringLiteral(
-                   "update jxc_kcjs set js_sl=ifnull(s.sl,0),js_zje=ifnull(s.je,0) from (select ck_sn,sum(kc_sl) "
-                   "as sl,sum(kc_sl*kc_cbj) as je from jxc_kcsp group by ck_sn) s where jxc_kcjs.js_rq=?1 and "
-                   "jxc_kcjs.ck_sn=s.ck_sn"),
+        // On the server grouped by the codes' exact texts first: grouped case-blind, every stock
+        // row's code was lowered, twice the time.
+        db::GroupedSums sums;
+        sums.keys = {QStringLiteral("ck_sn")};
+        sums.values = {QStringLiteral("sum(kc_sl) as sl"), QStringLiteral("sum(kc_sl*kc_cbj) as je")};
+        sums.rows = QStringLiteral(" from jxc_kcsp");
+        d.exec(QStringLiteral("update jxc_kcjs set js_sl=ifnull(s.sl,0),js_zje=ifnull(s.je,0) from (") +
+                   sums.Sql(d) + QStringLiteral(") s where jxc_kcjs.js_rq=?1 and jxc_kcjs.ck_sn=s.ck_sn"),
                {month});
     }
     tx.commit();

@@ -97,9 +97,12 @@ TEST_F(StockTest, MonthRowsAreFilledOnlyWhenCreated) {
     EXPECT_EQ(row(kWarehouse), "12.0|30.0");
     AddMonthStock("W2", "2024-03", -1, -2.5);
     EXPECT_EQ(row("W2"), "-1.0|-2.5");
-    // A new month is filled from the stock of the moment.
+    // A new month is filled from the stock of the moment, a stock row whose warehouse code is
+    // in other letters counted in its warehouse.
+    Db().exec("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) values (5,2,0,'G1','w2',5)");
     PrepareMonthStock("2024-04");
     EXPECT_EQ(text("select js_sl from jxc_kcjs where js_rq='2024-04' and ck_sn=?1", {kWarehouse}), "12");
+    EXPECT_EQ(text("select js_sl||'|'||js_zje from jxc_kcjs where js_rq='2024-04' and ck_sn='W2'"), "5.0|10.0");
     EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='00000000'"),
               num("select count(*) from jxc_ckxx"));
 }
