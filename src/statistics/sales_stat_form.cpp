@@ -30,6 +30,31 @@ const char* const kSalesFlags = " and (a.gl_flag='xs' or a.gl_flag='xt')";
 const char* const kLineMargin = "iif(a.gl_je<>0,round(a.gl_lr*100/a.gl_je,2),0) as lrl";
 const char* const kSumMargin = "iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)*100/sum(a.gl_je),2),0) as lrl";
 
+// The ledger rows (alias `line`) with their goods rows (alias `goods`), on the server: the goods
+// row met by the code's exact text (by its key in other letters), one hash of plain texts for
+// the whole statement, and the row's warehouse (alias `store`, its binding `storeBinding`) among
+// the warehouses' codes read once while no warehouse code is on two rows. Joined case-blind,
+// every row's codes were lowered, and the planner took a few thousand rows where there were a
+// hundred thousand and summed them in one process. `from` is " from … where …".
+struct ServerLedgerRows {
+    UniqueCodeRow goods;
+    QString from;
+};
+ServerLedgerRows serverLedgerRows(const QString& line, const QString& goods, const QString& store,
+                                  const QString& storeBinding) {
+    ServerLedgerRows r;
+    r.goods = JoinUniqueCode(QStringLiteral("jxc_goods"), goods, QStringLiteral("g_sn"), line + QStringLiteral(".g_sn"));
+    const QString found = r.goods.column(QStringLiteral("id")) + QStringLiteral(" is not null");
+    const QString storeCode = line + QStringLiteral(".ck_sn");
+    r.from = QStringLiteral(" from jxc_goodslist ") + line + r.goods.join;
+    if (CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn")))
+        r.from += QStringLiteral(" where ") + found + QStringLiteral(" and ") +
+                  CodeAmongFew(storeCode, QStringLiteral("jxc_ckxx"), store, QStringLiteral("ck_sn"), storeBinding);
+    else
+        r.from += QStringLiteral(",jxc_ckxx %1 where %2 and %3=%1.ck_sn").arg(store, found, storeCode) + storeBinding;
+    return r;
+}
+
 // The ledger row columns of the sales and supplier lines.
 std::vector<StatColumn> salesLineColumns(bool customerFirst) {
     std::vector<StatColumn> c = {text("gl_djh", "单据号", 110), text("gl_kdrq", "销售日期", 90)};
@@ -231,35 +256,28 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
         // the warehouse, from the index alone and in its order: the kinds and the period only
         // filter. The sums are taken per supplier before the suppliers' rows are joined: joined
         // per goods, the server's planner compared every goods row with every supplier row.
-        // On the server each ledger row meets its goods row by the code's exact text (by its key
-        // in other letters), one hash of plain texts, and the goods' suppliers group by exact
-        // text too: grouped and joined case-blind, three years of purchases and sales took 11 s,
-        // every comparison lowering both sides. Summed per goods item first there, the grouping
-        // of the ledger rows by three codes took longer than meeting every row's goods.
-        const UniqueCodeRow goods =
-            JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("y"), QStringLiteral("g_sn"), QStringLiteral("x.g_sn"));
-        const QString inClass = f.classPrefix(goods.column(QStringLiteral("gc_sn")));
-        const QString movement = inClass + f.binding(QStringLiteral("w"));
-        const QString goodsSupplier = goods.column(QStringLiteral("ghs_sn"));
-        const QString goodsFound = goods.column(QStringLiteral("id")) + QStringLiteral(" is not null");
-        QString joined;
-        if (!Db().isServer())
-            joined = QStringLiteral(",jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn") + movement;
-        else if (CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn")))
-            // While no warehouse code is on two rows, a row's warehouse is found among the
-            // warehouses' codes, read once: joined case-blind, the planner took a few thousand
-            // rows where there were a hundred thousand, and summed them in one process.
-            joined = goods.join + QStringLiteral(" where ") + goodsFound + QStringLiteral(" and ") +
-                     CodeAmongFew(QStringLiteral("x.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("w"),
-                                  QStringLiteral("ck_sn"), f.binding(QStringLiteral("w"))) +
-                     inClass;
-        else
-            joined = goods.join + QStringLiteral(",jxc_ckxx w where ") + goodsFound + QStringLiteral(" and x.ck_sn=w.ck_sn") +
-                     movement;
-        const bool wide = f.wideLedgerPeriod();
+        // On the server the ledger rows themselves are summed, each with its goods row, and the
+        // goods' suppliers group by exact text: grouped and joined case-blind, three years of
+        // purchases and sales took 11 s, every comparison lowering both sides. Summed per goods
+        // item first there, the grouping of the ledger rows by three codes took longer than
+        // meeting every row's goods.
         const bool server = Db().isServer();
-        // The sums of the rows of two kinds, x, with their goods and warehouses: on the file
-        // each goods item's rows summed per partner and warehouse first, on the server the rows.
+        // The rows x with their goods y and warehouses w: on the server " from … where …", on
+        // the file what follows each goods item's sums.
+        QString goodsSupplier = QStringLiteral("y.ghs_sn");
+        QString joined;
+        if (server) {
+            const ServerLedgerRows rows =
+                serverLedgerRows(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("w"), f.binding(QStringLiteral("w")));
+            goodsSupplier = rows.goods.column(QStringLiteral("ghs_sn"));
+            joined = rows.from + f.classPrefix(rows.goods.column(QStringLiteral("gc_sn")));
+        } else {
+            joined = QStringLiteral(",jxc_goods y,jxc_ckxx w where x.g_sn=y.g_sn and x.ck_sn=w.ck_sn") +
+                     f.classPrefix(QStringLiteral("y.gc_sn")) + f.binding(QStringLiteral("w"));
+        }
+        const bool wide = f.wideLedgerPeriod();
+        // The sums of the rows of two kinds: on the file each goods item's rows summed per partner
+        // and warehouse first, on the server the rows.
         auto summed = [&f, wide, server, &joined](const char* a, const char* b, db::GroupedSums& sums,
                                                  const QStringList& amounts) {
             QString k = QStringLiteral("(x.gl_flag='%1' or x.gl_flag='%2')").arg(QLatin1String(a), QLatin1String(b)) +
@@ -268,7 +286,7 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
             for (const QString& amount : amounts)
                 sums.values << QStringLiteral("sum(x.%1%2) as %2").arg(server ? QStringLiteral("gl_") : QString(), amount);
             if (server) {
-                sums.rows = QStringLiteral(" from jxc_goodslist x") + joined + QStringLiteral(" and ") + k;
+                sums.rows = joined + QStringLiteral(" and ") + k;
                 return;
             }
             db::GroupedSums perGoods;
@@ -381,23 +399,15 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("�
         QString lines = QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d where a.g_sn=b.g_sn and a.ck_sn=d.ck_sn");
         QString goodsClass = QStringLiteral("b.gc_sn");
         if (Db().isServer() && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
-            // While no goods code is on two rows, a line meets its goods row by the code's exact
-            // text, and its warehouse among the warehouses' codes read once, and the name of a
-            // customer is the greatest as plain text (a case-blind greatest lowered both names
-            // at every line): joined and compared case-blind, every line's codes and name were
-            // lowered, over half of the sums' time.
-            const UniqueCodeRow goods =
-                JoinUniqueCode(QStringLiteral("jxc_goods"), QStringLiteral("b"), QStringLiteral("g_sn"), QStringLiteral("a.g_sn"));
-            goodsClass = goods.column(QStringLiteral("gc_sn"));
+            // While no goods code is on two rows, each line meets its goods row by the code's
+            // exact text, and the name of a customer is the greatest as plain text (a case-blind
+            // greatest lowered both names at every line): joined and compared case-blind, every
+            // line's codes and name were lowered, over half of the sums' time.
+            const ServerLedgerRows rows =
+                serverLedgerRows(QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("d"), f.binding(QStringLiteral("d")));
+            goodsClass = rows.goods.column(QStringLiteral("gc_sn"));
             s.values.first() = QStringLiteral("max(a.ghs_name::text)::citext as khname");
-            const QString goodsFound = goods.column(QStringLiteral("id")) + QStringLiteral(" is not null");
-            lines = CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"))
-                        ? QStringLiteral(" from jxc_goodslist a") + goods.join + QStringLiteral(" where ") + goodsFound +
-                              QStringLiteral(" and ") +
-                              CodeAmongFew(QStringLiteral("a.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("d"),
-                                           QStringLiteral("ck_sn"), f.binding(QStringLiteral("d")))
-                        : QStringLiteral(" from jxc_goodslist a") + goods.join + QStringLiteral(",jxc_ckxx d where ") +
-                              goodsFound + QStringLiteral(" and a.ck_sn=d.ck_sn") + f.binding(QStringLiteral("d"));
+            lines = rows.from;
         } else {
             lines += f.binding(QStringLiteral("d"));
         }
