@@ -692,6 +692,19 @@ TEST_F(GridTest, AListReadInPortionsGrowsBetweenTheEventsAndGivesEveryRowWhenAsk
              g.show();
              for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
          }},
+        // A second grid of the list (a picker on each page of a window): one portion a turn.
+        {"the events, with a second grid on the list", [this](DataGrid& g) {
+             DataGrid other;
+             other.SetQuery(&q);
+             other.resize(600, 300);
+             other.show();
+             for (int i = 0; i < 10; ++i) {
+                 const int before = q.RecordCount();
+                 QCoreApplication::processEvents();
+                 EXPECT_LE(q.RecordCount() - before, 600) << i;
+             }
+             EXPECT_EQ(other.RowCount(), g.RowCount());
+         }},
         {"every row", [](DataGrid& g) { EXPECT_EQ(int(g.Rows().size()), 2143); }},
         {"the footer's sum", [](DataGrid& g) { EXPECT_DOUBLE_EQ(g.FooterSum(QStringLiteral("g_je")), 4018393.5); }},
     };

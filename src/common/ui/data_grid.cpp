@@ -182,13 +182,22 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
 
 // A list read in portions reads on between the events while its window is open, on a page
 // shown or not. A closed window's list waits for it to open again: read on, it would slow
-// every window the user opens after it.
+// every window the user opens after it. Several grids may show one list (a goods picker on
+// each page of a window): one portion per turn of the events, whichever grid reads it. Each
+// grid reading its own, a window of five pages read five portions before it painted.
 void DataGrid::scheduleMore() {
     if (!q_ || !q_->Incomplete() || moreScheduled_) return;
     moreScheduled_ = true;
-    QTimer::singleShot(0, this, [this] {
+    const db::Query* list = q_;
+    const int rows = q_->RecordCount();
+    QTimer::singleShot(0, this, [this, list, rows] {
         moreScheduled_ = false;
         if (!q_ || !q_->Incomplete()) return;
+        if (q_ == list && q_->RecordCount() != rows) {
+            // Another grid of the list read on since: the next turn.
+            scheduleMore();
+            return;
+        }
         QWidget* w = window();
         if (!w->isVisible()) {
             if (waitingWindow_ != w) {
