@@ -11,6 +11,7 @@
 #include "common/clock.h"
 #include "common/contracts.h"
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/login_state.h"
 #include "common/numbering.h"
 #include "common/posted_lines.h"
@@ -110,6 +111,8 @@ bool DocumentForm::saveDocument() {
         QString text;
     };
     try {
+        // A login lost to another workstation saves nothing under the operator.
+        if (const QString lost = LostLoginRefusal(); !lost.isEmpty()) throw Refused{lost};
         db::Transaction tx(Db());
         number = jsn->text();
         // The operator's lines under a number he saved already, or that a check posted, belong

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "platform/db/db_errors.h"
@@ -147,6 +148,8 @@ QString writeTillSale(const TillDocumentKind& kind, TillSale& sale, const TillPa
 }  // namespace
 
 QString WriteTillDocument(const TillDocumentKind& kind, TillSale& sale, const TillPayment& p) {
+    // A login lost to another workstation saves nothing under the cashier.
+    if (const QString lost = LostLoginRefusal(); !lost.isEmpty()) throw PostingRefused(lost);
     till_internal::KeptNumber kept(sale);
     db::Transaction tx(Db());
     const QString number =

@@ -14,6 +14,7 @@
 #include "platform/sys/single_instance.h"
 #include "shell/help_form.h"
 #include "shell/main_form.h"
+#include "shell/screen_lock_form.h"
 #include "shell/splash_form.h"
 
 #include <QDesktopServices>
@@ -74,6 +75,7 @@ int RunProgram(int& argc, char** argv, const ProgramStart& start) {
     app.setQuitOnLastWindowClosed(false);
     InstallSchema();
     SetHelpOpener(OpenHelpPage);
+    InstallLostLoginLock();
 
     F_Loading = new TF_Loading;
     ShowModalForm(F_Loading);

@@ -1,5 +1,6 @@
 #include "shell/screen_lock_form.h"
 
+#include "common/login_claim.h"
 #include "common/login_state.h"
 #include "common/operator_password.h"
 #include "common/ui/messages.h"
@@ -36,7 +37,8 @@ TF_Xtsd::TF_Xtsd() : FormBase(QStringLiteral("TF_Xtsd"), QStringLiteral("系统�
     Image1->setScaledContents(true);
 
     const QString onPicture = QStringLiteral("color: white; background: transparent;");
-    auto* caption = new QLabel(QStringLiteral("系统已锁定，请输入密码解锁"), panel);
+    caption = new QLabel(QStringLiteral("系统已锁定，请输入密码解锁"), panel);
+    caption->setObjectName(QStringLiteral("lCaption"));
     caption->setFont(HeadingFont(16));
     caption->setStyleSheet(onPicture);
     caption->setGeometry(150, 120, 330, 28);
@@ -71,6 +73,9 @@ void TF_Xtsd::FormActivate() {
     coverScreen();
     Image1->setPixmap(BrandBanner(Image1->size() * 2, BrandShort + QStringLiteral("食品进销存"), QString(), 0.12));
     unlocked_ = false;
+    // A login lost to another workstation is won back only as a login is.
+    caption->setText(LostOperatorLogin().isEmpty() ? QStringLiteral("系统已锁定，请输入密码解锁")
+                                                   : QStringLiteral("登录已失效，请输入密码重新登录"));
     lAdmin->setText(CurOperatorName);
     tpwd->clear();
     tpwd->setFocus();
@@ -78,6 +83,15 @@ void TF_Xtsd::FormActivate() {
 
 void TF_Xtsd::btnOKClick() {
     if (OperatorPasswordMatches(CurOperatorName, tpwd->text())) {
+        if (!LostOperatorLogin().isEmpty()) {
+            const QString refusal = ClaimOperatorLogin(CurOperatorName);
+            if (!refusal.isEmpty()) {
+                MsgInfo(refusal);
+                tpwd->clear();
+                tpwd->setFocus();
+                return;
+            }
+        }
         unlocked_ = true;
         accept();
         return;
@@ -106,4 +120,19 @@ void TF_Xtsd::keyPressEvent(QKeyEvent* e) {
         return;
     }
     FormBase::keyPressEvent(e);
+}
+
+void InstallLostLoginLock() {
+    SetLostLoginHandler([](const QString& message) {
+        static bool showing = false;
+        if (showing) return;
+        showing = true;
+        MsgInfo(message);
+        // Locked already (F2): its unlock now asks for the login as well.
+        if (F_Xtsd && F_Xtsd->isVisible())
+            F_Xtsd->caption->setText(QStringLiteral("登录已失效，请输入密码重新登录"));
+        else
+            ShowModalForm(Form(F_Xtsd));
+        showing = false;
+    });
 }

@@ -6,7 +6,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The screen lock: only the logged-in operator's password closes it.
+// The screen lock: only the logged-in operator's password closes it; after the login was lost
+// to another workstation, only a login that is let in again.
 class TF_Xtsd : public FormBase {
     Q_OBJECT
 public:
@@ -18,6 +19,7 @@ public:
     void btnOKClick();
 
     QLabel* Image1;
+    QLabel* caption;
     QLabel* lAdmin;
     QLineEdit* tpwd;
     QPushButton* btnOK;
@@ -33,3 +35,7 @@ private:
 };
 
 extern TF_Xtsd* F_Xtsd;
+
+// A program whose login another workstation took over locks its screen until the operator logs in
+// again (the program's start installs it).
+void InstallLostLoginLock();

@@ -10,6 +10,8 @@
 
 #include <QComboBox>
 #include <QDateTime>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +19,8 @@
 #include <QTimer>
 
 #include <functional>
+
+#include <csignal>
 
 namespace {
 
@@ -140,75 +144,204 @@ TEST_F(LoginTest, ChangeOfOperatorCancelledKeepsTheOperatorAndTheProgram) {
     EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
 }
 
-// Two programs logged in as one operator would share their unsaved lines: the second login
-// is refused while the first program runs, and allowed once it has ended or died. A is this
-// connection; B and C are other programs on connections of their own.
-TEST_F(LoginTest, OneOperatorIsLoggedInAtOneWorkstationAtATime) {
-    LoginSeat& me = ThisLoginSeat();
-    const LoginSeat saved = me;
-    Workstation other;
-    auto as = [&](const char* token, const char* host, const std::function<void()>& act) {
-        me = saved;
-        me.token = QString::fromLatin1(token);
-        me.host = QString::fromUtf8(host);
-        if (me.token == QLatin1String("a")) {
-            act();
-            return;
+// One operator at one workstation: the programs of one machine share the operator, another
+// machine is refused while the claim is fresh, and a program that died on this machine leaves
+// nothing that holds its own machine back. Each seat stands for a program; "a" is this
+// connection, the others act on connections of their own.
+class LoginClaimTest : public LoginTest {
+protected:
+    void SetUp() override {
+        LoginTest::SetUp();
+        saved_ = ThisLoginSeat();
+        other_ = std::make_unique<Workstation>();  // on this test's database
+    }
+    void TearDown() override {
+        for (QProcess* p : processes_) {
+            p->kill();
+            p->waitForFinished();
+            delete p;
         }
-        Workstation::Acting on(other);
-        act();
-    };
-    const QString refusal =
-        QStringLiteral("操作员“clerk”已经在工作站“前台一号”（后台管理）上登录！\r\n\r\n"
-                       "同一个操作员不可以同时在不同的机器上登录，因为系统要记录正在操作的操作员。"
-                       "请换一个操作员登录，或者先在那台机器上退出系统。");
-    auto ageClaim = [](int seconds) {
+        SetLostLoginHandler({});
+        ThisLoginSeat() = saved_;
+        ReleaseOperatorLogin();
+        other_.reset();
+        LoginTest::TearDown();
+    }
+
+    // A program of its own that runs until killed, standing in for another program's process.
+    qint64 startProcess() {
+        auto* p = new QProcess;
+        processes_.push_back(p);
+        p->start(QStringLiteral("sleep"), {QStringLiteral("600")});
+        EXPECT_TRUE(p->waitForStarted());
+        return p->processId();
+    }
+    void killProcess(qint64 pid) {
+        for (QProcess* p : processes_)
+            if (p->processId() == pid) {
+                ::kill(static_cast<pid_t>(pid), SIGKILL);
+                p->waitForFinished();
+            }
+    }
+
+    LoginSeat seat(const char* token, const char* host, const char* machine, const char* program, qint64 pid) {
+        LoginSeat s = saved_;
+        s.token = QString::fromLatin1(token);
+        s.host = QString::fromUtf8(host);
+        s.machine = QString::fromLatin1(machine);
+        s.program = QString::fromLatin1(program);
+        s.pid = pid;
+        s.started = LoginProcessStart(pid);
+        return s;
+    }
+    // Runs `act` as the program `s`: its seat, and for any but "a" a connection of its own.
+    void as(const LoginSeat& s, const std::function<void()>& act) {
+        const LoginSeat previous = ThisLoginSeat();
+        ThisLoginSeat() = s;
+        if (s.token == QLatin1String("a")) {
+            act();
+        } else {
+            Workstation::Acting on(*other_);
+            act();
+        }
+        ThisLoginSeat() = previous;
+    }
+    static void ageClaims(int seconds) {
         const QString at =
             QDateTime::currentDateTime().addSecs(-seconds).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         Db().exec(QStringLiteral("update jxc_login set lg_time=?1"), {at});
-    };
-    auto claims = [] { return Db().scalar(QStringLiteral("select count(*) from jxc_login")).toInt(); };
+    }
+    static QString tokens() {
+        return RowsText(QStringLiteral("select lg_token from jxc_login order by lg_token"));
+    }
 
-    // A logs in through the window; B is refused there, and the window stays.
-    as("a", "前台一号", [&] { ASSERT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted); });
-    as("b", "后台二号", [&] {
+    LoginSeat saved_;
+    std::unique_ptr<Workstation> other_;
+    std::vector<QProcess*> processes_;
+};
+
+TEST_F(LoginClaimTest, OneMachinesProgramsShareTheOperatorAndAnotherMachineWaitsForTheLease) {
+    const LoginSeat a = seat("a", "收银一号", "m1", "mavqe", QCoreApplication::applicationPid());
+    const LoginSeat till = seat("t", "收银一号", "m1", "tirul", startProcess());
+    const LoginSeat b = seat("b", "后台二号", "m2", "mavqe", startProcess());
+
+    // The back office and the till of one machine, one operator: both let in.
+    as(a, [&] { ASSERT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted); });
+    as(till, [&] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    EXPECT_EQ(tokens(), QStringLiteral("a t"));
+
+    // Another machine is refused through the window, which stays; the refusal says when the
+    // machine last answered and how long at most the claim holds.
+    as(b, [&] {
+        ageClaims(60);
         CurOperatorName = QStringLiteral("admin");
         QStringList messages;
         bool stillOpen = false;
         EXPECT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1"), &messages, &stillOpen), QDialog::Rejected);
         EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(messages, QStringList{refusal});
+        ASSERT_EQ(messages.size(), 1);
+        const QString m = messages.value(0);
+        EXPECT_TRUE(m.startsWith(QStringLiteral("操作员“clerk”已经在工作站“收银一号”"))) << m.toStdString();
+        const QRegularExpressionMatch wait =
+            QRegularExpression(QStringLiteral("最后一次应答是在 (\\d\\d:\\d\\d:\\d\\d)；如果它已经停止运行，最多 (\\d+) 秒后即可登录。$"))
+                .match(m);
+        ASSERT_TRUE(wait.hasMatch()) << m.toStdString();
+        EXPECT_NEAR(wait.captured(2).toInt(), kLoginLeaseSeconds + 1 - 60, 2);
         EXPECT_EQ(CurOperatorName, QStringLiteral("admin"));
     });
 
-    // A clean exit of A frees the operator.
-    as("a", "前台一号", [&] {
-        ReleaseOperatorLogin();
-        EXPECT_EQ(claims(), 0);
-    });
-    as("b", "后台二号", [&] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    // The till is killed: its own machine's next start is let in at once, and takes its claim over.
+    killProcess(till.pid);
+    const LoginSeat tillAgain = seat("t2", "收银一号", "m1", "tirul", startProcess());
+    as(tillAgain, [&] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    EXPECT_EQ(tokens(), QStringLiteral("a t2"));
 
-    // B dies without a word: its claim holds while it is fresh or renewed, then lapses.
-    as("c", "前台一号", [&] {
-        ageClaim(kLoginLeaseSeconds - 30);
-        EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")).section(QLatin1Char('\r'), 0, 0),
-                  QStringLiteral("操作员“clerk”已经在工作站“后台二号”（后台管理）上登录！"));
-        ageClaim(kLoginLeaseSeconds + 30);
-    });
-    as("b", "后台二号", [&] { RenewOperatorLogin(); });  // B, still running, renews in time
-    as("c", "前台一号", [&] {
-        EXPECT_FALSE(ClaimOperatorLogin(QStringLiteral("clerk")).isEmpty());
-        ageClaim(kLoginLeaseSeconds + 30);  // B killed: no renewal
+    // Both programs of the first machine stop answering: once the lease has run out the other
+    // machine is let in, and the stale claims go.
+    as(b, [&] {
+        ageClaims(kLoginLeaseSeconds + 5);
         EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString());
-        EXPECT_EQ(Db().scalar(QStringLiteral("select lg_token from jxc_login where lg_name='clerk'")).toString(),
-                  QStringLiteral("c"));
-        // A program logging in as another operator gives up the one it held.
-        EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("admin")), QString());
-        EXPECT_EQ(claims(), 1);
-        EXPECT_EQ(Db().scalar(QStringLiteral("select lg_name from jxc_login")).toString(), QStringLiteral("admin"));
-        ReleaseOperatorLogin();
     });
-    me = saved;
+    EXPECT_EQ(tokens(), QStringLiteral("b"));
+
+    // A clean exit frees the operator for any machine.
+    as(b, [&] { ReleaseOperatorLogin(); });
+    as(till, [&] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    // A program logging in as another operator gives up the one it held.
+    as(till, [&] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("admin")), QString()); });
+    EXPECT_EQ(RowsText(QStringLiteral("select lg_name from jxc_login")), QStringLiteral("admin"));
+}
+
+// A program whose claim lapsed while it ran (asleep, stalled) and was taken by another machine
+// finds it lost at its next renewal: it locks its screen, saves nothing under the operator, and
+// is let in again only through a login, refused while the other machine holds the operator.
+TEST_F(LoginClaimTest, AClaimLostToAnotherMachineLocksTheScreenUntilALoginSucceeds) {
+    SetOperatorPassword(QStringLiteral("clerk"), QStringLiteral("c1"));
+    const LoginSeat a = seat("a", "收银一号", "m1", "mavqe", QCoreApplication::applicationPid());
+    const LoginSeat b = seat("b", "后台二号", "m2", "mavqe", startProcess());
+    as(a, [&] { ASSERT_EQ(Login(QStringLiteral("clerk"), QStringLiteral("c1")), QDialog::Accepted); });
+    as(b, [&] {
+        ageClaims(kLoginLeaseSeconds + 5);
+        EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString());
+    });
+
+    InstallLostLoginLock();
+    ScriptedUi ui;
+    int locks = 0;
+    ui.Drive(QStringLiteral("TF_Xtsd"), [&](QDialog& d) {
+        ++locks;
+        EXPECT_EQ(Text(&d, QStringLiteral("lCaption")), QStringLiteral("登录已失效，请输入密码重新登录"));
+        // The right password alone does not open it while the other machine holds the operator.
+        SetText(&d, QStringLiteral("tpwd"), QStringLiteral("c1"));
+        Click(&d, QStringLiteral("btnOK"));
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(LostLoginRefusal().isEmpty());
+        // The other machine logs out (its program deletes its claim): the login goes through
+        // and the lock opens.
+        Db().exec(QStringLiteral("delete from jxc_login where lg_token='b'"));
+        SetText(&d, QStringLiteral("tpwd"), QStringLiteral("c1"));
+        Click(&d, QStringLiteral("btnOK"));
+        EXPECT_FALSE(d.isVisible());
+    });
+    as(a, [&] { EXPECT_TRUE(RenewOperatorLogin()); });
+    EXPECT_EQ(locks, 1);
+    const QStringList shown = ui.Texts();
+    ASSERT_GE(shown.size(), 2);
+    EXPECT_EQ(shown.value(0), QStringLiteral("操作员“clerk”已经在工作站“后台二号”上登录，本机的登录已失效！\r\n\r\n"
+                                             "本机暂停使用，请重新登录。"));
+    EXPECT_TRUE(shown.value(1).startsWith(QStringLiteral("操作员“clerk”已经在工作站“后台二号”（后台管理）上登录！")));
+    // Logged in again: the claim is this program's and saves are let through.
+    EXPECT_EQ(LostLoginRefusal(), QString());
+    EXPECT_EQ(tokens(), QStringLiteral("a"));
+}
+
+// A claim that lapsed while nobody else wanted the operator is simply renewed, and a cleared
+// table is claimed again: neither is a lost login.
+TEST_F(LoginClaimTest, ALapsedClaimNobodyTookIsRenewed) {
+    const LoginSeat a = seat("a", "收银一号", "m1", "mavqe", QCoreApplication::applicationPid());
+    const LoginSeat till = seat("t", "收银一号", "m1", "tirul", startProcess());
+    as(a, [&] { ASSERT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    as(till, [&] { ASSERT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    bool lost = false;
+    SetLostLoginHandler([&lost](const QString&) { lost = true; });
+    ageClaims(kLoginLeaseSeconds + 5);
+    as(a, [] { EXPECT_TRUE(RenewOperatorLogin()); });
+    Db().exec(QStringLiteral("delete from jxc_login where lg_token='a'"));
+    as(a, [] { EXPECT_TRUE(RenewOperatorLogin()); });
+    EXPECT_FALSE(lost);
+    EXPECT_EQ(tokens(), QStringLiteral("a t"));
+    as(a, [] { EXPECT_EQ(LostLoginRefusal(), QString()); });
+}
+
+// An older database's claim table (one row per operator) is replaced at the next login.
+TEST_F(LoginClaimTest, AnOlderClaimTableIsReplaced) {
+    Db().exec(QStringLiteral("create table jxc_login (lg_name varchar (50) collate nocase not null primary key, "
+                             "lg_token varchar (40), lg_host varchar (100), lg_program varchar (20), lg_time varchar (20))"));
+    Db().exec(QStringLiteral("insert into jxc_login values ('clerk','old','x','mavqe','2020-01-01 00:00:00')"));
+    as(seat("a", "收银一号", "m1", "mavqe", QCoreApplication::applicationPid()),
+       [] { EXPECT_EQ(ClaimOperatorLogin(QStringLiteral("clerk")), QString()); });
+    EXPECT_TRUE(Db().columnExists(QStringLiteral("jxc_login"), QStringLiteral("lg_machine")));
+    EXPECT_EQ(tokens(), QStringLiteral("a"));
 }
 
 TEST_F(LoginTest, TheBackOfficesLoginUpgradesAnOlderDatabase) {

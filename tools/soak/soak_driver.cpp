@@ -512,6 +512,9 @@ int runWorker(const QString& role, const QString& folder, int seconds, unsigned 
         if (!refusal.isEmpty()) t.errors << refusal;
     }
     if (role == QLatin1String("office2")) {
+        // The second back office stands for another machine: this machine's programs share
+        // their operator.
+        ThisLoginSeat().machine = ThisLoginSeat().host = QStringLiteral("soak-office2");
         secondOffice(t, folder, seconds);
     } else {
         // The programs renew their claim from their event loop; the writers here never go back to one.
