@@ -2,9 +2,11 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
 #include "common/posted_lines.h"
+#include "common/schema.h"
 #include "platform/db/functions.h"
 
 #include <functional>
@@ -47,6 +49,33 @@ bool numberIn(const QString& table, const QString& number) {
 
 constexpr int kMaxCounter = 99999;
 
+const QString kHolds = QStringLiteral("jxc_djhzy");
+const QString kLogins = QStringLiteral("jxc_login");
+
+// Only rows of running programs hold a number; without the login table nobody else runs.
+bool othersMayHold() {
+    db::Database& d = Db();
+    return d.tableExists(kHolds) && d.tableExists(kLogins);
+}
+
+// The condition that the hold row `h` belongs to another program that is still running.
+const char* const kHeldByOtherRun =
+    "h.lg_token<>?1 and exists (select 1 from jxc_login l where l.lg_token=h.lg_token)";
+
+// The largest number of the stem held by another running program, "" when none.
+QString largestHeldElsewhere(const QString& stem) {
+    if (!othersMayHold()) return {};
+    return db::ValueToText(Db().scalar(QStringLiteral("select h.gl_djh from jxc_djhzy h where %1 and %2 order by "
+                                                      "h.gl_djh desc limit 1")
+                                           .arg(db::SqlPrefixRange(QStringLiteral("h.gl_djh"), stem),
+                                                QLatin1String(kHeldByOtherRun)),
+                                       {ThisLoginSeat().token}));
+}
+
+QString holdTable(const QString& lineTable) {
+    return lineTable.toLower();
+}
+
 }  // namespace
 
 QString GetNewSn(const QString& table, const QString& column) {
@@ -87,6 +116,9 @@ QString GetNewDjh(const QString& table, const QString& column, const QString& pr
         const QString v = largestWithStem(tables[i], i == 0 ? column : QStringLiteral("gl_djh"), stem);
         if (!v.isEmpty() && v.compare(m, Qt::CaseInsensitive) > 0) m = v;
     }
+    // A number another program shows for its document being entered is its own.
+    const QString held = largestHeldElsewhere(stem);
+    if (!held.isEmpty() && held.compare(m, Qt::CaseInsensitive) > 0) m = held;
     if (m.size() < 13) return stem + QStringLiteral("10001");
     const qint64 counter = std::max<qint64>(wholeNumber(m.mid(8, 5)), 10000) + 1;
     if (counter > kMaxCounter)
@@ -96,6 +128,7 @@ QString GetNewDjh(const QString& table, const QString& column, const QString& pr
 }
 
 bool IsDjhUsed(const QString& table, const QString& column, const QString& number) {
+    if (DjhHeldElsewhere(table, number)) return true;
     const QString sql = QStringLiteral("select 1 from %1 where %2=%3").arg(table, column, SqlQuote(number));
     if (exists(sql) && !exists(sql + QStringLiteral(" and a_name=") + SqlQuote(CurOperatorName))) return true;
     // A posted document's number is its own, whoever's lines stand under it.
@@ -105,6 +138,50 @@ bool IsDjhUsed(const QString& table, const QString& column, const QString& numbe
                numberIn(QStringLiteral("jxc_posxssp"), number);
     if (number.startsWith(QLatin1String("XT"))) return numberIn(QStringLiteral("jxc_posthsp"), number);
     return false;
+}
+
+void EnsureNumberHolds() {
+    if (!Db().tableExists(kHolds)) CreateTableNamed(kHolds);
+}
+
+bool LoginRunIsRunning(const QString& token) {
+    if (token == ThisLoginSeat().token) return true;
+    if (!Db().tableExists(kLogins)) return false;
+    return !Db().scalar(QStringLiteral("select 1 from jxc_login where lg_token=?1 limit 1"), {token}).isNull();
+}
+
+bool DjhHeldElsewhere(const QString& lineTable, const QString& number) {
+    if (number.isEmpty() || !othersMayHold()) return false;
+    return !Db().scalar(QStringLiteral("select 1 from jxc_djhzy h where h.hd_table=?2 and h.gl_djh=?3 and %1 limit 1")
+                            .arg(QLatin1String(kHeldByOtherRun)),
+                        {ThisLoginSeat().token, holdTable(lineTable), number})
+                .isNull();
+}
+
+bool HoldDjh(const QString& lineTable, const QString& number) {
+    if (number.isEmpty()) return true;
+    db::Database& d = Db();
+    EnsureNumberHolds();
+    const LoginSeat& me = ThisLoginSeat();
+    const QString table = holdTable(lineTable);
+    if (!d.scalar(QStringLiteral("select 1 from jxc_djhzy where hd_table=?1 and gl_djh=?2 and lg_token=?3 limit 1"),
+                  {table, number, me.token})
+             .isNull())
+        return true;
+    if (DjhHeldElsewhere(lineTable, number)) return false;
+    // A hold left by a program that is no longer running goes with the take-over.
+    d.exec(QStringLiteral("delete from jxc_djhzy where hd_table=?1 and gl_djh=?2"), {table, number});
+    d.exec(QStringLiteral("insert into jxc_djhzy (hd_table,gl_djh,lg_token,lg_program,lg_host,a_name,hd_time) "
+                          "values (?1,?2,?3,?4,?5,?6,?7)"),
+           {table, number, me.token, me.program, me.host, CurOperatorName,
+            Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+    return true;
+}
+
+void ReleaseDjh(const QString& lineTable, const QString& number) {
+    if (number.isEmpty() || !Db().tableExists(kHolds)) return;
+    Db().exec(QStringLiteral("delete from jxc_djhzy where hd_table=?1 and gl_djh=?2 and lg_token=?3"),
+              {holdTable(lineTable), number, ThisLoginSeat().token});
 }
 
 QString GetNewClassSn(const QString& key) {

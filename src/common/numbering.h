@@ -24,8 +24,25 @@ QString GetTodayDjhPastLines(const QString& headerTable, const QString& lineTabl
 QString GetNewDjh(const QString& table, const QString& column, const QString& prefix, const QString& date);
 
 // True when the number stands in the table for another operator only, at the till (XS, XT),
-// or in the goods ledger (a posted document's).
+// in the goods ledger (a posted document's), or is held by another running program.
 bool IsDjhUsed(const QString& table, const QString& column, const QString& number);
+
+// Provisional numbers belong to the program run that drew them (jxc_djhzy: line table, number,
+// the run's token, program, machine and operator): the lines under such a number are written by
+// that run alone, so the back office and the till of one operator never share lines. A hold
+// whose run has no row in jxc_login any more (the program ended or died) holds nothing, and
+// the draws above pass over the numbers held by other running programs.
+// Inside the caller's write transaction: true when this run holds the number now (it held it,
+// or no running program did and it is taken); false when another running program holds it.
+bool HoldDjh(const QString& lineTable, const QString& number);
+// True when another running program holds the number of the line table.
+bool DjhHeldElsewhere(const QString& lineTable, const QString& number);
+// This run gives the number up (saved, cleared, or the window closed).
+void ReleaseDjh(const QString& lineTable, const QString& number);
+// True when a program run of that token is running (its row in jxc_login).
+bool LoginRunIsRunning(const QString& token);
+// The holds' table, made when missing (a database from before it).
+void EnsureNumberHolds();
 
 // Goods classes: "1000" on for a top-level class, parent's code + "100" on for a sub-class.
 QString GetNewClassSn(const QString& key);

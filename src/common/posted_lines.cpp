@@ -1,6 +1,7 @@
 #include "common/posted_lines.h"
 
 #include "common/data_module.h"
+#include "common/numbering.h"
 #include "platform/db/database.h"
 
 namespace {
@@ -84,6 +85,8 @@ bool NumberIsPosted(const QString& number) {
 
 int DeleteUnpostedLines(const QString& table, const QString& key, const QString& number,
                         const QString& operatorName) {
+    // Lines under a number another running program holds are that program's, whoever entered them.
+    if (DjhHeldElsewhere(table, number)) return 0;
     db::Database& d = Db();
     d.exec(QStringLiteral("delete from %1 where %2=?1 and a_name=?2 and not %3")
                .arg(table, key, PostedNumberCondition(QStringLiteral("?1"))),
@@ -93,6 +96,7 @@ int DeleteUnpostedLines(const QString& table, const QString& key, const QString&
 
 int MoveUnpostedLines(const QString& table, const QString& key, const QString& from, const QString& to,
                       const QString& operatorName) {
+    if (DjhHeldElsewhere(table, from)) return 0;
     db::Database& d = Db();
     d.exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3 and not %3")
                .arg(table, key, PostedNumberCondition(QStringLiteral("?2"))),

@@ -16,6 +16,7 @@ QString PostedNumberCondition(const QString& numberExpr);
 bool NumberIsPosted(const QString& number);
 
 // Deletes the operator's lines under the number unless a posting holds them; the lines deleted.
+// Neither this nor the move touches a number another running program holds (numbering.h).
 int DeleteUnpostedLines(const QString& table, const QString& key, const QString& number,
                         const QString& operatorName);
 // Moves the operator's lines from one number to another unless a posting holds them; the

@@ -60,7 +60,7 @@ struct TableDef {
     const SchemaColumn* column(const QString& name) const;
 };
 
-// All 151 definitions, in the order CreateAllTables creates them.
+// All the definitions, in the order CreateAllTables creates them.
 const std::vector<TableDef>& AllTableDefs();
 // The definition of a table by name (case-insensitive), nullptr when the schema has no such table.
 const TableDef* FindTableDef(const QString& table);

@@ -235,6 +235,19 @@ std::vector<TableDef> buildDefs() {
             .indexes = {{"ck_sn"}},
         },
         {
+            // The provisional numbers the running programs hold for the documents being entered.
+            .name = "jxc_djhzy",
+            .life = TableLife::ClearAndCreate,
+            .columns = {{"hd_table", "varchar (32)"},
+                        {"gl_djh", "varchar (32)"},
+                        {"lg_token", "varchar (40)"},
+                        {"lg_program", "varchar (20)"},
+                        {"lg_host", "varchar (100)"},
+                        {"a_name", "nvarchar (32)"},
+                        {"hd_time", "varchar (20)"}},
+            .indexes = {{"gl_djh"}, {"lg_token"}},
+        },
+        {
             .name = "jxc_goodstmp",
             .life = TableLife::AllDrivers,
             .columns = {{"g_sn", "varchar (32)"}, {"g_sptm", "varchar (64)"}, {"a_name", "nvarchar (32)"}},

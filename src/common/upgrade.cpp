@@ -6,6 +6,7 @@
 #include "common/data_module.h"
 #include "common/login_state.h"
 #include "common/pinyin.h"
+#include "common/numbering.h"
 #include "common/posted_lines.h"
 #include "common/schema.h"
 #include "common/ledger_month_sums.h"
@@ -827,6 +828,8 @@ void UpgradeDatabase(const StructureProgress& progress) {
     EnsureStockTotals();
     // Each month's purchases and sales kept by triggers (see ledger_month_sums.h).
     EnsureLedgerMonthSums(progress);
+    // The provisional numbers of the documents being entered are held by their programs.
+    EnsureNumberHolds();
     // Posted lines stay with their documents (see posted_lines.h).
     EnsurePostedLineGuards();
     // Passwords are never kept as text: an older database's plain passwords become hashes.

@@ -38,9 +38,11 @@ public:
     // ---- the entry tab
     // The provisional number shown (label jsn).
     virtual QString EntryNumber() const = 0;
-    // Redraws the provisional number when another operator already holds lines under it
-    // (IsDjhUsed on the line table, then GetNewDjh of the entry date), shows it and returns
-    // the number to write under. Callers run it inside the transaction that writes the lines.
+    // Redraws the provisional number when another operator already holds lines under it or
+    // another running program holds it (IsDjhUsed on the line table, then GetNewDjh of the
+    // entry date), holds it for this run, shows it and returns the number to write under; the
+    // operator's own lines under the number shown come along. Callers run it inside the
+    // transaction that writes the lines.
     virtual QString ClaimEntryNumber() = 0;
     virtual QDate EntryDate() const = 0;
     // Code of the warehouse chosen (comCk), "" when none.

@@ -493,6 +493,10 @@ void DocumentForm::buildBarcodePanel(QWidget* parent) {
 }
 
 void DocumentForm::SetEntryKind(const DocWindowKind& kind) {
+    if (&kind != kind_) {
+        ReleaseUnusedEntryNumber(*kind_, jsn->text());
+        jsn->clear();
+    }
     kind_ = &kind;
     lWarehouse_->setText(kind.warehouseLabel);
     lDate_->setText(kind.dateLabel);
@@ -501,7 +505,7 @@ void DocumentForm::SetEntryKind(const DocWindowKind& kind) {
     dateCg->blockSignals(true);
     dateCg->setDate(Today());
     dateCg->blockSignals(false);
-    jsn->setText(GetTodayDjh(kind.headerTable, kind.key, kind.prefix));
+    drawHeldNumber();
     lastDate_ = DateText(dateCg->date());
     openGridViewData(jsn->text());
 }

@@ -36,6 +36,8 @@ QString EntryLinesHeldRefusal(const DocWindowKind& kind, const QString& number);
 // The operator's unsaved lines under `old` move to the number drawn for `date`, in one
 // transaction. False (the operator told why) when that fails: the lines stay under `old`.
 bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDate& date, QString* number);
+// This run gives the number up unless the operator's lines stand under it.
+void ReleaseUnusedEntryNumber(const DocWindowKind& kind, const QString& number);
 
 // The document window of the purchasing, sales and stock documents: the entry tab, where a
 // document is entered line by line under a provisional number and saved, and the pending
@@ -209,6 +211,9 @@ protected:
     void showLineButtons();
 
 private:
+    // Shows a provisional number drawn for the entry date and held by this run, and gives up
+    // the one shown before when it has no lines.
+    void drawHeldNumber();
     void buildEntryTab();
     void resetEntryDate();
     QString entryDateText() const;

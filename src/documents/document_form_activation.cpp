@@ -158,7 +158,7 @@ void DocumentForm::initTab() {
     tyf->Clear();
     tbzf->Clear();
     if (ParamDjrq == QLatin1String("0") || kind_->dateAlwaysToday) resetEntryDate();
-    jsn->setText(GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
+    drawHeldNumber();
     RunMode.clear();
     FormParam6.clear();
     contract_.clear();
@@ -185,12 +185,6 @@ void DocumentForm::initTab() {
 // ------------------------------------------------------------------ DocHost
 
 QString DocumentForm::EntryNumber() const {
-    return jsn->text();
-}
-
-QString DocumentForm::ClaimEntryNumber() {
-    if (IsDjhUsed(kind_->lineTable, kind_->key, jsn->text()))
-        jsn->setText(GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, DateText(dateCg->date())));
     return jsn->text();
 }
 

@@ -79,6 +79,7 @@ bool DocumentForm::FormCloseQuery() {
             // Lines that a posting under the number took in are that document's, whoever entered them.
             db::Transaction tx(Db());
             DeleteUnpostedLines(kind_->lineTable, kind_->key, jsn->text(), CurOperatorName);
+            ReleaseUnusedEntryNumber(*kind_, jsn->text());
             tx.commit();
             return true;
         }
@@ -90,6 +91,11 @@ bool DocumentForm::FormCloseQuery() {
 }
 
 void DocumentForm::FormClose() {
+    try {
+        if (F_DataModule && Db().isOpen()) ReleaseUnusedEntryNumber(*kind_, jsn->text());
+    } catch (const db::DbError&) {
+        // The hold lapses with the program.
+    }
     if (kind_->party.listQuery) kind_->party.listQuery().Close();
     Q_Lines.Close();
     F_DataModule->Q_GoodsPrin.Close();

@@ -280,13 +280,8 @@ void DocumentForm::tSptmKeyDown() {
     if (!l.received.isEmpty()) row.add(l.received, kind_->hasSecondStage && StrIsTrue(ParamSprk) ? 0 : 1);
     {
         db::Transaction tx(Db());
-        const QString old = jsn->text();
-        row.vals[0] = ClaimEntryNumber();
         // A number taken by another operator's lines: the operator's own lines come along.
-        if (row.vals[0].toString() != old)
-            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3")
-                          .arg(kind_->lineTable, kind_->key),
-                      {row.vals[0], old, CurOperatorName});
+        row.vals[0] = ClaimEntryNumber();
         Db().exec(row.insert(kind_->lineTable), row.vals);
         tx.commit();
     }

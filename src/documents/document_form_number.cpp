@@ -1,5 +1,5 @@
-// The provisional number of the document being entered and its date: drawn for the date,
-// and moved with the operator's lines when the date changes.
+// The provisional number of the document being entered and its date: drawn for the date and
+// held by this run, and moved with the operator's lines when the date changes.
 #include "documents/document_form.h"
 
 #include "common/clock.h"
@@ -53,7 +53,9 @@ bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDa
             return false;
         }
         const QString fresh = DrawEntryNumber(kind, date);
+        HoldDjh(kind.lineTable, fresh);
         MoveUnpostedLines(kind.lineTable, kind.key, old, fresh, CurOperatorName);
+        ReleaseDjh(kind.lineTable, old);
         tx.commit();
         *number = fresh;
         return true;
@@ -61,6 +63,50 @@ bool RenumberEntryLines(const DocWindowKind& kind, const QString& old, const QDa
         MsgError(QString::fromUtf8(e.what()));
         return false;
     }
+}
+
+void ReleaseUnusedEntryNumber(const DocWindowKind& kind, const QString& number) {
+    if (number.isEmpty()) return;
+    // A number with the operator's lines stays this run's: they are shown again under it.
+    if (!DjhHeldElsewhere(kind.lineTable, number) &&
+        !Db().scalar(QStringLiteral("select 1 from %1 where %2=?1 and a_name=?2 limit 1").arg(kind.lineTable, kind.key),
+                     {number, CurOperatorName})
+             .isNull())
+        return;
+    ReleaseDjh(kind.lineTable, number);
+}
+
+void DocumentForm::drawHeldNumber() {
+    const QString old = jsn->text();
+    const QString date = DateText(dateCg->date());
+    QString number;
+    try {
+        db::Transaction tx(Db());
+        // Drawn and held under one write lock: another program's draw passes over it.
+        number = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, date);
+        if (!HoldDjh(kind_->lineTable, number)) {
+            number = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, date);
+            HoldDjh(kind_->lineTable, number);
+        }
+        if (number != old) ReleaseUnusedEntryNumber(*kind_, old);
+        tx.commit();
+    } catch (const db::DbError&) {
+        // A database that cannot be written now: the number is held with the first line.
+        if (number.isEmpty()) number = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, date);
+    }
+    jsn->setText(number);
+}
+
+QString DocumentForm::ClaimEntryNumber() {
+    const QString shown = jsn->text();
+    if (!IsDjhUsed(kind_->lineTable, kind_->key, shown) && HoldDjh(kind_->lineTable, shown)) return shown;
+    const QString fresh = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, DateText(dateCg->date()));
+    HoldDjh(kind_->lineTable, fresh);
+    // The operator's own lines come along (never those under another program's number).
+    MoveUnpostedLines(kind_->lineTable, kind_->key, shown, fresh, CurOperatorName);
+    ReleaseDjh(kind_->lineTable, shown);
+    jsn->setText(fresh);
+    return fresh;
 }
 
 QString DocumentForm::DrawNumber(const QDate& date) const {

@@ -119,6 +119,10 @@ bool DocumentForm::saveDocument() {
         // to that document: moving them would take them from it (and from its ledger rows).
         const QString held = EntryLinesHeldRefusal(*kind_, number);
         if (!held.isEmpty()) throw Refused{held};
+        // The lines under a number another running program holds are that program's.
+        if (DjhHeldElsewhere(kind_->lineTable, number))
+            throw Refused{QStringLiteral("单号%1正由其他程序录入，不能保存！").arg(number)};
+        const QString shown = number;
         // Another operator's lines or a saved header under the number: the document takes a
         // fresh one, so that no two pending documents share a number.
         const auto headerHolds = [this](const QString& n) {
@@ -207,6 +211,9 @@ bool DocumentForm::saveDocument() {
             kind_->setDiscountLine(number, paid, due);
         if (!checkOnSave)
             WriteLog(QStringLiteral("%1%2，共%3种商品").arg(kind_->savedLog, number).arg(lineCount));
+        // Saved: the number is the document's now, no longer a provisional one of this run.
+        ReleaseDjh(kind_->lineTable, shown);
+        ReleaseDjh(kind_->lineTable, number);
         tx.commit();
         // Only once saved: a save that failed (a full disk, say) is repeated with them.
         ImportedOrderDjh.clear();

@@ -11,6 +11,7 @@
 #include "common/data_module.h"
 #include "common/goods_units.h"
 #include "common/login_state.h"
+#include "common/posted_lines.h"
 #include "common/text_format.h"
 #include "common/ui/messages.h"
 #include "posting/goods_ledger.h"
@@ -93,10 +94,10 @@ bool GoodsPicker::copyStaged() {
         const QString shown = pending ? QString() : host_->EntryNumber();
         number = pending ? targetNumber() : host_->ClaimEntryNumber();
         if (number.isEmpty()) return false;
-        // A number taken by another operator's lines: the operator's own lines come along.
+        // A number taken by another operator's lines: the operator's own lines come along
+        // (never those under a number another running program holds).
         if (!pending && number != shown)
-            Db().exec(QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(target.lineTable, target.key),
-                      {number, shown, CurOperatorName});
+            MoveUnpostedLines(target.lineTable, target.key, shown, number, CurOperatorName);
         Db().exec(QStringLiteral("insert into %1 (%2) select %3 from jxc_tempspxf2 where a_name=?2 order by id")
                       .arg(target.lineTable, cols.join(QLatin1Char(',')), from.join(QLatin1Char(','))),
                   {number, CurOperatorName});

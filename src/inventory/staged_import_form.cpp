@@ -4,6 +4,7 @@
 #include "common/data_module.h"
 #include "common/import_sheet.h"
 #include "common/login_state.h"
+#include "common/posted_lines.h"
 #include "common/ui/messages.h"
 #include "documents/doc_host.h"
 #include "documents/doc_window_kind.h"
@@ -71,10 +72,7 @@ void StagedImportForm::btnImportClick() {
         number = host->ClaimEntryNumber();
         const DocWindowKind& kind = host->Kind();
         // Lines entered before under the number shown follow it to the number taken.
-        if (number != shown)
-            d.exec(
-                QStringLiteral("update %1 set %2=?1 where %2=?2 and a_name=?3").arg(kind.lineTable, kind.key),
-                {number, shown, CurOperatorName});
+        if (number != shown) MoveUnpostedLines(kind.lineTable, kind.key, shown, number, CurOperatorName);
         WriteLines(number);
         ClearTempLines();
         tx.commit();

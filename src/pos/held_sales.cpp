@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/numbering.h"
 #include "common/text_format.h"
 #include "pos/till_sale_internal.h"
 
@@ -34,6 +35,7 @@ void HoldTillSale(const TillSale& sale, double total, const QString& salesman) {
                           "values (?1,?2,?3,?4,0,'gd',?5,?6,?7)"),
            {sale.number, MemberOfCard(sale.memberCard), TodayText(), total, sale.cashier, salesman, sale.warehouse});
     d.exec(QStringLiteral("delete from jxc_lsxssp where gl_djh=?1 and a_name=?2"), mine);
+    ReleaseDjh(QStringLiteral("jxc_lsxssp"), sale.number);
     tx.commit();
 }
 
@@ -49,6 +51,8 @@ QString RecallHeldSale(const QString& number, const QString& cashier, QString& m
                  {number});
     if (held.isNull()) return HeldSaleGoneText();
     member = txt(held);
+    // The recalled sale is entered by this run again.
+    HoldDjh(QStringLiteral("jxc_lsxssp"), number);
     d.exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_zp,ls_je,"
                           "ls_tax,ls_taxdj,ls_taxje,ls_lsj,ls_cksl,ls_cbj,ls_zcb,ls_dhdj,t_scrq,ls_zsl,dw_name,g_sptm,"
                           "g_zhxs) select gl_djh,pos_dj,pos_sl,pos_zje,g_sn,?2,pos_dzl,pos_zje,t_zp,pos_zje,0,pos_dj,0,"

@@ -1,7 +1,10 @@
 #include "pos/shift_figures.h"
 
 #include "common/data_module.h"
+#include "platform/db/functions.h"
 #include "posting/posting_rows.h"
+
+#include <QDateTime>
 
 #include <initializer_list>
 
@@ -75,4 +78,29 @@ qint64 SaveShiftHandover(const QString& cashier, const QString& start, const QSt
                                                               {"jb_note", note}});
     tx.commit();
     return id;
+}
+
+QString CurrentShiftStart(const QString& cashier, const QDateTime& now) {
+    const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    const QString nowText = now.toString(format);
+    db::Database& d = Db();
+    const QVariant lastEnd =
+        d.scalar(QStringLiteral("select jb_endtime from jxc_poshb where a_name=?1 order by id desc limit 1"), {cashier});
+    QString from = now.date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
+    if (!lastEnd.isNull()) {
+        const QDateTime end = db::ParseDateTimeText(db::ValueToText(lastEnd));
+        if (!end.isValid()) return nowText;
+        // The handover counted its last second.
+        from = end.addSecs(1).toString(format);
+    }
+    QString first;
+    for (const char* sql : {"select min(pos_xsrq) from jxc_posxsd where a_name=?1 and pos_xsrq>=?2 and pos_xsrq<=?3 "
+                            "and (pos_note<>'gd' or pos_note is null)",
+                            "select min(crk_rq) from jxc_crk where a_name=?1 and crk_rq>=?2 and crk_rq<=?3",
+                            "select min(xf_rq) from jxc_hyxf where a_name=?1 and xf_rq>=?2 and xf_rq<=?3"}) {
+        const QString t = db::ValueToText(d.scalar(QString::fromLatin1(sql), {cashier, from, nowText}));
+        if (!t.isEmpty() && (first.isEmpty() || t < first)) first = t;
+    }
+    if (first.isEmpty()) return nowText;
+    return lastEnd.isNull() ? first : from;
 }

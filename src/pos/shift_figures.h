@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QDateTime;
+
 // What a cashier took in a shift, from the till's own records: sales and returns (held
 // sales count nowhere), cash in and out, member top-ups.
 struct ShiftFigures {
@@ -22,3 +24,9 @@ ShiftFigures ComputeShiftFigures(const QString& cashier, const QString& start, c
 // One handover record (jxc_poshb) of those figures; returns its id.
 qint64 SaveShiftHandover(const QString& cashier, const QString& start, const QString& end, const ShiftFigures& f,
                          double handedIn, const QString& note);
+
+// Where the cashier's shift began for a till starting at `now` ("yyyy-MM-dd HH:mm:ss"): just
+// after the end of the cashier's last handover when till sales, returns, cash movements or
+// top-ups of the cashier came after it (without a handover, the first of them that day), so
+// that a restart in the middle of a shift goes on with it; otherwise now.
+QString CurrentShiftStart(const QString& cashier, const QDateTime& now);

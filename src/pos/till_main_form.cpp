@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/numbering.h"
 #include "common/rights_log.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/flow_layout.h"
@@ -10,6 +11,7 @@
 #include "common/ui/number_edit.h"
 #include "common/ui/window_registry.h"
 #include "pos/display_port_form.h"
+#include "pos/shift_figures.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_keys.h"
 #include "posting/stock.h"
@@ -394,9 +396,11 @@ void TF_PosMainForm::FormActivate() {
     RzStatusPane_Soft->setText(BrandShort + QStringLiteral("软件"));
     compName->setText(CompanyShortName);
     setWindowTitle(BrandShort + QStringLiteral("食品进销存POS管理系统 ") + VersionLabel);
-    ShiftStart = Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // A restart in the middle of a shift goes on with that shift.
+    ShiftStart = CurrentShiftStart(CurOperatorName, Now());
     ClearExpiredSpecialPrices();
     PurgeHeldSales();
+    leftOpen_ = LeftOpenTillSales(CurOperatorName);
     sale_.settings = ReadTillSettings();
     ComKxInit();
     setInitValue();
@@ -430,12 +434,18 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     setMoneyValue(QStringLiteral("0.00"));
     DocKind.clear();
     sale_.cashier = CurOperatorName;
+    QString resumed;
     if (number.isEmpty()) {
-        sale_.number = NewTillSaleNumber();
-        sale_.claimed.clear();
+        // A sale left open when the till stopped comes back before any new one.
+        while (!leftOpen_.isEmpty() && resumed.isEmpty()) {
+            const QString n = leftOpen_.takeFirst();
+            if (TakeLeftOpenSale(sale_, n)) resumed = n;
+        }
+        if (resumed.isEmpty()) DrawTillSaleNumber(sale_);
         ClearMember();
     } else {
         // A recalled held sale: its lines were moved under the number for this till.
+        if (sale_.number != number) ReleaseDjh(QStringLiteral("jxc_lsxssp"), sale_.number);
         sale_.number = number;
         sale_.claimed = number;
     }
@@ -485,6 +495,10 @@ void TF_PosMainForm::setInitValue(const QString& number) {
     sale_.warehouse = comCk->CurrentCode();
     loadKey();
     openGridViewData(sale_.number);
+    if (!resumed.isEmpty()) {
+        updateBottomHjje();
+        MsgInfo(QStringLiteral("上次未完成的销售单 %1 已恢复，可以继续收款或清除。").arg(resumed));
+    }
 }
 
 void TF_PosMainForm::loadKey() {
@@ -545,6 +559,7 @@ bool TF_PosMainForm::FormCloseQuery() {
     if (!MsgAsk(QStringLiteral("是否要退出POS系统？"))) return false;
     try {
         DeleteAllTillLines(sale_);
+        ReleaseDjh(QStringLiteral("jxc_lsxssp"), sale_.number);
         DocKind.clear();
         Q_Posxs.Close();
         Q_PosGoods.Close();

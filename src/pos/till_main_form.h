@@ -121,7 +121,8 @@ public:
     QTableWidget* gridGoods;
     QLabel* imgGoods;
 
-    // The start of the cashier's shift, "yyyy-MM-dd HH:mm:ss": set at activation and after a handover.
+    // The start of the cashier's shift, "yyyy-MM-dd HH:mm:ss": set at activation (where the shift
+    // a restart interrupted began) and after a handover.
     QString ShiftStart;
 
     db::Query Q_Posxs;
@@ -153,6 +154,8 @@ private:
     void fillLegend();
 
     TillSale sale_;
+    // The sales left open when a till of this machine stopped, not yet taken up again.
+    QStringList leftOpen_;
     QHash<QString, int> keys_;  // function name -> key code
     bool activated_ = false;
     bool fitting_ = false;

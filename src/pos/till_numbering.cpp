@@ -1,15 +1,70 @@
 #include "pos/till_sale.h"
 
 #include "common/data_module.h"
+#include "common/login_claim.h"
 #include "common/numbering.h"
 #include "common/posted_lines.h"
+#include "pos/till_sale_internal.h"
 
-// The sale's number: drawn when a sale starts, and exchanged for a fresh one when another
-// till or document took it meanwhile.
+// The sale's number: drawn and held for this run when a sale starts, exchanged for a fresh one
+// when another till, program or document took it meanwhile, and the sale a till left open when
+// it stopped taken up again.
+
+namespace {
+
+const QString kLines = QStringLiteral("jxc_lsxssp");
+
+// A number with a till copy, a held sale, a sale document or a posting is not a sale being entered.
+bool storedElsewhere(const QString& n) {
+    db::Database& d = Db();
+    return !d.scalar(QStringLiteral("select 1 from jxc_posxssp where gl_djh=?1 limit 1"), {n}).isNull() ||
+           !d.scalar(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?1 limit 1"), {n}).isNull() ||
+           !d.scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?1 limit 1"), {n}).isNull() ||
+           !d.scalar(QStringLiteral("select 1 from jxc_lsxssptemp where gl_djh=?1 limit 1"), {n}).isNull();
+}
+
+// Whether the lines under the number were left by a till that stopped: held by a till run of
+// this machine that no longer runs, or, lines from before the numbers were held, by nobody.
+bool leftByStoppedTill(const QString& n) {
+    if (!Db().tableExists(QStringLiteral("jxc_djhzy"))) return true;
+    const LoginSeat& me = ThisLoginSeat();
+    db::Statement st(Db(), QStringLiteral("select lg_token,lg_program,lg_host from jxc_djhzy where hd_table=?1 and "
+                                          "gl_djh=?2"));
+    st.bindAll({kLines, n});
+    QStringList tokens;
+    bool tillHere = true;
+    while (st.step()) {
+        tokens << till_internal::txt(st.value(0));
+        tillHere = tillHere && till_internal::txt(st.value(1)) == me.program && till_internal::txt(st.value(2)) == me.host;
+    }
+    if (!tillHere) return false;
+    for (const QString& token : tokens)
+        if (token == me.token || LoginRunIsRunning(token)) return false;
+    return true;
+}
+
+}  // namespace
 
 QString NewTillSaleNumber() {
-    return GetTodayDjhPastLines(QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_lsxssp"),
-                                QStringLiteral("XS"));
+    return GetTodayDjhPastLines(QStringLiteral("jxc_lsxsd"), kLines, QStringLiteral("XS"));
+}
+
+void DrawTillSaleNumber(TillSale& sale) {
+    const QString old = sale.number;
+    QString n;
+    try {
+        db::Transaction tx(Db());
+        // Drawn and held under one write lock: another program's draw passes over it.
+        n = NewTillSaleNumber();
+        HoldDjh(kLines, n);
+        if (old != n) ReleaseDjh(kLines, old);
+        tx.commit();
+    } catch (const db::DbError&) {
+        // A database that cannot be written now: the number is held with the first line.
+        if (n.isEmpty()) n = NewTillSaleNumber();
+    }
+    sale.number = n;
+    sale.claimed.clear();
 }
 
 bool KeepNumberFree(TillSale& sale) {
@@ -21,18 +76,56 @@ bool KeepNumberFree(TillSale& sale) {
                        : QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 limit 1"),
                   mine ? QVariantList{n, sale.cashier} : QVariantList{n})
              .isNull() ||
-        !d.scalar(QStringLiteral("select 1 from jxc_posxssp where gl_djh=?1 limit 1"), {n}).isNull() ||
-        !d.scalar(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?1 limit 1"), {n}).isNull() ||
-        !d.scalar(QStringLiteral("select 1 from jxc_lsxsd where gl_djh=?1 limit 1"), {n}).isNull() ||
-        !d.scalar(QStringLiteral("select 1 from jxc_lsxssptemp where gl_djh=?1 limit 1"), {n}).isNull();
+        storedElsewhere(n) || !HoldDjh(kLines, n);
     if (!taken) {
         sale.claimed = n;
         return false;
     }
     const QString fresh = NewTillSaleNumber();
-    // A line that a posting under the number took in stays with its document.
-    if (mine) MoveUnpostedLines(QStringLiteral("jxc_lsxssp"), QStringLiteral("gl_djh"), n, fresh, sale.cashier);
+    HoldDjh(kLines, fresh);
+    // A line that a posting under the number took in stays with its document, and the lines
+    // under another program's number are that program's.
+    if (mine) MoveUnpostedLines(kLines, QStringLiteral("gl_djh"), n, fresh, sale.cashier);
+    ReleaseDjh(kLines, n);
     sale.number = fresh;
     sale.claimed = fresh;
+    return true;
+}
+
+QStringList LeftOpenTillSales(const QString& cashier) {
+    QStringList out;
+    db::Statement st(
+        Db(), QStringLiteral("select distinct a.gl_djh from jxc_lsxssp a where a.a_name=?1 and %1 and not exists "
+                             "(select 1 from jxc_lsxsd b where b.gl_djh=a.gl_djh) and not exists (select 1 from "
+                             "jxc_posxsd c where c.gl_djh=a.gl_djh) and not exists (select 1 from jxc_posxssp e "
+                             "where e.gl_djh=a.gl_djh) and not exists (select 1 from jxc_lsxssptemp f where "
+                             "f.gl_djh=a.gl_djh) and not %2 order by a.gl_djh desc")
+                 .arg(db::SqlPrefixRange(QStringLiteral("a.gl_djh"), QStringLiteral("XS")),
+                      PostedNumberCondition(QStringLiteral("a.gl_djh"))));
+    st.bind(1, cashier);
+    while (st.step()) out << till_internal::txt(st.value(0));
+    QStringList left;
+    for (const QString& n : out)
+        if (leftByStoppedTill(n)) left << n;
+    return left;
+}
+
+bool TakeLeftOpenSale(TillSale& sale, const QString& number) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    // Looked at again under the write lock: a program may have saved or taken it meanwhile.
+    if (storedElsewhere(number) || NumberIsPosted(number) || !leftByStoppedTill(number) ||
+        !d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name<>?2 limit 1"),
+                  {number, sale.cashier})
+             .isNull() ||
+        d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name=?2 limit 1"),
+                 {number, sale.cashier})
+            .isNull() ||
+        !HoldDjh(kLines, number))
+        return false;
+    if (sale.number != number) ReleaseDjh(kLines, sale.number);
+    tx.commit();
+    sale.number = number;
+    sale.claimed = number;
     return true;
 }

@@ -5,6 +5,7 @@
 #include "common/login_state.h"
 #include "common/posted_lines.h"
 #include "common/number_reader.h"
+#include "common/numbering.h"
 #include "pos/till_sale_internal.h"
 #include "posting/goods_ledger.h"
 #include "posting/posting_rows.h"
@@ -215,8 +216,11 @@ void DeleteAllTillLines(TillSale& sale) {
     // Lines a posting under the number took in stay with that document; the till starts
     // afresh under a number of its own.
     if (TillLineCount(sale) > 0) {
+        const QString old = sale.number;
         sale.number = NewTillSaleNumber();
         sale.claimed = sale.number;
+        HoldDjh(QStringLiteral("jxc_lsxssp"), sale.number);
+        ReleaseDjh(QStringLiteral("jxc_lsxssp"), old);
     }
     tx.commit();
     kept.committed();

@@ -90,10 +90,21 @@ qint64 AddScaleLine(TillSale& sale, const QString& key);
 // The number a new sale starts with: one more than any sale saved, held or being entered, so
 // that two tills starting at once are told apart by their first line at the latest.
 QString NewTillSaleNumber();
+// Starts a sale under a freshly drawn number held for this run (numbering.h), giving up the
+// sale's number before.
+void DrawTillSaleNumber(TillSale& sale);
 // Takes a fresh number when the sale's number is not this window's alone (lines it did not
-// write, a stored till copy, a held sale or a sale document); the window's own unposted
-// lines move along. Runs inside the caller's transaction. True when the number changed.
+// write, a stored till copy, a held sale, a sale document, or another running program holds
+// it); the window's own unposted lines move along. Runs inside the caller's transaction.
+// True when the number changed.
 bool KeepNumberFree(TillSale& sale);
+// The sales the cashier had open when a till of this machine stopped without saving them
+// (their lines under a number without a sale, a held sale or a posting, held by no program
+// running and by no other program than this one), newest first.
+QStringList LeftOpenTillSales(const QString& cashier);
+// Takes one of them up again as the sale being entered, in one transaction; false when it is
+// no longer left open.
+bool TakeLeftOpenSale(TillSale& sale, const QString& number);
 
 // The sale's total rounded to two decimals as text ("" without lines), after the amount
 // rounding of the lines when that is on.

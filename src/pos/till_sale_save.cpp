@@ -5,6 +5,7 @@
 #include "common/data_module.h"
 #include "common/login_claim.h"
 #include "common/login_state.h"
+#include "common/numbering.h"
 #include "common/text_format.h"
 #include "platform/db/db_errors.h"
 #include "pos/till_sale_internal.h"
@@ -142,6 +143,9 @@ QString writeTillSale(const TillDocumentKind& kind, TillSale& sale, const TillPa
     if (p.rounding != 0) SetXsDiscountLine(number, paid, p.payable);
     kind.post(number);
     d.exec(QStringLiteral("update jxc_goodslist set gl_fdmc='99' where gl_djh=?1"), {number});
+    // Saved: the number is the sale's now, no longer one this run holds for its lines.
+    ReleaseDjh(dl, shown);
+    ReleaseDjh(dl, number);
     return number;
 }
 

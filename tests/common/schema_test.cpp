@@ -90,10 +90,10 @@ protected:
     }
 };
 
-TEST_F(SchemaTest, CreatesTheHundredAndFiftyTwoTablesOfTheDefinitions) {
+TEST_F(SchemaTest, CreatesTheHundredAndFiftyThreeTablesOfTheDefinitions) {
     QStringList expected;
     for (const TableDef& t : AllTableDefs()) expected << QString::fromUtf8(t.name);
-    EXPECT_EQ(expected.size(), 152);
+    EXPECT_EQ(expected.size(), 153);
     EXPECT_EQ(expected.removeDuplicates(), 0);
     expected.sort();
     EXPECT_EQ(schemaTables(), expected);
