@@ -5,8 +5,10 @@
 //                                is set), four writer processes, the checks; exit 1 on an
 //                                inconsistency or an error that is not a refusal
 //   soak_driver worker ROLE DIR SECONDS SEED   one writer (till1, till2 or office), or office2:
-//                                a second back office that logs in as the office's operator
-//                                while the office runs (refused), and again once it has ended
+//                                a second back office of another machine that logs in as the
+//                                office's operator while the office runs (refused), and again
+//                                once it has ended; till3: a till killed in the middle of a sale,
+//                                and till3again: the same till started again at once
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_claim.h"
@@ -54,6 +56,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <functional>
+#include <csignal>
 #include <cstdio>
 #include <random>
 
@@ -147,8 +151,49 @@ public:
             topUp();
     }
 
+    // A sale with `lines` scanned lines, left open as a cashier leaves it before payment.
+    TillSale openSale(int lines) {
+        TillSale sale = newSale();
+        for (int i = 0; i < lines; ++i) TillLookup(sale, kGoods[i % kGoods.size()], picker_);
+        return sale;
+    }
+
+    // Pays the sale in cash; false (with the refusal or error counted) when it was not saved.
+    bool payCash(TillSale& sale) {
+        try {
+            WriteTillDocument(TillSaleKind(), sale, payment(sale, 1));
+            return true;
+        } catch (const std::exception& e) {
+            failed(e);
+            return false;
+        }
+    }
+
 private:
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+
+    TillSale newSale() {
+        TillSale sale;
+        sale.cashier = CurOperatorName;
+        sale.warehouse = kW1;
+        sale.settings = ReadTillSettings();
+        DrawTillSaleNumber(sale);
+        return sale;
+    }
+
+    // Cash (0, 1), card (2) or stored value (3) for the whole amount.
+    static TillPayment payment(const TillSale& sale, int tender) {
+        TillPayment p;
+        p.payable = TillTotal(sale).toDouble();
+        p.salesman = fx::kHandler;
+        if (tender == 2)
+            p.bankCard = p.payable;
+        else if (tender == 3)
+            p.storedValue = p.payable;
+        else
+            p.cash = p.payable;
+        return p;
+    }
 
     // The refusal of a step, or its error.
     void failed(const std::exception& e) {
@@ -159,11 +204,7 @@ private:
     }
 
     void sell() {
-        TillSale sale;
-        sale.cashier = CurOperatorName;
-        sale.warehouse = kW1;
-        sale.settings = ReadTillSettings();
-        sale.number = NewTillSaleNumber();
+        TillSale sale = newSale();
         const int tender = pick(4);  // 0, 1 cash, 2 card, 3 stored value
         if (tender == 3) sale.memberCard = kMemberCard;
         try {
@@ -182,16 +223,7 @@ private:
                 const QString refusal = SaveLinePanel(sale, line, 10, 2, false);
                 if (!refusal.isEmpty()) ++t_.refusals[refusal];
             }
-            TillPayment p;
-            p.payable = TillTotal(sale).toDouble();
-            p.salesman = fx::kHandler;
-            if (tender == 2)
-                p.bankCard = p.payable;
-            else if (tender == 3)
-                p.storedValue = p.payable;
-            else
-                p.cash = p.payable;
-            WriteTillDocument(TillSaleKind(), sale, p);
+            WriteTillDocument(TillSaleKind(), sale, payment(sale, tender));
             ++t_.ops[QStringLiteral("till sale")];
             return;
         } catch (const std::exception& e) {
@@ -499,17 +531,83 @@ void secondOffice(Tally& t, const QString& folder, int seconds) {
         t.errors << QStringLiteral("the office's operator stayed refused after the office ended");
 }
 
+// The till that is killed in the middle of a sale marks the sale here once its lines are in:
+// its number and its count of lines.
+QString crashMark(const QString& folder) { return folder + QStringLiteral("/till3.open"); }
+
+// The till killed in the middle of a sale ("till3") and the same till started again on this
+// machine ("till3again"): one cashier.
+QString operatorOf(const QString& role) {
+    if (role == QLatin1String("office2")) return QStringLiteral("admin");
+    return role == QLatin1String("till3again") ? QStringLiteral("till3") : role;
+}
+
+// Sells for a third of the time, then scans a sale of two lines and stands still until the
+// coordinator kills it.
+void tillKilledMidSale(Tally& t, std::mt19937& rng, const QString& folder, int seconds,
+                       const std::function<void()>& renew) {
+    QElapsedTimer clock;
+    clock.start();
+    TillWriter w(t, rng);
+    while (clock.elapsed() < seconds * 1000LL / 3) w.step(), renew();
+    const TillSale open = w.openSale(2);
+    QFile mark(crashMark(folder) + QStringLiteral(".part"));
+    if (!mark.open(QIODevice::WriteOnly) ||
+        mark.write(QStringLiteral("%1\t%2").arg(open.number).arg(TillLineCount(open)).toUtf8()) < 0) {
+        t.errors << QStringLiteral("the till could not mark its open sale");
+        return;
+    }
+    mark.close();
+    QFile::rename(crashMark(folder) + QStringLiteral(".part"), crashMark(folder));
+    while (clock.elapsed() < (seconds + 120) * 1000LL) QThread::msleep(200);
+    t.errors << QStringLiteral("the till to be killed mid-sale was not killed");
+}
+
+// The killed till started again: let in at once, its open sale shown again under its number
+// and paid, then selling on.
+void tillStartedAgain(Tally& t, std::mt19937& rng, const QString& folder, int seconds,
+                      const std::function<void()>& renew) {
+    QFile mark(crashMark(folder));
+    if (!mark.open(QIODevice::ReadOnly)) {
+        t.errors << QStringLiteral("the killed till's open sale is not known");
+        return;
+    }
+    const QStringList open = QString::fromUtf8(mark.readAll()).split(QLatin1Char('\t'));
+    const QString number = open.value(0);
+    const QStringList left = LeftOpenTillSales(CurOperatorName);
+    TillSale sale;
+    sale.cashier = CurOperatorName;
+    sale.warehouse = kW1;
+    sale.settings = ReadTillSettings();
+    if (!left.contains(number) || !TakeLeftOpenSale(sale, number)) {
+        t.errors << QStringLiteral("the sale %1 open when the till was killed was not brought back (left open: %2)")
+                        .arg(number, left.join(QLatin1Char(',')));
+    } else if (sale.number != number || TillLineCount(sale) != open.value(1).toInt()) {
+        t.errors << QStringLiteral("the sale %1 came back as %2 with %3 lines instead of %4")
+                        .arg(number, sale.number)
+                        .arg(TillLineCount(sale))
+                        .arg(open.value(1));
+    } else {
+        TillWriter w(t, rng);
+        if (w.payCash(sale)) ++t.ops[QStringLiteral("sale open at the kill paid")];
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000LL) w.step(), renew();
+    }
+}
+
 int runWorker(const QString& role, const QString& folder, int seconds, unsigned seed) {
     TF_DataModule dm;
-    openDatabase(folder, dm, role == QLatin1String("office2") ? QStringLiteral("admin") : role);
+    openDatabase(folder, dm, operatorOf(role));
     Tally t;
     t.role = role;
     std::mt19937 rng(seed);
     QElapsedTimer clock;
     clock.start();
     if (role != QLatin1String("office2")) {
-        const QString refusal = ClaimOperatorLogin(role);
+        const QString refusal = ClaimOperatorLogin(operatorOf(role));
         if (!refusal.isEmpty()) t.errors << refusal;
+        else if (role == QLatin1String("till3again")) ++t.ops[QStringLiteral("let in at once after the kill")];
     }
     if (role == QLatin1String("office2")) {
         // The second back office stands for another machine: this machine's programs share
@@ -526,6 +624,10 @@ int runWorker(const QString& role, const QString& folder, int seconds, unsigned 
         if (role == QLatin1String("office")) {
             OfficeWriter w(t, rng);
             while (clock.elapsed() < seconds * 1000LL) w.step(), renew();
+        } else if (role == QLatin1String("till3")) {
+            tillKilledMidSale(t, rng, folder, seconds, renew);
+        } else if (role == QLatin1String("till3again")) {
+            tillStartedAgain(t, rng, folder, seconds, renew);
         } else {
             TillWriter w(t, rng);
             while (clock.elapsed() < seconds * 1000LL) w.step(), renew();
@@ -750,27 +852,49 @@ int runSoak(int seconds) {
     seed(folder);
 
     std::vector<std::unique_ptr<QProcess>> writers;
-    const QStringList roles{QStringLiteral("till1"), QStringLiteral("till2"), QStringLiteral("office"),
-                            QStringLiteral("office2")};
-    for (int i = 0; i < roles.size(); ++i) {
+    QStringList roles{QStringLiteral("till1"), QStringLiteral("till2"), QStringLiteral("office"),
+                      QStringLiteral("office2"), QStringLiteral("till3")};
+    auto startWriter = [&writers, &folder](const QString& role, int runSeconds, int seed) {
         auto p = std::make_unique<QProcess>();
         p->setProcessChannelMode(QProcess::SeparateChannels);
-        p->start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("worker"), roles[i], folder, QString::number(seconds), QString::number(17 + i)});
+        p->start(QCoreApplication::applicationFilePath(), {QStringLiteral("worker"), role, folder,
+                                                           QString::number(runSeconds), QString::number(seed)});
         writers.push_back(std::move(p));
-    }
+    };
+    QElapsedTimer running;
+    running.start();
+    for (int i = 0; i < roles.size(); ++i) startWriter(roles[i], seconds, 17 + i);
     QStringList bad;
+
+    // The third till is killed (as by a power cut) once it has a sale open, and started again
+    // on the same machine at once.
+    const int killed = static_cast<int>(roles.indexOf(QStringLiteral("till3")));
+    while (!QFileInfo::exists(crashMark(folder)) && writers[killed]->state() != QProcess::NotRunning &&
+           running.elapsed() < (seconds + 60) * 1000LL)
+        writers[killed]->waitForFinished(100);
+    if (QFileInfo::exists(crashMark(folder))) {
+        ::kill(static_cast<pid_t>(writers[killed]->processId()), SIGKILL);
+        writers[killed]->waitForFinished();
+        roles << QStringLiteral("till3again");
+        startWriter(roles.last(), std::max<int>(5, seconds - static_cast<int>(running.elapsed() / 1000)), 99);
+    } else {
+        bad << QStringLiteral("the till to be killed never had a sale open");
+    }
+
     int errors = 0, locked = 0;
     for (int i = 0; i < roles.size(); ++i) {
         QProcess& p = *writers[i];
-        if (!p.waitForFinished((seconds + 600) * 1000)) {
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished((seconds + 600) * 1000)) {
             p.kill();
             p.waitForFinished();
             bad << roles[i] + QStringLiteral(" did not finish");
         }
         const QString out = QString::fromUtf8(p.readAllStandardOutput());
         const QString err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+        if (i == killed && roles.contains(QStringLiteral("till3again"))) {
+            std::printf("%s: killed in the middle of a sale\n", qPrintable(roles[i]));
+            continue;
+        }
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             bad << QStringLiteral("%1 ended with %2: %3")
                        .arg(roles[i])
