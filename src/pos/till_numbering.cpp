@@ -1,10 +1,14 @@
 #include "pos/till_sale.h"
 
+#include "common/clock.h"
 #include "common/data_module.h"
 #include "common/login_claim.h"
 #include "common/numbering.h"
 #include "common/posted_lines.h"
 #include "pos/till_sale_internal.h"
+
+#include <algorithm>
+#include <functional>
 
 // The sale's number: drawn and held for this run when a sale starts, exchanged for a fresh one
 // when another till, program or document took it meanwhile, and the sale a till left open when
@@ -41,6 +45,17 @@ bool leftByStoppedTill(const QString& n) {
     for (const QString& token : tokens)
         if (token == me.token || LoginRunIsRunning(token)) return false;
     return true;
+}
+
+// The cashier's lines under the number are a sale a stopped till left open: no other lines,
+// no sale, held sale or posting under it, and no program running holds it.
+bool leftOpen(const QString& n, const QString& cashier) {
+    db::Database& d = Db();
+    return !d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name=?2 limit 1"), {n, cashier})
+                .isNull() &&
+           d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name<>?2 limit 1"), {n, cashier})
+               .isNull() &&
+           !storedElsewhere(n) && !NumberIsPosted(n) && leftByStoppedTill(n);
 }
 
 }  // namespace
@@ -93,36 +108,37 @@ bool KeepNumberFree(TillSale& sale) {
 }
 
 QStringList LeftOpenTillSales(const QString& cashier) {
-    QStringList out;
-    db::Statement st(
-        Db(), QStringLiteral("select distinct a.gl_djh from jxc_lsxssp a where a.a_name=?1 and %1 and not exists "
-                             "(select 1 from jxc_lsxsd b where b.gl_djh=a.gl_djh) and not exists (select 1 from "
-                             "jxc_posxsd c where c.gl_djh=a.gl_djh) and not exists (select 1 from jxc_posxssp e "
-                             "where e.gl_djh=a.gl_djh) and not exists (select 1 from jxc_lsxssptemp f where "
-                             "f.gl_djh=a.gl_djh) and not %2 order by a.gl_djh desc")
-                 .arg(db::SqlPrefixRange(QStringLiteral("a.gl_djh"), QStringLiteral("XS")),
-                      PostedNumberCondition(QStringLiteral("a.gl_djh"))));
-    st.bind(1, cashier);
-    while (st.step()) out << till_internal::txt(st.value(0));
+    db::Database& d = Db();
+    const LoginSeat& me = ThisLoginSeat();
+    QStringList candidates;
+    // The numbers tills of this machine held when they stopped.
+    if (d.tableExists(QStringLiteral("jxc_djhzy"))) {
+        db::Statement st(d, QStringLiteral("select gl_djh from jxc_djhzy where hd_table=?1 and lg_program=?2 and "
+                                           "lg_host=?3 and lg_token<>?4"));
+        st.bindAll({kLines, me.program, me.host, me.token});
+        while (st.step()) candidates << till_internal::txt(st.value(0));
+    }
+    // Lines from before the numbers were held: those of the last month's numbers.
+    {
+        db::Statement st(d, QStringLiteral("select distinct a.gl_djh from jxc_lsxssp a where %1 and a.gl_djh>=?2 and "
+                                           "a.a_name=?1 and not exists (select 1 from jxc_lsxsd b where "
+                                           "b.gl_djh=a.gl_djh)")
+                                .arg(db::SqlPrefixRange(QStringLiteral("a.gl_djh"), QStringLiteral("XS"))));
+        st.bindAll({cashier, QStringLiteral("XS") + Today().addDays(-31).toString(QStringLiteral("yyMMdd"))});
+        while (st.step()) candidates << till_internal::txt(st.value(0));
+    }
+    candidates.removeDuplicates();
     QStringList left;
-    for (const QString& n : out)
-        if (leftByStoppedTill(n)) left << n;
+    for (const QString& n : candidates)
+        if (leftOpen(n, cashier)) left << n;
+    std::sort(left.begin(), left.end(), std::greater<QString>());
     return left;
 }
 
 bool TakeLeftOpenSale(TillSale& sale, const QString& number) {
-    db::Database& d = Db();
-    db::Transaction tx(d);
+    db::Transaction tx(Db());
     // Looked at again under the write lock: a program may have saved or taken it meanwhile.
-    if (storedElsewhere(number) || NumberIsPosted(number) || !leftByStoppedTill(number) ||
-        !d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name<>?2 limit 1"),
-                  {number, sale.cashier})
-             .isNull() ||
-        d.scalar(QStringLiteral("select 1 from jxc_lsxssp where gl_djh=?1 and a_name=?2 limit 1"),
-                 {number, sale.cashier})
-            .isNull() ||
-        !HoldDjh(kLines, number))
-        return false;
+    if (!leftOpen(number, sale.cashier) || !HoldDjh(kLines, number)) return false;
     if (sale.number != number) ReleaseDjh(kLines, sale.number);
     tx.commit();
     sale.number = number;

@@ -64,12 +64,18 @@ QString LoadTillSaleForReturn(const QString& entry, const QString& cashier, QStr
         !d.scalar(QStringLiteral("select 1 from jxc_xsthd where gl_djh=?1 limit 1"), {number}).isNull() ||
         !d.scalar(QStringLiteral("select 1 from jxc_posxsd where gl_djh=?1 limit 1"), {number}).isNull();
     // The window's own earlier lines make way for the sale's; only they may stand under its
-    // number, and anything else there gets the return a fresh one.
-    if (claimed && !saved)
+    // number,
+    // and anything else there (another running program's number too) gets the return a fresh one.
+    const QString lines = QStringLiteral("jxc_xsthsp");
+    const bool theirs = DjhHeldElsewhere(lines, number);
+    if (claimed && !saved && !theirs)
         d.exec(QStringLiteral("delete from jxc_xsthsp where gl_djh=?1 and a_name=?2"), {number, cashier});
-    if (saved ||
-        !d.scalar(QStringLiteral("select 1 from jxc_xsthsp where gl_djh=?1 limit 1"), {number}).isNull())
+    if (saved || theirs ||
+        !d.scalar(QStringLiteral("select 1 from jxc_xsthsp where gl_djh=?1 limit 1"), {number}).isNull()) {
+        if (!theirs) ReleaseDjh(lines, number);
         number = NewTillReturnNumber();
+    }
+    HoldDjh(lines, number);
     // Each line offers what earlier returns left of it; the sale's settlement line comes
     // back with its first return only.
     d.exec(

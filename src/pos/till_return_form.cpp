@@ -121,11 +121,13 @@ void TF_Posxs_Th::startOver() {
     sale_ = {};
     // Lines under a number are only ever this window's once it loaded a sale under it:
     // another till's return may stand under the number shown now.
-    if (claimed_)
+    // Nor are the lines under a number another running program holds.
+    if (claimed_ && !DjhHeldElsewhere(QStringLiteral("jxc_xsthsp"), number_))
         Db().exec(
             QStringLiteral("delete from jxc_xsthsp where gl_djh=?1 and a_name=?2 and gl_djh not in (select "
                            "gl_djh from jxc_xsthd)"),
             {number_, CurOperatorName});
+    if (claimed_) ReleaseDjh(QStringLiteral("jxc_xsthsp"), number_);
     claimed_ = false;
     number_ = NewTillReturnNumber();
     lblThdh->setText(number_);
@@ -274,6 +276,7 @@ bool TF_Posxs_Th::FormCloseQuery() {
         return true;
     }
     DeleteUnpostedLines(QStringLiteral("jxc_xsthsp"), QStringLiteral("gl_djh"), number_, CurOperatorName);
+    ReleaseDjh(QStringLiteral("jxc_xsthsp"), number_);
     return true;
 }
 

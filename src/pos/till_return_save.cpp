@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/numbering.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "pos/till_return.h"
@@ -31,7 +32,8 @@ bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind, const QS
         !d.scalar(QStringLiteral("select 1 from %1 where gl_djh=?1 and a_name<>?2 limit 1")
                       .arg(QLatin1String(kind.docLines)),
                   {n, sale.cashier})
-             .isNull();
+             .isNull() ||
+        DjhHeldElsewhere(QLatin1String(kind.docLines), n);
     if (!taken) return false;
     // A document posted under the number may hold lines of this name: none of them moves.
     if (!d.scalar(QStringLiteral("select 1 from jxc_goodslist where gl_djh=?1 limit 1"), {n}).isNull() &&
@@ -41,16 +43,20 @@ bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind, const QS
              .isNull())
         throw PostingRefused(QStringLiteral("退货单号%1已被其他单据使用，请重新调入销售单！").arg(n));
     const QString fresh = NewTillReturnNumber();
-    if (returnedSale.isEmpty())
-        d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3")
-                   .arg(QLatin1String(kind.docLines)),
-               {fresh, n, sale.cashier});
-    else
-        d.exec(
-            QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3 and id2 in (select id from "
-                           "jxc_lsxssp where gl_djh=?4)")
-                .arg(QLatin1String(kind.docLines)),
-            {fresh, n, sale.cashier, returnedSale});
+    const QString lines = QLatin1String(kind.docLines);
+    HoldDjh(lines, fresh);
+    // The lines under another running program's number are that program's: none of them moves.
+    if (!DjhHeldElsewhere(lines, n)) {
+        if (returnedSale.isEmpty())
+            d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3").arg(lines),
+                   {fresh, n, sale.cashier});
+        else
+            d.exec(QStringLiteral("update %1 set gl_djh=?1 where gl_djh=?2 and a_name=?3 and id2 in (select id from "
+                                  "jxc_lsxssp where gl_djh=?4)")
+                       .arg(lines),
+                   {fresh, n, sale.cashier, returnedSale});
+        ReleaseDjh(lines, n);
+    }
     sale.number = fresh;
     return true;
 }
@@ -60,6 +66,7 @@ bool keepReturnNumberFree(TillSale& sale, const TillDocumentKind& kind, const QS
 QString till_internal::WriteTillReturn(const TillDocumentKind& kind, TillSale& sale, const TillPayment& p) {
     db::Database& d = Db();
     const auto [th, tl, dh, dl] = till_internal::TablesOf(kind);
+    const QString shown = sale.number;
     keepReturnNumberFree(sale, kind, p.returnedSale);
     const QString number = sale.number;
     const QVariantList mine{number, sale.cashier};
@@ -141,5 +148,8 @@ QString till_internal::WriteTillReturn(const TillDocumentKind& kind, TillSale& s
         d.exec(QStringLiteral("update jxc_lsxsd set ls_th=1,ls_fdmc=?1 where gl_djh=?2"), {number, p.returnedSale});
     if (!p.authoriser.isEmpty())
         WriteLog(QStringLiteral("柜长") + p.authoriser + QStringLiteral("授权退货") + number);
+    // Saved: the number is the return's now, no longer one this run holds for its lines.
+    ReleaseDjh(dl, shown);
+    ReleaseDjh(dl, number);
     return number;
 }

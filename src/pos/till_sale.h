@@ -98,9 +98,10 @@ void DrawTillSaleNumber(TillSale& sale);
 // it); the window's own unposted lines move along. Runs inside the caller's transaction.
 // True when the number changed.
 bool KeepNumberFree(TillSale& sale);
-// The sales the cashier had open when a till of this machine stopped without saving them
-// (their lines under a number without a sale, a held sale or a posting, held by no program
-// running and by no other program than this one), newest first.
+// The sales the cashier had open when a till of this machine stopped without saving them:
+// the cashier's lines alone under a number without a sale, a held sale or a posting, held by
+// no program running and by no other program than a till of this machine (lines written
+// before numbers were held: those of the last month's numbers held by nobody), newest first.
 QStringList LeftOpenTillSales(const QString& cashier);
 // Takes one of them up again as the sale being entered, in one transaction; false when it is
 // no longer left open.

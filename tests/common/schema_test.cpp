@@ -153,9 +153,9 @@ TEST_F(SchemaTest, DriversSplitTheTablesAsTheirLivesSay) {
         createOnly += t.life == TableLife::CreateOnly;
     }
     EXPECT_EQ(all, 124);
-    EXPECT_EQ(clear, 7);
+    EXPECT_EQ(clear, 8);
     EXPECT_EQ(createOnly, 21);
-    for (const char* t : {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype"})
+    for (const char* t : {"jxc_kcsp", "jxc_ghsxx", "jxc_ghstype", "jxc_zone", "jxc_khxx", "jxc_khtype", "jxc_djhzy"})
         EXPECT_EQ(FindTableDef(t)->life, TableLife::ClearAndCreate) << t;
 }
 
@@ -613,10 +613,10 @@ class NewDatabaseTest : public ProgramFolderTest {};
 
 TEST_F(NewDatabaseTest, AMissingFileIsCreatedWithEveryTableAndAnExistingOneIsKept) {
     // The fixture's own file was made on opening.
-    EXPECT_EQ(schemaTables().size(), 152);
+    EXPECT_EQ(schemaTables().size(), 153);
     InstallSchema();
     ConnectDatabase(QStringLiteral("other.mdb"));
-    EXPECT_EQ(schemaTables().size(), 152);
+    EXPECT_EQ(schemaTables().size(), 153);
     EXPECT_EQ(rowCount("jxc_admin"), 1);
     ExecSql("update jxc_admin set a_pwd='secret'");
     ConnectDatabase(QStringLiteral("jxc.mdb"));

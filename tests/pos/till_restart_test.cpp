@@ -224,6 +224,19 @@ TEST_F(TillRestartTest, TheSaleOpenWhenTheTillStoppedComesBack) {
     }
 }
 
+// Lines left before the numbers were held come back too, when they are the cashier's alone.
+TEST_F(TillRestartTest, LinesLeftBeforeNumbersWereHeldComeBack) {
+    Db().exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,a_name) values "
+                             "('XS24031410005','B',2,37,'admin'),('XS24031410006','B',1,18.5,'admin'),"
+                             "('XS24031410006','A',1,12.5,'乙')"));
+    runAs(QStringLiteral("till-run"), kTill);
+    ScriptedUi ui;
+    TF_PosMainForm* till = openTill();
+    EXPECT_EQ(ui.Texts(), QStringList{QStringLiteral("上次未完成的销售单 XS24031410005 已恢复，可以继续收款或清除。")});
+    EXPECT_EQ(till->gldjh->text(), QStringLiteral("XS24031410005"));
+    EXPECT_EQ(till->hjje->text(), QStringLiteral("37"));
+}
+
 // A restart in the middle of a shift goes on with that shift: it began after the cashier's
 // last handover when till records came after it, at the day's first record without a
 // handover, and now when nothing happened since.

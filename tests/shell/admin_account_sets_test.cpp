@@ -126,7 +126,7 @@ TEST_F(AccountSetsTest, NewSetOpensWithEveryTableAndCanBeSwitchedToAndBack) {
     ASSERT_TRUE(setExists("jxc_100002.mdb"));
 
     ConnectDatabase("jxc_100002.mdb");
-    EXPECT_EQ(tableCount(), 152);
+    EXPECT_EQ(tableCount(), 153);
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='main'"), "0");
     EXPECT_EQ(GetSqlValue("select a_name from jxc_admin"), "admin");
     ExecSql("insert into jxc_log (log_note) values ('branch')");

@@ -119,7 +119,7 @@ TEST_F(BackupTest, BackupUnderAWriterRestoresConsistently) {
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='committed'"), "50");
     EXPECT_EQ(GetSqlValue("select count(*) from jxc_log where log_note='pending'"), "0");
     EXPECT_EQ(Db().integrityCheck(), "ok");
-    EXPECT_EQ(Db().tables().size(), 152);
+    EXPECT_EQ(Db().tables().size(), 153);
     EXPECT_FALSE(QFileInfo::exists(dir() + "data/jxc.mdb.restore"));
 }
 
