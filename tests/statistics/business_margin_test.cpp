@@ -1,0 +1,67 @@
+// The business analysis's margin of a period whose sales were all cancelled: nothing, whether
+// the period is made of whole months (read from the kept month sums) or not.
+#include "common/login_state.h"
+#include "posting/cancel_posting.h"
+#include "statistics/business_analysis_form.h"
+#include "support/posting_fixtures.h"
+#include "support/ui_support.h"
+
+#include <QDateEdit>
+
+namespace {
+
+// The operator says yes to every question (cancelling a check) while it lives.
+class YesToCancelling : public UiHook {
+public:
+    YesToCancelling() { SetUiHook(this); }
+    ~YesToCancelling() override { SetUiHook(nullptr); }
+    YesToCancelling(const YesToCancelling&) = delete;
+    YesToCancelling& operator=(const YesToCancelling&) = delete;
+    bool message(MsgKind, const QString&, const QString&) override { return true; }
+    int modal(QDialog&) override { return QDialog::Rejected; }
+    QString fileName(FileAsk, const QString&) override { return {}; }
+};
+
+class BusinessMarginTest : public PostingTest {};
+
+TEST_F(BusinessMarginTest, CancelledSalesLeaveNoMarginInAnyPeriod) {
+    for (const char* g : {"G1", "G2", "G3"}) fx::addGoods(g);
+    fx::postPurchase("2024-03-02", {{"G1", 1, 0.1}, {"G2", 1, 0.2}, {"G3", 1, 0.3}});
+    QStringList sales;
+    const struct {
+        const char* goods;
+        double price;
+    } sold[] = {{"G1", 0.3}, {"G2", 0.2}, {"G3", 0.1}};
+    for (const auto& s : sold) sales << fx::postSale("2024-03-05", {{s.goods, 1, s.price}});
+    {
+        YesToCancelling yes;
+        for (const QString& number : sales) {
+            UncheckResult.clear();
+            ASSERT_TRUE(UncheckDocument(number));
+            ASSERT_EQ(UncheckResult, "ok");
+        }
+    }
+    TF_Yyfx* form = Form(F_Yyfx);
+    form->FormActivate();
+    const struct {
+        const char* what;
+        QDate from, to;
+    } periods[] = {{"a whole month", QDate(2024, 3, 1), QDate(2024, 3, 31)},
+                   {"two whole months", QDate(2024, 2, 1), QDate(2024, 3, 31)},
+                   {"a whole month and days after it", QDate(2024, 3, 1), QDate(2024, 4, 10)},
+                   {"days of a month", QDate(2024, 3, 2), QDate(2024, 3, 30)}};
+    for (const auto& p : periods) {
+        SCOPED_TRACE(p.what);
+        form->tdate1->setDate(p.from);
+        form->tdate2->setDate(p.to);
+        form->btnSearch1Click();
+        EXPECT_EQ(form->Figure("xscb"), QStringLiteral("0元"));
+        EXPECT_EQ(form->Figure("xslr"), QStringLiteral("0元"));
+        EXPECT_EQ(form->Figure("xsmll"), QStringLiteral("0%"));
+        EXPECT_EQ(form->Figure("xszje"), QStringLiteral("0.00"));
+        // The purchases stay: what was bought, in its shortest form.
+        EXPECT_EQ(form->Figure("cgje"), QStringLiteral("0.6元"));
+    }
+}
+
+}  // namespace
