@@ -18,18 +18,6 @@ using namespace fx;
 
 namespace {
 
-// The operator says yes to every question (selling below stock, cancelling) while it lives.
-class AnswerYes : public UiHook {
-public:
-    AnswerYes() { SetUiHook(this); }
-    ~AnswerYes() override { SetUiHook(nullptr); }
-    AnswerYes(const AnswerYes&) = delete;
-    AnswerYes& operator=(const AnswerYes&) = delete;
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return QDialog::Rejected; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 // A kept column, the ledger's column it sums and whether it sums the purchases or the sales.
 struct KeptColumn {
     const char* kept;
@@ -118,7 +106,7 @@ TEST_F(LedgerMonthSumsTest, PostingAndCancellingKeepsTheLedgersSumsExactly) {
                  {"purchase return", postPurchaseReturn},
                  {"sale", postSale},
                  {"sales return", postSalesReturn}};
-    AnswerYes yes;
+    YesToEverything yes;
     std::mt19937 rng(20240315);
     auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
     // A price of one to six decimals, as the operator types it.
@@ -164,7 +152,7 @@ TEST_F(LedgerMonthSumsTest, PostingAndCancellingKeepsTheLedgersSumsExactly) {
 // of cancelled documents in its sums) has them summed afresh from the ledger at the upgrade, in
 // one transaction: a failure leaves it as it was, and a second run changes nothing.
 TEST_F(LedgerMonthSumsTest, AnOlderDatabasesDriftedSumsAreSummedAfreshAtTheUpgrade) {
-    AnswerYes yes;
+    YesToEverything yes;
     postPurchase("2024-03-02", {{"G1", 1, 0.1}, {"G2", 1, 0.2}, {"G3", 1, 0.3}});
     postSale("2024-03-05", {{"G1", 2, 0.7}, {"G2", 1, 0.45}});
     postSale("2024-04-01", {{"G3", 3, 0.123456}}, {.warehouse = "W2"});

@@ -10,18 +10,6 @@
 
 namespace {
 
-// The operator says yes to every question (cancelling a check) while it lives.
-class YesToCancelling : public UiHook {
-public:
-    YesToCancelling() { SetUiHook(this); }
-    ~YesToCancelling() override { SetUiHook(nullptr); }
-    YesToCancelling(const YesToCancelling&) = delete;
-    YesToCancelling& operator=(const YesToCancelling&) = delete;
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return QDialog::Rejected; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 class BusinessMarginTest : public PostingTest {};
 
 TEST_F(BusinessMarginTest, CancelledSalesLeaveNoMarginInAnyPeriod) {
@@ -46,7 +34,7 @@ TEST_F(BusinessMarginTest, CancelledSalesLeaveNoMarginInAnyPeriod) {
         for (int i = 0; i < 3; ++i)
             numbers << fx::postSale("2024-03-05", {{QStringLiteral("G%1").arg(i + 1), 1, s.prices[i]}});
         {
-            YesToCancelling yes;
+            YesToEverything yes;
             for (const QString& number : numbers) {
                 UncheckResult.clear();
                 ASSERT_TRUE(UncheckDocument(number));
