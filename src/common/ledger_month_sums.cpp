@@ -11,7 +11,8 @@ namespace {
 
 const QLatin1String kSums(kLedgerMonthSumsTable);
 const QLatin1String kLedger("jxc_goodslist");
-// The triggers (and the server's function) of the older release, whose sums drifted.
+// The older release's triggers (on the server with their function jxc_goodslist_jx), whose sums
+// drifted.
 const char* const kOlderTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
 
 // A kept sum: its column, the ledger's column it sums, its name in the month statement, and
@@ -57,7 +58,8 @@ struct Dialect {
     }
     // A figure at the kept columns' scale: on the server an exact decimal, summed exactly.
     QString atScale(const QString& v) const {
-        return server ? QStringLiteral("round((%1)::numeric,6)").arg(v) : QStringLiteral("round(%1,6)").arg(v);
+        return server ? QStringLiteral("round((%1)::numeric,6)").arg(v)
+                      : QStringLiteral("round(%1,6)").arg(v);
     }
     // A kept figure moved by a change: rounded again, so that it stays the one real of its
     // decimal and the change's undoing brings it back to the same real.
@@ -103,7 +105,8 @@ QString moveKept(const Dialect& d, const QString& r, const QString& sign) {
     QStringList sets;
     const QStringList columns = keptColumns();
     for (int i = 0; i < parts.size(); ++i) {
-        const QString kept = columns.at(i + 2), change = sign + QLatin1Char('(') + parts.at(i) + QLatin1Char(')');
+        const QString kept = columns.at(i + 2);
+        const QString change = sign + QLatin1Char('(') + parts.at(i) + QLatin1Char(')');
         sets << kept + QLatin1Char('=') + (i < 2 ? kept + change : d.movedBy(kept, change));
     }
     // One row moves, should a month and warehouse have two (the list sums its rows either way).
@@ -132,7 +135,8 @@ QString embeddedSql() {
                              .arg(keptColumns().join(QLatin1Char(',')), d.warehouseOf(n), zeros(), counted(d, n),
                                   d.monthOf(n));
     QString sql;
-    for (const char* t : kOlderTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
+    for (const char* t : kOlderTriggers)
+        sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
     for (const char* t : kLedgerMonthSumsTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
     sql += QStringLiteral("create trigger jxc_goodslist_yf_i after insert on jxc_goodslist when %1 begin\n  %2\n  %3;\nend;\n")
                .arg(counted(d, n), made, moveKept(d, n, QStringLiteral("+")));
@@ -165,8 +169,10 @@ QString serverSql() {
         names << QStringLiteral("c%1").arg(i);
         sums << QStringLiteral("sum(c%1) as c%1").arg(i);
         nonZero << QStringLiteral("sum(c%1)<>0").arg(i);
-        const QString kept = QStringLiteral("h.") + columns.at(i + 2), change = QStringLiteral("d.c%1").arg(i);
-        moved << columns.at(i + 2) + QLatin1Char('=') + (i < 2 ? kept + QLatin1Char('+') + change : d.movedBy(kept, change));
+        const QString kept = QStringLiteral("h.") + columns.at(i + 2);
+        const QString change = QStringLiteral("d.c%1").arg(i);
+        moved << columns.at(i + 2) + QLatin1Char('=') +
+                     (i < 2 ? kept + QLatin1Char('+') + change : d.movedBy(kept, change));
         taken << QStringLiteral("d.c%1").arg(i);
     }
     // The month and warehouse sums of the rows; a statement that moved no figure changes nothing.
@@ -286,7 +292,8 @@ QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, con
     // Without the triggers the kept rows may be stale: the ledger itself, the same figures at the
     // same scale.
     for (const Summed& s : kSummed)
-        columns << QStringLiteral("round(sum(case when x.gl_flag in %1 then round(ifnull(x.%2,0),6) end),6) as %3")
+        columns << QStringLiteral("round(sum(case when x.gl_flag in %1 then round(ifnull(x.%2,0),6) end),6) "
+                                  "as %3")
                        .arg(QLatin1String(kindsOf(s.purchase)), QLatin1String(s.ledger), QLatin1String(s.name));
     return QStringLiteral("select left(x.gl_kdrq,7) as yf,") + columns.join(QLatin1Char(',')) + rowsOf("jxc_goodslist") +
            QStringLiteral("x.gl_flag in ") + kAllKinds + QStringLiteral(" and x.gl_kdrq>=") + SqlQuote(fromMonth) +

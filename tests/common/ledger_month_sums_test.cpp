@@ -24,10 +24,11 @@ struct KeptColumn {
     const char* ledger;
     bool purchase;
 };
-const KeptColumn kKept[] = {{"hz_cgsl", "gl_sl", true},   {"hz_cgzje", "gl_zje", true},  {"hz_cgje", "gl_je", true},
-                            {"hz_cgtaxje", "gl_taxje", true}, {"hz_xssl", "gl_sl", false}, {"hz_xszje", "gl_zje", false},
-                            {"hz_xslr", "gl_lr", false},  {"hz_xscb", "gl_zcb", false},  {"hz_xsje", "gl_je", false},
-                            {"hz_xstaxje", "gl_taxje", false}};
+const KeptColumn kKept[] = {{"hz_cgsl", "gl_sl", true},  {"hz_cgzje", "gl_zje", true},
+                            {"hz_cgje", "gl_je", true},  {"hz_cgtaxje", "gl_taxje", true},
+                            {"hz_xssl", "gl_sl", false}, {"hz_xszje", "gl_zje", false},
+                            {"hz_xslr", "gl_lr", false}, {"hz_xscb", "gl_zcb", false},
+                            {"hz_xsje", "gl_je", false}, {"hz_xstaxje", "gl_taxje", false}};
 
 using Key = std::pair<QString, QString>;  // month, warehouse (upper case)
 
@@ -58,7 +59,8 @@ protected:
             const QString flag = q.FieldByName("gl_flag").AsString().toLower();
             const bool purchase = flag == QLatin1String("cj") || flag == QLatin1String("ct");
             if (!purchase && flag != QLatin1String("xs") && flag != QLatin1String("xt")) continue;
-            const Key key{q.FieldByName("gl_kdrq").AsString().left(7), q.FieldByName("ck_sn").AsString().toUpper()};
+            const Key key{q.FieldByName("gl_kdrq").AsString().left(7),
+                          q.FieldByName("ck_sn").AsString().toUpper()};
             std::vector<qint64>& sums = out[key];
             sums.resize(std::size(kKept));
             for (size_t i = 0; i < std::size(kKept); ++i)
@@ -76,11 +78,13 @@ protected:
         QStringList columns;
         for (const KeptColumn& c : kKept) columns << QLatin1String(c.kept);
         db::Query q(&Db());
-        q.Open(QStringLiteral("select hz_yf,ck_sn,") + columns.join(QLatin1Char(',')) + QStringLiteral(" from jxc_jxhz"));
+        q.Open(QStringLiteral("select hz_yf,ck_sn,") + columns.join(QLatin1Char(',')) +
+               QStringLiteral(" from jxc_jxhz"));
         std::set<Key> seen;
         for (q.First(); !q.Eof(); q.Next()) {
             const Key key{q.FieldByName("hz_yf").AsString(), q.FieldByName("ck_sn").AsString().toUpper()};
-            ASSERT_TRUE(seen.insert(key).second) << key.first.toStdString() << " " << key.second.toStdString();
+            ASSERT_TRUE(seen.insert(key).second)
+                << key.first.toStdString() << " " << key.second.toStdString();
             std::vector<qint64> expected = ledger[key];
             expected.resize(std::size(kKept));
             for (size_t i = 0; i < std::size(kKept); ++i) {
@@ -133,7 +137,9 @@ TEST_F(LedgerMonthSumsTest, PostingAndCancellingKeepsTheLedgersSumsExactly) {
             QVector<Line> lines;
             for (int i = 0, n = 1 + pick(3); i < n; ++i)
                 lines.push_back({QStringLiteral("G%1").arg(1 + pick(4)), double(1 + pick(5)), price()});
-            const QString date = QStringLiteral("2024-%1-%2").arg(1 + pick(4), 2, 10, QLatin1Char('0')).arg(1 + pick(28), 2, 10, QLatin1Char('0'));
+            const QString date = QStringLiteral("2024-%1-%2")
+                                     .arg(1 + pick(4), 2, 10, QLatin1Char('0'))
+                                     .arg(1 + pick(28), 2, 10, QLatin1Char('0'));
             posted << k.post(date, lines, {.warehouse = pick(2) ? kWarehouse : QStringLiteral("W2")});
         }
         SCOPED_TRACE(step);
@@ -144,8 +150,11 @@ TEST_F(LedgerMonthSumsTest, PostingAndCancellingKeepsTheLedgersSumsExactly) {
     expectKeptAsLedger();
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag in ('cj','ct','xs','xt')"), 0);
     QStringList columns;
-    for (const KeptColumn& c : kKept) columns << QStringLiteral("count(case when %1<>0 then 1 end)").arg(QLatin1String(c.kept));
-    EXPECT_EQ(text(QStringLiteral("select ") + columns.join(QStringLiteral("+")) + QStringLiteral(" from jxc_jxhz")), "0");
+    for (const KeptColumn& c : kKept)
+        columns << QStringLiteral("count(case when %1<>0 then 1 end)").arg(QLatin1String(c.kept));
+    EXPECT_EQ(text(QStringLiteral("select ") + columns.join(QStringLiteral("+")) +
+                   QStringLiteral(" from jxc_jxhz")),
+              "0");
 }
 
 // A database whose month sums an older release kept as drifting reals (its triggers, residues
@@ -159,23 +168,30 @@ TEST_F(LedgerMonthSumsTest, AnOlderDatabasesDriftedSumsAreSummedAfreshAtTheUpgra
     // The older release's triggers in place of today's, and what they left in the sums.
     const char* const older[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
     for (const char* t : kLedgerMonthSumsTriggers)
-        Db().execAsWritten(QStringLiteral("drop trigger %1%2").arg(QLatin1String(t), Db().isServer() ? " on jxc_goodslist" : ""));
+        Db().execAsWritten(QStringLiteral("drop trigger %1%2")
+                               .arg(QLatin1String(t), Db().isServer() ? " on jxc_goodslist" : ""));
     if (Db().isServer())
-        Db().execAsWritten(QStringLiteral("create or replace function jxc_goodslist_jx() returns trigger language plpgsql "
-                                          "as $$ begin return null; end $$;"));
+        Db().execAsWritten(
+            QStringLiteral("create or replace function jxc_goodslist_jx() returns trigger language plpgsql "
+                           "as $$ begin return null; end $$;"));
     for (const char* t : older)
-        Db().execAsWritten(Db().isServer()
-                               ? QStringLiteral("create trigger %1 after insert on jxc_goodslist for each statement execute "
-                                                "function jxc_goodslist_jx()")
-                                     .arg(QLatin1String(t))
-                               : QStringLiteral("create trigger %1 after insert on jxc_goodslist begin select 1; end")
-                                     .arg(QLatin1String(t)));
-    Db().exec("update jxc_jxhz set hz_xszje=hz_xszje+1.1102230246251565e-16,hz_xscb=hz_xscb-2.220446049250313e-16,"
-              "hz_cgzje=hz_cgzje+0.30000000000000004-0.3");
-    Db().exec("insert into jxc_jxhz (hz_yf,ck_sn,hz_cgn,hz_cgsl,hz_cgzje,hz_cgje,hz_cgtaxje,hz_xsn,hz_xssl,hz_xszje,hz_xsje,"
-              "hz_xstaxje,hz_xslr,hz_xscb) values ('2024-02','100001',0,0,0,0,0,1,0,1.1102230246251565e-16,0,0,"
-              "-2.220446049250313e-16,0)");
-    const QString drifted = RowsOf(QStringLiteral("select * from jxc_jxhz order by id")).join(QLatin1Char('|'));
+        Db().execAsWritten(
+            Db().isServer()
+                ? QStringLiteral("create trigger %1 after insert on jxc_goodslist for each statement execute "
+                                 "function jxc_goodslist_jx()")
+                      .arg(QLatin1String(t))
+                : QStringLiteral("create trigger %1 after insert on jxc_goodslist begin select 1; end")
+                      .arg(QLatin1String(t)));
+    Db().exec(
+        "update jxc_jxhz set hz_xszje=hz_xszje+1.1102230246251565e-16,hz_xscb=hz_xscb-2.220446049250313e-16,"
+        "hz_cgzje=hz_cgzje+0.30000000000000004-0.3");
+    Db().exec(
+        "insert into jxc_jxhz "
+        "(hz_yf,ck_sn,hz_cgn,hz_cgsl,hz_cgzje,hz_cgje,hz_cgtaxje,hz_xsn,hz_xssl,hz_xszje,hz_xsje,"
+        "hz_xstaxje,hz_xslr,hz_xscb) values ('2024-02','100001',0,0,0,0,0,1,0,1.1102230246251565e-16,0,0,"
+        "-2.220446049250313e-16,0)");
+    const QString drifted =
+        RowsOf(QStringLiteral("select * from jxc_jxhz order by id")).join(QLatin1Char('|'));
 
     // A failure on the way: nothing of the mending stays.
     injectFailure("mend_fails", "jxc_jxhz", "insert");

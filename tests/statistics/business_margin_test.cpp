@@ -19,7 +19,8 @@ TEST_F(BusinessMarginTest, CancelledSalesLeaveNoMarginInAnyPeriod) {
     const struct {
         const char* what;
         double prices[3];
-    } sales[] = {{"sold dearest first", {0.3, 0.2, 0.1}}, {"sold so that the totals leave a rate", {0.2, 0.4, 0.1}}};
+    } sales[] = {{"sold dearest first", {0.3, 0.2, 0.1}},
+                 {"sold so that the totals leave a rate", {0.2, 0.4, 0.1}}};
     const struct {
         const char* what;
         QDate from, to;
