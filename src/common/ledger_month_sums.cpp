@@ -11,6 +11,9 @@ namespace {
 
 const QLatin1String kSums(kLedgerMonthSumsTable);
 const QLatin1String kLedger("jxc_goodslist");
+// The older release's triggers (on the server with their function jxc_goodslist_jx), whose sums
+// drifted.
+const char* const kOlderTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u", "jxc_goodslist_jx_d"};
 
 // A kept sum: its column, the ledger's column it sums, its name in the month statement, and
 // whether it sums the purchases (cj, ct) or the sales (xs, xt).
@@ -53,6 +56,17 @@ struct Dialect {
     QString orNothing(const QString& v) const {
         return (server ? QStringLiteral("coalesce(") : QStringLiteral("ifnull(")) + v + QStringLiteral(",0)");
     }
+    // A figure at the kept columns' scale: on the server an exact decimal, summed exactly.
+    QString atScale(const QString& v) const {
+        return server ? QStringLiteral("round((%1)::numeric,6)").arg(v)
+                      : QStringLiteral("round(%1,6)").arg(v);
+    }
+    // A kept figure moved by a change: rounded again, so that it stays the one real of its
+    // decimal and the change's undoing brings it back to the same real.
+    QString movedBy(const QString& kept, const QString& change) const {
+        return server ? QStringLiteral("round(%1::numeric+%2,6)::double precision").arg(kept, change)
+                      : QStringLiteral("round(%1+%2,6)").arg(kept, change);
+    }
     // The month of r: on the server compared as the kept month is, case-blind, along its index.
     QString monthOf(const QString& r) const {
         return server ? QStringLiteral("substr(%1gl_kdrq::text,1,7)::citext").arg(r)
@@ -81,7 +95,7 @@ QStringList partsOf(const Dialect& d, const QString& r) {
         parts << QStringLiteral("case when %1 then 1 else 0 end").arg(d.kindIn(r, purchase));
     for (const Summed& s : kSummed)
         parts << QStringLiteral("case when %1 then %2 else 0 end")
-                     .arg(d.kindIn(r, s.purchase), d.orNothing(r + QLatin1String(s.ledger)));
+                     .arg(d.kindIn(r, s.purchase), d.atScale(d.orNothing(r + QLatin1String(s.ledger))));
     return parts;
 }
 
@@ -90,8 +104,11 @@ QString moveKept(const Dialect& d, const QString& r, const QString& sign) {
     const QStringList parts = partsOf(d, r);
     QStringList sets;
     const QStringList columns = keptColumns();
-    for (int i = 0; i < parts.size(); ++i)
-        sets << QStringLiteral("%1=%1%2(%3)").arg(columns.at(i + 2), sign, parts.at(i));
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString kept = columns.at(i + 2);
+        const QString change = sign + QLatin1Char('(') + parts.at(i) + QLatin1Char(')');
+        sets << kept + QLatin1Char('=') + (i < 2 ? kept + change : d.movedBy(kept, change));
+    }
     // One row moves, should a month and warehouse have two (the list sums its rows either way).
     return QStringLiteral("update jxc_jxhz set %1 where id=(select min(id) from jxc_jxhz where hz_yf=%2 and ck_sn=%3)")
         .arg(sets.join(QLatin1Char(',')), d.monthOf(r), d.warehouseOf(r));
@@ -118,15 +135,17 @@ QString embeddedSql() {
                              .arg(keptColumns().join(QLatin1Char(',')), d.warehouseOf(n), zeros(), counted(d, n),
                                   d.monthOf(n));
     QString sql;
+    for (const char* t : kOlderTriggers)
+        sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
     for (const char* t : kLedgerMonthSumsTriggers) sql += QStringLiteral("drop trigger if exists %1;\n").arg(QLatin1String(t));
-    sql += QStringLiteral("create trigger jxc_goodslist_jx_i after insert on jxc_goodslist when %1 begin\n  %2\n  %3;\nend;\n")
+    sql += QStringLiteral("create trigger jxc_goodslist_yf_i after insert on jxc_goodslist when %1 begin\n  %2\n  %3;\nend;\n")
                .arg(counted(d, n), made, moveKept(d, n, QStringLiteral("+")));
-    sql += QStringLiteral("create trigger jxc_goodslist_jx_u after update of %1 on jxc_goodslist begin\n"
+    sql += QStringLiteral("create trigger jxc_goodslist_yf_u after update of %1 on jxc_goodslist begin\n"
                           "  %2 and %3;\n  %4\n  %5 and %6;\nend;\n")
                .arg(QStringLiteral("gl_flag,gl_kdrq,ck_sn,gl_sl,gl_zje,gl_je,gl_taxje,gl_lr,gl_zcb"),
                     moveKept(d, o, QStringLiteral("-")), counted(d, o), made, moveKept(d, n, QStringLiteral("+")),
                     counted(d, n));
-    sql += QStringLiteral("create trigger jxc_goodslist_jx_d after delete on jxc_goodslist when %1 begin\n  %2;\nend;\n")
+    sql += QStringLiteral("create trigger jxc_goodslist_yf_d after delete on jxc_goodslist when %1 begin\n  %2;\nend;\n")
                .arg(counted(d, o), moveKept(d, o, QStringLiteral("-")));
     return sql;
 }
@@ -150,7 +169,10 @@ QString serverSql() {
         names << QStringLiteral("c%1").arg(i);
         sums << QStringLiteral("sum(c%1) as c%1").arg(i);
         nonZero << QStringLiteral("sum(c%1)<>0").arg(i);
-        moved << QStringLiteral("%1=h.%1+d.c%2").arg(columns.at(i + 2)).arg(i);
+        const QString kept = QStringLiteral("h.") + columns.at(i + 2);
+        const QString change = QStringLiteral("d.c%1").arg(i);
+        moved << columns.at(i + 2) + QLatin1Char('=') +
+                     (i < 2 ? kept + QLatin1Char('+') + change : d.movedBy(kept, change));
         taken << QStringLiteral("d.c%1").arg(i);
     }
     // The month and warehouse sums of the rows; a statement that moved no figure changes nothing.
@@ -170,20 +192,24 @@ QString serverSql() {
     };
     const QString added = rowsOf(QStringLiteral("jx_new"), QStringLiteral("+"));
     const QString removed = rowsOf(QStringLiteral("jx_old"), QStringLiteral("-"));
-    QString sql = QStringLiteral("create or replace function jxc_goodslist_jx() returns trigger language plpgsql as $$\n"
-                                 "begin\n  if tg_op = 'INSERT' then\n") +
-                  apply(added) + QStringLiteral("  elsif tg_op = 'DELETE' then\n") + apply(removed) +
-                  QStringLiteral("  else\n") + apply(added + QStringLiteral(" union all ") + removed) +
-                  QStringLiteral("  end if;\n  return null;\nend $$;\n");
+    QString sql;
+    for (const char* t : kOlderTriggers)
+        sql += QStringLiteral("drop trigger if exists %1 on jxc_goodslist;\n").arg(QLatin1String(t));
+    sql += QStringLiteral("drop function if exists jxc_goodslist_jx();\n");
+    sql += QStringLiteral("create or replace function jxc_goodslist_yf() returns trigger language plpgsql as $$\n"
+                          "begin\n  if tg_op = 'INSERT' then\n") +
+           apply(added) + QStringLiteral("  elsif tg_op = 'DELETE' then\n") + apply(removed) +
+           QStringLiteral("  else\n") + apply(added + QStringLiteral(" union all ") + removed) +
+           QStringLiteral("  end if;\n  return null;\nend $$;\n");
     for (const char* t : kLedgerMonthSumsTriggers)
         sql += QStringLiteral("drop trigger if exists %1 on jxc_goodslist;\n").arg(QLatin1String(t));
     sql += QStringLiteral(
-        "create trigger jxc_goodslist_jx_i after insert on jxc_goodslist referencing new table as jx_new\n"
-        "  for each statement execute function jxc_goodslist_jx();\n"
-        "create trigger jxc_goodslist_jx_u after update on jxc_goodslist referencing old table as jx_old new table as "
-        "jx_new\n  for each statement execute function jxc_goodslist_jx();\n"
-        "create trigger jxc_goodslist_jx_d after delete on jxc_goodslist referencing old table as jx_old\n"
-        "  for each statement execute function jxc_goodslist_jx();\n");
+        "create trigger jxc_goodslist_yf_i after insert on jxc_goodslist referencing new table as jx_new\n"
+        "  for each statement execute function jxc_goodslist_yf();\n"
+        "create trigger jxc_goodslist_yf_u after update on jxc_goodslist referencing old table as jx_old new table as "
+        "jx_new\n  for each statement execute function jxc_goodslist_yf();\n"
+        "create trigger jxc_goodslist_yf_d after delete on jxc_goodslist referencing old table as jx_old\n"
+        "  for each statement execute function jxc_goodslist_yf();\n");
     return sql;
 }
 
@@ -191,7 +217,8 @@ QString serverSql() {
 QString sumAfreshSql(bool server) {
     const Dialect d{server};
     QStringList sums;
-    for (const QString& p : partsOf(d, QString())) sums << QStringLiteral("sum(%1)").arg(p);
+    // The rows' figures at scale, summed, then at scale again: what the triggers keep.
+    for (const QString& p : partsOf(d, QString())) sums << QStringLiteral("round(sum(%1),6)").arg(p);
     // Warehouse codes differing in case are one warehouse, as everywhere.
     const QString warehouse = d.warehouseOf(QString()) + (server ? QString() : QStringLiteral(" collate nocase"));
     // Grouped as plain text: the kept month takes it as it is.
@@ -255,16 +282,18 @@ QString LedgerMonthSumsSql(const QString& fromMonth, const QString& toMonth, con
     QStringList columns;
     if (LedgerMonthSumsKept()) {
         for (const Summed& s : kSummed)
-            columns << QStringLiteral("case when sum(x.%1)>0 then sum(x.%2) end as %3")
+            columns << QStringLiteral("case when sum(x.%1)>0 then round(sum(x.%2),6) end as %3")
                            .arg(QLatin1String(countOf(s.purchase)), QLatin1String(s.kept), QLatin1String(s.name));
         // A month whose rows are all gone keeps its row, at nothing.
         return QStringLiteral("select x.hz_yf as yf,") + columns.join(QLatin1Char(',')) + rowsOf("jxc_jxhz") +
                QStringLiteral("x.hz_yf>=") + SqlQuote(fromMonth) + QStringLiteral(" and x.hz_yf<=") + SqlQuote(toMonth) +
                oneWarehouse + QStringLiteral(" group by x.hz_yf having sum(x.hz_cgn)>0 or sum(x.hz_xsn)>0");
     }
-    // Without the triggers the kept rows may be stale: the ledger itself, the same figures.
+    // Without the triggers the kept rows may be stale: the ledger itself, the same figures at the
+    // same scale.
     for (const Summed& s : kSummed)
-        columns << QStringLiteral("sum(case when x.gl_flag in %1 then ifnull(x.%2,0) end) as %3")
+        columns << QStringLiteral("round(sum(case when x.gl_flag in %1 then round(ifnull(x.%2,0),6) end),6) "
+                                  "as %3")
                        .arg(QLatin1String(kindsOf(s.purchase)), QLatin1String(s.ledger), QLatin1String(s.name));
     return QStringLiteral("select left(x.gl_kdrq,7) as yf,") + columns.join(QLatin1Char(',')) + rowsOf("jxc_goodslist") +
            QStringLiteral("x.gl_flag in ") + kAllKinds + QStringLiteral(" and x.gl_kdrq>=") + SqlQuote(fromMonth) +

@@ -14,21 +14,27 @@
 
 // Its figures are derived from the ledger, and are made again from it when in doubt.
 inline constexpr char kLedgerMonthSumsTable[] = "jxc_jxhz";
-// The ledger's triggers that keep it, one per kind of change, on either engine.
-inline constexpr const char* kLedgerMonthSumsTriggers[] = {"jxc_goodslist_jx_i", "jxc_goodslist_jx_u",
-                                                           "jxc_goodslist_jx_d"};
+// The ledger's triggers that keep it, one per kind of change, on either engine. Every kept sum
+// stays at its columns' scale (six decimals), so that what a change adds and what its undoing
+// takes away cancel exactly. The names tell the sums kept so: a database whose triggers bear
+// other names is summed afresh at the start.
+inline constexpr const char* kLedgerMonthSumsTriggers[] = {"jxc_goodslist_yf_i", "jxc_goodslist_yf_u",
+                                                           "jxc_goodslist_yf_d"};
 
 // (Re)creates the triggers and sums every month afresh from the ledger, in one transaction.
 // Called when the ledger's table or the sums' table is made anew.
 void ResetLedgerMonthSums(const StructureProgress& progress = {});
-// At start: a database without the table or its triggers gets them, summed from its ledger.
+// At start: a database without the table or its triggers (or with the triggers of an older
+// release, which kept the sums as reals drifting by a sum's residue) gets them, summed from its
+// ledger, in one transaction.
 void EnsureLedgerMonthSums(const StructureProgress& progress = {});
 // Whether the kept sums follow the ledger (their triggers are in place).
 bool LedgerMonthSumsKept();
 
 // The month sums of the months fromMonth..toMonth ("yyyy-MM"), of one warehouse or of all
 // (empty): a statement of yf, cgsl, cgje, cgje3, cgtaxje3, xssl, xsje, xslr, xscb, xsje3,
-// xstaxje3, each NULL for a month without rows of its kind, as sum() over the ledger gives.
+// xstaxje3, each NULL for a month without rows of its kind, as sum() over the ledger gives, at
+// the columns' scale (each row's figure and the sum rounded to six decimals).
 // From the kept sums while their triggers are in place; from the ledger itself otherwise.
 // `warehouses`: when given, the rows are met with the warehouses' rows y by their code under that
 // condition on y (" and y.ck_asn like …", or empty for all), each row counted once per warehouse

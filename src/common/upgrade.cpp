@@ -826,7 +826,8 @@ void UpgradeDatabase(const StructureProgress& progress) {
     db::ForgetPlannerStatistics(Db());
     // Each warehouse's stock sums kept by triggers (see stock_totals.h).
     EnsureStockTotals();
-    // Each month's purchases and sales kept by triggers (see ledger_month_sums.h).
+    // Each month's purchases and sales kept by triggers (see ledger_month_sums.h); the sums an
+    // older release kept as drifting reals are summed afresh, in one transaction.
     EnsureLedgerMonthSums(progress);
     // The provisional numbers of the documents being entered are held by their programs.
     EnsureNumberHolds();

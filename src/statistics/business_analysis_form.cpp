@@ -37,20 +37,28 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 TF_Yyfx* F_Yyfx = nullptr;
 
 using namespace statcol;
 
 namespace {
 
+// Every figure is a sum of amounts and quantities kept at six decimals: what adding reals leaves
+// beyond them (a sale and its cancel summing to 1e-16) is no part of it, nor is a negative zero.
+double yyfxFigure(double v) {
+    return std::round(v * 1e6) / 1e6 + 0.0;
+}
+
 // The shortest decimal text of a value, as the labels show their figures.
 QString yyfxNumber(double v) {
-    return QString::number(v, 'g', 15);
+    return QString::number(yyfxFigure(v), 'g', 15);
 }
 
 // The totals and the payment figures: two decimals.
 QString yyfxAmount(double v) {
-    return QString::number(v, 'f', 2);
+    return QString::number(yyfxFigure(v), 'f', 2);
 }
 
 struct YyfxSection {
@@ -220,10 +228,10 @@ TF_Yyfx::TF_Yyfx()
         return QStringLiteral(
                    "select gl_kdrq,sum(cgsl2) as cgsl,sum(cgzje2) as cgzje,sum(xssl2) as xssl,sum(xszje2) as xszje,"
                    "sum(xslr2) as xslr,sum(cgje2) as cgje,sum(cgtaxje2) as cgtaxje,sum(xsje2) as xsje,"
-                   "sum(xstaxje2) as xstaxje,sum(xsje2)-sum(xslr2) as xscb,iif(sum(xsje2)<>0,"
-                   "round(sum(xslr2)/sum(xsje2)*100.00,2),0) as lrl from (select gl_kdrq,cgsl as cgsl2,"
-                   "cgzje as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,cgje as cgje2,cgtaxje as cgtaxje2,0 as xsje2,"
-                   "0 as xstaxje2 from %1 c union all select gl_kdrq,0 as cgsl2,0 as cgzje2,xssl as xssl2,"
+                   "sum(xstaxje2) as xstaxje,round(sum(xsje2)-sum(xslr2),6) as xscb,iif(round(sum(xsje2),6)<>0,"
+                   "round(round(sum(xslr2),6)/round(sum(xsje2),6)*100.00,2),0) as lrl from (select gl_kdrq,"
+                   "cgsl as cgsl2,cgzje as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,cgje as cgje2,cgtaxje as cgtaxje2,"
+                   "0 as xsje2,0 as xstaxje2 from %1 c union all select gl_kdrq,0 as cgsl2,0 as cgzje2,xssl as xssl2,"
                    "xszje as xszje2,xslr as xslr2,0 as cgje2,0 as cgtaxje2,xsje as xsje2,xstaxje as xstaxje2 from "
                    "%2 x) days group by gl_kdrq order by gl_kdrq")
             .arg(days("cj", "ct",
@@ -524,8 +532,10 @@ void TF_Yyfx::btnSearch1Click() {
             sold = db::FilterOnly(sold);
         sales = QStringLiteral("select gl_lr as lr,gl_zcb as cb,gl_zje as zje from jxc_goodslist where ") + sold;
     }
-    part(QStringLiteral("select coalesce(sum(lr),0) as mlr,coalesce(sum(cb),0) as mcb,iif(coalesce(sum(zje),0)<>0,"
-                        "round(sum(lr)*100/sum(zje),2),0) as mll from (") +
+    // The margin rate of the sums at their scale: a total that is nothing but a residue is no base.
+    part(QStringLiteral("select coalesce(sum(lr),0) as mlr,coalesce(sum(cb),0) as mcb,"
+                        "iif(round(coalesce(sum(zje),0),6)<>0,round(round(sum(lr),6)*100/round(sum(zje),6),2),"
+                        "0) as mll from (") +
          sales + QStringLiteral(") s"));
     db::Query q(&Db());
     q.Open(QStringLiteral("select * from ") + parts.join(QLatin1Char(',')));
@@ -653,10 +663,11 @@ void TF_Yyfx::btnSearch3Click() {
     // a kind has none of its figures; the cost is what the sales' amounts leave beside the margin.
     const QString sql =
         QStringLiteral(
-            "select a.*,m.cgsl,m.cgje,m.xssl,m.xsje3-m.xslr as xscb,m.xsje,m.xslr,m.cgje3,m.cgtaxje3,m.xsje3,"
-            "m.xstaxje3,iif(m.xsje3>0,round(m.xslr*100/m.xsje3,2),0) as lrl from (select js_rq,sum(js_sl) as sl,"
-            "round(sum(js_zje),2) as zje from jxc_kcjs x inner join jxc_ckxx y on x.ck_sn=y.ck_sn where js_rq>=%1 and "
-            "js_rq<=%2%3 group by js_rq) a left outer join (%4) m on a.js_rq=m.yf order by js_rq desc")
+            "select a.*,m.cgsl,m.cgje,m.xssl,round(m.xsje3-m.xslr,6) as xscb,m.xsje,m.xslr,m.cgje3,"
+            "m.cgtaxje3,m.xsje3,m.xstaxje3,iif(m.xsje3>0,round(m.xslr*100/m.xsje3,2),0) as lrl from (select "
+            "js_rq,sum(js_sl) as sl,round(sum(js_zje),2) as zje from jxc_kcjs x inner join jxc_ckxx y on "
+            "x.ck_sn=y.ck_sn where js_rq>=%1 and js_rq<=%2%3 group by js_rq) a left outer join (%4) m on "
+            "a.js_rq=m.yf order by js_rq desc")
             .arg(SqlQuote(from), SqlQuote(to), binding, LedgerMonthSumsSql(from, to, QString(), binding));
     OpenQuery(Q_Yyfx2, sql);
     for (const char* f : {"zje", "cgje", "cgje3", "cgtaxje3", "xsje", "xsje3", "xstaxje3", "xscb", "xslr"})

@@ -22,18 +22,6 @@ using namespace fx;
 
 namespace {
 
-// The operator says yes to every question (selling below stock, cancelling) while it lives.
-class YesToEverything : public UiHook {
-public:
-    YesToEverything() { SetUiHook(this); }
-    ~YesToEverything() override { SetUiHook(nullptr); }
-    YesToEverything(const YesToEverything&) = delete;
-    YesToEverything& operator=(const YesToEverything&) = delete;
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return QDialog::Rejected; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 class LedgerPropertyTest : public PostingTest {
 protected:
     void SetUp() override {

@@ -163,6 +163,18 @@ QString ScriptedUi::fileName(FileAsk kind, const QString& caption) {
 
 // ---------------------------------------------------------------- StrictUi
 
+YesToEverything::YesToEverything() {
+    SetUiHook(this);
+}
+
+YesToEverything::~YesToEverything() {
+    SetUiHook(nullptr);
+}
+
+int YesToEverything::modal(QDialog&) {
+    return QDialog::Rejected;
+}
+
 bool StrictUi::message(MsgKind kind, const QString& title, const QString& text) {
     if (kind == MsgKind::Question) {
         ADD_FAILURE() << "unexpected question (no ScriptedUi): " << str(text);

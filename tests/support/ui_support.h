@@ -91,6 +91,19 @@ public:
     QString fileName(FileAsk kind, const QString& caption) override;
 };
 
+// The operator says yes to every question (selling below stock, cancelling a check) while it
+// lives; a modal window is closed, a file chooser cancelled.
+class YesToEverything : public UiHook {
+public:
+    YesToEverything();
+    ~YesToEverything() override;
+    YesToEverything(const YesToEverything&) = delete;
+    YesToEverything& operator=(const YesToEverything&) = delete;
+    bool message(MsgKind, const QString&, const QString&) override { return true; }
+    int modal(QDialog&) override;
+    QString fileName(FileAsk, const QString&) override { return {}; }
+};
+
 // A control of a window by its objectName; throws (failing the test) when missing.
 template <class T = QWidget>
 T* Child(QWidget* root, const QString& name) {
