@@ -73,6 +73,34 @@ db::Query& searched(StatPage* p, int view) {
     return p->MasterQuery(view);
 }
 
+// The all-time lines of the purchase and the sales statistics.
+db::Query& purchaseLines() {
+    TF_Spcgtj* f = Form(F_Spcgtj);
+    f->FormActivate();
+    return searched(f->Page(), TF_Spcgtj::DetailView);
+}
+
+db::Query& salesLines() {
+    TF_Spxstj* f = Form(F_Spxstj);
+    f->FormActivate();
+    return searched(f->GoodsPage(), TF_Spxstj::DetailView);
+}
+
+// The statements of the portions of a list opened and read to its end, with their values.
+struct ReadPortions {
+    QStringList portions;
+    std::vector<QVariantList> values;
+};
+
+ReadPortions readToTheEnd(const std::function<db::Query&()>& open) {
+    PortionTrace trace;
+    db::Query& q = open();
+    // The first portion, then those that seek past the rows read.
+    while (q.ReadMore()) {
+    }
+    return {trace.portions, trace.values};
+}
+
 TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithoutPlannerStatistics) {
     const struct {
         const char* what;
@@ -105,18 +133,8 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              return p->MasterQuery(TF_Posxs_Sytj::LineView);
          },
          true, false},
-        {"商品采购统计",
-         [] () -> db::Query& {
-             TF_Spcgtj* f = Form(F_Spcgtj);
-             f->FormActivate();
-             return searched(f->Page(), TF_Spcgtj::DetailView);
-         }},
-        {"商品销售统计",
-         [] () -> db::Query& {
-             TF_Spxstj* f = Form(F_Spxstj);
-             f->FormActivate();
-             return searched(f->GoodsPage(), TF_Spxstj::DetailView);
-         }},
+        {"商品采购统计", purchaseLines},
+        {"商品销售统计", salesLines},
         {"业务员销售统计",
          [] () -> db::Query& {
              TF_Ywyxstj* f = Form(F_Ywyxstj);
@@ -208,17 +226,9 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
         for (const auto& l : lists) {
             if (TestsRunOnServer() ? !l.serverSeeks : !l.fileSeeks) continue;
             SCOPED_TRACE(std::string(l.what) + (statistics ? ", with statistics" : ", without"));
-            QStringList portions;
-            std::vector<QVariantList> values;
-            {
-                PortionTrace trace;
-                db::Query& q = l.open();
-                // The first portion, then those that seek past the rows read.
-                while (q.ReadMore()) {
-                }
-                portions = trace.portions;
-                values = trace.values;
-            }
+            const ReadPortions read = readToTheEnd(l.open);
+            const QStringList& portions = read.portions;
+            const std::vector<QVariantList>& values = read.values;
             ASSERT_GE(portions.size(), 2) << "read in one portion";
             // The rows without a value for the order's first term come by themselves, and few.
             static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
@@ -246,31 +256,14 @@ TEST_F(PortionPlansTest, AListOfSomeKindsReadsNoOtherKindsRowsOfItsDays) {
         const char* what;
         std::function<db::Query&()> open;
     } lists[] = {
-        {"商品采购统计",
-         [] () -> db::Query& {
-             TF_Spcgtj* f = Form(F_Spcgtj);
-             f->FormActivate();
-             return searched(f->Page(), TF_Spcgtj::DetailView);
-         }},
-        {"商品销售统计",
-         [] () -> db::Query& {
-             TF_Spxstj* f = Form(F_Spxstj);
-             f->FormActivate();
-             return searched(f->GoodsPage(), TF_Spxstj::DetailView);
-         }},
+        {"商品采购统计", purchaseLines},
+        {"商品销售统计", salesLines},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.what);
-        QStringList portions;
-        std::vector<QVariantList> values;
-        {
-            PortionTrace trace;
-            db::Query& q = l.open();
-            while (q.ReadMore()) {
-            }
-            portions = trace.portions;
-            values = trace.values;
-        }
+        const ReadPortions read = readToTheEnd(l.open);
+        const QStringList& portions = read.portions;
+        const std::vector<QVariantList>& values = read.values;
         ASSERT_GE(portions.size(), 2) << "read in one portion";
         for (int i = 0; i < portions.size(); ++i) {
             if (TestsRunOnServer()) {
