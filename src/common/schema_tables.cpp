@@ -614,7 +614,9 @@ std::vector<TableDef> buildDefs() {
                         // the date, then the id: the server's index gives the lists newest
                         // first in portions the order of both (the file's holds the id anyway)
                         {"gl_kdrq", "id"},
-                        {"gl_flag", "gl_kdrq"},
+                        // a kind's rows by date and id: a list of some kinds reads each kind's
+                        // rows alone, not past the other kinds' (the opening stock's on one day)
+                        {"gl_flag", "gl_kdrq", "id"},
                         {"gl_flag", "gl_chkrq"},
                         {"ghs_sn", "gl_kdrq"},
                         // the purchase-sales-stock detail's order, read in portions
@@ -692,7 +694,7 @@ std::vector<TableDef> buildDefs() {
                         {"j_dhbz", "int"}},
             // the supplier's receipts: the purchase return's goods of the supplier
             // the date, then the number: the suppliers' documents in their order, read in portions
-            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}, {"u_sn"}, {"j_jhrq", "j_sn"}},
+            .indexes = {{"j_sn"}, {"j_jhrq"}, {"j_chkrq"}, {"ghs_sn"}, {"u_sn", "j_sn"}, {"j_jhrq", "j_sn"}},
         },
         {
             .name = "jxc_tempspbd",
@@ -853,7 +855,7 @@ std::vector<TableDef> buildDefs() {
                         {"th_fpje", "numeric(28,6)"},
                         {"a_name", "nvarchar (32)"},
                         {"th_qk", "bit"}},
-            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}, {"u_sn"}, {"th_thrq", "gl_djh"}},
+            .indexes = {{"gl_djh"}, {"th_thrq"}, {"th_chkrq"}, {"ghs_sn"}, {"u_sn", "gl_djh"}, {"th_thrq", "gl_djh"}},
         },
         {
             .name = "jxc_thsp",
@@ -1002,7 +1004,8 @@ std::vector<TableDef> buildDefs() {
                         {"ls_xsrq"},
                         {"kh_sn"},
                         {"ls_xsrq", "gl_djh"},
-                        {"u_sn"},
+                        // a salesman's documents in the order of their numbers
+                        {"u_sn", "gl_djh"},
                         {"gl_djh", "kh_sn", "ck_sn", "ls_status"}},
         },
         {
@@ -1064,7 +1067,7 @@ std::vector<TableDef> buildDefs() {
                         {"pos_djq", "numeric(28,6)"},
                         {"pos_yhje", "numeric(28,6)"},
                         {"pos_rjid", "varchar (50)"}},
-            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}, {"u_sn"}, {"th_xsrq", "gl_djh"}},
+            .indexes = {{"gl_djh"}, {"th_xsrq"}, {"kh_sn"}, {"u_sn", "gl_djh"}, {"th_xsrq", "gl_djh"}},
         },
         {
             .name = "jxc_khbj",
@@ -1360,7 +1363,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"db_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}, {"db_dbrq"}},
+            .indexes = {{"gl_djh"}, {"db_dbrq", "gl_djh"}},
         },
         {
             .name = "jxc_dbsp",
@@ -1396,7 +1399,7 @@ std::vector<TableDef> buildDefs() {
                         {"cf_note", "nvarchar (200)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh"}, {"cf_cfrq"}},
+            .indexes = {{"gl_djh"}, {"cf_cfrq", "gl_djh"}},
         },
         {
             .name = "jxc_cfsp",
@@ -1429,7 +1432,7 @@ std::vector<TableDef> buildDefs() {
                         {"kb_note", "nvarchar (200)"},
                         {"t_ph", "varchar (64)"},
                         {"t_scrq", "varchar (16)"}},
-            .indexes = {{"gl_djh"}, {"kb_kbrq"}},
+            .indexes = {{"gl_djh"}, {"kb_kbrq", "gl_djh"}},
         },
         {
             .name = "jxc_kbsp",
@@ -1490,7 +1493,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"bs_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}, {"bs_bsrq"}},
+            .indexes = {{"gl_djh"}, {"bs_bsrq", "gl_djh"}},
         },
         {
             .name = "jxc_bssp",
@@ -1518,7 +1521,7 @@ std::vector<TableDef> buildDefs() {
                         {"u_sn", "varchar (8)"},
                         {"by_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"}},
-            .indexes = {{"gl_djh"}, {"by_byrq"}},
+            .indexes = {{"gl_djh"}, {"by_byrq", "gl_djh"}},
         },
         {
             .name = "jxc_bysp",
@@ -2170,7 +2173,7 @@ std::vector<TableDef> buildDefs() {
                         {"dh_note", "nvarchar (200)"},
                         {"a_name", "nvarchar (32)"},
                         {"ck_sn", "varchar (8)"}},
-            .indexes = {{"gl_djh"}, {"dh_dhrq"}},
+            .indexes = {{"gl_djh"}, {"dh_dhrq", "gl_djh"}},
         },
         {
             .name = "jxc_dhzp",

@@ -15,6 +15,7 @@
 #include "common/ui/number_edit.h"
 #include "documents/doc_print.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 
 #include <QDateEdit>
@@ -130,11 +131,16 @@ QueryPage* InvoiceRegisterForm::buildTab(int tab) {
     detail.master.queryName = stats ? QStringLiteral("Q_GhsFP") : QStringLiteral("Q_Shdj");
     detail.master.countField = QStringLiteral("gl_djh");
     detail.master.columns = invoiceDetailColumns(*side_.data, stats);
-    if (stats)
+    if (stats) {
         detail.statement = [p = side_.data, supplier](const QueryFilter& f) {
             return InvoiceStatisticsSql(*p, f, supplier());
         };
-    else
+        detail.openMaster = [p = side_.data, supplier](db::Query& master, const QueryFilter& f) {
+            const db::UnitedList l = InvoiceStatisticsList(*p, f, supplier());
+            master.SetSql(l.Sql(), l.Read());
+            master.Open();
+        };
+    } else
         detail.statement = [p = side_.data, supplier](const QueryFilter& f) {
             return InvoiceWaitingSql(*p, f, supplier());
         };

@@ -6,6 +6,7 @@
 #include "common/numbering.h"
 #include "common/rights_log.h"
 #include "documents/query_page.h"
+#include "platform/db/parted_list.h"
 #include "posting/balances.h"
 #include "posting/posting_rows.h"
 
@@ -109,28 +110,62 @@ QString InvoiceWaitingSummarySql(const InvoiceParty& side, const QueryFilter& f,
                     QStringLiteral(" group by a.fp_ghskh) x where b.ghs_sn=x.fp_ghskh order by b.ghs_sn"));
 }
 
+db::UnitedList InvoiceStatisticsList(const InvoiceParty& side, const QueryFilter& f, const QString& party) {
+    auto columns = [&side](const char* list) {
+        QStringList out;
+        for (const QString& c : QString::fromLatin1(list).split(QLatin1Char(','))) out << invSided(side, c);
+        return out;
+    };
+    db::UnitedList l;
+    db::UnitedList::Source opening;
+    opening.tables = invSided(side, QStringLiteral(" from jxc_fpdjb a,jxc_ghsxx b"));
+    opening.where = invSided(side, QStringLiteral("a.fp_ghskh=b.ghs_sn and b.ghs_forbid=0 and ")) +
+                    invOpeningRowCondition(side, QStringLiteral("a"), QStringLiteral("b.") + side.code, f) +
+                    invPartyCondition(QStringLiteral("b.") + side.code, party);
+    opening.id = QStringLiteral("a.id");
+    opening.columns = QStringList{QStringLiteral("a.id"), QStringLiteral("'' as gl_djh"),
+                                  SqlQuote(f.fromText) + QStringLiteral(" as fp_rq"), QStringLiteral("'' as fp_no")} +
+                      QStringList{QStringLiteral("'期初应开' as fp_djtxt"), QStringLiteral("'' as fp_djlx"),
+                                  QStringLiteral("a.fp_ljje as fp_qcje"), QStringLiteral("0 as fp_yfje"),
+                                  QStringLiteral("0 as fp_sfje"), QStringLiteral("0 as fp_kpje"),
+                                  QStringLiteral("a.fp_ljje"),
+                                  // The file compares codes exactly: the partner's code is the
+                                  // row's, and the partners' index gives the rows in its order.
+                                  Db().isServer() ? QStringLiteral("a.fp_ghskh")
+                                                  : invSided(side, QStringLiteral("b.ghs_sn as fp_ghskh")),
+                                  invSided(side, QStringLiteral("b.ghs_name")), QStringLiteral("'' as u_name"),
+                                  QStringLiteral("'' as a_name"), QStringLiteral("'' as fp_note"),
+                                  QStringLiteral("'' as fp_kprq"), QStringLiteral("1 as dsort")};
+    l.sources.push_back(std::move(opening));
+    db::UnitedList::Source rows;
+    rows.tables = invSided(side, QStringLiteral(" from jxc_fpdjb a join jxc_ghsxx b on a.fp_ghskh=b.ghs_sn left join "
+                                                "jxc_user c on a.u_sn=c.u_sn"));
+    // A period of most of the register's dates only filters: the list walks the index of its
+    // order rather than sorting what the dates' index finds.
+    QString period = f.period(QStringLiteral("a.fp_rq"));
+    if (!period.isEmpty() && db::WideRange(Db(), QStringLiteral("jxc_fpdjb"), QStringLiteral("fp_rq"), f.fromText,
+                                           f.toText, QStringLiteral("fp_type=") + SqlQuote(side.type)))
+        period = QStringLiteral(" and ") + db::FilterOnly(period.mid(5));
+    rows.where = invSided(side, QStringLiteral("b.ghs_forbid=0 and a.fp_check<>0 and a.fp_type='ghs'")) + period +
+                 invPartyCondition(QStringLiteral("a.fp_ghskh"), party) + invTextCondition(f, QStringLiteral("a"));
+    rows.id = QStringLiteral("a.id");
+    rows.columns = columns("a.id,a.gl_djh,a.fp_rq,a.fp_no,a.fp_djtxt,a.fp_djlx,a.fp_qcje,a.fp_yfje,a.fp_sfje,a.fp_kpje,"
+                           "a.fp_ljje,a.fp_ghskh,b.ghs_name,c.u_name,a.a_name,a.fp_note,a.fp_kprq,2 as dsort");
+    l.sources.push_back(std::move(rows));
+    l.alias = QStringLiteral("DERIVEDTBL");
+    l.outer = QStringLiteral(" where 1=1 order by fp_ghskh,fp_rq,dsort,id");
+    // The order, the count and the footer's sums.
+    l.key = {QStringLiteral("fp_ghskh"), QStringLiteral("fp_rq"), QStringLiteral("dsort"), QStringLiteral("id"),
+             QStringLiteral("gl_djh"),   QStringLiteral("fp_qcje"), QStringLiteral("fp_yfje"), QStringLiteral("fp_kpje")};
+    l.distinct = false;
+    // Years of a shop's entries: read in portions, the entries along the register's index of kind,
+    // partner, date and id, each partner's opening row by the partners' codes.
+    l.portions = true;
+    return l;
+}
+
 QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f, const QString& party) {
-    const QString opening =
-        invSided(side,
-                 QStringLiteral("select a.id,'' as gl_djh,%1 as fp_rq,'' as fp_no,'期初应开' as fp_djtxt,'' "
-                                "as fp_djlx,a.fp_ljje as fp_qcje,0 as fp_yfje,0 as fp_sfje,0 as fp_kpje,"
-                                "a.fp_ljje,a.fp_ghskh,b.ghs_name,'' as u_name,'' as a_name,'' as fp_note,"
-                                "'' as fp_kprq,1 as dsort from jxc_fpdjb a,jxc_ghsxx b where "
-                                "a.fp_ghskh=b.ghs_sn and b.ghs_forbid=0 and "))
-            .arg(SqlQuote(f.fromText)) +
-        invOpeningRowCondition(side, QStringLiteral("a"), QStringLiteral("b.") + side.code, f) +
-        invPartyCondition(QStringLiteral("b.") + side.code, party);
-    const QString rows =
-        invSided(side,
-                 QStringLiteral("select a.id,a.gl_djh,a.fp_rq,a.fp_no,a.fp_djtxt,a.fp_djlx,a.fp_qcje,"
-                                "a.fp_yfje,a.fp_sfje,a.fp_kpje,a.fp_ljje,a.fp_ghskh,b.ghs_name,c.u_name,"
-                                "a.a_name,a.fp_note,a.fp_kprq,2 as dsort from jxc_fpdjb a join jxc_ghsxx b "
-                                "on a.fp_ghskh=b.ghs_sn left join jxc_user c on a.u_sn=c.u_sn where "
-                                "b.ghs_forbid=0 and a.fp_check<>0 and a.fp_type='ghs'")) +
-        f.period(QStringLiteral("a.fp_rq")) + invPartyCondition(QStringLiteral("a.fp_ghskh"), party) +
-        invTextCondition(f, QStringLiteral("a"));
-    return QStringLiteral("select * from (%1 union all %2) DERIVEDTBL order by fp_ghskh,fp_rq,dsort,id")
-        .arg(opening, rows);
+    return InvoiceStatisticsList(side, f, party).Sql();
 }
 
 QString InvoiceStatisticsSummarySql(const InvoiceParty& side, const QueryFilter& f, const QString& party) {

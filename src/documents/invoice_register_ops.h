@@ -3,6 +3,9 @@
 #include <QString>
 
 struct QueryFilter;
+namespace db {
+struct UnitedList;
+}
 
 // What tells the two sides of the invoice register (jxc_fpdjb) apart: the suppliers' rows
 // (fp_type 'ghs', manual entries CP) and the customers' (fp_type 'kh', manual entries XP).
@@ -32,6 +35,8 @@ QString InvoiceWaitingSummarySql(const InvoiceParty& side, const QueryFilter& f,
                                  const QString& party);  // 未开票金额 per partner
 QString InvoiceStatisticsSql(const InvoiceParty& side, const QueryFilter& f,
                              const QString& party);  // opening rows + checked rows
+// The same list, read in portions.
+db::UnitedList InvoiceStatisticsList(const InvoiceParty& side, const QueryFilter& f, const QString& party);
 QString InvoiceStatisticsSummarySql(const InvoiceParty& side, const QueryFilter& f, const QString& party);
 
 struct InvoiceEntry {

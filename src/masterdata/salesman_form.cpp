@@ -11,6 +11,7 @@
 #include "masterdata/partner_util.h"
 #include "masterdata/salesman_record_form.h"
 #include "masterdata/staff_list_form.h"
+#include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "posting/doc_kinds.h"
 #include "posting/print_lines.h"
@@ -73,30 +74,40 @@ const ListedKind kDocuments[] = {
 };
 
 // Each kind's documents of the salesman: his condition goes into every kind, which then reads
-// only his documents instead of the whole union being made and filtered. A document is listed
-// once however often its partner's code is entered, so the kinds are put together as they are
-// instead of every row being compared with every other; within a kind they are in the order of
-// their numbers.
-QString documentsSql(const QString& code) {
-    QStringList selects;
+// only his documents instead of the whole union being made and filtered. The kinds follow one
+// another, within a kind in the order of their numbers: a salesman's documents may run to a
+// hundred thousand (the till's), so they are read in portions, each kind along its index of
+// salesman and number, and the first rows show before the rest is read.
+db::UnitedList documentsList(const QString& code) {
     const bool bound = OperatorWarehouseRuleApplies();
+    db::UnitedList l;
     for (const ListedKind& k : kDocuments) {
-        QString s =
-            QStringLiteral(
-                "select a.%1 as djh,a.%2 as yfje,a.%3 as sfje,'%4' as zflx,c.u_name,d.ck_name,"
-                "a.u_sn,%5 as dsort from %6 a,jxc_user c,jxc_ckxx d where exists (select 1 from %7 b "
-                "where b.%8=a.%8) and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn and a.%9=1")
-                .arg(QLatin1String(k.number), QLatin1String(k.payable), QLatin1String(k.paid),
-                     QString::fromUtf8(k.text), QString::number(k.order), QLatin1String(k.table),
-                     QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status)) +
-            QStringLiteral(" and a.u_sn=") + SqlQuote(code);
+        db::UnitedList::Source s;
+        s.tables = QStringLiteral(" from %1 a,jxc_user c,jxc_ckxx d").arg(QLatin1String(k.table));
+        s.where = QStringLiteral("exists (select 1 from %1 b where b.%2=a.%2) and a.u_sn=c.u_sn and a.ck_sn=d.ck_sn "
+                                 "and a.%3=1 and a.u_sn=")
+                      .arg(QLatin1String(k.partnerTable), QLatin1String(k.partnerCode), QLatin1String(k.status)) +
+                  SqlQuote(code);
         if (bound)
-            s += QStringLiteral(" and d.ck_asn like ") +
-                 SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
-        selects << s;
+            s.where += QStringLiteral(" and d.ck_asn like ") + SqlQuote(QLatin1Char('%') + CurOperatorSn + QLatin1Char('%'));
+        s.id = QStringLiteral("a.id");
+        s.columns = {QStringLiteral("a.%1 as djh").arg(QLatin1String(k.number)),
+                     QStringLiteral("a.%1 as yfje").arg(QLatin1String(k.payable)),
+                     QStringLiteral("a.%1 as sfje").arg(QLatin1String(k.paid)),
+                     QStringLiteral("'%1' as zflx").arg(QString::fromUtf8(k.text)),
+                     QStringLiteral("c.u_name"),
+                     QStringLiteral("d.ck_name"),
+                     QStringLiteral("a.u_sn"),
+                     QStringLiteral("%1 as dsort").arg(k.order)};
+        l.sources.push_back(std::move(s));
     }
-    return QStringLiteral("select * from (") + selects.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") DERIVEDTBL order by dsort,djh");
+    l.outer = QStringLiteral(" where 1=1 order by dsort,djh");
+    // The order and the footer's sums.
+    l.key = {QStringLiteral("djh"), QStringLiteral("dsort"), QStringLiteral("yfje"), QStringLiteral("sfje")};
+    // Each row is one header of one kind.
+    l.distinct = false;
+    l.portions = true;
+    return l;
 }
 
 double sumOf(const char* column, const char* table, const QString& code) {
@@ -365,7 +376,10 @@ void TF_Ywygl::pickSalesman() {
     tele_->setText(staff().FieldByName(QStringLiteral("u_tele")).AsString());
     address_->setText(staff().FieldByName(QStringLiteral("u_address")).AsString());
     lines().Close();
-    OpenQuery(documents(), documentsSql(SelectedKey));
+    const db::UnitedList l = documentsList(SelectedKey);
+    documents().Close();
+    documents().SetSql(l.Sql(), l.Read());
+    documents().Open();
     if (!documents().IsEmpty()) {
         documents().First();
         showLines();

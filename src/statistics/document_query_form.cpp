@@ -4,12 +4,15 @@
 #include "common/ui/data_grid.h"
 #include "common/ui/form_base.h"
 #include "documents/doc_print.h"
+#include "platform/db/parted_list.h"
 #include "statistics/stat_columns.h"
 #include "statistics/stat_page.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <iterator>
 
 TF_Djcx* F_Djcx = nullptr;
 
@@ -59,34 +62,79 @@ const DocPart kDocParts[] = {
 
 }  // namespace
 
-QString DocumentQueryStatement(const StatFilter& f) {
-    QStringList parts;
-    for (const DocPart& p : kDocParts) {
-        const QString num = QStringLiteral("a.") + QLatin1String(p.number);
-        const QString date = QStringLiteral("a.") + QLatin1String(p.date);
-        QString sql = QStringLiteral(
-                          "select %1 as djh,%2 as rq,%3 as yfje,%4 as sfje,'%5' as zflx,a.%6 as dnote,a.a_name,"
-                          "%7 as ghskh,%8 as u_name,d.ck_name,%9 as djh2,%10 as dsort from %11 a")
-                          .arg(num, date, QLatin1String(p.due), QLatin1String(p.paid), QString::fromUtf8(p.kind),
-                               QLatin1String(p.note), QLatin1String(p.partnerName),
-                               p.handler ? QStringLiteral("c.u_name") : QStringLiteral("''"), QLatin1String(p.number2))
-                          .arg(p.sort)
-                          .arg(QLatin1String(p.table));
-        if (*p.partnerJoin) sql += QStringLiteral(" join ") + QLatin1String(p.partnerJoin);
-        if (p.handler) sql += QStringLiteral(" join jxc_user c on a.u_sn=c.u_sn");
-        sql += QStringLiteral(" join jxc_ckxx d on a.%1=d.ck_sn where 1=1").arg(QLatin1String(p.warehouse));
-        if (*p.status) sql += QStringLiteral(" and a.%1=1").arg(QLatin1String(p.status));
-        sql += f.period(date) + f.binding(QStringLiteral("d"));
-        if (!f.base.key.isEmpty()) {
-            QStringList keys = {num, QStringLiteral("a.") + QLatin1String(p.note)};
-            if (p.sort == 1) keys << QStringLiteral("a.j_sn2");
-            if (p.sort == 4) keys << QStringLiteral("a.gl_djh2");
-            sql += f.keyAny(keys);
-        }
-        parts << sql;
+namespace {
+
+// One kind's documents of the period as a source of the list.
+db::UnitedList::Source documentSource(const DocPart& p, const StatFilter& f) {
+    const QString num = QStringLiteral("a.") + QLatin1String(p.number);
+    const QString date = QStringLiteral("a.") + QLatin1String(p.date);
+    db::UnitedList::Source s;
+    s.tables = QStringLiteral(" from %1 a").arg(QLatin1String(p.table));
+    if (*p.partnerJoin) s.tables += QStringLiteral(" join ") + QLatin1String(p.partnerJoin);
+    if (p.handler) s.tables += QStringLiteral(" join jxc_user c on a.u_sn=c.u_sn");
+    s.tables += QStringLiteral(" join jxc_ckxx d on a.%1=d.ck_sn").arg(QLatin1String(p.warehouse));
+    s.where = QStringLiteral("1=1");
+    if (*p.status) s.where += QStringLiteral(" and a.%1=1").arg(QLatin1String(p.status));
+    s.where += f.period(date) + f.binding(QStringLiteral("d"));
+    if (!f.base.key.isEmpty()) {
+        QStringList keys = {num, QStringLiteral("a.") + QLatin1String(p.note)};
+        if (p.sort == 1) keys << QStringLiteral("a.j_sn2");
+        if (p.sort == 4) keys << QStringLiteral("a.gl_djh2");
+        s.where += f.keyAny(keys);
     }
-    return QStringLiteral("select * from (") + parts.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") docs order by dsort,rq,djh");
+    s.id = QStringLiteral("a.id");
+    s.columns = {num + QStringLiteral(" as djh"),
+                 date + QStringLiteral(" as rq"),
+                 QLatin1String(p.due) + QStringLiteral(" as yfje"),
+                 QLatin1String(p.paid) + QStringLiteral(" as sfje"),
+                 QStringLiteral("'%1' as zflx").arg(QString::fromUtf8(p.kind)),
+                 QStringLiteral("a.%1 as dnote").arg(QLatin1String(p.note)),
+                 QStringLiteral("a.a_name"),
+                 QLatin1String(p.partnerName) + QStringLiteral(" as ghskh"),
+                 p.handler ? QStringLiteral("c.u_name as u_name") : QStringLiteral("'' as u_name"),
+                 QStringLiteral("d.ck_name"),
+                 QLatin1String(p.number2) + QStringLiteral(" as djh2"),
+                 QStringLiteral("%1 as dsort").arg(p.sort)};
+    return s;
+}
+
+// The purchases and sales, each kind a source of its own: years of documents.
+constexpr size_t kOwnSources = 4;
+
+}  // namespace
+
+db::UnitedList DocumentQueryList(const StatFilter& f) {
+    db::UnitedList l;
+    for (size_t i = 0; i < kOwnSources; ++i) l.sources.push_back(documentSource(kDocParts[i], f));
+    // The stock documents, a shop's few, one source: a list reads in at most eight parts. Each
+    // row by its id and its kind's place.
+    QStringList stock;
+    for (size_t i = kOwnSources; i < std::size(kDocParts); ++i) {
+        const db::UnitedList::Source s = documentSource(kDocParts[i], f);
+        stock << QStringLiteral("select ") + s.columns.join(QLatin1Char(',')) +
+                     QStringLiteral(",a.id*16+%1 as uid").arg(i) + s.tables + QStringLiteral(" where ") + s.where;
+    }
+    db::UnitedList::Source others;
+    others.tables = QStringLiteral(" from (") + stock.join(QStringLiteral(" union all ")) + QStringLiteral(") a");
+    others.where = QStringLiteral("1=1");
+    others.id = QStringLiteral("a.uid");
+    for (const QString& c : l.sources.front().columns)
+        others.columns << QStringLiteral("a.") + db::PartedList::NameOf(c);
+    l.sources.push_back(std::move(others));
+    l.outer = QStringLiteral(" where 1=1 order by dsort,rq,djh");
+    // The order and the footer's sums.
+    l.key = {QStringLiteral("djh"), QStringLiteral("rq"), QStringLiteral("dsort"), QStringLiteral("yfje"),
+             QStringLiteral("sfje")};
+    // Each row is one header of one kind.
+    l.distinct = false;
+    // Years of documents: each kind read along its index of date and number, the kinds one
+    // after another, so that the first rows show before the rest is read.
+    l.portions = true;
+    return l;
+}
+
+QString DocumentQueryStatement(const StatFilter& f) {
+    return DocumentQueryList(f).Sql();
 }
 
 QString DocumentLinesStatement(const QString& number) {
@@ -133,6 +181,7 @@ TF_Djcx::TF_Djcx() : FormBase(QStringLiteral("TF_Djcx"), QStringLiteral("单据�
                    QStringLiteral("rq"),
                    QString()};
     v[0].statement = [](const StatFilter& f) { return DocumentQueryStatement(f); };
+    v[0].parts = [](const StatFilter& f) { return DocumentQueryList(f).Read(); };
     v[0].detail = {QStringLiteral("Q_Djcx2"),
                    QStringLiteral("Q_Djcx2"),
                    {text("g_sn", "商品编号"), text("g_name", "商品名称", 140), text("dw_name", "单位", 50),

@@ -2,6 +2,10 @@
 
 #include "common/ui/form_base.h"
 
+namespace db {
+struct UnitedList;
+}
+
 class QPushButton;
 class StatPage;
 
@@ -34,5 +38,7 @@ extern TF_Djcx* F_Djcx;
 // The statement of the document list: the ten kinds' checked documents of the period whose
 // number, note (or partner number) contains the key.
 QString DocumentQueryStatement(const struct StatFilter& f);
+// The same list, read in portions.
+db::UnitedList DocumentQueryList(const struct StatFilter& f);
 // The statement of a document's lines by its prefix; "" for an unknown prefix.
 QString DocumentLinesStatement(const QString& number);

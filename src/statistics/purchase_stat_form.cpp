@@ -202,12 +202,14 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     l.tables = f.classPrefix(QStringLiteral("b.gc_sn")).isEmpty()
                    ? QStringLiteral(" from jxc_goodslist a cross join jxc_goods b cross join jxc_ckxx d")
                    : QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx d");
-    // The kinds and the supplier's row filter only: the list walks the date index in its order.
-    // A supplier joined as a table lets the server's planner lead with the suppliers and the
-    // ledger's supplier index, and sort every row found for each portion.
+    // The supplier's row a filter only: a supplier joined as a table lets the server's planner
+    // lead with the suppliers and the ledger's supplier index, and sort every row found for each
+    // portion. Each kind along the index of kind and day, the two merged: along the date index
+    // the list walked past every other kind's rows (the opening stock's, a goods item's each, on
+    // the shop's first day).
     l.where = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
-              QStringLiteral(" and a.ck_sn=d.ck_sn") +
-              condition(f, db::FilterOnly(kPurchaseFlags), false);
+              QStringLiteral(" and a.ck_sn=d.ck_sn") + condition(f, QStringLiteral("1=1"), false);
+    l.sources = {QStringLiteral("a.gl_flag='cj'"), QStringLiteral("a.gl_flag='ct'")};
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};
     // The footer's sums come with the rows; the other columns as rows are shown.

@@ -83,15 +83,11 @@ db::PartedList salesLines(const QString& condition, const QStringList& kinds) {
     l.columns << QString::fromLatin1(kLineMargin);
     l.tables = QStringLiteral(" from jxc_goodslist a,jxc_goods b");
     const QString goods = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn"));
-    if (Db().isServer()) {
-        // Each kind along the index of kind and day, the two merged: along the date index the
-        // sales walked past every other kind's rows (the receipts', a dozen to a row in places).
-        l.where = goods + condition;
-        for (const QString& k : kinds) l.sources << QStringLiteral("a.gl_flag=") + SqlQuote(k);
-    } else {
-        // The kinds filter only: the list walks the date index in its order.
-        l.where = goods + QStringLiteral(" and ") + db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + condition;
-    }
+    // Each kind along the index of kind and day, the two merged: along the date index the sales
+    // walked past every other kind's rows (the receipts', a dozen to a row in places, and the
+    // opening stock's on the shop's first day).
+    l.where = goods + condition;
+    for (const QString& k : kinds) l.sources << QStringLiteral("a.gl_flag=") + SqlQuote(k);
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),

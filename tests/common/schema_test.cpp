@@ -278,7 +278,7 @@ TEST_F(SchemaTest, TheIndexesTheLedgersAndLinesNeed) {
     const QStringList required = {"ix_jxc_goodslist_g_sn_ck_sn_gl_kdrq_id",
                                   "ix_jxc_goodslist_gl_djh",
                                   "ix_jxc_goodslist_gl_djh_gl_lr",
-                                  "ix_jxc_goodslist_gl_flag_gl_kdrq",
+                                  "ix_jxc_goodslist_gl_flag_gl_kdrq_id",
                                   "ix_jxc_ysyfk_k_type_k_ghskh_k_rq_id",
                                   "ix_jxc_ysyfk_gl_djh",
                                   "ix_jxc_ysyfk_gl_djh2",

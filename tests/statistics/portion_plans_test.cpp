@@ -3,8 +3,13 @@
 // server with a few hundred thousand rows. A portion that sorted the rows left unread, or walked
 // again the rows before the last one read, would make reading a list of a million rows take
 // minutes and hold the window at every portion.
+#include "common/data_module.h"
+#include "documents/invoice_register_form.h"
 #include "documents/query_page.h"
+#include "masterdata/salesman_form.h"
+#include "sales/sales_invoice_form.h"
 #include "sales/sales_query_form.h"
+#include "statistics/document_query_form.h"
 #include "statistics/goods_query_form.h"
 #include "statistics/inout_report_form.h"
 #include "statistics/purchase_stat_form.h"
@@ -33,6 +38,11 @@ protected:
         PostStatFixture();
         // The server's planner weighs an index against the table's size: a shop of some size.
         FillBigShop(BigShopShape::ofSize(TestsRunOnServer() ? 0.1 : 0.01));
+        // Every sale registered for its invoice, checked: the customers' invoice register.
+        Db().exec(QStringLiteral(
+            "insert into jxc_fpdjb (fp_type,fp_ghskh,fp_rq,gl_djh,fp_check,fp_yfje,fp_sfje,fp_kpje,fp_qcje,fp_ljje,"
+            "fp_djtxt,fp_djlx,u_sn,a_name,fp_note,fp_no,fp_flag) select 'kh',kh_sn,ls_xsrq,gl_djh,1,ls_yfje,ls_sfje,0,0,"
+            "ls_yfje,'商品销售单','XS',u_sn,a_name,'','',0 from jxc_lsxsd"));
         // On the file, returns as many as sales, each with its ledger rows: a table of some size
         // too, whose documents a list reads along their dates as it reads the sales (a handful
         // the engine reads whole and sorts once it has statistics). The server's check takes
@@ -63,6 +73,34 @@ db::Query& searched(StatPage* p, int view) {
     return p->MasterQuery(view);
 }
 
+// The all-time lines of the purchase and the sales statistics.
+db::Query& purchaseLines() {
+    TF_Spcgtj* f = Form(F_Spcgtj);
+    f->FormActivate();
+    return searched(f->Page(), TF_Spcgtj::DetailView);
+}
+
+db::Query& salesLines() {
+    TF_Spxstj* f = Form(F_Spxstj);
+    f->FormActivate();
+    return searched(f->GoodsPage(), TF_Spxstj::DetailView);
+}
+
+// The statements of the portions of a list opened and read to its end, with their values.
+struct ReadPortions {
+    QStringList portions;
+    std::vector<QVariantList> values;
+};
+
+ReadPortions readToTheEnd(const std::function<db::Query&()>& open) {
+    PortionTrace trace;
+    db::Query& q = open();
+    // The first portion, then those that seek past the rows read.
+    while (q.ReadMore()) {
+    }
+    return {trace.portions, trace.values};
+}
+
 TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithoutPlannerStatistics) {
     const struct {
         const char* what;
@@ -73,6 +111,8 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
         // The embedded engine may read a shorter period's rows by their dates and sort them:
         // a month's few thousand at most, checked on the server only.
         bool fileSeeks = true;
+        // A source of the list the engine may sort (several kinds of a shop's few documents).
+        const char* sortedSource = nullptr;
     } lists[] = {
         {"收银员收银统计",
          [] () -> db::Query& {
@@ -93,18 +133,8 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              return p->MasterQuery(TF_Posxs_Sytj::LineView);
          },
          true, false},
-        {"商品采购统计",
-         [] () -> db::Query& {
-             TF_Spcgtj* f = Form(F_Spcgtj);
-             f->FormActivate();
-             return searched(f->Page(), TF_Spcgtj::DetailView);
-         }},
-        {"商品销售统计",
-         [] () -> db::Query& {
-             TF_Spxstj* f = Form(F_Spxstj);
-             f->FormActivate();
-             return searched(f->GoodsPage(), TF_Spxstj::DetailView);
-         }},
+        {"商品采购统计", purchaseLines},
+        {"商品销售统计", salesLines},
         {"业务员销售统计",
          [] () -> db::Query& {
              TF_Ywyxstj* f = Form(F_Ywyxstj);
@@ -149,6 +179,39 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              f->DailyPage()->Partner()->Edit()->clear();
              return searched(f->DailyPage(), 0);
          }},
+        // Lists of every document of some kinds, the kinds one after another: each kind along an
+        // index of its order, never every document sorted before the first rows show.
+        {"单据查询",
+         [] () -> db::Query& {
+             TF_Djcx* f = Form(F_Djcx);
+             f->FormActivate();
+             return searched(f->Page(), 0);
+         },
+         true, true, "d4"},
+        {"业务员管理 documents of the busiest salesman",
+         [] () -> db::Query& {
+             TF_Ywygl* f = Form(F_Ywygl);
+             f->FormActivate();
+             const QString busiest = db::ValueToText(Db().scalar(QStringLiteral(
+                 "select u_sn from jxc_lsxsd group by u_sn having count(*)=(select max(n) from (select count(*) "
+                 "as n from jxc_lsxsd group by u_sn) x) order by u_sn")));
+             EXPECT_TRUE(F_DataModule->Q_User.Locate(QStringLiteral("u_sn"), busiest));
+             f->pickSalesman();
+             return F_DataModule->Q_Ywygl1;
+         }},
+        {"销售发票统计",
+         [] () -> db::Query& {
+             TF_Fpxs* f = Form(F_Fpxs);
+             f->FormActivate();
+             QueryPage* p = f->Page(InvoiceRegisterForm::StatisticsTab);
+             p->SetCurrentView(InvoiceRegisterForm::DetailView);
+             p->FromEdit()->setDate(QDate(2000, 1, 1));
+             p->ToEdit()->setDate(QDate(9999, 12, 31));
+             p->KeyEdit()->clear();
+             // The tab searches as it shows.
+             f->cxPage->setCurrentIndex(InvoiceRegisterForm::StatisticsTab);
+             return p->MasterQuery(InvoiceRegisterForm::DetailView);
+         }},
         {"商品查询 goods",
          [] () -> db::Query& {
              TF_Spcx* f = Form(F_Spcx);
@@ -163,24 +226,55 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
         for (const auto& l : lists) {
             if (TestsRunOnServer() ? !l.serverSeeks : !l.fileSeeks) continue;
             SCOPED_TRACE(std::string(l.what) + (statistics ? ", with statistics" : ", without"));
-            QStringList portions;
-            std::vector<QVariantList> values;
-            {
-                PortionTrace trace;
-                db::Query& q = l.open();
-                // The first portion, then those that seek past the rows read.
-                while (q.ReadMore()) {
-                }
-                portions = trace.portions;
-                values = trace.values;
-            }
+            const ReadPortions read = readToTheEnd(l.open);
+            const QStringList& portions = read.portions;
+            const std::vector<QVariantList>& values = read.values;
             ASSERT_GE(portions.size(), 2) << "read in one portion";
             // The rows without a value for the order's first term come by themselves, and few.
             static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
             for (int i = 0; i < portions.size(); ++i)
                 if (!nullPhase.match(portions[i]).hasMatch()) {
-                    EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+                    const QString fault = PortionPlanFault(portions[i], values[i]);
+                    if (l.sortedSource && fault.startsWith(QLatin1String(l.sortedSource))) continue;
+                    EXPECT_EQ(fault, QString()) << portions[i].toStdString();
                 }
+        }
+    }
+}
+
+// The shop's first day holds the opening stock, a ledger row of another kind for every goods
+// item: a list of some kinds read by date reads each of its kinds along the index of kind and
+// date, never through the opening stock's rows to its own few of that day.
+TEST_F(PortionPlansTest, AListOfSomeKindsReadsNoOtherKindsRowsOfItsDays) {
+    const QString first = db::ValueToText(Db().scalar(QStringLiteral("select min(gl_kdrq) from jxc_goodslist")));
+    Db().exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,ghs_sn,"
+                             "ghs_name,u_name,a_name,gl_sl,gl_zje,gl_je,gl_lr) select 'qc','QC'||substr(g_sn,2),?1,"
+                             "g_sn,g_name,'01','','','','','',1,1,1,0 from jxc_goods"),
+              {first});
+    Db().exec(QStringLiteral("analyze"));
+    const struct {
+        const char* what;
+        std::function<db::Query&()> open;
+    } lists[] = {
+        {"商品采购统计", purchaseLines},
+        {"商品销售统计", salesLines},
+    };
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        const ReadPortions read = readToTheEnd(l.open);
+        const QStringList& portions = read.portions;
+        const std::vector<QVariantList>& values = read.values;
+        ASSERT_GE(portions.size(), 2) << "read in one portion";
+        for (int i = 0; i < portions.size(); ++i) {
+            if (TestsRunOnServer()) {
+                EXPECT_EQ(PortionPlanFault(portions[i], values[i]), QString()) << portions[i].toStdString();
+                continue;
+            }
+            QStringList plan;
+            db::Statement st(Db(), QStringLiteral("explain query plan ") + portions[i]);
+            while (st.step()) plan << st.value(3).toString();
+            EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("ix_jxc_goodslist_gl_flag_gl_kdrq_id")))
+                << plan.join(QLatin1Char('\n')).toStdString();
         }
     }
 }

@@ -746,12 +746,17 @@ private:
 
     // Whether a portion is read by disjoint ranges: always on the server; on the file where a
     // later order term runs the other way from the first, else the one statement would walk
-    // every row of the first term's value at each portion (a hundred thousand goods of one rank).
+    // every row of the first term's value at each portion (a hundred thousand goods of one rank),
+    // and where a source holds the first term at one value (sources one after another): the one
+    // statement had no bound to seek by and walked the source from its start at each portion.
     bool byRanges(bool seek) const {
-        return seek && (server_ || std::any_of(plan_.order.begin(), plan_.order.end(),
-                                               [this](const DeferredRead::OrderTerm& t) {
-                                                   return t.descending != plan_.order.front().descending;
-                                               }));
+        return seek && (server_ ||
+                        std::any_of(plan_.order.begin(), plan_.order.end(),
+                                    [this](const DeferredRead::OrderTerm& t) {
+                                        return t.descending != plan_.order.front().descending;
+                                    }) ||
+                        std::any_of(plan_.arms.begin(), plan_.arms.end(),
+                                    [](const DeferredRead::Arm& a) { return !a.fixed.empty() && a.fixed.front(); }));
     }
 
     // Whether an alias names a subquery's rows ("(select …) g") rather than a table's.
