@@ -255,6 +255,8 @@ struct DocWindowKind {
     std::vector<std::pair<QString, bool>> pendingLineSums;
     // ... and the columns they show in the shared formats (field, is an amount).
     std::vector<std::pair<QString, bool>> pendingLineFormats;
+    // The pending list's own number columns in the shared formats (field, is an amount).
+    std::vector<std::pair<QString, bool>> pendingListFormats;
     bool pendingListPrint = true;  // the pending tab prints its list ("打印")
     // The label over the pending lines: the party's name, or the name, a space and the number.
     bool pendingLabelWithNumber = false;

@@ -404,6 +404,8 @@ void PendingTab::applyRightsAndColumns() {
     SetQtyColumnFormat(cxGrid3, l.qty);
     for (const auto& [f, amount] : kind_.pendingLineFormats)
         amount ? SetAmountColumnFormat(cxGrid3, f) : SetQtyColumnFormat(cxGrid3, f);
+    for (const auto& [f, amount] : kind_.pendingListFormats)
+        amount ? SetAmountColumnFormat(cxGrid2, f) : SetQtyColumnFormat(cxGrid2, f);
     // A sale's lines show their cost to those who may see costs, the retail price by switch.
     for (const QString& f : {l.cost, l.costTotal}) {
         if (f.isEmpty()) continue;
