@@ -255,6 +255,8 @@ struct DocWindowKind {
     std::vector<std::pair<QString, bool>> pendingLineSums;
     // ... and the columns they show in the shared formats (field, is an amount).
     std::vector<std::pair<QString, bool>> pendingLineFormats;
+    // The pending list's own number columns in the shared formats (field, is an amount).
+    std::vector<std::pair<QString, bool>> pendingListFormats;
     bool pendingListPrint = true;  // the pending tab prints its list ("打印")
     // The label over the pending lines: the party's name, or the name, a space and the number.
     bool pendingLabelWithNumber = false;
@@ -519,6 +521,8 @@ struct DocWindowKind {
     std::function<bool(QWidget* tab, int key)> queryTabKey;
     // The pending tab's lists when the kind decides them: the columns, the statement of the
     // pending headers for a search key (SafeSqlText applied) and of one document's lines.
+    // With its own statement the tab offers the key field alone: the statement decides what the
+    // key meets and the order (no partner filter, no date order).
     std::vector<DocListColumn> pendingColumns;
     std::vector<DocListColumn> pendingLineColumns;
     std::function<QString(const QString& key)> pendingSql;

@@ -497,7 +497,23 @@ void DocumentForm::SetEntryKind(const DocWindowKind& kind) {
         ReleaseUnusedEntryNumber(*kind_, jsn->text());
         jsn->clear();
     }
+    // The lines' columns follow the kind's field names (报损 bs_sl, 报溢 by_sl …), with their
+    // formats and footer sums.
+    const DocLineMap& was = kind_->line;
+    const DocLineMap& now = kind.line;
+    const std::pair<const QString*, const QString*> fields[] = {
+        {&was.qty, &now.qty},           {&was.price, &now.price},         {&was.amount, &now.amount},
+        {&was.taxRate, &now.taxRate},   {&was.taxPrice, &now.taxPrice},   {&was.taxAmount, &now.taxAmount},
+        {&was.total, &now.total},       {&was.discount, &now.discount},   {&was.batchDate, &now.batchDate},
+        {&was.remark, &now.remark},     {&was.retail, &now.retail},       {&was.salePrice, &now.salePrice}};
+    bool renamed = false;
+    for (const auto& [from, to] : fields)
+        if (!from->isEmpty() && !to->isEmpty() && *from != *to) {
+            cxGrid->SetColumnField(*from, *to);
+            renamed = true;
+        }
     kind_ = &kind;
+    if (renamed) applyRightsAndColumns();
     lWarehouse_->setText(kind.warehouseLabel);
     lDate_->setText(kind.dateLabel);
     cxPage->setTabText(cxPage->indexOf(cxTab1), kind.entryTab);

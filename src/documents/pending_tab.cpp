@@ -91,26 +91,34 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(6, 6, 6, 6);
 
-    // The filter bar.
+    // The filter bar. A kind with a statement of its own searches by the key alone, in its own
+    // order: the partner filter and the date order it would not read are not offered.
+    const bool byParty = kind_.hasParty() && !kind_.pendingSql;
+    const bool byOrder = !kind_.pendingSql;
     auto* bar = new QHBoxLayout;
     auto* partyLabel = new QLabel(kind_.party.caption + QStringLiteral("名称："), this);
-    bar->addWidget(partyLabel);
     tGhsName = new QLineEdit(this);
     tGhsName->setObjectName(QStringLiteral("tGhsName"));
     tGhsName->setMinimumWidth(150);
     SetNameFieldFilter(tGhsName);
-    bar->addWidget(tGhsName);
     btnSearchGhs = new QToolButton(this);
     btnSearchGhs->setObjectName(QStringLiteral("btnSearchGhs"));
     btnSearchGhs->setText(QStringLiteral("…"));
-    bar->addWidget(btnSearchGhs);
-    bar->addSpacing(12);
-    bar->addWidget(new QLabel(QStringLiteral("日期排列："), this));
+    auto* sortLabel = new QLabel(QStringLiteral("日期排列："), this);
     comSort = new QComboBox(this);
     comSort->setObjectName(QStringLiteral("comSort"));
     comSort->addItems({QStringLiteral("顺序"), QStringLiteral("倒序")});
-    bar->addWidget(comSort);
-    bar->addSpacing(12);
+    const auto group = [bar](bool shown, std::initializer_list<QWidget*> widgets) {
+        for (QWidget* w : widgets) {
+            if (shown)
+                bar->addWidget(w);
+            else
+                w->hide();
+        }
+        if (shown) bar->addSpacing(12);
+    };
+    group(byParty, {partyLabel, tGhsName, btnSearchGhs});
+    group(byOrder, {sortLabel, comSort});
     bar->addWidget(new QLabel(kind_.pendingKeyCaption, this));
     tchkKey = new QLineEdit(this);
     tchkKey->setObjectName(QStringLiteral("tchkKey"));
@@ -121,11 +129,6 @@ PendingTab::PendingTab(DocHost& host, const DocWindowKind& kind, QWidget* parent
     bar->addWidget(btnSearch2);
     bar->addStretch();
     root->addLayout(bar);
-    if (!kind_.hasParty()) {
-        for (QWidget* w : {static_cast<QWidget*>(partyLabel), static_cast<QWidget*>(tGhsName),
-                           static_cast<QWidget*>(btnSearchGhs)})
-            w->hide();
-    }
 
     auto* body = new QGridLayout;
     body->setColumnStretch(0, 1);
@@ -404,6 +407,8 @@ void PendingTab::applyRightsAndColumns() {
     SetQtyColumnFormat(cxGrid3, l.qty);
     for (const auto& [f, amount] : kind_.pendingLineFormats)
         amount ? SetAmountColumnFormat(cxGrid3, f) : SetQtyColumnFormat(cxGrid3, f);
+    for (const auto& [f, amount] : kind_.pendingListFormats)
+        amount ? SetAmountColumnFormat(cxGrid2, f) : SetQtyColumnFormat(cxGrid2, f);
     // A sale's lines show their cost to those who may see costs, the retail price by switch.
     for (const QString& f : {l.cost, l.costTotal}) {
         if (f.isEmpty()) continue;

@@ -190,6 +190,8 @@ DocWindowKind conversionKind(bool bundle) {
         k.pendingColumns = conversionColumns(p, QStringLiteral("cfrq"), QStringLiteral("被拆分商品"));
         k.pendingLineColumns = conversionLineColumns(p, QStringLiteral("入库仓库"));
     }
+    k.pendingListFormats = {{p + QStringLiteral("cbj"), true}, {p + QStringLiteral("sl"), false},
+                            {QStringLiteral("zje"), true}};
     return k;
 }
 }  // namespace

@@ -136,6 +136,8 @@ DocWindowKind stocktakeKind() {
     k.pendingLineFormats = {{QStringLiteral("kc_sl"), false}, {QStringLiteral("pd_sl"), false},
                             {QStringLiteral("cysl"), false},  {QStringLiteral("pd_dj"), true},
                             {QStringLiteral("pd_zje"), true}};
+    k.pendingListFormats = {{QStringLiteral("pd_sl"), false}, {QStringLiteral("kc_sl"), false},
+                            {QStringLiteral("cysl"), false}};
     k.pendingSql = &stocktakePendingSql;
     k.pendingLinesSql = &stocktakeLinesSql;
     k.queryTab = [](QWidget* parent) -> QWidget* { return new StocktakeQueryTab(parent); };

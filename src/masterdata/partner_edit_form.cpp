@@ -177,7 +177,7 @@ void PartnerEditForm::KeyF5() {
     if (kind_.customer && zonePanelShown())
         zonePanelOK();
     else
-        btnOKClick();
+        FormBase::KeyF5();  // the bound 确定, and only while it may be pressed
 }
 
 void PartnerEditForm::KeyEsc() {

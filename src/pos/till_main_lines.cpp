@@ -1,4 +1,5 @@
 #include "pos/till_main_form.h"
+#include "pos/till_qty_text.h"
 
 #include "common/login_state.h"
 #include "common/text_format.h"
@@ -44,15 +45,6 @@ void setCell(QTableWidget* g, int row, int col, const QString& text, bool number
     g->setItem(row, col, item);
 }
 
-// A weighed quantity (not whole) shows the scale's decimals, so that 1.234 × 8.00 can be
-// checked; counted quantities keep the quantity format.
-QString tillQtyText(double qty, int weightDecimals) {
-    if (weightDecimals <= QtyDecimals) return FormatQty(qty);
-    const double weight = RoundHalfUp(qty, weightDecimals);
-    if (weight == std::trunc(weight)) return FormatQty(qty);
-    return FormatFloat(QtyDisplayFormat(weightDecimals), weight);
-}
-
 }  // namespace
 
 void TF_PosMainForm::openGridViewData(const QString& number) {
@@ -76,7 +68,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
         setCell(cxGrid, row, 4, FormatAmount(f("ls_dj").AsFloat()), true);
         setCell(cxGrid, row, 5, f("ls_dzl").AsString(), true);
         setCell(cxGrid, row, 6, FormatAmount(f("ls_dhdj").AsFloat()), true);
-        setCell(cxGrid, row, 7, tillQtyText(f("ls_sl").AsFloat(), sale_.settings.qtyDecimals), true);
+        setCell(cxGrid, row, 7, TillQtyText(f("ls_sl").AsFloat(), sale_.settings.qtyDecimals), true);
         setCell(cxGrid, row, 8, FormatAmount(f("ls_zje").AsFloat()), true);
         setCell(cxGrid, row, 9, f("t_scrq").AsString(), false);
         cxGrid->item(row, 0)->setData(Qt::UserRole, f("id").AsLargeInt());
@@ -86,7 +78,7 @@ void TF_PosMainForm::openGridViewData(const QString& number) {
     fitColumns();
     lblFooter->setText(QStringLiteral("记录数：%1    数量：%2    金额：%3")
                            .arg(Q_Posxs.RecordCount())
-                           .arg(tillQtyText(qty, sale_.settings.qtyDecimals), FormatAmount(amount)));
+                           .arg(TillQtyText(qty, sale_.settings.qtyDecimals), FormatAmount(amount)));
     if (current) SelectLine(current);
 }
 

@@ -16,6 +16,7 @@
 #include "platform/report/report.h"
 #include "pos/till_auth_form.h"
 #include "pos/till_document_list.h"
+#include "pos/till_qty_text.h"
 #include "pos/till_receipt.h"
 #include "pos/till_sale.h"
 #include "posting/document_posting.h"
@@ -113,7 +114,13 @@ void TF_Posxs_Th::KeyF2() {
 
 void TF_Posxs_Th::FormActivate() {
     for (const char* field : {"th_dj", "th_zje"}) SetAmountColumnFormat(cxGrid, QString::fromLatin1(field));
-    for (const char* field : {"th_zhje", "th_sl"}) SetQtyColumnFormat(cxGrid, QString::fromLatin1(field));
+    // Quantities as the till showed them on the sale: a weighed one with the scale's decimals.
+    const int weightDecimals = ReadTillSettings().qtyDecimals;
+    for (const char* field : {"th_zhje", "th_sl"}) {
+        SetQtyColumnFormat(cxGrid, QString::fromLatin1(field));
+        cxGrid->SetColumnNumberText(QString::fromLatin1(field),
+                                    [weightDecimals](double qty) { return TillQtyText(qty, weightDecimals); });
+    }
     startOver();
 }
 

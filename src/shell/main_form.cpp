@@ -530,9 +530,13 @@ void TF_MainForm::FormActivate() {
     ZdthDjh.clear();
     PrepareMonthStock(Today().toString(QStringLiteral("yyyy-MM")));
     if (AutoBackupIntervalMs() > 0) TimerBackUp->start(AutoBackupIntervalMs());
+    showTitle();
+    updateAvailability();
+}
+
+void TF_MainForm::showTitle() {
     setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 [") + CompanyShortName +
                    QStringLiteral("] ") + VersionLabel);
-    updateAvailability();
 }
 
 // An entry whose window no folder of this program has registered cannot be pressed.
@@ -639,6 +643,9 @@ void TF_MainForm::NavClick(const QString& button) {
     switch (e->action) {
         case NavEntry::Action::OpenWindow:
             OpenNavWindow(*e);
+            // The window may have renamed the company (the settings): a modal window closing
+            // is no activation.
+            showTitle();
             break;
         case NavEntry::Action::ChangeOperator:
             btn_HbglClick();
@@ -660,6 +667,7 @@ void TF_MainForm::btn_HbglClick() {
     RzStatusPane_Admin->setText(QStringLiteral("操作员：") + CurOperatorName);
     RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ProductWord);
     LoadSystemParams();
+    showTitle();
 }
 
 // Once, 200 ms after the login: the daily tip and the reminders due today.

@@ -85,6 +85,8 @@ private:
     void setShown(const char* button, bool shown);
     void showFlow(const FlowButtons& flow, bool stockDocument, bool orders);
     void updateAvailability();
+    // The title names the company by its short name, as the settings now have it.
+    void showTitle();
 
     QPixmap bg_;
     QHash<QString, QToolButton*> buttons_;

@@ -49,12 +49,13 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
     const QString partnerCaption = outbound ? QStringLiteral("客户名称") : QStringLiteral("供货商名称");
 
     auto reportColumns = [&](bool monthly) {
-        std::vector<StatColumn> c = {StatColumn{QStringLiteral("ghs_name"), partnerCaption, 120},
-                                     monthly ? text("tjrq", "月份", 70) : text("gl_kdrq", "日期", 90),
+        // A partner's name of ten characters shows whole, and the list still fits 1024×768.
+        std::vector<StatColumn> c = {StatColumn{QStringLiteral("ghs_name"), partnerCaption, 140},
+                                     monthly ? text("tjrq", "月份", 70) : text("gl_kdrq", "日期", 80),
                                      text("g_sn", "商品编号"),
                                      text("g_name", "商品名称", 120),
                                      text("dw_name", "单位", 40),
-                                     text("gg_name", "规格型号"),
+                                     text("gg_name", "规格型号", 70),
                                      text("color_name", "颜色", 50),
                                      qty("sl", "数量"),
                                      amount("je", "金额", taxed),
@@ -64,7 +65,7 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
             c.push_back(amount("zcb", "销售成本", kStatCost));
             c.push_back(amount("lr", "毛利", kStatCost));
         }
-        c.push_back(text("g_bz", "备注"));
+        c.push_back(text("g_bz", "备注", 60));
         return c;
     };
     // The daily lines show the model before the unit and call the tax "税金"; the

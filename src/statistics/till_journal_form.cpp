@@ -442,12 +442,14 @@ TF_Posxs_Sytj::TF_Posxs_Sytj() : FormBase(QStringLiteral("TF_Posxs_Sytj"), QStri
     l.caption = QStringLiteral("明细表");
     l.master = {QStringLiteral("Q_Possytj2"),
                 QStringLiteral("Q_Possytj2"),
-                {text("pos_xsrq", "销售时间", 140), text("gl_djh", "单据号", 120), text("hy_bh", "会员卡号"),
-                 text("hy_name", "会员姓名"), text("g_sn", "商品编号"), text("g_name", "商品名称", 150),
-                 text("dw_name", "单位", 50), text("gg_name", "规格型号"), price("pos_dj", "单价", kStatSale),
+                // Narrow where the texts are short, so that at 1024×768 the list shows whole up to
+                // the quantity; the amounts after it scroll into sight.
+                {text("pos_xsrq", "销售时间", 140), text("gl_djh", "单据号", 110), text("hy_bh", "会员卡号", 70),
+                 text("hy_name", "会员姓名", 70), text("g_sn", "商品编号", 70), text("g_name", "商品名称", 140),
+                 text("dw_name", "单位", 40), text("gg_name", "规格型号", 70), price("pos_dj", "单价", kStatSale),
                  price("pos_cbj", "成本价", kStatCost), rate("pos_dzl", "打折率"), qty("pos_sl", "数量"),
                  amount("pos_zcb", "总成本", kStatCost), amount("pos_zje", "总金额", kStatSale),
-                 amount("lr", "毛利", kStatCost), text("a_name", "收银员"), text("u_name", "导购")},
+                 amount("lr", "毛利", kStatCost), text("a_name", "收银员", 60), text("u_name", "导购", 60)},
                 QStringLiteral("pos_xsrq")};
     l.statement = [this](const StatFilter& f) { return cashierLines(f).Sql(); };
     l.parts = [this](const StatFilter& f) { return cashierLines(f).Read(); };

@@ -251,6 +251,54 @@ TEST_F(LoanWindowTest, LoanReturnSaleAndCancelsKeepStockLedgerAndLinesRight) {
     f->close();
 }
 
+// The pending loans are searched by one key, over the customer and the document, newest
+// first; the partner filter and the date order the loans' search does not read are not shown.
+TEST_F(LoanWindowTest, PendingLoansAreSearchedByOneKeyNewestFirst) {
+    fx::addCustomer(QStringLiteral("100003"), QStringLiteral("丙公司"));
+    TF_Khjhgl* f = open();
+    f->show();
+    for (const char* customer : {"乙公司", "丙公司"}) {
+        takeCustomer(f, QString::fromUtf8(customer));
+        pickG(f, QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"));
+        ScriptedUi ui;
+        ui.Answer(LoanKind().askSavePending, true);
+        f->btnOKClick();
+    }
+    auto* tab = static_cast<PendingTab*>(f->cxTab2);
+    f->cxPage->setCurrentWidget(f->cxTab2);
+    Screenshot(f, QStringLiteral("loan_pending_search"));
+    QStringList filters;
+    for (QWidget* w : tab->findChildren<QWidget*>())
+        if ((qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) && w->isVisibleTo(f) &&
+            !tab->RzPanel_Ghs2->isAncestorOf(w) && !tab->cxGrid2->isAncestorOf(w) && !tab->cxGrid3->isAncestorOf(w))
+            filters << w->objectName();
+    EXPECT_EQ(filters, QStringList{QStringLiteral("tchkKey")});
+    const auto listed = [tab] {
+        QStringList rows;
+        for (int r : tab->cxGrid2->Rows())
+            rows << tab->cxGrid2->Text(r, QStringLiteral("kh_name")) + QLatin1Char(' ') +
+                        tab->cxGrid2->Text(r, QStringLiteral("gl_djh"));
+        return rows;
+    };
+    const struct {
+        const char* key;
+        QStringList rows;
+    } cases[] = {
+        {"", {"丙公司 JH26050410002", "乙公司 JH26050410001"}},
+        {"丙公司", {"丙公司 JH26050410002"}},
+        {"乙", {"乙公司 JH26050410001"}},
+        {"0410001", {"乙公司 JH26050410001"}},
+        {"丁公司", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        tab->tchkKey->setText(QString::fromUtf8(c.key));
+        PressKey(tab->tchkKey, Qt::Key_F2);
+        EXPECT_EQ(listed(), c.rows);
+    }
+    f->close();
+}
+
 // The loan picker lists the goods in stock rows of the warehouse by code, both lists, not by
 // purchase frequency.
 TEST_F(LoanWindowTest, ThePickerListsByCode) {

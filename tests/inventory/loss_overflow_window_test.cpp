@@ -91,6 +91,41 @@ TEST_F(LossOverflowWindowTest, TheKindChosenDecidesNumberTablesAndPosting) {
     EXPECT_EQ(f->jsn->text(), "BS24031510001");
 }
 
+// The entry list shows the lines of the kind chosen, whichever way the kind was switched: its
+// price, quantity and total, and the quantity's footer sum.
+TEST_F(LossOverflowWindowTest, TheEntryListShowsTheLinesOfEitherKindAfterASwitch) {
+    TF_Bsby* f = open();
+    const struct {
+        std::vector<int> switches;  // the kinds chosen in turn before the line is picked
+        const char* qty;
+        QString price, qtyField, total;
+    } cases[] = {
+        {{1}, "1", "by_dj", "by_sl", "by_zje"},
+        {{1, 0}, "2", "bs_dj", "bs_sl", "bs_zje"},
+        {{1, 0, 1}, "4", "by_dj", "by_sl", "by_zje"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.qty);
+        for (int kind : c.switches) f->comDjlx->setCurrentIndex(kind);
+        f->comCk->SelectCode("W1");
+        pick(f, c.qty);
+        DataGrid* grid = f->cxGrid;
+        ASSERT_EQ(grid->RowCount(), 1);
+        const int row = grid->Rows().front();
+        const double qty = QString::fromLatin1(c.qty).toDouble();
+        EXPECT_EQ(grid->DisplayText(row, c.price), FormatFloat(AmountColumnFormat(), 2.5));
+        EXPECT_EQ(grid->DisplayText(row, c.qtyField), FormatFloat(QtyColumnFormat(), qty));
+        EXPECT_EQ(grid->DisplayText(row, c.total), FormatFloat(AmountColumnFormat(), 2.5 * qty));
+        EXPECT_EQ(grid->FooterText(c.qtyField), FormatFloat(QtySummaryFormat(), qty));
+        if (c.qtyField == QLatin1String("by_sl")) Screenshot(f, "overflow_entry");
+        // Saved, the window starts a loss again.
+        ScriptedUi ui;
+        ui.Answer(true);
+        f->btnOKClick();
+        ASSERT_EQ(f->comDjlx->currentIndex(), 0);
+    }
+}
+
 // Saved pending, the loss and the overflow share the pending list and are checked from it.
 TEST_F(LossOverflowWindowTest, ThePendingListHoldsBothKinds) {
     ParamShdj = "0";

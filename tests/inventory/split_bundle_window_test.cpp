@@ -3,6 +3,7 @@
 // of the steps; the pending and query pages.
 #include "stock_window_fixture.h"
 
+#include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/number_edit.h"
@@ -428,6 +429,14 @@ TEST_F(SplitBundleWindowTest, PendingAndQueryPages) {
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->RowCount(), 1);
     Screenshot(f, "bundle_pending");
+    // The list's numbers read in the shared formats.
+    for (const auto& [field, amount] :
+         std::vector<std::pair<QString, bool>>{{"kb_cbj", true}, {"kb_sl", false}, {"zje", true}}) {
+        const int row = list->Rows().front();
+        EXPECT_EQ(list->DisplayText(row, field),
+                  FormatFloat(amount ? AmountColumnFormat() : QtyColumnFormat(), list->Text(row, field).toDouble()))
+            << field.toStdString();
+    }
     // A deleted component takes its amount out of the bundle's cost.
     auto* lines = f->pendingKb->findChild<DataGrid*>("cxGrid3");
     ASSERT_TRUE(lines->Locate("g_sn", "C02"));

@@ -110,17 +110,25 @@ TEST_F(StocktakeWindowTest, PickedCountedSavedAndCheckedFromThePendingTab) {
     ASSERT_NE(tab, nullptr);
     Screenshot(f, "stocktake_pending");
     {
-        // The lines read in the shared formats, as their footers do.
-        auto* lines = f->cxTab2->findChild<DataGrid*>("cxGrid3");
-        ASSERT_GT(lines->RowCount(), 0);
-        for (int row = 0; row < lines->RowCount(); ++row)
-            for (const auto& [field, amount] : std::vector<std::pair<QString, bool>>{
-                     {"kc_sl", false}, {"pd_sl", false}, {"cysl", false}, {"pd_dj", true}, {"pd_zje", true}}) {
-                const double v = lines->Text(row, field).toDouble();
-                EXPECT_EQ(lines->DisplayText(row, field),
-                          FormatFloat(amount ? AmountColumnFormat() : QtyColumnFormat(), v))
-                    << field.toStdString();
-            }
+        // The list and the lines read in the shared formats, as their footers do.
+        const struct {
+            const char* grid;
+            std::vector<std::pair<QString, bool>> fields;  // field, is an amount
+        } grids[] = {
+            {"cxGrid2", {{"pd_sl", false}, {"kc_sl", false}, {"cysl", false}}},
+            {"cxGrid3", {{"kc_sl", false}, {"pd_sl", false}, {"cysl", false}, {"pd_dj", true}, {"pd_zje", true}}},
+        };
+        for (const auto& g : grids) {
+            auto* grid = f->cxTab2->findChild<DataGrid*>(g.grid);
+            ASSERT_GT(grid->RowCount(), 0) << g.grid;
+            for (int row = 0; row < grid->RowCount(); ++row)
+                for (const auto& [field, amount] : g.fields) {
+                    const double v = grid->Text(row, field).toDouble();
+                    EXPECT_EQ(grid->DisplayText(row, field),
+                              FormatFloat(amount ? AmountColumnFormat() : QtyColumnFormat(), v))
+                        << g.grid << " " << field.toStdString();
+                }
+        }
     }
     {
         ScriptedUi ui;

@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/data_module.h"
 #include "common/operator_password.h"
+#include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/window_registry.h"
 #include "members/register_members_windows.h"
@@ -550,6 +551,31 @@ TEST_F(TillReturnTest, TheArrowsChooseTheLineAndTheFocusComesBackAfterEachPanelA
         EXPECT_EQ(th->focusWidget(), field);
     }
     th->hide();
+}
+
+// A weighed quantity reads as the till showed it on the sale, with the scale's decimals; a
+// counted one in the quantity format.
+TEST_F(TillReturnTest, WeighedQuantitiesShowTheScalesDecimals) {
+    Db().exec(QStringLiteral("update jxc_poscs set pos_zlws=3"));
+    const QString weighed = fx::addTillSale(QStringLiteral("2024-03-15 09:30:00"),
+                                            {{QStringLiteral("A"), 1.234, 12.5}, {QStringLiteral("B"), 2, 18.5}});
+    ScriptedUi ui;
+    TF_Posxs_Th* th = Form(F_Posxs_Th);
+    th->FormActivate();
+    th->show();
+    SetText(th, QStringLiteral("tdjh"), weighed);
+    th->loadSale();
+    ASSERT_EQ(th->cxGrid->RowCount(), 2);
+    QStringList shown;
+    for (int row : th->cxGrid->Rows())
+        shown << th->cxGrid->Text(row, QStringLiteral("g_sn")) + QLatin1Char(' ') +
+                     th->cxGrid->DisplayText(row, QStringLiteral("th_zhje")) + QLatin1Char(' ') +
+                     th->cxGrid->DisplayText(row, QStringLiteral("th_sl"));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("A 1.234 1.234"),
+                                  QStringLiteral("B ") + FormatQty(2) + QLatin1Char(' ') + FormatQty(2)}));
+    Screenshot(th, QStringLiteral("TF_Posxs_Th_weighed"));
+    ui.AnswerCancel(QStringLiteral("列表中有退货商品，是否退货？"), AskResult::No);
+    th->close();
 }
 
 TEST_F(TillReturnTest, UnknownHeldAndWalkInSalesLoadAsTheyShould) {

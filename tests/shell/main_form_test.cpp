@@ -4,6 +4,7 @@
 #include "common/operator_password.h"
 #include "shell/login_form.h"
 #include "shell/navigation.h"
+#include "shell/register_admin_windows.h"
 #include "shell/skin_form.h"
 #include "shell_fixture.h"
 
@@ -194,6 +195,20 @@ TEST_F(MainFormTest, OneInstancePerWindowWithTheCaptionOfTheEntry) {
         EXPECT_EQ(caption, QString::fromUtf8(c.caption)) << c.button;
         EXPECT_EQ(shown, kccx);
     }
+}
+
+// The company's short name changed in the settings shows in the title as soon as they close.
+TEST_F(MainFormTest, TheTitleFollowsTheCompanysShortNameSavedInTheSettings) {
+    RegisterAdminWindows();
+    TF_MainForm* m = ShowMain();
+    ASSERT_EQ(m->windowTitle(), QStringLiteral("岚禾食品进销存管理系统 [岚禾软件] 2019V3"));
+    ScriptedUi ui;
+    ui.Drive(QStringLiteral("TF_Xtcs"), [](QDialog& d) {
+        SetText(&d, QStringLiteral("tjc"), QStringLiteral("丙食品"));
+        Click(&d, QStringLiteral("btnOK"));
+    });
+    m->NavClick(QStringLiteral("btn_Menu6_Btn4"));
+    EXPECT_EQ(m->windowTitle(), QStringLiteral("岚禾食品进销存管理系统 [丙食品] 2019V3"));
 }
 
 TEST_F(MainFormTest, AnOperatorInNoWarehouseIsRefusedEveryRight) {

@@ -1,5 +1,6 @@
 // Every statistics window over the fixture, as the operator sees it (SCREENSHOTS=1 saves the
 // pictures), with no caption cut off.
+#include "common/ui/data_grid.h"
 #include "statistics/business_analysis_form.h"
 #include "statistics/document_query_form.h"
 #include "statistics/goods_analysis_form.h"
@@ -118,6 +119,20 @@ TEST_F(StatScreensTest, EveryWindow) {
     });
     shoot<TF_Djcx>(F_Djcx, "TF_Djcx", [](TF_Djcx* f) { month(f->Page()); });
     shoot<TF_Spcx>(F_Spcx, "TF_Spcx");
+}
+
+// A supplier's long name shows whole in the inbound daily report at 1024×768.
+TEST_F(StatScreensTest, TheInboundReportShowsALongSuppliersNameWhole) {
+    Db().exec(QStringLiteral("update jxc_goodslist set ghs_name='杭州粮油食品有限公司'"));
+    TF_Rkrbyb* f = Form(F_Rkrbyb);
+    f->show();
+    ProcessEvents();
+    month(f->DailyPage());
+    ProcessEvents();
+    DataGrid* grid = f->DailyPage()->MasterGrid(0);
+    ASSERT_GT(grid->RowCount(), 0);
+    EXPECT_EQ(CutCells(grid), QStringList{});
+    Screenshot(f, QStringLiteral("TF_Rkrbyb_long_name"));
 }
 
 // The lower panels keep their height by the window's height (the caption over the lines 36

@@ -10,6 +10,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -353,6 +354,16 @@ TEST_F(TillViewsTest, CashierTakingsToTheSecondLeaveHeldSalesOutAndTheDocumentsA
     p->Search();
     EXPECT_EQ(TillRows(p->MasterGrid(0), {"gl_djh", "g_sn", "pos_sl", "lr"}),
               docs.xt + " A -1.00 -3.50|" + docs.xs3 + " B 2.00 10.00|" + docs.xs3 + " B 2.00 10.00");
+    // At 1024×768 every column shows its text whole, and the list shows whole up to the quantity.
+    DataGrid* lines = p->MasterGrid(0);
+    EXPECT_EQ(CutCells(lines), QStringList{});
+    QHeaderView* header = lines->horizontalHeader();
+    int quantity = -1;
+    for (int c = 0; c < header->count(); ++c)
+        if (lines->model()->headerData(c, Qt::Horizontal).toString() == QStringLiteral("数量")) quantity = c;
+    ASSERT_GE(quantity, 0);
+    EXPECT_LE(header->sectionViewportPosition(quantity) + header->sectionSize(quantity),
+              lines->viewport()->width());
     Screenshot(s, "TF_Posxs_Sytj");
 }
 

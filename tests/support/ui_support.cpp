@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionHeader>
+#include <QTableView>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -413,6 +414,23 @@ QStringList ClippedTexts(QWidget* window) {
                 if (need.width() > h->sectionSize(i) + 1) out << describe(w, text);
             }
         }
+    }
+    return out;
+}
+
+QStringList CutCells(const QAbstractItemView* list) {
+    QStringList out;
+    const auto* table = qobject_cast<const QTableView*>(list);
+    if (!table || !list->model()) return out;
+    const QHeaderView* h = table->horizontalHeader();
+    for (int c = 0; c < h->count(); ++c) {
+        if (h->isSectionHidden(c) || h->sectionSize(c) <= 0) continue;
+        const int need = list->sizeHintForColumn(c);
+        if (need > h->sectionSize(c))
+            out << QStringLiteral("%1: needs %2, has %3")
+                       .arg(list->model()->headerData(c, Qt::Horizontal).toString())
+                       .arg(need)
+                       .arg(h->sectionSize(c));
     }
     return out;
 }

@@ -15,6 +15,8 @@ class QMenu;
 #include <stdexcept>
 #include <vector>
 
+class QAbstractItemView;
+
 // The scripted operator of a window test. While alive it records every message,
 // answers each question in turn (a question nobody scripted fails the test), drives
 // each modal window through a callback instead of blocking, and answers file choosers.
@@ -148,3 +150,7 @@ void Screenshot(QWidget* window, const QString& name);
 // or grid header narrower than its text in its own font and style, and a shown button that
 // carries neither text nor icon.
 QStringList ClippedTexts(QWidget* window);
+
+// The columns of a list (QTableView and its kin) whose shown cells hold text wider than the
+// column, each as "caption: needs n, has m".
+QStringList CutCells(const QAbstractItemView* list);

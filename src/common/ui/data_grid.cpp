@@ -414,6 +414,25 @@ bool DataGrid::HasColumn(const QString& field) const {
     return fieldColumn(field) >= 0;
 }
 
+void DataGrid::SetColumnField(const QString& field, const QString& newField) {
+    const int c = fieldColumn(field);
+    if (c < 0 || field == newField || fieldColumn(newField) >= 0) return;
+    model_->cols[c].field = newField;
+    if (auto it = model_->footer.find(field); it != model_->footer.end()) {
+        model_->footer[newField] = it->second;
+        model_->footer.erase(field);
+    }
+    model_->invalidateFooter();
+    rebuild(true);
+}
+
+void DataGrid::SetColumnNumberText(const QString& field, std::function<QString(double)> text) {
+    const int c = fieldColumn(field);
+    if (c < 0) return;
+    model_->cols[c].numberText = std::move(text);
+    viewport()->update();
+}
+
 void DataGrid::SetColumnCaption(const QString& field, const QString& caption) {
     const int c = fieldColumn(field);
     if (c < 0) return;

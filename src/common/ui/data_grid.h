@@ -57,11 +57,16 @@ public:
     // is added only the added columns show; with none, every field shows under its name.
     void AddColumn(const QString& field, const QString& caption, int width = 0);
     bool HasColumn(const QString& field) const;
+    // The column shows another field, its caption, width, format and footer kept (one window
+    // entering documents of two kinds whose fields are named apart).
+    void SetColumnField(const QString& field, const QString& newField);
     void SetColumnCaption(const QString& field, const QString& caption);
     QString ColumnCaption(const QString& field) const;
     // A float pattern ("￥,0.00;-￥,0.00", "#0.00;-#.00") for the column's numbers.
     void SetColumnFormat(const QString& field, const QString& pattern);
     QString ColumnFormat(const QString& field) const;
+    // The column's numbers written by a rule of their own (a format per row) instead of a pattern.
+    void SetColumnNumberText(const QString& field, std::function<QString(double)> text);
     void SetColumnVisible(const QString& field, bool visible);
     bool ColumnVisible(const QString& field) const;
     // A column the operator may not see (prices without the right): never shown,

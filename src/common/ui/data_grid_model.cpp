@@ -324,6 +324,7 @@ void GridModel::rowChanged(int row) {
 QString GridModel::displayText(int row, const GridColumn& c) const {
     if (c.qcol < 0) return {};
     const QVariant& v = q->Cell(row, c.qcol);
+    if (c.numberText && IsNumberValue(v)) return c.numberText(v.toDouble());
     if (!c.format.isEmpty() && IsNumberValue(v)) return sys::FormatFloat(c.format, v.toDouble());
     QString text = q->CellText(row, c.qcol);
     if (c.commaList && text.endsWith(QLatin1Char(','))) text.chop(1);

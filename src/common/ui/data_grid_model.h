@@ -21,6 +21,7 @@ struct GridColumn {
     Qt::Alignment align;
     QColor color;
     bool commaList = false;  // "admin,小李," shown as "admin,小李"
+    std::function<QString(double)> numberText;  // numbers by a rule of their own
     int qcol = -1;  // the query's column, -1 when the query lacks the field
 };
 

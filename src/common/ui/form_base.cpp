@@ -120,22 +120,39 @@ FormBase::~FormBase() {
 }
 
 void FormBase::KeyEsc() {
-    close();
+    if (!clickBound(Qt::Key_Escape)) close();
 }
 
 void FormBase::KeyF1() {
-    if (helpOpener()) helpOpener()();
+    if (!clickBound(Qt::Key_F1) && helpOpener()) helpOpener()();
 }
 
 void FormBase::BindKey(int key, QAbstractButton* button) {
+    // The window's own keys already reach their hooks; a second shortcut for one of them
+    // would make both ambiguous and neither would fire.
+    const bool own = key == Qt::Key_F5 || key == Qt::Key_Escape || key == Qt::Key_F2 || key == Qt::Key_F9 ||
+                     key == Qt::Key_F1;
+    if (!own && !bound_.count(key)) {
+        auto* sc = new QShortcut(QKeySequence(key), this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, [this, key] { clickBound(key); });
+    }
     bound_[key] = button;
 }
 
-void FormBase::clickBound(int key) {
+std::map<int, QAbstractButton*> FormBase::BoundKeys() const {
+    std::map<int, QAbstractButton*> keys;
+    for (const auto& [key, button] : bound_)
+        if (button) keys[key] = button;
+    return keys;
+}
+
+bool FormBase::clickBound(int key) {
     auto it = bound_.find(key);
-    if (it == bound_.end() || !it->second) return;
+    if (it == bound_.end() || !it->second) return false;
     QAbstractButton* b = it->second;
     if (b->isEnabled() && b->isVisibleTo(this)) b->click();
+    return true;
 }
 
 void FormBase::reject() {

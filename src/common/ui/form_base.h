@@ -31,15 +31,18 @@ public:
     virtual void FormClose() {}
 
     // The keys: F5 saves or confirms, Esc closes, F2, F9 and F1 as each window says.
-    // By default a key clicks the button bound to it; Esc closes and F1 opens the help.
+    // By default a key clicks the button bound to it; unbound, Esc closes and F1 opens the help.
     virtual void KeyF5() { clickBound(Qt::Key_F5); }
     virtual void KeyEsc();
     virtual void KeyF2() { clickBound(Qt::Key_F2); }
     virtual void KeyF9() { clickBound(Qt::Key_F9); }
     virtual void KeyF1();
 
-    // Makes a key (Qt::Key_F5 …) click the button, when the button is enabled and visible.
+    // Makes a key (Qt::Key_F5, Qt::Key_F3 …) click the button, when the button is enabled and
+    // visible. Keys other than those above get a shortcut of their own.
     void BindKey(int key, QAbstractButton* button);
+    // The keys bound with BindKey and their buttons.
+    std::map<int, QAbstractButton*> BoundKeys() const;
     // Enter moves the focus to the next control (the data-entry forms).
     void SetEnterMovesFocus(bool on) { enterMovesFocus_ = on; }
 
@@ -60,7 +63,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    void clickBound(int key);
+    bool clickBound(int key);  // false when nothing is bound to the key
     void onFocusWindowChanged(QWindow* w);
     bool fitToScreen();  // true when the window was cut down
     void scrollContent();
