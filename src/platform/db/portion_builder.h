@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/db/query.h"
+
+#include <QString>
+#include <QVariant>
+#include <vector>
+
+namespace db {
+
+// Whether the NULLs of an order term come after its values: the embedded engine sorts NULL
+// first, the server last; a descending term turns either round.
+inline bool nullsAfter(bool server, bool descending) { return server != descending; }
+
+// The key statement's grouping, " group by …", or "" for a list of rows.
+QString keyGrouping(const DeferredRead& plan);
+
+// The key statement of a portion: the rows after the last one read (none read: from the first),
+// in the list's order.
+struct PortionSql {
+    QString sql;
+    QVariantList params;
+};
+
+// The portion after `last` (the order values of the last row read; null: none read yet) of up to
+// `limit` rows, below 0 the rest at once in one statement. `nullPhase`: the rows whose first
+// order value is NULL, read after all the others where they sort last; `nullStarted`: a row of
+// them read.
+PortionSql buildPortion(const DeferredRead& plan, bool server, const std::vector<QVariant>* last, bool nullPhase,
+                        bool nullStarted, int limit);
+
+}  // namespace db

@@ -1,0 +1,131 @@
+// The key statement of a long list read in portions: the first one at opening, the next ones
+// as the list asks for them, paced by the time they take.
+#include "platform/db/portion_builder.h"
+#include "platform/db/query.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+
+namespace db {
+
+namespace {
+
+// The first portion: enough rows for any window's first sight of the list.
+constexpr int kFirstPortion = 1000;
+
+}  // namespace
+
+void Query::readFirstPortion() {
+    const DeferredRead& plan = partsSql_;
+    const int first = std::min(kFirstPortion, std::max(1, plan.portion));
+    pace_ = PortionPace(plan.portion, db_->isServer() ? PortionPace::kServerSteps : PortionPace::kFileSteps);
+    QElapsedTimer clock;
+    clock.start();
+    const int read = readKeyPortion(first);
+    nextPortion_ = pace_.next(first, read, clock.nsecsElapsed() / 1e6);
+    // Where NULLs come last, a list of them alone has them for its first rows.
+    while (rows_.empty() && !keysDone_) readKeyPortion(first);
+}
+
+// Reads up to `limit` rows of the key statement after the last one read (below 0: the rest)
+// and makes room for them; the number read.
+int Query::readKeyPortion(int limit) const {
+    if (keysDone_) return 0;
+    const DeferredRead& plan = partsSql_;
+    const size_t terms = orderCols_.size();
+    const size_t start = keyValues_.size();
+    // Several sources may tie in every term (a row a join repeats): one row more tells whether
+    // the portion ends inside such a group, which then goes whole to the next portion.
+    const bool ahead = !plan.arms.empty() && limit >= 0;
+    // The order values of the rows read; else of a full portion's last row alone, the one the
+    // next portion seeks after (a shorter portion ends the list or its phase, and the next one
+    // seeks after none): read for every row, they took a good share of the reading.
+    std::vector<QVariant> order;
+    int n = 0, kept = 0;
+    for (;;) {
+        const PortionSql portion = buildPortion(plan, db_->isServer(), lastOrder_.empty() ? nullptr : &lastOrder_,
+                                                nullPhase_, nullStarted_, ahead ? limit + 1 : limit);
+        keyValues_.resize(start);
+        order.clear();
+        n = 0;
+        Statement st(*db_, portion.sql);
+        st.keepPlan();
+        st.bindAll(portion.params);
+        while (st.step()) {
+            for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
+            ++n;
+            if (ahead || n == limit)
+                for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
+        }
+        kept = n;
+        if (!ahead || n <= limit) break;
+        auto tied = [&order, terms](int a, int b) {
+            return std::equal(order.begin() + a * terms, order.begin() + (a + 1) * terms, order.begin() + b * terms);
+        };
+        kept = limit;
+        while (kept > 0 && tied(kept - 1, kept)) --kept;
+        if (kept > 0) break;
+        limit *= 2;  // one group fills the portion
+    }
+    keyValues_.resize(start + static_cast<size_t>(kept) * keyCount_);
+    if (kept > 0) {
+        const size_t at = ahead ? (kept - 1) * terms : 0;
+        if (order.size() >= at + terms) lastOrder_.assign(order.begin() + at, order.begin() + at + terms);
+        if (nullPhase_) nullStarted_ = true;
+    }
+    if (limit < 0) {
+        keysDone_ = true;
+    } else if (ahead ? n <= limit : n < limit) {
+        // The first order term's NULLs come last on this engine in this direction: read them now.
+        if (!nullPhase_ && nullsAfter(db_->isServer(), plan.order.front().descending)) {
+            nullPhase_ = true;
+            nullStarted_ = false;
+        } else {
+            keysDone_ = true;
+        }
+    }
+    const int before = static_cast<int>(rows_.size());
+    const int rowCount = before + kept;
+    rows_.resize(rowCount);
+    partsRead_.resize(rowCount, 0);
+    for (Part& p : parts_) {
+        p.blocks.resize((rowCount + kBlockRows - 1) / kBlockRows);
+        // A block made while it was the last and short takes the rows after it too.
+        if (before % kBlockRows != 0 && kept > 0) {
+            std::vector<QVariant>& last = p.blocks[before / kBlockRows];
+            const int first = before / kBlockRows * kBlockRows;
+            if (!last.empty()) last.resize(static_cast<size_t>(std::min(kBlockRows, rowCount - first)) * p.cols.size());
+        }
+        if (kept > 0 && !p.cols.empty()) p.done = false;
+    }
+    return kept;
+}
+
+bool Query::ReadMore() {
+    if (!Incomplete()) return false;
+    const int first = RecordCount();
+    const int most = std::max(1, partsSql_.portion);
+    const int asked = nextPortion_ > 0 && nextPortion_ < most ? PortionPace::steady(nextPortion_) : most;
+    QElapsedTimer clock;
+    clock.start();
+    const int read = readKeyPortion(asked);
+    if (RecordCount() > first) {
+        if (eof_ && cur_ < 0) First();
+        notify(QueryChange::RowsAppended, first);
+    }
+    // Each portion seeks along the index of the order, so more of them cost little.
+    nextPortion_ = pace_.next(asked, read, clock.nsecsElapsed() / 1e6);
+    return Incomplete();
+}
+
+void Query::readAllKeys() const {
+    if (!Incomplete()) return;
+    const int first = RecordCount();
+    // Several sources: the rest in one statement, merged by the engine.
+    if (!partsSql_.arms.empty()) readKeyPortion(-1);
+    while (!keysDone_) readKeyPortion(std::max(1, partsSql_.portion) * 4);
+    if (RecordCount() > first) const_cast<Query*>(this)->notify(QueryChange::RowsAppended, first);
+}
+
+}  // namespace db
