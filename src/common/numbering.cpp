@@ -171,9 +171,9 @@ bool HoldDjh(const QString& lineTable, const QString& number) {
     if (DjhHeldElsewhere(lineTable, number)) return false;
     // A hold left by a program that is no longer running goes with the take-over.
     d.exec(QStringLiteral("delete from jxc_djhzy where hd_table=?1 and gl_djh=?2"), {table, number});
-    d.exec(QStringLiteral("insert into jxc_djhzy (hd_table,gl_djh,lg_token,lg_program,lg_host,a_name,hd_time) "
+    d.exec(QStringLiteral("insert into jxc_djhzy (hd_table,gl_djh,lg_token,lg_program,lg_machine,a_name,hd_time) "
                           "values (?1,?2,?3,?4,?5,?6,?7)"),
-           {table, number, me.token, me.program, me.host, CurOperatorName,
+           {table, number, me.token, me.program, me.machine, CurOperatorName,
             Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
     return true;
 }

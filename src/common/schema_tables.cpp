@@ -242,7 +242,7 @@ std::vector<TableDef> buildDefs() {
                         {"gl_djh", "varchar (32)"},
                         {"lg_token", "varchar (40)"},
                         {"lg_program", "varchar (20)"},
-                        {"lg_host", "varchar (100)"},
+                        {"lg_machine", "varchar (64)"},
                         {"a_name", "nvarchar (32)"},
                         {"hd_time", "varchar (20)"}},
             .indexes = {{"gl_djh"}, {"lg_token"}},

@@ -32,14 +32,14 @@ bool storedElsewhere(const QString& n) {
 bool leftByStoppedTill(const QString& n) {
     if (!Db().tableExists(QStringLiteral("jxc_djhzy"))) return true;
     const LoginSeat& me = ThisLoginSeat();
-    db::Statement st(Db(), QStringLiteral("select lg_token,lg_program,lg_host from jxc_djhzy where hd_table=?1 and "
+    db::Statement st(Db(), QStringLiteral("select lg_token,lg_program,lg_machine from jxc_djhzy where hd_table=?1 and "
                                           "gl_djh=?2"));
     st.bindAll({kLines, n});
     QStringList tokens;
     bool tillHere = true;
     while (st.step()) {
         tokens << till_internal::txt(st.value(0));
-        tillHere = tillHere && till_internal::txt(st.value(1)) == me.program && till_internal::txt(st.value(2)) == me.host;
+        tillHere = tillHere && till_internal::txt(st.value(1)) == me.program && till_internal::txt(st.value(2)) == me.machine;
     }
     if (!tillHere) return false;
     for (const QString& token : tokens)
@@ -114,8 +114,8 @@ QStringList LeftOpenTillSales(const QString& cashier) {
     // The numbers tills of this machine held when they stopped.
     if (d.tableExists(QStringLiteral("jxc_djhzy"))) {
         db::Statement st(d, QStringLiteral("select gl_djh from jxc_djhzy where hd_table=?1 and lg_program=?2 and "
-                                           "lg_host=?3 and lg_token<>?4"));
-        st.bindAll({kLines, me.program, me.host, me.token});
+                                           "lg_machine=?3 and lg_token<>?4"));
+        st.bindAll({kLines, me.program, me.machine, me.token});
         while (st.step()) candidates << till_internal::txt(st.value(0));
     }
     // Lines from before the numbers were held: those of the last month's numbers.
