@@ -472,8 +472,11 @@ void TF_MainForm::buildFoot() {
         return l;
     };
     RzStatusPane_Rj = pane("RzStatusPane_Rj", 100);
-    RzStatusPane_Admin = pane("RzStatusPane_Admin", 100);
-    RzClockStatus = pane("RzClockStatus", 200);
+    RzStatusPane_Admin = pane("RzStatusPane_Admin", 0);
+    RzStatusPane_Db = pane("RzStatusPane_Db", 0);
+    RzClockStatus = pane("RzClockStatus", 0);
+    // As wide as the clock's text, which keeps its width second by second.
+    RzClockStatus->setMinimumWidth(RzClockStatus->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00 星期三 ")));
     RzStatusPane_Help = new QToolButton(RzPanel_Foot);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
     RzStatusPane_Help->setAutoRaise(true);
@@ -484,9 +487,10 @@ void TF_MainForm::buildFoot() {
     RzStatusPane_Btns->setText(QStringLiteral("按F2键锁定屏幕"));
     auto* row = new QHBoxLayout(RzPanel_Foot);
     row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(18);
+    row->setSpacing(8);  // six panes in 1024 pixels
     row->addWidget(RzStatusPane_Rj);
     row->addWidget(RzStatusPane_Admin);
+    row->addWidget(RzStatusPane_Db);
     row->addWidget(RzClockStatus);
     row->addWidget(RzStatusPane_Help);
     row->addStretch();
@@ -509,6 +513,7 @@ bool TF_MainForm::FormShow() {
 
     RzStatusPane_Admin->setText(QStringLiteral("操作员：") + CurOperatorName);
     RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ProductWord);
+    RzStatusPane_Db->setText(DatabasePlaceText());
     Timer1->start(200);
     TimerClock->start(1000);
     return true;
