@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLabel>
 
 #include <functional>
 
@@ -129,10 +130,12 @@ TEST_F(LoginDatabaseTest, ServerSettingsSavedAtTheLoginServeThatLogin) {
 
     const QString place = QStringLiteral("服务器:%1/%2").arg(chosen.host, other_);
     EXPECT_EQ(DatabasePlaceText(), place);
-    EXPECT_EQ(Text(m, QStringLiteral("RzStatusPane_Db")), place);
     m->resize(1024, 768);
     m->show();
     ProcessEvents();
+    // Whole at 1024 pixels for a name as short as a shop's; the tool tip has it whole always.
+    EXPECT_EQ(Text(m, QStringLiteral("RzStatusPane_Db")), place);
+    EXPECT_EQ(Child<QLabel>(m, QStringLiteral("RzStatusPane_Db"))->toolTip(), place);
     Screenshot(m, QStringLiteral("main_form_on_server"));
     m->hide();
 }
