@@ -1,9 +1,11 @@
-# The two everyday commands: `make run` and `make test`.
+# The two everyday commands: `make run` and `make test`. Each builds only what it needs:
+# `make run` and `make till` the two programs, `make test` the tests, `make build` everything.
+# JOBS=… sets the compile jobs (all cores by default).
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: all deps configure build run till test bench bench-server soak clean
+.PHONY: all deps configure build programs run till test bench bench-server soak clean
 
 all: build
 
@@ -18,10 +20,14 @@ configure: deps $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The back office and the till with the resources beside them.
+programs: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target programs
+
+run: programs
 	cd $(BUILD_DIR)/bin && ./mavqe
 
-till: build
+till: programs
 	cd $(BUILD_DIR)/bin && ./tirul
 
 # The test executables that also run on the server engine: all of them (a pattern of names
@@ -29,12 +35,14 @@ till: build
 SERVER_TESTS ?= .*
 
 # The whole suite on the embedded engine, then on a throwaway PostgreSQL cluster.
-test: build
+test: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target test_programs
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen $(CURDIR)/scripts/with-test-server.sh \
 		ctest --output-on-failure -j $(JOBS) -R '^($(SERVER_TESTS))$$'
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_programs
 	@set -e; for b in $(BUILD_DIR)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; QT_QPA_PLATFORM=offscreen $$b; done
 	@echo "== bench_posting on the server engine"
 	@QT_QPA_PLATFORM=offscreen ./scripts/with-test-server.sh $(BUILD_DIR)/bench/bench_posting_bench --benchmark_filter='PostReceipt|PostSale|SameDayAppend'
@@ -47,7 +55,8 @@ BENCH_RUNS ?= 1
 BIG_SHOP_SERVER_SETTINGS ?= -c shared_buffers=1GB -c effective_cache_size=4GB -c work_mem=64MB \
 	-c maintenance_work_mem=512MB -c random_page_cost=1.1 -c jit=off
 
-bench-server: build
+bench-server: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target bench_all_windows_bench
 	@echo "== bench_all_windows_bench on the server engine"
 	@QT_QPA_PLATFORM=offscreen JXC_TEST_SERVER_SETTINGS="$(BIG_SHOP_SERVER_SETTINGS)" ./scripts/with-test-server.sh \
 		$(BUILD_DIR)/bench/bench_all_windows_bench --size=$(BENCH_SIZE) --runs=$(BENCH_RUNS)
@@ -56,7 +65,8 @@ bench-server: build
 # (the embedded file, then a throwaway server); fails on an inconsistency or a raw error.
 SOAK_SECONDS ?= 120
 
-soak: build
+soak: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target soak_driver
 	BUILD_DIR=$(BUILD_DIR) ./scripts/soak.sh $(SOAK_SECONDS)
 
 clean:

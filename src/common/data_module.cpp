@@ -51,12 +51,23 @@ TF_DataModule::~TF_DataModule() {
 }
 
 namespace {
-// The engine this run started on: data/server.ini as it was when the data module was made.
-// A change of the settings takes effect at the next start, as their window says; a switch
-// of account set or a restore reconnects on the same engine, never on settings not yet tried.
+// The engine of the main connection: data/server.ini as it was when the connection was made.
+// A switch of account set or a restore reconnects on the same engine, never on settings not yet
+// tried; settings saved later are taken up by ReconnectChosenDatabase (the login's) or the next
+// start.
 bool g_engineChosen = false;
 bool g_onServer = false;
 db::ServerSettings g_server;
+
+// The main file this run made, and the changes its connection had made once it held its seed
+// rows: a file left as it was made is no one's data, and a switch to a server removes it.
+QString g_madeFile;
+qint64 g_madeChanges = -1;
+
+bool sameServer(const db::ServerSettings& a, const db::ServerSettings& b) {
+    return a.host == b.host && a.port == b.port && a.database == b.database && a.user == b.user &&
+           a.password == b.password;
+}
 }  // namespace
 
 db::Location AccountSetLocation(const QString& fileName) {
@@ -71,6 +82,50 @@ void TF_DataModule::DataModuleCreate() {
     F_DataModule = this;
     g_engineChosen = false;
     ConnectDatabase(QStringLiteral("jxc.mdb"));
+}
+
+bool ChosenDatabaseDiffers() {
+    db::ServerSettings now;
+    const bool onServer = ReadServerSettings(&now);
+    if (!g_engineChosen) return true;
+    return onServer != g_onServer || (onServer && !sameServer(now, g_server));
+}
+
+void ReconnectChosenDatabase() {
+    const bool wasOnServer = g_onServer;
+    const db::ServerSettings was = g_server;
+    const QString file = F_DataModule->DatabaseFileName.isEmpty() ? QStringLiteral("jxc.mdb")
+                                                                  : F_DataModule->DatabaseFileName;
+    const db::Database& conn = F_DataModule->ADOConn;
+    const QString unused = !conn.isServer() && conn.isOpen() && conn.fileName() == g_madeFile &&
+                                   conn.totalChanges() == g_madeChanges
+                               ? g_madeFile
+                               : QString();
+    g_engineChosen = false;
+    try {
+        ConnectDatabase(QStringLiteral("jxc.mdb"));
+        if (!unused.isEmpty() && conn.fileName() != unused) {
+            for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(unused + QLatin1String(suffix));
+            g_madeFile.clear();
+        }
+    } catch (const db::DbError&) {
+        // The place chosen cannot be opened: the connection goes back where it was.
+        g_onServer = wasOnServer;
+        g_server = was;
+        g_engineChosen = true;
+        try {
+            ConnectDatabase(file);
+        } catch (const db::DbError&) {
+            // Gone too: the error of the place chosen is the one to tell.
+        }
+        throw;
+    }
+}
+
+QString DatabasePlaceText() {
+    const db::Database& d = F_DataModule->ADOConn;
+    if (!d.isServer()) return QStringLiteral("本机数据库");
+    return QStringLiteral("服务器:%1/%2").arg(d.server().host, d.server().database);
 }
 
 db::Database& Db() { return F_DataModule->ADOConn; }
@@ -160,6 +215,7 @@ void ConnectDatabase(const QString& fileName) {
     // set's is made on first use, as its file would be.
     const db::Location where = AccountSetLocation(fileName);
     const bool isMain = where == AccountSetLocation(QStringLiteral("jxc.mdb"));
+    const bool made = !where.isServer() && !QFileInfo::exists(where.file);
     if (where.isServer())
         dm->ADOConn.open(where, !isMain);
     else
@@ -167,6 +223,10 @@ void ConnectDatabase(const QString& fileName) {
     dm->DatabaseFileName = fileName;
     // A new database, empty, gets every table on first use.
     if (g_newDatabaseHook && dm->ADOConn.tables().isEmpty() && dm->ADOConn.views().isEmpty()) g_newDatabaseHook();
+    if (made && isMain) {
+        g_madeFile = dm->ADOConn.fileName();
+        g_madeChanges = dm->ADOConn.totalChanges();
+    }
 }
 
 void ConnectAccountSets() {

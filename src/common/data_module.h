@@ -107,9 +107,21 @@ bool CodesUnique(const QString& table, const QString& column);
 // one) on the engine this run started on; an empty new one gets every table.
 void ConnectDatabase(const QString& fileName);
 // Where that database lives: data/<fileName>, or its database on the server that
-// data/server.ini named when the data module was made (settings saved later wait for the
-// next start).
+// data/server.ini named when the main connection was made (settings saved later wait for
+// ReconnectChosenDatabase or the next start).
 db::Location AccountSetLocation(const QString& fileName);
+// Whether data/server.ini now names another place for the main database than the one the
+// main connection was made on (the settings were saved since).
+bool ChosenDatabaseDiffers();
+// Opens the main database where data/server.ini now points (the file data/jxc.mdb without
+// it); an empty new database gets every table. A place that cannot be opened throws, and the
+// connection goes back where it was. The file data/jxc.mdb that this run made and left as it
+// was made (nothing written since its seed rows) is removed once the connection is elsewhere.
+// Release the operator's login claim first: it belongs to the database left.
+void ReconnectChosenDatabase();
+// Where the main connection's data lives, for the operator: "本机数据库", or the server's
+// host and database ("服务器:192.168.1.10/jxc").
+QString DatabasePlaceText();
 void ConnectAccountSets();
 void CloseAccountSets();
 // Points XLSConn at a workbook and leaves it closed: opening Q_Excel loads every sheet of

@@ -91,7 +91,7 @@ TF_Login::TF_Login() : FormBase(QStringLiteral("TF_Login")) {
     connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
     BindKey(Qt::Key_F5, btnOK);
     // Where the shared database is: the same settings as in 系统维护.
-    connect(btnServer, &QPushButton::clicked, this, [] { ShowModalForm(Form(F_ServerSet)); });
+    connect(btnServer, &QPushButton::clicked, this, &TF_Login::btnServerClick);
     BindKey(Qt::Key_F8, btnServer);
 }
 
@@ -99,16 +99,47 @@ void TF_Login::FormActivate() {
     setWindowTitle(BrandShort + QStringLiteral("食品进销存管理系统 ---- 操作员登录"));
     imgLeft->setPixmap(BrandBanner(imgLeft->size() * 2, BrandShort, VersionLabel));
     btnOK->setEnabled(true);
-
-    const QSignalBlocker block(comAdmin);
-    FillCxComboFromTable(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QString(),
-                         QString(), QStringLiteral("id"));
-    comAdmin->setCurrentIndex(comAdmin->count() > 0 ? 0 : -1);
-    comAdminPropertiesChange();
-
+    fillOperators();
     tpwd->clear();
     tpwd->setFocus();
     accepted_.clear();
+}
+
+void TF_Login::fillOperators(const QString& keep) {
+    const QSignalBlocker block(comAdmin);
+    FillCxComboFromTable(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QString(),
+                         QString(), QStringLiteral("id"));
+    const int kept = keep.isEmpty() ? -1 : comAdmin->findText(keep);
+    comAdmin->setCurrentIndex(kept >= 0 ? kept : comAdmin->count() > 0 ? 0 : -1);
+    comAdminPropertiesChange();
+}
+
+// The settings saved here serve this login; a change of operator stays on the running
+// program's database, as 系统维护's settings do.
+void TF_Login::btnServerClick() {
+    const bool atLogin = DialogMode != QLatin1String("hb");
+    if (atLogin) CallerTag = QStringLiteral("dl");
+    ShowModalForm(Form(F_ServerSet));
+    if (!atLogin) return;
+    CallerTag.clear();
+    if (useChosenDatabase()) tpwd->setFocus();
+}
+
+bool TF_Login::useChosenDatabase() {
+    if (DialogMode == QLatin1String("hb") || !ChosenDatabaseDiffers()) return true;
+    // A claim belongs to the database it was made in.
+    ReleaseOperatorLogin();
+    try {
+        ReconnectChosenDatabase();
+    } catch (const db::DbError& e) {
+        // Out of reach: the login stays on the database it had, and says why.
+        if (e.code() != db::errc::Connection) throw;
+        MsgInfo(e.message());
+        return false;
+    }
+    // The operator chosen stays chosen where the other database knows the name.
+    fillOperators(comAdmin->currentText());
+    return true;
 }
 
 void TF_Login::comAdminPropertiesChange() {
@@ -123,6 +154,8 @@ void TF_Login::comAdminPropertiesChange() {
 }
 
 void TF_Login::btnOKClick() {
+    // Settings saved since the list was read: the login goes to the database they name.
+    if (!useChosenDatabase()) return;
     const QString name = comAdmin->currentText();
     const QString typed = tpwd->text();
     if (comAdmin->currentIndex() < 0 || !OperatorPasswordMatches(name, typed)) {

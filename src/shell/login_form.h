@@ -23,6 +23,7 @@ public:
     void comAdminPropertiesChange();
     void btnOKClick();
     void btnCancelClick();
+    void btnServerClick();
 
     // "1" once the window may close without ending the program.
     QString AcceptedFlag() const { return accepted_; }
@@ -39,6 +40,12 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // The operators' names, `keep` chosen when the list has it, else the first.
+    void fillOperators(const QString& keep = {});
+    // Opens the database that the server settings now name when the login is on another one;
+    // false (with the reason shown) when it cannot be reached.
+    bool useChosenDatabase();
+
     QString accepted_;
 };
 

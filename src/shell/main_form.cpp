@@ -254,6 +254,36 @@ QPixmap backgroundTile() {
     return pm;
 }
 
+// The status pane that gives up room before the others: on a narrow screen its text is cut in
+// the middle with "…" (the whole of it stays in the tool tip), never the other panes'.
+class ElidingPane : public QLabel {
+public:
+    explicit ElidingPane(QWidget* parent) : QLabel(parent) {}
+    void setFullText(const QString& text) {
+        full_ = text;
+        setToolTip(text);
+        updateGeometry();
+        elide();
+    }
+    QSize sizeHint() const override {
+        return {fontMetrics().horizontalAdvance(full_) + 2, QLabel::sizeHint().height()};
+    }
+    QSize minimumSizeHint() const override {
+        return {std::min(sizeHint().width(), fontMetrics().horizontalAdvance(QStringLiteral("服务器:…"))),
+                QLabel::minimumSizeHint().height()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override {
+        QLabel::resizeEvent(e);
+        elide();
+    }
+
+private:
+    void elide() { setText(fontMetrics().elidedText(full_, Qt::ElideMiddle, contentsRect().width())); }
+    QString full_;
+};
+
 }  // namespace
 
 TF_MainForm::TF_MainForm() : FormBase(QStringLiteral("TF_MainForm")) {
@@ -465,28 +495,34 @@ void TF_MainForm::buildFoot() {
     RzPanel_Foot = new QFrame(this);
     RzPanel_Foot->setObjectName(QStringLiteral("RzPanel_Foot"));
     RzPanel_Foot->setFixedHeight(30);
-    auto pane = [this](const char* name, int width) {
+    auto pane = [this](const char* name) {
         auto* l = new QLabel(RzPanel_Foot);
         l->setObjectName(QString::fromLatin1(name));
-        if (width > 0) l->setMinimumWidth(width);
+        // Never narrower than the text: on a narrow screen the database pane gives way instead.
+        l->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
         return l;
     };
-    RzStatusPane_Rj = pane("RzStatusPane_Rj", 100);
-    RzStatusPane_Admin = pane("RzStatusPane_Admin", 100);
-    RzClockStatus = pane("RzClockStatus", 200);
+    RzStatusPane_Rj = pane("RzStatusPane_Rj");
+    RzStatusPane_Admin = pane("RzStatusPane_Admin");
+    RzStatusPane_Db = new ElidingPane(RzPanel_Foot);
+    RzStatusPane_Db->setObjectName(QStringLiteral("RzStatusPane_Db"));
+    RzClockStatus = pane("RzClockStatus");
+    // As wide as the clock's text, which keeps its width second by second.
+    RzClockStatus->setMinimumWidth(RzClockStatus->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00 00:00:00 星期三 ")));
     RzStatusPane_Help = new QToolButton(RzPanel_Foot);
     RzStatusPane_Help->setObjectName(QStringLiteral("RzStatusPane_Help"));
     RzStatusPane_Help->setAutoRaise(true);
     RzStatusPane_Help->setCursor(Qt::PointingHandCursor);
     RzStatusPane_Help->setFocusPolicy(Qt::NoFocus);
     connect(RzStatusPane_Help, &QToolButton::clicked, this, &TF_MainForm::RzStatusPane_HelpClick);
-    RzStatusPane_Btns = pane("RzStatusPane_Btns", 0);
+    RzStatusPane_Btns = pane("RzStatusPane_Btns");
     RzStatusPane_Btns->setText(QStringLiteral("按F2键锁定屏幕"));
     auto* row = new QHBoxLayout(RzPanel_Foot);
     row->setContentsMargins(12, 0, 12, 0);
-    row->setSpacing(18);
+    row->setSpacing(8);  // six panes in 1024 pixels
     row->addWidget(RzStatusPane_Rj);
     row->addWidget(RzStatusPane_Admin);
+    row->addWidget(RzStatusPane_Db);
     row->addWidget(RzClockStatus);
     row->addWidget(RzStatusPane_Help);
     row->addStretch();
@@ -509,6 +545,7 @@ bool TF_MainForm::FormShow() {
 
     RzStatusPane_Admin->setText(QStringLiteral("操作员：") + CurOperatorName);
     RzStatusPane_Rj->setText(QStringLiteral("当前帐套:") + ProductWord);
+    static_cast<ElidingPane*>(RzStatusPane_Db)->setFullText(DatabasePlaceText());
     Timer1->start(200);
     TimerClock->start(1000);
     return true;

@@ -60,6 +60,7 @@ public:
     QToolButton* homeUrl_Left;
     QLabel* RzStatusPane_Rj;
     QLabel* RzStatusPane_Admin;
+    QLabel* RzStatusPane_Db;  // where the data lives (the whole text in its tool tip)
     QLabel* RzClockStatus;
     QToolButton* RzStatusPane_Help;
     QLabel* RzStatusPane_Btns;

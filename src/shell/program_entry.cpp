@@ -5,6 +5,7 @@
 #include "common/app_errors.h"
 #include "common/data_module.h"
 #include "common/login_claim.h"
+#include "common/login_state.h"
 #include "common/schema.h"
 #include "common/ui/application.h"
 #include "common/ui/form_base.h"
@@ -60,7 +61,10 @@ bool ConnectAtStart(TF_DataModule& dataModule) {
                 return false;
             }
             MsgInfo(e.message());
-            if (ShowModalForm(Form(F_ServerSet)) != QDialog::Accepted) return false;
+            CallerTag = QStringLiteral("dl");  // the settings saved serve this start at once
+            const int chosen = ShowModalForm(Form(F_ServerSet));
+            CallerTag.clear();
+            if (chosen != QDialog::Accepted) return false;
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "shell/server_settings_form.h"
 
+#include "common/login_state.h"
 #include "common/server_connection.h"
 #include "common/ui/messages.h"
 
@@ -133,7 +134,7 @@ void TF_ServerSet::btnOKClick() {
         MsgInfo(error);
         return;
     }
-    MsgInfo(QStringLiteral("设置已保存，重新启动程序后生效！"));
+    MsgInfo(savedText(QStringLiteral("设置已保存，登录时将使用该数据库服务器！")));
     accept();
 }
 
@@ -143,6 +144,12 @@ void TF_ServerSet::btnLocalClick() {
         MsgInfo(QStringLiteral("不能删除文件 %1！").arg(ServerSettingsPath()));
         return;
     }
-    MsgInfo(QStringLiteral("设置已保存，重新启动程序后生效！"));
+    MsgInfo(savedText(QStringLiteral("设置已保存，登录时将使用本机数据库！")));
     accept();
+}
+
+// Opened by the login (or by the start when the server cannot be reached), the settings serve the
+// login under way; elsewhere the running program stays on its database until the next start.
+QString TF_ServerSet::savedText(const QString& atLogin) {
+    return CallerTag == QLatin1String("dl") ? atLogin : QStringLiteral("设置已保存，重新启动程序后生效！");
 }

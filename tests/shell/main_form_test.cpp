@@ -8,6 +8,7 @@
 #include "shell/skin_form.h"
 #include "shell_fixture.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTimer>
@@ -46,6 +47,10 @@ TEST_F(MainFormTest, FirstShowingLogsInAndFillsTheStatusBar) {
     EXPECT_FALSE(ProgramEndRequested());
     EXPECT_EQ(Text(m, QStringLiteral("RzStatusPane_Admin")), QStringLiteral("操作员：admin"));
     EXPECT_EQ(Text(m, QStringLiteral("RzStatusPane_Rj")), QStringLiteral("当前帐套:食品进销存"));
+    // Where the data lives: the file of this machine, or the server's host and database.
+    EXPECT_EQ(Child<QLabel>(m, QStringLiteral("RzStatusPane_Db"))->toolTip(),
+              TestsRunOnServer() ? QStringLiteral("服务器:%1/%2").arg(Db().server().host, Db().server().database)
+                                 : QStringLiteral("本机数据库"));
     EXPECT_EQ(Text(m, QStringLiteral("RzStatusPane_Btns")), QStringLiteral("按F2键锁定屏幕"));
     EXPECT_EQ(Text(m, QStringLiteral("RzStatusPane_Help")),
               QStringLiteral("按F1键查看帮助文档  ") + MakerUrl);

@@ -3,6 +3,7 @@
 // written is told as such.
 #include "common/app_errors.h"
 #include "common/schema.h"
+#include "common/server_connection.h"
 #include "platform/sys/program_dir.h"
 #include "platform/sys/single_instance.h"
 #include "shell_fixture.h"
@@ -185,6 +186,36 @@ TEST_F(StartUpDatabaseTest, AMissingDatabaseFileIsMadeWithEveryTable) {
     dm_.reset();
     ASSERT_TRUE(start());
     EXPECT_EQ(GetSqlValue(QStringLiteral("select bq_txt from jxc_bqjl")), QStringLiteral("留下"));
+}
+
+// A workstation whose settings name a server makes no file of this machine: not when the server
+// is out of reach and the operator leaves the settings as they are, nor when it answers.
+TEST_F(StartUpDatabaseTest, AStartOnAServerMakesNoFileOfThisMachine) {
+    db::ServerSettings away;
+    away.host = QStringLiteral("127.0.0.1");
+    away.port = 1;
+    away.database = QStringLiteral("jxc");
+    ASSERT_TRUE(WriteServerSettings(away));
+    {
+        ScriptedUi ui;
+        ui.Drive(QStringLiteral("TF_ServerSet"), [](QDialog& d) { Click(&d, QStringLiteral("btnCancel")); });
+        EXPECT_FALSE(start());
+        ASSERT_EQ(ui.Texts().size(), 1);
+        EXPECT_TRUE(ui.Texts()[0].startsWith(QStringLiteral("不能连接数据库服务器 127.0.0.1:1 的数据库 jxc：")));
+    }
+    EXPECT_TRUE(shown_.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("jxc.mdb"))));
+    if (TestsRunOnServer()) {
+        const QString name = CreateServerDatabaseFor(tmp_.path(), true);
+        EXPECT_TRUE(start());
+        EXPECT_TRUE(Db().isServer());
+        EXPECT_EQ(Db().server().database, name);
+        EXPECT_EQ(DatabasePlaceText(), QStringLiteral("服务器:%1/%2").arg(Db().server().host, name));
+        dm_.reset();
+        DropServerDatabase(name);
+    }
+    EXPECT_FALSE(QFileInfo::exists(file(QStringLiteral("jxc.mdb"))));
+    RemoveServerSettings();
 }
 
 // The account-set register keeps the same rule: an empty one is damaged and stays empty.
