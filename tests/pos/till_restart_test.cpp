@@ -138,6 +138,22 @@ TEST_F(TillRestartTest, TheTillAndTheBackOfficeOfOneOperatorKeepTheirOwnLines) {
     EXPECT_EQ(lines(officeSale), QStringLiteral("B/1"));
     // The saved numbers are nobody's provisional ones any more.
     EXPECT_EQ(num("select count(*) from jxc_djhzy where gl_djh in (?1,?2)", {tillNumber, officeSale}), 0);
+
+    // Leaving the till without saving, even shown the back office's number, leaves its lines whole.
+    ThisLoginSeat().token = office;
+    sale->FormActivate();
+    scanInOffice(sale, QStringLiteral("12345"));
+    const QString officeOpen = sale->jsn->text();
+    ThisLoginSeat().token = tillRun;
+    till->Sale().number = officeOpen;
+    till->Sale().claimed = officeOpen;
+    {
+        ScriptedUi ui;
+        ui.AnswerCancel(QStringLiteral("所选商品还未保存，是否保存？"), AskResult::No);
+        ui.Answer(QStringLiteral("是否要退出POS系统？"), true);
+        EXPECT_TRUE(till->FormCloseQuery());
+    }
+    EXPECT_EQ(lines(officeOpen), QStringLiteral("B/1"));
 }
 
 // The numbers held by programs that are no longer running hold nothing.
