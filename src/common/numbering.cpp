@@ -178,6 +178,18 @@ bool HoldDjh(const QString& lineTable, const QString& number) {
     return true;
 }
 
+bool DjhLeftByOtherProgram(const QString& lineTable, const QString& number) {
+    if (number.isEmpty() || !Db().tableExists(kHolds)) return false;
+    const bool logins = Db().tableExists(kLogins);
+    return !Db().scalar(QStringLiteral("select 1 from jxc_djhzy h where h.hd_table=?1 and h.gl_djh=?2 and "
+                                       "h.lg_program<>?3 %1 limit 1")
+                            .arg(logins ? QStringLiteral("and not exists (select 1 from jxc_login l where "
+                                                         "l.lg_token=h.lg_token)")
+                                        : QString()),
+                        {holdTable(lineTable), number, ThisLoginSeat().program})
+                .isNull();
+}
+
 void ReleaseDjh(const QString& lineTable, const QString& number) {
     if (number.isEmpty() || !Db().tableExists(kHolds)) return;
     Db().exec(QStringLiteral("delete from jxc_djhzy where hd_table=?1 and gl_djh=?2 and lg_token=?3"),

@@ -37,6 +37,9 @@ bool IsDjhUsed(const QString& table, const QString& column, const QString& numbe
 bool HoldDjh(const QString& lineTable, const QString& number);
 // True when another running program holds the number of the line table.
 bool DjhHeldElsewhere(const QString& lineTable, const QString& number);
+// True when a stopped run of another program held the number of the line table: its lines are
+// that program's to take up again (the till's sale left open), not this one's.
+bool DjhLeftByOtherProgram(const QString& lineTable, const QString& number);
 // This run gives the number up (saved, cleared, or the window closed).
 void ReleaseDjh(const QString& lineTable, const QString& number);
 // True when a program run of that token is running (its row in jxc_login).

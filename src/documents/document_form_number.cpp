@@ -84,7 +84,7 @@ void DocumentForm::drawHeldNumber() {
         db::Transaction tx(Db());
         // Drawn and held under one write lock: another program's draw passes over it.
         number = GetNewDjh(kind_->headerTable, kind_->key, kind_->prefix, date);
-        if (!HoldDjh(kind_->lineTable, number)) {
+        if (DjhLeftByOtherProgram(kind_->lineTable, number) || !HoldDjh(kind_->lineTable, number)) {
             number = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, date);
             HoldDjh(kind_->lineTable, number);
         }
@@ -99,7 +99,9 @@ void DocumentForm::drawHeldNumber() {
 
 QString DocumentForm::ClaimEntryNumber() {
     const QString shown = jsn->text();
-    if (!IsDjhUsed(kind_->lineTable, kind_->key, shown) && HoldDjh(kind_->lineTable, shown)) return shown;
+    if (!IsDjhUsed(kind_->lineTable, kind_->key, shown) && !DjhLeftByOtherProgram(kind_->lineTable, shown) &&
+        HoldDjh(kind_->lineTable, shown))
+        return shown;
     const QString fresh = GetNewDjh(kind_->lineTable, kind_->key, kind_->prefix, DateText(dateCg->date()));
     HoldDjh(kind_->lineTable, fresh);
     // The operator's own lines come along (never those under another program's number).

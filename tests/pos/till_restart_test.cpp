@@ -210,6 +210,14 @@ TEST_F(TillRestartTest, TheSaleOpenWhenTheTillStoppedComesBack) {
             tx.commit();
         }
         ended(QStringLiteral("office-gone"));
+        // A back office opened meanwhile leaves the stopped till's sale to the till.
+        runAs(QStringLiteral("office-now"), kOffice);
+        TF_Spxs* sale = Form(F_Spxs);
+        sale->FormActivate();
+        EXPECT_NE(sale->jsn->text(), number);
+        EXPECT_TRUE(sale->Q_Lines.IsEmpty());
+        // It ends before the till starts again (its number goes back to the day's sequence).
+        ended(QStringLiteral("office-now"));
 
         runAs(QStringLiteral("second-run"), kTill);
         ScriptedUi ui;
