@@ -31,6 +31,11 @@ QStringList twoWarehouses() {
     return {kWarehouse, QStringLiteral("W2")};
 }
 
+// A real with every digit that tells it apart, so that a residue shows in a failure.
+std::string exact(double v) {
+    return QString::number(v, 'g', 17).toStdString();
+}
+
 class StockTotalsTest : public PostingTest {
 protected:
     void SetUp() override {
@@ -67,10 +72,10 @@ protected:
             const double qty = num("select round(ifnull(sum(round(kc_sl,6)),0),6) from jxc_kcsp where ck_sn=?1", {w});
             const double value =
                 num("select round(ifnull(sum(round(kc_sl*kc_cbj,6)),0),6) from jxc_kcsp where ck_sn=?1", {w});
-            EXPECT_EQ(t.qty, qty);
-            EXPECT_EQ(t.value, value);
-            EXPECT_EQ(num("select hz_sl from jxc_kchz where ck_sn=?1", {w}), qty);
-            EXPECT_EQ(num("select hz_je from jxc_kchz where ck_sn=?1", {w}), value);
+            EXPECT_EQ(exact(t.qty), exact(qty));
+            EXPECT_EQ(exact(t.value), exact(value));
+            EXPECT_EQ(exact(num("select hz_sl from jxc_kchz where ck_sn=?1", {w})), exact(qty));
+            EXPECT_EQ(exact(num("select hz_je from jxc_kchz where ck_sn=?1", {w})), exact(value));
         }
     }
 };
