@@ -11,46 +11,57 @@ namespace {
 const QLatin1String kTotals(kStockTotalsTable);
 const QLatin1String kStockRows("jxc_kcsp");
 // The embedded engine needs one trigger per kind of change; the server one for all three.
-const char* const kEmbeddedTriggers[] = {"jxc_kcsp_hz_i", "jxc_kcsp_hz_u", "jxc_kcsp_hz_d"};
-const char* const kServerTrigger = "jxc_kcsp_hz";
+const char* const kEmbeddedTriggers[] = {"jxc_kcsp_kc_i", "jxc_kcsp_kc_u", "jxc_kcsp_kc_d"};
+const char* const kServerTrigger = "jxc_kcsp_kc";
 
-// Only the columns the sums read move them; NULLs count as nothing, as in sum().
+// The older release's triggers (jxc_kcsp_hz…), whose sums drifted by adding reals, go.
+// Only the columns the sums read move them; NULLs count as nothing, as in sum(). Each change is
+// taken at the columns' scale and the kept sum rounded again after it, so that a sum stays the
+// one real of its decimal and the undoing of a change brings it back to the same real.
 const char* const kEmbeddedSql = R"(
 drop trigger if exists jxc_kcsp_hz_i;
 drop trigger if exists jxc_kcsp_hz_u;
 drop trigger if exists jxc_kcsp_hz_d;
-create trigger jxc_kcsp_hz_i after insert on jxc_kcsp begin
-  update jxc_kchz set hz_sl=hz_sl+ifnull(new.kc_sl,0),hz_je=hz_je+ifnull(new.kc_sl*new.kc_cbj,0)
-    where ck_sn=new.ck_sn;
+drop trigger if exists jxc_kcsp_kc_i;
+drop trigger if exists jxc_kcsp_kc_u;
+drop trigger if exists jxc_kcsp_kc_d;
+create trigger jxc_kcsp_kc_i after insert on jxc_kcsp begin
+  update jxc_kchz set hz_sl=round(hz_sl+round(ifnull(new.kc_sl,0),6),6),
+    hz_je=round(hz_je+round(ifnull(new.kc_sl*new.kc_cbj,0),6),6) where ck_sn=new.ck_sn;
 end;
-create trigger jxc_kcsp_hz_u after update of kc_sl,kc_cbj,ck_sn on jxc_kcsp begin
-  update jxc_kchz set hz_sl=hz_sl-ifnull(old.kc_sl,0),hz_je=hz_je-ifnull(old.kc_sl*old.kc_cbj,0)
-    where ck_sn=old.ck_sn;
-  update jxc_kchz set hz_sl=hz_sl+ifnull(new.kc_sl,0),hz_je=hz_je+ifnull(new.kc_sl*new.kc_cbj,0)
-    where ck_sn=new.ck_sn;
+create trigger jxc_kcsp_kc_u after update of kc_sl,kc_cbj,ck_sn on jxc_kcsp begin
+  update jxc_kchz set hz_sl=round(hz_sl-round(ifnull(old.kc_sl,0),6),6),
+    hz_je=round(hz_je-round(ifnull(old.kc_sl*old.kc_cbj,0),6),6) where ck_sn=old.ck_sn;
+  update jxc_kchz set hz_sl=round(hz_sl+round(ifnull(new.kc_sl,0),6),6),
+    hz_je=round(hz_je+round(ifnull(new.kc_sl*new.kc_cbj,0),6),6) where ck_sn=new.ck_sn;
 end;
-create trigger jxc_kcsp_hz_d after delete on jxc_kcsp begin
-  update jxc_kchz set hz_sl=hz_sl-ifnull(old.kc_sl,0),hz_je=hz_je-ifnull(old.kc_sl*old.kc_cbj,0)
-    where ck_sn=old.ck_sn;
+create trigger jxc_kcsp_kc_d after delete on jxc_kcsp begin
+  update jxc_kchz set hz_sl=round(hz_sl-round(ifnull(old.kc_sl,0),6),6),
+    hz_je=round(hz_je-round(ifnull(old.kc_sl*old.kc_cbj,0),6),6) where ck_sn=old.ck_sn;
 end;
 )";
 
+// On the server the figures are added as exact decimals and only the result is a real again.
 const char* const kServerSql = R"(
-create or replace function jxc_kcsp_hz() returns trigger language plpgsql as $$
+drop trigger if exists jxc_kcsp_hz on jxc_kcsp;
+drop function if exists jxc_kcsp_hz();
+create or replace function jxc_kcsp_kc() returns trigger language plpgsql as $$
 begin
   if tg_op in ('UPDATE', 'DELETE') then
-    update jxc_kchz set hz_sl=hz_sl-coalesce(old.kc_sl,0),hz_je=hz_je-coalesce(old.kc_sl*old.kc_cbj,0)
+    update jxc_kchz set hz_sl=round(hz_sl::numeric-round(coalesce(old.kc_sl,0)::numeric,6),6)::double precision,
+      hz_je=round(hz_je::numeric-round(coalesce(old.kc_sl*old.kc_cbj,0)::numeric,6),6)::double precision
       where ck_sn=old.ck_sn;
   end if;
   if tg_op in ('UPDATE', 'INSERT') then
-    update jxc_kchz set hz_sl=hz_sl+coalesce(new.kc_sl,0),hz_je=hz_je+coalesce(new.kc_sl*new.kc_cbj,0)
+    update jxc_kchz set hz_sl=round(hz_sl::numeric+round(coalesce(new.kc_sl,0)::numeric,6),6)::double precision,
+      hz_je=round(hz_je::numeric+round(coalesce(new.kc_sl*new.kc_cbj,0)::numeric,6),6)::double precision
       where ck_sn=new.ck_sn;
   end if;
   return null;
 end $$;
-drop trigger if exists jxc_kcsp_hz on jxc_kcsp;
-create trigger jxc_kcsp_hz after insert or delete or update of kc_sl,kc_cbj,ck_sn on jxc_kcsp
-  for each row execute function jxc_kcsp_hz();
+drop trigger if exists jxc_kcsp_kc on jxc_kcsp;
+create trigger jxc_kcsp_kc after insert or delete or update of kc_sl,kc_cbj,ck_sn on jxc_kcsp
+  for each row execute function jxc_kcsp_kc();
 )";
 
 bool triggersPresent(db::Database& d) {
@@ -61,8 +72,9 @@ bool triggersPresent(db::Database& d) {
 }
 
 StockTotal fullSum(db::Database& d, const QString& warehouse) {
-    db::Statement sums(d, QStringLiteral("select ifnull(sum(kc_sl),0),ifnull(sum(kc_sl*kc_cbj),0) from jxc_kcsp "
-                                         "where ck_sn=?1"));
+    // Each row at the columns' scale, and the sum again: what the triggers keep.
+    db::Statement sums(d, QStringLiteral("select round(ifnull(sum(round(kc_sl,6)),0),6),"
+                                         "round(ifnull(sum(round(kc_sl*kc_cbj,6)),0),6) from jxc_kcsp where ck_sn=?1"));
     sums.bind(1, warehouse);
     sums.step();
     return {sums.value(0).toDouble(), sums.value(1).toDouble()};

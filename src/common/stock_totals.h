@@ -3,7 +3,9 @@
 // Each warehouse's whole stock (quantity, and quantity times cost) is kept in jxc_kchz by
 // triggers on the stock rows, so that a posting need not sum the warehouse's rows again.
 // A warehouse's row is written from a full sum the first time it is asked for; from then
-// on every insert, change and delete of a stock row, by whichever program, moves it.
+// on every insert, change and delete of a stock row, by whichever program, moves it. Each
+// change and each kept sum stays at the columns' scale (six decimals), so that what a change
+// adds and its undoing takes away cancel exactly.
 
 #include <QString>
 
@@ -16,14 +18,17 @@ struct StockTotal {
 };
 
 // The warehouse's sums over its stock rows, as "select sum(kc_sl),sum(kc_sl*kc_cbj) from
-// jxc_kcsp where ck_sn=?" gives them (0 where it has none). Inside the caller's write
-// transaction: the first call for a warehouse writes its row.
+// jxc_kcsp where ck_sn=?" gives them (0 where it has none), each row's figure and the sum
+// rounded to six decimals. Inside the caller's write transaction: the first call for a
+// warehouse writes its row.
 StockTotal WarehouseStockTotal(const QString& warehouse);
 
 // (Re)creates the triggers and empties jxc_kchz; the rows come back as they are asked for.
 // Called when the stock rows' table or the totals' table is made anew.
 void ResetStockTotals();
-// At start: a database without the table or its triggers gets them.
+// At start: a database without the table or its triggers (or with the triggers of an older
+// release, which kept the sums as reals drifting by a sum's residue) gets them, its kept sums
+// dropped in the same transaction to be summed afresh from the stock rows.
 void EnsureStockTotals();
 // Drops every warehouse's kept sums, to be summed afresh at their next use (bounds the
 // rounding the running sums gather, and follows a repair of the stock rows).

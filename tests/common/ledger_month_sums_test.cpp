@@ -2,6 +2,7 @@
 #include "common/login_state.h"
 #include "common/upgrade.h"
 #include "posting/cancel_posting.h"
+#include "random_postings.h"
 #include "support/posting_fixtures.h"
 #include "support/same_rows.h"
 #include "support/ui_support.h"
@@ -111,42 +112,26 @@ TEST_F(LedgerMonthSumsTest, PostingAndCancellingKeepsTheLedgersSumsExactly) {
                  {"sale", postSale},
                  {"sales return", postSalesReturn}};
     YesToEverything yes;
-    std::mt19937 rng(20240315);
-    auto pick = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    // A price of one to six decimals, as the operator types it.
-    auto price = [&pick]() {
-        const int decimals = 1 + pick(6);
-        qint64 scale = 1;
-        for (int i = 0; i < decimals; ++i) scale *= 10;
-        return QString::number(double(1 + pick(int(20 * scale))) / double(scale), 'f', decimals).toDouble();
-    };
-    QStringList posted;
-    auto cancel = [&posted](int at) {
-        const QString number = posted.takeAt(at);
-        SCOPED_TRACE(number.toStdString());
-        UncheckResult.clear();
-        ASSERT_TRUE(UncheckDocument(number));
-        ASSERT_EQ(UncheckResult, "ok");
-    };
+    RandomPostings r(20240315);
     for (int step = 0; step < 80; ++step) {
-        if (!posted.isEmpty() && pick(3) == 0) {
-            cancel(pick(int(posted.size())));
+        if (!r.posted.isEmpty() && r.pick(3) == 0) {
+            r.cancel(r.pick(int(r.posted.size())));
         } else {
-            const auto& k = kinds[pick(int(std::size(kinds)))];
+            const auto& k = kinds[r.pick(int(std::size(kinds)))];
             SCOPED_TRACE(k.kind);
             QVector<Line> lines;
-            for (int i = 0, n = 1 + pick(3); i < n; ++i)
-                lines.push_back({QStringLiteral("G%1").arg(1 + pick(4)), double(1 + pick(5)), price()});
+            for (int i = 0, n = 1 + r.pick(3); i < n; ++i)
+                lines.push_back({QStringLiteral("G%1").arg(1 + r.pick(4)), double(1 + r.pick(5)), r.price()});
             const QString date = QStringLiteral("2024-%1-%2")
-                                     .arg(1 + pick(4), 2, 10, QLatin1Char('0'))
-                                     .arg(1 + pick(28), 2, 10, QLatin1Char('0'));
-            posted << k.post(date, lines, {.warehouse = pick(2) ? kWarehouse : QStringLiteral("W2")});
+                                     .arg(1 + r.pick(4), 2, 10, QLatin1Char('0'))
+                                     .arg(1 + r.pick(28), 2, 10, QLatin1Char('0'));
+            r.posted << k.post(date, lines, {.warehouse = r.pick(2) ? kWarehouse : QStringLiteral("W2")});
         }
         SCOPED_TRACE(step);
         expectKeptAsLedger();
         if (HasFailure()) return;
     }
-    while (!posted.isEmpty()) cancel(pick(int(posted.size())));
+    while (!r.posted.isEmpty()) r.cancel(r.pick(int(r.posted.size())));
     expectKeptAsLedger();
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag in ('cj','ct','xs','xt')"), 0);
     QStringList columns;

@@ -291,9 +291,9 @@ TEST_F(StockTest, KeptMonthSumsFollowEveryChangeOfTheLedger) {
 // kept sums: they are summed afresh until the start brings the triggers back.
 TEST_F(StockTest, WithoutTheTriggersTheSumsAreTakenAfreshUntilTheStartRestoresThem) {
     const auto dropTriggers = [] {
-        Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger jxc_kcsp_hz on jxc_kcsp")
-                                           : QStringLiteral("drop trigger jxc_kcsp_hz_i; drop trigger jxc_kcsp_hz_u; "
-                                                            "drop trigger jxc_kcsp_hz_d"));
+        Db().execAsWritten(Db().isServer() ? QStringLiteral("drop trigger jxc_kcsp_kc on jxc_kcsp")
+                                           : QStringLiteral("drop trigger jxc_kcsp_kc_i; drop trigger jxc_kcsp_kc_u; "
+                                                            "drop trigger jxc_kcsp_kc_d"));
     };
     ChangeWarehouseStock("G1", kWarehouse, 10, 10, 0, 2.5);
     EXPECT_DOUBLE_EQ(WarehouseStockTotal(kWarehouse).value, 25);
