@@ -624,9 +624,10 @@ TEST_F(StockQueryWindowTest, OpeningListsCountTheWholeListWhileTheyReadOn) {
         QCoreApplication::processEvents();
         for (const auto& l : lists) {
             const QString shown = l.grid->FooterText("g_name");
-            if (!l.q->Incomplete() || shown != QStringLiteral("统计中…"))
+            if (!l.q->Incomplete() || shown != QStringLiteral("统计中…")) {
                 EXPECT_EQ(shown, QString::number(l.whole))
                     << l.grid->objectName().toStdString() << " after " << l.q->RecordCount() << " rows";
+            }
         }
     }
     for (const auto& l : lists) EXPECT_EQ(l.grid->FooterText("g_name"), QString::number(l.whole));
