@@ -890,18 +890,18 @@ TEST(PortionPaceTest, SettlesWhereAStepIsMostlyRows) {
         int most, start, settles;
     } cases[] = {
         // (step - own part) / per row, the step being the larger of the rows' part plus the own
-        // part and four times the own part: at the file's steps 40 ms of rows, 90 ms at most.
-        {"server costs at the file's steps", file, 10, 0.02, 20000, 1000, 2000},
-        {"a file seeking each portion", file, 0.2, 0.01, 20000, 1000, 4000},
-        {"a file, from a slow first portion", file, 0.2, 0.01, 20000, 100, 4000},
-        {"loaded server costs at the file's steps", file, 25, 0.04, 20000, 1000, 1625},
+        // part and four times the own part: at the file's steps 20 ms of rows, 60 ms at most.
+        {"server costs at the file's steps", file, 10, 0.02, 20000, 1000, 1500},
+        {"a file seeking each portion", file, 0.2, 0.01, 20000, 1000, 2000},
+        {"a file, from a slow first portion", file, 0.2, 0.01, 20000, 100, 2000},
+        {"loaded server costs at the file's steps", file, 25, 0.04, 20000, 1000, 875},
         {"a cheap list held to its most", file, 0.1, 0.001, 5000, 1000, 5000},
         {"a costly list held to the fewest", file, 0, 1, 20000, 1000, 100},
         {"a list whose most is below the fewest", file, 5, 0.05, 40, 40, 40},
-        // At the server's: 75 ms of rows, 90 ms at most.
-        {"a server planning each portion", server, 10, 0.02, 20000, 1000, 3750},
-        {"a server under load", server, 25, 0.04, 20000, 1000, 1625},
-        {"a server's rows costly, its own part small", server, 2, 0.08, 20000, 1000, 937},
+        // At the server's: 40 ms of rows, 60 ms at most.
+        {"a server planning each portion", server, 10, 0.02, 20000, 1000, 2000},
+        {"a server under load", server, 25, 0.04, 20000, 1000, 875},
+        {"a server's rows costly, its own part small", server, 2, 0.08, 20000, 1000, 500},
         {"a server's cheap list held to its most", server, 0.5, 0.002, 5000, 1000, 5000},
         {"a server's costly list held to the fewest", server, 0, 1, 20000, 1000, 100},
     };
@@ -984,7 +984,7 @@ TEST(PortionPaceTest, ShrinksAfterASlowPortionAndGrowsBackByHalves) {
     int rows = 1000;
     for (int i = 0; i < 40; ++i) rows = pace.next(rows, rows, 10 + 0.02 * rows);
     const int settled = rows;
-    ASSERT_NEAR(settled, 2000, 200);
+    ASSERT_NEAR(settled, 1500, 150);
     rows = pace.next(rows, rows, 400);
     EXPECT_LT(rows, settled / 4);
     int grown = 0;

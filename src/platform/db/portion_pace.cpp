@@ -19,7 +19,7 @@ int PortionPace::next(int asked, int read, double ms) {
     const int fewest = std::min(kFewestRows, most_);
     if (read > 0 && ms > 0) {
         const double x = read, y = ms;
-        if (lastRows_ > 0 && std::abs(x - lastRows_) > 0.15 * std::max(x, lastRows_)) {
+        if (lastRows_ > 0 && std::abs(x - lastRows_) > 0.2 * std::max(x, lastRows_)) {
             const double slope = (y - lastMs_) / (x - lastRows_);
             if (slope > 0) {
                 const double own = std::clamp(y - slope * x, 0.0, 0.8 * y);
@@ -41,9 +41,7 @@ int PortionPace::next(int asked, int read, double ms) {
     else if (read >= asked)
         // Faster: more, half as many again at most (the same rows cost two or three times as
         // much when their pages are not in memory, or another program has the processor).
-        // Until two portions of different sizes drew a line, the fit takes the whole time for
-        // rows and would hold the next portions near this one's size, where no line is drawn.
-        rows = lined_ ? std::min(1.5 * asked + 1, fit) : 1.5 * asked + 1;
+        rows = std::min(1.5 * asked + 1, fit);
     // Never more rows than the newest portion's whole time a row allows within a step at most:
     // where the rows cost more further on, a smaller portion takes nearly as long as a larger
     // one before it, the line through the two finds a large part of its own and little per row,

@@ -10,20 +10,19 @@ namespace db {
 // part of its own kept the portions at a hundred rows and the list read for the most part the
 // statement again. The step aims at a few tens of milliseconds of rows, and at a few times the
 // part of its own where that is more, never beyond what holds the window still too long.
-// The server's rows cost several times the file's, and each portion a round trip and a plan:
-// its steps take nearly all their time in rows, so that what a portion costs besides its rows
-// (the statement planned, the round trip, the grid's work after it) is a small share of reading
-// the list, and a million rows read to their end in little more than the statement's own time.
-// A whole step stays below a tenth of a second on either engine, the most a window may stand
-// still; a slow step (a server shared with busy tills) makes the next ones smaller at once.
+// The server's rows cost several times the file's: its steps take more rows' time, so that what
+// a portion costs besides its rows (the statement planned, the round trip, the grid's work after
+// it) is a smaller share of reading the list. A whole step stays at the file's most: a server
+// shared with busy tills takes two or three times as long now and then, and the window must
+// still not stand still past what it may.
 class PortionPace {
 public:
     struct Steps {
         double rowsMs;  // the rows' part of a step
         double mostMs;  // a whole step at most
     };
-    static constexpr Steps kFileSteps{40, 90};
-    static constexpr Steps kServerSteps{75, 90};
+    static constexpr Steps kFileSteps{20, 60};
+    static constexpr Steps kServerSteps{40, 60};
 
     explicit PortionPace(int most = 1, Steps steps = kFileSteps) : most_(std::max(1, most)), steps_(steps) {}
     // A portion asked `asked` rows, read `read` of them (fewer at the end) in `ms`: the rows of
