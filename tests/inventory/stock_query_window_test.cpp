@@ -587,8 +587,8 @@ TEST_F(StockQueryWindowTest, OpeningStockAddsAnEntryAndRefusesToChangeAUsedOne) 
 }
 
 // A warehouse of thousands of goods: both opening lists read on in portions. Their footers
-// count the whole list, also the rows the goods search hides, and say they are still counting
-// until the last row is read, however the last portion ends; no figure of part of a list shows.
+// count the whole list, also the rows the goods search hides: until the list's aggregate returns
+// they say they are still counting, however the last portion ends; no figure of part of a list shows.
 TEST_F(StockQueryWindowTest, OpeningListsCountTheWholeListWhileTheyReadOn) {
     Db().exec(QStringLiteral(
         "insert into jxc_goods (g_sn,g_name,gc_sn,dw_name,g_jy) with recursive n(i) as (select 1 union all "
@@ -616,15 +616,19 @@ TEST_F(StockQueryWindowTest, OpeningListsCountTheWholeListWhileTheyReadOn) {
     for (const auto& l : lists) {
         SCOPED_TRACE(l.grid->objectName().toStdString());
         EXPECT_TRUE(l.q->Incomplete());
-        EXPECT_EQ(l.grid->FooterText("g_name"), QStringLiteral("统计中…"));
+        const QString shown = l.grid->FooterText("g_name");
+        EXPECT_TRUE(shown == QStringLiteral("统计中…") || shown == QString::number(l.whole)) << shown.toStdString();
     }
     for (int step = 0; lists[0].q->Incomplete() || lists[1].q->Incomplete(); ++step) {
         ASSERT_LT(step, 10000) << "the lists never ended";
         QCoreApplication::processEvents();
-        for (const auto& l : lists)
-            EXPECT_EQ(l.grid->FooterText("g_name"),
-                      l.q->Incomplete() ? QStringLiteral("统计中…") : QString::number(l.whole))
-                << l.grid->objectName().toStdString() << " after " << l.q->RecordCount() << " rows";
+        for (const auto& l : lists) {
+            const QString shown = l.grid->FooterText("g_name");
+            if (!l.q->Incomplete() || shown != QStringLiteral("统计中…")) {
+                EXPECT_EQ(shown, QString::number(l.whole))
+                    << l.grid->objectName().toStdString() << " after " << l.q->RecordCount() << " rows";
+            }
+        }
     }
     for (const auto& l : lists) EXPECT_EQ(l.grid->FooterText("g_name"), QString::number(l.whole));
     EXPECT_LT(f->cxGrid1->RowCount(), goods.RecordCount());

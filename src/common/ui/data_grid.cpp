@@ -124,7 +124,7 @@ void DataGrid::SetQuery(db::Query* q) {
 }
 
 void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
-    if (change != db::QueryChange::CursorMoved) model_->rowsChanged();
+    if (change != db::QueryChange::CursorMoved && change != db::QueryChange::TotalsKnown) model_->rowsChanged();
     if (syncing_) return;
     switch (change) {
         case db::QueryChange::Reset:
@@ -171,6 +171,9 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
             }
             if (CurrentRow() < 0) afterRebuild(-1);
             break;
+        case db::QueryChange::TotalsKnown:
+            footer_->update();
+            return;
         case db::QueryChange::Destroyed:
             q_ = nullptr;
             model_->q = nullptr;
@@ -354,6 +357,13 @@ void DataGrid::fitColumns() {
 
 void DataGrid::updateFooter() {
     const bool show = !model_->footer.empty();
+    // A list still reading asks the whole list's figures of its query at once, where the
+    // footer shows the whole list's.
+    if (show && model_->counting()) {
+        bool figures = false;
+        for (const auto& [field, f] : model_->footer) figures = figures || model_->wholeListFigure(f, field);
+        if (figures) q_->AskTotals(model_->wholeListSums());
+    }
     const int fh = show ? fontMetrics().height() + 8 : 0;
     footer_->setVisible(show);
     if (viewportMargins().bottom() != fh) {

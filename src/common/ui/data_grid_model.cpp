@@ -361,15 +361,49 @@ bool GridModel::counting() const {
     return q && q->Incomplete();
 }
 
+bool GridModel::wholeListFigure(const FooterItem& f, const QString& field) const {
+    switch (f.kind) {
+        case FooterKind::ListCount:
+            return true;
+        case FooterKind::Count:
+            return quick.empty() && search.empty() && groupField.isEmpty();
+        case FooterKind::Sum:
+            return quick.empty() && search.empty() && groupField.isEmpty() && !sumRows.count(field) &&
+                   queryCol(field) >= 0;
+        case FooterKind::Text:
+            break;
+    }
+    return false;
+}
+
+QStringList GridModel::wholeListSums() const {
+    QStringList out;
+    for (const auto& [field, f] : footer) {
+        const int c = column(field);
+        if (f.kind != FooterKind::Sum || (c >= 0 && !cols[c].allowed) || !wholeListFigure(f, field)) continue;
+        out << q->FieldName(queryCol(field));
+    }
+    return out;
+}
+
 QString GridModel::footerText(const QString& field) const {
     auto it = footer.find(field);
     if (it == footer.end()) return {};
     const FooterItem& f = it->second;
     const int c = column(field);
     if (c >= 0 && !cols[c].allowed) return {};
+    const QString pattern = !f.pattern.isEmpty() ? f.pattern : (c >= 0 ? cols[c].format : QString());
     // A list still reading shows no count or sum of part of it: a figure a user reads, prints
-    // or writes down is the whole list's or none.
-    if (f.kind != FooterKind::Text && counting()) return f.text + kCountingText;
+    // or writes down is the whole list's or none. The whole list's come from the query's
+    // aggregate where the footer is of every row.
+    if (f.kind != FooterKind::Text && counting()) {
+        double total = 0;
+        if (wholeListFigure(f, field) && q->TotalsKnown()) {
+            if (f.kind != FooterKind::Sum) return f.text + QString::number(q->TotalCount());
+            if (q->TotalSum(q->FieldName(queryCol(field)), &total)) return f.text + sys::FormatFloat(pattern, total);
+        }
+        return f.text + kCountingText;
+    }
     switch (f.kind) {
         case FooterKind::Text:
             return f.text;
@@ -377,10 +411,8 @@ QString GridModel::footerText(const QString& field) const {
             return f.text + QString::number(ordered.size());
         case FooterKind::ListCount:
             return f.text + QString::number(q && q->Active() ? q->RecordCount() : 0);
-        case FooterKind::Sum: {
-            const QString pattern = !f.pattern.isEmpty() ? f.pattern : (c >= 0 ? cols[c].format : QString());
+        case FooterKind::Sum:
             return f.text + sys::FormatFloat(pattern, sum(field));
-        }
     }
     return {};
 }

@@ -93,8 +93,14 @@ public:
     double sum(const QString& field) const;
     double sumOver(const QString& field, int first, int count) const;
     QString footerText(const QString& field) const;
-    // The list is still reading its rows: counts and sums wait for the last of them.
+    // The list is still reading its rows: counts and sums wait for the last of them, or for the
+    // whole list's figures from the query's aggregate where the footer shows the whole list.
     bool counting() const;
+    // Whether the footer's figure of the field is the whole list's while it is still read: no
+    // filter over the loaded rows, no grouping, no rule picking the rows a sum counts.
+    bool wholeListFigure(const FooterItem& f, const QString& field) const;
+    // The query's columns whose whole sums the footer shows while the list is read.
+    QStringList wholeListSums() const;
     static const QString kCountingText;
     void invalidateFooter() { sums_.clear(); }
 

@@ -280,6 +280,16 @@ private:
 
 }  // namespace
 
+QString listSelection(const DeferredRead& plan) {
+    if (plan.arms.empty())
+        return plan.keySql + QLatin1Char('(') + plan.keyWhere + QLatin1Char(')') + keyGrouping(plan);
+    QStringList pieces;
+    for (size_t s = 0; s < plan.arms.size(); ++s)
+        pieces << QStringLiteral("select * from (") + plan.arms[s].sql + QLatin1Char('(') + plan.keyWhere +
+                      QStringLiteral(")) d") + QString::number(s);
+    return pieces.join(QStringLiteral(" union all "));
+}
+
 PortionSql buildPortion(const DeferredRead& plan, bool server, const std::vector<QVariant>* last, bool nullPhase,
                         bool nullStarted, int limit) {
     return PortionBuilder(plan, server).build(last, nullPhase, nullStarted, limit);

@@ -29,4 +29,8 @@ struct PortionSql {
 PortionSql buildPortion(const DeferredRead& plan, bool server, const std::vector<QVariant>* last, bool nullPhase,
                         bool nullStarted, int limit);
 
+// The list's whole selection: its key statement's rows under its conditions, in no order (each
+// source's united where there are several), for an aggregate over them.
+QString listSelection(const DeferredRead& plan);
+
 }  // namespace db

@@ -226,6 +226,7 @@ void Query::Close() {
     keysDone_ = true;
     nextPortion_ = 0;
     partsRead_.clear();
+    totals_.reset();
     if (wasActive) notify(QueryChange::Reset);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/db/database.h"
 #include "platform/db/large_allocator.h"
 #include "platform/db/portion_pace.h"
+#include "platform/db/side_read.h"
 
 #include <QHash>
 #include <QString>
@@ -62,6 +63,7 @@ enum class QueryChange {
     CursorMoved,  // Locate or SetRecNo moved the cursor to the row
     Destroyed,
     RowsAppended,  // a list read in portions read its next rows, from the row on
+    TotalsKnown,   // the whole count and sums asked of a list read in portions came
 };
 
 class QueryListener {
@@ -257,6 +259,18 @@ public:
     // Reads its next portion (RowsAppended); false once every row is read.
     bool ReadMore();
 
+    // The whole list's count and sums while it is still read in portions: one aggregate statement
+    // over the list's own selection (its key statement without the order and the seek), run on
+    // a connection of its own beside the portions; TotalsKnown tells when they came. False where
+    // some cannot come so: every row read already, a private in-memory database, a column not
+    // read by the key statement (the others' sums still come). The columns asked before stay
+    // asked.
+    bool AskTotals(const QStringList& columns);
+    bool TotalsKnown() const { return totals_.known; }
+    qint64 TotalCount() const { return totals_.count; }
+    // The column's sum, when asked and known (else false).
+    bool TotalSum(const QString& column, double* sum) const;
+
     // Used by Field.
     const QVariant& currentValue(int col) const;
     void setCurrentValue(int col, const QVariant& v);
@@ -341,6 +355,28 @@ private:
     PortionPace pace_;
     mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
     mutable bool nullStarted_ = false; // a row of them read
+
+    // The whole list's count and sums, asked while it reads in portions. A copy starts without.
+    struct Totals {
+        std::unique_ptr<SideRead> read;
+        QStringList columns;  // asked, as the key statement names them
+        bool known = false;
+        qint64 count = 0;
+        std::vector<double> sums;  // per column asked
+        Totals() = default;
+        Totals(const Totals&) {}
+        Totals& operator=(const Totals&) {
+            reset();
+            return *this;
+        }
+        void reset() {
+            read.reset();
+            columns.clear();
+            known = false;
+            count = 0;
+            sums.clear();
+        }
+    } totals_;
 
     // Listeners belong to one query: a copy starts without them.
     struct Listeners {

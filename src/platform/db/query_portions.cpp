@@ -4,6 +4,7 @@
 #include "platform/db/query.h"
 
 #include <QElapsedTimer>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -126,6 +127,57 @@ void Query::readAllKeys() const {
     if (!partsSql_.arms.empty()) readKeyPortion(-1);
     while (!keysDone_) readKeyPortion(std::max(1, partsSql_.portion) * 4);
     if (RecordCount() > first) const_cast<Query*>(this)->notify(QueryChange::RowsAppended, first);
+}
+
+bool Query::AskTotals(const QStringList& columns) {
+    if (!Incomplete() || !SideRead::Possible(db_->location())) return false;
+    QStringList wanted = totals_.columns;
+    bool all = true;
+    for (const QString& name : columns) {
+        const int col = FieldIndex(name);
+        // A column of every source's key statement, named plainly; the others' sums wait for
+        // the rows.
+        bool key = col >= 0;
+        for (int source = 0; key && source < sourceCount_; ++source)
+            key = colPart_[static_cast<size_t>(col) * sourceCount_ + source] < 0;
+        static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+        if (!key || !plain.match(names_[col]).hasMatch()) {
+            all = false;
+            continue;
+        }
+        if (!wanted.contains(names_[col], Qt::CaseInsensitive)) wanted << names_[col];
+    }
+    if (totals_.read && wanted.size() == totals_.columns.size()) return all;
+    totals_.reset();
+    totals_.columns = wanted;
+    QString sql = QStringLiteral("select count(*)");
+    for (const QString& c : wanted) sql += QStringLiteral(",sum(w.") + c + QLatin1Char(')');
+    sql += QStringLiteral(" from (") + listSelection(partsSql_) + QStringLiteral(") w");
+    totals_.read = std::make_unique<SideRead>(
+        db_->location(), sql, QVariantList{}, [this](SideRead::Rows rows, const QString& error) {
+            // A failed aggregate leaves the figures to the rows: they show once all are read.
+            if (!error.isEmpty() || rows.size() != 1 || !Incomplete()) return;
+            const std::vector<QVariant>& r = rows.front();
+            totals_.count = r.at(0).toLongLong();
+            totals_.sums.clear();
+            for (size_t i = 1; i < r.size(); ++i) totals_.sums.push_back(r[i].isNull() ? 0.0 : r[i].toDouble());
+            totals_.known = true;
+            notify(QueryChange::TotalsKnown);
+        });
+    return all;
+}
+
+bool Query::TotalSum(const QString& column, double* sum) const {
+    if (!totals_.known) return false;
+    const int col = FieldIndex(column);
+    if (col < 0) return false;
+    for (qsizetype i = 0; i < totals_.columns.size(); ++i)
+        if (totals_.columns[i].compare(names_[col], Qt::CaseInsensitive) == 0 &&
+            static_cast<size_t>(i) < totals_.sums.size()) {
+            *sum = totals_.sums[static_cast<size_t>(i)];
+            return true;
+        }
+    return false;
 }
 
 }  // namespace db

@@ -1,0 +1,90 @@
+#include "platform/db/side_read.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+
+#include <mutex>
+
+namespace db {
+
+// Between the thread reading and the one waiting: the waiting side's receiver, cleared when
+// the read is dropped. The result is posted to the receiver under the lock, so the receiver
+// cannot go between the test and the post; Qt drops events posted to an object deleted since.
+struct SideRead::Relay {
+    std::mutex lock;
+    QObject* receiver = nullptr;
+    Done done;
+    bool finished = false;
+};
+
+bool SideRead::Possible(const Location& where) {
+    return where.isServer() || (!where.file.isEmpty() && where.file != QLatin1String(":memory:"));
+}
+
+SideRead::SideRead(const Location& where, const QString& sql, const QVariantList& params, Done done)
+    : relay_(std::make_shared<Relay>()) {
+    relay_->receiver = new QObject;
+    relay_->done = std::move(done);
+    std::weak_ptr<Relay> weak = relay_;
+    QThreadPool::globalInstance()->start([weak, where, sql, params] {
+        if (weak.expired()) return;
+        Rows rows;
+        QString error;
+        try {
+            Database side;
+            side.open(where);
+            Statement st(side, sql);
+            st.bindAll(params);
+            while (st.step()) {
+                std::vector<QVariant> row;
+                row.reserve(static_cast<size_t>(st.columnCount()));
+                for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));
+                rows.push_back(std::move(row));
+            }
+        } catch (const DbError& e) {
+            rows.clear();
+            error = e.message();
+        } catch (const std::exception& e) {
+            rows.clear();
+            error = QString::fromLocal8Bit(e.what());
+        }
+        const std::shared_ptr<Relay> relay = weak.lock();
+        if (!relay) return;
+        std::lock_guard<std::mutex> guard(relay->lock);
+        if (!relay->receiver) return;
+        QMetaObject::invokeMethod(
+            relay->receiver,
+            [weak, rows = std::move(rows), error] {
+                const std::shared_ptr<Relay> r = weak.lock();
+                if (!r) return;
+                Done done;
+                {
+                    std::lock_guard<std::mutex> guard(r->lock);
+                    r->finished = true;
+                    done = std::move(r->done);
+                }
+                if (done) done(rows, error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+SideRead::~SideRead() {
+    QObject* receiver;
+    {
+        std::lock_guard<std::mutex> guard(relay_->lock);
+        receiver = relay_->receiver;
+        relay_->receiver = nullptr;
+        relay_->done = nullptr;
+    }
+    // Maybe inside the receiver's own delivery of the result (the owner reopened on it).
+    if (receiver) receiver->deleteLater();
+}
+
+bool SideRead::finished() const {
+    std::lock_guard<std::mutex> guard(relay_->lock);
+    return relay_->finished;
+}
+
+}  // namespace db
