@@ -7,6 +7,8 @@
 #include "documents/invoice_register_form.h"
 #include "documents/query_page.h"
 #include "masterdata/salesman_form.h"
+#include "purchasing/supplier_accounts_form.h"
+#include "purchasing/supplier_box.h"
 #include "sales/sales_invoice_form.h"
 #include "sales/sales_query_form.h"
 #include "statistics/document_query_form.h"
@@ -94,6 +96,21 @@ QString groupingStep(const QString& sql) {
     while (st.step()) lines << st.value(3).toString();
     const QString plan = lines.join(QLatin1Char('\n'));
     return plan.contains(QLatin1String("TEMP B-TREE FOR GROUP BY")) ? plan : QString();
+}
+
+// A goods tab of the supplier accounts (2 what was supplied, 3 how it sold) over all time, for
+// every supplier the text names.
+db::Query& supplierGoods(int tab) {
+    TF_WlzwGhs* f = Form(F_WlzwGhs);
+    f->FormActivate();
+    f->cxPage->setCurrentIndex(tab - 1);
+    QueryPage* p = f->Page(tab - 1);
+    p->SetCurrentView(0);
+    p->FromEdit()->setDate(QDate(2000, 1, 1));
+    p->ToEdit()->setDate(QDate(9999, 12, 31));
+    f->Supplier(tab - 1)->SetSupplier(QString(), QStringLiteral("供货商"));
+    f->KeyF2();
+    return p->MasterQuery(0);
 }
 
 // The statements of the portions of a list opened and read to its end, with their values.
@@ -225,7 +242,7 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              f->cxPage->setCurrentIndex(InvoiceRegisterForm::StatisticsTab);
              return p->MasterQuery(InvoiceRegisterForm::DetailView);
          }},
-        // A list of sums per goods item in the goods' order: summed a portion of goods at a time
+        // Lists of sums per goods item in the goods' order: summed a portion of goods at a time
         // along an index led by the goods code, never every row grouped before the first shows.
         {"POS 销售排行 goods",
          [] () -> db::Query& {
@@ -234,6 +251,8 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              return searched(f->Page(TF_Posxs_Ph::GoodsTab), 0);
          },
          true, true, nullptr, true},
+        {"供货商供货情况", [] () -> db::Query& { return supplierGoods(2); }, true, true, nullptr, true},
+        {"供货商商品销售情况", [] () -> db::Query& { return supplierGoods(3); }, true, true, nullptr, true},
         {"商品查询 goods",
          [] () -> db::Query& {
              TF_Spcx* f = Form(F_Spcx);
@@ -252,10 +271,16 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
             const QStringList& portions = read.portions;
             const std::vector<QVariantList>& values = read.values;
             ASSERT_GE(portions.size(), l.groupsPerGoods && !TestsRunOnServer() ? 1 : 2) << "read in one portion";
+            if (l.groupsPerGoods) {
+                EXPECT_GE(portions.filter(QStringLiteral(" group by ")).size(), TestsRunOnServer() ? 2 : 1)
+                    << "the sums not read in portions";
+            }
             // The rows without a value for the order's first term come by themselves, and few.
             static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
             for (int i = 0; i < portions.size(); ++i)
-                if (!nullPhase.match(portions[i]).hasMatch()) {
+                // The supplier accounts' first tab reads its documents in portions as it opens.
+                if (!(l.groupsPerGoods && !portions[i].contains(QLatin1String(" group by "))) &&
+                    !nullPhase.match(portions[i]).hasMatch()) {
                     if (l.groupsPerGoods && !TestsRunOnServer()) {
                         EXPECT_EQ(SortingStep(portions[i], {}, true) + groupingStep(portions[i]), QString())
                             << portions[i].toStdString();
