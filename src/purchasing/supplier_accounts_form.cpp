@@ -170,9 +170,11 @@ QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QS
 namespace {
 
 // Whether the period takes in most of the ledger: a summed goods item for nearly every goods
-// item, read in portions in the goods' order.
+// item, read in portions in the goods' order. On the file only: the analysed server still joins
+// the whole ledger by hash and sorts at every portion.
 bool wideLedger(const QueryFilter& f) {
-    return db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.fromText, f.toText);
+    return !Db().isServer() &&
+           db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.fromText, f.toText);
 }
 
 // The ledger rows x of the kinds, the period and the operator's warehouses (y), of goods item

@@ -573,7 +573,8 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
                     if (!st.open) continue;
                     db::Query page(&Db());
                     st.open(page, f, text, goods);
-                    EXPECT_EQ(page.Deferred(), c.from == QLatin1String("2000-01-01"));
+                    // In portions on the file only.
+                    EXPECT_EQ(page.Deferred(), c.from == QLatin1String("2000-01-01") && !TestsRunOnServer());
                     EXPECT_EQ(RowsDiffer(before, RowsOf(page)), QString());
                     if (!page.Deferred()) continue;
                     // Portions of a few rows, so that some end inside the list.

@@ -251,8 +251,8 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              return searched(f->Page(TF_Posxs_Ph::GoodsTab), 0);
          },
          true, true, nullptr, true},
-        {"供货商供货情况", [] () -> db::Query& { return supplierGoods(2); }, true, true, nullptr, true},
-        {"供货商商品销售情况", [] () -> db::Query& { return supplierGoods(3); }, true, true, nullptr, true},
+        {"供货商供货情况", [] () -> db::Query& { return supplierGoods(2); }, false, true, nullptr, true},
+        {"供货商商品销售情况", [] () -> db::Query& { return supplierGoods(3); }, false, true, nullptr, true},
         {"商品查询 goods",
          [] () -> db::Query& {
              TF_Spcx* f = Form(F_Spcx);
