@@ -3,6 +3,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/list_report.h"
@@ -38,10 +39,10 @@ namespace {
 using K = QueryColumnKind;
 
 // Tab 2 and 3: the supplier box's text matched by LIKE, the goods key of the advanced query.
-QString goodsCondition(const QString& key) {
+QString goodsCondition(const QString& key, const QString& alias = QStringLiteral("a")) {
     if (key.isEmpty()) return {};
-    return QStringLiteral(" and (a.g_name like %1 or a.g_jm like %1 or a.g_sn like %1)")
-        .arg(SqlQuoteContains(key));
+    return QStringLiteral(" and (%2.g_name like %1 or %2.g_jm like %1 or %2.g_sn like %1)")
+        .arg(SqlQuoteContains(key), alias);
 }
 
 }  // namespace
@@ -103,45 +104,22 @@ QString supplierStatement(const char* sql, const QString& textTerms, const QStri
                                       named, goodsCondition(goods), narrowing, kinds);
 }
 
+// Tab 3's sales and returns, and tab 2's receipts and returns, of the rows %1.
+const char* const kSoldKinds = "(%1.gl_flag='xs' or %1.gl_flag='xt')";
+const char* const kSuppliedKinds = "(%1.gl_flag='cj' or %1.gl_flag='ct')";
+const QString kSold = QString::fromLatin1(kSoldKinds).arg(QLatin1Char('a'));
+
 // Tab 2's receipts and returns: read through the suppliers named when they are few, the kinds
 // then a filter only, so that the engine seeks the ledger by supplier and date.
 QString supplied(const QString& rows, const QString& text, QString* narrowing) {
     *narrowing = throughSuppliers(rows + QStringLiteral(".ghs_sn"), text);
-    const QString kinds = QStringLiteral("(%1.gl_flag='cj' or %1.gl_flag='ct')").arg(rows);
+    const QString kinds = QString::fromLatin1(kSuppliedKinds).arg(rows);
     return narrowing->isEmpty() ? kinds : db::FilterOnly(kinds);
 }
 
-// Tab 3's sales and returns.
-const QString kSold = QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
-
-}  // namespace
-
-QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
-    QString narrowing;
-    const QString kinds = supplied(QStringLiteral("c"), text, &narrowing);
-    return supplierStatement(
-        "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.je,"
-        "b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) as sl,sum(c.gl_zje) as "
-        "zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx d,jxc_ckxx e where "
-        "%6 and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2%3%5 group by c.g_sn) b where a.g_sn=b.g_sn and "
-        "a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn",
-        QStringLiteral("d.ghs_sn like ? or d.ghs_jm like ? or d.ghs_name like ?"), QStringLiteral("e"),
-        QStringLiteral("c"), f, text, goods, narrowing, kinds);
-}
-
-QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
-    QString narrowing;
-    const QString kinds = supplied(QStringLiteral("a"), text, &narrowing);
-    return supplierStatement(
-        "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.ghs_sn and "
-        "%6%2%3%1%4%5 order by a.id",
-        QStringLiteral("c.ghs_sn like ? or c.ghs_jm like ? or c.ghs_name like ?"), QStringLiteral("b"),
-        QStringLiteral("a"), f, text, goods, narrowing, kinds);
-}
-
-// Summed per goods item first, along the ledger's goods index: the goods item and its supplier
-// are then looked up once per item, not once per sale row.
-QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods) {
+// Tab 3's goods over a few days: summed per goods item first, the goods item and its supplier
+// then looked up once per item, not once per sale row.
+QString supplierSalesOfDays(const QueryFilter& f, const QString& text, const QString& goods) {
     return supplierStatement(
         "select s.g_sn,s.gname,s.dwname,s.ggname,s.colorname,s.xssl,s.xsje,s.xslr,iif(s.je<>0,round(s.xslr/s.je*"
         "100.00,2),0) as lrl,c.ghs_name as ghsname,b.g_sccs as gsccs,b.g_bz as gbz,c.ghs_jm as ghsjm,b.g_kc as "
@@ -154,6 +132,32 @@ QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QStrin
         QStringLiteral("a"), f, text, goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
 }
 
+// Tab 2's goods over a few days.
+QString supplierGoodsOfDays(const QueryFilter& f, const QString& text, const QString& goods) {
+    QString narrowing;
+    const QString kinds = supplied(QStringLiteral("c"), text, &narrowing);
+    return supplierStatement(
+        "select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.je,"
+        "b.taxje,b.rq from jxc_goods a,(select c.g_sn,max(c.gl_kdrq) as rq,sum(c.gl_sl) as sl,sum(c.gl_zje) as "
+        "zje,sum(c.gl_je) as je,sum(c.gl_taxje) as taxje from jxc_goodslist c,jxc_ghsxx d,jxc_ckxx e where "
+        "%6 and c.ghs_sn=d.ghs_sn and c.ck_sn=e.ck_sn%1%2%3%5 group by c.g_sn) b where a.g_sn=b.g_sn and "
+        "a.g_sn<>'00000000' and a.g_jy=0%4 order by a.g_sn",
+        QStringLiteral("d.ghs_sn like ? or d.ghs_jm like ? or d.ghs_name like ?"), QStringLiteral("e"),
+        QStringLiteral("c"), f, text, goods, narrowing, kinds);
+}
+
+}  // namespace
+
+QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    QString narrowing;
+    const QString kinds = supplied(QStringLiteral("a"), text, &narrowing);
+    return supplierStatement(
+        "select a.* from jxc_goodslist a,jxc_ckxx b,jxc_ghsxx c where a.ck_sn=b.ck_sn and a.ghs_sn=c.ghs_sn and "
+        "%6%2%3%1%4%5 order by a.id",
+        QStringLiteral("c.ghs_sn like ? or c.ghs_jm like ? or c.ghs_name like ?"), QStringLiteral("b"),
+        QStringLiteral("a"), f, text, goods, narrowing, kinds);
+}
+
 QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QString& goods) {
     return supplierStatement(
         "select a.*,b.ghs_jm,iif(a.gl_je<>0,round(a.gl_lr/a.gl_je*100.00,2),0) as lrl from jxc_goodslist "
@@ -161,6 +165,161 @@ QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QS
         "%6%2%3%4%5 order by a.gl_kdrq desc",
         QStringLiteral("b.ghs_name like ? or b.ghs_jm like ?"), QStringLiteral("d"), QStringLiteral("a"), f, text,
         goods, throughSuppliersGoods(QStringLiteral("a.g_sn"), text), kSold);
+}
+
+namespace {
+
+// Whether the period takes in most of the ledger: a summed goods item for nearly every goods
+// item, read in portions in the goods' order. On the file only: the analysed server still joins
+// the whole ledger by hash and sorts at every portion.
+bool wideLedger(const QueryFilter& f) {
+    return !Db().isServer() &&
+           db::WideRange(Db(), QStringLiteral("jxc_goodslist"), QStringLiteral("gl_kdrq"), f.fromText, f.toText);
+}
+
+// The ledger rows x of the kinds, the period and the operator's warehouses (y), of goods item
+// g's code. The kinds and the period only filter: the rows come from the ledger's index of goods
+// and partner, which holds every figure summed.
+QString rowsOfGoods(const char* kinds, const QueryFilter& f, const QString& x, const QString& y,
+                    const QString& g) {
+    return CodesEqual(QStringLiteral("jxc_goodslist"), x + QStringLiteral(".g_sn"), g + QStringLiteral(".g_sn")) +
+           QStringLiteral(" and %1.ck_sn=%2.ck_sn").arg(x, y) + OperatorWarehouseBinding(y) + QStringLiteral(" and ") +
+           db::FilterOnly(QString::fromLatin1(kinds).arg(x) +
+                          f.period(x + QStringLiteral(".gl_kdrq")));
+}
+
+// Every goods code (a code is never null where it meets the ledger): a range the file's planner
+// walks along the goods' code index from the first portion on, where without it, given no
+// other bound, it read every goods row and sorted them.
+const QString kFromFirstCode = QStringLiteral("%1.g_sn>=''");
+
+}  // namespace
+
+db::PartedList SupplierGoodsList(const QueryFilter& f, const QString& text, const QString& goods) {
+    db::PartedList l;
+    for (const char* c : {"g_sn", "g_name", "g_jm", "dw_name", "gg_name", "color_name", "g_sccs", "g_bz", "g_kc"})
+        l.columns << QStringLiteral("a.") + QLatin1String(c);
+    for (const char* c : {"sl", "zje", "je", "taxje"})
+        l.columns << QStringLiteral("sum(c.gl_%1) as %1").arg(QLatin1String(c));
+    l.columns << QStringLiteral("max(c.gl_kdrq) as rq");
+    // While no supplier code is on two rows, the suppliers named are a filter of each ledger row:
+    // joined as a table, the server's planner led with them and the ledger's supplier index and
+    // sorted what it found at every portion.
+    const bool supplierJoined = !CodesUnique(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"));
+    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_ckxx e");
+    if (supplierJoined) l.tables += QStringLiteral(",jxc_ghsxx d");
+    const QString terms =
+        text.isEmpty() ? QString()
+                       : QStringLiteral(" and (d.ghs_sn like %1 or d.ghs_jm like %1 or d.ghs_name like %1)")
+                             .arg(SqlQuoteContains(text));
+    const QString named =
+        supplierJoined ? QStringLiteral(" and c.ghs_sn=d.ghs_sn") + terms
+                       : QStringLiteral(" and ") + db::FilterOnly(CodeAmong(QStringLiteral("c.ghs_sn"),
+                                                                            QStringLiteral("jxc_ghsxx"),
+                                                                            QStringLiteral("d"),
+                                                                            QStringLiteral("ghs_sn"), terms));
+    l.where = QStringLiteral("a.g_jy=0 and ") + kFromFirstCode.arg(QLatin1Char('a')) + QStringLiteral(" and ") +
+              db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'")) +
+              goodsCondition(goods) + QStringLiteral(" and ") +
+              rowsOfGoods(kSuppliedKinds, f, QStringLiteral("c"), QStringLiteral("e"), QStringLiteral("a")) +
+              named;
+    l.group = QStringLiteral("a.g_sn,a.id");
+    l.id = QStringLiteral("a.id");
+    l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
+    l.key = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("je"), QStringLiteral("taxje"),
+             QStringLiteral("rq")};
+    l.rowPart = QStringLiteral(" from jxc_goods a where ");
+    l.portions = true;
+    return l;
+}
+
+
+db::PartedList SupplierSalesList(const QueryFilter& f, const QString& text, const QString& goods) {
+    // Each name the greatest of the goods item's rows, looked up as its row shows.
+    auto ofRows = [&](const char* column, const char* name) {
+        return QStringLiteral("(select max(x.%1) from jxc_goodslist x,jxc_ckxx y where %2%3) as %4")
+            .arg(QLatin1String(column), rowsOfGoods(kSoldKinds, f, QStringLiteral("x"), QStringLiteral("y"),
+                                                    QStringLiteral("b")),
+                 goodsCondition(goods, QStringLiteral("x")), QLatin1String(name));
+    };
+    db::PartedList l;
+    l.columns = {QStringLiteral("b.g_sn"),
+                 ofRows("g_name", "gname"),
+                 ofRows("dw_name", "dwname"),
+                 ofRows("gg_name", "ggname"),
+                 ofRows("color_name", "colorname"),
+                 QStringLiteral("sum(a.gl_sl) as xssl"),
+                 QStringLiteral("sum(a.gl_zje) as xsje"),
+                 QStringLiteral("sum(a.gl_lr) as xslr"),
+                 QStringLiteral("iif(sum(a.gl_je)<>0,round(sum(a.gl_lr)/sum(a.gl_je)*100.00,2),0) as lrl"),
+                 QStringLiteral("max(c.ghs_name) as ghsname"),
+                 QStringLiteral("b.g_sccs as gsccs"),
+                 QStringLiteral("b.g_bz as gbz"),
+                 QStringLiteral("max(c.ghs_jm) as ghsjm"),
+                 QStringLiteral("b.g_kc as gkc"),
+                 QStringLiteral("sum(a.gl_je) as je"),
+                 QStringLiteral("sum(a.gl_taxje) as taxje")};
+    l.tables = QStringLiteral(" from jxc_goods b,jxc_ghsxx c,jxc_goodslist a,jxc_ckxx d");
+    const QString named =
+        text.isEmpty() ? QString()
+                       : QStringLiteral(" and (c.ghs_name like %1 or c.ghs_jm like %1 or c.ghs_sn like %1)")
+                             .arg(SqlQuoteContains(text));
+    l.where = QStringLiteral("b.ghs_sn=c.ghs_sn and ") + kFromFirstCode.arg(QLatin1Char('b')) + named +
+              QStringLiteral(" and ") +
+              rowsOfGoods(kSoldKinds, f, QStringLiteral("a"), QStringLiteral("d"), QStringLiteral("b")) +
+              goodsCondition(goods);
+    // A goods row's sums are those of its code, as when the code's sums were joined to it.
+    l.group = QStringLiteral("b.g_sn,b.id");
+    l.id = QStringLiteral("b.id");
+    l.order = {{QStringLiteral("b.g_sn")}, {QStringLiteral("b.id")}};
+    l.key = {QStringLiteral("g_sn"), QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"),
+             QStringLiteral("lrl"), QStringLiteral("ghsname"), QStringLiteral("ghsjm"), QStringLiteral("je"),
+             QStringLiteral("taxje")};
+    l.rowPart = QStringLiteral(" from jxc_goods b where ");
+    l.portions = true;
+    return l;
+}
+
+namespace {
+
+using GoodsList = db::PartedList (*)(const QueryFilter&, const QString&, const QString&);
+using GoodsOfDays = QString (*)(const QueryFilter&, const QString&, const QString&);
+
+// A goods tab's sums: over most of the ledger the list read in portions, else the days' rows
+// found by kind and date and summed whole.
+QString goodsSumsSql(GoodsList list, GoodsOfDays days, const QueryFilter& f, const QString& text,
+                     const QString& goods) {
+    return wideLedger(f) ? list(f, text, goods).Sql() : days(f, text, goods);
+}
+
+void openGoodsSums(GoodsList list, GoodsOfDays days, db::Query& q, const QueryFilter& f, const QString& text,
+                   const QString& goods) {
+    q.Close();
+    if (wideLedger(f)) {
+        const db::PartedList l = list(f, text, goods);
+        q.SetSql(l.Sql(), l.Read());
+    } else {
+        q.SetSql(days(f, text, goods));
+    }
+    q.Open();
+}
+
+}  // namespace
+
+QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return goodsSumsSql(SupplierGoodsList, supplierGoodsOfDays, f, text, goods);
+}
+
+void OpenSupplierGoods(db::Query& q, const QueryFilter& f, const QString& text, const QString& goods) {
+    openGoodsSums(SupplierGoodsList, supplierGoodsOfDays, q, f, text, goods);
+}
+
+QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods) {
+    return goodsSumsSql(SupplierSalesList, supplierSalesOfDays, f, text, goods);
+}
+
+void OpenSupplierSales(db::Query& q, const QueryFilter& f, const QString& text, const QString& goods) {
+    openGoodsSums(SupplierSalesList, supplierSalesOfDays, q, f, text, goods);
 }
 
 double SupplierClosingBalance(const QString& supplier, const QString& date) {
@@ -328,6 +487,9 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         sum.statement = [this](const QueryFilter& f) {
             return SupplierGoodsSql(f, SafeSqlText(suppliers_[1]->Text()), goodsKey_);
         };
+        sum.openMaster = [this](db::Query& q, const QueryFilter& f) {
+            OpenSupplierGoods(q, f, SafeSqlText(suppliers_[1]->Text()), goodsKey_);
+        };
         sum.exportCaption = QStringLiteral("供货商供货汇总表");
         sum.print.title = QStringLiteral("供货商供货汇总表");
         sum.print.countRows = true;
@@ -389,6 +551,9 @@ QueryPage* TF_WlzwGhs::buildTab(int tab) {
         };
         sum.statement = [this](const QueryFilter& f) {
             return SupplierSalesSql(f, SafeSqlText(suppliers_[2]->Text()), goodsKey_);
+        };
+        sum.openMaster = [this](db::Query& q, const QueryFilter& f) {
+            OpenSupplierSales(q, f, SafeSqlText(suppliers_[2]->Text()), goodsKey_);
         };
         sum.exportCaption = QStringLiteral("商品销售情况");
         sum.customPrint = [this] {

@@ -14,6 +14,10 @@ class QTabWidget;
 class QueryPage;
 class SupplierBox;
 struct QueryFilter;
+namespace db {
+class Query;
+struct PartedList;
+}
 
 // The statements of the supplier accounts, also read by the benchmarks.
 // Tab 1 "单据表": the checked receipts and returns of the period, of one supplier (its code)
@@ -25,9 +29,16 @@ QString SupplierFreightSql(const QueryFilter& f, const QString& supplier);
 // matched by LIKE) supplied; goods "" is no goods filter.
 QString SupplierGoodsSql(const QueryFilter& f, const QString& text, const QString& goods);
 QString SupplierGoodsRowsSql(const QueryFilter& f, const QString& text, const QString& goods);
+// Tab 2's goods over most of the ledger, and as the page reads them (SupplierSalesList).
+db::PartedList SupplierGoodsList(const QueryFilter& f, const QString& text, const QString& goods);
+void OpenSupplierGoods(db::Query& q, const QueryFilter& f, const QString& text, const QString& goods);
 // Tab 3: per goods item, and as ledger rows, how the goods of those suppliers sold.
 QString SupplierSalesSql(const QueryFilter& f, const QString& text, const QString& goods);
 QString SupplierSalesRowsSql(const QueryFilter& f, const QString& text, const QString& goods);
+// Tab 3's goods over most of the ledger: the list read in portions along the goods' codes.
+db::PartedList SupplierSalesList(const QueryFilter& f, const QString& text, const QString& goods);
+// Opens tab 3's goods as the page reads them: in portions over most of the ledger.
+void OpenSupplierSales(db::Query& q, const QueryFilter& f, const QString& text, const QString& goods);
 // Every supplier's last payable balance up to the date, summed; or one supplier's.
 double SupplierClosingBalance(const QString& supplier, const QString& date);
 

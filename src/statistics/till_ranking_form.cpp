@@ -26,13 +26,41 @@ const QString kAllCashiers = QStringLiteral("所有收银员");
 const char* const kTillMargin = "iif(s.zje<>0,round(s.lr*100/s.zje,2),0) as lrl";
 
 // The till's sales lines x of the period among the warehouses y.
-QString tillRows(const StatFilter& f) {
-    // The kinds find the rows. Over most of the ledger the period only filters them (the server
-    // then compares plain texts), and the till's mark never leads an index.
+QString tillRows(const StatFilter& f, bool kindsFilterOnly = false) {
+    // The kinds find the rows, unless a list walks an index of its own order. Over most of the
+    // ledger the period only filters them (the server then compares plain texts), and the till's
+    // mark never leads an index.
     const QString period = f.period(QStringLiteral("x.gl_kdrq")).mid(5);
     const bool wide = f.wideLedgerPeriod();
-    return QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt') and ") + (wide ? db::FilterOnly(period) : period) +
-           QStringLiteral(" and ") + db::FilterOnly(QStringLiteral("x.gl_fdmc='99'")) + f.binding(QStringLiteral("y"));
+    const QString kinds = QStringLiteral("(x.gl_flag='xs' or x.gl_flag='xt')");
+    return (kindsFilterOnly ? db::FilterOnly(kinds) : kinds) + QStringLiteral(" and ") +
+           (wide ? db::FilterOnly(period) : period) + QStringLiteral(" and ") +
+           db::FilterOnly(QStringLiteral("x.gl_fdmc='99'")) + f.binding(QStringLiteral("y"));
+}
+
+// The goods ranking: the lines summed per goods code, in the codes' order. Over most of the
+// ledger a group for nearly every goods item: read in portions along the ledger's index led by
+// the goods code, a portion's codes summed at a time, so that the first rows show at once.
+db::PartedList tillGoods(const StatFilter& f) {
+    const bool wide = f.wideLedgerPeriod();
+    db::PartedList l;
+    l.columns = {QStringLiteral("x.g_sn"),
+                 QStringLiteral("max(x.g_name) as gname"),
+                 QStringLiteral("sum(x.gl_sl) as sl"),
+                 QStringLiteral("sum(x.gl_zje) as zje"),
+                 QStringLiteral("sum(x.gl_lr) as lr"),
+                 QStringLiteral("iif(sum(x.gl_zje)<>0,round(sum(x.gl_lr)*100/sum(x.gl_zje),2),0) as lrl")};
+    l.tables = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y");
+    l.where = QStringLiteral("x.ck_sn=y.ck_sn and ") + tillRows(f, wide) +
+              f.keyAny({QStringLiteral("x.g_sn"), QStringLiteral("x.g_name"), QStringLiteral("x.g_jm")});
+    l.group = QStringLiteral("x.g_sn");
+    l.id = QStringLiteral("x.id");
+    l.groupId = QStringLiteral("min(x.id)");
+    l.order = {{QStringLiteral("x.g_sn")}};
+    l.key = {QStringLiteral("g_sn"), QStringLiteral("gname"), QStringLiteral("sl"), QStringLiteral("zje"),
+             QStringLiteral("lr"), QStringLiteral("lrl")};
+    l.portions = wide;
+    return l;
 }
 
 // The same summed per key: the table s of the keys and sl, zje and lr (and the further values).
@@ -50,7 +78,8 @@ QString tillSums(const StatFilter& f, const QStringList& keys, const QString& fu
 std::vector<StatView> tillViews(const QString& n, const QString& queryName, std::vector<StatColumn> columns,
                                 const QString& countField, const QString& label,
                                 std::function<QString(const StatFilter&)> statement, const QString& templateName,
-                                const QString& dataSet) {
+                                const QString& dataSet,
+                                std::function<db::DeferredRead(const StatFilter&)> parts = {}) {
     std::vector<StatView> v(2);
     v[0].name = QStringLiteral("rbTable") + n;
     v[0].caption = QStringLiteral("表格显示");
@@ -69,6 +98,8 @@ std::vector<StatView> tillViews(const QString& n, const QString& queryName, std:
     v[1].chart.contentFields = {QStringLiteral("zje"), QStringLiteral("sl"), QStringLiteral("lr"), QStringLiteral("lrl")};
     v[1].chart.kinds = {StatChartKind::Bar, StatChartKind::Pie};
     v[1].chart.piePercent = false;
+    // The table read in parts; the chart takes every row at once.
+    v[0].parts = std::move(parts);
     return v;
 }
 
@@ -100,23 +131,9 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
         tillViews(QStringLiteral("1"), QStringLiteral("Q_Posxsph1"),
                   with({text("g_sn", "商品编号"), text("gname", "商品名称", 140)}), QStringLiteral("g_sn"),
                   QStringLiteral("gname"),
-                  [](const StatFilter& f) {
-                      const QString key = f.keyAny(
-                          {QStringLiteral("x.g_sn"), QStringLiteral("x.g_name"), QStringLiteral("x.g_jm")});
-                      // On the file the grouping itself gives the codes' order (they compare
-                      // case-blind): ordered again over the grouped rows, every goods item was
-                      // sorted twice, a third of the page's time over all time.
-                      if (!Db().isServer())
-                          return QStringLiteral(
-                                     "select x.g_sn,max(x.g_name) as gname,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,"
-                                     "sum(x.gl_lr) as lr,iif(sum(x.gl_zje)<>0,round(sum(x.gl_lr)*100/sum(x.gl_zje),"
-                                     "2),0) as lrl from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and ") +
-                                 tillRows(f) + key + QStringLiteral(" group by x.g_sn order by x.g_sn");
-                      return QStringLiteral("select s.g_sn,s.gname,s.sl,s.zje,s.lr,%1 from ").arg(QLatin1String(kTillMargin)) +
-                             tillSums(f, {QStringLiteral("x.g_sn")}, key, {QStringLiteral("max(x.g_name) as gname")}) +
-                             QStringLiteral(" order by s.g_sn collate nocase");
-                  },
-                  QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1")),
+                  [](const StatFilter& f) { return tillGoods(f).Sql(); },
+                  QStringLiteral("possxph1.fr3"), QStringLiteral("frxDBDataset1"),
+                  [](const StatFilter& f) { return tillGoods(f).Read(); }),
         tabs_);
     tabs_->addTab(pages_[GoodsTab], QStringLiteral("商品销售排行"));
 

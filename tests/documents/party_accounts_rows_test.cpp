@@ -547,10 +547,14 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
         QString (*former)(const QueryFilter&, const QString&, const QString&);
         QString (*now)(const QueryFilter&, const QString&, const QString&);
         const char* tiedBy;  // the rows' order where it leaves ties, in which any order is the statement's
-    } statements[] = {{"supplied goods", formerSupplierGoodsSql, SupplierGoodsSql, nullptr},
-                      {"supplied rows", formerSupplierGoodsRowsSql, SupplierGoodsRowsSql, nullptr},
-                      {"sold goods", formerSupplierSalesSql, SupplierSalesSql, nullptr},
-                      {"sold rows", formerSupplierSalesRowsSql, SupplierSalesRowsSql, "gl_kdrq"}};
+        // The list as the page opens it, and read in portions over most of the ledger.
+        void (*open)(db::Query&, const QueryFilter&, const QString&, const QString&) = nullptr;
+        db::PartedList (*list)(const QueryFilter&, const QString&, const QString&) = nullptr;
+    } statements[] = {
+        {"supplied goods", formerSupplierGoodsSql, SupplierGoodsSql, nullptr, OpenSupplierGoods, SupplierGoodsList},
+        {"supplied rows", formerSupplierGoodsRowsSql, SupplierGoodsRowsSql, nullptr},
+        {"sold goods", formerSupplierSalesSql, SupplierSalesSql, nullptr, OpenSupplierSales, SupplierSalesList},
+        {"sold rows", formerSupplierSalesRowsSql, SupplierSalesRowsSql, "gl_kdrq"}};
     int listed = 0;
     for (const auto& st : statements) {
         SCOPED_TRACE(st.what);
@@ -566,6 +570,21 @@ TEST_F(PartyAccountsRowsTest, TheSuppliersGoodsAndTheirSalesAreTheRowsTheyWere) 
                                         : RowsDiffer(before, now),
                               QString());
                     listed += int(before.size()) - 1;
+                    if (!st.open) continue;
+                    db::Query page(&Db());
+                    st.open(page, f, text, goods);
+                    // In portions on the file only.
+                    EXPECT_EQ(page.Deferred(), c.from == QLatin1String("2000-01-01") && !TestsRunOnServer());
+                    EXPECT_EQ(RowsDiffer(before, RowsOf(page)), QString());
+                    if (!page.Deferred()) continue;
+                    // Portions of a few rows, so that some end inside the list.
+                    const db::PartedList l = st.list(f, text, goods);
+                    db::DeferredRead small = l.Read();
+                    small.portion = 3;
+                    db::Query few(&Db());
+                    few.SetSql(l.Sql(), small);
+                    few.Open();
+                    EXPECT_EQ(RowsDiffer(before, RowsOf(few)), QString());
                 }
             }
         }

@@ -7,6 +7,8 @@
 #include "documents/invoice_register_form.h"
 #include "documents/query_page.h"
 #include "masterdata/salesman_form.h"
+#include "purchasing/supplier_accounts_form.h"
+#include "purchasing/supplier_box.h"
 #include "sales/sales_invoice_form.h"
 #include "sales/sales_query_form.h"
 #include "statistics/document_query_form.h"
@@ -17,6 +19,7 @@
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_page.h"
 #include "statistics/till_journal_form.h"
+#include "statistics/till_ranking_form.h"
 #include "stat_fixture.h"
 #include "support/big_shop.h"
 #include "support/portion_plans.h"
@@ -86,6 +89,30 @@ db::Query& salesLines() {
     return searched(f->GoodsPage(), TF_Spxstj::DetailView);
 }
 
+// The file's plan of a statement when it groups its rows in a table of its own.
+QString groupingStep(const QString& sql) {
+    QStringList lines;
+    db::Statement st(Db(), QStringLiteral("explain query plan ") + sql);
+    while (st.step()) lines << st.value(3).toString();
+    const QString plan = lines.join(QLatin1Char('\n'));
+    return plan.contains(QLatin1String("TEMP B-TREE FOR GROUP BY")) ? plan : QString();
+}
+
+// A goods tab of the supplier accounts (2 what was supplied, 3 how it sold) over all time, for
+// every supplier the text names.
+db::Query& supplierGoods(int tab) {
+    TF_WlzwGhs* f = Form(F_WlzwGhs);
+    f->FormActivate();
+    f->cxPage->setCurrentIndex(tab - 1);
+    QueryPage* p = f->Page(tab - 1);
+    p->SetCurrentView(0);
+    p->FromEdit()->setDate(QDate(2000, 1, 1));
+    p->ToEdit()->setDate(QDate(9999, 12, 31));
+    f->Supplier(tab - 1)->SetSupplier(QString(), QStringLiteral("供货商"));
+    f->KeyF2();
+    return p->MasterQuery(0);
+}
+
 // The statements of the portions of a list opened and read to its end, with their values.
 struct ReadPortions {
     QStringList portions;
@@ -113,6 +140,9 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
         bool fileSeeks = true;
         // A source of the list the engine may sort (several kinds of a shop's few documents).
         const char* sortedSource = nullptr;
+        // A list of sums per goods item: the file's shop has too few goods for a second portion,
+        // and its groups come along the index too, never from a grouping's own sort.
+        bool groupsPerGoods = false;
     } lists[] = {
         {"收银员收银统计",
          [] () -> db::Query& {
@@ -212,6 +242,17 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              f->cxPage->setCurrentIndex(InvoiceRegisterForm::StatisticsTab);
              return p->MasterQuery(InvoiceRegisterForm::DetailView);
          }},
+        // Lists of sums per goods item in the goods' order: summed a portion of goods at a time
+        // along an index led by the goods code, never every row grouped before the first shows.
+        {"POS 销售排行 goods",
+         [] () -> db::Query& {
+             TF_Posxs_Ph* f = Form(F_Posxs_Ph);
+             f->FormActivate();
+             return searched(f->Page(TF_Posxs_Ph::GoodsTab), 0);
+         },
+         true, true, nullptr, true},
+        {"供货商供货情况", [] () -> db::Query& { return supplierGoods(2); }, false, true, nullptr, true},
+        {"供货商商品销售情况", [] () -> db::Query& { return supplierGoods(3); }, false, true, nullptr, true},
         {"商品查询 goods",
          [] () -> db::Query& {
              TF_Spcx* f = Form(F_Spcx);
@@ -229,11 +270,21 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
             const ReadPortions read = readToTheEnd(l.open);
             const QStringList& portions = read.portions;
             const std::vector<QVariantList>& values = read.values;
-            ASSERT_GE(portions.size(), 2) << "read in one portion";
+            ASSERT_GE(portions.size(), l.groupsPerGoods && !TestsRunOnServer() ? 1 : 2) << "read in one portion";
+            if (l.groupsPerGoods) {
+                EXPECT_GE(portions.filter(QStringLiteral(" group by ")).size(), TestsRunOnServer() ? 2 : 1)
+                    << "the sums not read in portions";
+            }
             // The rows without a value for the order's first term come by themselves, and few.
             static const QRegularExpression nullPhase(QStringLiteral(" where [a-z_.]+ is null and "));
             for (int i = 0; i < portions.size(); ++i)
-                if (!nullPhase.match(portions[i]).hasMatch()) {
+                // The supplier accounts' first tab reads its documents in portions as it opens.
+                if (!(l.groupsPerGoods && !portions[i].contains(QLatin1String(" group by "))) &&
+                    !nullPhase.match(portions[i]).hasMatch()) {
+                    if (l.groupsPerGoods && !TestsRunOnServer()) {
+                        EXPECT_EQ(SortingStep(portions[i], {}, true) + groupingStep(portions[i]), QString())
+                            << portions[i].toStdString();
+                    }
                     const QString fault = PortionPlanFault(portions[i], values[i]);
                     if (l.sortedSource && fault.startsWith(QLatin1String(l.sortedSource))) continue;
                     EXPECT_EQ(fault, QString()) << portions[i].toStdString();
