@@ -114,9 +114,7 @@ TEST_F(LedgerMonthSumsTest, PostingAndCancellingKeepsTheLedgersSumsExactly) {
     YesToEverything yes;
     RandomPostings r(20240315);
     for (int step = 0; step < 80; ++step) {
-        if (!r.posted.isEmpty() && r.pick(3) == 0) {
-            r.cancel(r.pick(int(r.posted.size())));
-        } else {
+        if (!r.cancelSome()) {
             const auto& k = kinds[r.pick(int(std::size(kinds)))];
             SCOPED_TRACE(k.kind);
             QVector<Line> lines;

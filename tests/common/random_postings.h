@@ -36,6 +36,14 @@ public:
         ASSERT_EQ(UncheckResult, "ok");
     }
 
+    // One step in three, while anything is posted, cancels a posted document at random; whether
+    // it did.
+    bool cancelSome() {
+        if (posted.isEmpty() || pick(3) != 0) return false;
+        cancel(pick(int(posted.size())));
+        return true;
+    }
+
 private:
     std::mt19937 rng_;
 };

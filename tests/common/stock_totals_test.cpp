@@ -15,18 +15,6 @@ using namespace fx;
 
 namespace {
 
-// The operator says yes to every question (selling below stock, cancelling) while it lives.
-class YesToAll : public UiHook {
-public:
-    YesToAll() { SetUiHook(this); }
-    ~YesToAll() override { SetUiHook(nullptr); }
-    YesToAll(const YesToAll&) = delete;
-    YesToAll& operator=(const YesToAll&) = delete;
-    bool message(MsgKind, const QString&, const QString&) override { return true; }
-    int modal(QDialog&) override { return QDialog::Rejected; }
-    QString fileName(FileAsk, const QString&) override { return {}; }
-};
-
 // The fixtures' warehouse and one more.
 QStringList twoWarehouses() {
     return {kWarehouse, QStringLiteral("W2")};
@@ -90,12 +78,10 @@ TEST_F(StockTotalsTest, PostingAndCancellingKeepsTheStockRowsSumsExactly) {
         const char* kind;
         Post post;
     } kinds[] = {{"purchase", postPurchase}, {"sale", postSale}};
-    YesToAll yes;
+    YesToEverything yes;
     RandomPostings r(20241216);
     for (int step = 0; step < 60; ++step) {
-        if (!r.posted.isEmpty() && r.pick(3) == 0) {
-            r.cancel(r.pick(int(r.posted.size())));
-        } else {
+        if (!r.cancelSome()) {
             const auto& k = kinds[r.pick(int(std::size(kinds)))];
             SCOPED_TRACE(k.kind);
             QVector<Line> lines;
@@ -120,7 +106,7 @@ TEST_F(StockTotalsTest, PostingAndCancellingKeepsTheStockRowsSumsExactly) {
 // the kept totals) is mended at the upgrade, in one transaction: a failure leaves it as it was,
 // and a second run changes nothing.
 TEST_F(StockTotalsTest, AnOlderDatabasesDriftedTotalsAreMendedAtTheUpgrade) {
-    YesToAll yes;
+    YesToEverything yes;
     postPurchase("2024-03-02", {{"G1", 1, 0.1}, {"G2", 1, 0.2}, {"G3", 3, 0.123457}});
     postPurchase("2024-03-03", {{"G1", 2, 0.7}}, {.warehouse = "W2"});
     for (const QString& w : twoWarehouses()) WarehouseStockTotal(w);
