@@ -818,8 +818,11 @@ void UpgradeDatabase(const StructureProgress& progress) {
         throw;
     }
     // Texts on a server made before they compared in the C collation (the ranges on numbers
-    // and dates depend on it).
-    Db().ensureTextCollation();
+    // and dates depend on it), and dates made case-blind texts, lowered at every comparison.
+    Db().ensureTextCollation([&progress](const QString& table, int done, int due) {
+        if (progress)
+            progress(QStringLiteral("正在调整数据表的文本列 %1/%2：%3").arg(done + 1).arg(due).arg(table), done, due);
+    });
     // Indexes added since the database was made (they change no result, only speed).
     EnsureTableIndexes(progress);
     // The plans are the ones made without statistics, whoever analyzed the file.

@@ -134,10 +134,9 @@ db::UnitedList partyDocuments(const PartyAccountsSide& side, const QueryFilter& 
     // Each kind's document date has an index to read along; one party's documents are found
     // through the party's index instead, and sorted whole.
     l.portions = party.isEmpty();
-    // The server merges each portion's documents by their dates' and numbers' lowered texts.
-    if (Db().isServer())
-        for (const char* term : {"rq", "djh"})
-            l.orderKeys.emplace_back(QLatin1String(term), ServerCodeKey(QStringLiteral("%1")));
+    // The server merges each portion's documents by their numbers' lowered texts (their dates
+    // compare as the bytes they are).
+    if (Db().isServer()) l.orderKeys.emplace_back(QStringLiteral("djh"), ServerCodeKey(QStringLiteral("%1")));
     // A document is one key row as the union made it one row.
     l.distinct = !keyAlone;
     return l;

@@ -198,4 +198,59 @@ TEST_F(LedgerMonthSumsTest, AnOlderDatabasesDriftedSumsAreSummedAfreshAtTheUpgra
     expectKeptAsLedger();
 }
 
+// A server made when dates were case-blind texts: at the upgrade the ledger's and the sale
+// headers' dates become plain texts, in the C collation, with the triggers on them as they were
+// (a guard on a date's changes among them), each table told to the progress; the sums are kept
+// and the dates find the same rows after it.
+TEST_F(LedgerMonthSumsTest, AnOlderServersDatesBecomePlainTextsAtTheUpgrade) {
+    if (!Db().isServer()) GTEST_SKIP() << "the file's dates compare as its other texts";
+    YesToEverything yes;
+    postPurchase("2024-03-02", {{"G1", 4, 0.1}, {"G2", 1, 0.2}});
+    postSale("2024-03-05", {{"G1", 2, 0.7}});
+    const auto typeOf = [](const char* table, const char* column) {
+        return text(QStringLiteral("select format_type(atttypid,atttypmod)||' '||(select collname from pg_collation "
+                                   "where oid=attcollation) from pg_attribute where attrelid='%1'::regclass and "
+                                   "attname='%2'")
+                        .arg(QLatin1String(table), QLatin1String(column)));
+    };
+    EXPECT_EQ(typeOf("jxc_goodslist", "gl_kdrq"), "text C");
+    EXPECT_EQ(typeOf("jxc_goodslist", "g_sn"), "citext C");
+    // The older structure: dates as case-blind texts, a guard on the ledger's date changes.
+    Db().execAsWritten(QStringLiteral(
+        "create function jxc_test_dated() returns trigger language plpgsql as $$ begin "
+        "insert into jxc_log (log_note) values ('dated'); return new; end $$"));
+    for (const char* table : {"jxc_goodslist", "jxc_lsxsd"}) {
+        const QString date = QLatin1String(table) == QLatin1String("jxc_goodslist") ? "gl_kdrq" : "ls_xsrq";
+        Db().execAsWritten(
+            QStringLiteral("alter table %1 alter column %2 type citext collate \"C\"").arg(QLatin1String(table), date));
+    }
+    Db().execAsWritten(QStringLiteral("create trigger jxc_test_dated after update of gl_kdrq on jxc_goodslist "
+                                      "for each row execute function jxc_test_dated()"));
+    ASSERT_EQ(typeOf("jxc_goodslist", "gl_kdrq"), "citext C");
+    const QString march = QStringLiteral("select id from jxc_goodslist where gl_kdrq>='2024-03-01' and "
+                                         "gl_kdrq<'2024-03-05 99' order by gl_kdrq desc,id");
+    const QStringList before = RowsOf(march);
+    ASSERT_FALSE(before.isEmpty());
+
+    QStringList told;
+    UpgradeDatabase([&told](const QString& step, int, int) { told << step; });
+    EXPECT_EQ(typeOf("jxc_goodslist", "gl_kdrq"), "text C");
+    EXPECT_EQ(typeOf("jxc_lsxsd", "ls_xsrq"), "text C");
+    EXPECT_EQ(typeOf("jxc_goodslist", "g_sn"), "citext C");
+    EXPECT_EQ(told.filter(QStringLiteral("正在调整数据表的文本列")).size(), 2) << told.join('\n').toStdString();
+    EXPECT_EQ(RowsOf(march), before);
+    // The guard was made again as it was, and the month sums are kept from then on.
+    Db().exec("update jxc_goodslist set gl_kdrq=gl_kdrq||'' where gl_flag='cj'");
+    EXPECT_EQ(text("select count(*) from jxc_log where log_note='dated'"), "2");
+    const QString sale = postSale("2024-04-20", {{"G2", 1, 0.1}});
+    UncheckResult.clear();
+    ASSERT_TRUE(UncheckDocument(sale));
+    postSale("2024-04-21", {{"G1", 1, 0.3}}, {.warehouse = "W2"});
+    expectKeptAsLedger();
+    // Brought over once: the next start finds nothing to change.
+    told.clear();
+    UpgradeDatabase([&told](const QString& step, int, int) { told << step; });
+    EXPECT_TRUE(told.filter(QStringLiteral("正在调整数据表的文本列")).isEmpty());
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "common/schema.h"
+#include "platform/db/pg_dialect.h"
 #include "platform/db/parted_list.h"
 #include "common/data_module.h"
 #include "support/fixtures.h"
@@ -118,8 +119,10 @@ TEST_F(SchemaTest, EveryTableHasIdAsItsOnlyKeyAndItsColumnsInOrderAllNullable) {
             EXPECT_FALSE(got.notNull) << c.name;
             EXPECT_FALSE(got.primaryKey) << c.name;
             EXPECT_FALSE(got.autoIncrement) << c.name;
-            // Texts compare without regard to case.
-            EXPECT_EQ(got.caseBlind, sqlType.endsWith(" collate nocase")) << c.name;
+            // Texts compare without regard to case; on the server, dates as the bytes they are.
+            EXPECT_EQ(got.caseBlind,
+                      sqlType.endsWith(" collate nocase") && !(Db().isServer() && db::DateTextColumn(got.name)))
+                << c.name;
         }
     }
 }

@@ -20,6 +20,7 @@
 #include "statistics/stat_page.h"
 #include "statistics/till_journal_form.h"
 #include "statistics/till_ranking_form.h"
+#include "platform/db/pg_dialect.h"
 #include "stat_fixture.h"
 #include "support/big_shop.h"
 #include "support/portion_plans.h"
@@ -128,22 +129,24 @@ ReadPortions readToTheEnd(const std::function<db::Query&()>& open) {
     return {trace.portions, trace.values};
 }
 
-TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithoutPlannerStatistics) {
-    const struct {
-        const char* what;
-        std::function<db::Query&()> open;
-        // The server's planner may take another index than the order's and sort what it finds:
-        // a fault of the list's statement there, still open, checked on the embedded engine only.
-        bool serverSeeks = true;
-        // The embedded engine may read a shorter period's rows by their dates and sort them:
-        // a month's few thousand at most, checked on the server only.
-        bool fileSeeks = true;
-        // A source of the list the engine may sort (several kinds of a shop's few documents).
-        const char* sortedSource = nullptr;
-        // A list of sums per goods item: the file's shop has too few goods for a second portion,
-        // and its groups come along the index too, never from a grouping's own sort.
-        bool groupsPerGoods = false;
-    } lists[] = {
+struct LongList {
+    const char* what;
+    std::function<db::Query&()> open;
+    // The server's planner may take another index than the order's and sort what it finds:
+    // a fault of the list's statement there, still open, checked on the embedded engine only.
+    bool serverSeeks = true;
+    // The embedded engine may read a shorter period's rows by their dates and sort them:
+    // a month's few thousand at most, checked on the server only.
+    bool fileSeeks = true;
+    // A source of the list the engine may sort (several kinds of a shop's few documents).
+    const char* sortedSource = nullptr;
+    // A list of sums per goods item: the file's shop has too few goods for a second portion,
+    // and its groups come along the index too, never from a grouping's own sort.
+    bool groupsPerGoods = false;
+};
+
+std::vector<LongList> longLists() {
+    return {
         {"收银员收银统计",
          [] () -> db::Query& {
              TF_Posxs_Sytj* f = Form(F_Posxs_Sytj);
@@ -260,6 +263,10 @@ TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithout
              return f->Q_Goods;
          }},
     };
+}
+
+TEST_F(PortionPlansTest, EveryLongStatisticWalksTheIndexOfItsOrderWithAndWithoutPlannerStatistics) {
+    const std::vector<LongList> lists = longLists();
     // The server always has its planner's statistics.
     for (bool statistics : {false, true}) {
         if (TestsRunOnServer() && !statistics) continue;
@@ -332,6 +339,22 @@ TEST_F(PortionPlansTest, AListOfSomeKindsReadsNoOtherKindsRowsOfItsDays) {
             EXPECT_TRUE(plan.join(QLatin1Char('\n')).contains(QLatin1String("ix_jxc_goodslist_gl_flag_gl_kdrq_id")))
                 << plan.join(QLatin1Char('\n')).toStdString();
         }
+    }
+}
+
+// On the server the long lists compare, sort and group their dates as bytes: a date lowered at
+// each comparison (the database's linguistic case mapping) cost most of a list's time, and a date
+// has no letters to fold.
+TEST_F(PortionPlansTest, NoLongListLowersItsDatesRowByRowOnTheServer) {
+    if (!TestsRunOnServer()) GTEST_SKIP() << "the embedded engine folds ASCII case as it compares";
+    Db().exec(QStringLiteral("analyze"));
+    for (const LongList& l : longLists()) {
+        SCOPED_TRACE(l.what);
+        const ReadPortions read = readToTheEnd(l.open);
+        ASSERT_FALSE(read.portions.isEmpty());
+        for (int i = 0; i < read.portions.size(); ++i)
+            EXPECT_EQ(ServerLoweringFault(read.portions[i], read.values[i], db::DateTextColumn), QString())
+                << read.portions[i].toStdString();
     }
 }
 

@@ -41,8 +41,9 @@ QString planFault(const QString& text, const QStringList& lines, const QString& 
                   int rows, int perRow, double tableRows);
 QStringList planForAnyValues(const QString& text, const QVariantList& values);
 
-QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
-    // Only the portion's limits: a subquery's "limit 1" (a balance before a date) stays.
+// The statement with its portion's limits lowered to `rows`: a subquery's "limit 1" (a balance
+// before a date) stays.
+QString limitedTo(const QString& sql, int rows) {
     static const QRegularExpression limit(QStringLiteral(" limit ([0-9]+)"));
     QString text;
     qsizetype at = 0;
@@ -52,7 +53,11 @@ QString serverFault(const QString& sql, const QVariantList& values, int rows, in
                 QString::number(std::min(m.captured(1).toLongLong(), qint64(rows)));
         at = m.capturedEnd();
     }
-    text += sql.mid(at);
+    return text + sql.mid(at);
+}
+
+QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
+    const QString text = limitedTo(sql, rows);
     QStringList lines;
     {
         db::Statement st(Db(), QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + text);
@@ -178,6 +183,47 @@ QString SortingStep(const QString& sql, const QString& within, bool rightPart) {
         }
     }
     return sorts ? lines.join(QLatin1Char('\n')) : QString();
+}
+
+QString ServerLoweringFault(const QString& sql, const QVariantList& values,
+                            const std::function<bool(const QString& column)>& among) {
+    QStringList lines;
+    {
+        db::Statement plan(Db(), QStringLiteral("explain (verbose, costs off) ") + sql);
+        plan.bindAll(values);
+        while (plan.step()) lines << plan.value(0).toString();
+    }
+    const QString shown = sql + QLatin1Char('\n') + lines.join(QLatin1Char('\n'));
+    // Each table's alias in the plan, then the columns of its keys and filters.
+    static const QRegularExpression scan(QStringLiteral(" on (?:\\w+\\.)?(\\w+) (\\w+)$"));
+    static const QRegularExpression keyed(
+        QStringLiteral("^\\s*(Sort Key|Hash Cond|Merge Cond|Group Key|Filter|Join Filter): (.*)$"));
+    static const QRegularExpression column(QStringLiteral("\\b(\\w+)\\.(\\w+)\\b"));
+    QHash<QString, QString> tables;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch m = scan.match(line);
+        if (m.hasMatch()) tables.insert(m.captured(2), m.captured(1));
+    }
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch k = keyed.match(line);
+        if (!k.hasMatch()) continue;
+        for (auto it = column.globalMatch(k.captured(2)); it.hasNext();) {
+            const QRegularExpressionMatch c = it.next();
+            const QString table = tables.value(c.captured(1));
+            if (table.isEmpty() || !among(c.captured(2))) continue;
+            const bool caseBlind =
+                Db().scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = ?1::regclass and "
+                                           "attname = ?2 and atttypid = 'citext'::regtype"),
+                            {table, c.captured(2)})
+                    .toInt() > 0;
+            // A date lowered in the statement itself is lowered row by row as well.
+            const bool lowered = k.captured(2).contains(QStringLiteral("lower((") + c.captured(0)) ||
+                                 k.captured(2).contains(c.captured(0) + QStringLiteral(")::citext"));
+            if (caseBlind || lowered)
+                return QStringLiteral("%1 on a case-blind text: %2\n").arg(k.captured(1), c.captured(0)) + shown;
+        }
+    }
+    return {};
 }
 
 QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <vector>
 
 // The statements of the portions a list reads while one lives, for checking how the engine
@@ -38,6 +39,12 @@ QString SortingStep(const QString& sql, const QString& within = {}, bool rightPa
 // sort of every row). The fault comes with the plan.
 QString PortionPlanFault(const QString& sql, const QVariantList& values, int rows = 100, int perRow = 40,
                          double tableRows = 20000);
+
+// How a statement on the server lowers texts of the columns `among` names row by row; empty when
+// it does not. A sort, hash, merge or group keyed by such a case-blind text, or a filter comparing
+// one (each row's text lowered at each comparison). The fault comes with the plan.
+QString ServerLoweringFault(const QString& sql, const QVariantList& values,
+                            const std::function<bool(const QString& column)>& among);
 
 // A plan test's goods on the server: `count` goods of class 9001 (食品), codes G000001 on,
 // stock 0..49 and a floor of 10, as a busy shop's goods for the planner's statistics.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The engine behind db::Database: one connection of the embedded engine or of the server.
 // Only the db layer includes this.
 
@@ -73,8 +75,11 @@ public:
     virtual void afterBulkLoad() = 0;
     virtual void setSyncCommits(bool on) = 0;
     virtual void alterColumnType(const QString& table, const QString& column, const QString& newType) = 0;
-    // Text columns made before texts compared in the C collation get it; the number changed.
-    virtual int ensureTextCollation() { return 0; }
+    // Text columns made before texts compared in the C collation get it, and date columns made
+    // case-blind become plain text; the number changed. Told each table before it changes.
+    virtual int ensureTextCollation(const std::function<void(const QString& table, int done, int due)>& = {}) {
+        return 0;
+    }
 };
 
 }  // namespace db::detail

@@ -389,10 +389,10 @@ void Database::alterColumnType(const QString& table, const QString& column, cons
     tx.commit();
 }
 
-int Database::ensureTextCollation() {
+int Database::ensureTextCollation(const std::function<void(const QString&, int, int)>& progress) {
     ensureOpen();
     Transaction tx(*this);
-    const int changed = backend_->ensureTextCollation();
+    const int changed = backend_->ensureTextCollation(progress);
     tx.commit();
     return changed;
 }

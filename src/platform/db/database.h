@@ -196,9 +196,11 @@ public:
 
     // Rebuilds a table so that a column gets a new declared type, keeping rows and ids.
     void alterColumnType(const QString& table, const QString& column, const QString& newType);
-    // The server's text columns of an older database compare in the C collation afterwards, as
-    // new ones do (the embedded engine needs nothing); returns how many columns changed.
-    int ensureTextCollation();
+    // The server's text columns of an older database compare in the C collation afterwards, and
+    // its date columns as plain text, as new ones do (the embedded engine needs nothing); returns
+    // how many columns changed, in one transaction. `progress` is told each table before it changes
+    // (a ledger of years rebuilds its date indexes for a while).
+    int ensureTextCollation(const std::function<void(const QString& table, int done, int due)>& progress = {});
 
     // Transaction nesting, used by Transaction.
     int transactionDepth() const { return txDepth_; }

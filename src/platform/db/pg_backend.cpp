@@ -758,42 +758,77 @@ void PgBackend::setSyncCommits(bool on) {
 }
 
 void PgBackend::alterColumnType(const QString& table, const QString& column, const QString& newType) {
-    const QString type = ServerColumnType(newType);
+    const QString type = ServerColumnType(newType, column);
     bool found = false, sameType = false;
     for (const ColumnInfo& ci : columns(table)) {
         if (ci.name.compare(column, Qt::CaseInsensitive) != 0) continue;
         found = true;
-        sameType = ServerColumnType(ci.type) == type;  // the server keeps no lengths
+        sameType = ServerColumnType(ci.type, column) == type;  // the server keeps no lengths
     }
     if (!found) throw DbError(QStringLiteral("列 %1.%2 不存在").arg(table, column));
     const QString t = QLatin1Char('"') + table.toLower() + QLatin1Char('"');
     const QString c = QLatin1Char('"') + column.toLower() + QLatin1Char('"');
     if (!sameType)
         exec(QStringLiteral("alter table %1 alter column %2 type %3 using %2::%4")
-                 .arg(t, c, ServerColumnDefType(newType), type),
+                 .arg(t, c, ServerColumnDefType(newType, column), type),
              false);
     exec(QStringLiteral("comment on column %1.%2 is %3").arg(t, c, SqlQuote(newType.trimmed())), false);
 }
 
-int PgBackend::ensureTextCollation() {
+int PgBackend::ensureTextCollation(const std::function<void(const QString&, int, int)>& progress) {
     PGresult* r = PQexec(conn_,
-                         "select c.relname, a.attname from pg_attribute a join pg_class c on c.oid = a.attrelid "
+                         "select c.relname, a.attname, a.attnum, a.attcollation = (select oid from pg_collation "
+                         "where collname = 'C' and collnamespace = 'pg_catalog'::regnamespace) "
+                         "from pg_attribute a join pg_class c on c.oid = a.attrelid "
                          "where c.relkind = 'r' and c.relnamespace = current_schema()::regnamespace "
                          "and a.attnum > 0 and not a.attisdropped and a.atttypid = 'citext'::regtype "
-                         "and a.attcollation <> (select oid from pg_collation where collname = 'C' "
-                         "and collnamespace = 'pg_catalog'::regnamespace) order by c.relname, a.attnum");
+                         "order by c.relname, a.attnum");
     if (PQresultStatus(r) != PGRES_TUPLES_OK) raise(r, QStringLiteral("ensureTextCollation"));
-    QMap<QString, QStringList> byTable;
-    for (int i = 0; i < PQntuples(r); ++i)
-        byTable[QString::fromUtf8(PQgetvalue(r, i, 0))] << QString::fromUtf8(PQgetvalue(r, i, 1));
-    const int changed = PQntuples(r);
+    struct Change {
+        QStringList clauses, columns, attnums;
+    };
+    QMap<QString, Change> byTable;
+    int changed = 0;
+    for (int i = 0; i < PQntuples(r); ++i) {
+        const QString column = QString::fromUtf8(PQgetvalue(r, i, 1));
+        const bool date = DateTextColumn(column), inC = PQgetvalue(r, i, 3)[0] == 't';
+        if (!date && inC) continue;
+        Change& c = byTable[QString::fromUtf8(PQgetvalue(r, i, 0))];
+        c.clauses << QStringLiteral("alter column \"%1\" type %2 collate \"C\"")
+                         .arg(column, date ? QStringLiteral("text") : QStringLiteral("citext"));
+        c.columns << QLatin1Char('"') + column + QLatin1Char('"');
+        c.attnums << QString::fromLatin1(PQgetvalue(r, i, 2));
+        ++changed;
+    }
     PQclear(r);
+    int done = 0;
     // One statement a table: its indexes are rebuilt once.
     for (auto it = byTable.cbegin(); it != byTable.cend(); ++it) {
-        QStringList clauses;
-        for (const QString& column : it.value())
-            clauses << QStringLiteral("alter column \"%1\" type citext collate \"C\"").arg(column);
-        exec(QStringLiteral("alter table \"%1\" %2").arg(it.key(), clauses.join(QStringLiteral(", "))), false);
+        if (progress) progress(it.key(), done, static_cast<int>(byTable.size()));
+        ++done;
+        const QString table = QLatin1Char('"') + it.key() + QLatin1Char('"');
+        // A trigger on the changed columns (an "update of" list) stops the server changing their
+        // type: it is dropped and made again as it was, in the same transaction.
+        const QByteArray dependent =
+            QStringLiteral("select distinct t.tgname, pg_get_triggerdef(t.oid) from pg_trigger t join pg_depend d "
+                           "on d.classid = 'pg_trigger'::regclass and d.objid = t.oid "
+                           "where d.refclassid = 'pg_class'::regclass and d.refobjid = '%1'::regclass "
+                           "and d.refobjsubid in (%2) and not t.tgisinternal")
+                .arg(table, it.value().attnums.join(QLatin1Char(',')))
+                .toUtf8();
+        PGresult* tr = PQexec(conn_, dependent.constData());
+        if (PQresultStatus(tr) != PGRES_TUPLES_OK) raise(tr, QStringLiteral("ensureTextCollation"));
+        QStringList remake;
+        for (int i = 0; i < PQntuples(tr); ++i) {
+            exec(QStringLiteral("drop trigger \"%1\" on %2").arg(QString::fromUtf8(PQgetvalue(tr, i, 0)), table), false);
+            remake << QString::fromUtf8(PQgetvalue(tr, i, 1));
+        }
+        PQclear(tr);
+        exec(QStringLiteral("alter table %1 %2").arg(table, it.value().clauses.join(QStringLiteral(", "))), false);
+        for (const QString& trigger : remake) exec(trigger, false);
+        // A column's type changed drops its planner statistics: the plans of a big table would
+        // go blind until the next analysis, which nothing written may bring for days.
+        exec(QStringLiteral("analyze %1 (%2)").arg(table, it.value().columns.join(QLatin1Char(','))), false);
     }
     return changed;
 }

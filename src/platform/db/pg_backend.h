@@ -44,7 +44,7 @@ public:
     void afterBulkLoad() override;
     void setSyncCommits(bool on) override;
     void alterColumnType(const QString& table, const QString& column, const QString& newType) override;
-    int ensureTextCollation() override;
+    int ensureTextCollation(const std::function<void(const QString&, int, int)>& progress) override;
 
     pg_conn* handle() const { return conn_; }
     unsigned citextType() const { return citextOid_; }

@@ -28,9 +28,14 @@ QString RewriteForServer(const QString& sql, int* parameterCount = nullptr);
 // Splits a text of several statements at the semicolons outside literals.
 QStringList SplitStatements(const QString& sql);
 
-// The server's type for a column type as the table definitions declare it.
-QString ServerColumnType(const QString& declaredType);
+// A text column holding dates or times ("...rq", "...time", "...date"): its texts have no letters'
+// case, so the server compares them byte by byte, never lowering them as its case-blind texts do.
+bool DateTextColumn(const QString& column);
+
+// The server's type for a column type as the table definitions declare it (of the column named:
+// a date column's text is plain text).
+QString ServerColumnType(const QString& declaredType, const QString& column = {});
 // The type with its collation, as a column is defined: texts compare in the C collation.
-QString ServerColumnDefType(const QString& declaredType);
+QString ServerColumnDefType(const QString& declaredType, const QString& column = {});
 
 }  // namespace db
