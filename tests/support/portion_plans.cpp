@@ -209,7 +209,10 @@ QString ServerLoweringFault(const QString& sql, const QVariantList& values,
         if (!k.hasMatch()) continue;
         for (auto it = column.globalMatch(k.captured(2)); it.hasNext();) {
             const QRegularExpressionMatch c = it.next();
-            const QString table = tables.value(c.captured(1));
+            QString table = tables.value(c.captured(1));
+            // A subquery's alias names the rows of a scan the server renamed after it ("n_1").
+            for (int k = 1; table.isEmpty() && k <= 9; ++k)
+                table = tables.value(c.captured(1) + QStringLiteral("_%1").arg(k));
             if (table.isEmpty() || !among(c.captured(2))) continue;
             const bool caseBlind =
                 Db().scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = ?1::regclass and "
