@@ -6,6 +6,7 @@
 #include "common/stock_totals.h"
 #include "common/upgrade.h"
 #include "platform/db/database.h"
+#include "platform/db/parted_list.h"
 #include "platform/db/query.h"
 #include "platform/db/sums_per_key.h"
 
@@ -188,6 +189,15 @@ QString codeAmong(const QString& code, const QString& table, const QString& alia
 QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
                   const QString& conditions) {
     return codeAmong(code, table, alias, column, conditions, false);
+}
+
+QString JoinedOrCodeAmong(QString& tables, const QString& code, const QString& table, const QString& alias,
+                          const QString& column, const QString& conditions) {
+    if (!CodesUnique(table, column)) {
+        tables += QStringLiteral(",%1 %2").arg(table, alias);
+        return QStringLiteral(" and %1=%2.%3").arg(code, alias, column) + conditions;
+    }
+    return QStringLiteral(" and ") + db::FilterOnly(CodeAmong(code, table, alias, column, conditions));
 }
 
 QString CodeAmongFew(const QString& code, const QString& table, const QString& alias, const QString& column,

@@ -89,6 +89,13 @@ QString CodesEqual(const QString& table, const QString& code, const QString& oth
 // every row's code cost more than the rest of its look-up.
 QString CodeAmong(const QString& code, const QString& table, const QString& alias, const QString& column,
                   const QString& conditions = {});
+// " and …": the rows of `table` (named `alias`) whose `column` is `code` and that meet
+// `conditions`, for a list of many rows read from `tables`. While a code is on two rows the table
+// is joined (`tables` gains it), each of its rows counting as the join counts them; else each
+// row is kept by CodeAmong, a filter only: joined, the server's planner led with the table and
+// its index on the list's side and sorted what it found at every portion.
+QString JoinedOrCodeAmong(QString& tables, const QString& code, const QString& table, const QString& alias,
+                          const QString& column, const QString& conditions = {});
 // CodeAmong for a table of a few rows (the warehouses). On the server each set is read once into
 // a list that every row is checked against in turn, a form the server can share among its
 // parallel workers: a set hashed for the look-up, or a look-up per row, keeps a statement in

@@ -202,22 +202,14 @@ db::PartedList SupplierGoodsList(const QueryFilter& f, const QString& text, cons
     for (const char* c : {"sl", "zje", "je", "taxje"})
         l.columns << QStringLiteral("sum(c.gl_%1) as %1").arg(QLatin1String(c));
     l.columns << QStringLiteral("max(c.gl_kdrq) as rq");
-    // While no supplier code is on two rows, the suppliers named are a filter of each ledger row:
-    // joined as a table, the server's planner led with them and the ledger's supplier index and
-    // sorted what it found at every portion.
-    const bool supplierJoined = !CodesUnique(QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_sn"));
+    // The suppliers named are a filter of each ledger row while no supplier code is on two rows.
     l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c,jxc_ckxx e");
-    if (supplierJoined) l.tables += QStringLiteral(",jxc_ghsxx d");
     const QString terms =
         text.isEmpty() ? QString()
                        : QStringLiteral(" and (d.ghs_sn like %1 or d.ghs_jm like %1 or d.ghs_name like %1)")
                              .arg(SqlQuoteContains(text));
-    const QString named =
-        supplierJoined ? QStringLiteral(" and c.ghs_sn=d.ghs_sn") + terms
-                       : QStringLiteral(" and ") + db::FilterOnly(CodeAmong(QStringLiteral("c.ghs_sn"),
-                                                                            QStringLiteral("jxc_ghsxx"),
-                                                                            QStringLiteral("d"),
-                                                                            QStringLiteral("ghs_sn"), terms));
+    const QString named = JoinedOrCodeAmong(l.tables, QStringLiteral("c.ghs_sn"), QStringLiteral("jxc_ghsxx"),
+                                            QStringLiteral("d"), QStringLiteral("ghs_sn"), terms);
     l.where = QStringLiteral("a.g_jy=0 and ") + kFromFirstCode.arg(QLatin1Char('a')) + QStringLiteral(" and ") +
               db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'")) +
               goodsCondition(goods) + QStringLiteral(" and ") +

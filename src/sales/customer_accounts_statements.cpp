@@ -76,30 +76,17 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
     // goods-and-partner index on the file, which holds every figure summed, and through the
     // key of the ledger's goods code on the server.
     // While no customer code is on two rows, the customer's row is a filter of each ledger row
-    // too: joined as a table, it let the server's planner lead with the customers and the
-    // ledger's customer index (the walk-in customer's every sale) and sort what it found at
-    // every portion. The same for the warehouse, while no warehouse code is on two rows.
-    const bool customerJoined = !CodesUnique(QStringLiteral("jxc_khxx"), QStringLiteral("kh_sn"));
-    const bool warehouseJoined = !CodesUnique(QStringLiteral("jxc_ckxx"), QStringLiteral("ck_sn"));
+    // too (joined, the server led with the walk-in customer's every sale); the same for the
+    // warehouse. The customers the text names and the warehouses are each found once, a set each
+    // ledger row is checked against (its customer sought and three patterns matched, a row at a
+    // time, took half the list's time on the file; on the server each row's codes lowered for
+    // the case-blind look-ups took more than the rest of it).
     l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c");
-    if (customerJoined) l.tables += QStringLiteral(",jxc_khxx e");
-    if (warehouseJoined) l.tables += QStringLiteral(",jxc_ckxx d");
-    // The customers the text names and the warehouses are each found once, a set each ledger
-    // row is checked against (its customer sought and three patterns matched, a row at a time,
-    // took half the list's time on the file; on the server each row's codes lowered for the
-    // case-blind look-ups took more than the rest of it).
-    const QString binding = OperatorWarehouseBinding(QStringLiteral("d"));
+    const QString customer = JoinedOrCodeAmong(l.tables, QStringLiteral("c.ghs_sn"), QStringLiteral("jxc_khxx"),
+                                               QStringLiteral("e"), QStringLiteral("kh_sn"), caCustomerText(text));
     const QString warehouse =
-        warehouseJoined ? QStringLiteral(" and c.ck_sn=d.ck_sn") + binding
-                        : QStringLiteral(" and ") +
-                              db::FilterOnly(CodeAmong(QStringLiteral("c.ck_sn"), QStringLiteral("jxc_ckxx"),
-                                                       QStringLiteral("d"), QStringLiteral("ck_sn"), binding));
-    const QString customer =
-        customerJoined ? QStringLiteral(" and c.ghs_sn=e.kh_sn") + caCustomerText(text)
-                       : QStringLiteral(" and ") +
-                             db::FilterOnly(CodeAmong(QStringLiteral("c.ghs_sn"), QStringLiteral("jxc_khxx"),
-                                                      QStringLiteral("e"), QStringLiteral("kh_sn"),
-                                                      caCustomerText(text)));
+        JoinedOrCodeAmong(l.tables, QStringLiteral("c.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("d"),
+                          QStringLiteral("ck_sn"), OperatorWarehouseBinding(QStringLiteral("d")));
     l.where = CodesEqual(QStringLiteral("jxc_goodslist"), QStringLiteral("c.g_sn"), QStringLiteral("a.g_sn")) +
               warehouse + QStringLiteral(" and ") +
               db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) + customer +

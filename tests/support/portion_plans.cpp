@@ -41,9 +41,8 @@ QString planFault(const QString& text, const QStringList& lines, const QString& 
                   int rows, int perRow, double tableRows);
 QStringList planForAnyValues(const QString& text, const QVariantList& values);
 
-// The statement with its portion's limits lowered to `rows`: a subquery's "limit 1" (a balance
-// before a date) stays.
-QString limitedTo(const QString& sql, int rows) {
+QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
+    // Only the portion's limits: a subquery's "limit 1" (a balance before a date) stays.
     static const QRegularExpression limit(QStringLiteral(" limit ([0-9]+)"));
     QString text;
     qsizetype at = 0;
@@ -53,11 +52,7 @@ QString limitedTo(const QString& sql, int rows) {
                 QString::number(std::min(m.captured(1).toLongLong(), qint64(rows)));
         at = m.capturedEnd();
     }
-    return text + sql.mid(at);
-}
-
-QString serverFault(const QString& sql, const QVariantList& values, int rows, int perRow, double tableRows) {
-    const QString text = limitedTo(sql, rows);
+    text += sql.mid(at);
     QStringList lines;
     {
         db::Statement st(Db(), QStringLiteral("explain (analyze, buffers, costs off, timing off) ") + text);
@@ -200,6 +195,7 @@ QString ServerLoweringFault(const QString& sql, const QVariantList& values,
         QStringLiteral("^\\s*(Sort Key|Hash Cond|Merge Cond|Group Key|Filter|Join Filter): (.*)$"));
     static const QRegularExpression column(QStringLiteral("\\b(\\w+)\\.(\\w+)\\b"));
     QHash<QString, QString> tables;
+    QHash<QString, bool> caseBlind;  // per "table.column"
     for (const QString& line : lines) {
         const QRegularExpressionMatch m = scan.match(line);
         if (m.hasMatch()) tables.insert(m.captured(2), m.captured(1));
@@ -211,18 +207,20 @@ QString ServerLoweringFault(const QString& sql, const QVariantList& values,
             const QRegularExpressionMatch c = it.next();
             QString table = tables.value(c.captured(1));
             // A subquery's alias names the rows of a scan the server renamed after it ("n_1").
-            for (int k = 1; table.isEmpty() && k <= 9; ++k)
-                table = tables.value(c.captured(1) + QStringLiteral("_%1").arg(k));
+            for (int n = 1; table.isEmpty() && n <= 9; ++n)
+                table = tables.value(c.captured(1) + QStringLiteral("_%1").arg(n));
             if (table.isEmpty() || !among(c.captured(2))) continue;
-            const bool caseBlind =
-                Db().scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = ?1::regclass and "
-                                           "attname = ?2 and atttypid = 'citext'::regtype"),
-                            {table, c.captured(2)})
-                    .toInt() > 0;
+            const QString named = table + QLatin1Char('.') + c.captured(2);
+            if (!caseBlind.contains(named))
+                caseBlind.insert(named, Db().scalar(QStringLiteral("select count(*) from pg_attribute where attrelid = "
+                                                                   "?1::regclass and attname = ?2 and atttypid = "
+                                                                   "'citext'::regtype"),
+                                                    {table, c.captured(2)})
+                                                .toInt() > 0);
             // A date lowered in the statement itself is lowered row by row as well.
             const bool lowered = k.captured(2).contains(QStringLiteral("lower((") + c.captured(0)) ||
                                  k.captured(2).contains(c.captured(0) + QStringLiteral(")::citext"));
-            if (caseBlind || lowered)
+            if (caseBlind.value(named) || lowered)
                 return QStringLiteral("%1 on a case-blind text: %2\n").arg(k.captured(1), c.captured(0)) + shown;
         }
     }
