@@ -3,15 +3,16 @@
 // of its tabs on its own, a page without such a query by what it reads once shown).
 // Prints one table, slowest first: per phase (opening, the all-time query) the time to the first
 // rows, to the last row of every list read in portions, and the longest the window stood still
-// meanwhile. Of the all-time queries each column gives the slowest page's: the first rows' page
-// is named, the read to the end counts the rows of its own page. Options: --size=0.1 (a tenth
-// of the shop), --filter=TF_Kc,TF_Yyfx (windows whose name contains one of them), --statistics
-// (the planner's statistics taken first, as an analyzed file and the server have them), --runs=3
-// (every window measured three times on one shop, a table each), --trace=MS (each window's
-// statements with the time until the next one began, and the plans of those that took MS or
-// more; --trace-chars=N prints N characters of each statement, 600 unless told), BIG_SHOP_CACHE
-// (where the built database is kept), BIG_SHOP_SERVER_KEEP=1 (on a server that outlives the
-// run, the built shop stays there and later runs work on a copy of it).
+// meanwhile; of the all-time query also when the footers' figures showed after its first rows
+// (- when none waited). Of the all-time queries each column gives the slowest page's: the first
+// rows' page is named, the read to the end counts the rows of its own page. Options:
+// --size=0.1 (a tenth of the shop), --filter=TF_Kc,TF_Yyfx (windows whose name contains one of
+// them), --statistics (the planner's statistics taken first, as an analyzed file and the server
+// have them), --runs=3 (every window measured three times on one shop, a table each), --trace=MS
+// (each window's statements with the time until the next one began, and the plans of those that
+// took MS or more; --trace-chars=N prints N characters of each statement, 600 unless told),
+// BIG_SHOP_CACHE (where the built database is kept), BIG_SHOP_SERVER_KEEP=1 (on a server that
+// outlives the run, the built shop stays there and later runs work on a copy of it).
 #include "apps/backoffice/back_office_windows.h"
 #include "apps/till/till_windows.h"
 #include "common/login_state.h"
@@ -167,6 +168,7 @@ public:
                     m->rows = shownRows(form);
                 }
                 m->allTimeRead.longestStepMs = std::max(m->allTimeRead.longestStepMs, read.longestStepMs);
+                m->allTimeRead.footerMs = std::max(m->allTimeRead.footerMs, read.footerMs);
             }
         } catch (const std::exception& x) {
             m->note = QString::fromUtf8(x.what()).left(40);
@@ -368,8 +370,8 @@ int main(int argc, char** argv) {
             return std::max(a.openMs, a.allTimeMs) > std::max(b.openMs, b.allTimeMs);
         });
         // Per phase: first rows, to the end (- when nothing read on), longest stand-still.
-        std::printf("%-7s %-18s %9s %9s %9s %11s %9s %9s %9s  %s\n", "program", "window", "open ms", "to end",
-                    "still", "all-time ms", "to end", "still", "rows", "page / note");
+        std::printf("%-7s %-18s %9s %9s %9s %11s %9s %9s %9s %9s  %s\n", "program", "window", "open ms", "to end",
+                    "still", "all-time ms", "to end", "still", "footer", "rows", "page / note");
         auto ms = [](double v) { return v < 0 ? QStringLiteral("-") : QString::number(v, 'f', 1); };
         auto end = [](const ReadingTimes& r) {
             return r.toEndMs < 1 ? QStringLiteral("-")
@@ -377,10 +379,11 @@ int main(int argc, char** argv) {
         };
         for (const Measure& m : all) {
             const QString note = m.page.isEmpty() ? m.note : m.page + QStringLiteral(" ") + m.note;
-            std::printf("%-7s %-18s %9.1f %9s %9.1f %11s %9s %9s %9lld  %s\n", qPrintable(m.program),
+            std::printf("%-7s %-18s %9.1f %9s %9.1f %11s %9s %9s %9s %9lld  %s\n", qPrintable(m.program),
                         qPrintable(m.window), m.openMs, qPrintable(end(m.openRead)), m.openRead.longestStepMs,
                         qPrintable(ms(m.allTimeMs)), qPrintable(end(m.allTimeRead)),
                         qPrintable(m.allTimeMs < 0 ? QStringLiteral("-") : ms(m.allTimeRead.longestStepMs)),
+                        qPrintable(m.allTimeRead.footerMs < 1 ? QStringLiteral("-") : ms(m.allTimeRead.footerMs)),
                         static_cast<long long>(m.rows), qPrintable(note));
         }
     }

@@ -117,7 +117,15 @@ db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
               << out[2] + QStringLiteral(" as ckje");
     const QString goods = QStringLiteral(" from jxc_goodslist l inner join jxc_goods n on n.g_sn=l.g_sn inner join "
                                          "jxc_goodsclass m on m.gc_sn=n.gc_sn");
-    l.tables = goods;
+    // A portion's rows each look their goods item up by the code's key: on the server a
+    // case-blind code compared on the way down the goods' index lowered both codes at every
+    // step, near half of a portion, and joined as a whole the goods were hashed for the few rows
+    // left of a month. A statement over every row joins the goods as a whole, in parallel.
+    l.tables = QStringLiteral(" from jxc_goodslist l") +
+               JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("n"), QStringLiteral("g_sn"),
+                          QStringLiteral("l.g_sn")) +
+               QStringLiteral(" inner join jxc_goodsclass m on m.gc_sn=n.gc_sn");
+    l.wholeTables = goods;
     // Neither the kinds nor a range over most of the ledger lead: the engine walks the index of
     // the list's order instead of sorting every row they find.
     QString where = db::FilterOnly(QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));

@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 #include "platform/db/parted_list.h"
 #include "platform/db/query.h"
+#include "platform/db/sums_per_key.h"
 #include "platform/sys/format_float.h"
 #include "support/fixtures.h"
 #include "support/ui_support.h"
@@ -53,12 +54,14 @@ protected:
 struct ListCase {
     const char* what;
     QString tables, where;
+    QString wholeTables = {};
 };
 
 db::PartedList listOf(const ListCase& c) {
     db::PartedList l;
     l.columns = {QStringLiteral("i.id"), QStringLiteral("i.g_sn"), QStringLiteral("i.g_kc"), QStringLiteral("i.g_je")};
     l.tables = c.tables;
+    l.wholeTables = c.wholeTables;
     l.where = c.where;
     l.id = QStringLiteral("i.id");
     l.order = {{QStringLiteral("i.g_sn")}, {QStringLiteral("i.id")}};
@@ -81,7 +84,8 @@ void footerOf(DataGrid& g) {
 
 }  // namespace
 
-// Plain, with a condition, with a join, and empty: the footer is the sum of every row of the
+// Plain, with a condition, with a join (also looked up row by row by the portions and joined
+// as a whole by the aggregate), and empty: the footer is the sum of every row of the
 // list, first from the aggregate while the rows are still read, then from the rows once every
 // one is read. A quick filter over the loaded rows keeps the footer to the rows it shows.
 TEST_F(GridTotalsTest, TheFooterIsTheWholeListsBeforeAndAfterTheLastPortion) {
@@ -90,6 +94,8 @@ TEST_F(GridTotalsTest, TheFooterIsTheWholeListsBeforeAndAfterTheLastPortion) {
         {"with a condition", QStringLiteral(" from item i"), QStringLiteral("i.g_kc>2 and i.c_sn<>'B'")},
         {"with a join", QStringLiteral(" from item i inner join cls c on c.c_sn=i.c_sn"),
          QStringLiteral("c.c_name<>'乙类'")},
+        {"looked up row by row", QStringLiteral(" from item i") + db::JoinPerRow(d, "cls", "c", "c.c_sn=i.c_sn"),
+         QStringLiteral("c.c_name<>'乙类'"), QStringLiteral(" from item i inner join cls c on c.c_sn=i.c_sn")},
         {"empty", QStringLiteral(" from item i"), QStringLiteral("i.g_kc>100")},
     };
     for (const ListCase& c : cases) {

@@ -1,6 +1,7 @@
 #include "support/event_timing.h"
 
 #include "common/ui/data_grid.h"
+#include "common/ui/data_grid_model.h"
 
 #include <QElapsedTimer>
 
@@ -37,7 +38,12 @@ ReadingTimes ReadToEnd(const QWidget& window, double limitMs) {
     if (app) app->resetLongest();
     QElapsedTimer clock;
     clock.start();
+    bool counting = FootersCounting(window);
     while (ListsReading(window)) {
+        if (counting && !FootersCounting(window)) {
+            counting = false;
+            t.footerMs = clock.nsecsElapsed() / 1e6;
+        }
         if (clock.nsecsElapsed() / 1e6 > limitMs) {
             t.ended = false;
             break;
@@ -45,6 +51,16 @@ ReadingTimes ReadToEnd(const QWidget& window, double limitMs) {
         QCoreApplication::processEvents();
     }
     t.toEndMs = clock.nsecsElapsed() / 1e6;
+    if (counting) t.footerMs = t.toEndMs;
     if (app) t.longestStepMs = app->longestMs();
     return t;
+}
+
+bool FootersCounting(const QWidget& window) {
+    for (const DataGrid* g : window.findChildren<DataGrid*>()) {
+        if (!g->isVisible() || !g->Query() || !g->Query()->Incomplete()) continue;
+        for (const GridColumnLayout& c : g->ColumnLayout())
+            if (g->FooterText(c.field).endsWith(GridModel::kCountingText)) return true;
+    }
+    return false;
 }

@@ -21,11 +21,14 @@ private:
 
 // Whether a list of the window still has rows to read, or the window figures to fill in.
 bool ListsReading(const QWidget& window);
+// Whether a shown list's footer still waits for its figures ("统计中…").
+bool FootersCounting(const QWidget& window);
 
 struct ReadingTimes {
     double toEndMs = 0;        // until every list of the window has read its last row
     double longestStepMs = 0;  // the longest event meanwhile (TimedApplication only)
     bool ended = true;         // false: still reading when the limit came
+    double footerMs = 0;       // until every shown footer has its figures
 };
 
 // Lets the events run until every list of the window has read its last row, at most limitMs.

@@ -27,8 +27,12 @@ QString PartedList::grouping() const {
 QString PartedList::Sql() const {
     QStringList terms;
     for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
-    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") + where +
+    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ") + where +
            anySource() + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+}
+
+QString PartedList::whole() const {
+    return wholeTables.isEmpty() ? tables : wholeTables;
 }
 
 QString PartedList::anySource() const {
@@ -54,6 +58,9 @@ DeferredRead PartedList::Read() const {
             r.order.push_back({order[i].expr, name, order[i].descending, order[i].same});
         }
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ");
+        if (!wholeTables.isEmpty())
+            r.wholeKeySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + wholeTables +
+                            QStringLiteral(" where ");
         r.keyWhere = where;
         r.keyGroup = group;
         if (!sources.isEmpty()) {
@@ -78,7 +85,7 @@ DeferredRead PartedList::Read() const {
             r.programOrderDescending = order.front().descending;
             terms.removeFirst();
         }
-        r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ") +
+        r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ") +
                    where + anySource() + grouping() +
                    (terms.isEmpty() ? QString() : QStringLiteral(" order by ") + terms.join(QLatin1Char(',')));
     }

@@ -35,6 +35,10 @@ struct PartedList {
 
     QStringList columns;  // the list's columns in its order: "expr" or "expr as name"
     QString tables;       // " from …": the list's tables
+    // The same tables joined as a whole, for a statement over every row (the whole statement,
+    // the footer's figures), where `tables` look each row's rows up one by one for a portion's
+    // few rows (db::JoinPerRow); empty: `tables`.
+    QString wholeTables;
     QString where;        // its conditions
     QString id;           // the row's id as the list's tables and every part name it
     // A list of sums: its grouping ("a.x,a.y", the order's terms among them) and the id of each
@@ -73,6 +77,7 @@ struct PartedList {
 private:
     QString grouping() const;
     QString anySource() const;
+    QString whole() const;
 };
 
 // A list made of several sources united (each a table with its joins, whose ids may meet

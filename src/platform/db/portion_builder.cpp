@@ -282,7 +282,8 @@ private:
 
 QString listSelection(const DeferredRead& plan) {
     if (plan.arms.empty())
-        return plan.keySql + QLatin1Char('(') + plan.keyWhere + QLatin1Char(')') + keyGrouping(plan);
+        return (plan.wholeKeySql.isEmpty() ? plan.keySql : plan.wholeKeySql) + QLatin1Char('(') + plan.keyWhere +
+               QLatin1Char(')') + keyGrouping(plan);
     QStringList pieces;
     for (size_t s = 0; s < plan.arms.size(); ++s)
         pieces << QStringLiteral("select * from (") + plan.arms[s].sql + QLatin1Char('(') + plan.keyWhere +

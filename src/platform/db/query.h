@@ -141,6 +141,10 @@ struct DeferredRead {
     // filtered by the later terms. Each range is planned anew at every portion.
     size_t seekTerms = 0;
     QString keyWhere;
+    // The key statement up to its conditions as one statement over every row reads it (the
+    // footer's count and sums): its tables joined as a whole where a portion looks each row's
+    // rows up one by one; empty: keySql.
+    QString wholeKeySql;
     // A list of sums: the key statement's grouping, after its conditions ("a.x,a.y"); the
     // order's terms are among its terms, so a portion's bounds on them pick whole groups.
     QString keyGroup;
