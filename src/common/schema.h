@@ -110,6 +110,13 @@ QString CodeAsKey(const QString& table, const QString& code);
 // lowered once rather than at every case-blind comparison.
 QString ServerCodeKey(const QString& code);
 
+// A case-blind text as a key to group, join or sort by on the server, one value for the texts
+// its comparisons find equal (lowered as the database lowers them) and compared as bytes; an
+// ASCII text, nearly every code, is lowered at the cost of a byte copy where the database's
+// linguistic lowering of every row cost most of a grouping's or join's time. On the file: the
+// text itself.
+QString CaseKey(const QString& expr);
+
 // The rows of a table whose code equals a code of a row before them in the statement, joined:
 // " join table alias on alias.column=code". On the server, for a keyed code, each row before
 // looks its rows up through the key's index, a form the planner can't turn into lowering and

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/data_module.h"
+#include "common/schema.h"
 #include "common/login_state.h"
 #include "common/text_format.h"
 #include "common/ui/data_grid.h"
@@ -378,14 +379,25 @@ QString CashierGoodsSql(const QString& cashier, const QDate& from, const QDate& 
                             .arg(db::SqlQuote(first), db::SqlQuote(last));
     // Over most of the days every document is read anyway: then as a filter of each, which the
     // server compares as plain texts rather than case-blind.
-    if (db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), first, last))
-        documents = db::FilterOnly(documents);
+    const bool wide = db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"), first, last);
+    if (wide) documents = db::FilterOnly(documents);
     // The codes in the case-blind order, each row's key taken once.
-    return QStringLiteral("select x.g_sn,x.sl,x.zje,c.g_name as gname from (select a.g_sn,sum(a.pos_sl) as sl,"
-                          "sum(a.pos_zje) as zje from jxc_posxssp a where a.a_name=%1 and a.gl_djh in (select "
-                          "b.gl_djh from jxc_posxsd b where %2) group by a.g_sn) x,jxc_goods c where x.g_sn=c.g_sn "
-                          "order by x.g_sn collate nocase desc")
-        .arg(db::SqlQuote(cashier), documents);
+    if (!Db().isServer() || !wide)
+        return QStringLiteral("select x.g_sn,x.sl,x.zje,c.g_name as gname from (select a.g_sn,sum(a.pos_sl) as sl,"
+                              "sum(a.pos_zje) as zje from jxc_posxssp a where a.a_name=%1 and a.gl_djh in (select "
+                              "b.gl_djh from jxc_posxsd b where %2) group by a.g_sn) x,jxc_goods c where "
+                              "x.g_sn=c.g_sn order by x.g_sn collate nocase desc")
+            .arg(db::SqlQuote(cashier), documents);
+    // Every line read on the server: their cashier, document and goods item are matched and
+    // grouped by their keys; compared as case-blind texts every line lowered each of them, most
+    // of the time. A few days' lines are found through their documents' numbers instead.
+    return QStringLiteral("select x.g_sn,x.sl,x.zje,c.g_name as gname from (select %2 as k,min(a.g_sn::text) as g_sn,"
+                          "sum(a.pos_sl) as sl,sum(a.pos_zje) as zje from jxc_posxssp a where %3=%4 and %5 in "
+                          "(select %6 from jxc_posxsd b where %1) group by %2) x,jxc_goods c where x.k=%7 "
+                          "order by x.k desc")
+        .arg(documents, CaseKey(QStringLiteral("a.g_sn")), CaseKey(QStringLiteral("a.a_name")),
+             CaseKey(db::SqlQuote(cashier)), CaseKey(QStringLiteral("a.gl_djh")), CaseKey(QStringLiteral("b.gl_djh")),
+             CaseKey(QStringLiteral("c.g_sn")));
 }
 
 void TF_Posxs_Syymx::btnSearchClick() {

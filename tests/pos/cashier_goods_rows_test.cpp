@@ -29,13 +29,28 @@ TEST_F(CashierGoodsRowsTest, TheCashiersGoodsAreTheRowsTheyWere) {
                              "id desc limit 20)"));
     Db().exec(QStringLiteral("update jxc_posxssp set a_name='收银员2' where id in (select id from jxc_posxssp "
                              "order by id limit 30)"));
-    // Codes of letters in both cases, whose case-blind order is not their bytes' order.
-    for (const char* code : {"a1", "B2"}) {
+    // Codes of letters in both cases, whose case-blind order is not their bytes' order; the
+    // last one's goods row spelt in the other case than its lines.
+    for (const char* code : {"a1", "B2", "c3"}) {
         const QString was = fx::text(QStringLiteral("select max(g_sn) from jxc_posxssp where a_name='admin' and "
-                                                    "g_sn not in ('a1','B2')"));
-        Db().exec(QStringLiteral("update jxc_goods set g_sn=?1 where g_sn=?2"), {QString::fromLatin1(code), was});
-        Db().exec(QStringLiteral("update jxc_posxssp set g_sn=?1 where g_sn=?2"), {QString::fromLatin1(code), was});
+                                                    "g_sn not in ('a1','B2','c3')"));
+        const QString own = QString::fromLatin1(code);
+        Db().exec(QStringLiteral("update jxc_goods set g_sn=?1 where g_sn=?2"),
+                  {own == QLatin1String("c3") ? own.toUpper() : own, was});
+        Db().exec(QStringLiteral("update jxc_posxssp set g_sn=?1 where g_sn=?2"), {own, was});
     }
+    // Lines whose cashier or document number is spelt in another case than elsewhere, in ASCII
+    // letters and in others (the engines fold those as they each compare texts).
+    Db().exec(QStringLiteral("update jxc_posxssp set a_name='ADMIN' where id in (select id from jxc_posxssp where "
+                             "a_name='admin' order by id desc limit 15)"));
+    Db().exec(QStringLiteral("update jxc_posxssp set gl_djh=lower(gl_djh) where id in (select id from jxc_posxssp "
+                             "where a_name='admin' order by id desc limit 40 offset 15)"));
+    Db().exec(QStringLiteral("update jxc_posxssp set a_name=?1 where id in (select id from jxc_posxssp order by id "
+                             "limit 10 offset 30)"),
+              {QStringLiteral("Émile")});
+    Db().exec(QStringLiteral("update jxc_posxssp set a_name=?1 where id in (select id from jxc_posxssp order by id "
+                             "limit 10 offset 40)"),
+              {QStringLiteral("émile")});
     // The last day the administrator sold on.
     const QString last = fx::text(QStringLiteral("select max(b.pos_xsrq) from jxc_posxsd b,jxc_posxssp a where "
                                                  "a.gl_djh=b.gl_djh and a.a_name='admin'"))
@@ -51,6 +66,8 @@ TEST_F(CashierGoodsRowsTest, TheCashiersGoodsAreTheRowsTheyWere) {
                  {"a year", QStringLiteral("admin"), day.addYears(-1), day, true},
                  {"all time", QStringLiteral("admin"), QDate(2000, 1, 1), QDate(9999, 12, 31), true},
                  {"another cashier", QStringLiteral("收银员2"), QDate(2000, 1, 1), QDate(9999, 12, 31), true},
+                 {"a cashier spelt in other letters", QStringLiteral("émile"), QDate(2000, 1, 1),
+                  QDate(9999, 12, 31), true},
                  {"a cashier without sales", QStringLiteral("nobody"), QDate(2000, 1, 1), QDate(9999, 12, 31), false},
                  {"days before any sale", QStringLiteral("admin"), QDate(2001, 1, 1), QDate(2001, 1, 31), false}};
     for (const auto& c : cases) {
