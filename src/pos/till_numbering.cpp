@@ -118,12 +118,15 @@ QStringList LeftOpenTillSales(const QString& cashier) {
         st.bindAll({kLines, me.program, me.machine, me.token});
         while (st.step()) candidates << till_internal::txt(st.value(0));
     }
-    // Lines from before the numbers were held: those of the last month's numbers.
+    // Lines from before the numbers were held: those of the last month's numbers. The headers
+    // looked at are the same month's: the server then merges the two ranges of numbers, where it
+    // hashed every sale's number, or compared them case-blind down the index line by line.
     {
         db::Statement st(d, QStringLiteral("select distinct a.gl_djh from jxc_lsxssp a where %1 and a.gl_djh>=?2 and "
-                                           "a.a_name=?1 and not exists (select 1 from jxc_lsxsd b where "
-                                           "b.gl_djh=a.gl_djh)")
-                                .arg(db::SqlPrefixRange(QStringLiteral("a.gl_djh"), QStringLiteral("XS"))));
+                                           "a.a_name=?1 and not exists (select 1 from jxc_lsxsd b where %2 and "
+                                           "b.gl_djh>=?2 and b.gl_djh=a.gl_djh)")
+                                .arg(db::SqlPrefixRange(QStringLiteral("a.gl_djh"), QStringLiteral("XS")),
+                                     db::SqlPrefixRange(QStringLiteral("b.gl_djh"), QStringLiteral("XS"))));
         st.bindAll({cashier, QStringLiteral("XS") + Today().addDays(-31).toString(QStringLiteral("yyMMdd"))});
         while (st.step()) candidates << till_internal::txt(st.value(0));
     }
