@@ -212,35 +212,29 @@ TF_Yyfx::TF_Yyfx()
                     QStringLiteral("gl_kdrq")};
     dv[0].statement = [](const StatFilter& f) {
         // Over most of the ledger the kinds and the period are filters only: the days are summed
-        // along the date index, each row tested as it comes.
+        // along the date index, each row tested as it comes. One pass sums both sides of a day,
+        // each row's side told by its kind: two passes, one per side, each read the whole ledger.
         const bool wide = f.wideLedgerPeriod();
-        // Each kind's sums per day, then the two side by side.
-        auto days = [&f, wide](const char* kind, const char* other, const QStringList& values) {
-            const QString c =
-                QStringLiteral("(gl_flag='%1' or gl_flag='%2')").arg(QLatin1String(kind), QLatin1String(other)) +
-                f.period(QStringLiteral("gl_kdrq"));
-            db::GroupedSums s;
-            s.keys = {QStringLiteral("gl_kdrq")};
-            s.values = values;
-            s.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(c) : c);
-            return QLatin1Char('(') + s.Sql(Db()) + QLatin1Char(')');
+        const QString purchase = QStringLiteral("gl_flag='cj' or gl_flag='ct'");
+        const QString sale = QStringLiteral("gl_flag='xs' or gl_flag='xt'");
+        const QString c = QStringLiteral("(%1 or %2)").arg(purchase, sale) + f.period(QStringLiteral("gl_kdrq"));
+        auto side = [](const QString& kinds, const char* value, const char* name) {
+            return QStringLiteral("sum(case when (case when %1 then 1 end)=1 then %2 else 0 end) as %3")
+                .arg(kinds, QLatin1String(value), QLatin1String(name));
         };
+        db::GroupedSums s;
+        s.keys = {QStringLiteral("gl_kdrq")};
+        s.values = {side(purchase, "gl_sl", "cgsl"),   side(purchase, "gl_zje", "cgzje"),
+                    side(purchase, "gl_je", "cgje"),   side(purchase, "gl_taxje", "cgtaxje"),
+                    side(sale, "gl_sl", "xssl"),       side(sale, "gl_zje", "xszje"),
+                    side(sale, "gl_lr", "xslr"),       side(sale, "gl_je", "xsje"),
+                    side(sale, "gl_taxje", "xstaxje")};
+        s.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(c) : c);
         return QStringLiteral(
-                   "select gl_kdrq,sum(cgsl2) as cgsl,sum(cgzje2) as cgzje,sum(xssl2) as xssl,sum(xszje2) as xszje,"
-                   "sum(xslr2) as xslr,sum(cgje2) as cgje,sum(cgtaxje2) as cgtaxje,sum(xsje2) as xsje,"
-                   "sum(xstaxje2) as xstaxje,round(sum(xsje2)-sum(xslr2),6) as xscb,iif(round(sum(xsje2),6)<>0,"
-                   "round(round(sum(xslr2),6)/round(sum(xsje2),6)*100.00,2),0) as lrl from (select gl_kdrq,"
-                   "cgsl as cgsl2,cgzje as cgzje2,0 as xssl2,0 as xszje2,0 as xslr2,cgje as cgje2,cgtaxje as cgtaxje2,"
-                   "0 as xsje2,0 as xstaxje2 from %1 c union all select gl_kdrq,0 as cgsl2,0 as cgzje2,xssl as xssl2,"
-                   "xszje as xszje2,xslr as xslr2,0 as cgje2,0 as cgtaxje2,xsje as xsje2,xstaxje as xstaxje2 from "
-                   "%2 x) days group by gl_kdrq order by gl_kdrq")
-            .arg(days("cj", "ct",
-                      {QStringLiteral("sum(gl_sl) as cgsl"), QStringLiteral("sum(gl_zje) as cgzje"),
-                       QStringLiteral("sum(gl_je) as cgje"), QStringLiteral("sum(gl_taxje) as cgtaxje")}),
-                 days("xs", "xt",
-                      {QStringLiteral("sum(gl_sl) as xssl"), QStringLiteral("sum(gl_zje) as xszje"),
-                       QStringLiteral("sum(gl_lr) as xslr"), QStringLiteral("sum(gl_je) as xsje"),
-                       QStringLiteral("sum(gl_taxje) as xstaxje")}));
+                   "select gl_kdrq,cgsl,cgzje,xssl,xszje,xslr,cgje,cgtaxje,xsje,xstaxje,round(xsje-xslr,6) as xscb,"
+                   "iif(round(xsje,6)<>0,round(round(xslr,6)/round(xsje,6)*100.00,2),0) as lrl from (%1) days "
+                   "order by gl_kdrq")
+            .arg(s.Sql(Db()));
     };
     dv[0].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     dv[0].design = {.title = QStringLiteral("营业(每日)分析"),
