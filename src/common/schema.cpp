@@ -233,7 +233,8 @@ bool lowersAsAscii() {
 QString CaseKey(const QString& expr) {
     if (!Db().isServer()) return expr;
     const QString text = QLatin1Char('(') + expr + QStringLiteral(")::text");
-    const QString lowered = QStringLiteral("lower(%1 collate \"default\") collate ucs_basic").arg(text);
+    // Any other text is the key the key indexes hold.
+    const QString lowered = codeKeyOf(QLatin1Char('(') + expr + QLatin1Char(')'));
     if (!lowersAsAscii()) return QLatin1Char('(') + lowered + QLatin1Char(')');
     return QStringLiteral("(case when octet_length(%1)=char_length(%1) then lower(%1 collate ucs_basic) else %2 end)")
         .arg(text, lowered);
