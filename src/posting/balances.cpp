@@ -56,9 +56,6 @@ double walkBalances(const BalanceLedger& l, const QVariantList& keys, const QStr
     db::Database& d = Db();
     const LedgerScan scan{text(l.table), text(l.filter), text(l.date), keys};
     double balance = 0;
-    scan.lastBefore(d, text(l.balance), date, id,
-                    [&balance](db::Statement& st) { balance = st.value(0).toDouble(); });
-
     struct Row {
         qint64 id;
         double plus1, plus2, minus;
@@ -68,17 +65,19 @@ double walkBalances(const BalanceLedger& l, const QVariantList& keys, const QStr
     const QString columns = QStringLiteral("id,%1,%2,%3,%4")
                                 .arg(text(l.plus1), l.plus2 ? text(l.plus2) : QStringLiteral("0"),
                                      l.minus ? text(l.minus) : QStringLiteral("0"), text(l.balance));
-    scan.from(d, columns, date, id, [&rows](db::Statement& st) {
-        rows.push_back({st.value(0).toLongLong(), st.value(1).toDouble(), st.value(2).toDouble(),
-                        st.value(3).toDouble(), st.value(4)});
-    });
+    scan.walk(
+        d, columns, date, id, [&balance](db::Statement& st, int c) { balance = st.value(c + 4).toDouble(); },
+        [&rows](db::Statement& st, int c) {
+            rows.push_back({st.value(c).toLongLong(), st.value(c + 1).toDouble(), st.value(c + 2).toDouble(),
+                            st.value(c + 3).toDouble(), st.value(c + 4)});
+        });
 
     db::Statement update(
         d, QStringLiteral("update %1 set %2=?1 where id=?2").arg(text(l.table), text(l.balance)));
     for (const Row& r : rows) {
         balance = balance + r.plus1 + r.plus2 - r.minus;
         if (!r.stored.isValid() || r.stored.isNull() || r.stored.toDouble() != balance)
-            update.execute({balance, r.id});
+            update.executeLater({balance, r.id});
     }
     return balance;
 }
@@ -88,9 +87,9 @@ void recalcParty(const QString& party, const QString& type, const QString& date,
     db::Transaction tx(d);
     const double last = walkBalances(kParty, {type, party}, date, id);
     if (type == QLatin1String("kh"))
-        d.exec(QStringLiteral("update jxc_khxx set kh_lwje=?1 where kh_sn=?2"), {last, party});
+        d.execLater(QStringLiteral("update jxc_khxx set kh_lwje=?1 where kh_sn=?2"), {last, party});
     else if (type == QLatin1String("ghs"))
-        d.exec(QStringLiteral("update jxc_ghsxx set ghs_lwje=?1 where ghs_sn=?2"), {last, party});
+        d.execLater(QStringLiteral("update jxc_ghsxx set ghs_lwje=?1 where ghs_sn=?2"), {last, party});
     tx.commit();
 }
 

@@ -355,14 +355,14 @@ void postGoods(const char* prefix, const QString& number) {
     // Each line links to itself: receipts into stock, goods issues and returns of the rest
     // point to it by id2.
     if (!g.isReturn)
-        d.exec(QStringLiteral("update %1 set id2=id,%2qxsl=0 where %3=?1").arg(k.lines, k.linePrefix, k.key),
-               {number});
+        d.execLater(QStringLiteral("update %1 set id2=id,%2qxsl=0 where %3=?1").arg(k.lines, k.linePrefix, k.key),
+                    {number});
     d.exec(ledgerInsert(g, k),
            {number, h.id, h.handlerName, h.warehouseName, h.partyName, CurOperatorName, today, k.ledgerFlag});
     // The discount line's whole amount is (negative) profit.
     if (g.sales && !g.isReturn)
-        d.exec(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn=?1 and gl_djh=?2"),
-               {kDiscountGoods, number});
+        d.execLater(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn=?1 and gl_djh=?2"),
+                    {kDiscountGoods, number});
 
     // Stock: purchases bring goods in, sales take them out; a return's negative quantity
     // turns the direction. The discount line never has stock.
@@ -381,7 +381,7 @@ void postGoods(const char* prefix, const QString& number) {
                              g.sales ? r.cost : r.price);
         QVariantList params{dir * r.moved, step, r.goods};
         if (receipt) params << r.price << h.party;
-        goodsUpdate.execute(params);
+        goodsUpdate.executeLater(params);
         if (g.isReturn || r.moved > 0) IncBatchStock(r.goods, h.warehouse, dir * r.qty, r.batch);
         recalc.touchGoods(r.goods, h.warehouse, r.date, r.id, k.ledgerFlag);
         if (!lastPrice.contains(r.goods)) goodsOrder << r.goods;

@@ -85,25 +85,24 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
                     QStringLiteral("gl_kdrq"),
                     {goods, warehouse, excludeId}};
     GoodsBalance b;
-    const bool found =
-        scan.lastBefore(d, QStringLiteral("gl_kc,gl_pjjj,gl_kczje"), date, id, [&b](db::Statement& st) {
-            b.qty = st.value(0).toDouble();
-            b.avg = st.value(1).toDouble();
-            b.value = st.value(2).toDouble();
-        });
-
     // Read the rows first: the updates below must not disturb the cursor.
     std::vector<LedgerRow> rows;
-    scan.from(d, QStringLiteral("id,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje"), date, id,
-              [&rows](db::Statement& st) {
-                  LedgerRow r;
-                  r.id = st.value(0).toLongLong();
-                  r.flag = st.value(1).toString();
-                  r.qty = st.value(2).toDouble();
-                  r.price = st.value(3).toDouble();
-                  for (int i = 0; i < 5; ++i) r.stored[i] = st.value(4 + i);
-                  rows.push_back(std::move(r));
-              });
+    const bool found = scan.walk(
+        d, QStringLiteral("id,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje"), date, id,
+        [&b](db::Statement& st, int c) {
+            b.qty = st.value(c + 7).toDouble();
+            b.avg = st.value(c + 6).toDouble();
+            b.value = st.value(c + 8).toDouble();
+        },
+        [&rows](db::Statement& st, int c) {
+            LedgerRow r;
+            r.id = st.value(c).toLongLong();
+            r.flag = st.value(c + 1).toString();
+            r.qty = st.value(c + 2).toDouble();
+            r.price = st.value(c + 3).toDouble();
+            for (int i = 0; i < 5; ++i) r.stored[i] = st.value(c + 4 + i);
+            rows.push_back(std::move(r));
+        });
 
     // The ledger opens at the average its first row holds: the goods' g_pjjj as that row was
     // posted, kept by every walk since. The goods' g_pjjj of today would revalue stock sold
@@ -129,13 +128,13 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
         const double values[5] = {b.qty, b.value, next.avg, next.qty, next.value};
         bool same = true;
         for (int i = 0; i < 5 && same; ++i) same = sameValue(r.stored[i], values[i]);
-        if (!same) update.execute({values[0], values[1], values[2], values[3], values[4], r.id});
+        if (!same) update.executeLater({values[0], values[1], values[2], values[3], values[4], r.id});
         b = next;
     }
 
     if ((setWarehouseCost || pricedRowWalked) && !StrIsTrue(ParamCs009))
-        d.exec(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
-               {b.avg, warehouse, goods});
+        d.execLater(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
+                    {b.avg, warehouse, goods});
     tx.commit();
 }
 

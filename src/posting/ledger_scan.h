@@ -15,10 +15,12 @@ struct LedgerScan {
     QString dateColumn;
     QVariantList keys;
 
-    // Reads the columns of the last row before the position; false when there is none.
-    bool lastBefore(db::Database& d, const QString& columns, const QString& date, qint64 id,
-                    const std::function<void(db::Statement&)>& take) const;
-    // Walks the columns of every row from the position on.
-    void from(db::Database& d, const QString& columns, const QString& date, qint64 id,
-              const std::function<void(db::Statement&)>& each) const;
+    // The last row before the position (false when there is none) and every row from the
+    // position on, read by one statement: on the server each statement is a round trip, and a
+    // posting walks a ledger for every goods item and party it touches. `columns` are read
+    // alike for both; `before` gets the row before, then `each` the rows from the position on.
+    bool walk(db::Database& d, const QString& columns, const QString& date, qint64 id,
+              const std::function<void(db::Statement&, int column0)>& before,
+              const std::function<void(db::Statement&, int column0)>& each) const;
+
 };

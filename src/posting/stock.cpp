@@ -14,8 +14,9 @@ QString GetStockQty(const QString& warehouse, const QString& goods) {
     return v.isEmpty() ? QStringLiteral("0") : v;
 }
 
-// An update and the insert run only when it found no row: inside a caller's transaction the
-// pair needs no savepoint, since a failing insert leaves nothing of it behind.
+// An update and an insert of the row where there is none: inside a caller's transaction the
+// pair needs no savepoint, since a failing insert leaves nothing of it behind. The insert asks
+// for itself whether the row is there, so that neither waits for the other's answer.
 static std::unique_ptr<db::Transaction> ownTransaction(db::Database& d) {
     return d.transactionDepth() == 0 ? std::make_unique<db::Transaction>(d) : nullptr;
 }
@@ -24,12 +25,11 @@ static void changeBatch(const QString& goods, const QString& warehouse, double d
                         const QString& productionDate) {
     db::Database& d = Db();
     const std::unique_ptr<db::Transaction> tx = ownTransaction(d);
-    d.exec(QStringLiteral("update jxc_tkc set t_sl=t_sl+(?1) where g_sn=?2 and ck_sn=?3 and t_scrq=?4"),
-           {delta, goods, warehouse, productionDate});
-    if (d.changes() == 0)
-        d.exec(QStringLiteral(
-                   "insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) values (?1,?2,'',?2,?3,?4)"),
-               {goods, productionDate, delta, warehouse});
+    d.execLater(QStringLiteral("update jxc_tkc set t_sl=t_sl+(?1) where g_sn=?2 and ck_sn=?3 and t_scrq=?4"),
+                {delta, goods, warehouse, productionDate});
+    d.execLater(QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) select ?1,?2,'',?3,?4,?5 "
+                               "where not exists (select 1 from jxc_tkc where g_sn=?6 and ck_sn=?7 and t_scrq=?8)"),
+                {goods, productionDate, productionDate, delta, warehouse, goods, warehouse, productionDate});
     if (tx) tx->commit();
 }
 
@@ -88,37 +88,36 @@ void UpdateMonthStock(const QString& warehouse, const QString& month) {
     const StockTotal total = WarehouseStockTotal(warehouse);
     // A back-dated posting sets its own month; the warehouse's latest month row follows the
     // whole stock too, or it would stay stale until the next posting of that month.
-    d.exec(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
+    d.execLater(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
                           "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
            {total.qty, total.value, month, warehouse});
     tx.commit();
 }
 
 void AddMonthStock(const QString& warehouse, const QString& month, double qty, double value) {
-    Db().exec(
+    Db().execLater(
         QStringLiteral("update jxc_kcjs set js_sl=js_sl+(?1),js_zje=js_zje+(?2) where js_rq=?3 and ck_sn=?4"),
         {qty, value, month, warehouse});
 }
 
 void IncUserCgpl(const QString& handler) {
-    Db().exec(QStringLiteral("update jxc_user set u_cgpl=u_cgpl+1 where u_sn=?1"), {handler});
+    Db().execLater(QStringLiteral("update jxc_user set u_cgpl=u_cgpl+1 where u_sn=?1"), {handler});
 }
 
 void IncUserXspl(const QString& handler) {
-    Db().exec(QStringLiteral("update jxc_user set u_xspl=u_xspl+1 where u_sn=?1"), {handler});
+    Db().execLater(QStringLiteral("update jxc_user set u_xspl=u_xspl+1 where u_sn=?1"), {handler});
 }
 
 void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double physical, double book,
                           double sold, double newRowCost) {
     db::Database& d = Db();
     const std::unique_ptr<db::Transaction> tx = ownTransaction(d);
-    d.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?2),kc_xssl=kc_xssl+(?3) "
-                          "where ck_sn=?4 and g_sn=?5"),
-           {physical, book, sold, warehouse, goods});
-    if (d.changes() == 0)
-        d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) "
-                              "values (?1,?2,?3,?4,?5,?6)"),
-               {physical, newRowCost, sold, goods, warehouse, book});
+    d.execLater(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+(?1),kc_zsl=kc_zsl+(?2),kc_xssl=kc_xssl+(?3) "
+                               "where ck_sn=?4 and g_sn=?5"),
+                {physical, book, sold, warehouse, goods});
+    d.execLater(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) select ?1,?2,?3,?4,?5,?6 "
+                               "where not exists (select 1 from jxc_kcsp where ck_sn=?7 and g_sn=?8)"),
+                {physical, newRowCost, sold, goods, warehouse, book, warehouse, goods});
     if (tx) tx->commit();
 }
 
@@ -134,7 +133,7 @@ QString GetOverallAvgCost(const QString& goods) {
 
 void UpdateGoodsAvgCost(const QString& goods, double price) {
     // The average above, or the price where it is -1; an average is never negative.
-    Db().exec(QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
+    Db().execLater(QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
                              "sum(kc_zsl)+0.000000001,%1)),?1) from jxc_kcsp where g_sn=?2) where g_sn=?2")
                   .arg(AmountDecimals),
               {price, goods});

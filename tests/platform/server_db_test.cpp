@@ -408,6 +408,84 @@ TEST_F(EngineTest, AFailedStatementUnderRecoveryLeavesTheTransactionUsable) {
     EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 2);
 }
 
+// Writes whose outcome nobody waits for reach the server with the next statement or the commit:
+// they keep their order with the statements around them, a failing one fails the whole
+// transaction (nothing of it stays) however late it is found, and an insert's id is its own.
+TEST_F(EngineTest, WritesSentLaterKeepTheirOrderAndAFailureFailsTheTransaction) {
+    d.exec("create unique index ux_t_n on t (n)");
+    auto rows = [this] {
+        Statement st(d, "select name, n from t order by id");
+        QStringList out;
+        while (st.step()) out << st.value(0).toString() + ":" + st.value(1).toString();
+        return out.join(',');
+    };
+    {
+        Transaction tx(d);
+        QList<qint64> ids;
+        for (const char* name : {"a", "b", "z"}) {
+            d.exec("insert into t (name, n) values (?1, ?2)", {name, int(ids.size()) + 1});
+            ids << d.lastInsertRowId();
+        }
+        EXPECT_EQ(ids, (QList<qint64>{1, 2, 3}));
+        d.execLater("update t set n=n+10 where name=?1", {"a"});
+        EXPECT_EQ(d.scalar("select n from t where name='a'").toInt(), 11);
+        d.execLater("update t set name=?1 where n=?2", {"c", 11});
+        d.execLater("delete from t where name=?1", {"b"});
+        Statement later(d, "delete from t where name=?1");
+        later.executeLater({"z"});
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), "c:11");
+    for (bool readAfter : {false, true}) {
+        bool raised = false;
+        try {
+            Transaction tx(d);
+            d.exec("insert into t (name, n) values ('x', 5)");
+            Statement st(d, "update t set n=?1 where name=?2");
+            st.executeLater({11, "x"});  // n=11 is c's
+            if (readAfter) d.scalar("select count(*) from t");
+            tx.commit();
+        } catch (const DbError&) {
+            raised = true;
+        }
+        EXPECT_TRUE(raised) << readAfter;
+        EXPECT_EQ(rows(), "c:11") << readAfter;
+    }
+    d.exec("insert into t (name, n) values ('d', 4)");
+    EXPECT_EQ(d.lastInsertRowId(), d.scalar("select id from t where name='d'").toLongLong());
+}
+
+// A nested transaction rolled back takes with it every write sent later inside it, whether or not
+// anything inside reached the server; one committed keeps them.
+TEST_F(EngineTest, ANestedTransactionRolledBackTakesItsLaterWritesWithIt) {
+    d.exec("insert into t (name, n) values ('a', 1)");
+    Transaction tx(d);
+    for (bool readInside : {false, true}) {
+        Transaction inner(d);
+        if (readInside) {
+            EXPECT_EQ(d.scalar("select n from t where name=?1", {"a"}).toInt(), 1);
+        }
+        d.execLater("update t set n=n+1 where name=?1", {"a"});
+        {
+            Transaction deeper(d);
+            d.execLater("update t set n=n+100 where name=?1", {"a"});
+            deeper.commit();
+        }
+        inner.rollback();
+    }
+    {
+        Transaction empty(d);
+        empty.commit();
+    }
+    {
+        Transaction kept(d);
+        d.execLater("update t set n=n+1 where name=?1", {"a"});
+        kept.commit();
+    }
+    tx.commit();
+    EXPECT_EQ(d.scalar("select n from t").toInt(), 2);
+}
+
 TEST_F(EngineTest, CatalogueProbesAndColumnChanges) {
     EXPECT_TRUE(d.tableExists("T"));
     EXPECT_FALSE(d.tableExists("nosuch"));
@@ -606,6 +684,18 @@ TEST_F(EngineTest, AStatementKeptPlannedGivesItsRowsThroughChanges) {
         EXPECT_EQ(names(3), "d,e");
         tx.commit();
     }
+    // Kept, then outdated by another workstation, then first run inside a transaction: run
+    // afresh, and the transaction goes on.
+    other.exec("alter table t add [more] int null");
+    {
+        Transaction tx(d);
+        d.exec("insert into t (name, n) values ('f', 6)");
+        EXPECT_EQ(names(4), "e,f");
+        d.exec("insert into t (name, n) values ('g', 7)");
+        tx.commit();
+    }
+    EXPECT_EQ(names(4), "e,f,g");
+    d.exec("delete from t where n>5");
     other.exec("select pg_terminate_backend(?1)", {d.scalar("select pg_backend_pid()")});
     EXPECT_THROW(names(3), DbError);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(names(3 + i % 2), i % 2 ? "e" : "d,e") << i;

@@ -37,6 +37,11 @@ public:
     // Run again and again with other values: the engine keeps its plan (the embedded engine
     // keeps every prepared statement's anyway).
     virtual void keepPlan() {}
+    // Runs a write whose result is not read; the server's may send it later (Database::execLater).
+    virtual void runLater() {
+        while (step()) {
+        }
+    }
 };
 
 class Backend {

@@ -290,6 +290,11 @@ void Database::exec(const QString& sql, const QVariantList& params) {
     st.execute(params);
 }
 
+void Database::execLater(const QString& sql, const QVariantList& params) {
+    Statement st(*this, sql);
+    st.executeLater(params);
+}
+
 QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     Statement st(*this, sql);
     st.bindAll(params);
@@ -517,6 +522,14 @@ void Statement::execute(const QVariantList& values) {
     bindAll(values);
     while (step()) {
     }
+}
+
+void Statement::executeLater(const QVariantList& values) {
+    reset();
+    bindAll(values);
+    if (db_.trace_) db_.trace_(sql_, bound_);
+    traced_ = true;
+    cursor_->runLater();
 }
 
 int Statement::columnCount() const { return cursor_->columnCount(); }

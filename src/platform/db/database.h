@@ -156,6 +156,10 @@ public:
     void exec(const QString& sql);
     // Runs one statement with bound values (?1, ?2 ... or ?).
     void exec(const QString& sql, const QVariantList& params);
+    // An update or delete whose count of changed rows nobody reads, inside a transaction: the
+    // server gets it with the next statement that needs an answer, or the commit, without a
+    // round trip of its own. A failure is raised there and fails the transaction as any other.
+    void execLater(const QString& sql, const QVariantList& params);
     // First column of the first row as a value (null QVariant when no row).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
 
@@ -292,6 +296,7 @@ public:
     bool step();
     void reset();
     void execute(const QVariantList& values);  // reset, bind, step to the end
+    void executeLater(const QVariantList& values);  // as execute(), sent as Database::execLater says
     int columnCount() const;
     QString columnName(int col) const;
     QVariant value(int col) const;

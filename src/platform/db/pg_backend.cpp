@@ -145,13 +145,17 @@ public:
                 for (const ColumnInfo& c : b.columns(table)) names << c.name;
                 return names;
             });
-            sql_ = st.sql.toUtf8();
+            sql_ = b.withReturnedId(st.sql.toUtf8(), &returning_);
             n = st.parameters;
             repeated_ = st.repeated;
             declarations_ = st.declarations;
         } else {
             sql_ = sql.toUtf8();
         }
+        const QStringView lead = QStringView(sql).trimmed();
+        insert_ = lead.startsWith(QLatin1String("insert"), Qt::CaseInsensitive);
+        writes_ = insert_ || lead.startsWith(QLatin1String("update"), Qt::CaseInsensitive) ||
+                  lead.startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
         values_.resize(n);
         isNull_.assign(n, true);
         types_.assign(n, 0);
@@ -197,8 +201,21 @@ public:
         }
     }
     void clearBindings() override { isNull_.assign(values_.size(), true); }
+    void runLater() override {
+        // Not an insert: its id and table are asked for after it.
+        if (!writes_ || insert_ || !declarations_.isEmpty()) {
+            while (step()) {
+            }
+            return;
+        }
+        clear();
+        const bool keep = runs_ > 0 && !values_.empty();
+        ++runs_;
+        b_.runLater(keep ? &kept_ : nullptr, sql_, values_, isNull_, types_, formats_, original_);
+    }
     bool step() override {
         const PGresult* r = result();  // runs the statement on the first step
+        if (returning_) return false;  // the id it returned is the backend's
         return ++row_ < PQntuples(r);
     }
     void reset() override { clear(); }
@@ -224,13 +241,17 @@ private:
     const PGresult* result() const {
         if (!res_) {
             auto* self = const_cast<PgCursor*>(this);
-            // Kept from its second run on: many statements run once only.
-            if (keep_ && runs_ > 0 && declarations_.isEmpty() && !values_.empty())
-                self->res_ = b_.runKept(self->kept_, sql_, values_, isNull_, types_, formats_, original_);
+            // Kept from its second run on: many statements run once only. Writes are kept
+            // always: a posting runs the same few for every line.
+            if ((keep_ || writes_ || b_.inOwnTransaction()) && runs_ > 0 && declarations_.isEmpty() &&
+                !values_.empty())
+                self->res_ = b_.runKept(self->kept_, sql_, values_, isNull_, types_, formats_, original_, writes_);
             else
                 self->res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
             ++self->runs_;
             self->row_ = -1;
+            if (returning_ && PQntuples(res_) > 0)
+                b_.noteReturnedId(QByteArray(PQgetvalue(res_, PQntuples(res_) - 1, 0)).toLongLong());
             if (!declarations_.isEmpty()) b_.exec(declarations_.join(QLatin1Char(';')), false);
         }
         return res_;
@@ -254,6 +275,9 @@ private:
     PGresult* res_ = nullptr;
     int row_ = -1;
     bool keep_ = false;
+    bool returning_ = false;  // an insert extended to return its id
+    bool writes_ = false;     // an insert, update or delete
+    bool insert_ = false;
     int runs_ = 0;
     PgBackend::Kept kept_;
     std::weak_ptr<void> alive_ = b_.alive();
@@ -426,17 +450,143 @@ PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& v
     std::vector<int> lengths;
     parameterTexts(values, isNull, v, lengths);
     const bool savepoint = recoverStatements && inTransaction();
-    if (savepoint) PQclear(PQexec(conn_, "SAVEPOINT jxc_stmt"));
-    PGresult* res = PQexecParams(conn_, sql.constData(), n, n ? types.data() : nullptr, n ? v.data() : nullptr,
-                                 n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
+    if (savepoint) sendQueued();  // a queued write's failure is not this statement's to recover from
+    if (savepoint) queueMark("SAVEPOINT jxc_stmt");
+    QString failedSql = original;
+    PGresult* res = execParams(sql, {}, n, n ? types.data() : nullptr, n ? v.data() : nullptr,
+                               n ? lengths.data() : nullptr, n ? formats.data() : nullptr, &failedSql);
     const ExecStatusType st = PQresultStatus(res);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         if (savepoint && PQstatus(conn_) == CONNECTION_OK)
             PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT jxc_stmt; RELEASE SAVEPOINT jxc_stmt"));
-        raise(res, original);
+        raise(res, failedSql);
     }
-    if (savepoint) PQclear(PQexec(conn_, "RELEASE SAVEPOINT jxc_stmt"));
+    if (savepoint) queueMark("RELEASE SAVEPOINT jxc_stmt");
     return finished(res, original);
+}
+
+void PgBackend::runLater(Kept* kept, const QByteArray& sql, const std::vector<QByteArray>& values,
+                         const std::vector<bool>& isNull, const std::vector<unsigned>& types,
+                         const std::vector<int>& formats, const QString& original) {
+    ensureConnected();
+    if (!inTx_ || recoverStatements || !inTransaction()) {
+        PQclear(kept ? runKept(*kept, sql, values, isNull, types, formats, original, true)
+                     : run(sql, values, isNull, types, formats, original));
+        return;
+    }
+    QByteArray prepared;
+    if (kept && prepareKept(*kept, sql, types, original)) prepared = kept->name;
+    queue_.push_back({sql, values, isNull, types, formats, original, prepared});
+}
+
+void PgBackend::dropMarks() {
+    std::erase_if(queue_, [](const Queued& q) { return q.original.isEmpty(); });
+}
+
+void PgBackend::sendQueued() {
+    if (queue_.empty()) return;
+    QString failedSql;
+    PGresult* r = execParams({}, {}, 0, nullptr, nullptr, nullptr, nullptr, &failedSql);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK && PQresultStatus(r) != PGRES_TUPLES_OK) raise(r, failedSql);
+    PQclear(r);
+}
+
+namespace {
+
+// One statement, by its text or by the name the server keeps it under.
+PGresult* execOne(PGconn* conn, const QByteArray& sql, const QByteArray& prepared, int n, const unsigned* types,
+                  const char* const* values, const int* lengths, const int* formats) {
+    return prepared.isEmpty() ? PQexecParams(conn, sql.constData(), n, types, values, lengths, formats, 0)
+                              : PQexecPrepared(conn, prepared.constData(), n, values, lengths, formats, 0);
+}
+
+bool sendOne(PGconn* conn, const QByteArray& sql, const QByteArray& prepared, int n, const unsigned* types,
+             const char* const* values, const int* lengths, const int* formats) {
+    return (prepared.isEmpty() ? PQsendQueryParams(conn, sql.constData(), n, types, values, lengths, formats, 0)
+                               : PQsendQueryPrepared(conn, prepared.constData(), n, values, lengths, formats, 0)) == 1;
+}
+
+}  // namespace
+
+PGresult* PgBackend::execParams(const QByteArray& sql, const QByteArray& prepared, int n, const unsigned* types,
+                                const char* const* values, const int* lengths, const int* formats,
+                                QString* failedSql) {
+    if (queue_.empty()) return execOne(conn_, sql, prepared, n, types, values, lengths, formats);
+    // The queue, then the statement (none when only the queue is sent), in one pipeline.
+    const std::vector<Queued> queued = std::exchange(queue_, {});
+    const bool withStatement = !sql.isEmpty() || !prepared.isEmpty();
+    auto failedText = [](const Queued& q) { return q.original.isEmpty() ? QString::fromUtf8(q.sql) : q.original; };
+    if (PQenterPipelineMode(conn_) != 1) {
+        // Not expected of a connection at rest; one by one then.
+        for (const Queued& q : queued) {
+            std::vector<const char*> v;
+            std::vector<int> l;
+            parameterTexts(q.values, q.isNull, v, l);
+            const int m = static_cast<int>(q.values.size());
+            PGresult* r = execOne(conn_, q.sql, q.prepared, m, m ? q.types.data() : nullptr, m ? v.data() : nullptr,
+                                  m ? l.data() : nullptr, m ? q.formats.data() : nullptr);
+            const ExecStatusType st = PQresultStatus(r);
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+                *failedSql = failedText(q);
+                return r;
+            }
+            if (!q.original.isEmpty()) totalChanges_ += QByteArray(PQcmdTuples(r)).toInt();
+            PQclear(r);
+        }
+        return withStatement ? execOne(conn_, sql, prepared, n, types, values, lengths, formats)
+                             : PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+    }
+    bool sent = true;
+    for (const Queued& q : queued) {
+        std::vector<const char*> v;
+        std::vector<int> l;
+        parameterTexts(q.values, q.isNull, v, l);
+        const int m = static_cast<int>(q.values.size());
+        sent = sent && sendOne(conn_, q.sql, q.prepared, m, m ? q.types.data() : nullptr, m ? v.data() : nullptr,
+                               m ? l.data() : nullptr, m ? q.formats.data() : nullptr);
+    }
+    if (withStatement) sent = sent && sendOne(conn_, sql, prepared, n, types, values, lengths, formats);
+    sent = sent && PQpipelineSync(conn_) == 1;
+    const int queries = static_cast<int>(queued.size()) + (withStatement ? 1 : 0);
+    PGresult* failed = nullptr;
+    PGresult* last = nullptr;
+    int ended = 0;  // queries whose results are all read
+    while (sent) {
+        PGresult* r = PQgetResult(conn_);
+        if (!r) {
+            if (++ended > queries) break;  // the connection is gone: no sync will come
+            continue;
+        }
+        const ExecStatusType st = PQresultStatus(r);
+        if (st == PGRES_PIPELINE_SYNC) {
+            PQclear(r);
+            break;
+        }
+        const bool ok = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
+        const bool inQueue = ended < static_cast<int>(queued.size());
+        if (!ok && st != PGRES_PIPELINE_ABORTED && !failed) {
+            failed = r;
+            if (inQueue) *failedSql = failedText(queued[static_cast<size_t>(ended)]);
+            continue;
+        }
+        if (ok && inQueue && !queued[static_cast<size_t>(ended)].original.isEmpty())
+            totalChanges_ += QByteArray(PQcmdTuples(r)).toInt();
+        if (ok && withStatement && ended == queries - 1 && !last)
+            last = r;
+        else
+            PQclear(r);
+    }
+    if (PQexitPipelineMode(conn_) != 1) {
+        while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+        PQexitPipelineMode(conn_);
+    }
+    if (failed) {
+        if (last) PQclear(last);
+        return failed;
+    }
+    if (!sent) return PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
+    if (!withStatement) return PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
+    return last ? last : PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
 }
 
 PGresult* PgBackend::finished(PGresult* res, const QString& original) {
@@ -447,42 +597,67 @@ PGresult* PgBackend::finished(PGresult* res, const QString& original) {
     return res;
 }
 
+bool PgBackend::prepareKept(Kept& kept, const QByteArray& sql, const std::vector<unsigned>& types,
+                            const QString& original) {
+    if (!kept.name.isEmpty() && kept.session == session_ && kept.types == types) return true;
+    forget(kept);
+    const QByteArray name = "jxc_kept_" + QByteArray::number(++keptNames_);
+    const int n = static_cast<int>(types.size());
+    PGresult* p = PQprepare(conn_, name.constData(), sql.constData(), n, n ? types.data() : nullptr);
+    if (PQresultStatus(p) != PGRES_COMMAND_OK) {
+        // The failure ended the transaction: its own message, not the next statement's.
+        if (inTx_) raise(p, original);
+        PQclear(p);
+        return false;
+    }
+    PQclear(p);
+    kept.name = name;
+    kept.session = session_;
+    kept.types = types;
+    return true;
+}
+
 PGresult* PgBackend::runKept(Kept& kept, const QByteArray& sql, const std::vector<QByteArray>& values,
                              const std::vector<bool>& isNull, const std::vector<unsigned>& types,
-                             const std::vector<int>& formats, const QString& original) {
+                             const std::vector<int>& formats, const QString& original, bool writes) {
     ensureConnected();
-    // Inside a transaction a statement the server finds outdated would fail the transaction.
-    if (inTx_) return run(sql, values, isNull, types, formats, original);
-    dropForgotten();
+    if (inTx_ && recoverStatements) return run(sql, values, isNull, types, formats, original);
+    if (!inTx_) dropForgotten();
+    // Inside a transaction a query the server finds outdated ("cached plan must not change
+    // result type", after another workstation's upgrade of a table) would fail the transaction:
+    // it runs under a savepoint of its own, sent in the same pipeline. A write's result has no
+    // columns to change, and a write's savepoint would cost the server a subtransaction.
+    const bool guarded = inTx_ && !writes;
+    if (!prepareKept(kept, sql, types, original))
+        return run(sql, values, isNull, types, formats, original);  // fails with its own message
     const int n = static_cast<int>(values.size());
-    if (kept.name.isEmpty() || kept.session != session_ || kept.types != types) {
-        forget(kept);
-        const QByteArray name = "jxc_kept_" + QByteArray::number(++keptNames_);
-        PGresult* p = PQprepare(conn_, name.constData(), sql.constData(), n, n ? types.data() : nullptr);
-        const bool ok = PQresultStatus(p) == PGRES_COMMAND_OK;
-        PQclear(p);
-        if (!ok) return run(sql, values, isNull, types, formats, original);  // fails with its own message
-        kept.name = name;
-        kept.session = session_;
-        kept.types = types;
-    }
     std::vector<const char*> v;
     std::vector<int> lengths;
     parameterTexts(values, isNull, v, lengths);
-    PGresult* res = PQexecPrepared(conn_, kept.name.constData(), n, n ? v.data() : nullptr,
-                                   n ? lengths.data() : nullptr, n ? formats.data() : nullptr, 0);
+    QString failedSql = original;
+    if (guarded) queueMark("SAVEPOINT jxc_kept");
+    PGresult* res = execParams({}, kept.name, n, nullptr, n ? v.data() : nullptr, n ? lengths.data() : nullptr,
+                               n ? formats.data() : nullptr, &failedSql);
     const ExecStatusType st = PQresultStatus(res);
     if (st != PGRES_TUPLES_OK && st != PGRES_COMMAND_OK) {
         const QByteArray state = PQresultErrorField(res, PG_DIAG_SQLSTATE);
+        // Only the query itself can fail so: what went ahead of it in the pipeline returns no rows.
+        if (guarded && state == "0A000" && PQstatus(conn_) == CONNECTION_OK) {
+            PQclear(res);
+            PQclear(PQexec(conn_, "ROLLBACK TO SAVEPOINT jxc_kept; RELEASE SAVEPOINT jxc_kept"));
+            forget(kept);
+            return run(sql, values, isNull, types, formats, original);
+        }
         // Gone from the server, or its columns changed by another workstation's upgrade of a
-        // table ("cached plan must not change result type"): run as written, kept anew next time.
-        if (PQstatus(conn_) == CONNECTION_OK && (state == "26000" || state == "0A000")) {
+        // table: run as written, kept anew next time.
+        if (!inTx_ && PQstatus(conn_) == CONNECTION_OK && (state == "26000" || state == "0A000")) {
             PQclear(res);
             forget(kept);
             return run(sql, values, isNull, types, formats, original);
         }
-        raise(res, original);
+        raise(res, failedSql);
     }
+    if (guarded) queueMark("RELEASE SAVEPOINT jxc_kept");
     return finished(res, original);
 }
 
@@ -523,6 +698,11 @@ void PgBackend::exec(const QString& sql, bool rewrite) {
         parts.prepend(QStringLiteral("SAVEPOINT jxc_stmt"));
         parts.append(QStringLiteral("RELEASE SAVEPOINT jxc_stmt"));
     }
+    // Marks go ahead in the same text; writes with parameters need a pipeline of their own.
+    if (std::any_of(queue_.cbegin(), queue_.cend(), [](const Queued& q) { return !q.original.isEmpty(); }))
+        sendQueued();
+    for (auto it = queue_.crbegin(); it != queue_.crend(); ++it) parts.prepend(QString::fromUtf8(it->sql));
+    queue_.clear();
     const QByteArray text = parts.join(QStringLiteral(";\n")).toUtf8();
     // Each statement's result is read, so that a failure anywhere is reported.
     if (!PQsendQuery(conn_, text.constData())) raise(nullptr, sql);
@@ -551,8 +731,38 @@ void PgBackend::noteInsert(const QString& sql) {
                                            QRegularExpression::CaseInsensitiveOption);
     const QStringView lead = QStringView(sql).trimmed();
     if (!lead.startsWith(QLatin1String("insert"), Qt::CaseInsensitive)) return;
+    returnedId_ = -1;
     const QRegularExpressionMatch m = insert.match(sql);
     if (m.hasMatch()) insertTable_ = m.captured(1).toLower();
+}
+
+bool PgBackend::hasIdColumn(const QString& table) {
+    const QString key = table.toLower();
+    auto it = idColumn_.constFind(key);
+    if (it != idColumn_.cend()) return *it;
+    bool has = false;
+    for (const ColumnInfo& c : columns(key)) has = has || c.name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
+    idColumn_.insert(key, has);
+    return has;
+}
+
+QByteArray PgBackend::withReturnedId(const QByteArray& sql, bool* extended) {
+    *extended = false;
+    static const QRegularExpression insert(
+        QStringLiteral(R"re(^\s*insert\s+into\s+"?([A-Za-z_][A-Za-z0-9_]*)"?\s*\([^()]*\)\s*values\s*\()re"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QString text = QString::fromUtf8(sql);
+    const QRegularExpressionMatch m = insert.match(text);
+    if (!m.hasMatch()) return sql;
+    // Rows a conflict turns away or updates, and rows chosen by a query, keep the sequence's answer.
+    const QString lower = text.toLower();
+    for (const char* word : {"returning", "conflict", "select"})
+        if (lower.contains(QLatin1String(word))) return sql;
+    if (!hasIdColumn(m.captured(1))) return sql;
+    *extended = true;
+    QByteArray out = sql.trimmed();
+    while (out.endsWith(';')) out.chop(1);
+    return out + " returning id";
 }
 
 std::unique_ptr<Cursor> PgBackend::prepare(const QString& sql) {
@@ -567,6 +777,8 @@ std::unique_ptr<Cursor> PgBackend::prepareRaw(const QString& sql, int parameters
 }
 
 qint64 PgBackend::lastInsertRowId() {
+    if (returnedId_ >= 0) return returnedId_;
+    sendQueued();
     // The id drawn for the inserting statement's own table: lastval() would give the id of a row
     // a trigger inserted into another table on the way. lastval() where the table is not known.
     // Either fails before the session drew an id; inside a transaction that failure must not end
@@ -597,6 +809,7 @@ bool PgBackend::inTransaction() const {
 
 void PgBackend::begin() {
     ensureConnected();
+    queue_.clear();
     const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriterLock) + ")";
     PGresult* r = PQexec(conn_, sql.constData());
     if (PQresultStatus(r) != PGRES_TUPLES_OK) {
@@ -618,14 +831,47 @@ void PgBackend::setBusyTimeout(int ms) {
 }
 
 void PgBackend::commit() {
-    exec(QStringLiteral("COMMIT"));
+    ensureConnected();
+    dropMarks();  // savepoints left open or released change nothing a commit keeps
+    QString failedSql = QStringLiteral("COMMIT");
+    PGresult* r = execParams("COMMIT", {}, 0, nullptr, nullptr, nullptr, nullptr, &failedSql);
+    if (PQresultStatus(r) != PGRES_COMMAND_OK) raise(r, failedSql);
+    PQclear(r);
     inTx_ = false;
 }
 
 void PgBackend::rollback() {
     inTx_ = false;
+    queue_.clear();
     if (PQstatus(conn_) != CONNECTION_OK) return;
     if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
+}
+
+void PgBackend::savepoint(int level) {
+    ensureConnected();
+    queueMark("SAVEPOINT sp" + QByteArray::number(level));
+}
+
+void PgBackend::release(int level) {
+    const QByteArray open = "SAVEPOINT sp" + QByteArray::number(level);
+    if (!queue_.empty() && queue_.back().original.isEmpty() && queue_.back().sql == open) {
+        queue_.pop_back();  // nothing ran inside it
+        return;
+    }
+    queueMark("RELEASE sp" + QByteArray::number(level));
+}
+
+void PgBackend::rollbackTo(int level) {
+    const QByteArray open = "SAVEPOINT sp" + QByteArray::number(level);
+    // Not yet sent: whatever is queued after it was done inside it.
+    for (size_t i = queue_.size(); i-- > 0;)
+        if (queue_[i].original.isEmpty() && queue_[i].sql == open) {
+            queue_.resize(i);
+            return;
+        }
+    // Sent: everything queued was done inside it (the innermost level open), and goes with it.
+    queue_.clear();
+    exec(QStringLiteral("ROLLBACK TO sp%1; RELEASE sp%1").arg(level), false);
 }
 
 bool PgBackend::tableExists(const QString& table) {

@@ -33,6 +33,9 @@ public:
     void setBusyTimeout(int ms) override;
     void commit() override;
     void rollback() override;
+    void savepoint(int level) override;
+    void release(int level) override;
+    void rollbackTo(int level) override;
     bool tableExists(const QString& table) override;
     bool triggerExists(const QString& name) override;
     void execAsWritten(const QString& sql) override { exec(sql, false); }
@@ -47,12 +50,19 @@ public:
     int ensureTextCollation(const std::function<void(const QString&, int, int)>& progress) override;
 
     pg_conn* handle() const { return conn_; }
+    bool inOwnTransaction() const { return inTx_; }
     unsigned citextType() const { return citextOid_; }
 
     // Used by the cursors.
     // Runs one rewritten statement with text parameters (nullptr for NULL); throws on failure.
     pg_result* run(const QByteArray& sql, const std::vector<QByteArray>& values, const std::vector<bool>& isNull,
                    const std::vector<unsigned>& types, const std::vector<int>& formats, const QString& original);
+    // Queues a write to go with the next statement that needs an answer (see queue_); runs it
+    // at once outside a transaction or where a failing statement is to be recovered from.
+    struct Kept;
+    void runLater(Kept* kept, const QByteArray& sql, const std::vector<QByteArray>& values,
+                  const std::vector<bool>& isNull, const std::vector<unsigned>& types,
+                  const std::vector<int>& formats, const QString& original);
     // A statement the server keeps planned under a name of this connection: a long list's
     // portions, each a seek with other values, would otherwise be planned anew every time, and
     // planning took as long as reading.
@@ -62,11 +72,14 @@ public:
         std::vector<unsigned> types;
     };
     // As run(), through the statement kept (named on first use, again when its connection or its
-    // parameters' types changed). Within a transaction, and when the server no longer has it or
-    // finds it outdated, the statement runs as run() does.
+    // parameters' types changed). Within a transaction (but for `writes`), and when the server
+    // no longer has it or finds it outdated, the statement runs as run() does.
     pg_result* runKept(Kept& kept, const QByteArray& sql, const std::vector<QByteArray>& values,
                        const std::vector<bool>& isNull, const std::vector<unsigned>& types,
-                       const std::vector<int>& formats, const QString& original);
+                       const std::vector<int>& formats, const QString& original, bool writes = false);
+    // Names the statement on the server unless it is named there already; false where the
+    // server refused it outside a transaction (inside, the refusal is raised).
+    bool prepareKept(Kept& kept, const QByteArray& sql, const std::vector<unsigned>& types, const QString& original);
     // The server forgets the statement (once outside a transaction: a failure inside would end it).
     void forget(Kept& kept);
     // The backend's life, for a cursor that may outlive it.
@@ -76,6 +89,10 @@ public:
         QString declType;
     };
     ColumnMeta columnMeta(unsigned tableOid, int column);
+    // An insert of values into a table with an id column returns the new id, so that asking
+    // for it costs no round trip: the statement as run, and whether it was extended so.
+    QByteArray withReturnedId(const QByteArray& sql, bool* extended);
+    void noteReturnedId(qint64 id) { returnedId_ = id; }
     [[noreturn]] void raise(pg_result* res, const QString& sql);
     // Counts the schema changes: a rewrite made before one may name columns no longer there.
     quint64 schemaGeneration() const { return schemaGeneration_; }
@@ -84,11 +101,39 @@ private:
     void ensureConnected();
     void forgetCatalogue() {
         meta_.clear();
+        idColumn_.clear();
         ++schemaGeneration_;
     }
     void installFunctions();
     pg_result* finished(pg_result* res, const QString& original);
     void dropForgotten();
+    // Savepoints opened and released, and writes whose outcome nobody waits for, reach the
+    // server with the next statement that needs an answer (or the commit), in one pipeline, not
+    // on round trips of their own: a posting opens dozens of savepoints and updates a row or
+    // more per line. A savepoint released before anything ran inside it is never sent. Order
+    // is kept: every statement sends what is queued first; a queued write's failure is raised
+    // by the statement it travelled with.
+    struct Queued {
+        QByteArray sql;
+        std::vector<QByteArray> values;
+        std::vector<bool> isNull;
+        std::vector<unsigned> types;
+        std::vector<int> formats;
+        QString original;  // empty for a savepoint's mark
+        QByteArray prepared;  // the name the server keeps it under, if any
+    };
+    std::vector<Queued> queue_;
+    void queueMark(const QByteArray& sql) { queue_.push_back({sql, {}, {}, {}, {}, {}, {}}); }
+    void dropMarks();
+    void sendQueued();
+    // Runs the queue and then the statement in one pipeline; the statement's result, or the
+    // first failure, whose statement's text is put in `failedSql`.
+    pg_result* execParams(const QByteArray& sql, const QByteArray& prepared, int n, const unsigned* types,
+                          const char* const* values, const int* lengths, const int* formats, QString* failedSql);
+    // Whether a table has an id column, so that an insert into it can return its new id.
+    bool hasIdColumn(const QString& table);
+    QHash<QString, bool> idColumn_;
+    qint64 returnedId_ = -1;  // the id the last insert returned, -1 when it returned none
 
     pg_conn* conn_ = nullptr;
     ServerSettings server_;
