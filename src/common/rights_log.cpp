@@ -53,12 +53,6 @@ QString LogTimeText(const QDateTime& moment) {
 }
 
 void WriteLog(const QString& note) {
-    db::Query& q = F_DataModule->QuerySelect;
-    OpenSelect(QStringLiteral("select * from jxc_log where 1>2"));
-    q.Append();
-    q.FieldByName(QStringLiteral("log_time")).SetAsString(LogTimeText(Now()));
-    q.FieldByName(QStringLiteral("a_name")).SetAsString(CurOperatorName);
-    q.FieldByName(QStringLiteral("log_note")).SetAsString(note);
-    q.Post();
-    q.Close();
+    Db().exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?1,?2,?3)"),
+              {LogTimeText(Now()), CurOperatorName, note});
 }

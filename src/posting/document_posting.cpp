@@ -99,16 +99,16 @@ QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& 
             h.freightPayer = text(14);
         }
     }
-    const auto party = g.sales ? RecordName("jxc_khxx", "kh_name", "kh_sn", h.party)
-                               : RecordName("jxc_ghsxx", "ghs_name", "ghs_sn", h.party);
-    if (!party) return missingRecord(k, number, g.sales ? "客户" : "供货商", h.party);
-    const auto handler = RecordName("jxc_user", "u_name", "u_sn", h.handler);
-    if (!handler) return missingRecord(k, number, "经办人", h.handler);
-    const auto warehouse = RecordName("jxc_ckxx", "ck_name", "ck_sn", h.warehouse);
-    if (!warehouse) return missingRecord(k, number, "仓库", h.warehouse);
-    h.partyName = *party;
-    h.handlerName = *handler;
-    h.warehouseName = *warehouse;
+    const auto names = RecordNames({g.sales ? RecordKey{"jxc_khxx", "kh_name", "kh_sn", h.party}
+                                            : RecordKey{"jxc_ghsxx", "ghs_name", "ghs_sn", h.party},
+                                    {"jxc_user", "u_name", "u_sn", h.handler},
+                                    {"jxc_ckxx", "ck_name", "ck_sn", h.warehouse}});
+    if (!names[0]) return missingRecord(k, number, g.sales ? "客户" : "供货商", h.party);
+    if (!names[1]) return missingRecord(k, number, "经办人", h.handler);
+    if (!names[2]) return missingRecord(k, number, "仓库", h.warehouse);
+    h.partyName = *names[0];
+    h.handlerName = *names[1];
+    h.warehouseName = *names[2];
     const QVariant goods = d.scalar(
         QStringLiteral("select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
                        "where d.g_sn=b.g_sn) order by b.id limit 1")

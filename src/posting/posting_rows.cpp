@@ -69,12 +69,26 @@ void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantLis
 
 std::optional<QString> RecordName(const char* table, const char* nameColumn, const char* keyColumn,
                                   const QString& code) {
-    db::Statement st(Db(),
-                     QStringLiteral("select %1 from %2 where %3=?1 limit 1")
-                         .arg(QLatin1String(nameColumn), QLatin1String(table), QLatin1String(keyColumn)));
-    st.bind(1, code);
-    if (!st.step()) return std::nullopt;
-    return db::ValueToText(st.value(0));
+    return RecordNames({{table, nameColumn, keyColumn, code}}).front();
+}
+
+std::vector<std::optional<QString>> RecordNames(const std::vector<RecordKey>& keys) {
+    // A name of no value reads as empty: NULL is left to say there is no record.
+    QStringList columns;
+    QVariantList codes;
+    for (const RecordKey& k : keys) {
+        codes << k.code;
+        columns << QStringLiteral("(select ifnull(%1,'') from %2 where %3=?%4 limit 1)")
+                       .arg(QLatin1String(k.nameColumn), QLatin1String(k.table), QLatin1String(k.keyColumn))
+                       .arg(codes.size());
+    }
+    db::Statement st(Db(), QStringLiteral("select ") + columns.join(QLatin1Char(',')));
+    st.bindAll(codes);
+    std::vector<std::optional<QString>> out(keys.size());
+    if (st.step())
+        for (size_t i = 0; i < keys.size(); ++i)
+            if (!st.value(static_cast<int>(i)).isNull()) out[i] = db::ValueToText(st.value(static_cast<int>(i)));
+    return out;
 }
 
 QString MissingRecordText(const QString& title, const QString& number, const QString& role,

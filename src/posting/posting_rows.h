@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariant>
 #include <optional>
+#include <vector>
 
 class LedgerRecalc;
 
@@ -33,6 +34,15 @@ QString Placeholders(int first, int count);
 // The name column of the master record with that code, nothing when there is no such record.
 std::optional<QString> RecordName(const char* table, const char* nameColumn, const char* keyColumn,
                                   const QString& code);
+
+// Several such names read by one statement (on the server one round trip), in the keys' order.
+struct RecordKey {
+    const char* table;
+    const char* nameColumn;
+    const char* keyColumn;
+    QString code;
+};
+std::vector<std::optional<QString>> RecordNames(const std::vector<RecordKey>& keys);
 
 // The refusal of a posting whose document names a missing record: "<title><number>的<role>“<code>”…".
 QString MissingRecordText(const QString& title, const QString& number, const QString& role,
