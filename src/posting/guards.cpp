@@ -130,7 +130,6 @@ void ResolveDjhConflict(const QString& number, const QString& kind) {
     const DocumentKind& k = DocumentKindOf(kind);
     if (!k.resolvesNumberClash) notForKind(k.prefix, "重新编号");
     db::Database& d = Db();
-    db::Transaction tx(d);
     auto sql = [&k](const char* text) {
         return QString::fromLatin1(text)
             .replace(QLatin1String("<header>"), k.header)
@@ -140,7 +139,9 @@ void ResolveDjhConflict(const QString& number, const QString& kind) {
             .replace(QLatin1String("<date>"), k.dateColumn);
     };
 
+    // Read before the transaction: one rolled back for nothing costs the server a round trip.
     if (d.scalar(sql("select count(*) from <header> where <key>=?1"), {number}).toLongLong() <= 1) return;
+    db::Transaction tx(d);
 
     bool taken = false;
     bool checked = false;
