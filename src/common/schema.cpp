@@ -12,6 +12,8 @@
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QHash>
 
 #include <algorithm>
@@ -263,13 +265,40 @@ UniqueCodeRow JoinUniqueCode(const QString& table, const QString& alias, const Q
 }
 
 bool RowsForAShareOfTheGoods(const QString& rows, const QVariantList& params, int share) {
-    const qint64 least =
-        std::max<qint64>(1, Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong() / share);
+    // The answer picks a plan, never the rows found: it is counted again after a while, not at
+    // every opening of a picker (on a busy shop's server the two counts took a third of it).
+    // A share once reached stays reached as a shop's documents only grow.
+    constexpr std::chrono::minutes kKept{10};
+    static QMutex mutex;
+    static QHash<QString, std::pair<qint64, QDeadlineTimer>> goodsCounts;
+    static QHash<QString, QDeadlineTimer> reached;
+    const QString place = Db().location().text();
+    QString key = place + QLatin1Char('\n') + rows + QLatin1Char('\n') + QString::number(share);
+    for (const QVariant& p : params) key += QLatin1Char('\n') + p.toString();
+    qint64 goods = -1;
+    {
+        QMutexLocker lock(&mutex);
+        if (auto it = reached.constFind(key); it != reached.cend() && !it->hasExpired()) return true;
+        if (auto it = goodsCounts.constFind(place); it != goodsCounts.cend() && !it->second.hasExpired())
+            goods = it->first;
+    }
+    if (goods < 0) {
+        goods = Db().scalar(QStringLiteral("select count(*) from jxc_goods")).toLongLong();
+        QMutexLocker lock(&mutex);
+        goodsCounts.insert(place, {goods, QDeadlineTimer(kKept)});
+    }
+    const qint64 least = std::max<qint64>(1, goods / share);
     QVariantList limited = params;
     limited << least;
     const QString limit = QStringLiteral("?%1").arg(limited.size());
-    return Db().scalar(QStringLiteral("select count(*) from (%1 limit %2) t").arg(rows, limit), limited).toLongLong() >=
-           least;
+    const bool found =
+        Db().scalar(QStringLiteral("select count(*) from (%1 limit %2) t").arg(rows, limit), limited).toLongLong() >=
+        least;
+    if (found) {
+        QMutexLocker lock(&mutex);
+        reached.insert(key, QDeadlineTimer(kKept));
+    }
+    return found;
 }
 
 GoodsStockJoin StockRowsWithGoods(const QString& stock, const QString& warehouse) {
