@@ -156,9 +156,10 @@ public:
     void exec(const QString& sql);
     // Runs one statement with bound values (?1, ?2 ... or ?).
     void exec(const QString& sql, const QVariantList& params);
-    // An update or delete whose count of changed rows nobody reads, inside a transaction: the
-    // server gets it with the next statement that needs an answer, or the commit, without a
-    // round trip of its own. A failure is raised there and fails the transaction as any other.
+    // A write whose count of changed rows (and an insert's id) nobody reads, inside a
+    // transaction: the server gets it with the next statement that needs an answer, or the
+    // commit, without a round trip of its own. A failure is raised there and fails the
+    // transaction as any other. An insert of values, whose id may be asked for, runs at once.
     void execLater(const QString& sql, const QVariantList& params);
     // First column of the first row as a value (null QVariant when no row).
     QVariant scalar(const QString& sql, const QVariantList& params = {});

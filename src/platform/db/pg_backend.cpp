@@ -153,8 +153,7 @@ public:
             sql_ = sql.toUtf8();
         }
         const QStringView lead = QStringView(sql).trimmed();
-        insert_ = lead.startsWith(QLatin1String("insert"), Qt::CaseInsensitive);
-        writes_ = insert_ || lead.startsWith(QLatin1String("update"), Qt::CaseInsensitive) ||
+        writes_ = lead.startsWith(QLatin1String("insert"), Qt::CaseInsensitive) || lead.startsWith(QLatin1String("update"), Qt::CaseInsensitive) ||
                   lead.startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
         values_.resize(n);
         isNull_.assign(n, true);
@@ -202,8 +201,8 @@ public:
     }
     void clearBindings() override { isNull_.assign(values_.size(), true); }
     void runLater() override {
-        // Not an insert: its id and table are asked for after it.
-        if (!writes_ || insert_ || !declarations_.isEmpty()) {
+        // An insert of values runs at once: its id may be asked for after it.
+        if (!writes_ || returning_ || !declarations_.isEmpty()) {
             while (step()) {
             }
             return;
@@ -277,7 +276,6 @@ private:
     bool keep_ = false;
     bool returning_ = false;  // an insert extended to return its id
     bool writes_ = false;     // an insert, update or delete
-    bool insert_ = false;
     int runs_ = 0;
     PgBackend::Kept kept_;
     std::weak_ptr<void> alive_ = b_.alive();
@@ -476,6 +474,7 @@ void PgBackend::runLater(Kept* kept, const QByteArray& sql, const std::vector<QB
     }
     QByteArray prepared;
     if (kept && prepareKept(*kept, sql, types, original)) prepared = kept->name;
+    noteInsert(original);  // an id asked for later is asked of this insert's table
     queue_.push_back({sql, values, isNull, types, formats, original, prepared});
 }
 
