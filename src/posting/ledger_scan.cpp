@@ -5,9 +5,8 @@
 bool LedgerScan::walk(db::Database& d, const QString& columns, const QString& date, qint64 id,
                       const std::function<void(db::Statement&, int)>& before,
                       const std::function<void(db::Statement&, int)>& each) const {
-    // Each arm is the index range its own statement above reads, and numbers its parameters
-    // apart: the server types a parameter used twice as the codes' case-blind type, which the
-    // dates' index cannot serve.
+    // Each arm is one index range, and numbers its parameters apart: the server types a
+    // parameter used twice as the codes' case-blind type, which the dates' index cannot serve.
     struct Arm {
         int part;
         const char* condition;

@@ -22,5 +22,4 @@ struct LedgerScan {
     bool walk(db::Database& d, const QString& columns, const QString& date, qint64 id,
               const std::function<void(db::Statement&, int column0)>& before,
               const std::function<void(db::Statement&, int column0)>& each) const;
-
 };

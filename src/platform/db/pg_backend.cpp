@@ -152,9 +152,7 @@ public:
         } else {
             sql_ = sql.toUtf8();
         }
-        const QStringView lead = QStringView(sql).trimmed();
-        writes_ = lead.startsWith(QLatin1String("insert"), Qt::CaseInsensitive) || lead.startsWith(QLatin1String("update"), Qt::CaseInsensitive) ||
-                  lead.startsWith(QLatin1String("delete"), Qt::CaseInsensitive);
+        writes_ = isDml(sql);
         values_.resize(n);
         isNull_.assign(n, true);
         types_.assign(n, 0);
@@ -448,8 +446,10 @@ PGresult* PgBackend::run(const QByteArray& sql, const std::vector<QByteArray>& v
     std::vector<int> lengths;
     parameterTexts(values, isNull, v, lengths);
     const bool savepoint = recoverStatements && inTransaction();
-    if (savepoint) sendQueued();  // a queued write's failure is not this statement's to recover from
-    if (savepoint) queueMark("SAVEPOINT jxc_stmt");
+    if (savepoint) {
+        sendQueued();  // a queued write's failure is not this statement's to recover from
+        queueMark("SAVEPOINT jxc_stmt");
+    }
     QString failedSql = original;
     PGresult* res = execParams(sql, {}, n, n ? types.data() : nullptr, n ? v.data() : nullptr,
                                n ? lengths.data() : nullptr, n ? formats.data() : nullptr, &failedSql);
@@ -515,26 +515,8 @@ PGresult* PgBackend::execParams(const QByteArray& sql, const QByteArray& prepare
     const std::vector<Queued> queued = std::exchange(queue_, {});
     const bool withStatement = !sql.isEmpty() || !prepared.isEmpty();
     auto failedText = [](const Queued& q) { return q.original.isEmpty() ? QString::fromUtf8(q.sql) : q.original; };
-    if (PQenterPipelineMode(conn_) != 1) {
-        // Not expected of a connection at rest; one by one then.
-        for (const Queued& q : queued) {
-            std::vector<const char*> v;
-            std::vector<int> l;
-            parameterTexts(q.values, q.isNull, v, l);
-            const int m = static_cast<int>(q.values.size());
-            PGresult* r = execOne(conn_, q.sql, q.prepared, m, m ? q.types.data() : nullptr, m ? v.data() : nullptr,
-                                  m ? l.data() : nullptr, m ? q.formats.data() : nullptr);
-            const ExecStatusType st = PQresultStatus(r);
-            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
-                *failedSql = failedText(q);
-                return r;
-            }
-            if (!q.original.isEmpty()) totalChanges_ += QByteArray(PQcmdTuples(r)).toInt();
-            PQclear(r);
-        }
-        return withStatement ? execOne(conn_, sql, prepared, n, types, values, lengths, formats)
-                             : PQmakeEmptyPGresult(conn_, PGRES_COMMAND_OK);
-    }
+    // A connection at rest always enters; one that does not is broken, and says so.
+    if (PQenterPipelineMode(conn_) != 1) return PQmakeEmptyPGresult(conn_, PGRES_FATAL_ERROR);
     bool sent = true;
     for (const Queued& q : queued) {
         std::vector<const char*> v;
