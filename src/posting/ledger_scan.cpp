@@ -46,6 +46,7 @@ bool LedgerScan::walk(db::Database& d, const QString& columns, const QString& da
         if (a.withId) params << id;
     }
     db::Statement st(d, selects.join(QStringLiteral(" union all ")) + QStringLiteral(" order by part_,date_,id_"));
+    st.planOnce();
     st.bindAll(params);
     bool found = false;
     while (st.step()) {

@@ -455,6 +455,44 @@ TEST_F(EngineTest, WritesSentLaterKeepTheirOrderAndAFailureFailsTheTransaction) 
     EXPECT_EQ(d.lastInsertRowId(), d.scalar("select id from t where name='d'").toLongLong());
 }
 
+// A statement planned once for any values answers for each value it is run with, and the way
+// the server plans it holds for it alone: the statements after it, also after a nested
+// transaction rolled back or a failure, are planned as before.
+TEST_F(EngineTest, AStatementPlannedOnceAnswersForEveryValueAndLeavesTheOthersAlone) {
+    for (int i = 1; i <= 6; ++i) d.exec("insert into t (name, n) values (?1, ?2)", {QString("g%1").arg(i % 3), i});
+    auto mode = [this] {
+        return d.isServer() ? d.scalar("select current_setting('plan_cache_mode')").toString() : QString("auto");
+    };
+    auto sumOf = [this](const QString& name) {
+        Statement st(d, "select sum(n) from t where name=?1 and n>?2");
+        st.planOnce();
+        st.bindAll({name, 0});
+        return st.step() ? st.value(0).toInt() : -1;
+    };
+    {
+        Transaction tx(d);
+        const int expected[] = {3 + 6, 1 + 4, 2 + 5};
+        for (int round = 0; round < 3; ++round)
+            for (int g = 0; g < 3; ++g) EXPECT_EQ(sumOf(QString("G%1").arg(g)), expected[g]) << round << g;
+        EXPECT_EQ(mode(), "auto");
+        {
+            Transaction inner(d);
+            EXPECT_EQ(sumOf("g1"), 5);
+            inner.rollback();
+        }
+        EXPECT_EQ(mode(), "auto");
+        try {
+            Transaction inner(d);
+            EXPECT_EQ(sumOf("g2"), 7);
+            d.exec("insert into nosuch values (1)");
+        } catch (const DbError&) {
+        }
+        tx.rollback();
+    }
+    EXPECT_EQ(mode(), "auto");
+    EXPECT_EQ(sumOf("g0"), 9);
+}
+
 // A nested transaction rolled back takes with it every write sent later inside it, whether or not
 // anything inside reached the server; one committed keeps them.
 TEST_F(EngineTest, ANestedTransactionRolledBackTakesItsLaterWritesWithIt) {

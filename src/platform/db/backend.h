@@ -37,6 +37,8 @@ public:
     // Run again and again with other values: the engine keeps its plan (the embedded engine
     // keeps every prepared statement's anyway).
     virtual void keepPlan() {}
+    // As keepPlan(), with one plan for any values: see Statement::planOnce().
+    virtual void planOnce() { keepPlan(); }
     // Runs a write whose result is not read; the server's may send it later (Database::execLater).
     virtual void runLater() {
         while (step()) {

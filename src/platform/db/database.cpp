@@ -474,6 +474,10 @@ void Statement::keepPlan() {
     if (cursor_) cursor_->keepPlan();
 }
 
+void Statement::planOnce() {
+    if (cursor_) cursor_->planOnce();
+}
+
 void Statement::setActive(bool on) {
     if (on == active_) return;
     active_ = on;

@@ -310,6 +310,10 @@ public:
     // The statement runs again and again with other values (a long list's portions): the
     // server keeps it planned instead of planning it at every run.
     void keepPlan();
+    // As keepPlan(), planned once for any values: a statement whose best plan is the same for
+    // every value (one index range per goods item). Weighing every index again at each run
+    // cost the server ten times the run itself.
+    void planOnce();
 
 private:
     void setActive(bool on);

@@ -163,6 +163,7 @@ public:
         if (!kept_.name.isEmpty() && !alive_.expired()) b_.forget(kept_);
     }
     void keepPlan() override { keep_ = true; }
+    void planOnce() override { keep_ = generic_ = true; }
 
     void bind(int index, const QVariant& v) override {
         if (index < 1 || index > static_cast<int>(values_.size())) return;  // not used by the statement
@@ -242,7 +243,8 @@ private:
             // always: a posting runs the same few for every line.
             if ((keep_ || writes_ || b_.inOwnTransaction()) && runs_ > 0 && declarations_.isEmpty() &&
                 !values_.empty())
-                self->res_ = b_.runKept(self->kept_, sql_, values_, isNull_, types_, formats_, original_, writes_);
+                self->res_ =
+                    b_.runKept(self->kept_, sql_, values_, isNull_, types_, formats_, original_, writes_, generic_);
             else
                 self->res_ = b_.run(sql_, values_, isNull_, types_, formats_, original_);
             ++self->runs_;
@@ -272,6 +274,7 @@ private:
     PGresult* res_ = nullptr;
     int row_ = -1;
     bool keep_ = false;
+    bool generic_ = false;  // planned once for any values
     bool returning_ = false;  // an insert extended to return its id
     bool writes_ = false;     // an insert, update or delete
     int runs_ = 0;
@@ -600,7 +603,7 @@ bool PgBackend::prepareKept(Kept& kept, const QByteArray& sql, const std::vector
 
 PGresult* PgBackend::runKept(Kept& kept, const QByteArray& sql, const std::vector<QByteArray>& values,
                              const std::vector<bool>& isNull, const std::vector<unsigned>& types,
-                             const std::vector<int>& formats, const QString& original, bool writes) {
+                             const std::vector<int>& formats, const QString& original, bool writes, bool generic) {
     ensureConnected();
     if (inTx_ && recoverStatements) return run(sql, values, isNull, types, formats, original);
     if (!inTx_) dropForgotten();
@@ -616,7 +619,12 @@ PGresult* PgBackend::runKept(Kept& kept, const QByteArray& sql, const std::vecto
     std::vector<int> lengths;
     parameterTexts(values, isNull, v, lengths);
     QString failedSql = original;
+    // The server's choice between a plan for these values and one for any is made anew at
+    // each run. The setting holds for this statement alone: a rollback to its savepoint, or
+    // the end of the transaction, undoes it too.
+    const bool once = generic && inTx_;
     if (guarded) queueMark("SAVEPOINT jxc_kept");
+    if (once) queueMark("SET LOCAL plan_cache_mode=force_generic_plan");
     PGresult* res = execParams({}, kept.name, n, nullptr, n ? v.data() : nullptr, n ? lengths.data() : nullptr,
                                n ? formats.data() : nullptr, &failedSql);
     const ExecStatusType st = PQresultStatus(res);
@@ -638,6 +646,7 @@ PGresult* PgBackend::runKept(Kept& kept, const QByteArray& sql, const std::vecto
         }
         raise(res, failedSql);
     }
+    if (once) queueMark("SET LOCAL plan_cache_mode=default");
     if (guarded) queueMark("RELEASE SAVEPOINT jxc_kept");
     return finished(res, original);
 }

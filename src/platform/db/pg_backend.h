@@ -76,7 +76,8 @@ public:
     // no longer has it or finds it outdated, the statement runs as run() does.
     pg_result* runKept(Kept& kept, const QByteArray& sql, const std::vector<QByteArray>& values,
                        const std::vector<bool>& isNull, const std::vector<unsigned>& types,
-                       const std::vector<int>& formats, const QString& original, bool writes = false);
+                       const std::vector<int>& formats, const QString& original, bool writes = false,
+                       bool generic = false);
     // Names the statement on the server unless it is named there already; false where the
     // server refused it outside a transaction (inside, the refusal is raised).
     bool prepareKept(Kept& kept, const QByteArray& sql, const std::vector<unsigned>& types, const QString& original);
