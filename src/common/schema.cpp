@@ -213,34 +213,7 @@ QString CodeAsKey(const QString& table, const QString& code) {
 
 QString ServerCodeKey(const QString& code) { return codeKeyOf(code); }
 
-namespace {
-
-// Whether the database lowers the ASCII letters as ASCII does (any locale but a few, e.g. the
-// Turkish dotless i): then an ASCII text's lowering needs no linguistic case mapping.
-bool lowersAsAscii() {
-    static QString known;
-    static bool ascii = false;
-    const QString where = Db().location().text();
-    if (known != where) {
-        ascii = Db().scalar(QStringLiteral("select lower('ABCDEFGHIJKLMNOPQRSTUVWXYZ'::text collate \"default\")="
-                                           "'abcdefghijklmnopqrstuvwxyz'"))
-                    .toBool();
-        known = where;
-    }
-    return ascii;
-}
-
-}  // namespace
-
-QString CaseKey(const QString& expr) {
-    if (!Db().isServer()) return expr;
-    const QString text = QLatin1Char('(') + expr + QStringLiteral(")::text");
-    // Any other text is the key the key indexes hold.
-    const QString lowered = codeKeyOf(QLatin1Char('(') + expr + QLatin1Char(')'));
-    if (!lowersAsAscii()) return QLatin1Char('(') + lowered + QLatin1Char(')');
-    return QStringLiteral("(case when octet_length(%1)=char_length(%1) then lower(%1 collate ucs_basic) else %2 end)")
-        .arg(text, lowered);
-}
+QString CaseKey(const QString& expr) { return Db().caseKey(expr); }
 
 QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
     const QString own = alias + QLatin1Char('.') + column;

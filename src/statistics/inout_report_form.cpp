@@ -127,11 +127,17 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
                   << QStringLiteral("sum(x.gl_zje) as zje") << QStringLiteral("sum(x.gl_je) as je")
                   << QStringLiteral("sum(x.gl_taxje) as taxje");
         if (outbound) l.columns << QStringLiteral("sum(x.gl_zcb) as zcb") << QStringLiteral("sum(x.gl_lr) as lr");
-        l.tables = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y,jxc_goods a");
+        // A portion's rows find their goods item by the code's key index; every row at once (the
+        // footer's figures) joins the goods whole by the codes' keys compared as bytes, each code
+        // lowered once, where a look-up per row lowered every row's code linguistically.
+        const QString lines =
+            QStringLiteral(" from jxc_goodslist x join jxc_ckxx y on x.ck_sn=y.ck_sn join jxc_goods a on ");
+        l.tables = lines + CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn"));
+        if (Db().isServer())
+            l.wholeTables =
+                lines + CaseKey(QStringLiteral("a.g_sn")) + QLatin1Char('=') + CaseKey(QStringLiteral("x.g_sn"));
         // The kinds only filter: the list walks the index of its groups.
-        l.where = QStringLiteral("x.ck_sn=y.ck_sn and ") +
-                  CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn")) +
-                  QStringLiteral(" and ") + db::FilterOnly(flags.mid(5)) +
+        l.where = db::FilterOnly(flags.mid(5)) +
                   f.ledgerPeriod(QStringLiteral("x.gl_kdrq")) +
                   f.binding(QStringLiteral("y")) +
                   f.partner(QStringLiteral("x.ghs_sn"), partnerText) + goodsText(f);

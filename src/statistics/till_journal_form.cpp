@@ -394,6 +394,16 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
                    db::JoinPerRow(Db(), QStringLiteral("jxc_goods"), QStringLiteral("p"), goods) +
                    QStringLiteral(" left outer join jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on "
                                   "n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
+        // Over most of the tills' days at once (the footer's figures), the documents and goods are
+        // joined whole by the codes' keys compared as bytes: each code lowered once and hashed, where
+        // a look-up per line kept the whole statement in one server process.
+        if (wide)
+            l.wholeTables =
+                QStringLiteral(" from jxc_posxssp m join jxc_posxsd n on %1=%2 join jxc_goods p on %3=%4")
+                    .arg(CaseKey(QStringLiteral("n.gl_djh")), CaseKey(QStringLiteral("m.gl_djh")),
+                         CaseKey(QStringLiteral("p.g_sn")), CaseKey(QStringLiteral("m.g_sn"))) +
+                QStringLiteral(" left outer join jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on "
+                               "n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
     } else if (wide) {
         // Over most of the tills' days the period filters: the lines go by their numbers' index, and
         // lead whatever the planner's statistics say, rather than be sorted from the documents' index.

@@ -38,6 +38,15 @@ protected:
         t.commit();
     }
 
+    // Opens the list on the query in portions of kPortion rows.
+    static constexpr int kPortion = 300;
+    void openInPortions(const db::PartedList& l) {
+        db::DeferredRead read = l.Read();
+        read.portion = kPortion;
+        q.SetSql(l.Sql(), read);
+        q.Open();
+    }
+
     // Waits for the query's aggregate (the list's grid on a closed window reads no further).
     void waitForTotals() {
         QElapsedTimer clock;
@@ -82,6 +91,24 @@ void footerOf(DataGrid& g) {
     g.SetFooterSum(QStringLiteral("g_je"));
 }
 
+// The whole list's footer texts, summed over its statement's rows.
+struct WholeFigures {
+    int rows = 0;
+    QString count, quantity, amount;
+};
+
+WholeFigures wholeFiguresOf(db::Database& d, const db::PartedList& l, int quantityColumn, int amountColumn) {
+    db::Query whole(&d);
+    whole.Open(l.Sql());
+    double quantity = 0, amount = 0;
+    for (int r = 0; r < whole.RecordCount(); ++r) {
+        quantity += whole.Cell(r, quantityColumn).toDouble();
+        amount += whole.Cell(r, amountColumn).toDouble();
+    }
+    return {whole.RecordCount(), QStringLiteral("记录数：") + QString::number(whole.RecordCount()),
+            sys::FormatFloat(QStringLiteral("0"), quantity), sys::FormatFloat(kAmount, amount)};
+}
+
 }  // namespace
 
 // Plain, with a condition, with a join (also looked up row by row by the portions and joined
@@ -101,32 +128,23 @@ TEST_F(GridTotalsTest, TheFooterIsTheWholeListsBeforeAndAfterTheLastPortion) {
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
         const db::PartedList l = listOf(c);
-        db::Query whole(&d);
-        whole.Open(l.Sql());
-        double quantity = 0, amount = 0;
-        for (int r = 0; r < whole.RecordCount(); ++r) {
-            quantity += whole.Cell(r, 2).toDouble();
-            amount += whole.Cell(r, 3).toDouble();
-        }
-        const QString count = QStringLiteral("记录数：") + QString::number(whole.RecordCount());
-        const QString quantityText = sys::FormatFloat(QStringLiteral("0"), quantity);
-        const QString amountText = sys::FormatFloat(kAmount, amount);
+        const WholeFigures whole = wholeFiguresOf(d, l, 2, 3);
+        const QString& count = whole.count;
+        const QString& quantityText = whole.quantity;
+        const QString& amountText = whole.amount;
 
         DataGrid g;  // never shown: its list reads no further by itself
         g.SetQuery(&q);
         footerOf(g);
-        db::DeferredRead read = l.Read();
-        read.portion = 300;
-        q.SetSql(l.Sql(), read);
-        q.Open();
+        openInPortions(l);
         const bool portions = q.Incomplete();
-        EXPECT_EQ(portions, whole.RecordCount() > read.portion);
+        EXPECT_EQ(portions, whole.rows > kPortion);
         if (portions) {
             EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), kCounting);
             waitForTotals();
             ASSERT_TRUE(q.Incomplete());
             ASSERT_TRUE(q.TotalsKnown());
-            EXPECT_LT(q.RecordCount(), whole.RecordCount());
+            EXPECT_LT(q.RecordCount(), whole.rows);
         }
         EXPECT_EQ(g.FooterText(QStringLiteral("g_sn")), count);
         EXPECT_EQ(g.FooterText(QStringLiteral("g_kc")), quantityText);
@@ -145,12 +163,48 @@ TEST_F(GridTotalsTest, TheFooterIsTheWholeListsBeforeAndAfterTheLastPortion) {
 
         g.Rows();  // every row read
         ASSERT_FALSE(q.Incomplete());
-        EXPECT_EQ(g.RowCount(), whole.RecordCount());
+        EXPECT_EQ(g.RowCount(), whole.rows);
         EXPECT_EQ(g.FooterText(QStringLiteral("g_sn")), count);
         EXPECT_EQ(g.FooterText(QStringLiteral("g_kc")), quantityText);
         EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), amountText);
         q.Close();
     }
+}
+
+// A list of sums per code: the footer counts its groups and sums them as the list does, codes
+// differing in case alone (ASCII or not) one group where the engine compares them case-blind.
+TEST_F(GridTotalsTest, AListOfSumsCountsAndSumsItsGroupsAsItsRowsDo) {
+    d.exec(QStringLiteral("update item set g_sn=lower(g_sn) where id%5=0"));
+    d.exec(QStringLiteral("insert into item (g_sn,c_sn,g_kc,g_je) values ('Ä1','A',1,1.5),('ä1','A',2,2.25),"
+                          "('ÄX','B',3,NULL),('äx','B',4,4.5),('g000000','C',5,5.75)"));
+    db::PartedList l;
+    l.columns = {QStringLiteral("i.g_sn"), QStringLiteral("sum(i.g_kc) as g_kc"),
+                 QStringLiteral("sum(i.g_je) as g_je")};
+    l.tables = QStringLiteral(" from item i");
+    l.where = QStringLiteral("i.g_kc>0");
+    l.id = QStringLiteral("i.id");
+    l.group = QStringLiteral("i.g_sn");
+    l.groupId = QStringLiteral("min(i.id)");
+    l.order = {{QStringLiteral("i.g_sn")}};
+    l.key = {QStringLiteral("g_sn"), QStringLiteral("g_kc"), QStringLiteral("g_je")};
+    l.portions = true;
+    const WholeFigures whole = wholeFiguresOf(d, l, 1, 2);
+    ASSERT_GT(whole.rows, 600);
+
+    DataGrid g;
+    g.SetQuery(&q);
+    footerOf(g);
+    openInPortions(l);
+    ASSERT_TRUE(q.Incomplete());
+    waitForTotals();
+    ASSERT_TRUE(q.Incomplete());
+    ASSERT_TRUE(q.TotalsKnown());
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_sn")), whole.count);
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_kc")), whole.quantity);
+    EXPECT_EQ(g.FooterText(QStringLiteral("g_je")), whole.amount);
+    g.Rows();
+    ASSERT_FALSE(q.Incomplete());
+    EXPECT_EQ(g.RowCount(), whole.rows);
 }
 
 // A list reopened before its aggregate returned shows nothing of the list before: the figures
@@ -162,11 +216,7 @@ TEST_F(GridTotalsTest, AListReopenedTakesNoFiguresOfTheOneBefore) {
     g.SetQuery(&q);
     footerOf(g);
     for (const ListCase* c : {&all, &some}) {
-        const db::PartedList l = listOf(*c);
-        db::DeferredRead read = l.Read();
-        read.portion = 300;
-        q.SetSql(l.Sql(), read);
-        q.Open();
+        openInPortions(listOf(*c));
     }
     waitForTotals();
     ASSERT_TRUE(q.TotalsKnown());

@@ -222,8 +222,25 @@ void Database::close() {
     active_.clear();
     cache_->clear();
     ++connection_;
+    lowersAsAscii_ = -1;
     backend_.reset();
     txDepth_ = 0;
+}
+
+QString Database::caseKey(const QString& expr) {
+    if (!isServer()) return expr;
+    const QString text = QLatin1Char('(') + expr + QStringLiteral(")::text");
+    // Any other text is the key the code indexes hold.
+    const QString lowered = QStringLiteral("lower(%1 collate \"default\") collate ucs_basic").arg(text);
+    // Every locale but a few (the Turkish dotless i) lowers the ASCII letters as ASCII does: then
+    // an ASCII text needs no linguistic case mapping.
+    if (lowersAsAscii_ < 0)
+        lowersAsAscii_ = scalar(QStringLiteral("select lower('ABCDEFGHIJKLMNOPQRSTUVWXYZ'::text collate \"default\")="
+                                               "'abcdefghijklmnopqrstuvwxyz'"))
+                             .toBool();
+    if (!lowersAsAscii_) return QLatin1Char('(') + lowered + QLatin1Char(')');
+    return QStringLiteral("(case when octet_length(%1)=char_length(%1) then lower(%1 collate ucs_basic) else %2 end)")
+        .arg(text, lowered);
 }
 
 void Database::setStatementCacheSize(int n) { cache_->setCapacity(n); }

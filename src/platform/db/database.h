@@ -152,6 +152,13 @@ public:
     void setOpener(std::function<void(Database&)> opener) { opener_ = std::move(opener); }
     void ensureOpen();
 
+    // A case-blind text as a key to group, join or sort by on the server, one value for the texts
+    // its comparisons find equal (lowered as the database lowers them) and compared as bytes; an
+    // ASCII text, nearly every code, is lowered at the cost of a byte copy where the database's
+    // linguistic lowering of every row cost most of a grouping's or join's time. On the file: the
+    // text itself.
+    QString caseKey(const QString& expr);
+
     // Runs one or more statements that return no rows.
     void exec(const QString& sql);
     // Runs one statement with bound values (?1, ?2 ... or ?).
@@ -235,6 +242,7 @@ private:
 
     std::unique_ptr<detail::StatementCache> cache_;
     quint64 connection_ = 0;  // counts the opens: a cursor of an earlier connection is not kept
+    int lowersAsAscii_ = -1;  // the connection's database lowers ASCII letters as ASCII does (-1: not asked)
     std::unique_ptr<detail::Backend> backend_;
     Engine engine_ = Engine::Embedded;
     ServerSettings server_;

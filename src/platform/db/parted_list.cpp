@@ -63,6 +63,10 @@ DeferredRead PartedList::Read() const {
                             QStringLiteral(" where ");
         r.keyWhere = where;
         r.keyGroup = group;
+        if (!group.isEmpty()) {
+            r.groupColumns = keyColumns;
+            r.groupTables = whole() + QStringLiteral(" where ");
+        }
         if (!sources.isEmpty()) {
             if (!group.isEmpty()) throw DbError(QStringLiteral("分段读取：分组的列表不分来源"));
             for (const QString& s : sources)

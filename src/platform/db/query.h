@@ -148,6 +148,12 @@ struct DeferredRead {
     // A list of sums: the key statement's grouping, after its conditions ("a.x,a.y"); the
     // order's terms are among its terms, so a portion's bounds on them pick whole groups.
     QString keyGroup;
+    // A list of sums, for the footer's count and sums over every group: the key statement's
+    // columns ("expr as name") and its tables over every row up to its conditions
+    // (" from … where "). The server groups them by keys compared as bytes (Database::caseKey),
+    // where grouping the codes case-blind lowered them again at every comparison.
+    QStringList groupColumns;
+    QString groupTables;
     // The most rows of a portion. Portions are sized by the time they take, so that each step
     // of reading on holds the window a few tens of milliseconds: the first ones small, larger
     // while they come fast, smaller when they come slow.
@@ -299,6 +305,9 @@ private:
     int readKeyPortion(int limit) const;
     void orderKeysInProgram(int column, bool descending, int rowCount);
     void readAllKeys() const;
+    // The rows the footer's aggregate counts and sums (a list read in portions), with the
+    // columns `wanted`.
+    QString totalsSelection(const QStringList& wanted) const;
     int rowSource(int row) const;
     int partSource(int part) const;
 

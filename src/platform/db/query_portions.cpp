@@ -1,5 +1,7 @@
 // The key statement of a long list read in portions: the first one at opening, the next ones
 // as the list asks for them, paced by the time they take.
+#include "platform/db/parted_list.h"
+#include "platform/db/pg_dialect.h"
 #include "platform/db/portion_builder.h"
 #include "platform/db/query.h"
 
@@ -152,7 +154,7 @@ bool Query::AskTotals(const QStringList& columns) {
     totals_.columns = wanted;
     QString sql = QStringLiteral("select count(*)");
     for (const QString& c : wanted) sql += QStringLiteral(",sum(w.") + c + QLatin1Char(')');
-    sql += QStringLiteral(" from (") + listSelection(partsSql_) + QStringLiteral(") w");
+    sql += QStringLiteral(" from (") + totalsSelection(wanted) + QStringLiteral(") w");
     totals_.read = std::make_unique<SideRead>(
         db_->location(), sql, QVariantList{}, [this](SideRead::Rows rows, const QString& error) {
             // A failed aggregate leaves the figures to the rows: they show once all are read.
@@ -165,6 +167,60 @@ bool Query::AskTotals(const QStringList& columns) {
             notify(QueryChange::TotalsKnown);
         });
     return all;
+}
+
+namespace {
+
+// The terms of a grouping ("a.x,substr(a.d,1,7)"), split at its top-level commas.
+QStringList groupTerms(const QString& group) {
+    QStringList out;
+    int depth = 0, from = 0;
+    bool quoted = false;
+    for (int i = 0; i < group.size(); ++i) {
+        const QChar c = group.at(i);
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted) continue;
+        if (c == QLatin1Char('(')) ++depth;
+        if (c == QLatin1Char(')')) --depth;
+        if (c == QLatin1Char(',') && depth == 0) {
+            out << group.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    }
+    out << group.mid(from).trimmed();
+    return out;
+}
+
+}  // namespace
+
+QString Query::totalsSelection(const QStringList& wanted) const {
+    const DeferredRead& plan = partsSql_;
+    if (!db_->isServer() || plan.groupColumns.isEmpty() || !plan.arms.empty()) return listSelection(plan);
+    // Every group once, by keys compared as bytes, with the sums asked: one value per group
+    // whatever the case of its codes, so the count and sums are the list's own.
+    const QStringList terms = groupTerms(plan.keyGroup);
+    QStringList columns;
+    for (const QString& name : wanted)
+        for (const QString& c : plan.groupColumns) {
+            if (PartedList::NameOf(c).compare(name, Qt::CaseInsensitive) != 0) continue;
+            const QString expr = PartedList::ExprOf(c);
+            // A term of the grouping is a value of the group; under the keys, one of its rows'.
+            columns << (terms.contains(expr) ? QStringLiteral("min(%1) as %2").arg(expr, name) : c);
+            break;
+        }
+    if (columns.size() != wanted.size()) return listSelection(plan);
+    columns.prepend(QStringLiteral("1 as one_"));
+    QStringList keys;
+    // A date column has no letters, an id is a number: their bytes are their key.
+    static const QRegularExpression column(QStringLiteral("^(\\w+\\.)?(\\w+)$"));
+    for (const QString& t : terms) {
+        const QRegularExpressionMatch m = column.match(t);
+        const bool plain = m.hasMatch() && (DateTextColumn(m.captured(2)) ||
+                                            m.captured(2).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0);
+        keys << (plain ? t : db_->caseKey(t));
+    }
+    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + plan.groupTables + QLatin1Char('(') +
+           plan.keyWhere + QStringLiteral(") group by ") + keys.join(QLatin1Char(','));
 }
 
 bool Query::TotalSum(const QString& column, double* sum) const {
