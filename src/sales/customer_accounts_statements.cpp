@@ -81,14 +81,24 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
     // ledger row is checked against (its customer sought and three patterns matched, a row at a
     // time, took half the list's time on the file; on the server each row's codes lowered for
     // the case-blind look-ups took more than the rest of it).
-    l.tables = QStringLiteral(" from jxc_goods a,jxc_goodslist c");
+    // On the server a portion's goods find their rows by the key index of the ledger's code; every
+    // row at once (the footer's figures) joins them by the codes' keys compared as bytes, each code
+    // lowered once, where a look-up per goods item lowered every ledger row's code linguistically.
+    const bool server = Db().isServer();
+    const QString goodsRows = QStringLiteral(" from jxc_goods a join jxc_goodslist c on ");
+    const QString goodsJoin =
+        CodesEqual(QStringLiteral("jxc_goodslist"), QStringLiteral("c.g_sn"), QStringLiteral("a.g_sn"));
+    l.tables = server ? goodsRows + goodsJoin : QStringLiteral(" from jxc_goods a,jxc_goodslist c");
+    const qsizetype joined = l.tables.size();
     const QString customer = JoinedOrCodeAmong(l.tables, QStringLiteral("c.ghs_sn"), QStringLiteral("jxc_khxx"),
                                                QStringLiteral("e"), QStringLiteral("kh_sn"), caCustomerText(text));
     const QString warehouse =
         JoinedOrCodeAmong(l.tables, QStringLiteral("c.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("d"),
                           QStringLiteral("ck_sn"), OperatorWarehouseBinding(QStringLiteral("d")));
-    l.where = CodesEqual(QStringLiteral("jxc_goodslist"), QStringLiteral("c.g_sn"), QStringLiteral("a.g_sn")) +
-              warehouse + QStringLiteral(" and ") +
+    if (server)
+        l.wholeTables = goodsRows + CaseKey(QStringLiteral("c.g_sn")) + QLatin1Char('=') +
+                        CaseKey(QStringLiteral("a.g_sn")) + l.tables.mid(joined);
+    l.where = (server ? QStringLiteral("1=1") : goodsJoin) + warehouse + QStringLiteral(" and ") +
               db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) + customer +
               caGoods(QStringLiteral("c"), goods);
     // A goods row's sums are those of its code, as when the code's sums were joined to it.
