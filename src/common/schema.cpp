@@ -215,6 +215,10 @@ QString ServerCodeKey(const QString& code) { return codeKeyOf(code); }
 
 QString CaseKey(const QString& expr) { return Db().caseKey(expr); }
 
+QString CaseKeysEqual(const QString& code, const QString& other) {
+    return CaseKey(code) + QLatin1Char('=') + CaseKey(other);
+}
+
 QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
     const QString own = alias + QLatin1Char('.') + column;
     if (!keyed(table, column)) return QStringLiteral(" join %1 %2 on %3=%4").arg(table, alias, own, code);

@@ -116,6 +116,9 @@ QString ServerCodeKey(const QString& code);
 // linguistic lowering of every row cost most of a grouping's or join's time. On the file: the
 // text itself.
 QString CaseKey(const QString& expr);
+// Two codes equal case-blind, by their case keys: a join over every row that the server can hash
+// or merge, each code lowered once (where a key index is walked row by row: CodesEqual).
+QString CaseKeysEqual(const QString& code, const QString& other);
 
 // The rows of a table whose code equals a code of a row before them in the statement, joined:
 // " join table alias on alias.column=code". On the server, for a keyed code, each row before

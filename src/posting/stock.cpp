@@ -89,8 +89,8 @@ void UpdateMonthStock(const QString& warehouse, const QString& month) {
     // A back-dated posting sets its own month; the warehouse's latest month row follows the
     // whole stock too, or it would stay stale until the next posting of that month.
     d.execLater(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
-                          "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
-           {total.qty, total.value, month, warehouse});
+                               "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
+                {total.qty, total.value, month, warehouse});
     tx.commit();
 }
 
@@ -133,8 +133,9 @@ QString GetOverallAvgCost(const QString& goods) {
 
 void UpdateGoodsAvgCost(const QString& goods, double price) {
     // The average above, or the price where it is -1; an average is never negative.
-    Db().execLater(QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
-                             "sum(kc_zsl)+0.000000001,%1)),?1) from jxc_kcsp where g_sn=?2) where g_sn=?2")
-                  .arg(AmountDecimals),
-              {price, goods});
+    Db().execLater(
+        QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
+                       "sum(kc_zsl)+0.000000001,%1)),?1) from jxc_kcsp where g_sn=?2) where g_sn=?2")
+            .arg(AmountDecimals),
+        {price, goods});
 }

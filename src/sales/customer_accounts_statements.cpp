@@ -96,8 +96,8 @@ db::PartedList CustomerGoodsList(const QueryFilter& f, const QString& text, cons
         JoinedOrCodeAmong(l.tables, QStringLiteral("c.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("d"),
                           QStringLiteral("ck_sn"), OperatorWarehouseBinding(QStringLiteral("d")));
     if (server)
-        l.wholeTables = goodsRows + CaseKey(QStringLiteral("c.g_sn")) + QLatin1Char('=') +
-                        CaseKey(QStringLiteral("a.g_sn")) + l.tables.mid(joined);
+        l.wholeTables = goodsRows + CaseKeysEqual(QStringLiteral("c.g_sn"), QStringLiteral("a.g_sn")) +
+                        l.tables.mid(joined);
     l.where = (server ? QStringLiteral("1=1") : goodsJoin) + warehouse + QStringLiteral(" and ") +
               db::FilterOnly(caKinds(QStringLiteral("c")).mid(5) + f.period(QStringLiteral("c.gl_kdrq"))) + customer +
               caGoods(QStringLiteral("c"), goods);

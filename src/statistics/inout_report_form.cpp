@@ -130,19 +130,16 @@ TF_Rkrbyb::TF_Rkrbyb(bool outbound)
         // On the server a portion's rows find their goods item by the code's key index; every row
         // at once (the footer's figures) joins the goods whole by the codes' keys compared as bytes,
         // each code lowered once, where a look-up per row lowered every row's code linguistically.
+        const bool server = Db().isServer();
         const QString goods =
             CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn"));
-        QString joined = QStringLiteral("x.ck_sn=y.ck_sn and ") + goods + QStringLiteral(" and ");
-        l.tables = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y,jxc_goods a");
-        if (Db().isServer()) {
-            const QString lines =
-                QStringLiteral(" from jxc_goodslist x join jxc_ckxx y on x.ck_sn=y.ck_sn join jxc_goods a on ");
-            l.tables = lines + goods;
-            l.wholeTables =
-                lines + CaseKey(QStringLiteral("a.g_sn")) + QLatin1Char('=') + CaseKey(QStringLiteral("x.g_sn"));
-            joined.clear();
-        }
+        const QString lines =
+            QStringLiteral(" from jxc_goodslist x join jxc_ckxx y on x.ck_sn=y.ck_sn join jxc_goods a on ");
+        l.tables = server ? lines + goods : QStringLiteral(" from jxc_goodslist x,jxc_ckxx y,jxc_goods a");
+        if (server) l.wholeTables = lines + CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("x.g_sn"));
         // The kinds only filter: the list walks the index of its groups.
+        const QString joined =
+            server ? QString() : QStringLiteral("x.ck_sn=y.ck_sn and ") + goods + QStringLiteral(" and ");
         l.where = joined + db::FilterOnly(flags.mid(5)) + f.ledgerPeriod(QStringLiteral("x.gl_kdrq")) +
                   f.binding(QStringLiteral("y")) + f.partner(QStringLiteral("x.ghs_sn"), partnerText) +
                   goodsText(f);

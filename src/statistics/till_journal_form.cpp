@@ -399,9 +399,9 @@ db::PartedList TF_Posxs_Sytj::cashierLines(const StatFilter& f) const {
         // a look-up per line kept the whole statement in one server process.
         if (wide)
             l.wholeTables =
-                QStringLiteral(" from jxc_posxssp m join jxc_posxsd n on %1=%2 join jxc_goods p on %3=%4")
-                    .arg(CaseKey(QStringLiteral("n.gl_djh")), CaseKey(QStringLiteral("m.gl_djh")),
-                         CaseKey(QStringLiteral("p.g_sn")), CaseKey(QStringLiteral("m.g_sn"))) +
+                QStringLiteral(" from jxc_posxssp m join jxc_posxsd n on %1 join jxc_goods p on %2")
+                    .arg(CaseKeysEqual(QStringLiteral("n.gl_djh"), QStringLiteral("m.gl_djh")),
+                         CaseKeysEqual(QStringLiteral("p.g_sn"), QStringLiteral("m.g_sn"))) +
                 QStringLiteral(" left outer join jxc_user q on n.u_sn=q.u_sn left outer join jxc_hyxx b on "
                                "n.hy_sn=b.hy_sn join jxc_ckxx r on n.ck_sn=r.ck_sn");
     } else if (wide) {

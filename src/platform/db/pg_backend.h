@@ -120,7 +120,7 @@ private:
         std::vector<bool> isNull;
         std::vector<unsigned> types;
         std::vector<int> formats;
-        QString original;  // empty for a savepoint's mark
+        QString original;  // empty for a mark (a savepoint's, or a setting's for the next statement)
         QByteArray prepared;  // the name the server keeps it under, if any
     };
     std::vector<Queued> queue_;
