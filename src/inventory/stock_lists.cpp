@@ -181,15 +181,16 @@ db::PartedList StockBatchList(const StockListFilter& f) {
 // then, found by one seek down the (goods, warehouse, date, id) index (see RowPerKey). Nothing
 // is written: the rows come in portions along the goods code's index, so that the first of a
 // hundred thousand goods show at once; the warehouse and the class are filters only, which no
-// planner takes to start from the stock rows and sort them, and the ledger is never joined
+// planner takes to start from the stock rows and sort them, and a portion never joins the ledger
 // whole. A goods code or class listed twice, or a doubled stock row, lists the goods item as
 // often, in their ids' order.
 db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     db::RowPerKey last(Db(),
-                       QStringLiteral(" from jxc_goodslist l where l.g_sn=b.g_sn and l.ck_sn=b.ck_sn and "
-                                      "l.gl_kdrq<=%1 order by l.gl_kdrq desc,l.id desc limit 1")
+                       QStringLiteral(" from jxc_goodslist l where l.gl_kdrq<=%1")
                            .arg(SqlQuote(DateText(day) + QStringLiteral(" 23:59:59"))),
-                       QStringLiteral("h"));
+                       {{QStringLiteral("l.g_sn"), QStringLiteral("b.g_sn")},
+                        {QStringLiteral("l.ck_sn"), QStringLiteral("b.ck_sn")}},
+                       QStringLiteral("l.gl_kdrq desc,l.id desc"), QStringLiteral("h"));
     db::PartedList l;
     l.columns = QStringList{QStringLiteral("a.g_sn"),    QStringLiteral("a.g_name"),  QStringLiteral("c.gc_name"),
                             QStringLiteral("a.dw_name"), QStringLiteral("a.gg_name"), QStringLiteral("a.color_name")};
@@ -197,10 +198,14 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
         l.columns << last.Value(QStringLiteral("l.") + QLatin1String(c)) + QStringLiteral(" as ") +
                          QLatin1String(c);
     // A goods item without a ledger row up to the day is not listed: the look-up is joined.
-    l.tables = QStringLiteral(
-                   " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b on "
-                   "a.g_sn=b.g_sn and %1")
-                   .arg(db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)));
+    const auto tables = [&f](const QString& goodsOfStock) {
+        return QStringLiteral(
+                   " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b "
+                   "on "
+                   "%1 and %2")
+            .arg(goodsOfStock, db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)));
+    };
+    l.tables = tables(QStringLiteral("a.g_sn=b.g_sn"));
     l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +
@@ -210,6 +215,12 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
                        " and (a.g_sn like %1 or a.g_name like %1 or a.g_jm like %1 or a.gg_name like %1 or "
                        "a.color_name like %1 or %2 like %1)")
                        .arg(containsKey(f.key), last.Value(QStringLiteral("l.ck_name")));
+    // The footer's figures take every goods item's row at once, and its goods by the codes' keys:
+    // a hundred thousand look-ups took seconds on the server. Only the warehouse's rows are sorted.
+    if (Db().isServer())
+        l.wholeTables = tables(CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn"))) +
+                        last.WholeJoin(Db().caseKey(QStringLiteral("l.ck_sn")) + QLatin1Char('=') +
+                                       Db().caseKey(SqlQuote(f.warehouse)));
     l.tables += last.Join();
     l.id = QStringLiteral("a.id");
     // The server bounds the stock rows' goods code too, else it walks them from the first.

@@ -3,10 +3,14 @@
 #include "platform/db/parted_list.h"
 #include "platform/db/pg_dialect.h"
 #include "platform/db/query.h"
+#include "platform/db/side_read.h"
 
 #include "support/fixtures.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -208,6 +212,37 @@ TEST_F(EngineTest, AStatementHeldToOneProcessStartsNoWorkers) {
     EXPECT_TRUE(rows("explain " + sql.arg("1=1")).join('\n').contains("Gather"));
     const QString plan = rows("explain " + sql.arg(OneProcess(d))).join('\n');
     EXPECT_FALSE(plan.contains("Gather")) << plan.toStdString();
+}
+
+// A read on a connection of its own that is dropped while it runs (a list reopened before its
+// footer's figures came) stops at once, where it held a server process or the file's reader to
+// its end; a read left alone still gives its rows.
+TEST_F(EngineTest, ASideReadDroppedWhileItRunsStopsAndOneLeftAloneAnswers) {
+    const QString endless =
+        "with recursive s(x) as (select 1 union all select x+1 from s where x<2000000000) "
+        "select count(*) from s";
+    bool called = false;
+    auto read = std::make_unique<SideRead>(d.location(), endless, QVariantList{},
+                                           [&called](SideRead::Rows, const QString&) { called = true; });
+    QThread::msleep(400);  // running by now
+    read.reset();
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(called);
+
+    SideRead::Rows rows;
+    read = std::make_unique<SideRead>(d.location(), "select count(*) from t", QVariantList{},
+                                      [&](SideRead::Rows r, const QString&) {
+                                          called = true;
+                                          rows = std::move(r);
+                                      });
+    for (int i = 0; i < 1000 && !called; ++i) {
+        QCoreApplication::processEvents();
+        QThread::msleep(10);
+    }
+    ASSERT_TRUE(called);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].toInt(), 0);
 }
 
 // A statement the server's planner costs high is run as planned, never first compiled: a

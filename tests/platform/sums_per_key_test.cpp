@@ -122,19 +122,28 @@ TEST_F(SumsPerKeyTest, ConditionsOnValuesKeepTheRowsTheLookUpsMeet) {
 
 // The last row of each code (the greatest cost, then the latest), every column from that one
 // row; a code without rows, or whose rows all fall outside the look-up, is no row of the list.
+// A statement over the whole list finds the same rows as the look-up per row.
 TEST_F(SumsPerKeyTest, EachColumnIsTheLastRowsOfItsKey) {
     d.exec("insert into r (code,qty,cost) values ('d4',3,1.5),('C3',1,NULL)");
-    const QString lookUp = QStringLiteral(
-        " from r where r.code=l.code and r.cost is not null order by r.cost desc,r.id desc limit 1");
-    RowPerKey last(d, lookUp, QStringLiteral("h"));
+    RowPerKey last(d, QStringLiteral(" from r where r.cost is not null"),
+                   {{QStringLiteral("r.code"), QStringLiteral("l.code")}},
+                   QStringLiteral("r.cost desc,r.id desc"), QStringLiteral("h"));
     QStringList values;
     for (const char* c : {"r.id", "r.qty", "r.code", "r.qty"}) values << last.Value(QString::fromLatin1(c));
-    const QString sql = QStringLiteral("select l.id,%1 from l%2 order by l.id")
-                            .arg(values.join(QLatin1Char(',')), last.Join());
-    const QStringList rows = rowsOf(sql);
     // A1's two rows cost 3 and 1; B2's priced row; D4 and d4 share their two rows of one cost.
-    EXPECT_EQ(rows, (QStringList{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"}))
-        << sql.toStdString();
+    const QStringList expected{"1|1|2|A1|2", "2|4|1|B2|1", "4|7|3|d4|3", "5|7|3|d4|3"};
+    const struct {
+        const char* form;
+        QString join;
+    } forms[] = {{"per row", last.Join()},
+                 {"whole", last.WholeJoin(QString())},
+                 {"whole, rows of no code left out", last.WholeJoin(QStringLiteral("r.code is not null"))}};
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.form);
+        const QString sql = QStringLiteral("select l.id,%1 from l%2 order by l.id")
+                                .arg(values.join(QLatin1Char(',')), f.join);
+        EXPECT_EQ(rowsOf(sql), expected) << sql.toStdString();
+    }
 }
 
 // Each row's own rows looked up: every row the join meets, as often as it meets it (A1's two

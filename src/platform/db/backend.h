@@ -87,6 +87,9 @@ public:
     virtual int ensureTextCollation(const std::function<void(const QString& table, int done, int due)>& = {}) {
         return 0;
     }
+    // A call, safe from any thread while this connection stays open, that stops the statement
+    // running on it: the statement then fails.
+    virtual std::function<void()> interrupter() = 0;
 };
 
 }  // namespace db::detail

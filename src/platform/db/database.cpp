@@ -245,6 +245,10 @@ QString Database::caseKey(const QString& expr) {
 
 void Database::setStatementCacheSize(int n) { cache_->setCapacity(n); }
 
+std::function<void()> Database::interrupter() {
+    return backend_ ? backend_->interrupter() : std::function<void()>();
+}
+
 int Database::cachedStatementCount() const { return cache_->size(); }
 
 qint64 Database::preparedStatementCount() const { return cache_->prepared(); }

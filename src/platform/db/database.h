@@ -229,6 +229,8 @@ public:
     // Statements are kept prepared by their text and re-used (see Statement); at most this
     // many idle ones, the least recently used going first. 0 keeps none.
     void setStatementCacheSize(int n);
+    // See detail::Backend::interrupter(); nothing while closed.
+    std::function<void()> interrupter();
     int cachedStatementCount() const;
     // Statements prepared so far; a text found in the cache is not prepared again.
     qint64 preparedStatementCount() const;

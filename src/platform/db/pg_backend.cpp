@@ -340,6 +340,17 @@ PgBackend::~PgBackend() {
     if (conn_) PQfinish(conn_);
 }
 
+std::function<void()> PgBackend::interrupter() {
+    ensureConnected();
+    // The session's cancel key, taken now: the request goes to the server on a connection of its own.
+    std::shared_ptr<PGcancel> cancel(PQgetCancel(conn_), PQfreeCancel);
+    if (!cancel) return {};
+    return [cancel] {
+        char error[256];
+        PQcancel(cancel.get(), error, sizeof error);
+    };
+}
+
 void PgBackend::ensureConnected() {
     auto setUp = [this] {
         // Lock waits end with a message, as the embedded engine's busy time-out does; the local

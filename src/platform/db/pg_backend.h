@@ -50,6 +50,7 @@ public:
     int ensureTextCollation(const std::function<void(const QString&, int, int)>& progress) override;
 
     pg_conn* handle() const { return conn_; }
+    std::function<void()> interrupter() override;
     bool inOwnTransaction() const { return inTx_; }
     unsigned citextType() const { return citextOid_; }
 

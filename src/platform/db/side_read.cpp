@@ -16,6 +16,8 @@ struct SideRead::Relay {
     QObject* receiver = nullptr;
     Done done;
     bool finished = false;
+    // Stops the statement while it runs, once its connection is open.
+    std::function<void()> stop;
 };
 
 bool SideRead::Possible(const Location& where) {
@@ -34,6 +36,25 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
         try {
             Database side;
             side.open(where);
+            // Dropped meanwhile, the read stops: a statement of seconds whose rows go nowhere
+            // would hold a server process, or the file's reader, for nothing.
+            struct Stoppable {
+                std::weak_ptr<Relay> relay;
+                Stoppable(const std::weak_ptr<Relay>& weak, std::function<void()> stop) : relay(weak) {
+                    const std::shared_ptr<Relay> r = relay.lock();
+                    if (!r) throw DbError(QString());
+                    std::lock_guard<std::mutex> guard(r->lock);
+                    if (!r->receiver) throw DbError(QString());
+                    r->stop = std::move(stop);
+                }
+                // Before the connection closes.
+                ~Stoppable() {
+                    if (const std::shared_ptr<Relay> r = relay.lock()) {
+                        std::lock_guard<std::mutex> guard(r->lock);
+                        r->stop = nullptr;
+                    }
+                }
+            } stoppable(weak, side.interrupter());
             Statement st(side, sql);
             st.bindAll(params);
             while (st.step()) {
@@ -77,6 +98,8 @@ SideRead::~SideRead() {
         receiver = relay_->receiver;
         relay_->receiver = nullptr;
         relay_->done = nullptr;
+        if (relay_->stop) relay_->stop();
+        relay_->stop = nullptr;
     }
     // Maybe inside the receiver's own delivery of the result (the owner reopened on it).
     if (receiver) receiver->deleteLater();

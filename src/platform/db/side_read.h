@@ -25,7 +25,7 @@ public:
 
     // Starts the statement on a new connection to the database at `where`.
     SideRead(const Location& where, const QString& sql, const QVariantList& params, Done done);
-    // A read still running ends on its own; its rows go nowhere.
+    // A read still running is stopped; its rows go nowhere.
     ~SideRead();
     SideRead(const SideRead&) = delete;
     SideRead& operator=(const SideRead&) = delete;

@@ -185,6 +185,11 @@ SqliteBackend::SqliteBackend(const QString& path) : path_(path) {
     }
 }
 
+std::function<void()> SqliteBackend::interrupter() {
+    sqlite3* db = db_;
+    return [db] { sqlite3_interrupt(db); };
+}
+
 SqliteBackend::~SqliteBackend() {
     for (auto& level : savepoints_)
         for (sqlite3_stmt* st : level) sqlite3_finalize(st);

@@ -18,6 +18,7 @@ class SqliteBackend : public Backend {
 public:
     explicit SqliteBackend(const QString& path);
     ~SqliteBackend() override;
+    std::function<void()> interrupter() override;
 
     void exec(const QString& sql) override;
     std::unique_ptr<Cursor> prepare(const QString& sql) override;

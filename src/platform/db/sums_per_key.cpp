@@ -126,16 +126,28 @@ QString SumsPerKey::Group(const QString& listRow) const {
     return listRow + QStringLiteral(" having ") + having_.join(QStringLiteral(" and "));
 }
 
-RowPerKey::RowPerKey(const Database& db, QString lookUp, QString alias)
-    : server_(db.isServer()), lookUp_(std::move(lookUp)), alias_(std::move(alias)) {
+RowPerKey::RowPerKey(Database& db, QString rows, std::vector<std::pair<QString, QString>> keys, QString order,
+                     QString alias)
+    : db_(&db),
+      server_(db.isServer()),
+      rows_(std::move(rows)),
+      order_(std::move(order)),
+      alias_(std::move(alias)),
+      keys_(std::move(keys)) {
     // " from t l where …": the table and its name in the look-up (the table's own without one).
-    const QStringList words = lookUp_.simplified().split(QLatin1Char(' '));
+    const QStringList words = rows_.simplified().split(QLatin1Char(' '));
     table_ = words.value(1);
     const QString next = words.value(2);
     static const QStringList kNoAlias{QStringLiteral("where"), QStringLiteral("order"),
                                       QStringLiteral("limit"), QStringLiteral("inner"),
                                       QStringLiteral("left"),  QStringLiteral("join")};
     lookUpAlias_ = next.isEmpty() || kNoAlias.contains(next.toLower()) ? table_ : next;
+}
+
+QString RowPerKey::lookUp() const {
+    QString sql = rows_;
+    for (const auto& [own, list] : keys_) sql += QStringLiteral(" and ") + own + QLatin1Char('=') + list;
+    return sql + QStringLiteral(" order by ") + order_ + QStringLiteral(" limit 1");
 }
 
 QString RowPerKey::Value(const QString& column) {
@@ -156,11 +168,29 @@ QString RowPerKey::Value(const QString& column) {
 QString RowPerKey::Join() const {
     if (!server_)
         return QStringLiteral(" inner join %1 %2 on %2.id=(select %3.id%4)")
-            .arg(table_, alias_, lookUpAlias_, lookUp_);
+            .arg(table_, alias_, lookUpAlias_, lookUp());
     QStringList columns{QStringLiteral("1 as c0")};
     for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
     return QStringLiteral(" cross join lateral (select %1%2) %3")
-        .arg(columns.join(QLatin1Char(',')), lookUp_, alias_);
+        .arg(columns.join(QLatin1Char(',')), lookUp(), alias_);
+}
+
+QString RowPerKey::WholeJoin(const QString& only) const {
+    if (!server_) return Join();
+    // Each key's first row in the order: the rows sorted by the codes' keys, compared as bytes.
+    QStringList keys, columns, on;
+    for (std::size_t k = 0; k < keys_.size(); ++k) {
+        const QString name = QStringLiteral("k%1").arg(k + 1);
+        keys << name;
+        columns << db_->caseKey(keys_[k].first) + QStringLiteral(" as ") + name;
+        on << QStringLiteral("%1.%2=%3").arg(alias_, name, db_->caseKey(keys_[k].second));
+    }
+    columns << QStringLiteral("1 as c0");
+    for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
+    return QStringLiteral(" inner join (select distinct on (%1) %2%3%4 order by %1,%5) %6 on %7")
+        .arg(keys.join(QLatin1Char(',')), columns.join(QLatin1Char(',')), rows_,
+             only.isEmpty() ? QString() : QStringLiteral(" and ") + only, order_, alias_,
+             on.join(QStringLiteral(" and ")));
 }
 
 QString JoinPerRow(const Database& db, const QString& table, const QString& alias, const QString& condition) {

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -50,7 +52,8 @@ private:
 // One row of a table found for each row of a long list read in portions (a goods item's last
 // ledger row up to a day), its columns as the list's values:
 //
-//   RowPerKey last(Db(), " from jxc_goodslist l where l.g_sn=b.g_sn and … order by … limit 1", "h");
+//   RowPerKey last(Db(), " from jxc_goodslist l where l.gl_kdrq<=…", {{"l.g_sn", "b.g_sn"}, …},
+//                  "l.gl_kdrq desc,l.id desc", "h");
 //   QString kc = last.Value("l.gl_kc");
 //   tables += last.Join();  // after every Value, behind the tables the look-up names
 //
@@ -59,19 +62,30 @@ private:
 // column walked it once each); on the server one look-up per row gives every column at once.
 class RowPerKey {
 public:
-    // `lookUp`: " from … where …", ending in its order and "limit 1".
-    RowPerKey(const Database& db, QString lookUp, QString alias);
+    // `rows`: " from … where …", the conditions on the table alone; `keys`: each code of the
+    // table (case-blind) equal to the list's; `order`: the table's row that comes first is the one.
+    RowPerKey(Database& db, QString rows, std::vector<std::pair<QString, QString>> keys, QString order,
+              QString alias);
 
     // A column of the row ("l.gl_kc"), as the list reads it.
     QString Value(const QString& column);
-    // What the list joins.
+    // What the list joins: a look-up for each row of a portion.
     QString Join() const;
+    // What a statement over every row of the list joins instead (the footer's figures): on the
+    // server every key's row at once, found by one sort of the table's rows by the codes' keys,
+    // where a look-up per row compared the codes case-blind at every step down the index. `only`:
+    // conditions on the table that the list's own imply (its warehouse), or "". On the file: Join().
+    QString WholeJoin(const QString& only) const;
 
 private:
+    Database* db_;
     bool server_;
-    QString lookUp_, alias_;
+    QString rows_, order_, alias_;
+    std::vector<std::pair<QString, QString>> keys_;
     QString table_, lookUpAlias_;  // the look-up's table and its name there
     QStringList columns_;          // the server's look-up: c1, c2, … in this order
+
+    QString lookUp() const;
 };
 
 // The rows of a table that each row of a long list read in portions meets by its own values (a
