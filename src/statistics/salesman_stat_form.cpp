@@ -328,6 +328,23 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
             s.where = CodeAmong(QStringLiteral("b.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("c"),
                                 QStringLiteral("ck_sn"), f.binding(QStringLiteral("c"))) +
                       QStringLiteral(" and l.n>0 and h.first=b.id");
+            // The footer's figures over most of the ledger's days gather every number's ledger
+            // rows and headers at once, by the numbers' keys: a hundred thousand documents'
+            // look-ups compared the numbers case-blind at every step down the index.
+            if (f.wideLedgerPeriod()) {
+                db::Database& d = Db();
+                const QString number = d.caseKey(QStringLiteral("b.gl_djh"));
+                s.wholeTables = QStringLiteral(
+                                    " from %1 b join (select %2 as k,count(*) as n,sum(x.gl_lr) as lr from "
+                                    "jxc_goodslist x "
+                                    "group by 1) l on l.k=%3 join (select %4 as k,min(y.id) as "
+                                    "first,max(y.%5yfje) as yfje,"
+                                    "max(y.%5sfje) as sfje from %1 y where %6 group by 1) h on h.k=%3")
+                                    .arg(h, d.caseKey(QStringLiteral("x.gl_djh")), number,
+                                         d.caseKey(QStringLiteral("y.gl_djh")), p,
+                                         CodeAmong(QStringLiteral("y.ck_sn"), QStringLiteral("jxc_ckxx"),
+                                                   QStringLiteral("z"), QStringLiteral("ck_sn"), bound));
+            }
             due = QStringLiteral("h.yfje");
             paid = QStringLiteral("h.sfje");
             profit = QStringLiteral("l.lr");

@@ -3,6 +3,9 @@
 // rows in the same order with the same values, for each period and filter a case sets.
 #include "common/ui/coded_combo.h"
 #include "common/ui/goods_class_tree.h"
+#include "platform/db/portion_builder.h"
+#include "stat_fixture.h"
+#include "statistics/business_analysis_form.h"
 #include "statistics/commission.h"
 #include "statistics/goods_analysis.h"
 #include "statistics/goods_query_form.h"
@@ -13,11 +16,9 @@
 #include "statistics/salesman_stat_form.h"
 #include "statistics/stat_dialogs.h"
 #include "statistics/stat_page.h"
-#include "statistics/business_analysis_form.h"
 #include "statistics/till_journal_form.h"
 #include "statistics/till_ranking_form.h"
 #include "statistics/till_views.h"
-#include "stat_fixture.h"
 #include "support/big_shop.h"
 #include "support/same_rows.h"
 
@@ -455,6 +456,20 @@ TEST_F(StatementRowsTest, SalesmanDocumentsAreTheDocumentsTheyWere) {
                         .arg(binding) +
                     f.period(QStringLiteral("rq")) + QStringLiteral(" order by rq desc,djh desc"),
                 true);
+            // The footer's figures, from the aggregate beside the portions (over a wide period on
+            // the server: every number's rows gathered at once), are the list's own.
+            const db::UnitedList l = form->salesDocuments(f);
+            auto figures = [](const QString& rows) {
+                db::Statement st(Db(),
+                                 QStringLiteral("select count(*),round(sum(w.yfje),2),round(sum(w.sfje),2),"
+                                                "round(sum(w.lr),2) from (%1) w")
+                                     .arg(rows));
+                QStringList out;
+                if (st.step())
+                    for (int i = 0; i < 4; ++i) out << db::ValueToText(st.value(i));
+                return out.join(QLatin1Char('|'));
+            };
+            EXPECT_EQ(figures(db::listSelection(l.Read())), figures(l.Sql()));
         }
     }
 }

@@ -183,8 +183,15 @@ DeferredRead UnitedList::Read() const {
         arms << arm;
         if (inPortions) {
             DeferredRead::Arm a;
-            a.sql = QStringLiteral("select ") + (distinct ? QStringLiteral("distinct ") : QString()) +
-                    QStringLiteral("* from (") + arm + QStringLiteral(") ") + alias + QStringLiteral(" where ");
+            auto armOf = [&](const QString& select) {
+                return QStringLiteral("select ") + (distinct ? QStringLiteral("distinct ") : QString()) +
+                       QStringLiteral("* from (") + select + QStringLiteral(") ") + alias +
+                       QStringLiteral(" where ");
+            };
+            a.sql = armOf(arm);
+            if (!s.wholeTables.isEmpty())
+                a.wholeSql = armOf(QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) +
+                                   s.wholeTables + QStringLiteral(" where ") + s.where);
             for (size_t t = 0; t + 2 < terms.size(); ++t) a.fixed.push_back(constantColumn(column(terms[t].expr)));
             a.fixed.push_back(true);
             a.fixed.push_back(false);

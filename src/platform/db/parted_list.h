@@ -101,6 +101,9 @@ struct UnitedList {
         // empty: the source's tables under its conditions.
         QString rowPart = {};
         QString rowId = {};  // the id as rowPart names it; empty: id
+        // The same tables joined as a whole, for a statement over every row (the footer's
+        // figures), where `tables` look each row's rows up one by one; empty: `tables`.
+        QString wholeTables = {};
     };
     std::vector<Source> sources;
     // Conditions and order over the united columns: " where … order by …" (names of the list).

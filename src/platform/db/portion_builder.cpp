@@ -286,8 +286,9 @@ QString listSelection(const DeferredRead& plan) {
                QLatin1Char(')') + keyGrouping(plan);
     QStringList pieces;
     for (size_t s = 0; s < plan.arms.size(); ++s)
-        pieces << QStringLiteral("select * from (") + plan.arms[s].sql + QLatin1Char('(') + plan.keyWhere +
-                      QStringLiteral(")) d") + QString::number(s);
+        pieces << QStringLiteral("select * from (") +
+                      (plan.arms[s].wholeSql.isEmpty() ? plan.arms[s].sql : plan.arms[s].wholeSql) +
+                      QLatin1Char('(') + plan.keyWhere + QStringLiteral(")) d") + QString::number(s);
     return pieces.join(QStringLiteral(" union all "));
 }
 

@@ -186,6 +186,8 @@ struct DeferredRead {
     struct Arm {
         QString sql;
         std::vector<bool> fixed;  // per order term
+        // The arm as a statement over every row reads it (see wholeKeySql); empty: sql.
+        QString wholeSql = {};
     };
     std::vector<Arm> arms;
 };
