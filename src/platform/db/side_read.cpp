@@ -5,6 +5,7 @@
 #include <QThreadPool>
 
 #include <mutex>
+#include <thread>
 
 namespace db {
 
@@ -93,16 +94,25 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
 
 SideRead::~SideRead() {
     QObject* receiver;
+    bool running;
     {
         std::lock_guard<std::mutex> guard(relay_->lock);
         receiver = relay_->receiver;
         relay_->receiver = nullptr;
         relay_->done = nullptr;
-        if (relay_->stop) relay_->stop();
-        relay_->stop = nullptr;
+        running = static_cast<bool>(relay_->stop);
     }
     // Maybe inside the receiver's own delivery of the result (the owner reopened on it).
     if (receiver) receiver->deleteLater();
+    // Stopping the server's statement connects to the server, which may not answer: not in the
+    // window's thread, nor in the pool, whose threads may all be reads waiting to be stopped.
+    // The read's connection stays open until the stop is sent (the lock).
+    if (running)
+        std::thread([relay = relay_] {
+            std::lock_guard<std::mutex> guard(relay->lock);
+            if (relay->stop) relay->stop();
+            relay->stop = nullptr;
+        }).detach();
 }
 
 bool SideRead::finished() const {
