@@ -200,9 +200,8 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
     // A goods item without a ledger row up to the day is not listed: the look-up is joined.
     const auto tables = [&f](const QString& goodsOfStock) {
         return QStringLiteral(
-                   " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn inner join jxc_kcsp b "
-                   "on "
-                   "%1 and %2")
+                   " from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn "
+                   "inner join jxc_kcsp b on %1 and %2")
             .arg(goodsOfStock, db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)));
     };
     l.tables = tables(QStringLiteral("a.g_sn=b.g_sn"));

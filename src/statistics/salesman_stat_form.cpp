@@ -335,11 +335,10 @@ db::UnitedList TF_Ywyxstj::salesDocuments(const StatFilter& f) const {
                 db::Database& d = Db();
                 const QString number = d.caseKey(QStringLiteral("b.gl_djh"));
                 s.wholeTables = QStringLiteral(
-                                    " from %1 b join (select %2 as k,count(*) as n,sum(x.gl_lr) as lr from "
-                                    "jxc_goodslist x "
-                                    "group by 1) l on l.k=%3 join (select %4 as k,min(y.id) as "
-                                    "first,max(y.%5yfje) as yfje,"
-                                    "max(y.%5sfje) as sfje from %1 y where %6 group by 1) h on h.k=%3")
+                                    " from %1 b join (select %2 as k,count(*) as n,sum(x.gl_lr) as lr "
+                                    "from jxc_goodslist x group by 1) l on l.k=%3 join (select %4 as k,"
+                                    "min(y.id) as first,max(y.%5yfje) as yfje,max(y.%5sfje) as sfje "
+                                    "from %1 y where %6 group by 1) h on h.k=%3")
                                     .arg(h, d.caseKey(QStringLiteral("x.gl_djh")), number,
                                          d.caseKey(QStringLiteral("y.gl_djh")), p,
                                          CodeAmong(QStringLiteral("y.ck_sn"), QStringLiteral("jxc_ckxx"),
