@@ -129,7 +129,6 @@ QString SumsPerKey::Group(const QString& listRow) const {
 RowPerKey::RowPerKey(Database& db, QString rows, std::vector<std::pair<QString, QString>> keys, QString order,
                      QString alias)
     : db_(&db),
-      server_(db.isServer()),
       rows_(std::move(rows)),
       order_(std::move(order)),
       alias_(std::move(alias)),
@@ -150,8 +149,14 @@ QString RowPerKey::lookUp() const {
     return sql + QStringLiteral(" order by ") + order_ + QStringLiteral(" limit 1");
 }
 
+QString RowPerKey::serverColumns() const {
+    QStringList columns{QStringLiteral("1 as c0")};
+    for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
+    return columns.join(QLatin1Char(','));
+}
+
 QString RowPerKey::Value(const QString& column) {
-    if (!server_) {
+    if (!db_->isServer()) {
         // The look-up's column of the row joined by its id.
         const QString own = lookUpAlias_ + QLatin1Char('.');
         return alias_ + QLatin1Char('.') +
@@ -166,17 +171,14 @@ QString RowPerKey::Value(const QString& column) {
 }
 
 QString RowPerKey::Join() const {
-    if (!server_)
+    if (!db_->isServer())
         return QStringLiteral(" inner join %1 %2 on %2.id=(select %3.id%4)")
             .arg(table_, alias_, lookUpAlias_, lookUp());
-    QStringList columns{QStringLiteral("1 as c0")};
-    for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
-    return QStringLiteral(" cross join lateral (select %1%2) %3")
-        .arg(columns.join(QLatin1Char(',')), lookUp(), alias_);
+    return QStringLiteral(" cross join lateral (select %1%2) %3").arg(serverColumns(), lookUp(), alias_);
 }
 
 QString RowPerKey::WholeJoin(const QString& only) const {
-    if (!server_) return Join();
+    if (!db_->isServer()) return Join();
     // Each key's first row in the order: the rows sorted by the codes' keys, compared as bytes.
     QStringList keys, columns, on;
     for (std::size_t k = 0; k < keys_.size(); ++k) {
@@ -185,8 +187,7 @@ QString RowPerKey::WholeJoin(const QString& only) const {
         columns << db_->caseKey(keys_[k].first) + QStringLiteral(" as ") + name;
         on << QStringLiteral("%1.%2=%3").arg(alias_, name, db_->caseKey(keys_[k].second));
     }
-    columns << QStringLiteral("1 as c0");
-    for (int k = 0; k < columns_.size(); ++k) columns << columns_[k] + QStringLiteral(" as c%1").arg(k + 1);
+    columns << serverColumns();
     return QStringLiteral(" inner join (select distinct on (%1) %2%3%4 order by %1,%5) %6 on %7")
         .arg(keys.join(QLatin1Char(',')), columns.join(QLatin1Char(',')), rows_,
              only.isEmpty() ? QString() : QStringLiteral(" and ") + only, order_, alias_,

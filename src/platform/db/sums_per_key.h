@@ -79,13 +79,14 @@ public:
 
 private:
     Database* db_;
-    bool server_;
     QString rows_, order_, alias_;
     std::vector<std::pair<QString, QString>> keys_;
     QString table_, lookUpAlias_;  // the look-up's table and its name there
     QStringList columns_;          // the server's look-up: c1, c2, … in this order
 
     QString lookUp() const;
+    // The server's look-up columns: "1 as c0" and each value asked as c1, c2, …
+    QString serverColumns() const;
 };
 
 // The rows of a table that each row of a long list read in portions meets by its own values (a
