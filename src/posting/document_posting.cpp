@@ -7,6 +7,7 @@
 #include "common/rights_log.h"
 #include "common/text_format.h"
 #include "posting/doc_kinds.h"
+#include "posting/goods_ledger.h"
 #include "posting/ledger_recalc.h"
 #include "posting/posting_rows.h"
 #include "posting/stock.h"
@@ -118,10 +119,10 @@ QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& 
     return {};
 }
 
-// One insert-select writes the goods-ledger rows of all lines, in line order. Parameters:
-// ?1 number, ?2 header id, ?3 handler's name, ?4 warehouse name, ?5 party name, ?6 checker,
-// ?7 check day, ?8 flag.
-QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k) {
+// The goods-ledger columns the posting writes, each with its value from the line b, the goods
+// d and the header c. Parameters: ?1 number, ?2 header id, ?3 handler's name, ?4 warehouse
+// name, ?5 party name, ?6 checker, ?7 check day, ?8 flag.
+QList<QPair<QString, QString>> ledgerColumns(const GoodsPosting& g, const DocumentKind& k) {
     const QString p = QStringLiteral("b.") + k.linePrefix;
     const QString sign = g.isReturn ? QStringLiteral("-") : QString();
     auto line = [&p](const char* c) { return p + QLatin1String(c); };
@@ -187,45 +188,83 @@ QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k) {
         m << qMakePair(QStringLiteral("id2"), QStringLiteral("b.id2"))
           << qMakePair(QStringLiteral("gl_djh2"), QStringLiteral("c.") + QLatin1String(g.linkedNumber))
           << qMakePair(QStringLiteral("gl_qxsl"), line("qxsl"));
+    return m;
+}
+
+QString ledgerValue(const QList<QPair<QString, QString>>& m, const char* column) {
+    for (const auto& [c, value] : m)
+        if (c == QLatin1String(column)) return value;
+    throw std::logic_error(std::string("no ledger column ") + column);
+}
+
+QString linesFrom(const DocumentKind& k) {
+    return QStringLiteral(" from %1 b join jxc_goods d on d.g_sn=b.g_sn join %2 c on c.id=?2")
+        .arg(k.lines, k.header);
+}
+
+// One insert-select writes the goods-ledger rows of all lines, in line order. With `figured`
+// lines, the first that many lines without a discount take their running figures from the
+// parameters after ?8: a line id and the five figures each; other lines keep the defaults.
+QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k, int figured) {
+    QList<QPair<QString, QString>> m = ledgerColumns(g, k);
+    QString join;
+    if (figured > 0) {
+        QStringList rows;
+        for (int i = 0, at = 9; i < figured; ++i) {
+            QStringList row{QStringLiteral("cast(?%1 as bigint)").arg(at++)};
+            for (int f = 0; f < 5; ++f) row << QStringLiteral("cast(?%1 as double precision)").arg(at++);
+            rows << QLatin1Char('(') + row.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        join = QStringLiteral(" left join (values %1) v on v.column1=b.id").arg(rows.join(QLatin1Char(',')));
+        const char* walked[] = {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"};
+        for (auto& [column, value] : m)
+            for (int i = 0; i < 5; ++i)
+                if (column == QLatin1String(walked[i]))
+                    value = QStringLiteral("coalesce(v.column%1,%2)").arg(i + 2).arg(value);
+    }
     QStringList columns, values;
     for (const auto& [column, value] : m) {
         columns << column;
         values << value;
     }
-    return QStringLiteral(
-               "insert into jxc_goodslist (%1) select %2 from %3 b join jxc_goods d on d.g_sn=b.g_sn "
-               "join %4 c on c.id=?2 where b.%5=?1 order by b.id")
-        .arg(columns.join(','), values.join(','), k.lines, k.header, k.key);
+    return QStringLiteral("insert into jxc_goodslist (%1) select %2%3%4 where b.%5=?1 order by b.id")
+        .arg(columns.join(','), values.join(','), linesFrom(k), join, k.key);
 }
 
-struct StockRow {
-    qint64 id;
-    QString goods, date, batch;
+// A line as its ledger row will hold it, and what it moves in stock.
+struct LineRow {
+    qint64 line;
+    QString goods, batch;
     double qty, price, cost;
-    double moved;  // the part received or issued; the whole quantity for returns
+    QVariant opening;  // the goods' average the row is written with
+    double moved;      // the part received or issued; the whole quantity for returns
 };
 
-std::vector<StockRow> stockRows(const GoodsPosting& g, const DocumentKind& k, const QString& number) {
-    const QString columns = QStringLiteral("a.id,a.g_sn,a.gl_kdrq,a.gl_sl,a.gl_dj,a.gl_cbj,a.t_scrq");
+std::vector<LineRow> lineRows(const GoodsPosting& g, const DocumentKind& k, const QString& number,
+                              qint64 headerId) {
+    const QList<QPair<QString, QString>> m = ledgerColumns(g, k);
     // A line counts as received (issued) whole once any of it is.
-    const QString sql =
+    const QString moved =
         g.isReturn
-            ? QStringLiteral(
-                  "select %1,a.gl_sl from jxc_goodslist a where a.g_sn<>?2 and a.gl_djh=?1 order by a.id")
-                  .arg(columns)
-            : QStringLiteral(
-                  "select distinct %1,iif(b.%2=0,b.%2,b.%3zsl) from jxc_goodslist a,%4 b where "
-                  "a.gl_djh=b.%5 and a.id2=b.id2 and a.g_sn=b.g_sn and a.g_sn<>?2 and a.gl_djh=?1 "
-                  "order by a.id")
-                  .arg(columns, QLatin1String(g.stageColumn), k.linePrefix, k.lines, k.key);
-    db::Statement st(Db(), sql);
-    st.bindAll({number, kDiscountGoods});
-    std::vector<StockRow> rows;
+            ? ledgerValue(m, "gl_sl")
+            : QStringLiteral("iif(b.%1=0,b.%1,b.%2zsl)").arg(QLatin1String(g.stageColumn), k.linePrefix);
+    QStringList columns{QStringLiteral("b.id")};
+    for (const char* c : {"g_sn", "t_scrq", "gl_sl", "gl_dj", "gl_cbj", "gl_pjjj"})
+        columns << ledgerValue(m, c);
+    columns << moved;
+    db::Statement st(Db(), QStringLiteral("select %1%2 where b.%3=?1 order by b.id")
+                               .arg(columns.join(QLatin1Char(',')), linesFrom(k), k.key));
+    st.bindAll({number, headerId});
+    std::vector<LineRow> rows;
     while (st.step())
-        rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toString(),
-                        db::ValueToText(st.value(6)), st.value(3).toDouble(), st.value(4).toDouble(),
-                        st.value(5).toDouble(), st.value(7).toDouble()});
+        rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), db::ValueToText(st.value(2)),
+                        st.value(3).toDouble(), st.value(4).toDouble(), st.value(5).toDouble(), st.value(6),
+                        st.value(7).toDouble()});
     return rows;
+}
+
+bool isDiscountLine(const LineRow& r) {
+    return r.goods.compare(kDiscountGoods, Qt::CaseInsensitive) == 0;
 }
 
 void postGoods(const char* prefix, const QString& number) {
@@ -357,16 +396,45 @@ void postGoods(const char* prefix, const QString& number) {
     if (!g.isReturn)
         d.execLater(QStringLiteral("update %1 set id2=id,%2qxsl=0 where %3=?1").arg(k.lines, k.linePrefix, k.key),
                     {number});
-    d.exec(ledgerInsert(g, k),
-           {number, h.id, h.handlerName, h.warehouseName, h.partyName, CurOperatorName, today, k.ledgerFlag});
+    // The discount line has no stock, and its ledger row is never walked.
+    const std::vector<LineRow> rows = lineRows(g, k, number, h.id);
+    GoodsLedgerAppend ledger(h.warehouse, h.date, k.ledgerFlag);
+    for (const LineRow& r : rows)
+        if (!isDiscountLine(r)) ledger.add(r.goods, r.qty, r.price, r.opening);
+    // Beyond so many lines the figures would pass the file's limit of parameters: such a
+    // document's rows are walked after their insert.
+    constexpr size_t kMostFiguredLines = 1000;
+    const bool workedOut = rows.size() <= kMostFiguredLines && ledger.compute();
+    QVariantList params{number,          h.id,  h.handlerName, h.warehouseName, h.partyName,
+                        CurOperatorName, today, k.ledgerFlag};
+    int figured = 0;
+    if (workedOut)
+        for (const LineRow& r : rows) {
+            if (isDiscountLine(r)) continue;
+            params << r.line;
+            for (double v : ledger.figures(figured)) params << v;
+            ++figured;
+        }
+    d.execLater(ledgerInsert(g, k, figured), params);
     // The discount line's whole amount is (negative) profit.
     if (g.sales && !g.isReturn)
         d.execLater(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn=?1 and gl_djh=?2"),
                     {kDiscountGoods, number});
+    if (!workedOut) {
+        // The rows are walked after their insert, each goods item from its first row.
+        std::vector<qint64> ids;
+        {
+            db::Statement st(d, QStringLiteral("select id from jxc_goodslist where gl_djh=?1 order by id"));
+            st.bind(1, number);
+            while (st.step()) ids.push_back(st.value(0).toLongLong());
+        }
+        for (size_t i = 0; i < rows.size() && i < ids.size(); ++i)
+            if (!isDiscountLine(rows[i]))
+                recalc.touchGoods(rows[i].goods, h.warehouse, h.date, ids[i], k.ledgerFlag);
+    }
 
     // Stock: purchases bring goods in, sales take them out; a return's negative quantity
     // turns the direction. The discount line never has stock.
-    const std::vector<StockRow> rows = stockRows(g, k, number);
     const double dir = g.sales ? -1 : 1;
     const bool receipt = !g.sales && !g.isReturn;
     const QString counter = g.sales ? QStringLiteral("g_xspl") : QStringLiteral("g_cgpl");
@@ -376,23 +444,26 @@ void postGoods(const char* prefix, const QString& number) {
                .arg(counter, receipt ? QStringLiteral(",g_scjj=?4,ghs_sn=?5") : QString()));
     QMap<QString, double> lastPrice;
     QStringList goodsOrder;
-    for (const StockRow& r : rows) {
+    int stockLines = 0;
+    for (const LineRow& r : rows) {
+        if (isDiscountLine(r)) continue;
+        ++stockLines;
         ChangeWarehouseStock(r.goods, h.warehouse, dir * r.moved, dir * r.qty, g.sales ? r.qty : 0,
                              g.sales ? r.cost : r.price);
         QVariantList params{dir * r.moved, step, r.goods};
         if (receipt) params << r.price << h.party;
         goodsUpdate.executeLater(params);
         if (g.isReturn || r.moved > 0) IncBatchStock(r.goods, h.warehouse, dir * r.qty, r.batch);
-        recalc.touchGoods(r.goods, h.warehouse, r.date, r.id, k.ledgerFlag);
         if (!lastPrice.contains(r.goods)) goodsOrder << r.goods;
         lastPrice[r.goods] = r.price;
     }
+    if (workedOut) ledger.finish();
     recalc.run();
     // The overall average over all warehouses follows the warehouse costs the walks set.
     if (!g.sales)
         for (const QString& goods : goodsOrder) UpdateGoodsAvgCost(goods, lastPrice.value(goods));
 
-    WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(rows.size()));
+    WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(stockLines));
     const QString month = day.left(7);
     PrepareMonthStock(month);
     UpdateMonthStock(h.warehouse, month);

@@ -7,6 +7,8 @@
 #include "posting/ledger_scan.h"
 
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <vector>
 
 GoodsWalkDecimals GoodsWalkDecimals::current() {
@@ -59,6 +61,8 @@ GoodsBalance NextGoodsBalance(const GoodsBalance& before, const QString& flag, d
 
 namespace {
 
+constexpr const char* kWalkColumns = "id,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje";
+
 struct LedgerRow {
     qint64 id;
     QString flag;
@@ -67,11 +71,53 @@ struct LedgerRow {
     QVariant stored[5];  // gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje
 };
 
+LedgerRow readRow(db::Statement& st, int c) {
+    LedgerRow r;
+    r.id = st.value(c).toLongLong();
+    r.flag = st.value(c + 1).toString();
+    r.qty = st.value(c + 2).toDouble();
+    r.price = st.value(c + 3).toDouble();
+    for (int i = 0; i < 5; ++i) r.stored[i] = st.value(c + 4 + i);
+    return r;
+}
+
+GoodsBalance readBalance(db::Statement& st, int c) {
+    return {st.value(c + 7).toDouble(), st.value(c + 6).toDouble(), st.value(c + 8).toDouble()};
+}
+
 bool sameValue(const QVariant& stored, double value) {
     if (!stored.isValid() || stored.isNull()) return false;
     bool ok = false;
     const double d = stored.toDouble(&ok);
     return ok && d == value;
+}
+
+// Walks the rows on from b, handing each row whose stored figures differ to `changed`.
+// Returns whether a priced row was walked.
+bool walkRows(GoodsBalance& b, const std::vector<LedgerRow>& rows, const GoodsWalkDecimals& decimals,
+              const std::function<void(qint64, const GoodsLedgerAppend::Figures&)>& changed) {
+    bool priced = false;
+    for (const LedgerRow& r : rows) {
+        priced = priced || IsPricedFlag(r.flag, r.qty);
+        const GoodsBalance next = NextGoodsBalance(b, r.flag, r.qty, r.price, decimals);
+        const GoodsLedgerAppend::Figures values{b.qty, b.value, next.avg, next.qty, next.value};
+        bool same = true;
+        for (int i = 0; i < 5 && same; ++i) same = sameValue(r.stored[i], values[i]);
+        if (!same) changed(r.id, values);
+        b = next;
+    }
+    return priced;
+}
+
+const QString& figuresUpdate() {
+    static const QString sql = QStringLiteral(
+        "update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+    return sql;
+}
+
+void queueWarehouseCost(db::Database& d, const QString& goods, const QString& warehouse, double avg) {
+    d.execLater(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
+                {avg, warehouse, goods});
 }
 
 void walkGoods(const QString& goods, const QString& warehouse, const QString& date, qint64 id,
@@ -88,21 +134,8 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
     // Read the rows first: the updates below must not disturb the cursor.
     std::vector<LedgerRow> rows;
     const bool found = scan.walk(
-        d, QStringLiteral("id,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje"), date, id,
-        [&b](db::Statement& st, int c) {
-            b.qty = st.value(c + 7).toDouble();
-            b.avg = st.value(c + 6).toDouble();
-            b.value = st.value(c + 8).toDouble();
-        },
-        [&rows](db::Statement& st, int c) {
-            LedgerRow r;
-            r.id = st.value(c).toLongLong();
-            r.flag = st.value(c + 1).toString();
-            r.qty = st.value(c + 2).toDouble();
-            r.price = st.value(c + 3).toDouble();
-            for (int i = 0; i < 5; ++i) r.stored[i] = st.value(c + 4 + i);
-            rows.push_back(std::move(r));
-        });
+        d, QLatin1String(kWalkColumns), date, id, [&b](db::Statement& st, int c) { b = readBalance(st, c); },
+        [&rows](db::Statement& st, int c) { rows.push_back(readRow(st, c)); });
 
     // The ledger opens at the average its first row holds: the goods' g_pjjj as that row was
     // posted, kept by every walk since. The goods' g_pjjj of today would revalue stock sold
@@ -116,27 +149,128 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
                 : d.scalar(QStringLiteral("select g_pjjj from jxc_goods where g_sn=?1"), {goods}).toDouble();
     }
 
-    db::Statement update(d,
-                         QStringLiteral("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,"
-                                        "gl_kczje=?5 where id=?6"));
+    db::Statement update(d, figuresUpdate());
     // A walk begun at a sale still reprices the purchases after it (stock sold ahead enters
     // their average), so the warehouse cost follows whenever a priced row was walked.
-    bool pricedRowWalked = false;
-    for (const LedgerRow& r : rows) {
-        pricedRowWalked = pricedRowWalked || IsPricedFlag(r.flag, r.qty);
-        const GoodsBalance next = NextGoodsBalance(b, r.flag, r.qty, r.price, decimals);
-        const double values[5] = {b.qty, b.value, next.avg, next.qty, next.value};
-        bool same = true;
-        for (int i = 0; i < 5 && same; ++i) same = sameValue(r.stored[i], values[i]);
-        if (!same) update.executeLater({values[0], values[1], values[2], values[3], values[4], r.id});
-        b = next;
-    }
-
+    const bool pricedRowWalked = walkRows(b, rows, decimals, [&update](qint64 row, const auto& v) {
+        update.executeLater({v[0], v[1], v[2], v[3], v[4], row});
+    });
     if ((setWarehouseCost || pricedRowWalked) && !StrIsTrue(ParamCs009))
-        d.execLater(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
-                    {b.avg, warehouse, goods});
+        queueWarehouseCost(d, goods, warehouse, b.avg);
     tx.commit();
 }
+
+// Per goods item of a warehouse, its last row on or before the day (`before`), then its rows of
+// later days. The server reads every item's rows in one statement: each is a round trip there.
+void readDayTails(db::Database& d, const QStringList& goods, const QString& warehouse, const QString& date,
+                  const std::function<void(int, bool, db::Statement&, int)>& row) {
+    if (!d.isServer()) {
+        for (int i = 0; i < goods.size(); ++i) {
+            LedgerScan scan{QStringLiteral("jxc_goodslist"),
+                            QStringLiteral("g_sn=?1 and ck_sn=?2"),
+                            QStringLiteral("gl_kdrq"),
+                            {goods.at(i), warehouse}};
+            scan.walk(
+                d, QLatin1String(kWalkColumns), date, std::numeric_limits<qint64>::max(),
+                [&](db::Statement& st, int c) { row(i, true, st, c); },
+                [&](db::Statement& st, int c) { row(i, false, st, c); });
+        }
+        return;
+    }
+    QStringList quoted;
+    for (QString g : goods)
+        quoted << QLatin1Char('"') +
+                      g.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                          .replace(QLatin1Char('"'), QLatin1String("\\\"")) +
+                      QLatin1Char('"');
+    const QString arm = QStringLiteral(
+        "(select %1 as part_,gl_kdrq as date_,%2 from jxc_goodslist where "
+        "g_sn=k.g::citext and ck_sn=?2 and gl_kdrq%3?3 order by %4)");
+    const QString cols = QLatin1String(kWalkColumns);
+    db::Statement st(
+        d, QStringLiteral(
+               "select k.n-1,x.* from unnest(cast(?1 as text array)) with ordinality k(g,n) cross join "
+               "lateral (%1 union all %2) x order by k.n,x.part_,x.date_,x.id")
+               .arg(arm.arg(QStringLiteral("0"), cols, QStringLiteral("<="),
+                            QStringLiteral("gl_kdrq desc,id desc limit 1")),
+                    arm.arg(QStringLiteral("1"), cols, QStringLiteral(">"), QStringLiteral("gl_kdrq,id"))));
+    st.planOnce();
+    st.bindAll({QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}'), warehouse, date});
+    while (st.step()) row(st.value(0).toInt(), st.value(1).toInt() == 0, st, 3);
+}
+
+}  // namespace
+
+GoodsLedgerAppend::GoodsLedgerAppend(const QString& warehouse, const QString& date, const QString& flag)
+    : warehouse_(warehouse), date_(date), flag_(flag) {}
+
+void GoodsLedgerAppend::add(const QString& goods, double qty, double price, const QVariant& opening) {
+    int ledger = 0;
+    while (ledger < static_cast<int>(ledgers_.size()) && ledgers_[static_cast<size_t>(ledger)].goods != goods)
+        ++ledger;
+    if (ledger == static_cast<int>(ledgers_.size())) ledgers_.push_back({goods, opening, {}, false, 0});
+    rows_.push_back({ledger, qty, price});
+}
+
+bool GoodsLedgerAppend::compute() {
+    QStringList goods;
+    for (const Ledger& l : ledgers_) {
+        for (const QString& other : goods)
+            if (other.compare(l.goods, Qt::CaseInsensitive) == 0 ||
+                other.toCaseFolded() == l.goods.toCaseFolded())
+                return false;
+        goods << l.goods;
+    }
+    const GoodsWalkDecimals decimals = GoodsWalkDecimals::current();
+    std::vector<GoodsBalance> balances(ledgers_.size());
+    std::vector<bool> found(ledgers_.size(), false);
+    std::vector<std::vector<LedgerRow>> later(ledgers_.size());
+    if (!goods.isEmpty())
+        readDayTails(Db(), goods, warehouse_, date_, [&](int i, bool before, db::Statement& st, int c) {
+            const auto at = static_cast<size_t>(i);
+            if (before) {
+                balances[at] = readBalance(st, c);
+                found[at] = true;
+            } else {
+                later[at].push_back(readRow(st, c));
+            }
+        });
+    // A ledger without rows before opens at the average its first row is written with.
+    for (size_t i = 0; i < ledgers_.size(); ++i)
+        if (!found[i]) balances[i].avg = ledgers_[i].opening.toDouble();
+
+    figures_.clear();
+    for (const Row& r : rows_) {
+        const auto at = static_cast<size_t>(r.ledger);
+        GoodsBalance& b = balances[at];
+        const GoodsBalance next = NextGoodsBalance(b, flag_, r.qty, r.price, decimals);
+        figures_.push_back({b.qty, b.value, next.avg, next.qty, next.value});
+        ledgers_[at].setsCost =
+            ledgers_[at].setsCost || SetsWarehouseCost(flag_) || IsPricedFlag(flag_, r.qty);
+        b = next;
+    }
+    for (size_t i = 0; i < ledgers_.size(); ++i) {
+        Ledger& l = ledgers_[i];
+        l.laterUpdates.clear();
+        if (walkRows(balances[i], later[i], decimals,
+                     [&l](qint64 row, const Figures& v) { l.laterUpdates.emplace_back(row, v); }))
+            l.setsCost = true;
+        l.lastAvg = balances[i].avg;
+    }
+    return true;
+}
+
+void GoodsLedgerAppend::finish() const {
+    db::Database& d = Db();
+    db::Statement update(d, figuresUpdate());
+    const bool fixedCost = StrIsTrue(ParamCs009);
+    for (const Ledger& l : ledgers_) {
+        for (const auto& [row, v] : l.laterUpdates) update.executeLater({v[0], v[1], v[2], v[3], v[4], row});
+        if (l.setsCost && !fixedCost) queueWarehouseCost(d, l.goods, warehouse_, l.lastAvg);
+    }
+}
+
+namespace {
 
 double avgCost(const QString& goods, const QString& warehouse, const QString& date, bool ledgerFirst) {
     db::Database& d = Db();

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <vector>
 
 // The goods movement ledger (jxc_goodslist) and the moving-average cost it carries.
 // The rows of one goods item and warehouse in (gl_kdrq, id) order form its ledger; each
@@ -29,6 +33,43 @@ struct GoodsWalkDecimals {
 // The balance after one ledger row of the given flag, quantity gl_sl and price gl_dj.
 GoodsBalance NextGoodsBalance(const GoodsBalance& before, const QString& flag, double qty, double price,
                               const GoodsWalkDecimals& decimals);
+
+// Ledger rows about to be appended to one warehouse at a day, after every row its ledgers have
+// on that day: their running figures are worked out before they are written, so that each row
+// is written once. The server rewrites every index of a row it updates, and a walk after the
+// insert updated every row it had just written. Rows of later days are walked on as usual.
+class GoodsLedgerAppend {
+public:
+    using Figures = std::array<double, 5>;  // gl_sqsl, gl_sqje, gl_pjjj, gl_kc, gl_kczje
+
+    GoodsLedgerAppend(const QString& warehouse, const QString& date, const QString& flag);
+    // The rows in the order they will be inserted; opening is the g_pjjj the row is written with.
+    void add(const QString& goods, double qty, double price, const QVariant& opening);
+    // Reads the ledgers and works the figures out. False, with nothing read, when two goods
+    // codes differ in case alone: such rows share a ledger, and are walked after their insert.
+    bool compute();
+    const Figures& figures(int row) const { return figures_[static_cast<size_t>(row)]; }
+    // Queues the later days' changed rows and the warehouse costs; call once the rows and the
+    // stock rows are written.
+    void finish() const;
+
+private:
+    struct Row {
+        int ledger;
+        double qty, price;
+    };
+    struct Ledger {
+        QString goods;
+        QVariant opening;
+        std::vector<std::pair<qint64, Figures>> laterUpdates;
+        bool setsCost = false;
+        double lastAvg = 0;
+    };
+    QString warehouse_, date_, flag_;
+    std::vector<Row> rows_;
+    std::vector<Ledger> ledgers_;
+    std::vector<Figures> figures_;
+};
 
 // Recomputes the ledger of the row's goods and warehouse from the row on. With exclude
 // the row itself is left out (it is about to be deleted). A walk started from a row whose

@@ -257,6 +257,60 @@ TEST_F(LedgerPropertyTest, SequencesOfPostingsAndCancelsLeaveTheLedgerOfAFullRep
     }
 }
 
+// A document's rows get their running figures as they are written: lines of one goods item,
+// codes differing in case alone (one ledger), later days' rows walked on, each kind of posting.
+TEST_F(LedgerPropertyTest, DocumentsOfSeveralLinesLeaveTheLedgerOfAFullReplay) {
+    struct Doc {
+        char op;  // P purchase, S sale, R purchase return, T customer return
+        const char* date;
+        QVector<Line> lines;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Doc> docs;
+    };
+    const Case cases[] = {
+        {"lines of one goods item in one receipt and one sale",
+         {{'P', "2024-03-01", {{"P1", 10, 8}, {"P2", 4, 3}, {"P1", 5, 6}}},
+          {'S', "2024-03-02", {{"P1", 3, 12}, {"P1", 2, 11}, {"P2", 1, 5}}}}},
+        {"a back-dated receipt walks on through the later days of its goods",
+         {{'S', "2024-03-05", {{"P1", 4, 12}, {"P3", 1, 9}}},
+          {'P', "2024-03-06", {{"P1", 10, 8}}},
+          {'P', "2024-03-02", {{"P1", 6, 5}, {"P3", 2, 4}, {"P1", 1, 7}}},
+          {'R', "2024-03-03", {{"P1", 2, 5, "2024-03-02"}}},
+          {'T', "2024-03-04", {{"P3", 1, 9}}}}},
+        {"codes differing in case alone are one ledger",
+         {{'P', "2024-03-01", {{"P1", 10, 8}, {"p1", 5, 6}, {"P2", 3, 2}}},
+          {'S', "2024-03-01", {{"p1", 4, 12}, {"P1", 2, 12}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"jxc_goodslist", "jxc_kcsp", "jxc_tkc", "jxc_jhd", "jxc_jhsp", "jxc_thd",
+                                  "jxc_thsp", "jxc_lsxsd", "jxc_lsxssp", "jxc_xsthd", "jxc_xsthsp"})
+            Db().exec(QString("delete from %1").arg(table));
+        Db().exec("update jxc_goods set g_pjjj=2.5,g_kc=0");
+        for (const Doc& doc : c.docs) {
+            switch (doc.op) {
+                case 'P':
+                    postPurchase(doc.date, doc.lines);
+                    break;
+                case 'S':
+                    postSale(doc.date, doc.lines);
+                    break;
+                case 'R':
+                    postPurchaseReturn(doc.date, doc.lines);
+                    break;
+                default:
+                    postSalesReturn(doc.date, doc.lines);
+            }
+        }
+        int lines = 0;
+        for (const Doc& doc : c.docs) lines += doc.lines.size();
+        EXPECT_EQ(num("select count(*) from jxc_goodslist"), lines);
+        expectConsistent();
+    }
+}
+
 }  // namespace
 
 // ---- several writers at once
