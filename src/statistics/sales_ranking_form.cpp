@@ -101,9 +101,9 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     };
     // Read in parts on the server, the groups of exact codes merge by their keys lowered once, the
     // same keys the order takes: merged case-blind, every group's codes were lowered again at each
-    // comparison. An ASCII code's key is its bytes lowered as ASCII: the database's linguistic
-    // lowering of both codes of every row was a fifth of the grouping's time. The whole statement
-    // names each group's codes, so it groups by them.
+    // comparison. An ASCII code's key is its bytes lowered as ASCII, at under half the cost of the
+    // database's linguistic lowering of both codes of every row. The whole statement names each
+    // group's codes, so it groups by them.
     // Read in parts on the file, the groups come in the order of their codes as the grouping
     // walks them (the columns compare case-blind), and the program orders them by their sums:
     // the engine's sort of every group by its sum was a third of the time to the first rows.
