@@ -209,13 +209,9 @@ QString ledgerInsert(const GoodsPosting& g, const DocumentKind& k, int figured) 
     QList<QPair<QString, QString>> m = ledgerColumns(g, k);
     QString join;
     if (figured > 0) {
-        QStringList rows;
-        for (int i = 0, at = 9; i < figured; ++i) {
-            QStringList row{QStringLiteral("cast(?%1 as bigint)").arg(at++)};
-            for (int f = 0; f < 5; ++f) row << QStringLiteral("cast(?%1 as double precision)").arg(at++);
-            rows << QLatin1Char('(') + row.join(QLatin1Char(',')) + QLatin1Char(')');
-        }
-        join = QStringLiteral(" left join (values %1) v on v.column1=b.id").arg(rows.join(QLatin1Char(',')));
+        const ValueType n = ValueType::Number;
+        join = QStringLiteral(" left join %1 v on v.column1=b.id")
+                   .arg(TypedValues({ValueType::Id, n, n, n, n, n}, figured, 9));
         const char* walked[] = {"gl_sqsl", "gl_sqje", "gl_pjjj", "gl_kc", "gl_kczje"};
         for (auto& [column, value] : m)
             for (int i = 0; i < 5; ++i)
@@ -437,31 +433,25 @@ void postGoods(const char* prefix, const QString& number) {
     // turns the direction. The discount line never has stock.
     const double dir = g.sales ? -1 : 1;
     const bool receipt = !g.sales && !g.isReturn;
-    const QString counter = g.sales ? QStringLiteral("g_xspl") : QStringLiteral("g_cgpl");
-    const int step = receipt || g.sales ? 1 : -1;
-    db::Statement goodsUpdate(
-        d, QStringLiteral("update jxc_goods set g_kc=g_kc+(?1),%1=%1+(?2)%2 where g_sn=?3")
-               .arg(counter, receipt ? QStringLiteral(",g_scjj=?4,ghs_sn=?5") : QString()));
-    QMap<QString, double> lastPrice;
-    QStringList goodsOrder;
+    WarehouseStockChanges stock(h.warehouse);
     int stockLines = 0;
     for (const LineRow& r : rows) {
         if (isDiscountLine(r)) continue;
         ++stockLines;
-        ChangeWarehouseStock(r.goods, h.warehouse, dir * r.moved, dir * r.qty, g.sales ? r.qty : 0,
-                             g.sales ? r.cost : r.price);
-        QVariantList params{dir * r.moved, step, r.goods};
-        if (receipt) params << r.price << h.party;
-        goodsUpdate.executeLater(params);
-        if (g.isReturn || r.moved > 0) IncBatchStock(r.goods, h.warehouse, dir * r.qty, r.batch);
-        if (!lastPrice.contains(r.goods)) goodsOrder << r.goods;
-        lastPrice[r.goods] = r.price;
+        stock.change(r.goods, dir * r.moved, dir * r.qty, g.sales ? r.qty : 0, g.sales ? r.cost : r.price);
+        stock.countGoods(r.goods, dir * r.moved, receipt || g.sales ? 1 : -1, r.price);
+        if (g.isReturn || r.moved > 0) stock.batch(r.goods, dir * r.qty, r.batch);
     }
-    if (workedOut) ledger.finish();
+    if (workedOut) {
+        for (const auto& [goods, cost] : ledger.warehouseCosts()) stock.setCost(goods, cost);
+        ledger.finish();
+    }
+    stock.writeStock();
+    // Walks after the insert set warehouse costs of stock rows written above.
     recalc.run();
-    // The overall average over all warehouses follows the warehouse costs the walks set.
-    if (!g.sales)
-        for (const QString& goods : goodsOrder) UpdateGoodsAvgCost(goods, lastPrice.value(goods));
+    // The overall average over all warehouses follows the warehouse costs.
+    stock.writeGoods({g.sales ? QStringLiteral("g_xspl") : QStringLiteral("g_cgpl"),
+                      receipt ? h.party : QString(), !g.sales});
 
     WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(stockLines));
     const QString month = day.left(7);

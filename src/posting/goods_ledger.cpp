@@ -261,13 +261,17 @@ bool GoodsLedgerAppend::compute() {
 }
 
 void GoodsLedgerAppend::finish() const {
-    db::Database& d = Db();
-    db::Statement update(d, figuresUpdate());
-    const bool fixedCost = StrIsTrue(ParamCs009);
-    for (const Ledger& l : ledgers_) {
+    db::Statement update(Db(), figuresUpdate());
+    for (const Ledger& l : ledgers_)
         for (const auto& [row, v] : l.laterUpdates) update.executeLater({v[0], v[1], v[2], v[3], v[4], row});
-        if (l.setsCost && !fixedCost) queueWarehouseCost(d, l.goods, warehouse_, l.lastAvg);
-    }
+}
+
+std::vector<std::pair<QString, double>> GoodsLedgerAppend::warehouseCosts() const {
+    std::vector<std::pair<QString, double>> costs;
+    if (StrIsTrue(ParamCs009)) return costs;
+    for (const Ledger& l : ledgers_)
+        if (l.setsCost) costs.emplace_back(l.goods, l.lastAvg);
+    return costs;
 }
 
 namespace {

@@ -49,9 +49,11 @@ public:
     // codes differ in case alone: such rows share a ledger, and are walked after their insert.
     bool compute();
     const Figures& figures(int row) const { return figures_[static_cast<size_t>(row)]; }
-    // Queues the later days' changed rows and the warehouse costs; call once the rows and the
-    // stock rows are written.
+    // Queues the later days' changed rows; call once the rows are written.
     void finish() const;
+    // The warehouse costs (kc_cbj) the walks set: each goods item's last average, where a priced
+    // row was walked; none when the cost is fixed (ParamCs009).
+    std::vector<std::pair<QString, double>> warehouseCosts() const;
 
 private:
     struct Row {

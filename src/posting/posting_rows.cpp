@@ -25,6 +25,32 @@ QString Placeholders(int first, int count) {
     return marks.join(QLatin1Char(','));
 }
 
+QString TypedValues(const std::vector<ValueType>& columns, int rows, int first) {
+    QStringList types;
+    for (ValueType t : columns) switch (t) {
+            // A code compares case-blind as the tables' codes do.
+            case ValueType::Code:
+                types << (Db().isServer() ? QStringLiteral("citext") : QStringLiteral("text"));
+                break;
+            case ValueType::Text:
+                types << QStringLiteral("text");
+                break;
+            case ValueType::Id:
+                types << QStringLiteral("bigint");
+                break;
+            case ValueType::Number:
+                types << QStringLiteral("double precision");
+                break;
+        }
+    QStringList out;
+    for (int r = 0, at = first; r < rows; ++r) {
+        QStringList row;
+        for (const QString& type : types) row << QStringLiteral("cast(?%1 as %2)").arg(at++).arg(type);
+        out << QLatin1Char('(') + row.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
+    return QStringLiteral("(values %1)").arg(out.join(QLatin1Char(',')));
+}
+
 void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params,
                      LedgerRecalc& recalc) {
     QString table, columns;

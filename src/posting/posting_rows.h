@@ -31,6 +31,12 @@ void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantLis
 // "?first,?first+1,…" for count values bound from position first on.
 QString Placeholders(int first, int count);
 
+// The types of a list of values' columns, so that both engines compare and store them alike.
+enum class ValueType { Code, Text, Id, Number };
+// "(values (cast(?first as …),…),…)": `rows` rows of the columns' types, bound from position first
+// on, row by row; the columns are named column1, column2, … on both engines.
+QString TypedValues(const std::vector<ValueType>& columns, int rows, int first);
+
 // The name column of the master record with that code, nothing when there is no such record.
 std::optional<QString> RecordName(const char* table, const char* nameColumn, const char* keyColumn,
                                   const QString& code);

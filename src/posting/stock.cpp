@@ -5,7 +5,9 @@
 #include "common/stock_totals.h"
 #include "platform/db/grouped_sums.h"
 #include "posting/doc_kinds.h"
+#include "posting/posting_rows.h"
 
+#include <algorithm>
 #include <memory>
 
 QString GetStockQty(const QString& warehouse, const QString& goods) {
@@ -121,6 +123,158 @@ void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double
     if (tx) tx->commit();
 }
 
+WarehouseStockChanges::Row& WarehouseStockChanges::row(const QString& goods) {
+    for (Row& r : rows_)
+        if (r.goods == goods) return r;
+    Row r;
+    r.goods = goods;
+    rows_.push_back(r);
+    return rows_.back();
+}
+
+void WarehouseStockChanges::change(const QString& goods, double physical, double book, double sold,
+                                   double newRowCost) {
+    Row& r = row(goods);
+    // The first change of a missing row creates it.
+    if (!r.moved) r.newRowCost = newRowCost;
+    r.moved = true;
+    r.physical += physical;
+    r.book += book;
+    r.sold += sold;
+}
+
+void WarehouseStockChanges::batch(const QString& goods, double qty, const QString& productionDate) {
+    for (Batch& b : batches_)
+        if (b.goods == goods && b.date == productionDate) {
+            b.qty += qty;
+            return;
+        }
+    batches_.push_back({goods, productionDate, qty});
+}
+
+void WarehouseStockChanges::setCost(const QString& goods, double cost) {
+    row(goods).cost = cost;
+}
+
+void WarehouseStockChanges::countGoods(const QString& goods, double stock, int count, double price) {
+    Row& r = row(goods);
+    r.counted = true;
+    r.stock += stock;
+    r.count += count;
+    r.price = price;
+}
+
+bool WarehouseStockChanges::codesDifferInCaseAlone() const {
+    for (size_t i = 0; i < rows_.size(); ++i)
+        for (size_t j = 0; j < i; ++j)
+            if (rows_[i].goods.compare(rows_[j].goods, Qt::CaseInsensitive) == 0 ||
+                rows_[i].goods.toCaseFolded() == rows_[j].goods.toCaseFolded())
+                return true;
+    return false;
+}
+
+static QString goodsAverage(const QString& price) {
+    // The overall average over every warehouse, or the price where it would be -1; never negative.
+    return QStringLiteral(
+               "(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/sum(kc_zsl)+0.000000001,%1)),%2) "
+               "from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)")
+        .arg(AmountDecimals)
+        .arg(price);
+}
+
+// Codes differing in case alone name one row: then each code's changes are written after the
+// other's, as a line at a time would be.
+void WarehouseStockChanges::writeStock() const {
+    db::Database& d = Db();
+    if (codesDifferInCaseAlone()) {
+        for (const Row& r : rows_) {
+            if (r.moved) ChangeWarehouseStock(r.goods, warehouse_, r.physical, r.book, r.sold, r.newRowCost);
+            if (r.cost)
+                d.execLater(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
+                            {*r.cost, warehouse_, r.goods});
+        }
+        for (const Batch& b : batches_) changeBatch(b.goods, warehouse_, b.qty, b.date);
+        return;
+    }
+    const ValueType c = ValueType::Code, n = ValueType::Number;
+    QVariantList params{warehouse_};
+    int count = 0;
+    for (const Row& r : rows_) {
+        if (!r.moved && !r.cost) continue;
+        params << r.goods << r.physical << r.book << r.sold << (r.cost ? QVariant(*r.cost) : QVariant())
+               << r.newRowCost;
+        ++count;
+    }
+    if (count > 0) {
+        const QString values = TypedValues({c, n, n, n, n, n}, count, 2);
+        d.execLater(
+            QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+v.column2,kc_zsl=kc_zsl+v.column3,"
+                           "kc_xssl=kc_xssl+v.column4,kc_cbj=coalesce(v.column5,kc_cbj) from %1 v where "
+                           "jxc_kcsp.ck_sn=?1 and jxc_kcsp.g_sn=v.column1")
+                .arg(values),
+            params);
+        d.execLater(
+            QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn,kc_zsl) select "
+                           "v.column2,coalesce(v.column5,v.column6),v.column4,v.column1,?1,v.column3 from "
+                           "%1 v where not exists (select 1 from jxc_kcsp k where k.ck_sn=?1 and "
+                           "k.g_sn=v.column1)")
+                .arg(values),
+            params);
+    }
+    if (!batches_.empty()) {
+        QVariantList batchParams{warehouse_};
+        for (const Batch& b : batches_) batchParams << b.goods << b.date << b.qty;
+        const QString values = TypedValues({c, ValueType::Text, n}, static_cast<int>(batches_.size()), 2);
+        d.execLater(
+            QStringLiteral("update jxc_tkc set t_sl=t_sl+v.column3 from %1 v where jxc_tkc.g_sn=v.column1 "
+                           "and jxc_tkc.ck_sn=?1 and jxc_tkc.t_scrq=v.column2")
+                .arg(values),
+            batchParams);
+        d.execLater(
+            QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) select v.column1,"
+                           "v.column2,'',v.column2,v.column3,?1 from %1 v where not exists (select 1 from "
+                           "jxc_tkc k where k.g_sn=v.column1 and k.ck_sn=?1 and k.t_scrq=v.column2)")
+                .arg(values),
+            batchParams);
+    }
+}
+
+void WarehouseStockChanges::writeGoods(const GoodsRecord& record) const {
+    db::Database& d = Db();
+    const bool supplied = !record.supplier.isEmpty();
+    if (codesDifferInCaseAlone()) {
+        for (const Row& r : rows_) {
+            if (!r.counted) continue;
+            QVariantList params{r.stock, r.count, r.goods};
+            if (supplied) params << r.price << record.supplier;
+            d.execLater(
+                QStringLiteral("update jxc_goods set g_kc=g_kc+(?1),%1=%1+(?2)%2 where g_sn=?3")
+                    .arg(record.counter, supplied ? QStringLiteral(",g_scjj=?4,ghs_sn=?5") : QString()),
+                params);
+            if (record.average) UpdateGoodsAvgCost(r.goods, r.price);
+        }
+        return;
+    }
+    // A receipt's supplier is ?1; the rows' values follow.
+    QVariantList params;
+    if (supplied) params << record.supplier;
+    int count = 0;
+    for (const Row& r : rows_) {
+        if (!r.counted) continue;
+        params << r.goods << r.stock << r.count << r.price;
+        ++count;
+    }
+    if (count == 0) return;
+    QString set = QStringLiteral("g_kc=g_kc+v.column2,%1=%1+v.column3").arg(record.counter);
+    if (supplied) set += QStringLiteral(",g_scjj=v.column4,ghs_sn=?1");
+    if (record.average) set += QStringLiteral(",g_pjjj=") + goodsAverage(QStringLiteral("v.column4"));
+    d.execLater(
+        QStringLiteral("update jxc_goods set %1 from %2 v where jxc_goods.g_sn=v.column1")
+            .arg(set, TypedValues({ValueType::Code, ValueType::Number, ValueType::Number, ValueType::Number},
+                                  count, supplied ? 2 : 1)),
+        params);
+}
+
 QString GetOverallAvgCost(const QString& goods) {
     const QString sql =
         QStringLiteral(
@@ -132,10 +286,7 @@ QString GetOverallAvgCost(const QString& goods) {
 }
 
 void UpdateGoodsAvgCost(const QString& goods, double price) {
-    // The average above, or the price where it is -1; an average is never negative.
-    Db().execLater(
-        QStringLiteral("update jxc_goods set g_pjjj=(select iif(sum(kc_zsl)<>0,abs(round(sum(kc_cbj*kc_zsl)/"
-                       "sum(kc_zsl)+0.000000001,%1)),?1) from jxc_kcsp where g_sn=?2) where g_sn=?2")
-            .arg(AmountDecimals),
-        {price, goods});
+    Db().execLater(QStringLiteral("update jxc_goods set g_pjjj=%1 where g_sn=?2")
+                       .arg(goodsAverage(QStringLiteral("?1"))),
+                   {price, goods});
 }

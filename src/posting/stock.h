@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
 
 // Stock records: per goods and warehouse (jxc_kcsp), per batch (jxc_tkc), the goods
 // record's totals (jxc_goods) and the monthly snapshot per warehouse (jxc_kcjs).
@@ -31,6 +34,56 @@ void IncUserXspl(const QString& handler);
 // and newRowCost as its kc_cbj.
 void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double physical, double book,
                           double sold, double newRowCost);
+
+// A posting's stock changes in one warehouse, gathered per goods item (and batch) and written by
+// one statement per table: on the server a statement per line cost a round of executing each,
+// and the stock row's trigger ran for every statement that changed the row. The codes gathered
+// must not differ in case alone: each is one row's key.
+class WarehouseStockChanges {
+public:
+    explicit WarehouseStockChanges(const QString& warehouse) : warehouse_(warehouse) {}
+    // As ChangeWarehouseStock.
+    void change(const QString& goods, double physical, double book, double sold, double newRowCost);
+    // As IncBatchStock.
+    void batch(const QString& goods, double qty, const QString& productionDate);
+    // The row's kc_cbj, written with its other changes.
+    void setCost(const QString& goods, double cost);
+    // The goods record: g_kc moved by `stock` and the document counter raised by `count`;
+    // `price` is the last line's, the receipt's g_scjj and the average's fall-back.
+    void countGoods(const QString& goods, double stock, int count, double price);
+
+    // What write() does to the goods records besides g_kc.
+    struct GoodsRecord {
+        QString counter;       // g_cgpl or g_xspl
+        QString supplier;      // a receipt's: sets g_scjj and ghs_sn
+        bool average = false;  // g_pjjj follows the warehouse costs (UpdateGoodsAvgCost)
+    };
+    // Queues the writes, inside the caller's transaction: the stock and batch rows, then (after
+    // anything that sets warehouse costs) the goods records.
+    void writeStock() const;
+    void writeGoods(const GoodsRecord& record) const;
+
+private:
+    struct Row {
+        QString goods;
+        bool moved = false;  // has stock changes
+        double physical = 0, book = 0, sold = 0, newRowCost = 0;
+        std::optional<double> cost;
+        bool counted = false;  // has goods record changes
+        double stock = 0, price = 0;
+        int count = 0;
+    };
+    bool codesDifferInCaseAlone() const;
+
+    struct Batch {
+        QString goods, date;
+        double qty = 0;
+    };
+    Row& row(const QString& goods);
+    QString warehouse_;
+    std::vector<Row> rows_;
+    std::vector<Batch> batches_;
+};
 
 // The overall average cost over all warehouses, weighted by book stock and taken positive,
 // at AmountDecimals; "-1" when the book stock sums to zero or the goods has no stock row.

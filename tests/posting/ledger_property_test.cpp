@@ -308,6 +308,11 @@ TEST_F(LedgerPropertyTest, DocumentsOfSeveralLinesLeaveTheLedgerOfAFullReplay) {
         for (const Doc& doc : c.docs) lines += doc.lines.size();
         EXPECT_EQ(num("select count(*) from jxc_goodslist"), lines);
         expectConsistent();
+        // The goods record's stock follows every line, whatever the case of its code.
+        for (const QString g : {"P1", "P2", "P3"})
+            EXPECT_EQ(num("select g_kc from jxc_goods where g_sn=?1", {g}),
+                      num("select ifnull(sum(kc_sl),0) from jxc_kcsp where g_sn=?1", {g}))
+                << g.toStdString();
     }
 }
 
