@@ -36,6 +36,7 @@ HeaderRow readHeader(const DocumentKind& k, qint64 id) {
     HeaderRow h;
     db::Statement st(Db(), QStringLiteral("select %1,%2,%3,a_name,%4 from %5 where id=?1")
                                .arg(k.key, k.dateColumn, k.warehouseColumn, k.statusColumn, k.header));
+    st.keepPlan();
     st.bind(1, id);
     if (!st.step()) return h;
     h.found = true;
@@ -49,9 +50,9 @@ HeaderRow readHeader(const DocumentKind& k, qint64 id) {
 
 qint64 lowestHeader(const DocumentKind& k, const QString& number) {
     return Db()
-        .scalar(QStringLiteral("select id from %1 where %2 order by id limit 1")
-                    .arg(k.header, headerCondition(k)),
-                {number})
+        .scalarKept(QStringLiteral("select id from %1 where %2 order by id limit 1")
+                        .arg(k.header, headerCondition(k)),
+                    {number})
         .toLongLong();
 }
 

@@ -79,6 +79,7 @@ QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& 
     {
         db::Statement st(d, QStringLiteral("select %1 from %2 where %3=?1 order by %4 desc,id limit 1")
                                 .arg(columns, k.header, k.key, k.statusColumn));
+        st.keepPlan();
         st.bind(1, number);
         if (!st.step()) return QStringLiteral("单据%1不存在！").arg(number);
         auto text = [&st](int i) { return db::ValueToText(st.value(i)); };
@@ -110,7 +111,7 @@ QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& 
     h.partyName = *names[0];
     h.handlerName = *names[1];
     h.warehouseName = *names[2];
-    const QVariant goods = d.scalar(
+    const QVariant goods = d.scalarKept(
         QStringLiteral("select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
                        "where d.g_sn=b.g_sn) order by b.id limit 1")
             .arg(k.lines, k.key),

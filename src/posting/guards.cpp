@@ -12,7 +12,7 @@
 namespace {
 
 QString firstText(const QString& sql, const QVariantList& params) {
-    return db::ValueToText(Db().scalar(sql, params));
+    return db::ValueToText(Db().scalarKept(sql, params));
 }
 
 [[noreturn]] void notForKind(const QString& kind, const char* what) {
@@ -140,7 +140,7 @@ void ResolveDjhConflict(const QString& number, const QString& kind) {
     };
 
     // Read before the transaction: one rolled back for nothing costs the server a round trip.
-    if (d.scalar(sql("select count(*) from <header> where <key>=?1"), {number}).toLongLong() <= 1) return;
+    if (d.scalarKept(sql("select count(*) from <header> where <key>=?1"), {number}).toLongLong() <= 1) return;
     db::Transaction tx(d);
 
     bool taken = false;

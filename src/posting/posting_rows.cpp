@@ -109,6 +109,7 @@ std::vector<std::optional<QString>> RecordNames(const std::vector<RecordKey>& ke
                        .arg(codes.size());
     }
     db::Statement st(Db(), QStringLiteral("select ") + columns.join(QLatin1Char(',')));
+    st.keepPlan();
     st.bindAll(codes);
     std::vector<std::optional<QString>> out(keys.size());
     if (st.step())

@@ -323,6 +323,14 @@ QVariant Database::scalar(const QString& sql, const QVariantList& params) {
     return st.value(0);
 }
 
+QVariant Database::scalarKept(const QString& sql, const QVariantList& params) {
+    Statement st(*this, sql);
+    st.keepPlan();
+    st.bindAll(params);
+    if (!st.step()) return QVariant();
+    return st.value(0);
+}
+
 void Database::setBusyTimeout(int ms) {
     ensureOpen();
     backend_->setBusyTimeout(ms);

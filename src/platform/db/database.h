@@ -170,6 +170,9 @@ public:
     void execLater(const QString& sql, const QVariantList& params);
     // First column of the first row as a value (null QVariant when no row).
     QVariant scalar(const QString& sql, const QVariantList& params = {});
+    // As scalar(), for a look-up run again and again with other values (a posting's checks,
+    // read before its transaction): the server keeps it planned (Statement::keepPlan).
+    QVariant scalarKept(const QString& sql, const QVariantList& params = {});
 
     // How long a writer waits for another one before DbError (errc::Busy).
     void setBusyTimeout(int ms);
