@@ -5,6 +5,7 @@
 #include "common/text_format.h"
 #include "posting/doc_kinds.h"
 #include "posting/ledger_scan.h"
+#include "posting/posting_rows.h"
 
 #include <cmath>
 #include <functional>
@@ -214,13 +215,8 @@ void GoodsLedgerAppend::add(const QString& goods, double qty, double price, cons
 
 bool GoodsLedgerAppend::compute() {
     QStringList goods;
-    for (const Ledger& l : ledgers_) {
-        for (const QString& other : goods)
-            if (other.compare(l.goods, Qt::CaseInsensitive) == 0 ||
-                other.toCaseFolded() == l.goods.toCaseFolded())
-                return false;
-        goods << l.goods;
-    }
+    for (const Ledger& l : ledgers_) goods << l.goods;
+    if (CodesDifferInCaseAlone(goods)) return false;
     const GoodsWalkDecimals decimals = GoodsWalkDecimals::current();
     std::vector<GoodsBalance> balances(ledgers_.size());
     std::vector<bool> found(ledgers_.size(), false);

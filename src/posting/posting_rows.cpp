@@ -3,6 +3,7 @@
 #include "common/data_module.h"
 #include "posting/ledger_recalc.h"
 
+#include <QSet>
 #include <QStringList>
 
 qint64 InsertRow(const QString& table, const RowValues& values) {
@@ -23,6 +24,16 @@ QString Placeholders(int first, int count) {
     QStringList marks;
     for (int i = 0; i < count; ++i) marks << QStringLiteral("?%1").arg(first + i);
     return marks.join(QLatin1Char(','));
+}
+
+bool CodesDifferInCaseAlone(const QStringList& codes) {
+    QSet<QString> folded;
+    for (const QString& code : codes) {
+        const QString f = code.toCaseFolded();
+        if (folded.contains(f)) return true;
+        folded.insert(f);
+    }
+    return false;
 }
 
 QString TypedValues(const std::vector<ValueType>& columns, int rows, int first) {

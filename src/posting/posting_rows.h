@@ -31,6 +31,10 @@ void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantLis
 // "?first,?first+1,…" for count values bound from position first on.
 QString Placeholders(int first, int count);
 
+// Whether two of these distinct codes differ in case alone: the tables' codes compare case-blind,
+// so such codes name one row.
+bool CodesDifferInCaseAlone(const QStringList& codes);
+
 // The types of a list of values' columns, so that both engines compare and store them alike.
 enum class ValueType { Code, Text, Id, Number };
 // "(values (cast(?first as …),…),…)": `rows` rows of the columns' types, bound from position first

@@ -124,8 +124,8 @@ void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double
 }
 
 WarehouseStockChanges::Row& WarehouseStockChanges::row(const QString& goods) {
-    for (Row& r : rows_)
-        if (r.goods == goods) return r;
+    if (auto it = rowOf_.constFind(goods); it != rowOf_.cend()) return rows_[*it];
+    rowOf_.insert(goods, rows_.size());
     Row r;
     r.goods = goods;
     rows_.push_back(r);
@@ -144,11 +144,12 @@ void WarehouseStockChanges::change(const QString& goods, double physical, double
 }
 
 void WarehouseStockChanges::batch(const QString& goods, double qty, const QString& productionDate) {
-    for (Batch& b : batches_)
-        if (b.goods == goods && b.date == productionDate) {
-            b.qty += qty;
-            return;
-        }
+    const QString key = goods + QLatin1Char('\n') + productionDate;
+    if (auto it = batchOf_.constFind(key); it != batchOf_.cend()) {
+        batches_[*it].qty += qty;
+        return;
+    }
+    batchOf_.insert(key, batches_.size());
     batches_.push_back({goods, productionDate, qty});
 }
 
@@ -165,12 +166,9 @@ void WarehouseStockChanges::countGoods(const QString& goods, double stock, int c
 }
 
 bool WarehouseStockChanges::codesDifferInCaseAlone() const {
-    for (size_t i = 0; i < rows_.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (rows_[i].goods.compare(rows_[j].goods, Qt::CaseInsensitive) == 0 ||
-                rows_[i].goods.toCaseFolded() == rows_[j].goods.toCaseFolded())
-                return true;
-    return false;
+    QStringList codes;
+    for (const Row& r : rows_) codes << r.goods;
+    return CodesDifferInCaseAlone(codes);
 }
 
 static QString goodsAverage(const QString& price) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -83,6 +84,7 @@ private:
     QString warehouse_;
     std::vector<Row> rows_;
     std::vector<Batch> batches_;
+    QHash<QString, size_t> rowOf_, batchOf_;
 };
 
 // The overall average cost over all warehouses, weighted by book stock and taken positive,
