@@ -7,7 +7,6 @@
 #include "posting/doc_kinds.h"
 #include "posting/posting_rows.h"
 
-#include <algorithm>
 #include <memory>
 
 QString GetStockQty(const QString& warehouse, const QString& goods) {
@@ -165,10 +164,19 @@ void WarehouseStockChanges::countGoods(const QString& goods, double stock, int c
     r.price = price;
 }
 
-bool WarehouseStockChanges::codesDifferInCaseAlone() const {
+// Codes differing in case alone name one row, which one statement would meet once for both:
+// then each code's changes are written by statements of their own, one after the other, as a
+// line at a time would be.
+std::vector<std::pair<size_t, size_t>> WarehouseStockChanges::statements(size_t count) const {
     QStringList codes;
     for (const Row& r : rows_) codes << r.goods;
-    return CodesDifferInCaseAlone(codes);
+    std::vector<std::pair<size_t, size_t>> spans;
+    if (!CodesDifferInCaseAlone(codes)) {
+        if (count > 0) spans.emplace_back(0, count);
+        return spans;
+    }
+    for (size_t i = 0; i < count; ++i) spans.emplace_back(i, i + 1);
+    return spans;
 }
 
 static QString goodsAverage(const QString& price) {
@@ -180,31 +188,20 @@ static QString goodsAverage(const QString& price) {
         .arg(price);
 }
 
-// Codes differing in case alone name one row: then each code's changes are written after the
-// other's, as a line at a time would be.
 void WarehouseStockChanges::writeStock() const {
     db::Database& d = Db();
-    if (codesDifferInCaseAlone()) {
-        for (const Row& r : rows_) {
-            if (r.moved) ChangeWarehouseStock(r.goods, warehouse_, r.physical, r.book, r.sold, r.newRowCost);
-            if (r.cost)
-                d.execLater(QStringLiteral("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3"),
-                            {*r.cost, warehouse_, r.goods});
-        }
-        for (const Batch& b : batches_) changeBatch(b.goods, warehouse_, b.qty, b.date);
-        return;
-    }
     const ValueType c = ValueType::Code, n = ValueType::Number;
-    QVariantList params{warehouse_};
-    int count = 0;
-    for (const Row& r : rows_) {
-        if (!r.moved && !r.cost) continue;
-        params << r.goods << r.physical << r.book << r.sold << (r.cost ? QVariant(*r.cost) : QVariant())
-               << r.newRowCost;
-        ++count;
-    }
-    if (count > 0) {
-        const QString values = TypedValues({c, n, n, n, n, n}, count, 2);
+    std::vector<const Row*> moved;
+    for (const Row& r : rows_)
+        if (r.moved || r.cost) moved.push_back(&r);
+    for (const auto& [from, to] : statements(moved.size())) {
+        QVariantList params{warehouse_};
+        for (size_t i = from; i < to; ++i) {
+            const Row& r = *moved[i];
+            params << r.goods << r.physical << r.book << r.sold << (r.cost ? QVariant(*r.cost) : QVariant())
+                   << r.newRowCost;
+        }
+        const QString values = TypedValues({c, n, n, n, n, n}, static_cast<int>(to - from), 2);
         d.execLater(
             QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+v.column2,kc_zsl=kc_zsl+v.column3,"
                            "kc_xssl=kc_xssl+v.column4,kc_cbj=coalesce(v.column5,kc_cbj) from %1 v where "
@@ -219,58 +216,44 @@ void WarehouseStockChanges::writeStock() const {
                 .arg(values),
             params);
     }
-    if (!batches_.empty()) {
-        QVariantList batchParams{warehouse_};
-        for (const Batch& b : batches_) batchParams << b.goods << b.date << b.qty;
-        const QString values = TypedValues({c, ValueType::Text, n}, static_cast<int>(batches_.size()), 2);
+    for (const auto& [from, to] : statements(batches_.size())) {
+        QVariantList params{warehouse_};
+        for (size_t i = from; i < to; ++i) params << batches_[i].goods << batches_[i].date << batches_[i].qty;
+        const QString values = TypedValues({c, ValueType::Text, n}, static_cast<int>(to - from), 2);
         d.execLater(
             QStringLiteral("update jxc_tkc set t_sl=t_sl+v.column3 from %1 v where jxc_tkc.g_sn=v.column1 "
                            "and jxc_tkc.ck_sn=?1 and jxc_tkc.t_scrq=v.column2")
                 .arg(values),
-            batchParams);
+            params);
         d.execLater(
             QStringLiteral("insert into jxc_tkc (g_sn,t_jhrq,t_ph,t_scrq,t_sl,ck_sn) select v.column1,"
                            "v.column2,'',v.column2,v.column3,?1 from %1 v where not exists (select 1 from "
                            "jxc_tkc k where k.g_sn=v.column1 and k.ck_sn=?1 and k.t_scrq=v.column2)")
                 .arg(values),
-            batchParams);
+            params);
     }
 }
 
 void WarehouseStockChanges::writeGoods(const GoodsRecord& record) const {
-    db::Database& d = Db();
-    const bool supplied = !record.supplier.isEmpty();
-    if (codesDifferInCaseAlone()) {
-        for (const Row& r : rows_) {
-            if (!r.counted) continue;
-            QVariantList params{r.stock, r.count, r.goods};
-            if (supplied) params << r.price << record.supplier;
-            d.execLater(
-                QStringLiteral("update jxc_goods set g_kc=g_kc+(?1),%1=%1+(?2)%2 where g_sn=?3")
-                    .arg(record.counter, supplied ? QStringLiteral(",g_scjj=?4,ghs_sn=?5") : QString()),
-                params);
-            if (record.average) UpdateGoodsAvgCost(r.goods, r.price);
-        }
-        return;
-    }
     // A receipt's supplier is ?1; the rows' values follow.
-    QVariantList params;
-    if (supplied) params << record.supplier;
-    int count = 0;
-    for (const Row& r : rows_) {
-        if (!r.counted) continue;
-        params << r.goods << r.stock << r.count << r.price;
-        ++count;
-    }
-    if (count == 0) return;
+    const bool supplied = !record.supplier.isEmpty();
     QString set = QStringLiteral("g_kc=g_kc+v.column2,%1=%1+v.column3").arg(record.counter);
     if (supplied) set += QStringLiteral(",g_scjj=v.column4,ghs_sn=?1");
     if (record.average) set += QStringLiteral(",g_pjjj=") + goodsAverage(QStringLiteral("v.column4"));
-    d.execLater(
-        QStringLiteral("update jxc_goods set %1 from %2 v where jxc_goods.g_sn=v.column1")
-            .arg(set, TypedValues({ValueType::Code, ValueType::Number, ValueType::Number, ValueType::Number},
-                                  count, supplied ? 2 : 1)),
-        params);
+    std::vector<const Row*> counted;
+    for (const Row& r : rows_)
+        if (r.counted) counted.push_back(&r);
+    for (const auto& [from, to] : statements(counted.size())) {
+        QVariantList params;
+        if (supplied) params << record.supplier;
+        for (size_t i = from; i < to; ++i)
+            params << counted[i]->goods << counted[i]->stock << counted[i]->count << counted[i]->price;
+        const ValueType n = ValueType::Number;
+        Db().execLater(QStringLiteral("update jxc_goods set %1 from %2 v where jxc_goods.g_sn=v.column1")
+                           .arg(set, TypedValues({ValueType::Code, n, n, n}, static_cast<int>(to - from),
+                                                 supplied ? 2 : 1)),
+                       params);
+    }
 }
 
 QString GetOverallAvgCost(const QString& goods) {

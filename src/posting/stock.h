@@ -38,8 +38,7 @@ void ChangeWarehouseStock(const QString& goods, const QString& warehouse, double
 
 // A posting's stock changes in one warehouse, gathered per goods item (and batch) and written by
 // one statement per table: on the server a statement per line cost a round of executing each,
-// and the stock row's trigger ran for every statement that changed the row. The codes gathered
-// must not differ in case alone: each is one row's key.
+// and the stock row's trigger ran for every statement that changed the row.
 class WarehouseStockChanges {
 public:
     explicit WarehouseStockChanges(const QString& warehouse) : warehouse_(warehouse) {}
@@ -53,7 +52,7 @@ public:
     // `price` is the last line's, the receipt's g_scjj and the average's fall-back.
     void countGoods(const QString& goods, double stock, int count, double price);
 
-    // What write() does to the goods records besides g_kc.
+    // What writeGoods() does to the goods records besides g_kc.
     struct GoodsRecord {
         QString counter;       // g_cgpl or g_xspl
         QString supplier;      // a receipt's: sets g_scjj and ghs_sn
@@ -74,7 +73,8 @@ private:
         double stock = 0, price = 0;
         int count = 0;
     };
-    bool codesDifferInCaseAlone() const;
+    // The spans [from, to) of the first `count` rows (or batches) each statement writes.
+    std::vector<std::pair<size_t, size_t>> statements(size_t count) const;
 
     struct Batch {
         QString goods, date;
