@@ -32,20 +32,49 @@ struct HeaderRow {
     int status = 0;
 };
 
-HeaderRow readHeader(const DocumentKind& k, qint64 id) {
-    HeaderRow h;
-    db::Statement st(Db(), QStringLiteral("select %1,%2,%3,a_name,%4 from %5 where id=?1")
-                               .arg(k.key, k.dateColumn, k.warehouseColumn, k.statusColumn, k.header));
-    st.keepPlan();
-    st.bind(1, id);
-    if (!st.step()) return h;
+QString headerColumns(const DocumentKind& k) {
+    return QStringLiteral("%1,%2,%3,a_name,%4").arg(k.key, k.dateColumn, k.warehouseColumn, k.statusColumn);
+}
+
+void fillHeader(HeaderRow& h, const db::Statement& st) {
     h.found = true;
     h.number = db::ValueToText(st.value(0));
     h.date = db::ValueToText(st.value(1)).left(10);
     h.warehouse = db::ValueToText(st.value(2));
     h.operatorName = db::ValueToText(st.value(3));
     h.status = st.value(4).toInt();
+}
+
+HeaderRow readHeader(const DocumentKind& k, qint64 id) {
+    HeaderRow h;
+    db::Statement st(Db(), QStringLiteral("select %1 from %2 where id=?1").arg(headerColumns(k), k.header));
+    st.keepPlan();
+    st.bind(1, id);
+    if (st.step()) fillHeader(h, st);
     return h;
+}
+
+// The number's lowest header, and how many headers of any kind hold the number: one read where
+// the lowest header and then the header itself took a round trip each.
+struct LowestHeader {
+    qint64 id = 0;
+    HeaderRow header;
+    qint64 holders = 0;
+};
+
+LowestHeader readLowestHeader(const DocumentKind& k, const QString& number) {
+    LowestHeader l;
+    db::Statement st(Db(),
+                     QStringLiteral("select %1,id,(select count(*) from %2 where %3=?1) from %2 where %4 "
+                                    "order by id limit 1")
+                         .arg(headerColumns(k), k.header, k.key, headerCondition(k)));
+    st.keepPlan();
+    st.bind(1, number);
+    if (!st.step()) return l;
+    fillHeader(l.header, st);
+    l.id = st.value(5).toLongLong();
+    l.holders = st.value(6).toLongLong();
+    return l;
 }
 
 qint64 lowestHeader(const DocumentKind& k, const QString& number) {
@@ -96,14 +125,27 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
                  {number, headerId})
                 .toLongLong();
     }
-    if (k.resolvesNumberClash) ResolveDjhConflict(number, k.prefix);
-
     qint64 id = headerId;
-    if (id == 0) id = lowestHeader(k, number);
-    HeaderRow header = readHeader(k, id);
-    if (!header.found && sameOperator > 0 && sameOperator != id) {
-        id = sameOperator;
+    HeaderRow header;
+    // Usually the number has one header: then there is no clash to repair, and no other header
+    // of the number can be checked.
+    bool alone = false;
+    if (headerId == 0) {
+        const LowestHeader lowest = readLowestHeader(k, number);
+        alone = lowest.holders <= 1;
+        if (alone) {
+            id = lowest.id;
+            header = lowest.header;
+        }
+    }
+    if (!alone) {
+        if (k.resolvesNumberClash) ResolveDjhConflict(number, k.prefix);
+        if (id == 0) id = lowestHeader(k, number);
         header = readHeader(k, id);
+        if (!header.found && sameOperator > 0 && sameOperator != id) {
+            id = sameOperator;
+            header = readHeader(k, id);
+        }
     }
     if (!header.found) return false;  // deleted meanwhile: nothing to check
     const QString current = header.number;
@@ -112,11 +154,10 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
     const QString deletePending =
         QStringLiteral("delete from %1 where %2=0 and %3").arg(k.header, k.statusColumn, where);
     const bool checkedUnderNumber =
-        header.status == 1 ||
-        d.scalar(
-             QStringLiteral("select count(*) from %1 where %2=1 and %3").arg(k.header, k.statusColumn, where),
-             {current})
-                .toLongLong() > 0;
+        header.status == 1 || (!alone && d.scalar(QStringLiteral("select count(*) from %1 where %2=1 and %3")
+                                                      .arg(k.header, k.statusColumn, where),
+                                                  {current})
+                                                 .toLongLong() > 0);
     if (checkedUnderNumber) {
         // Posted before: only the pending duplicates of the number go.
         d.exec(deletePending, {current});
@@ -134,9 +175,11 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
         values << Today().toString(QStringLiteral("yyyy-MM-dd"));
     }
     values << id;
-    d.exec(QStringLiteral("update %1 set %2 where id=?%3").arg(k.header, set).arg(values.size()), values);
+    // Nothing waits for these writes' answers: they go with the posting's next read.
+    d.execLater(QStringLiteral("update %1 set %2 where id=?%3").arg(k.header, set).arg(values.size()),
+                values);
     if (steps.onMarked) steps.onMarked(id);
-    d.exec(deletePending, {current});
+    d.execLater(deletePending, {current});
 
     if (steps.post)
         steps.post(current);
@@ -149,10 +192,9 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
 
 bool CheckDocument(const QString& number, const CheckSteps& steps) {
     const DocumentKind& k = sequenceKind(number);
-    const qint64 lowest = lowestHeader(k, number);
-    HeaderRow header = readHeader(k, lowest);
-    if (!passGuards(k, number, header)) return false;
-    if (steps.confirm && !steps.confirm(lowest)) return false;
+    const LowestHeader lowest = readLowestHeader(k, number);
+    if (!passGuards(k, number, lowest.header)) return false;
+    if (steps.confirm && !steps.confirm(lowest.id)) return false;
     db::Transaction tx(Db());
     const bool checked = markAndPost(k, number, 0, steps);
     tx.commit();

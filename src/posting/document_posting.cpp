@@ -60,7 +60,7 @@ QString partyType(const GoodsPosting& g) {
 struct Header {
     qint64 id = 0;
     QString party, warehouse, handler, date, account, note, settlement, invoiceNo, freightPayer;
-    double due = 0, paid = 0, invoiced = 0, freight = 0, packing = 0;
+    double due = 0, paid = 0, invoiced = 0, freight = 0, packing = 0, cardPaid = 0;
     QString partyName, warehouseName, handlerName;
 };
 
@@ -68,54 +68,61 @@ QString missingRecord(const DocumentKind& k, const QString& number, const char* 
     return MissingRecordText(k.title, number, QString::fromUtf8(role), code);
 }
 
-// Reads the header and the names of the records it names; returns the refusal, "" when the
-// document can be posted.
+// Reads the header, the names of the records it names and a line's goods item that has no
+// record, in one statement; returns the refusal, "" when the document can be posted.
 QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& number, Header& h) {
     db::Database& d = Db();
     const QString hp = k.headerPrefix;
-    QString columns = QStringLiteral("id,%1,ck_sn,u_sn,%2,%3kmmc,%3note,%3jsfs,%3fpno,%3yfje,%3sfje,%3fpje")
-                          .arg(partyColumn(g), k.dateColumn, hp);
-    if (!g.isReturn) columns += QStringLiteral(",%1yf,%1bzf,%1yffs").arg(hp);
-    {
-        db::Statement st(d, QStringLiteral("select %1 from %2 where %3=?1 order by %4 desc,id limit 1")
-                                .arg(columns, k.header, k.key, k.statusColumn));
-        st.keepPlan();
-        st.bind(1, number);
-        if (!st.step()) return QStringLiteral("单据%1不存在！").arg(number);
-        auto text = [&st](int i) { return db::ValueToText(st.value(i)); };
-        h.id = st.value(0).toLongLong();
-        h.party = text(1);
-        h.warehouse = text(2);
-        h.handler = text(3);
-        h.date = text(4);
-        h.account = text(5);
-        h.note = text(6);
-        h.settlement = text(7);
-        h.invoiceNo = text(8);
-        h.due = st.value(9).toDouble();
-        h.paid = st.value(10).toDouble();
-        h.invoiced = st.value(11).toDouble();
-        if (!g.isReturn) {
-            h.freight = st.value(12).toDouble();
-            h.packing = st.value(13).toDouble();
-            h.freightPayer = text(14);
-        }
+    const QString party = partyColumn(g);
+    QString columns = QStringLiteral(
+                          "a.id,a.%1,a.ck_sn,a.u_sn,a.%2,a.%3kmmc,a.%3note,a.%3jsfs,a.%3fpno,a.%3yfje,"
+                          "a.%3sfje,a.%3fpje")
+                          .arg(party, k.dateColumn, hp);
+    const RecordKey names[] = {g.sales ? RecordKey{"jxc_khxx", "kh_name", "kh_sn", {}}
+                                       : RecordKey{"jxc_ghsxx", "ghs_name", "ghs_sn", {}},
+                               {"jxc_user", "u_name", "u_sn", {}},
+                               {"jxc_ckxx", "ck_name", "ck_sn", {}}};
+    const QString named[] = {QStringLiteral("a.") + party, QStringLiteral("a.u_sn"),
+                             QStringLiteral("a.ck_sn")};
+    for (int i = 0; i < 3; ++i) columns += QLatin1Char(',') + RecordNameColumn(names[i], named[i]);
+    columns += QStringLiteral(
+                   ",(select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
+                   "where d.g_sn=b.g_sn) order by b.id limit 1)")
+                   .arg(k.lines, k.key);
+    // The stored value of a till sale came in as cash when the card was topped up.
+    columns += g.sales ? QStringLiteral(",ifnull(a.pos_czk,0)") : QStringLiteral(",0");
+    if (!g.isReturn) columns += QStringLiteral(",a.%1yf,a.%1bzf,a.%1yffs").arg(hp);
+    db::Statement st(d, QStringLiteral("select %1 from %2 a where a.%3=?1 order by a.%4 desc,a.id limit 1")
+                            .arg(columns, k.header, k.key, k.statusColumn));
+    st.keepPlan();
+    st.bind(1, number);
+    if (!st.step()) return QStringLiteral("单据%1不存在！").arg(number);
+    auto text = [&st](int i) { return db::ValueToText(st.value(i)); };
+    h.id = st.value(0).toLongLong();
+    h.party = text(1);
+    h.warehouse = text(2);
+    h.handler = text(3);
+    h.date = text(4);
+    h.account = text(5);
+    h.note = text(6);
+    h.settlement = text(7);
+    h.invoiceNo = text(8);
+    h.due = st.value(9).toDouble();
+    h.paid = st.value(10).toDouble();
+    h.invoiced = st.value(11).toDouble();
+    if (st.value(12).isNull()) return missingRecord(k, number, g.sales ? "客户" : "供货商", h.party);
+    if (st.value(13).isNull()) return missingRecord(k, number, "经办人", h.handler);
+    if (st.value(14).isNull()) return missingRecord(k, number, "仓库", h.warehouse);
+    h.partyName = text(12);
+    h.handlerName = text(13);
+    h.warehouseName = text(14);
+    const QVariant goods = st.value(15);
+    h.cardPaid = st.value(16).toDouble();
+    if (!g.isReturn) {
+        h.freight = st.value(17).toDouble();
+        h.packing = st.value(18).toDouble();
+        h.freightPayer = text(19);
     }
-    const auto names = RecordNames({g.sales ? RecordKey{"jxc_khxx", "kh_name", "kh_sn", h.party}
-                                            : RecordKey{"jxc_ghsxx", "ghs_name", "ghs_sn", h.party},
-                                    {"jxc_user", "u_name", "u_sn", h.handler},
-                                    {"jxc_ckxx", "ck_name", "ck_sn", h.warehouse}});
-    if (!names[0]) return missingRecord(k, number, g.sales ? "客户" : "供货商", h.party);
-    if (!names[1]) return missingRecord(k, number, "经办人", h.handler);
-    if (!names[2]) return missingRecord(k, number, "仓库", h.warehouse);
-    h.partyName = *names[0];
-    h.handlerName = *names[1];
-    h.warehouseName = *names[2];
-    const QVariant goods = d.scalarKept(
-        QStringLiteral("select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
-                       "where d.g_sn=b.g_sn) order by b.id limit 1")
-            .arg(k.lines, k.key),
-        {number});
     if (!goods.isNull()) return missingRecord(k, number, "商品", goods.toString());
     return {};
 }
@@ -170,7 +177,10 @@ QList<QPair<QString, QString>> ledgerColumns(const GoodsPosting& g, const Docume
           << qMakePair(QStringLiteral("gl_dj"), line("dj/b.g_zhxs"))
           << qMakePair(QStringLiteral("gl_taxdj"), line("taxdj/b.g_zhxs"))
           << qMakePair(QStringLiteral("gl_sysl"), line("sl"))
-          << qMakePair(QStringLiteral("gl_lr"), QStringLiteral("%1(%2je-%2zcb)").arg(sign, p))
+          // The discount line's whole amount is (negative) profit.
+          << qMakePair(QStringLiteral("gl_lr"),
+                       g.isReturn ? QStringLiteral("-(%1je-%1zcb)").arg(p)
+                                  : QStringLiteral("iif(b.g_sn='%2',%1je,%1je-%1zcb)").arg(p, kDiscountGoods))
           << qMakePair(QStringLiteral("gl_lsj"), line("lsj/b.g_zhxs"))
           << qMakePair(QStringLiteral("gl_cbj"), line("cbj/b.g_zhxs"))
           << qMakePair(QStringLiteral("gl_zcb"), signedLine("zcb"));
@@ -285,11 +295,7 @@ void postGoods(const char* prefix, const QString& number) {
 
     // The stored value of a till sale came in as cash when the card was topped up: the
     // cash row takes in only the rest, and a till return's card refund pays out no cash.
-    const double cardPaid =
-        g.sales
-            ? d.scalar(QStringLiteral("select ifnull(pos_czk,0) from %1 where id=?1").arg(k.header), {h.id})
-                  .toDouble()
-            : 0;
+    const double cardPaid = h.cardPaid;
     // The payment: a purchase pays out, a sale takes in; returns carry negative amounts.
     qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
                                                        {"gl_djh", number},
@@ -413,10 +419,6 @@ void postGoods(const char* prefix, const QString& number) {
             ++figured;
         }
     d.execLater(ledgerInsert(g, k, figured), params);
-    // The discount line's whole amount is (negative) profit.
-    if (g.sales && !g.isReturn)
-        d.execLater(QStringLiteral("update jxc_goodslist set gl_lr=gl_je where g_sn=?1 and gl_djh=?2"),
-                    {kDiscountGoods, number});
     if (!workedOut) {
         // The rows are walked after their insert, each goods item from its first row.
         std::vector<qint64> ids;

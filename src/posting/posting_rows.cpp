@@ -110,14 +110,11 @@ std::optional<QString> RecordName(const char* table, const char* nameColumn, con
 }
 
 std::vector<std::optional<QString>> RecordNames(const std::vector<RecordKey>& keys) {
-    // A name of no value reads as empty: NULL is left to say there is no record.
     QStringList columns;
     QVariantList codes;
     for (const RecordKey& k : keys) {
         codes << k.code;
-        columns << QStringLiteral("(select ifnull(%1,'') from %2 where %3=?%4 limit 1)")
-                       .arg(QLatin1String(k.nameColumn), QLatin1String(k.table), QLatin1String(k.keyColumn))
-                       .arg(codes.size());
+        columns << RecordNameColumn(k, QStringLiteral("?%1").arg(codes.size()));
     }
     db::Statement st(Db(), QStringLiteral("select ") + columns.join(QLatin1Char(',')));
     st.keepPlan();
@@ -127,6 +124,12 @@ std::vector<std::optional<QString>> RecordNames(const std::vector<RecordKey>& ke
         for (size_t i = 0; i < keys.size(); ++i)
             if (!st.value(static_cast<int>(i)).isNull()) out[i] = db::ValueToText(st.value(static_cast<int>(i)));
     return out;
+}
+
+QString RecordNameColumn(const RecordKey& key, const QString& code) {
+    // A name of no value reads as empty: NULL is left to say there is no record.
+    return QStringLiteral("(select ifnull(%1,'') from %2 where %3=%4 limit 1)")
+        .arg(QLatin1String(key.nameColumn), QLatin1String(key.table), QLatin1String(key.keyColumn), code);
 }
 
 QString MissingRecordText(const QString& title, const QString& number, const QString& role,

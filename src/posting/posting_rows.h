@@ -53,6 +53,9 @@ struct RecordKey {
     QString code;
 };
 std::vector<std::optional<QString>> RecordNames(const std::vector<RecordKey>& keys);
+// The column of such a read: the record's name for the code `code` (a parameter or a column of
+// the statement), NULL when there is no record.
+QString RecordNameColumn(const RecordKey& key, const QString& code);
 
 // The refusal of a posting whose document names a missing record: "<title><number>的<role>“<code>”…".
 QString MissingRecordText(const QString& title, const QString& number, const QString& role,

@@ -109,6 +109,9 @@ void FillBenchLedger(const BenchLedgerShape& shape) {
     for (int g = 0; g < shape.goods; ++g) stock.execute({BenchGoodsCode(g), balances[g].qty, balances[g].avg});
     tx.commit();
     d.setSyncCommits(true);
+    // A shop's server keeps planner statistics; a database filled a moment ago has none yet, and
+    // the plans measured over it would be guesses no shop runs.
+    if (d.isServer()) d.exec(QStringLiteral("analyze"));
 }
 
 QString ReceiptLedgerGoods(QChar prefix, int g) {

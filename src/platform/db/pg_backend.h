@@ -4,6 +4,7 @@
 #include "platform/db/database.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -104,6 +105,7 @@ private:
     void forgetCatalogue() {
         meta_.clear();
         idColumn_.clear();
+        triggers_.clear();
         ++schemaGeneration_;
     }
     void installFunctions();
@@ -149,6 +151,9 @@ private:
     unsigned citextOid_ = 0;
     bool inTx_ = false;  // a transaction of ours is open: a broken connection must not be renewed inside it
     QHash<unsigned, QHash<int, ColumnMeta>> meta_;
+    // Triggers found present. Every posting asks for its stock trigger; triggers are only
+    // dropped to be made again in the same transaction, so one found stays found.
+    QSet<QString> triggers_;
     quint64 schemaGeneration_ = 0;
     quint64 session_ = 1;  // one more for each renewed connection
     quint64 keptNames_ = 0;
