@@ -258,6 +258,36 @@ TEST_F(DbTest, AlterColumnTypeKeepsRowsIdsAndIndexes) {
     EXPECT_EQ(d.lastInsertRowId(), 3);  // ids keep growing
 }
 
+// A trigger found present is remembered; one made in a transaction rolled back, or dropped by
+// another program on the file, is reported absent.
+TEST_F(DbTest, TriggersFoundPresentFollowRollbacksAndOtherProgramsDrops) {
+    auto create = [this] {
+        if (d.isServer()) {
+            d.execAsWritten(
+                "create or replace function t_noop() returns trigger language plpgsql as "
+                "$$ begin return null; end $$");
+            d.execAsWritten("create trigger t_ins after insert on t for each row execute function t_noop()");
+        } else {
+            d.exec("create trigger t_ins after insert on t begin select 1; end");
+        }
+    };
+    EXPECT_FALSE(d.triggerExists("t_ins"));
+    {
+        Transaction tx(d);
+        create();
+        EXPECT_TRUE(d.triggerExists("T_INS"));
+    }
+    EXPECT_FALSE(d.triggerExists("t_ins"));
+    create();
+    EXPECT_TRUE(d.triggerExists("t_ins"));
+    EXPECT_TRUE(d.triggerExists("t_ins"));
+    if (d.isServer()) return;  // the server's are dropped only to be made again at once
+    Database other;
+    other.open(tmp.path() + "/t.db");
+    other.exec("drop trigger t_ins");
+    EXPECT_FALSE(d.triggerExists("t_ins"));
+}
+
 TEST(DbFunctions, DialectFunctions) {
     QTemporaryDir tmp;
     ScratchDatabase scratch;

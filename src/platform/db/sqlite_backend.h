@@ -2,6 +2,8 @@
 
 #include "platform/db/backend.h"
 
+#include <QSet>
+
 #include <array>
 #include <vector>
 
@@ -57,6 +59,10 @@ private:
     // Prepared once per level and step.
     std::vector<std::array<sqlite3_stmt*, StepCount>> savepoints_;
     QString path_;
+    // Triggers found present, as of the schema's version (any connection's change moves it):
+    // every posting asks for the stock triggers.
+    QSet<QString> triggers_;
+    qint64 triggersVersion_ = -1;
 };
 
 }  // namespace db::detail
