@@ -53,6 +53,8 @@ QString LogTimeText(const QDateTime& moment) {
 }
 
 void WriteLog(const QString& note) {
-    Db().exec(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values (?1,?2,?3)"),
-              {LogTimeText(Now()), CurOperatorName, note});
+    // Nobody asks for a log row's id: inserted from a select, it goes to the server with a
+    // posting's next statement instead of taking a round trip of its own.
+    Db().execLater(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) select ?1,?2,?3"),
+                   {LogTimeText(Now()), CurOperatorName, note});
 }
