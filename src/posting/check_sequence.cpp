@@ -77,14 +77,6 @@ LowestHeader readLowestHeader(const DocumentKind& k, const QString& number) {
     return l;
 }
 
-qint64 lowestHeader(const DocumentKind& k, const QString& number) {
-    return Db()
-        .scalarKept(QStringLiteral("select id from %1 where %2 order by id limit 1")
-                        .arg(k.header, headerCondition(k)),
-                    {number})
-        .toLongLong();
-}
-
 // The guards, asked before anything is written; false when the check must not go on.
 bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& header) {
     // A document naming a missing record is refused before any question.
@@ -140,7 +132,8 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
     }
     if (!alone) {
         if (k.resolvesNumberClash) ResolveDjhConflict(number, k.prefix);
-        if (id == 0) id = lowestHeader(k, number);
+        // The repair may have renumbered the lowest header.
+        if (id == 0) id = readLowestHeader(k, number).id;
         header = readHeader(k, id);
         if (!header.found && sameOperator > 0 && sameOperator != id) {
             id = sameOperator;

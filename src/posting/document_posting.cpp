@@ -89,7 +89,7 @@ QString readHeader(const GoodsPosting& g, const DocumentKind& k, const QString& 
                    ",(select b.g_sn from %1 b where b.%2=?1 and not exists (select 1 from jxc_goods d "
                    "where d.g_sn=b.g_sn) order by b.id limit 1)")
                    .arg(k.lines, k.key);
-    // The stored value of a till sale came in as cash when the card was topped up.
+    // A till sale's part paid from its stored-value card.
     columns += g.sales ? QStringLiteral(",ifnull(a.pos_czk,0)") : QStringLiteral(",0");
     if (!g.isReturn) columns += QStringLiteral(",a.%1yf,a.%1bzf,a.%1yffs").arg(hp);
     db::Statement st(d, QStringLiteral("select %1 from %2 a where a.%3=?1 order by a.%4 desc,a.id limit 1")
@@ -293,23 +293,23 @@ void postGoods(const char* prefix, const QString& number) {
     const QString type = partyType(g);
     LedgerRecalc recalc;
 
-    // The stored value of a till sale came in as cash when the card was topped up: the
-    // cash row takes in only the rest, and a till return's card refund pays out no cash.
-    const double cardPaid = h.cardPaid;
-    // The payment: a purchase pays out, a sale takes in; returns carry negative amounts.
-    qint64 id = InsertRow(QStringLiteral("jxc_xjyh"), {{"xj_rq", day},
-                                                       {"gl_djh", number},
-                                                       {"xj_dlx", QString::fromUtf8(g.cashText)},
-                                                       {"xj_je", (g.sales ? 1 : -1) * RoundHalfUp(h.paid - cardPaid, 6)},
-                                                       {"u_name", h.handlerName},
-                                                       {"ghs_name", h.partyName},
-                                                       {"ghs_sn", h.party},
-                                                       {"ck_name", h.warehouseName},
-                                                       {"xj_kmmc", h.account},
-                                                       {"xj_note", h.note},
-                                                       {"a_name", CurOperatorName},
-                                                       {"xj_chk", "1"},
-                                                       {"xj_ljje", 0}});
+    // The payment: a purchase pays out, a sale takes in; returns carry negative amounts. The
+    // stored value of a till sale came in as cash when the card was topped up: the cash row
+    // takes in only the rest, and a till return's card refund pays out no cash.
+    qint64 id = InsertRow(QStringLiteral("jxc_xjyh"),
+                          {{"xj_rq", day},
+                           {"gl_djh", number},
+                           {"xj_dlx", QString::fromUtf8(g.cashText)},
+                           {"xj_je", (g.sales ? 1 : -1) * RoundHalfUp(h.paid - h.cardPaid, 6)},
+                           {"u_name", h.handlerName},
+                           {"ghs_name", h.partyName},
+                           {"ghs_sn", h.party},
+                           {"ck_name", h.warehouseName},
+                           {"xj_kmmc", h.account},
+                           {"xj_note", h.note},
+                           {"a_name", CurOperatorName},
+                           {"xj_chk", "1"},
+                           {"xj_ljje", 0}});
     recalc.touchCash(h.account, day, id);
 
     // Settled by the amount paid, the difference is a discount and nothing stays owed.

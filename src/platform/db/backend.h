@@ -71,6 +71,8 @@ public:
 
     virtual bool tableExists(const QString& table) = 0;
     virtual bool triggerExists(const QString& name) = 0;
+    // A value that changes whenever the schema this connection sees may have changed.
+    virtual quint64 schemaStamp() = 0;
     // A statement in the engine's own language, run without the dialect's rewriting.
     virtual void execAsWritten(const QString& sql) { exec(sql); }
     virtual QList<ColumnInfo> columns(const QString& table) = 0;

@@ -223,6 +223,7 @@ void Database::close() {
     cache_->clear();
     ++connection_;
     lowersAsAscii_ = -1;
+    triggers_.clear();
     backend_.reset();
     txDepth_ = 0;
 }
@@ -349,7 +350,15 @@ bool Database::tableExists(const QString& table) {
 
 bool Database::triggerExists(const QString& name) {
     ensureOpen();
-    return backend_->triggerExists(name);
+    if (const quint64 stamp = backend_->schemaStamp(); stamp != triggersStamp_) {
+        triggers_.clear();
+        triggersStamp_ = stamp;
+    }
+    const QString key = name.toLower();
+    if (triggers_.contains(key)) return true;
+    const bool present = backend_->triggerExists(name);
+    if (present) triggers_.insert(key);
+    return present;
 }
 
 void Database::execAsWritten(const QString& sql) {
@@ -467,6 +476,7 @@ void Transaction::rollback() {
     if (done_) return;
     done_ = true;
     --db_.txDepth_;
+    db_.triggers_.clear();  // one made inside is gone with it
     if (!db_.isOpen()) return;
     if (level_ == 0) {
         db_.backend_->rollback();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -248,6 +249,11 @@ private:
     std::unique_ptr<detail::StatementCache> cache_;
     quint64 connection_ = 0;  // counts the opens: a cursor of an earlier connection is not kept
     int lowersAsAscii_ = -1;  // the connection's database lowers ASCII letters as ASCII does (-1: not asked)
+    // Triggers found present as of the schema's stamp: every posting asks for the stock
+    // triggers. Triggers are only dropped to be made again in one transaction, so on the server,
+    // where another connection's change moves no stamp, one found stays found.
+    QSet<QString> triggers_;
+    quint64 triggersStamp_ = 0;
     std::unique_ptr<detail::Backend> backend_;
     Engine engine_ = Engine::Embedded;
     ServerSettings server_;

@@ -844,7 +844,6 @@ void PgBackend::commit() {
 void PgBackend::rollback() {
     inTx_ = false;
     queue_.clear();
-    triggers_.clear();  // one made in the transaction is gone with it
     if (PQstatus(conn_) != CONNECTION_OK) return;
     if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
 }
@@ -864,7 +863,6 @@ void PgBackend::release(int level) {
 }
 
 void PgBackend::rollbackTo(int level) {
-    triggers_.clear();
     const QByteArray open = "SAVEPOINT sp" + QByteArray::number(level);
     // Not yet sent: whatever is queued after it was done inside it.
     for (size_t i = queue_.size(); i-- > 0;)
@@ -885,15 +883,11 @@ bool PgBackend::tableExists(const QString& table) {
 }
 
 bool PgBackend::triggerExists(const QString& name) {
-    const QString key = name.toLower();
-    if (triggers_.contains(key)) return true;
     auto c = prepareRaw(QStringLiteral("select count(*) from pg_trigger t join pg_class c on c.oid = t.tgrelid where "
                                        "t.tgname = lower($1) and not t.tgisinternal and pg_table_is_visible(c.oid)"),
                         1);
     c->bind(1, name);
-    const bool present = c->step() && c->value(0).toLongLong() > 0;
-    if (present) triggers_.insert(key);
-    return present;
+    return c->step() && c->value(0).toLongLong() > 0;
 }
 
 QList<ColumnInfo> PgBackend::columns(const QString& table) {

@@ -4,7 +4,6 @@
 #include "platform/db/database.h"
 
 #include <QHash>
-#include <QSet>
 
 #include <memory>
 #include <vector>
@@ -39,6 +38,8 @@ public:
     void rollbackTo(int level) override;
     bool tableExists(const QString& table) override;
     bool triggerExists(const QString& name) override;
+    // Moved by this connection's schema changes and by a new session.
+    quint64 schemaStamp() override { return schemaGeneration_; }
     void execAsWritten(const QString& sql) override { exec(sql, false); }
     QList<ColumnInfo> columns(const QString& table) override;
     QList<IndexInfo> indexes(const QString& table) override;
@@ -105,7 +106,6 @@ private:
     void forgetCatalogue() {
         meta_.clear();
         idColumn_.clear();
-        triggers_.clear();
         ++schemaGeneration_;
     }
     void installFunctions();
@@ -151,9 +151,6 @@ private:
     unsigned citextOid_ = 0;
     bool inTx_ = false;  // a transaction of ours is open: a broken connection must not be renewed inside it
     QHash<unsigned, QHash<int, ColumnMeta>> meta_;
-    // Triggers found present. Every posting asks for its stock trigger; triggers are only
-    // dropped to be made again in the same transaction, so one found stays found.
-    QSet<QString> triggers_;
     quint64 schemaGeneration_ = 0;
     quint64 session_ = 1;  // one more for each renewed connection
     quint64 keptNames_ = 0;

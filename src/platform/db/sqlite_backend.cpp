@@ -220,7 +220,6 @@ void SqliteBackend::savepoint(int level) { runSavepoint(level, Open); }
 void SqliteBackend::release(int level) { runSavepoint(level, Release); }
 
 void SqliteBackend::rollbackTo(int level) {
-    triggers_.clear();  // one made inside is gone with it
     runSavepoint(level, RollBack);
     runSavepoint(level, Release);
 }
@@ -284,7 +283,6 @@ void SqliteBackend::setBusyTimeout(int ms) { sqlite3_busy_timeout(db_, ms); }
 void SqliteBackend::commit() { exec(QStringLiteral("COMMIT")); }
 
 void SqliteBackend::rollback() {
-    triggers_.clear();
     if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
 }
 
@@ -296,20 +294,15 @@ bool SqliteBackend::tableExists(const QString& table) {
 }
 
 bool SqliteBackend::triggerExists(const QString& name) {
-    qint64 version = -1;
-    if (auto v = prepare(QStringLiteral("pragma schema_version")); v->step())
-        version = v->value(0).toLongLong();
-    if (version != triggersVersion_) {
-        triggers_.clear();
-        triggersVersion_ = version;
-    }
-    const QString key = name.toLower();
-    if (triggers_.contains(key)) return true;
     auto c = prepare(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name=?1 collate nocase"));
     c->bind(1, name);
-    const bool present = c->step() && c->value(0).toInt() > 0;
-    if (present) triggers_.insert(key);
-    return present;
+    return c->step() && c->value(0).toInt() > 0;
+}
+
+quint64 SqliteBackend::schemaStamp() {
+    // Moved by any connection's change of the schema.
+    auto c = prepare(QStringLiteral("pragma schema_version"));
+    return c->step() ? c->value(0).toULongLong() : 0;
 }
 
 QList<ColumnInfo> SqliteBackend::columns(const QString& table) {

@@ -2,8 +2,6 @@
 
 #include "platform/db/backend.h"
 
-#include <QSet>
-
 #include <array>
 #include <vector>
 
@@ -37,6 +35,7 @@ public:
     void rollbackTo(int level) override;
     bool tableExists(const QString& table) override;
     bool triggerExists(const QString& name) override;
+    quint64 schemaStamp() override;
     QList<ColumnInfo> columns(const QString& table) override;
     QList<IndexInfo> indexes(const QString& table) override;
     QStringList tables(bool views) override;
@@ -59,10 +58,6 @@ private:
     // Prepared once per level and step.
     std::vector<std::array<sqlite3_stmt*, StepCount>> savepoints_;
     QString path_;
-    // Triggers found present, as of the schema's version (any connection's change moves it):
-    // every posting asks for the stock triggers.
-    QSet<QString> triggers_;
-    qint64 triggersVersion_ = -1;
 };
 
 }  // namespace db::detail
