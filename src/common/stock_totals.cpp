@@ -82,26 +82,39 @@ StockTotal fullSum(db::Database& d, const QString& warehouse) {
 
 }  // namespace
 
+KeptStockTotal ReadKeptStockTotal(const QString& warehouse, const QString& also,
+                                  const QVariantList& alsoParams) {
+    db::Database& d = Db();
+    KeptStockTotal kept;
+    QVariantList params = alsoParams;
+    params << warehouse;
+    db::Statement st(d,
+                     QStringLiteral("select %1,k.hz_sl,k.hz_je,k.ck_sn from (select 1 as one_) o left join "
+                                    "jxc_kchz k on k.ck_sn=?%2")
+                         .arg(also.isEmpty() ? QStringLiteral("null") : QStringLiteral("(%1)").arg(also))
+                         .arg(params.size()));
+    st.bindAll(params);
+    if (!st.step()) return kept;
+    kept.also = st.value(0);
+    kept.stored = !st.value(3).isNull();
+    // Without the triggers (a database not yet brought up to date) kept sums would be stale.
+    if (!kept.stored || !triggersPresent(d)) return kept;
+    const QVariant qty = st.value(1), value = st.value(2);
+    // A figure that was no number (an infinity stored in a stock row) spoils a running sum for
+    // good; the full sum mends once the stock row is mended.
+    if (!qty.isNull() && !value.isNull() && qIsFinite(qty.toDouble()) && qIsFinite(value.toDouble()))
+        kept.total = StockTotal{qty.toDouble(), value.toDouble()};
+    return kept;
+}
+
 StockTotal WarehouseStockTotal(const QString& warehouse) {
     db::Database& d = Db();
-    // Without the triggers (a database not yet brought up to date) kept sums would be stale.
     if (!triggersPresent(d)) return fullSum(d, warehouse);
-    bool kept = false;
-    {
-        db::Statement st(d, QStringLiteral("select hz_sl,hz_je from jxc_kchz where ck_sn=?1"));
-        st.bind(1, warehouse);
-        if (st.step()) {
-            kept = true;
-            const QVariant qty = st.value(0), value = st.value(1);
-            // A figure that was no number (an infinity stored in a stock row) spoils a running
-            // sum for good; the full sum mends once the stock row is mended.
-            if (!qty.isNull() && !value.isNull() && qIsFinite(qty.toDouble()) && qIsFinite(value.toDouble()))
-                return {qty.toDouble(), value.toDouble()};
-        }
-    }
+    const KeptStockTotal kept = ReadKeptStockTotal(warehouse, {}, {});
+    if (kept.total) return *kept.total;
     const StockTotal t = fullSum(d, warehouse);
-    d.exec(kept ? QStringLiteral("update jxc_kchz set hz_sl=?2,hz_je=?3 where ck_sn=?1")
-                : QStringLiteral("insert into jxc_kchz (ck_sn,hz_sl,hz_je) values (?1,?2,?3)"),
+    d.exec(kept.stored ? QStringLiteral("update jxc_kchz set hz_sl=?2,hz_je=?3 where ck_sn=?1")
+                       : QStringLiteral("insert into jxc_kchz (ck_sn,hz_sl,hz_je) values (?1,?2,?3)"),
            {warehouse, t.qty, t.value});
     return t;
 }

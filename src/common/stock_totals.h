@@ -8,6 +8,8 @@
 // adds and its undoing takes away cancel exactly.
 
 #include <QString>
+#include <QVariant>
+#include <optional>
 
 // Its figures are derived from the stock rows, and mend themselves with them.
 inline constexpr char kStockTotalsTable[] = "jxc_kchz";
@@ -22,6 +24,17 @@ struct StockTotal {
 // rounded to six decimals. Inside the caller's write transaction: the first call for a
 // warehouse writes its row.
 StockTotal WarehouseStockTotal(const QString& warehouse);
+
+// The warehouse's kept sums read with one more answer, the scalar statement `also` (its
+// parameters ?1 … ?n), in one round trip. No total when the kept sums cannot be trusted or are
+// not there yet: WarehouseStockTotal then sums afresh.
+struct KeptStockTotal {
+    std::optional<StockTotal> total;
+    bool stored = false;  // the warehouse has its row of kept sums
+    QVariant also;
+};
+KeptStockTotal ReadKeptStockTotal(const QString& warehouse, const QString& also,
+                                  const QVariantList& alsoParams);
 
 // (Re)creates the triggers and empties jxc_kchz; the rows come back as they are asked for.
 // Called when the stock rows' table or the totals' table is made anew.

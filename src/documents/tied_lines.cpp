@@ -260,8 +260,7 @@ TiedHeader checkedTiedHeader(const DocWindowKind& kind, const QString& number) {
 
 void refreshTiedMonth(const QString& warehouse, const QString& date) {
     const QString month = date.left(7);
-    PrepareMonthStock(month);
-    UpdateMonthStock(warehouse, month);
+    PrepareAndUpdateMonthStock(warehouse, month);
 }
 
 // Moves one line's goods in (+1) or out (-1) of the warehouse: stock, goods' stock, batch.

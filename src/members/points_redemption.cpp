@@ -123,8 +123,7 @@ QString ConfirmRedemption(const QString& number, const QString& card, bool ordin
     WriteLog(QStringLiteral("增加赠品兑换单") + number + QStringLiteral("，共") +
              QString::number(rows.RecordCount()) + QStringLiteral("种商品"));
     const QString month = Today().toString(QStringLiteral("yyyy-MM"));
-    PrepareMonthStock(month);
-    UpdateMonthStock(warehouse, month);
+    PrepareAndUpdateMonthStock(warehouse, month);
     tx.commit();
     return {};
 }

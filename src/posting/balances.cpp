@@ -2,6 +2,7 @@
 
 #include "common/data_module.h"
 #include "posting/ledger_scan.h"
+#include "posting/posting_rows.h"
 
 #include <vector>
 
@@ -13,6 +14,7 @@ struct BalanceLedger {
     const char* table;
     const char* filter;
     int keyCount;
+    const char* keyColumns[2];  // the columns ?1, ?2 of the filter compare
     const char* date;
     const char* balance;
     const char* plus1;
@@ -20,13 +22,17 @@ struct BalanceLedger {
     const char* minus;
 };
 
-const BalanceLedger kParty{"jxc_ysyfk", "k_type=?1 and k_ghskh=?2", 2, "k_rq", "k_ljje", "k_qcje", "k_yfje",
-                           "k_sfje"};
-const BalanceLedger kInvoice{
-    "jxc_fpdjb", "fp_check<>0 and fp_type=?1 and fp_ghskh=?2", 2, "fp_rq", "fp_ljje", "fp_qcje", "fp_yfje",
-    "fp_kpje"};
-const BalanceLedger kCash{"jxc_xjyh", "xj_chk='1' and xj_kmmc=?1", 1, "xj_rq", "xj_ljje", "xj_je", nullptr,
-                          nullptr};
+const BalanceLedger kParty{
+    "jxc_ysyfk", "k_type=?1 and k_ghskh=?2", 2, {"k_type", "k_ghskh"}, "k_rq", "k_ljje", "k_qcje", "k_yfje",
+    "k_sfje"};
+const BalanceLedger kInvoice{"jxc_fpdjb", "fp_check<>0 and fp_type=?1 and fp_ghskh=?2",
+                             2,           {"fp_type", "fp_ghskh"},
+                             "fp_rq",     "fp_ljje",
+                             "fp_qcje",   "fp_yfje",
+                             "fp_kpje"};
+const BalanceLedger kCash{
+    "jxc_xjyh", "xj_chk='1' and xj_kmmc=?1", 1, {"xj_kmmc", nullptr}, "xj_rq", "xj_ljje", "xj_je", nullptr,
+    nullptr};
 
 QString text(const char* s) {
     return QString::fromLatin1(s);
@@ -82,15 +88,86 @@ double walkBalances(const BalanceLedger& l, const QVariantList& keys, const QStr
     return balance;
 }
 
+// The party's record that keeps its current balance, or null for another type.
+const char* partyRecord(const QString& type) {
+    if (type == QLatin1String("kh")) return "jxc_khxx set kh_lwje=%1 where kh_sn=%2";
+    if (type == QLatin1String("ghs")) return "jxc_ghsxx set ghs_lwje=%1 where ghs_sn=%2";
+    return nullptr;
+}
+
 void recalcParty(const QString& party, const QString& type, const QString& date, qint64 id) {
     db::Database& d = Db();
     db::Transaction tx(d);
     const double last = walkBalances(kParty, {type, party}, date, id);
-    if (type == QLatin1String("kh"))
-        d.execLater(QStringLiteral("update jxc_khxx set kh_lwje=?1 where kh_sn=?2"), {last, party});
-    else if (type == QLatin1String("ghs"))
-        d.execLater(QStringLiteral("update jxc_ghsxx set ghs_lwje=?1 where ghs_sn=?2"), {last, party});
+    if (const char* record = partyRecord(type))
+        d.execLater(QStringLiteral("update ") +
+                        QString::fromLatin1(record).arg(QStringLiteral("?1"), QStringLiteral("?2")),
+                    {last, party});
     tx.commit();
+}
+
+// A signed amount of a row: the value of its column, 0 when the ledger or the row has none.
+QVariant amountOf(const RowValues& values, const char* column) {
+    if (!column) return 0;
+    for (const auto& [name, value] : values)
+        if (name == QLatin1String(column)) return value.isNull() ? QVariant(0) : value;
+    return 0;
+}
+
+// Inserts the row with its balance (the last row's up to its date, plus its own amounts) and
+// rewrites the balances dated after it, all on the server's side: nothing is read back, so the
+// statements go with the posting's next one. The row must belong to the ledger's filter.
+void appendRow(const BalanceLedger& l, RowValues values) {
+    db::Database& d = Db();
+    const QString balance = text(l.balance);
+    values.removeIf([&balance](const auto& v) { return v.first == balance; });
+    QStringList columns;
+    QVariantList params;
+    QVariantList keys;
+    QString date;
+    for (const auto& [column, value] : values) {
+        columns << column;
+        params << value;
+        if (column == QLatin1String(l.date)) date = value.toString();
+    }
+    for (int i = 0; i < l.keyCount; ++i)
+        for (const auto& [column, value] : values)
+            if (column == QLatin1String(l.keyColumns[i])) keys << value;
+    Q_ASSERT(keys.size() == l.keyCount);
+    const int n = static_cast<int>(params.size());
+    const QString table = text(l.table);
+    const QString dateColumn = text(l.date);
+    // The last balance up to the date; the ledger's keys and the date are parameters from base+1 on.
+    const auto lastUpTo = [&](int base) {
+        return QStringLiteral(
+                   "coalesce((select %1 from %2 where %3 and %4<=?%5 order by %4 desc,id desc limit 1),0)")
+            .arg(balance, table, RenumberedParameters(text(l.filter), base), dateColumn)
+            .arg(base + l.keyCount + 1);
+    };
+    params << keys << date << amountOf(values, l.plus1) << amountOf(values, l.plus2)
+           << amountOf(values, l.minus);
+    d.execLater(QStringLiteral("insert into %1 (%2,%3) select %4,%5+?%6+?%7-?%8")
+                    .arg(table, columns.join(QLatin1Char(',')), balance, Placeholders(1, n), lastUpTo(n))
+                    .arg(n + l.keyCount + 2)
+                    .arg(n + l.keyCount + 3)
+                    .arg(n + l.keyCount + 4),
+                params);
+
+    // Rows dated after it: the new row's balance plus their running sum, written where it differs.
+    const QString amount =
+        QStringLiteral("coalesce(%1,0)+%2-%3")
+            .arg(text(l.plus1),
+                 l.plus2 ? QStringLiteral("coalesce(%1,0)").arg(text(l.plus2)) : QStringLiteral("0"),
+                 l.minus ? QStringLiteral("coalesce(%1,0)").arg(text(l.minus)) : QStringLiteral("0"));
+    QVariantList later = keys;
+    later << date << keys << date;
+    d.execLater(
+        QStringLiteral("update %1 set %2=s.run_ from (select id as id_,%3+sum(%4) over (order by %5,id) as "
+                       "run_ from %1 where %6 and %5>?%7) s where %1.id=s.id_ and %1.%2 is not s.run_")
+            .arg(table, balance, lastUpTo(0), amount, dateColumn,
+                 RenumberedParameters(text(l.filter), l.keyCount + 1))
+            .arg(2 * l.keyCount + 2),
+        later);
 }
 
 void recalc(const BalanceLedger& l, const QVariantList& keys, const QString& date, qint64 id) {
@@ -148,4 +225,27 @@ void RecalcCashAccount(const QString& account, const QString& date) {
 
 void RecalcCashAccountFrom(const QString& account, const QString& date, qint64 id) {
     recalc(kCash, {account}, date, id);
+}
+
+void AppendPartyRow(const RowValues& values) {
+    appendRow(kParty, values);
+    const QString type = amountOf(values, "k_type").toString();
+    if (const char* record = partyRecord(type)) {
+        const QVariant party = amountOf(values, "k_ghskh");
+        Db().execLater(
+            QStringLiteral("update ") +
+                QString::fromLatin1(record).arg(
+                    QStringLiteral("coalesce((select k_ljje from jxc_ysyfk where k_type=?1 and k_ghskh=?2 "
+                                   "order by k_rq desc,id desc limit 1),0)"),
+                    QStringLiteral("?3")),
+            {type, party, party});
+    }
+}
+
+void AppendInvoiceRow(const RowValues& values) {
+    appendRow(kInvoice, values);
+}
+
+void AppendCashRow(const RowValues& values) {
+    appendRow(kCash, values);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "posting/posting_rows.h"
+
 #include <QString>
 
 // Running balances stored on every row: the receivable and payable ledger of parties
@@ -31,3 +33,11 @@ void RecalcInvoiceLedgerFrom(const QString& party, const QString& type, const QS
 QString GetCashBalance(const QString& account);
 void RecalcCashAccount(const QString& account, const QString& date);
 void RecalcCashAccountFrom(const QString& account, const QString& date, qint64 id);
+
+// Appending a row to one of the ledgers above: its balance and those of the rows dated after it
+// are written with it (the party's final balance too), in statements that go to the server with
+// the next one. The row must count in its ledger (a checked invoice or cash row); its own
+// balance column, if given, is replaced.
+void AppendPartyRow(const RowValues& values);
+void AppendInvoiceRow(const RowValues& values);
+void AppendCashRow(const RowValues& values);

@@ -449,8 +449,7 @@ void cancel(const CancelKind& c, const QString& number) {
     for (const auto& [goods, price] : averages) UpdateGoodsAvgCost(goods, price);
     if (c.money) {
         const QString month = h.date.left(7);
-        PrepareMonthStock(month);
-        UpdateMonthStock(h.warehouse, month);
+        PrepareAndUpdateMonthStock(h.warehouse, month);
     }
     if (stocktake) WriteLog(QString::fromUtf8(c.logText) + number);
     tx.commit();

@@ -6,6 +6,7 @@
 #include "common/login_state.h"
 #include "common/rights_log.h"
 #include "common/text_format.h"
+#include "posting/balances.h"
 #include "posting/doc_kinds.h"
 #include "posting/goods_ledger.h"
 #include "posting/ledger_recalc.h"
@@ -296,65 +297,57 @@ void postGoods(const char* prefix, const QString& number) {
     // The payment: a purchase pays out, a sale takes in; returns carry negative amounts. The
     // stored value of a till sale came in as cash when the card was topped up: the cash row
     // takes in only the rest, and a till return's card refund pays out no cash.
-    qint64 id = InsertRow(QStringLiteral("jxc_xjyh"),
-                          {{"xj_rq", day},
-                           {"gl_djh", number},
-                           {"xj_dlx", QString::fromUtf8(g.cashText)},
-                           {"xj_je", (g.sales ? 1 : -1) * RoundHalfUp(h.paid - h.cardPaid, 6)},
-                           {"u_name", h.handlerName},
-                           {"ghs_name", h.partyName},
-                           {"ghs_sn", h.party},
-                           {"ck_name", h.warehouseName},
-                           {"xj_kmmc", h.account},
-                           {"xj_note", h.note},
-                           {"a_name", CurOperatorName},
-                           {"xj_chk", "1"},
-                           {"xj_ljje", 0}});
-    recalc.touchCash(h.account, day, id);
+    AppendCashRow({{"xj_rq", day},
+                   {"gl_djh", number},
+                   {"xj_dlx", QString::fromUtf8(g.cashText)},
+                   {"xj_je", (g.sales ? 1 : -1) * RoundHalfUp(h.paid - h.cardPaid, 6)},
+                   {"u_name", h.handlerName},
+                   {"ghs_name", h.partyName},
+                   {"ghs_sn", h.party},
+                   {"ck_name", h.warehouseName},
+                   {"xj_kmmc", h.account},
+                   {"xj_note", h.note},
+                   {"a_name", CurOperatorName},
+                   {"xj_chk", "1"}});
 
     // Settled by the amount paid, the difference is a discount and nothing stays owed.
     const bool byPaid = !g.isReturn && h.settlement == QLatin1String("0");
     const double due = byPaid ? h.paid : h.due;
-    id = InsertRow(QStringLiteral("jxc_ysyfk"), {{"k_ghskh", h.party},
-                                                 {"a_name", CurOperatorName},
-                                                 {"u_sn", h.handler},
-                                                 {"k_fkfs", h.account},
-                                                 {"k_sfje", h.paid},
-                                                 {"k_yhje", 0},
-                                                 {"k_qcje", 0},
-                                                 {"k_ljje", 0},
-                                                 {"k_yfje", due},
-                                                 {"k_type", type},
-                                                 {"k_djlx", k.prefix},
-                                                 {"k_djtxt", k.title},
-                                                 {"k_note", h.note},
-                                                 {"k_flag", 1},
-                                                 {"k_rq", day},
-                                                 {"gl_djh", number}});
-    recalc.touchParty(h.party, type, day, id);
+    AppendPartyRow({{"k_ghskh", h.party},
+                    {"a_name", CurOperatorName},
+                    {"u_sn", h.handler},
+                    {"k_fkfs", h.account},
+                    {"k_sfje", h.paid},
+                    {"k_yhje", 0},
+                    {"k_qcje", 0},
+                    {"k_yfje", due},
+                    {"k_type", type},
+                    {"k_djlx", k.prefix},
+                    {"k_djtxt", k.title},
+                    {"k_note", h.note},
+                    {"k_flag", 1},
+                    {"k_rq", day},
+                    {"gl_djh", number}});
 
     if (StrIsTrue(ParamKp)) {
-        id = InsertRow(QStringLiteral("jxc_fpdjb"),
-                       {{"fp_ghskh", h.party},
-                        {"a_name", CurOperatorName},
-                        {"u_sn", h.handler},
-                        {"fp_sfje", h.paid},
-                        {"fp_qcje", 0},
-                        {"fp_ljje", 0},
-                        {"fp_yfje", due},
-                        {"fp_kpje", h.invoiced},
-                        {"fp_no", h.invoiceNo},
-                        {"fp_type", type},
-                        {"fp_djlx", k.prefix},
-                        {"fp_djtxt", k.title},
-                        {"fp_note", h.note},
-                        {"fp_flag", 1},
-                        {"fp_rq", day},
-                        {"gl_djh", number},
-                        {"fp_check", 1},
-                        {"fp_checker", CurOperatorName},
-                        {"fp_chkrq", k.prefix == QLatin1String("XS") ? day.left(10) : day}});
-        recalc.touchInvoice(h.party, type, day, id);
+        AppendInvoiceRow({{"fp_ghskh", h.party},
+                          {"a_name", CurOperatorName},
+                          {"u_sn", h.handler},
+                          {"fp_sfje", h.paid},
+                          {"fp_qcje", 0},
+                          {"fp_yfje", due},
+                          {"fp_kpje", h.invoiced},
+                          {"fp_no", h.invoiceNo},
+                          {"fp_type", type},
+                          {"fp_djlx", k.prefix},
+                          {"fp_djtxt", k.title},
+                          {"fp_note", h.note},
+                          {"fp_flag", 1},
+                          {"fp_rq", day},
+                          {"gl_djh", number},
+                          {"fp_check", 1},
+                          {"fp_checker", CurOperatorName},
+                          {"fp_chkrq", k.prefix == QLatin1String("XS") ? day.left(10) : day}});
     }
 
     if (!g.isReturn && h.freightPayer == QStringLiteral("我方付运费")) {
@@ -378,19 +371,17 @@ void postGoods(const char* prefix, const QString& number) {
                                                    {"fy_kmmc", QStringLiteral("现金")},
                                                    {"fy_chk", "1"},
                                                    {"fy_flag", "1"}});
-            id = InsertRow(QStringLiteral("jxc_xjyh"), {{"gl_djh", number},
-                                                        {"ghs_sn", h.party},
-                                                        {"ghs_name", h.partyName},
-                                                        {"xj_rq", day},
-                                                        {"xj_dlx", QStringLiteral("费用付款")},
-                                                        {"u_name", h.handlerName},
-                                                        {"xj_je", -c.amount},
-                                                        {"xj_kmmc", h.account},
-                                                        {"xj_note", note},
-                                                        {"a_name", CurOperatorName},
-                                                        {"xj_chk", "1"},
-                                                        {"xj_ljje", 0}});
-            recalc.touchCash(h.account, day, id);
+            AppendCashRow({{"gl_djh", number},
+                           {"ghs_sn", h.party},
+                           {"ghs_name", h.partyName},
+                           {"xj_rq", day},
+                           {"xj_dlx", QStringLiteral("费用付款")},
+                           {"u_name", h.handlerName},
+                           {"xj_je", -c.amount},
+                           {"xj_kmmc", h.account},
+                           {"xj_note", note},
+                           {"a_name", CurOperatorName},
+                           {"xj_chk", "1"}});
         }
     }
 
@@ -458,8 +449,7 @@ void postGoods(const char* prefix, const QString& number) {
 
     WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(stockLines));
     const QString month = day.left(7);
-    PrepareMonthStock(month);
-    UpdateMonthStock(h.warehouse, month);
+    PrepareAndUpdateMonthStock(h.warehouse, month);
     if (g.sales)
         IncUserXspl(h.handler);
     else

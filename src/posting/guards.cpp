@@ -31,37 +31,46 @@ QString CheckStocktakeLock(const QString& number, const QString& date) {
     const QString counted =
         QStringLiteral("在单据‘%1’之后已做过盘点，\r\n\r\n在盘点日期之前不能审核任何单据！").arg(number);
 
-    const QString warehouse = firstText(QStringLiteral("select %1 from %2 where %3=?1 order by id limit 1")
-                                            .arg(k.warehouseColumn, k.header, k.key),
-                                        {number});
-    if (warehouse.isEmpty()) {
-        if (!firstText(
-                 QStringLiteral("select pd_status from jxc_kcpd where pd_status=0 and pd_rq<=?1 limit 1"),
-                 {date})
-                 .isEmpty())
-            return pending;
-        if (!firstText(
-                 QStringLiteral("select pd_status from jxc_kcpd where pd_status=1 and pd_rq>?1 limit 1"),
-                 {date})
-                 .isEmpty())
-            return counted;
-        return QStringLiteral("ok");
-    }
-
-    QString goods =
-        QStringLiteral("b.g_sn in (select distinct g_sn from %1 where %2=?1)").arg(k.lines, k.key);
-    if (!k.extraGoodsSql.isEmpty())
-        goods =
-            QStringLiteral("(%1 or b.g_sn in (%2))").arg(goods, k.extraGoodsSql.arg(QStringLiteral("?1")));
-    auto stocktake = [&](const char* condition) {
-        return firstText(
-            QStringLiteral("select a.pd_status from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh "
-                           "and %1 and a.ck_sn=?2 and %2 limit 1")
-                .arg(QLatin1String(condition), goods),
-            {number, warehouse, date});
+    // One read: the document's warehouse, then the stocktakes of its goods there (any stocktake
+    // for a document without one). A stocktake not yet checked stops first. No parameter is used
+    // twice: the server would type it as a code.
+    QVariantList params{number};
+    const auto goodsOf = [&]() {
+        params << number;
+        QString g = QStringLiteral("b.g_sn in (select distinct g_sn from %1 where %2=?%3)")
+                        .arg(k.lines, k.key)
+                        .arg(params.size());
+        if (k.extraGoodsSql.isEmpty()) return g;
+        params << number;
+        return QStringLiteral("(%1 or b.g_sn in (%2))")
+            .arg(g, k.extraGoodsSql.arg(QStringLiteral("?%1").arg(params.size())));
     };
-    if (!stocktake("a.pd_status=0 and a.pd_rq<=?3").isEmpty()) return pending;
-    if (!stocktake("a.pd_status=1 and a.pd_rq>?3").isEmpty()) return counted;
+    const auto exists = [&](const char* condition, bool ofGoods) {
+        params << date;
+        const QString when = QString::fromLatin1(condition).arg(params.size());
+        if (!ofGoods) return QStringLiteral("exists(select 1 from jxc_kcpd a where %1)").arg(when);
+        return QStringLiteral(
+                   "exists(select 1 from jxc_kcpd a,jxc_kcpdsp b where a.gl_djh=b.gl_djh and %1 and "
+                   "a.ck_sn=w.ck and %2)")
+            .arg(when, goodsOf());
+    };
+    const char* pendingBefore = "a.pd_status=0 and a.pd_rq<=?%1";
+    const char* countedAfter = "a.pd_status=1 and a.pd_rq>?%1";
+    const QString anyPending = exists(pendingBefore, false);
+    const QString anyCounted = exists(countedAfter, false);
+    const QString goodsPending = exists(pendingBefore, true);
+    const QString goodsCounted = exists(countedAfter, true);
+    const QString sql =
+        QStringLiteral(
+            "select case when w.ck='' then (case when %1 then 1 when %2 then 2 else 0 end) else (case when "
+            "%3 "
+            "then 1 when %4 then 2 else 0 end) end from (select coalesce((select %5 from %6 where %7=?1 "
+            "order by "
+            "id limit 1),'') as ck) w")
+            .arg(anyPending, anyCounted, goodsPending, goodsCounted, k.warehouseColumn, k.header, k.key);
+    const int lock = Db().scalarKept(sql, params).toInt();
+    if (lock == 1) return pending;
+    if (lock == 2) return counted;
     return QStringLiteral("ok");
 }
 

@@ -2,6 +2,20 @@
 
 #include <QRegularExpression>
 
+QString RenumberedParameters(const QString& sql, int base) {
+    static const QRegularExpression mark(QStringLiteral(R"(\?(\d+))"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = mark.globalMatch(sql); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(sql).mid(at, m.capturedStart() - at);
+        out += QStringLiteral("?%1").arg(base + m.captured(1).toInt());
+        at = m.capturedEnd();
+    }
+    out += QStringView(sql).mid(at);
+    return out;
+}
+
 bool LedgerScan::walk(db::Database& d, const QString& columns, const QString& date, qint64 id,
                       const std::function<void(db::Statement&, int)>& before,
                       const std::function<void(db::Statement&, int)>& each) const {
@@ -23,16 +37,7 @@ bool LedgerScan::walk(db::Database& d, const QString& columns, const QString& da
     for (const Arm& a : arms) {
         const int base = static_cast<int>(params.size());
         // The ledger's own parameters ?1..?n, renumbered from the arm's first.
-        static const QRegularExpression mark(QStringLiteral(R"(\?(\d+))"));
-        QString filter;
-        qsizetype at = 0;
-        for (auto it = mark.globalMatch(this->filter); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            filter += QStringView(this->filter).mid(at, m.capturedStart() - at);
-            filter += QStringLiteral("?%1").arg(base + m.captured(1).toInt());
-            at = m.capturedEnd();
-        }
-        filter += QStringView(this->filter).mid(at);
+        const QString filter = RenumberedParameters(this->filter, base);
         const QString sql =
             QStringLiteral("select %1 as part_,%2 as date_,id as id_,%3 from %4 where %5 and %6")
                 .arg(QString::number(a.part), dateColumn, columns, table, filter,

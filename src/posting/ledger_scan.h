@@ -9,6 +9,9 @@
 // Reading a running-balance ledger around a position (date, id), in (date, id) order.
 // Each read is an index range of its own (the position's date from the id on, then the
 // later dates), so its cost follows the rows read, not the rows of the position's day.
+// The statement with its parameters ?1 … ?n numbered from ?base+1 on.
+QString RenumberedParameters(const QString& sql, int base);
+
 struct LedgerScan {
     QString table;
     QString filter;  // condition naming one ledger, with the parameters ?1 … ?n of keys

@@ -457,8 +457,7 @@ void DeleteRedemptionLine(qint64 lineId) {
                {number});
     }
     if (!month.isEmpty()) {
-        PrepareMonthStock(month);
-        UpdateMonthStock(warehouse, month);
+        PrepareAndUpdateMonthStock(warehouse, month);
     }
     tx.commit();
 }

@@ -44,16 +44,27 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
     changeBatch(goods, warehouse, -qty, productionDate);
 }
 
+namespace {
+
+// A warehouse without its placeholder stock row or its row of the month ?2.
+const char* const kMonthRowsMissing =
+    "select 1 from jxc_ckxx a where not exists (select 1 from jxc_kcsp b where b.g_sn=?1 and "
+    "b.ck_sn=a.ck_sn) or not exists (select 1 from jxc_kcjs c where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1";
+
+void writeMonthStock(const QString& warehouse, const QString& month, const StockTotal& total) {
+    // A back-dated posting sets its own month; the warehouse's latest month row follows the
+    // whole stock too, or it would stay stale until the next posting of that month.
+    Db().execLater(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
+                                  "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
+                   {total.qty, total.value, month, warehouse});
+}
+
+}  // namespace
+
 void PrepareMonthStock(const QString& month) {
     db::Database& d = Db();
     // Usually every warehouse has both rows already; the inserts below would write nothing.
-    const bool missing =
-        !d.scalar(QStringLiteral("select 1 from jxc_ckxx a where not exists (select 1 from jxc_kcsp b where "
-                                 "b.g_sn=?1 and b.ck_sn=a.ck_sn) or not exists (select 1 from jxc_kcjs c "
-                                 "where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1"),
-                  {kDiscountGoods, month})
-             .isNull();
-    if (!missing) return;
+    if (d.scalar(QString::fromLatin1(kMonthRowsMissing), {kDiscountGoods, month}).isNull()) return;
     db::Transaction tx(d);
     // A warehouse without goods still gets its month row through its placeholder.
     d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
@@ -86,12 +97,22 @@ void PrepareMonthStock(const QString& month) {
 void UpdateMonthStock(const QString& warehouse, const QString& month) {
     db::Database& d = Db();
     db::Transaction tx(d);
-    const StockTotal total = WarehouseStockTotal(warehouse);
-    // A back-dated posting sets its own month; the warehouse's latest month row follows the
-    // whole stock too, or it would stay stale until the next posting of that month.
-    d.execLater(QStringLiteral("update jxc_kcjs set js_sl=?1,js_zje=?2 where ck_sn=?4 and (js_rq=?3 or "
-                               "js_rq=(select max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
-                {total.qty, total.value, month, warehouse});
+    writeMonthStock(warehouse, month, WarehouseStockTotal(warehouse));
+    tx.commit();
+}
+
+void PrepareAndUpdateMonthStock(const QString& warehouse, const QString& month) {
+    db::Database& d = Db();
+    db::Transaction tx(d);
+    const KeptStockTotal kept =
+        ReadKeptStockTotal(warehouse, QString::fromLatin1(kMonthRowsMissing), {kDiscountGoods, month});
+    if (kept.also.isNull() && kept.total) {
+        writeMonthStock(warehouse, month, *kept.total);
+    } else {
+        // New month rows refill every month row and drop the kept sums: the long way.
+        PrepareMonthStock(month);
+        UpdateMonthStock(warehouse, month);
+    }
     tx.commit();
 }
 

@@ -23,6 +23,8 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty, c
 void PrepareMonthStock(const QString& month);
 // Resets one warehouse's row of the month to the current stock.
 void UpdateMonthStock(const QString& warehouse, const QString& month);
+// Both, for a posting's warehouse and month, in one read where the month's rows are there.
+void PrepareAndUpdateMonthStock(const QString& warehouse, const QString& month);
 // Adds a change to one warehouse's row of the month (the stock documents and the cancels).
 void AddMonthStock(const QString& warehouse, const QString& month, double qty, double value);
 

@@ -120,6 +120,84 @@ TEST_F(BalanceTest, AppendedRowIsWalkedAloneWithinItsDay) {
     EXPECT_EQ(cashBalance(last), 50);
 }
 
+// Rows appended in any date order, beside unchecked rows and a later row whose stored balance
+// is stale, leave each ledger as a walk from its start leaves it, the customer's balance its
+// last row's, and the unchecked rows as they were.
+TEST_F(BalanceTest, AppendedRowsLeaveEveryLedgerAsAWalkFromItsStart) {
+    addCustomer("C1");
+    addPartyRow("C1", "kh", "2024-03-05", 100, 0);
+    addCashRow("现金", "2024-03-05", 100);
+    addCashRow("现金", "2024-03-04", 999, false);
+    addInvoiceRow("C1", "kh", "2024-03-05", 100, 0);
+    addInvoiceRow("C1", "kh", "2024-03-04", 999, 0, false);
+    RecalcLedger("C1", "kh", "2024-01-01");
+    RecalcCashAccount("现金", "2024-01-01");
+    RecalcInvoiceLedger("C1", "kh", "2024-01-01");
+    Db().exec("update jxc_xjyh set xj_ljje=-7 where xj_chk='0'");
+    Db().exec("update jxc_ysyfk set k_ljje=12345");  // stale: the first append, dated before, rewrites it
+
+    struct Append {
+        const char* date;
+        double due, paid;
+    };
+    const Append appends[] = {{"2024-03-01", 50.1, 0.2},
+                              {"2024-03-06", 30, 10},
+                              {"2024-03-05", 0, 40},
+                              {"2024-03-05 10:30:00", 7.7, 7.7},
+                              {"2024-02-28", -20, 0}};
+    const auto balances = [](const char* sql) {
+        std::vector<std::pair<qint64, double>> out;
+        db::Statement st(Db(), QString::fromLatin1(sql));
+        while (st.step()) out.emplace_back(st.value(0).toLongLong(), st.value(1).toDouble());
+        return out;
+    };
+    const char* party = "select id,k_ljje from jxc_ysyfk order by id";
+    const char* cash = "select id,xj_ljje from jxc_xjyh order by id";
+    const char* invoice = "select id,fp_ljje from jxc_fpdjb order by id";
+    for (const Append& a : appends) {
+        SCOPED_TRACE(a.date);
+        {
+            db::Transaction tx(Db());
+            AppendPartyRow({{"k_type", "kh"},
+                            {"k_ghskh", "C1"},
+                            {"k_rq", a.date},
+                            {"k_yfje", a.due},
+                            {"k_sfje", a.paid},
+                            {"k_qcje", 0},
+                            {"k_ljje", 0},
+                            {"k_flag", 1}});
+            AppendCashRow({{"xj_kmmc", "现金"}, {"xj_rq", a.date}, {"xj_je", a.paid}, {"xj_chk", "1"}});
+            AppendInvoiceRow({{"fp_type", "kh"},
+                              {"fp_ghskh", "C1"},
+                              {"fp_rq", a.date},
+                              {"fp_yfje", a.due},
+                              {"fp_kpje", a.paid},
+                              {"fp_check", 1}});
+            tx.commit();
+        }
+        const auto appended = std::tuple{balances(party), balances(cash), balances(invoice)};
+        const double customer = num("select kh_lwje from jxc_khxx where kh_sn='C1'");
+        RecalcLedger("C1", "kh", "2000-01-01");
+        RecalcCashAccount("现金", "2000-01-01");
+        RecalcInvoiceLedger("C1", "kh", "2000-01-01");
+        // Later rows add up their amounts in another order than a walk: equal to the last bits.
+        const auto expectNear = [](const auto& got, const auto& walked) {
+            ASSERT_EQ(got.size(), walked.size());
+            for (size_t i = 0; i < got.size(); ++i) {
+                EXPECT_EQ(got[i].first, walked[i].first);
+                EXPECT_NEAR(got[i].second, walked[i].second, 1e-9) << "row " << got[i].first;
+            }
+        };
+        expectNear(std::get<0>(appended), balances(party));
+        expectNear(std::get<1>(appended), balances(cash));
+        expectNear(std::get<2>(appended), balances(invoice));
+        EXPECT_NEAR(customer, num("select kh_lwje from jxc_khxx where kh_sn='C1'"), 1e-9);
+    }
+    EXPECT_EQ(num("select xj_ljje from jxc_xjyh where xj_chk='0'"), -7);
+    EXPECT_EQ(num("select k_ljje from jxc_ysyfk order by k_rq desc,id desc limit 1"),
+              100 + 30 - 10 + 50.1 - 0.2 - 40 - 20);
+}
+
 TEST_F(BalanceTest, CollectorRecomputesFromTheEarliestTouch) {
     addCustomer("C1");
     const qint64 a = addPartyRow("C1", "kh", "2024-03-05", 10, 0);

@@ -493,7 +493,10 @@ void PgBackend::runLater(Kept* kept, const QByteArray& sql, const std::vector<QB
 }
 
 void PgBackend::dropMarks() {
-    std::erase_if(queue_, [](const Queued& q) { return q.original.isEmpty(); });
+    // The BEGIN not yet sent stays ahead of the writes it opens.
+    const auto from = queue_.begin() + (beginQueued_ ? 2 : 0);
+    queue_.erase(std::remove_if(from, queue_.end(), [](const Queued& q) { return q.original.isEmpty(); }),
+                 queue_.end());
 }
 
 void PgBackend::sendQueued() {
@@ -526,7 +529,7 @@ PGresult* PgBackend::execParams(const QByteArray& sql, const QByteArray& prepare
                                 QString* failedSql) {
     if (queue_.empty()) return execOne(conn_, sql, prepared, n, types, values, lengths, formats);
     // The queue, then the statement (none when only the queue is sent), in one pipeline.
-    const std::vector<Queued> queued = std::exchange(queue_, {});
+    const std::vector<Queued> queued = takeQueue();
     const bool withStatement = !sql.isEmpty() || !prepared.isEmpty();
     auto failedText = [](const Queued& q) { return q.original.isEmpty() ? QString::fromUtf8(q.sql) : q.original; };
     // A connection at rest always enters; one that does not is broken, and says so.
@@ -702,8 +705,8 @@ void PgBackend::exec(const QString& sql, bool rewrite) {
     // Marks go ahead in the same text; writes with parameters need a pipeline of their own.
     if (std::any_of(queue_.cbegin(), queue_.cend(), [](const Queued& q) { return !q.original.isEmpty(); }))
         sendQueued();
-    for (auto it = queue_.crbegin(); it != queue_.crend(); ++it) parts.prepend(QString::fromUtf8(it->sql));
-    queue_.clear();
+    const std::vector<Queued> queued = takeQueue();
+    for (auto it = queued.crbegin(); it != queued.crend(); ++it) parts.prepend(QString::fromUtf8(it->sql));
     const QByteArray text = parts.join(QStringLiteral(";\n")).toUtf8();
     // Each statement's result is read, so that a failure anywhere is reported.
     if (!PQsendQuery(conn_, text.constData())) raise(nullptr, sql);
@@ -804,6 +807,7 @@ qint64 PgBackend::lastInsertRowId() {
 }
 
 bool PgBackend::inTransaction() const {
+    if (beginQueued_) return true;
     const PGTransactionStatusType s = PQtransactionStatus(conn_);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }
@@ -811,18 +815,12 @@ bool PgBackend::inTransaction() const {
 void PgBackend::begin() {
     ensureConnected();
     queue_.clear();
-    const QByteArray sql = "BEGIN; SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriterLock) + ")";
-    PGresult* r = PQexec(conn_, sql.constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        const bool began = inTransaction();
-        try {
-            raise(r, QStringLiteral("BEGIN"));
-        } catch (...) {
-            if (began) PQclear(PQexec(conn_, "ROLLBACK"));
-            throw;
-        }
-    }
-    PQclear(r);
+    // One writer at a time, as on the embedded engine: the lock is taken before the first
+    // statement runs, in the same pipeline. Waiting too long for it fails that statement, and
+    // the transaction with it.
+    queueMark("BEGIN");
+    queueMark("SELECT pg_advisory_xact_lock(" + QByteArray::number(kWriterLock) + ")");
+    beginQueued_ = true;
     inTx_ = true;
 }
 
@@ -833,6 +831,14 @@ void PgBackend::setBusyTimeout(int ms) {
 
 void PgBackend::commit() {
     ensureConnected();
+    if (beginQueued_ &&
+        std::none_of(queue_.cbegin(), queue_.cend(), [](const Queued& q) { return !q.original.isEmpty(); })) {
+        // Nothing reached the server: nothing to commit.
+        queue_.clear();
+        beginQueued_ = false;
+        inTx_ = false;
+        return;
+    }
     dropMarks();  // savepoints left open or released change nothing a commit keeps
     QString failedSql = QStringLiteral("COMMIT");
     PGresult* r = execParams("COMMIT", {}, 0, nullptr, nullptr, nullptr, nullptr, &failedSql);
@@ -844,6 +850,7 @@ void PgBackend::commit() {
 void PgBackend::rollback() {
     inTx_ = false;
     queue_.clear();
+    beginQueued_ = false;
     if (PQstatus(conn_) != CONNECTION_OK) return;
     if (inTransaction()) exec(QStringLiteral("ROLLBACK"));
 }

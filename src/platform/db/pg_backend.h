@@ -150,6 +150,14 @@ private:
     int busyMs_ = 10000;
     unsigned citextOid_ = 0;
     bool inTx_ = false;  // a transaction of ours is open: a broken connection must not be renewed inside it
+    // Its BEGIN and writers' lock are the queue's first two marks, not yet sent: they go with the
+    // transaction's first statement, a round trip less for every transaction.
+    bool beginQueued_ = false;
+    // Hands the queue over to be sent: the BEGIN at its head is on its way.
+    std::vector<Queued> takeQueue() {
+        beginQueued_ = false;
+        return std::exchange(queue_, {});
+    }
     QHash<unsigned, QHash<int, ColumnMeta>> meta_;
     quint64 schemaGeneration_ = 0;
     quint64 session_ = 1;  // one more for each renewed connection
