@@ -95,10 +95,10 @@ bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& h
             MsgInfo(refusal);
             return false;
         }
-    } else if (!StocktakeLockAllows(number, header.date)) {
-        return false;
+        return !k.batchGuardOnCheck() || BatchStockAllows(number, header.warehouse, k.prefix);
     }
-    return !k.batchGuardOnCheck() || BatchStockAllows(number, header.warehouse, k.prefix);
+    if (k.batchGuardOnCheck()) return StocktakeLockAndBatchStockAllow(number, header.date, header.warehouse);
+    return StocktakeLockAllows(number, header.date);
 }
 
 // The written part of the sequence, in the caller's transaction. headerId 0 checks the header

@@ -22,19 +22,22 @@ QString firstText(const QString& sql, const QVariantList& params) {
 
 }  // namespace
 
-QString CheckStocktakeLock(const QString& number, const QString& date) {
+namespace {
+
+const DocumentKind& stocktakeKind(const QString& number) {
     const DocumentKind& k = DocumentKindOf(number);
     if (k.header.isEmpty() || k.lines.isEmpty() || k.warehouseColumn.isEmpty())
         notForKind(k.prefix, "做盘点检查");
-    const QString pending = QStringLiteral(
-        "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
-    const QString counted =
-        QStringLiteral("在单据‘%1’之后已做过盘点，\r\n\r\n在盘点日期之前不能审核任何单据！").arg(number);
+    return k;
+}
 
-    // One read: the document's warehouse, then the stocktakes of its goods there (any stocktake
-    // for a document without one). A stocktake not yet checked stops first. No parameter is used
-    // twice: the server would type it as a code.
-    QVariantList params{number};
+// The stocktake lock as a scalar statement: 1 a pending stocktake, 2 a counted one, 0 none. One
+// read: the document's warehouse, then the stocktakes of its goods there (any stocktake for a
+// document without one). No parameter is used twice: the server would type it as a code.
+QString stocktakeLockSql(const DocumentKind& k, const QString& number, const QString& date,
+                         QVariantList& params) {
+    params << number;
+    const int numberAt = static_cast<int>(params.size());
     const auto goodsOf = [&]() {
         params << number;
         QString g = QStringLiteral("b.g_sn in (select distinct g_sn from %1 where %2=?%3)")
@@ -60,18 +63,74 @@ QString CheckStocktakeLock(const QString& number, const QString& date) {
     const QString anyCounted = exists(countedAfter, false);
     const QString goodsPending = exists(pendingBefore, true);
     const QString goodsCounted = exists(countedAfter, true);
-    const QString sql =
-        QStringLiteral(
-            "select case when w.ck='' then (case when %1 then 1 when %2 then 2 else 0 end) else (case when "
-            "%3 "
-            "then 1 when %4 then 2 else 0 end) end from (select coalesce((select %5 from %6 where %7=?1 "
-            "order by "
-            "id limit 1),'') as ck) w")
-            .arg(anyPending, anyCounted, goodsPending, goodsCounted, k.warehouseColumn, k.header, k.key);
-    const int lock = Db().scalarKept(sql, params).toInt();
-    if (lock == 1) return pending;
-    if (lock == 2) return counted;
+    return QStringLiteral(
+               "select case when w.ck='' then (case when %1 then 1 when %2 then 2 else 0 end) else (case "
+               "when %3 "
+               "then 1 when %4 then 2 else 0 end) end from (select coalesce((select %5 from %6 where %7=?%8 "
+               "order "
+               "by id limit 1),'') as ck) w")
+        .arg(anyPending, anyCounted, goodsPending, goodsCounted, k.warehouseColumn, k.header, k.key)
+        .arg(numberAt);
+}
+
+QString stocktakeLockText(const QString& number, int lock) {
+    if (lock == 1)
+        return QStringLiteral(
+            "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！");
+    if (lock == 2)
+        return QStringLiteral("在单据‘%1’之后已做过盘点，\r\n\r\n在盘点日期之前不能审核任何单据！")
+            .arg(number);
     return QStringLiteral("ok");
+}
+
+const DocumentKind& batchKind(const QString& kind) {
+    const DocumentKind& k = DocumentKindOf(kind);
+    if (k.batchQtyColumn.isEmpty()) notForKind(k.prefix, "做批次检查");
+    return k;
+}
+
+// The first goods code whose batch the document's lines exceed, as a scalar statement.
+QString batchShortageSql(const DocumentKind& k, const QString& number, const QString& warehouse,
+                         QVariantList& params) {
+    const int base = static_cast<int>(params.size());
+    params << number << warehouse << kDiscountGoods;
+    return QStringLiteral(
+               "select a.g_sn from (select g_sn,sum(%1) as sl,t_scrq from %2 where %3=?%4 and g_sn<>?%6 "
+               "group by g_sn,t_scrq) a,jxc_tkc b where a.g_sn=b.g_sn and a.t_scrq=b.t_scrq and "
+               "a.sl>b.t_sl and b.t_sl>0 and b.ck_sn=?%5 order by a.g_sn limit 1")
+        .arg(k.batchQtyColumn, k.lines, k.key)
+        .arg(base + 1)
+        .arg(base + 2)
+        .arg(base + 3);
+}
+
+QString shortageText(const DocumentKind& k, const QString& goods) {
+    if (goods.isEmpty()) return QString();
+    QString text = QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“") + goods;
+    if (StrIsTrue(ParamKc))
+        text += QStringLiteral("”：%1将会出现负库存，是否继续？").arg(k.batchVerb);
+    else
+        text += QStringLiteral("”：不能%1！").arg(k.batchVerb);
+    return text;
+}
+
+// A shortage refused (shown) without negative stock, asked with it.
+bool shortageAllows(const QString& shortage) {
+    if (shortage.isEmpty()) return true;
+    if (!StrIsTrue(ParamKc)) {
+        MsgInfo(shortage);
+        return false;
+    }
+    return MsgAsk(shortage);
+}
+
+}  // namespace
+
+QString CheckStocktakeLock(const QString& number, const QString& date) {
+    const DocumentKind& k = stocktakeKind(number);
+    QVariantList params;
+    const QString sql = stocktakeLockSql(k, number, date, params);
+    return stocktakeLockText(number, Db().scalarKept(sql, params).toInt());
 }
 
 QString CheckStocktakeLockUncheck(const QString& number) {
@@ -100,22 +159,10 @@ QString CheckStocktakeLockUncheck(const QString& number) {
 }
 
 QString CheckBatchStock(const QString& number, const QString& warehouse, const QString& kind) {
-    const DocumentKind& k = DocumentKindOf(kind);
-    if (k.batchQtyColumn.isEmpty()) notForKind(k.prefix, "做批次检查");
-    const QString goods =
-        firstText(QStringLiteral(
-                      "select a.g_sn from (select g_sn,sum(%1) as sl,t_scrq from %2 where %3=?1 and g_sn<>?3 "
-                      "group by g_sn,t_scrq) a,jxc_tkc b where a.g_sn=b.g_sn and a.t_scrq=b.t_scrq and "
-                      "a.sl>b.t_sl and b.t_sl>0 and b.ck_sn=?2 order by a.g_sn limit 1")
-                      .arg(k.batchQtyColumn, k.lines, k.key),
-                  {number, warehouse, kDiscountGoods});
-    if (goods.isEmpty()) return QString();
-    QString text = QStringLiteral("该单据对应的生产日期中至少一种商品库存不足，\r\n\r\n“") + goods;
-    if (StrIsTrue(ParamKc))
-        text += QStringLiteral("”：%1将会出现负库存，是否继续？").arg(k.batchVerb);
-    else
-        text += QStringLiteral("”：不能%1！").arg(k.batchVerb);
-    return text;
+    const DocumentKind& k = batchKind(kind);
+    QVariantList params;
+    const QString sql = batchShortageSql(k, number, warehouse, params);
+    return shortageText(k, firstText(sql, params));
 }
 
 bool StocktakeLockAllows(const QString& number, const QString& date) {
@@ -126,13 +173,27 @@ bool StocktakeLockAllows(const QString& number, const QString& date) {
 }
 
 bool BatchStockAllows(const QString& number, const QString& warehouse, const QString& kind) {
-    const QString shortage = CheckBatchStock(number, warehouse, kind);
-    if (shortage.isEmpty()) return true;
-    if (!StrIsTrue(ParamKc)) {
-        MsgInfo(shortage);
+    return shortageAllows(CheckBatchStock(number, warehouse, kind));
+}
+
+bool StocktakeLockAndBatchStockAllow(const QString& number, const QString& date, const QString& warehouse) {
+    const DocumentKind& k = stocktakeKind(number);
+    batchKind(number);
+    // Both asked in one read; the lock is answered first, as when asked apart.
+    QVariantList params;
+    const QString lock = stocktakeLockSql(k, number, date, params);
+    const QString shortage = batchShortageSql(k, number, warehouse, params);
+    db::Statement st(Db(), QStringLiteral("select (%1),(%2)").arg(lock, shortage));
+    st.keepPlan();
+    st.bindAll(params);
+    st.step();
+    const QString locked = stocktakeLockText(number, st.value(0).toInt());
+    const QString goods = db::ValueToText(st.value(1));
+    if (locked != QLatin1String("ok")) {
+        MsgInfo(locked);
         return false;
     }
-    return MsgAsk(shortage);
+    return shortageAllows(shortageText(k, goods));
 }
 
 void ResolveDjhConflict(const QString& number, const QString& kind) {

@@ -24,6 +24,8 @@ bool StocktakeLockAllows(const QString& number, const QString& date);
 // CheckBatchStock answered: a shortage is refused (shown) without negative stock and asked
 // with it; true when the posting may go on.
 bool BatchStockAllows(const QString& number, const QString& warehouse, const QString& kind);
+// Both for a document of a kind with batches, asked in one read.
+bool StocktakeLockAndBatchStockAllow(const QString& number, const QString& date, const QString& warehouse);
 
 // Repairs one number saved by several operators (kinds CJ, CT, XS, XT): the operator first
 // in name order keeps it unless a checked header has it; every other operator's lowest

@@ -50,6 +50,20 @@ TEST_F(CheckSequenceTest, StocktakeRefusalWritesNothing) {
     EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?1", {number}), 0);
 }
 
+// Both asked before anything is written: the stocktake lock is told, the short batch not asked.
+TEST_F(CheckSequenceTest, AStocktakeLockIsToldBeforeAShortBatchIsAsked) {
+    Db().exec("insert into jxc_tkc (g_sn,ck_sn,t_scrq,t_sl) values ('G1','100001','2024-01-01',1)");
+    const QString number = saveSale("2024-03-10", {{"G1", 2, 5, "2024-01-01"}});
+    addStocktake("2024-03-09", {"G1"}, false);
+    ScriptedUi ui;
+    EXPECT_FALSE(CheckDocument(number, counting()));
+    EXPECT_EQ(
+        ui.Texts(),
+        QStringList{
+            "还有未审核的库存盘点单，请先审核库存盘点单，\r\n\r\n在库存盘点单未审核之前不能审核任何单据！"});
+    EXPECT_EQ(num("select ls_status from jxc_lsxsd where gl_djh=?1", {number}), 0);
+}
+
 TEST_F(CheckSequenceTest, ShortBatchIsAskedOrRefused) {
     Db().exec("insert into jxc_tkc (g_sn,ck_sn,t_scrq,t_sl) values ('G1','100001','2024-01-01',1)");
     const QString number = saveSale("2024-03-10", {{"G1", 2, 5, "2024-01-01"}});
