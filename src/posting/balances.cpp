@@ -106,8 +106,8 @@ void recalcParty(const QString& party, const QString& type, const QString& date,
     tx.commit();
 }
 
-// A signed amount of a row: the value of its column, 0 when the ledger or the row has none.
-QVariant amountOf(const RowValues& values, const char* column) {
+// The value of a row's column, 0 when the ledger or the row has none (an amount not given).
+QVariant valueOf(const RowValues& values, const char* column) {
     if (!column) return 0;
     for (const auto& [name, value] : values)
         if (name == QLatin1String(column)) return value.isNull() ? QVariant(0) : value;
@@ -144,8 +144,8 @@ void appendRow(const BalanceLedger& l, RowValues values) {
             .arg(balance, table, RenumberedParameters(text(l.filter), base), dateColumn)
             .arg(base + l.keyCount + 1);
     };
-    params << keys << date << amountOf(values, l.plus1) << amountOf(values, l.plus2)
-           << amountOf(values, l.minus);
+    params << keys << date << valueOf(values, l.plus1) << valueOf(values, l.plus2)
+           << valueOf(values, l.minus);
     d.execLater(QStringLiteral("insert into %1 (%2,%3) select %4,%5+?%6+?%7-?%8")
                     .arg(table, columns.join(QLatin1Char(',')), balance, Placeholders(1, n), lastUpTo(n))
                     .arg(n + l.keyCount + 2)
@@ -229,9 +229,9 @@ void RecalcCashAccountFrom(const QString& account, const QString& date, qint64 i
 
 void AppendPartyRow(const RowValues& values) {
     appendRow(kParty, values);
-    const QString type = amountOf(values, "k_type").toString();
+    const QString type = valueOf(values, "k_type").toString();
     if (const char* record = partyRecord(type)) {
-        const QVariant party = amountOf(values, "k_ghskh");
+        const QVariant party = valueOf(values, "k_ghskh");
         Db().execLater(
             QStringLiteral("update ") +
                 QString::fromLatin1(record).arg(
