@@ -20,10 +20,6 @@ QString firstText(const QString& sql, const QVariantList& params) {
         QStringLiteral("单据类型%1不能%2").arg(kind, QString::fromUtf8(what)).toStdString());
 }
 
-}  // namespace
-
-namespace {
-
 const DocumentKind& stocktakeKind(const QString& number) {
     const DocumentKind& k = DocumentKindOf(number);
     if (k.header.isEmpty() || k.lines.isEmpty() || k.warehouseColumn.isEmpty())
