@@ -82,29 +82,38 @@ StockTotal fullSum(db::Database& d, const QString& warehouse) {
 
 }  // namespace
 
-KeptStockTotal ReadKeptStockTotal(const QString& warehouse, const QString& also,
-                                  const QVariantList& alsoParams) {
-    db::Database& d = Db();
+QString KeptStockTotalSql(const QString& also, const QString& from, const QString& warehouse) {
+    return QStringLiteral("select %1,k.hz_sl,k.hz_je,k.ck_sn from %2 left join jxc_kchz k on k.ck_sn=%3")
+        .arg(also.isEmpty() ? QStringLiteral("null") : QStringLiteral("(%1)").arg(also), from, warehouse);
+}
+
+KeptStockTotal ReadKeptStockTotal(db::Statement& st) {
     KeptStockTotal kept;
-    QVariantList params = alsoParams;
-    params << warehouse;
-    db::Statement st(d,
-                     QStringLiteral("select %1,k.hz_sl,k.hz_je,k.ck_sn from (select 1 as one_) o left join "
-                                    "jxc_kchz k on k.ck_sn=?%2")
-                         .arg(also.isEmpty() ? QStringLiteral("null") : QStringLiteral("(%1)").arg(also))
-                         .arg(params.size()));
-    st.bindAll(params);
     if (!st.step()) return kept;
     kept.also = st.value(0);
     kept.stored = !st.value(3).isNull();
     // Without the triggers (a database not yet brought up to date) kept sums would be stale.
-    if (!kept.stored || !triggersPresent(d)) return kept;
+    if (!kept.stored || !triggersPresent(Db())) return kept;
     const QVariant qty = st.value(1), value = st.value(2);
     // A figure that was no number (an infinity stored in a stock row) spoils a running sum for
     // good; the full sum mends once the stock row is mended.
     if (!qty.isNull() && !value.isNull() && qIsFinite(qty.toDouble()) && qIsFinite(value.toDouble()))
         kept.total = StockTotal{qty.toDouble(), value.toDouble()};
     return kept;
+}
+
+KeptStockTotal ReadKeptStockTotal(const QString& warehouse, const QString& also,
+                                  const QVariantList& alsoParams) {
+    QVariantList params = alsoParams;
+    params << warehouse;
+    db::Statement st(Db(), KeptStockTotalSql(also, QStringLiteral("(select 1 as one_) o"),
+                                             QStringLiteral("?%1").arg(params.size())));
+    st.bindAll(params);
+    return ReadKeptStockTotal(st);
+}
+
+bool StockTotalsKept() {
+    return triggersPresent(Db());
 }
 
 StockTotal WarehouseStockTotal(const QString& warehouse) {

@@ -11,6 +11,10 @@
 #include <QVariant>
 #include <optional>
 
+namespace db {
+class Statement;
+}
+
 // Its figures are derived from the stock rows, and mend themselves with them.
 inline constexpr char kStockTotalsTable[] = "jxc_kchz";
 
@@ -24,6 +28,9 @@ struct StockTotal {
 // rounded to six decimals. Inside the caller's write transaction: the first call for a
 // warehouse writes its row.
 StockTotal WarehouseStockTotal(const QString& warehouse);
+// The kept sums follow every write of the stock rows (their triggers are there): after
+// WarehouseStockTotal they hold the warehouse's total.
+bool StockTotalsKept();
 
 // The warehouse's kept sums read with one more answer, the scalar statement `also` (its
 // parameters ?1 … ?n), in one round trip. No total when the kept sums cannot be trusted or are
@@ -35,6 +42,10 @@ struct KeptStockTotal {
 };
 KeptStockTotal ReadKeptStockTotal(const QString& warehouse, const QString& also,
                                   const QVariantList& alsoParams);
+// The same read of a warehouse given by a column (w) of `from`, a select of one row, for a
+// statement sent ahead; and the answer of that statement.
+QString KeptStockTotalSql(const QString& also, const QString& from, const QString& warehouse);
+KeptStockTotal ReadKeptStockTotal(db::Statement& st);
 
 // (Re)creates the triggers and empties jxc_kchz; the rows come back as they are asked for.
 // Called when the stock rows' table or the totals' table is made anew.

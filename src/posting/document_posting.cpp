@@ -248,8 +248,8 @@ struct LineRow {
     double moved;      // the part received or issued; the whole quantity for returns
 };
 
-std::vector<LineRow> lineRows(const GoodsPosting& g, const DocumentKind& k, const QString& number,
-                              qint64 headerId) {
+// The lines' read, by the number alone, so that it can be sent before the header is read.
+QString lineRowsSql(const GoodsPosting& g, const DocumentKind& k) {
     const QList<QPair<QString, QString>> m = ledgerColumns(g, k);
     // A line counts as received (issued) whole once any of it is.
     const QString moved =
@@ -260,15 +260,32 @@ std::vector<LineRow> lineRows(const GoodsPosting& g, const DocumentKind& k, cons
     for (const char* c : {"g_sn", "t_scrq", "gl_sl", "gl_dj", "gl_cbj", "gl_pjjj"})
         columns << ledgerValue(m, c);
     columns << moved;
-    db::Statement st(Db(), QStringLiteral("select %1%2 where b.%3=?1 order by b.id")
-                               .arg(columns.join(QLatin1Char(',')), linesFrom(k), k.key));
-    st.bindAll({number, headerId});
+    return QStringLiteral("select %1 from %2 b join jxc_goods d on d.g_sn=b.g_sn where b.%3=?1 order by b.id")
+        .arg(columns.join(QLatin1Char(',')), k.lines, k.key);
+}
+
+std::vector<LineRow> lineRows(db::Statement& st) {
     std::vector<LineRow> rows;
     while (st.step())
         rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), db::ValueToText(st.value(2)),
                         st.value(3).toDouble(), st.value(4).toDouble(), st.value(5).toDouble(), st.value(6),
                         st.value(7).toDouble()});
     return rows;
+}
+
+// The header the posting reads, its warehouse w and day d, for the reads sent before it; ?1 the number.
+QString postedHeader(const DocumentKind& k) {
+    return QStringLiteral("select ck_sn as w,%1 as d from %2 where %3=?1 order by %4 desc,id limit 1")
+        .arg(k.dateColumn, k.header, k.key, k.statusColumn);
+}
+
+// The goods of the lines with stock, at the header's warehouse and day: the goods ledgers' day
+// tails the posting works its rows' figures from.
+QString documentTailsSource(const DocumentKind& k) {
+    return QStringLiteral(
+               "select distinct b.g_sn as g,c.w,c.d from %1 b cross join (%2) c where b.%3=?2 and "
+               "b.g_sn<>?3")
+        .arg(k.lines, postedHeader(k), k.key);
 }
 
 bool isDiscountLine(const LineRow& r) {
@@ -284,6 +301,13 @@ void postGoods(const char* prefix, const QString& number) {
     const DocumentKind& k = DocumentKindOf(number);
     db::Database& d = Db();
     db::Transaction tx(d);
+    // The lines, their goods ledgers' day tails and whether the month's stock can follow the kept
+    // sums travel with the header's read: nothing the posting writes changes those answers.
+    db::Statement lines(d, lineRowsSql(g, k));
+    lines.bind(1, number);
+    lines.sendAhead();
+    DayTailsAhead tails(documentTailsSource(k), {number, number, kDiscountGoods});
+    MonthStockAhead month(postedHeader(k), {number});
     Header h;
     const QString refusal = readHeader(g, k, number, h);
     if (!refusal.isEmpty()) throw PostingRefused(refusal);
@@ -391,14 +415,14 @@ void postGoods(const char* prefix, const QString& number) {
         d.execLater(QStringLiteral("update %1 set id2=id,%2qxsl=0 where %3=?1").arg(k.lines, k.linePrefix, k.key),
                     {number});
     // The discount line has no stock, and its ledger row is never walked.
-    const std::vector<LineRow> rows = lineRows(g, k, number, h.id);
+    const std::vector<LineRow> rows = lineRows(lines);
     GoodsLedgerAppend ledger(h.warehouse, h.date, k.ledgerFlag);
     for (const LineRow& r : rows)
         if (!isDiscountLine(r)) ledger.add(r.goods, r.qty, r.price, r.opening);
     // Beyond so many lines the figures would pass the file's limit of parameters: such a
     // document's rows are walked after their insert.
     constexpr size_t kMostFiguredLines = 1000;
-    const bool workedOut = rows.size() <= kMostFiguredLines && ledger.compute();
+    const bool workedOut = rows.size() <= kMostFiguredLines && ledger.compute(&tails);
     QVariantList params{number,          h.id,  h.handlerName, h.warehouseName, h.partyName,
                         CurOperatorName, today, k.ledgerFlag};
     int figured = 0;
@@ -448,8 +472,7 @@ void postGoods(const char* prefix, const QString& number) {
                       receipt ? h.party : QString(), !g.sales});
 
     WriteLog(QStringLiteral("%1%2，共%3种商品").arg(QString::fromUtf8(g.logHead), number).arg(stockLines));
-    const QString month = day.left(7);
-    PrepareAndUpdateMonthStock(h.warehouse, month);
+    PrepareAndUpdateMonthStock(h.warehouse, day.left(7), &month);
     if (g.sales)
         IncUserXspl(h.handler);
     else

@@ -7,6 +7,7 @@
 #include "posting/ledger_scan.h"
 #include "posting/posting_rows.h"
 
+#include <QHash>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -161,6 +162,25 @@ void walkGoods(const QString& goods, const QString& warehouse, const QString& da
     tx.commit();
 }
 
+// The server's statement of day tails: per row of `from` (the goods k.<goods>, the warehouse and
+// the day), `key`, then the goods item's last row on or before the day (part_ 0) and its rows of
+// later days (part_ 1), the walk's columns from the fourth on.
+QString dayTailsSql(const QString& from, const QString& key, const QString& goods, const QString& warehouse,
+                    const QString& day) {
+    const QString arm = QStringLiteral(
+                            "(select %1 as part_,gl_kdrq as date_,%2 from jxc_goodslist where g_sn=k.%3 and "
+                            "ck_sn=%4 and gl_kdrq%5%6 order by %7)")
+                            .arg(QStringLiteral("%1"), QLatin1String(kWalkColumns), goods, warehouse,
+                                 QStringLiteral("%2"), day, QStringLiteral("%3"));
+    return QStringLiteral(
+               "select %1,x.* from %2 cross join lateral (%3 union all %4) x order by %1,x.part_,"
+               "x.date_,x.id")
+        .arg(key, from,
+             arm.arg(QStringLiteral("0"), QStringLiteral("<="),
+                     QStringLiteral("gl_kdrq desc,id desc limit 1")),
+             arm.arg(QStringLiteral("1"), QStringLiteral(">"), QStringLiteral("gl_kdrq,id")));
+}
+
 // Per goods item of a warehouse, its last row on or before the day (`before`), then its rows of
 // later days. The server reads every item's rows in one statement: each is a round trip there.
 void readDayTails(db::Database& d, const QStringList& goods, const QString& warehouse, const QString& date,
@@ -184,23 +204,28 @@ void readDayTails(db::Database& d, const QStringList& goods, const QString& ware
                       g.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
                           .replace(QLatin1Char('"'), QLatin1String("\\\"")) +
                       QLatin1Char('"');
-    const QString arm = QStringLiteral(
-        "(select %1 as part_,gl_kdrq as date_,%2 from jxc_goodslist where "
-        "g_sn=k.g::citext and ck_sn=?2 and gl_kdrq%3?3 order by %4)");
-    const QString cols = QLatin1String(kWalkColumns);
-    db::Statement st(
-        d, QStringLiteral(
-               "select k.n-1,x.* from unnest(cast(?1 as text array)) with ordinality k(g,n) cross join "
-               "lateral (%1 union all %2) x order by k.n,x.part_,x.date_,x.id")
-               .arg(arm.arg(QStringLiteral("0"), cols, QStringLiteral("<="),
-                            QStringLiteral("gl_kdrq desc,id desc limit 1")),
-                    arm.arg(QStringLiteral("1"), cols, QStringLiteral(">"), QStringLiteral("gl_kdrq,id"))));
+    db::Statement st(d, dayTailsSql(QStringLiteral("unnest(cast(?1 as text array)) with ordinality k(g,n)"),
+                                    QStringLiteral("k.n-1"), QStringLiteral("g::citext"),
+                                    QStringLiteral("?2"), QStringLiteral("?3")));
     st.planOnce();
     st.bindAll({QLatin1Char('{') + quoted.join(QLatin1Char(',')) + QLatin1Char('}'), warehouse, date});
     while (st.step()) row(st.value(0).toInt(), st.value(1).toInt() == 0, st, 3);
 }
 
 }  // namespace
+
+DayTailsAhead::DayTailsAhead(const QString& source, const QVariantList& params) {
+    db::Database& d = Db();
+    if (!d.isServer()) return;
+    st_ = std::make_unique<db::Statement>(
+        d, dayTailsSql(QStringLiteral("(%1) k").arg(source), QStringLiteral("k.g"), QStringLiteral("g"),
+                       QStringLiteral("k.w"), QStringLiteral("k.d")));
+    st_->planOnce();  // one index range per goods item, whatever the values
+    st_->bindAll(params);
+    st_->sendAhead();
+}
+
+DayTailsAhead::~DayTailsAhead() = default;
 
 GoodsLedgerAppend::GoodsLedgerAppend(const QString& warehouse, const QString& date, const QString& flag)
     : warehouse_(warehouse), date_(date), flag_(flag) {}
@@ -213,7 +238,7 @@ void GoodsLedgerAppend::add(const QString& goods, double qty, double price, cons
     rows_.push_back({ledger, qty, price});
 }
 
-bool GoodsLedgerAppend::compute() {
+bool GoodsLedgerAppend::compute(DayTailsAhead* ahead) {
     QStringList goods;
     for (const Ledger& l : ledgers_) goods << l.goods;
     if (CodesDifferInCaseAlone(goods)) return false;
@@ -221,16 +246,26 @@ bool GoodsLedgerAppend::compute() {
     std::vector<GoodsBalance> balances(ledgers_.size());
     std::vector<bool> found(ledgers_.size(), false);
     std::vector<std::vector<LedgerRow>> later(ledgers_.size());
-    if (!goods.isEmpty())
-        readDayTails(Db(), goods, warehouse_, date_, [&](int i, bool before, db::Statement& st, int c) {
-            const auto at = static_cast<size_t>(i);
-            if (before) {
-                balances[at] = readBalance(st, c);
-                found[at] = true;
-            } else {
-                later[at].push_back(readRow(st, c));
-            }
-        });
+    auto tail = [&](int i, bool before, db::Statement& st, int c) {
+        const auto at = static_cast<size_t>(i);
+        if (before) {
+            balances[at] = readBalance(st, c);
+            found[at] = true;
+        } else {
+            later[at].push_back(readRow(st, c));
+        }
+    };
+    if (ahead && ahead->st_) {
+        // Its goods are the document's; any not added here (a line without stock) is passed over.
+        QHash<QString, int> ledgerOf;
+        for (int i = 0; i < goods.size(); ++i) ledgerOf.insert(goods.at(i), i);
+        db::Statement& st = *ahead->st_;
+        while (st.step())
+            if (const auto it = ledgerOf.constFind(st.value(0).toString()); it != ledgerOf.cend())
+                tail(*it, st.value(1).toInt() == 0, st, 3);
+    } else if (!goods.isEmpty()) {
+        readDayTails(Db(), goods, warehouse_, date_, tail);
+    }
     // A ledger without rows before opens at the average its first row is written with.
     for (size_t i = 0; i < ledgers_.size(); ++i)
         if (!found[i]) balances[i].avg = ledgers_[i].opening.toDouble();

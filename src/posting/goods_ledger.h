@@ -4,7 +4,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <memory>
 #include <vector>
+
+namespace db {
+class Statement;
+}
 
 // The goods movement ledger (jxc_goodslist) and the moving-average cost it carries.
 // The rows of one goods item and warehouse in (gl_kdrq, id) order form its ledger; each
@@ -34,6 +39,20 @@ struct GoodsWalkDecimals {
 GoodsBalance NextGoodsBalance(const GoodsBalance& before, const QString& flag, double qty, double price,
                               const GoodsWalkDecimals& decimals);
 
+// The day tails a GoodsLedgerAppend reads, asked of the server before the posting's first read so
+// that they travel in its round trip (db::Statement::sendAhead). `source` is a select of one row
+// per goods item: its code g, the warehouse w and the day d, from the document as stored; the
+// file reads the tails when they are computed.
+class DayTailsAhead {
+public:
+    DayTailsAhead(const QString& source, const QVariantList& params);
+    ~DayTailsAhead();
+
+private:
+    friend class GoodsLedgerAppend;
+    std::unique_ptr<db::Statement> st_;
+};
+
 // Ledger rows about to be appended to one warehouse at a day, after every row its ledgers have
 // on that day: their running figures are worked out before they are written, so that each row
 // is written once. The server rewrites every index of a row it updates, and a walk after the
@@ -47,7 +66,8 @@ public:
     void add(const QString& goods, double qty, double price, const QVariant& opening);
     // Reads the ledgers and works the figures out. False, with nothing read, when two goods
     // codes differ in case alone: such rows share a ledger, and are walked after their insert.
-    bool compute();
+    // With `ahead`, its rows are the tails of the goods added, at this warehouse and day.
+    bool compute(DayTailsAhead* ahead = nullptr);
     const Figures& figures(int row) const { return figures_[static_cast<size_t>(row)]; }
     // Queues the later days' changed rows; call once the rows are written.
     void finish() const;

@@ -46,10 +46,16 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty,
 
 namespace {
 
-// A warehouse without its placeholder stock row or its row of the month ?2.
-const char* const kMonthRowsMissing =
-    "select 1 from jxc_ckxx a where not exists (select 1 from jxc_kcsp b where b.g_sn=?1 and "
-    "b.ck_sn=a.ck_sn) or not exists (select 1 from jxc_kcjs c where c.js_rq=?2 and c.ck_sn=a.ck_sn) limit 1";
+// A warehouse without its placeholder stock row (of the goods `placeholder`) or its row of the month.
+QString monthRowsMissing(const QString& placeholder = QStringLiteral("?1"),
+                         const QString& month = QStringLiteral("?2")) {
+    return QStringLiteral(
+               "select 1 from jxc_ckxx a where not exists (select 1 from jxc_kcsp b where b.g_sn=%1 and "
+               "b.ck_sn=a.ck_sn) or not exists (select 1 from jxc_kcjs c where c.js_rq=%2 and "
+               "c.ck_sn=a.ck_sn) "
+               "limit 1")
+        .arg(placeholder, month);
+}
 
 void writeMonthStock(const QString& warehouse, const QString& month, const StockTotal& total) {
     // A back-dated posting sets its own month; the warehouse's latest month row follows the
@@ -59,12 +65,21 @@ void writeMonthStock(const QString& warehouse, const QString& month, const Stock
                    {total.qty, total.value, month, warehouse});
 }
 
+// The kept sums as they are when this runs: after the posting's stock writes, whenever they were read.
+void copyKeptMonthStock(const QString& warehouse, const QString& month) {
+    Db().execLater(
+        QStringLiteral("update jxc_kcjs set js_sl=k.hz_sl,js_zje=k.hz_je from jxc_kchz k where "
+                       "k.ck_sn=?1 and jxc_kcjs.ck_sn=?2 and (jxc_kcjs.js_rq=?3 or jxc_kcjs.js_rq=(select "
+                       "max(b.js_rq) from jxc_kcjs b where b.ck_sn=?4))"),
+        {warehouse, warehouse, month, warehouse});
+}
+
 }  // namespace
 
 void PrepareMonthStock(const QString& month) {
     db::Database& d = Db();
     // Usually every warehouse has both rows already; the inserts below would write nothing.
-    if (d.scalar(QString::fromLatin1(kMonthRowsMissing), {kDiscountGoods, month}).isNull()) return;
+    if (d.scalar(monthRowsMissing(), {kDiscountGoods, month}).isNull()) return;
     db::Transaction tx(d);
     // A warehouse without goods still gets its month row through its placeholder.
     d.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,ck_sn,g_sn,kc_zsl) "
@@ -97,17 +112,40 @@ void PrepareMonthStock(const QString& month) {
 void UpdateMonthStock(const QString& warehouse, const QString& month) {
     db::Database& d = Db();
     db::Transaction tx(d);
-    writeMonthStock(warehouse, month, WarehouseStockTotal(warehouse));
+    const StockTotal total = WarehouseStockTotal(warehouse);
+    // The kept sums hold the total now: the same write as a posting's where they are kept.
+    if (StockTotalsKept())
+        copyKeptMonthStock(warehouse, month);
+    else
+        writeMonthStock(warehouse, month, total);
     tx.commit();
 }
 
-void PrepareAndUpdateMonthStock(const QString& warehouse, const QString& month) {
+MonthStockAhead::MonthStockAhead(const QString& header, const QVariantList& params) {
+    db::Database& d = Db();
+    if (!d.isServer()) return;
+    QVariantList all = params;
+    all << kDiscountGoods;
+    // The placeholder's goods follow the header's parameters.
+    const QString missing =
+        monthRowsMissing(QStringLiteral("?%1").arg(all.size()), QStringLiteral("substr(h.d,1,7)"));
+    st_ = std::make_unique<db::Statement>(
+        d, KeptStockTotalSql(missing, QStringLiteral("(%1) h").arg(header), QStringLiteral("h.w")));
+    st_->bindAll(all);
+    st_->sendAhead();
+}
+
+MonthStockAhead::~MonthStockAhead() = default;
+
+void PrepareAndUpdateMonthStock(const QString& warehouse, const QString& month, MonthStockAhead* ahead) {
     db::Database& d = Db();
     db::Transaction tx(d);
     const KeptStockTotal kept =
-        ReadKeptStockTotal(warehouse, QString::fromLatin1(kMonthRowsMissing), {kDiscountGoods, month});
+        ahead && ahead->st_ ? ReadKeptStockTotal(*ahead->st_)
+                            : ReadKeptStockTotal(warehouse, monthRowsMissing(), {kDiscountGoods, month});
     if (kept.also.isNull() && kept.total) {
-        writeMonthStock(warehouse, month, *kept.total);
+        // Read ahead, the sums are those before the posting's writes: the server copies them.
+        copyKeptMonthStock(warehouse, month);
     } else {
         // New month rows refill every month row and drop the kept sums: the long way.
         PrepareMonthStock(month);

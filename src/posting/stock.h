@@ -3,8 +3,14 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+namespace db {
+class Statement;
+}
 
 // Stock records: per goods and warehouse (jxc_kcsp), per batch (jxc_tkc), the goods
 // record's totals (jxc_goods) and the monthly snapshot per warehouse (jxc_kcjs).
@@ -23,8 +29,23 @@ void DecBatchStock(const QString& goods, const QString& warehouse, double qty, c
 void PrepareMonthStock(const QString& month);
 // Resets one warehouse's row of the month to the current stock.
 void UpdateMonthStock(const QString& warehouse, const QString& month);
-// Both, for a posting's warehouse and month, in one read where the month's rows are there.
-void PrepareAndUpdateMonthStock(const QString& warehouse, const QString& month);
+// The read PrepareAndUpdateMonthStock makes, asked of the server before the posting's first read
+// so that it travels in its round trip (db::Statement::sendAhead). `header` is a select of one
+// row: the warehouse w and the day d of the document as stored, ?1 … its parameters. The file
+// reads it when the month's stock is written.
+class MonthStockAhead {
+public:
+    MonthStockAhead(const QString& header, const QVariantList& params);
+    ~MonthStockAhead();
+
+private:
+    friend void PrepareAndUpdateMonthStock(const QString&, const QString&, MonthStockAhead*);
+    std::unique_ptr<db::Statement> st_;
+};
+// Both, for a posting's warehouse and month, in one read where the month's rows are there;
+// with `ahead`, that read was sent before the posting's writes, for this warehouse and month.
+void PrepareAndUpdateMonthStock(const QString& warehouse, const QString& month,
+                                MonthStockAhead* ahead = nullptr);
 // Adds a change to one warehouse's row of the month (the stock documents and the cancels).
 void AddMonthStock(const QString& warehouse, const QString& month, double qty, double value);
 

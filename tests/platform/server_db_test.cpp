@@ -490,6 +490,86 @@ TEST_F(EngineTest, WritesSentLaterKeepTheirOrderAndAFailureFailsTheTransaction) 
     EXPECT_EQ(d.lastInsertRowId(), d.scalar("select id from t where name='d'").toLongLong());
 }
 
+// A read sent ahead goes to the server with the next statement that needs an answer. Its rows are
+// those of a read at its place, after the writes queued before it; stepped with nothing else sent,
+// it goes by itself; dropped by a nested transaction rolled back before it was sent, it runs when
+// stepped; failing, it fails the transaction; kept and then outdated by another workstation, it
+// fails that transaction only.
+TEST_F(EngineTest, AReadSentAheadAnswersAsAReadAtItsPlace) {
+    d.exec("insert into t (name, n) values ('a', 1), ('b', 2)");
+    auto names = [](Statement& st) {
+        QStringList out;
+        while (st.step()) out << st.value(0).toString();
+        return out.join(',');
+    };
+    auto ahead = [this](Statement& st, int over) {
+        st.reset();
+        st.bind(1, over);
+        st.sendAhead();
+    };
+    for (int run = 0; run < 3; ++run) {  // the first run as written, the later ones kept
+        Transaction tx(d);
+        d.execLater("update t set n=n+10 where name=?1", {"a"});
+        Statement big(d, "select name from t where n>?1 order by n");
+        Statement all(d, "select name from t where n>?1 order by name");
+        ahead(big, 5);
+        ahead(all, 0);
+        EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 2) << run;
+        EXPECT_EQ(names(big), "a") << run;
+        EXPECT_EQ(names(all), "a,b") << run;
+        tx.rollback();
+    }
+    {
+        Transaction tx(d);
+        Statement alone(d, "select name from t where n>?1 order by n");
+        ahead(alone, 1);
+        EXPECT_EQ(names(alone), "b");
+        Statement dropped(d, "select name from t where n>?1 order by name");
+        {
+            Transaction inner(d);
+            d.execLater("insert into t (name, n) values (?1, ?2)", {"c", 3});
+            ahead(dropped, 0);
+            inner.rollback();
+        }
+        EXPECT_EQ(names(dropped), "a,b");
+        tx.commit();
+    }
+    bool raised = false;
+    try {
+        Transaction tx(d);
+        d.execLater("insert into t (name, n) values (?1, ?2)", {"x", 9});
+        Statement bad(d, "select nosuch from t where n>?1");
+        ahead(bad, 0);
+        d.scalar("select 1");
+        tx.commit();
+    } catch (const DbError& e) {
+        raised = true;
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 2);
+
+    if (!d.isServer()) return;
+    auto wholeRows = [&](int over) {
+        Transaction tx(d);
+        Statement st(d, "select * from t where n>?1 order by n");
+        ahead(st, over);
+        d.execLater("update t set n=n where name=?1", {"b"});
+        const int first = d.scalar("select count(*) from t").toInt();
+        int rows = 0;
+        while (st.step()) ++rows;
+        tx.commit();
+        return first * 10 + rows;
+    };
+    EXPECT_EQ(wholeRows(0), 22);
+    EXPECT_EQ(wholeRows(1), 21);  // kept from now on
+    Database other;
+    openSecond(other);
+    other.exec("alter table t add [extra] int null");
+    EXPECT_THROW(wholeRows(0), DbError);
+    EXPECT_EQ(wholeRows(0), 22);
+    EXPECT_EQ(d.scalar("select count(*) from t").toInt(), 2);
+}
+
 // A statement planned once for any values answers for each value it is run with, and the way
 // the server plans it holds for it alone: the statements after it, also after a nested
 // transaction rolled back or a failure, are planned as before.

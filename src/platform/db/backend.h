@@ -44,6 +44,9 @@ public:
         while (step()) {
         }
     }
+    // A read sent ahead of the next statement that needs an answer, its rows kept for the first
+    // step (Statement::sendAhead); false where it runs at that step, as on the embedded engine.
+    virtual bool sendAhead() { return false; }
 };
 
 class Backend {

@@ -575,6 +575,12 @@ void Statement::executeLater(const QVariantList& values) {
     cursor_->runLater();
 }
 
+void Statement::sendAhead() {
+    if (db_.trace_) db_.trace_(sql_, bound_);
+    traced_ = true;
+    cursor_->sendAhead();
+}
+
 int Statement::columnCount() const { return cursor_->columnCount(); }
 
 QString Statement::columnName(int col) const { return cursor_->columnName(col); }

@@ -317,6 +317,11 @@ public:
     void reset();
     void execute(const QVariantList& values);  // reset, bind, step to the end
     void executeLater(const QVariantList& values);  // as execute(), sent as Database::execLater says
+    // A read, bound, that the server is sent with the next statement that needs an answer, in
+    // its round trip: the rows wait for the first step. It sees what was written before it is
+    // sent; the embedded engine runs it at the first step. Only for a read that nothing written
+    // in between changes.
+    void sendAhead();
     int columnCount() const;
     QString columnName(int col) const;
     QVariant value(int col) const;

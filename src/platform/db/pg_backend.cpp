@@ -211,6 +211,15 @@ public:
         ++runs_;
         b_.runLater(keep ? &kept_ : nullptr, sql_, values_, isNull_, types_, formats_, original_);
     }
+    bool sendAhead() override {
+        if (writes_ || returning_ || !declarations_.isEmpty()) return false;
+        clear();
+        // Kept as result() would keep it.
+        const bool keep = runs_ > 0 && !values_.empty();
+        ahead_ = b_.sendAhead(keep ? &kept_ : nullptr, generic_, sql_, values_, isNull_, types_, formats_,
+                              original_);
+        return ahead_ != nullptr;
+    }
     bool step() override {
         const PGresult* r = result();  // runs the statement on the first step
         if (returning_) return false;  // the id it returned is the backend's
@@ -237,6 +246,18 @@ public:
 private:
     // The column information needs the result: run the statement when asked before stepping.
     const PGresult* result() const {
+        if (!res_ && ahead_) {
+            auto* self = const_cast<PgCursor*>(this);
+            const std::shared_ptr<PgBackend::AheadResult> ahead = std::exchange(self->ahead_, nullptr);
+            if (!ahead->answered) b_.sendQueued();  // still queued; or dropped by a rollback
+            if (ahead->outdated) b_.forget(self->kept_);
+            if (ahead->res) {
+                self->res_ = b_.tookAhead(std::exchange(ahead->res, nullptr), original_);
+                ++self->runs_;
+                self->row_ = -1;
+                return res_;
+            }
+        }
         if (!res_) {
             auto* self = const_cast<PgCursor*>(this);
             // Kept from its second run on: many statements run once only. Writes are kept
@@ -259,6 +280,8 @@ private:
         if (res_) PQclear(res_);
         res_ = nullptr;
         row_ = -1;
+        if (ahead_ && ahead_->outdated) b_.forget(kept_);
+        ahead_.reset();
     }
 
     PgBackend& b_;
@@ -279,6 +302,7 @@ private:
     bool writes_ = false;     // an insert, update or delete
     int runs_ = 0;
     PgBackend::Kept kept_;
+    std::shared_ptr<PgBackend::AheadResult> ahead_;  // sent ahead, not yet stepped
     std::weak_ptr<void> alive_ = b_.alive();
 };
 
@@ -489,7 +513,30 @@ void PgBackend::runLater(Kept* kept, const QByteArray& sql, const std::vector<QB
     QByteArray prepared;
     if (kept && prepareKept(*kept, sql, types, original)) prepared = kept->name;
     noteInsert(original);  // an id asked for later is asked of this insert's table
-    queue_.push_back({sql, values, isNull, types, formats, original, prepared});
+    queue_.push_back({sql, values, isNull, types, formats, original, prepared, {}});
+}
+
+PgBackend::AheadResult::~AheadResult() {
+    if (res) PQclear(res);
+}
+
+std::shared_ptr<PgBackend::AheadResult> PgBackend::sendAhead(Kept* kept, bool generic, const QByteArray& sql,
+                                                             const std::vector<QByteArray>& values,
+                                                             const std::vector<bool>& isNull,
+                                                             const std::vector<unsigned>& types,
+                                                             const std::vector<int>& formats,
+                                                             const QString& original) {
+    ensureConnected();
+    if (!inTx_ || recoverStatements || !inTransaction()) return nullptr;
+    QByteArray prepared;
+    if (kept && prepareKept(*kept, sql, types, original)) prepared = kept->name;
+    // As runKept(): the setting holds for this statement alone.
+    const bool once = generic && !prepared.isEmpty();
+    if (once) queueMark("SET LOCAL plan_cache_mode=force_generic_plan");
+    auto ahead = std::make_shared<AheadResult>();
+    queue_.push_back({sql, values, isNull, types, formats, original, prepared, ahead});
+    if (once) queueMark("SET LOCAL plan_cache_mode=default");
+    return ahead;
 }
 
 void PgBackend::dropMarks() {
@@ -562,6 +609,17 @@ PGresult* PgBackend::execParams(const QByteArray& sql, const QByteArray& prepare
         }
         const bool ok = st == PGRES_TUPLES_OK || st == PGRES_COMMAND_OK;
         const bool inQueue = ended < static_cast<int>(queued.size());
+        if (inQueue && queued[static_cast<size_t>(ended)].ahead) {
+            AheadResult& a = *queued[static_cast<size_t>(ended)].ahead;
+            a.answered = true;
+            // Outdated by another workstation's upgrade of a table: it fails the transaction, and
+            // is named anew for the next.
+            if (!ok && QByteArray(PQresultErrorField(r, PG_DIAG_SQLSTATE)) == "0A000") a.outdated = true;
+            if (ok && !a.res) {
+                a.res = r;
+                continue;
+            }
+        }
         if (!ok && st != PGRES_PIPELINE_ABORTED && !failed) {
             failed = r;
             if (inQueue) *failedSql = failedText(queued[static_cast<size_t>(ended)]);

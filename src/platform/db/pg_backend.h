@@ -66,6 +66,26 @@ public:
     void runLater(Kept* kept, const QByteArray& sql, const std::vector<QByteArray>& values,
                   const std::vector<bool>& isNull, const std::vector<unsigned>& types,
                   const std::vector<int>& formats, const QString& original);
+    // The result of a read sent ahead: kept here once its pipeline is read, until its cursor
+    // takes it.
+    struct AheadResult {
+        pg_result* res = nullptr;
+        bool answered = false;
+        bool outdated = false;  // the statement kept was found outdated: to be named anew
+        ~AheadResult();
+    };
+    // Queues a read to go with the next statement that needs an answer, through the statement
+    // kept when `kept` (planned for any values when `generic`); none outside a transaction of
+    // ours or where a failing statement is to be recovered from.
+    std::shared_ptr<AheadResult> sendAhead(Kept* kept, bool generic, const QByteArray& sql,
+                                           const std::vector<QByteArray>& values,
+                                           const std::vector<bool>& isNull,
+                                           const std::vector<unsigned>& types,
+                                           const std::vector<int>& formats, const QString& original);
+    // Sends what is queued (a read sent ahead among it); raises the first failure.
+    void sendQueued();
+    // A result taken from a read sent ahead, counted as a statement run.
+    pg_result* tookAhead(pg_result* res, const QString& original) { return finished(res, original); }
     // A statement the server keeps planned under a name of this connection: a long list's
     // portions, each a seek with other values, would otherwise be planned anew every time, and
     // planning took as long as reading.
@@ -125,11 +145,11 @@ private:
         std::vector<int> formats;
         QString original;  // empty for a mark (a savepoint's, or a setting's for the next statement)
         QByteArray prepared;  // the name the server keeps it under, if any
+        std::shared_ptr<AheadResult> ahead;  // a read sent ahead: where its result goes
     };
     std::vector<Queued> queue_;
-    void queueMark(const QByteArray& sql) { queue_.push_back({sql, {}, {}, {}, {}, {}, {}}); }
+    void queueMark(const QByteArray& sql) { queue_.push_back({sql, {}, {}, {}, {}, {}, {}, {}}); }
     void dropMarks();
-    void sendQueued();
     // Runs the queue and then the statement in one pipeline; the statement's result, or the
     // first failure, whose statement's text is put in `failedSql`.
     pg_result* execParams(const QByteArray& sql, const QByteArray& prepared, int n, const unsigned* types,
