@@ -32,8 +32,9 @@ struct HeaderRow {
     int status = 0;
 };
 
-QString headerColumns(const DocumentKind& k) {
-    return QStringLiteral("%1,%2,%3,a_name,%4").arg(k.key, k.dateColumn, k.warehouseColumn, k.statusColumn);
+QString headerColumns(const DocumentKind& k, const QString& alias = {}) {
+    return QStringLiteral("%5%1,%5%2,%5%3,%5a_name,%5%4")
+        .arg(k.key, k.dateColumn, k.warehouseColumn, k.statusColumn, alias);
 }
 
 void fillHeader(HeaderRow& h, const db::Statement& st) {
@@ -77,6 +78,22 @@ LowestHeader readLowestHeader(const DocumentKind& k, const QString& number) {
     return l;
 }
 
+// A header by its id, and how many headers hold its number, in one read.
+LowestHeader readOwnHeader(const DocumentKind& k, qint64 id) {
+    LowestHeader l;
+    db::Statement st(Db(),
+                     QStringLiteral("select %1,a.id,(select count(*) from %2 b where b.%3=a.%3) from %2 a "
+                                    "where a.id=?1")
+                         .arg(headerColumns(k, QStringLiteral("a.")), k.header, k.key));
+    st.keepPlan();
+    st.bind(1, id);
+    if (!st.step()) return l;
+    fillHeader(l.header, st);
+    l.id = st.value(5).toLongLong();
+    l.holders = st.value(6).toLongLong();
+    return l;
+}
+
 // The guards, asked before anything is written; false when the check must not go on.
 bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& header) {
     // A document naming a missing record is refused before any question.
@@ -105,18 +122,6 @@ bool passGuards(const DocumentKind& k, const QString& number, const HeaderRow& h
 // that holds the number after the repair; any other id is followed to the number it holds then.
 bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, const CheckSteps& steps) {
     db::Database& d = Db();
-    // A duplicate of the operator's own header may go in the repair; his lowest one carries
-    // the document on.
-    qint64 sameOperator = 0;
-    if (headerId > 0) {
-        sameOperator =
-            d.scalar(
-                 QStringLiteral("select min(id) from %1 where %2=0 and %3=?1 and a_name=(select a_name from "
-                                "%1 where id=?2)")
-                     .arg(k.header, k.statusColumn, k.key),
-                 {number, headerId})
-                .toLongLong();
-    }
     qint64 id = headerId;
     HeaderRow header;
     // Usually the number has one header: then there is no clash to repair, and no other header
@@ -129,8 +134,25 @@ bool markAndPost(const DocumentKind& k, const QString& number, qint64 headerId, 
             id = lowest.id;
             header = lowest.header;
         }
+    } else {
+        // The header followed still holds the number it was asked for, and alone.
+        const LowestHeader own = readOwnHeader(k, headerId);
+        alone = own.header.found && own.header.number == number && own.holders <= 1;
+        if (alone) header = own.header;
     }
     if (!alone) {
+        // A duplicate of the operator's own header may go in the repair; his lowest one carries
+        // the document on.
+        qint64 sameOperator = 0;
+        if (headerId > 0) {
+            sameOperator =
+                d.scalar(
+                     QStringLiteral("select min(id) from %1 where %2=0 and %3=?1 and a_name=(select a_name "
+                                    "from %1 where id=?2)")
+                         .arg(k.header, k.statusColumn, k.key),
+                     {number, headerId})
+                    .toLongLong();
+        }
         if (k.resolvesNumberClash) ResolveDjhConflict(number, k.prefix);
         // The repair may have renumbered the lowest header.
         if (id == 0) id = readLowestHeader(k, number).id;
