@@ -63,14 +63,12 @@ struct LowestHeader {
     qint64 holders = 0;
 };
 
-LowestHeader readLowestHeader(const DocumentKind& k, const QString& number) {
+// The header columns, the header's id and its number's holders, as the statement reads them.
+LowestHeader readHeaderAndHolders(const QString& sql, const QVariant& value) {
     LowestHeader l;
-    db::Statement st(Db(),
-                     QStringLiteral("select %1,id,(select count(*) from %2 where %3=?1) from %2 where %4 "
-                                    "order by id limit 1")
-                         .arg(headerColumns(k), k.header, k.key, headerCondition(k)));
+    db::Statement st(Db(), sql);
     st.keepPlan();
-    st.bind(1, number);
+    st.bind(1, value);
     if (!st.step()) return l;
     fillHeader(l.header, st);
     l.id = st.value(5).toLongLong();
@@ -78,20 +76,20 @@ LowestHeader readLowestHeader(const DocumentKind& k, const QString& number) {
     return l;
 }
 
+LowestHeader readLowestHeader(const DocumentKind& k, const QString& number) {
+    return readHeaderAndHolders(
+        QStringLiteral(
+            "select %1,id,(select count(*) from %2 where %3=?1) from %2 where %4 order by id limit 1")
+            .arg(headerColumns(k), k.header, k.key, headerCondition(k)),
+        number);
+}
+
 // A header by its id, and how many headers hold its number, in one read.
 LowestHeader readOwnHeader(const DocumentKind& k, qint64 id) {
-    LowestHeader l;
-    db::Statement st(Db(),
-                     QStringLiteral("select %1,a.id,(select count(*) from %2 b where b.%3=a.%3) from %2 a "
-                                    "where a.id=?1")
-                         .arg(headerColumns(k, QStringLiteral("a.")), k.header, k.key));
-    st.keepPlan();
-    st.bind(1, id);
-    if (!st.step()) return l;
-    fillHeader(l.header, st);
-    l.id = st.value(5).toLongLong();
-    l.holders = st.value(6).toLongLong();
-    return l;
+    return readHeaderAndHolders(
+        QStringLiteral("select %1,a.id,(select count(*) from %2 b where b.%3=a.%3) from %2 a where a.id=?1")
+            .arg(headerColumns(k, QStringLiteral("a.")), k.header, k.key),
+        id);
 }
 
 // The guards, asked before anything is written; false when the check must not go on.

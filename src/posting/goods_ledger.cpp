@@ -214,16 +214,11 @@ void readDayTails(db::Database& d, const QStringList& goods, const QString& ware
 
 }  // namespace
 
-DayTailsAhead::DayTailsAhead(const QString& source, const QVariantList& params) {
-    db::Database& d = Db();
-    if (!d.isServer()) return;
-    st_ = std::make_unique<db::Statement>(
-        d, dayTailsSql(QStringLiteral("(%1) k").arg(source), QStringLiteral("k.g"), QStringLiteral("g"),
-                       QStringLiteral("k.w"), QStringLiteral("k.d")));
-    st_->planOnce();  // one index range per goods item, whatever the values
-    st_->bindAll(params);
-    st_->sendAhead();
-}
+DayTailsAhead::DayTailsAhead(const QString& source, const QVariantList& params)
+    // Planned once: one index range per goods item, whatever the values.
+    : st_(ServerReadAhead(dayTailsSql(QStringLiteral("(%1) k").arg(source), QStringLiteral("k.g"),
+                                      QStringLiteral("g"), QStringLiteral("k.w"), QStringLiteral("k.d")),
+                          params, true)) {}
 
 DayTailsAhead::~DayTailsAhead() = default;
 

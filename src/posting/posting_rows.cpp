@@ -20,6 +20,17 @@ qint64 InsertRow(const QString& table, const RowValues& values) {
     return d.lastInsertRowId();
 }
 
+std::unique_ptr<db::Statement> ServerReadAhead(const QString& sql, const QVariantList& params,
+                                               bool planOnce) {
+    db::Database& d = Db();
+    if (!d.isServer()) return nullptr;
+    auto st = std::make_unique<db::Statement>(d, sql);
+    if (planOnce) st->planOnce();
+    st->bindAll(params);
+    st->sendAhead();
+    return st;
+}
+
 QString Placeholders(int first, int count) {
     QStringList marks;
     for (int i = 0; i < count; ++i) marks << QStringLiteral("?%1").arg(first + i);

@@ -4,10 +4,14 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class LedgerRecalc;
+namespace db {
+class Statement;
+}
 
 // Rows a posting writes and a cancel removes.
 
@@ -27,6 +31,11 @@ enum class MoneyLedger {
 // touched first so that the recalculation rewrites every party or account it named.
 void DeleteMoneyRows(MoneyLedger ledger, const QString& where, const QVariantList& params,
                      LedgerRecalc& recalc);
+
+// A read in the server's own form, bound and sent ahead (db::Statement::sendAhead), planned once
+// for any values when `planOnce`; none on the file, which reads its own way when it needs the answer.
+std::unique_ptr<db::Statement> ServerReadAhead(const QString& sql, const QVariantList& params,
+                                               bool planOnce = false);
 
 // "?first,?first+1,…" for count values bound from position first on.
 QString Placeholders(int first, int count);

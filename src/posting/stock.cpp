@@ -122,17 +122,13 @@ void UpdateMonthStock(const QString& warehouse, const QString& month) {
 }
 
 MonthStockAhead::MonthStockAhead(const QString& header, const QVariantList& params) {
-    db::Database& d = Db();
-    if (!d.isServer()) return;
     QVariantList all = params;
     all << kDiscountGoods;
     // The placeholder's goods follow the header's parameters.
     const QString missing =
         monthRowsMissing(QStringLiteral("?%1").arg(all.size()), QStringLiteral("substr(h.d,1,7)"));
-    st_ = std::make_unique<db::Statement>(
-        d, KeptStockTotalSql(missing, QStringLiteral("(%1) h").arg(header), QStringLiteral("h.w")));
-    st_->bindAll(all);
-    st_->sendAhead();
+    st_ = ServerReadAhead(
+        KeptStockTotalSql(missing, QStringLiteral("(%1) h").arg(header), QStringLiteral("h.w")), all);
 }
 
 MonthStockAhead::~MonthStockAhead() = default;

@@ -761,8 +761,7 @@ void PgBackend::exec(const QString& sql, bool rewrite) {
         parts.append(QStringLiteral("RELEASE SAVEPOINT jxc_stmt"));
     }
     // Marks go ahead in the same text; writes with parameters need a pipeline of their own.
-    if (std::any_of(queue_.cbegin(), queue_.cend(), [](const Queued& q) { return !q.original.isEmpty(); }))
-        sendQueued();
+    if (statementsQueued()) sendQueued();
     const std::vector<Queued> queued = takeQueue();
     for (auto it = queued.crbegin(); it != queued.crend(); ++it) parts.prepend(QString::fromUtf8(it->sql));
     const QByteArray text = parts.join(QStringLiteral(";\n")).toUtf8();
@@ -889,8 +888,7 @@ void PgBackend::setBusyTimeout(int ms) {
 
 void PgBackend::commit() {
     ensureConnected();
-    if (beginQueued_ &&
-        std::none_of(queue_.cbegin(), queue_.cend(), [](const Queued& q) { return !q.original.isEmpty(); })) {
+    if (beginQueued_ && !statementsQueued()) {
         // Nothing reached the server: nothing to commit.
         queue_.clear();
         beginQueued_ = false;

@@ -5,6 +5,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -150,6 +151,11 @@ private:
     std::vector<Queued> queue_;
     void queueMark(const QByteArray& sql) { queue_.push_back({sql, {}, {}, {}, {}, {}, {}, {}}); }
     void dropMarks();
+    // Whether the queue holds more than marks: a write, or a read sent ahead.
+    bool statementsQueued() const {
+        return std::any_of(queue_.cbegin(), queue_.cend(),
+                           [](const Queued& q) { return !q.original.isEmpty(); });
+    }
     // Runs the queue and then the statement in one pipeline; the statement's result, or the
     // first failure, whose statement's text is put in `failedSql`.
     pg_result* execParams(const QByteArray& sql, const QByteArray& prepared, int n, const unsigned* types,
