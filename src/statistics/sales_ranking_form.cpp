@@ -55,12 +55,28 @@ QString salesInPeriod(const StatFilter& f, bool wide) {
     return QStringLiteral("gl_flag in ('xs','xt')") + f.period(QStringLiteral("gl_kdrq"));
 }
 
-// The goods rows a of each code's sums b. Over a short period on the server each code looks its
-// rows up by its key, where the planner hashed every goods row by its code compared case-blind;
-// over most of the ledger nearly every goods row has sums, and hashing them is cheaper.
-QString rankedGoods(bool wide) {
-    if (wide) return QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn");
-    return JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"), QStringLiteral("b.g_sn"));
+// Each code's sums b of the ledger's rows under `rows`, and the goods rows a they belong to.
+// Over a short period on the server each code looks its goods row up by its key, where the
+// planner hashed every goods row by its code compared case-blind. Over most of the ledger nearly
+// every goods row has sums: the server groups the rows by the code's key and hashes the goods by
+// it, an ASCII code lowered as bytes, where grouping and hashing the codes case-blind lowered
+// every row's code linguistically, most of the ranking's time.
+QString rankedGoods(const QString& sums, const QString& rows, bool wide) {
+    const QString summed = QStringLiteral(" from jxc_goodslist where ") + rows;
+    if (wide && Db().isServer())
+        return QStringLiteral("(select %1 as g_key,%2%3 group by 1) b join jxc_goods a on %4=b.g_key")
+            .arg(CaseKey(QStringLiteral("g_sn")), sums, summed, CaseKey(QStringLiteral("a.g_sn")));
+    const QString b = QStringLiteral("(select g_sn,") + sums + summed + QStringLiteral(" group by g_sn) b");
+    if (wide) return b + QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn");
+    return b + JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"),
+                          QStringLiteral("b.g_sn"));
+}
+
+// The goods row a's class c: over most of the ledger on the server by the codes' keys, hashed as
+// bytes, as the goods are.
+QString rankedClass(bool wide) {
+    if (wide && Db().isServer()) return CaseKeysEqual(QStringLiteral("a.gc_sn"), QStringLiteral("c.gc_sn"));
+    return QStringLiteral("a.gc_sn=c.gc_sn");
 }
 
 // The goods a ranking lists: in use, and not the walk-in goods. Its code, without a letter, is
@@ -210,9 +226,8 @@ TF_Spxsph::TF_Spxsph()
         text("g_sn", "商品编号"), text("g_name", "商品名称", 120), qty("g_kc", "当前库存量"), qty("xssl", "销售数量"),
         amount("je", "金额", kStatSale | kStatTax), amount("taxje", "税额", kStatSale | kStatTax),
         amount("xsje", "总销售额", kStatSale), amount("xslr", "毛利", kStatProfit), rate("lrl", "毛利率(%)", kStatProfit)};
-    const QString rankInner = QStringLiteral(
-        "(select g_sn,sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_je) as je,sum(gl_taxje) as "
-        "taxje from jxc_goodslist where ");
+    const QString rankSums = QStringLiteral(
+        "sum(gl_sl) as xssl,sum(gl_zje) as xsje,sum(gl_lr) as xslr,sum(gl_je) as je,sum(gl_taxje) as taxje");
 
     // ---- 1: all goods
     std::vector<StatView> v1(2);
@@ -220,14 +235,15 @@ TF_Spxsph::TF_Spxsph()
     v1[0].caption = QStringLiteral("表格显示");
     v1[0].master = {QStringLiteral("Q_Xsph1"), QStringLiteral("Q_Xsph1"), rankColumns, QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
-    v1[0].statement = [rankInner](const StatFilter& f) {
+    v1[0].statement = [rankSums](const StatFilter& f) {
         const bool wide = f.wideLedgerPeriod();
-        return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
-                              "0) as lrl,b.je,b.taxje from ") +
-               rankInner + salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
-               QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
-               QStringLiteral(" where ") + listedGoods() +
-               rankGoodsText(f, QStringLiteral("a.")) + QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
+        return QStringLiteral(
+                   "select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
+                   "0) as lrl,b.je,b.taxje from ") +
+               rankedGoods(rankSums, salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")),
+                           wide) +
+               QStringLiteral(" where ") + listedGoods() + rankGoodsText(f, QStringLiteral("a.")) +
+               QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
     v1[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
@@ -257,14 +273,16 @@ TF_Spxsph::TF_Spxsph()
     classColumns.insert(classColumns.begin() + 2, text("gc_name", "商品分类"));
     v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_name"),
                     QStringLiteral("品种合计："), QStringLiteral("g_sn")};
-    v2[0].statement = [rankInner](const StatFilter& f) {
+    v2[0].statement = [rankSums](const StatFilter& f) {
         const bool wide = f.wideLedgerPeriod();
-        return QStringLiteral("select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
-                              "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
-               rankInner + salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")) +
-               QStringLiteral(" group by g_sn) b") + rankedGoods(wide) +
-               QStringLiteral(",jxc_goodsclass c where a.gc_sn=c.gc_sn and ") + listedGoods() +
-               f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")) +
+        return QStringLiteral(
+                   "select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
+                   "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
+               rankedGoods(rankSums, salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")),
+                           wide) +
+               QStringLiteral(",jxc_goodsclass c where ") + rankedClass(wide) + QStringLiteral(" and ") +
+               listedGoods() + f.classPrefix(QStringLiteral("a.gc_sn")) +
+               rankGoodsText(f, QStringLiteral("a.")) +
                QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
     };
     v2[0].design = {.title = QStringLiteral("商品销售统计排行"),
@@ -431,9 +449,8 @@ TF_Spxsph::TF_Spxsph()
     v5[0].statement = [](const StatFilter& f) {
         const QString scope = rankGoodsText(f, QString()) + f.warehouseByCode(QStringLiteral("ck_sn"));
         const bool wide = f.wideLedgerPeriod();
-        const QString ratio = QStringLiteral(
-            "iif(sum(b.cgsl)+a.g_kc<>0,round(sum(b.xssl)*100/(sum(b.cgsl)+a.g_kc),2),0)");
-        // Both kinds in one pass over the ledger, summed per goods row: a goods item is listed
+        const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(b.xssl*100/(b.cgsl+a.g_kc),2),0)");
+        // Both kinds in one pass over the ledger, summed per goods code: a goods item is listed
         // when it has rows of each.
         const QString bought = QStringLiteral("gl_flag='cj' or gl_flag='ct'");
         const QString sold = QStringLiteral("gl_flag='xs' or gl_flag='xt'");
@@ -441,18 +458,15 @@ TF_Spxsph::TF_Spxsph()
                              f.period(QStringLiteral("gl_kdrq"));
         // Each row's kind as a filter: the server compares it as plain text.
         const QString isBought = db::FilterOnly(bought), isSold = db::FilterOnly(sold);
-        db::GroupedSums sums;
-        sums.keys = {QStringLiteral("g_sn")};
-        sums.values = {QStringLiteral("sum(case when %1 then gl_sl end) as cgsl").arg(isBought),
-                       QStringLiteral("sum(case when %1 then gl_sl end) as xssl").arg(isSold),
-                       QStringLiteral("count(case when %1 then 1 end) as cgn").arg(isBought),
-                       QStringLiteral("count(case when %1 then 1 end) as xsn").arg(isSold)};
-        sums.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(rows) : rows) + scope;
-        return QStringLiteral("select a.g_sn,a.g_name,sum(b.cgsl) as cgsl,sum(b.xssl) as xssl,a.g_kc,%1 as zzbl from "
-                              "jxc_goods a,(%2) b where a.g_sn=b.g_sn and %3 group by "
-                              "a.id,a.g_sn,a.g_name,a.g_kc having sum(b.cgn)>0 and sum(b.xsn)>0 order by %1,a.g_sn "
-                              "collate nocase")
-            .arg(ratio, db::ExactGroups(Db(), sums), listedGoods());
+        const QString sums = QStringLiteral(
+                                 "sum(case when %1 then gl_sl end) as cgsl,sum(case when %2 then gl_sl end) "
+                                 "as xssl,count(case when %1 then 1 end) as cgn,count(case when %2 then 1 "
+                                 "end) as xsn")
+                                 .arg(isBought, isSold);
+        return QStringLiteral(
+                   "select a.g_sn,a.g_name,b.cgsl,b.xssl,a.g_kc,%1 as zzbl from %2 where %3 and b.cgn>0 and "
+                   "b.xsn>0 order by %1,a.g_sn collate nocase")
+            .arg(ratio, rankedGoods(sums, (wide ? db::FilterOnly(rows) : rows) + scope, wide), listedGoods());
     };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},

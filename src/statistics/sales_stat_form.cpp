@@ -89,7 +89,12 @@ db::PartedList salesLines(const QString& condition, const QStringList& kinds) {
     l.where = goods + condition;
     for (const QString& k : kinds) l.sources << QStringLiteral("a.gl_flag=") + SqlQuote(k);
     l.id = QStringLiteral("a.id");
-    l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.gl_djh"), true}, {QStringLiteral("a.id")}};
+    // A day's rows are sorted by their numbers' keys: an ASCII number lowered as bytes, where the
+    // server's case-blind comparison lowered both numbers at every step of the sort, half of a
+    // portion's time.
+    l.order = {{QStringLiteral("a.gl_kdrq"), true},
+               {CaseKey(QStringLiteral("a.gl_djh")), true},
+               {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_je"), QStringLiteral("gl_taxje"),
              QStringLiteral("gl_zje"), QStringLiteral("gl_lr")};
     l.rowPart = QStringLiteral(" from jxc_goodslist a where ");

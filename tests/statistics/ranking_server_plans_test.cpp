@@ -1,7 +1,8 @@
 // How the server runs the goods sales ranking over all time on a busy ledger, with its
 // planner's statistics: the ledger is read along an index or in one pass with plain
 // comparisons, never a case-blind comparison of every row (it lowercases each under the
-// database's collation), and the ranked rows are sorted on keys lowercased once.
+// database's collation); the rows are grouped, and met with their goods and classes, by keys
+// compared as bytes, and the ranked rows are sorted on keys lowercased once.
 #include "common/data_module.h"
 #include "platform/db/database.h"
 #include "statistics/sales_ranking_form.h"
@@ -48,6 +49,9 @@ TEST_F(RankingServerPlansTest, TheAllTimeRankingsCompareNoRowWithoutRegardToCase
     TF_Spxsph* f = Form(F_Spxsph);
     f->FormActivate();
     static const QRegularExpression caseBlindSort(QStringLiteral("[a-z]\\.g_sn COLLATE"));
+    // A goods or class code not taken as plain text.
+    static const QRegularExpression codeAsStored(
+        QStringLiteral("(?<!\\()\\b\\w+\\.gc?_sn\\b|\\b\\w+\\.gc?_sn\\b(?!\\)::text)"));
     for (int tab : {TF_Spxsph::GoodsTab, TF_Spxsph::ClassTab, TF_Spxsph::SlowTab}) {
         f->Tabs()->setCurrentIndex(tab);
         StatPage* p = f->Page(tab);
@@ -71,6 +75,13 @@ TEST_F(RankingServerPlansTest, TheAllTimeRankingsCompareNoRowWithoutRegardToCase
             }
             if (line.contains(QLatin1String("Sort Key"))) {
                 EXPECT_FALSE(caseBlindSort.match(line).hasMatch()) << line.toStdString();
+            }
+            // The codes are grouped and met by keys compared as bytes: a code compared as it is
+            // stored (case-blind) is lowered at every hash and comparison.
+            if (line.contains(QLatin1String("Group Key:")) || line.contains(QLatin1String("Hash Cond:")) ||
+                line.contains(QLatin1String("Merge Cond:")) || line.contains(QLatin1String("Join Filter:"))) {
+                for (const QRegularExpressionMatch& m : codeAsStored.globalMatch(line))
+                    ADD_FAILURE() << m.captured(0).toStdString() << " in " << line.toStdString();
             }
         }
     }

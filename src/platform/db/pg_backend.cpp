@@ -381,16 +381,21 @@ void PgBackend::ensureConnected() {
         // date and time texts are those of this workstation. No statement is compiled: a list's
         // portion is costed for every row its arms could read, not the few it returns, and past
         // the compiler's threshold a portion of tens of milliseconds spent a second compiling.
+        // Sums over most of the ledger are shared among the server's workers: at the default
+        // cost of handing a row over, the planner guessed each worker's groups dearer to gather
+        // than the rows were to read alone, and summed a million rows in one process.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
         QByteArray sql = "SET lock_timeout = " + QByteArray::number(busyMs_) +
-                         "; SET client_min_messages = warning; SET jit = off; SET DateStyle = 'ISO, YMD'";
+                         "; SET client_min_messages = warning; SET jit = off; SET parallel_tuple_cost = 0.02"
+                         "; SET DateStyle = 'ISO, YMD'";
         if (!zone.isEmpty()) sql += "; SET TIME ZONE '" + QByteArray(zone).replace('\'', "''") + "'";
         PGresult* r = PQexec(conn_, sql.constData());
         if (PQresultStatus(r) != PGRES_COMMAND_OK) {
             // An unknown zone name is not worth failing for.
             PQclear(r);
             const QByteArray plain =
-                "SET lock_timeout = " + QByteArray::number(busyMs_) + "; SET client_min_messages = warning; SET jit = off";
+                "SET lock_timeout = " + QByteArray::number(busyMs_) +
+                "; SET client_min_messages = warning; SET jit = off; SET parallel_tuple_cost = 0.02";
             r = PQexec(conn_, plain.constData());
         }
         PQclear(r);
