@@ -1,6 +1,7 @@
 #include "statistics/till_ranking_form.h"
 
 #include "common/data_module.h"
+#include "common/schema.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/stat_chart.h"
@@ -63,6 +64,13 @@ db::PartedList tillGoods(const StatFilter& f) {
     return l;
 }
 
+// The ledger's rows x with their warehouses y, up to the conditions: on the server the codes
+// meet by their keys as bytes, where hashing them case-blind lowered every row's code.
+QString tillLines() {
+    return QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where ") +
+           CaseKeysEqual(QStringLiteral("x.ck_sn"), QStringLiteral("y.ck_sn")) + QStringLiteral(" and ");
+}
+
 // The same summed per key: the table s of the keys and sl, zje and lr (and the further values).
 QString tillSums(const StatFilter& f, const QStringList& keys, const QString& further,
                  const QStringList& values = {}) {
@@ -71,7 +79,7 @@ QString tillSums(const StatFilter& f, const QStringList& keys, const QString& fu
     s.values = QStringList{QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje"),
                            QStringLiteral("sum(x.gl_lr) as lr")} +
                values;
-    s.rows = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and ") + tillRows(f) + further;
+    s.rows = tillLines() + tillRows(f) + further;
     return QLatin1Char('(') + s.Sql(Db()) + QStringLiteral(") s");
 }
 
@@ -168,28 +176,40 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
     o3.classFieldName = QStringLiteral("tClass");
     pages_[ClassTab] = new StatPage(
         o3,
-        tillViews(QStringLiteral("3"), QStringLiteral("Q_Posxsph3"),
-                  with({text("gc_sn", "类别编号"), text("gcname", "类别名称", 120)}), QStringLiteral("gc_sn"),
-                  QStringLiteral("gcname"),
-                  [](const StatFilter& f) {
-                      // The lines summed per goods code first, then per class through the goods
-                      // rows of each code: the server compared each of the lines' codes with the
-                      // goods' case-blind, where now each code summed compares once.
-                      db::GroupedSums sums;
-                      sums.keys = {QStringLiteral("x.g_sn")};
-                      sums.values = {QStringLiteral("sum(x.gl_sl) as sl"), QStringLiteral("sum(x.gl_zje) as zje"),
-                                     QStringLiteral("sum(x.gl_lr) as lr")};
-                      sums.rows = QStringLiteral(" from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and ") +
-                                  tillRows(f);
-                      return QStringLiteral("select b.gc_sn,max(b.gc_name) as gcname,sum(s.sl) as sl,sum(s.zje) as zje,"
-                                            "sum(s.lr) as lr,iif(sum(s.zje)<>0,round(sum(s.lr)*100/sum(s.zje),2),0) "
-                                            "as lrl from (") +
-                             db::ExactGroups(Db(), sums) +
-                             QStringLiteral(") s,jxc_goods c,jxc_goodsclass b where s.g_sn=c.g_sn and c.gc_sn=b.gc_sn") +
-                             f.classPrefix(QStringLiteral("b.gc_sn")) +
-                             QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
-                  },
-                  QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),
+        tillViews(
+            QStringLiteral("3"), QStringLiteral("Q_Posxsph3"),
+            with({text("gc_sn", "类别编号"), text("gcname", "类别名称", 120)}), QStringLiteral("gc_sn"),
+            QStringLiteral("gcname"),
+            [](const StatFilter& f) {
+                // The lines summed per goods code first, then per class through the goods
+                // rows of each code: the server compared each of the lines' codes with the
+                // goods' case-blind, where now each code summed compares once.
+                // On the server the lines are grouped by their codes' keys, and meet their
+                // goods and classes by keys too, all compared as bytes.
+                const QString values =
+                    QStringLiteral("sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr");
+                QString perCode;
+                if (Db().isServer()) {
+                    perCode = QStringLiteral(
+                                  "(select %1 as g_key,%2%3 group by 1) s join jxc_goods c on %4=s.g_key "
+                                  "join jxc_goodsclass b on %5 where 1=1")
+                                  .arg(CaseKey(QStringLiteral("x.g_sn")), values, tillLines() + tillRows(f),
+                                       CaseKey(QStringLiteral("c.g_sn")),
+                                       CaseKeysEqual(QStringLiteral("c.gc_sn"), QStringLiteral("b.gc_sn")));
+                } else {
+                    perCode = QStringLiteral(
+                                  "(select x.g_sn,%1%2 group by x.g_sn) s,jxc_goods c,jxc_goodsclass b "
+                                  "where s.g_sn=c.g_sn and c.gc_sn=b.gc_sn")
+                                  .arg(values, tillLines() + tillRows(f));
+                }
+                return QStringLiteral(
+                           "select b.gc_sn,max(b.gc_name) as gcname,sum(s.sl) as sl,sum(s.zje) as zje,"
+                           "sum(s.lr) as lr,iif(sum(s.zje)<>0,round(sum(s.lr)*100/sum(s.zje),2),0) "
+                           "as lrl from ") +
+                       perCode + f.classPrefix(QStringLiteral("b.gc_sn")) +
+                       QStringLiteral(" group by b.gc_sn order by lrl desc,b.gc_sn collate nocase");
+            },
+            QStringLiteral("possxph3.fr3"), QStringLiteral("frxDBDataset3")),
         tabs_);
     pages_[ClassTab]->KeyEdit()->hide();
     tabs_->addTab(pages_[ClassTab], QStringLiteral("商品类别销售排行"));
