@@ -358,4 +358,23 @@ TEST_F(PortionPlansTest, NoLongListLowersItsDatesRowByRowOnTheServer) {
     }
 }
 
+// The sales lines are ordered by day and number: a portion sorts a day's rows by their numbers'
+// keys as bytes, not by the numbers compared case-blind (each comparison lowered both).
+TEST_F(PortionPlansTest, TheSalesLinesSortTheirNumbersAsBytesOnTheServer) {
+    if (!TestsRunOnServer()) GTEST_SKIP() << "the embedded engine folds ASCII case as it compares";
+    Db().exec(QStringLiteral("analyze"));
+    const ReadPortions read = readToTheEnd(salesLines);
+    ASSERT_FALSE(read.portions.isEmpty());
+    static const QRegularExpression numberAsStored(QStringLiteral("\\b\\w+\\.gl_djh\\b(?!\\)::text)"));
+    for (int i = 0; i < read.portions.size(); ++i) {
+        db::Statement plan(Db(), QStringLiteral("explain (verbose, costs off) ") + read.portions[i]);
+        plan.bindAll(read.values[i]);
+        while (plan.step()) {
+            const QString line = plan.value(0).toString();
+            if (line.contains(QLatin1String("Sort Key:")))
+                EXPECT_FALSE(numberAsStored.match(line).hasMatch()) << line.toStdString();
+        }
+    }
+}
+
 }  // namespace
