@@ -219,6 +219,12 @@ QString CaseKeysEqual(const QString& code, const QString& other) {
     return CaseKey(code) + QLatin1Char('=') + CaseKey(other);
 }
 
+QString GoodsSumsPerCode(const QString& code, const QString& values, const QString& rows,
+                         const QString& alias, const QString& goods) {
+    return QStringLiteral("(select %1 as g_key,%2%3 group by %1) %4 join jxc_goods %5 on %6=%4.g_key")
+        .arg(CaseKey(code), values, rows, alias, goods, CaseKey(goods + QStringLiteral(".g_sn")));
+}
+
 QString JoinByCode(const QString& table, const QString& alias, const QString& column, const QString& code) {
     const QString own = alias + QLatin1Char('.') + column;
     if (!keyed(table, column)) return QStringLiteral(" join %1 %2 on %3=%4").arg(table, alias, own, code);

@@ -119,6 +119,12 @@ QString CaseKey(const QString& expr);
 // Two codes equal case-blind, by their case keys: a join over every row that the server can hash
 // or merge, each code lowered once (where a key index is walked row by row: CodesEqual).
 QString CaseKeysEqual(const QString& code, const QString& other);
+// The sums `values` ("sum(…) as …") of the rows `rows` (" from … where …") per goods code
+// `code`, as the table `alias` with the code's key g_key, and the goods rows `goods` of each:
+// "(select …) alias join jxc_goods goods on …". Grouped and met by the codes' case keys, as
+// bytes, on the server; for a pass over most of the ledger, where nearly every goods row has sums.
+QString GoodsSumsPerCode(const QString& code, const QString& values, const QString& rows,
+                         const QString& alias, const QString& goods);
 
 // The rows of a table whose code equals a code of a row before them in the statement, joined:
 // " join table alias on alias.column=code". On the server, for a keyed code, each row before

@@ -63,20 +63,19 @@ QString salesInPeriod(const StatFilter& f, bool wide) {
 // every row's code linguistically, most of the ranking's time.
 QString rankedGoods(const QString& sums, const QString& rows, bool wide) {
     const QString summed = QStringLiteral(" from jxc_goodslist where ") + rows;
-    if (wide && Db().isServer())
-        return QStringLiteral("(select %1 as g_key,%2%3 group by 1) b join jxc_goods a on %4=b.g_key")
-            .arg(CaseKey(QStringLiteral("g_sn")), sums, summed, CaseKey(QStringLiteral("a.g_sn")));
-    const QString b = QStringLiteral("(select g_sn,") + sums + summed + QStringLiteral(" group by g_sn) b");
-    if (wide) return b + QStringLiteral(" join jxc_goods a on a.g_sn=b.g_sn");
-    return b + JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"),
-                          QStringLiteral("b.g_sn"));
+    if (wide)
+        return GoodsSumsPerCode(QStringLiteral("g_sn"), sums, summed, QStringLiteral("b"),
+                                QStringLiteral("a"));
+    return QStringLiteral("(select g_sn,") + sums + summed + QStringLiteral(" group by g_sn) b") +
+           JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("a"), QStringLiteral("g_sn"),
+                      QStringLiteral("b.g_sn"));
 }
 
 // The goods row a's class c: over most of the ledger on the server by the codes' keys, hashed as
 // bytes, as the goods are.
 QString rankedClass(bool wide) {
-    if (wide && Db().isServer()) return CaseKeysEqual(QStringLiteral("a.gc_sn"), QStringLiteral("c.gc_sn"));
-    return QStringLiteral("a.gc_sn=c.gc_sn");
+    return wide ? CaseKeysEqual(QStringLiteral("a.gc_sn"), QStringLiteral("c.gc_sn"))
+                : QStringLiteral("a.gc_sn=c.gc_sn");
 }
 
 // The goods a ranking lists: in use, and not the walk-in goods. Its code, without a letter, is

@@ -181,27 +181,16 @@ TF_Posxs_Ph::TF_Posxs_Ph() : FormBase(QStringLiteral("TF_Posxs_Ph"), QStringLite
             with({text("gc_sn", "类别编号"), text("gcname", "类别名称", 120)}), QStringLiteral("gc_sn"),
             QStringLiteral("gcname"),
             [](const StatFilter& f) {
-                // The lines summed per goods code first, then per class through the goods
-                // rows of each code: the server compared each of the lines' codes with the
-                // goods' case-blind, where now each code summed compares once.
-                // On the server the lines are grouped by their codes' keys, and meet their
-                // goods and classes by keys too, all compared as bytes.
-                const QString values =
-                    QStringLiteral("sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr");
-                QString perCode;
-                if (Db().isServer()) {
-                    perCode = QStringLiteral(
-                                  "(select %1 as g_key,%2%3 group by 1) s join jxc_goods c on %4=s.g_key "
-                                  "join jxc_goodsclass b on %5 where 1=1")
-                                  .arg(CaseKey(QStringLiteral("x.g_sn")), values, tillLines() + tillRows(f),
-                                       CaseKey(QStringLiteral("c.g_sn")),
-                                       CaseKeysEqual(QStringLiteral("c.gc_sn"), QStringLiteral("b.gc_sn")));
-                } else {
-                    perCode = QStringLiteral(
-                                  "(select x.g_sn,%1%2 group by x.g_sn) s,jxc_goods c,jxc_goodsclass b "
-                                  "where s.g_sn=c.g_sn and c.gc_sn=b.gc_sn")
-                                  .arg(values, tillLines() + tillRows(f));
-                }
+                // The lines summed per goods code first, then per class through the goods rows of
+                // each code: on the server each code summed is met by its key once, as bytes.
+                const QString perCode =
+                    GoodsSumsPerCode(
+                        QStringLiteral("x.g_sn"),
+                        QStringLiteral("sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr"),
+                        tillLines() + tillRows(f), QStringLiteral("s"), QStringLiteral("c")) +
+                    QStringLiteral(" join jxc_goodsclass b on ") +
+                    CaseKeysEqual(QStringLiteral("c.gc_sn"), QStringLiteral("b.gc_sn")) +
+                    QStringLiteral(" where 1=1");
                 return QStringLiteral(
                            "select b.gc_sn,max(b.gc_name) as gcname,sum(s.sl) as sl,sum(s.zje) as zje,"
                            "sum(s.lr) as lr,iif(sum(s.zje)<>0,round(sum(s.lr)*100/sum(s.zje),2),0) "

@@ -385,17 +385,15 @@ void PgBackend::ensureConnected() {
         // cost of handing a row over, the planner guessed each worker's groups dearer to gather
         // than the rows were to read alone, and summed a million rows in one process.
         const QByteArray zone = QTimeZone::systemTimeZoneId();
-        QByteArray sql = "SET lock_timeout = " + QByteArray::number(busyMs_) +
-                         "; SET client_min_messages = warning; SET jit = off; SET parallel_tuple_cost = 0.02"
-                         "; SET DateStyle = 'ISO, YMD'";
+        const QByteArray plain =
+            "SET lock_timeout = " + QByteArray::number(busyMs_) +
+            "; SET client_min_messages = warning; SET jit = off; SET parallel_tuple_cost = 0.02";
+        QByteArray sql = plain + "; SET DateStyle = 'ISO, YMD'";
         if (!zone.isEmpty()) sql += "; SET TIME ZONE '" + QByteArray(zone).replace('\'', "''") + "'";
         PGresult* r = PQexec(conn_, sql.constData());
         if (PQresultStatus(r) != PGRES_COMMAND_OK) {
             // An unknown zone name is not worth failing for.
             PQclear(r);
-            const QByteArray plain =
-                "SET lock_timeout = " + QByteArray::number(busyMs_) +
-                "; SET client_min_messages = warning; SET jit = off; SET parallel_tuple_cost = 0.02";
             r = PQexec(conn_, plain.constData());
         }
         PQclear(r);
