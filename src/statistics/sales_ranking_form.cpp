@@ -176,6 +176,8 @@ db::PartedList customerRanking(const StatFilter& f, bool inParts) {
     // Goods sold in the same quantity to two customers: the customer's code decides.
     l.order = {{QStringLiteral("sum(a.gl_sl)"), true}, {goodsKey}, {customerKey}};
     l.firstTermInProgram = fileInParts;
+    // On the server the first screenful comes from a sort that keeps only the leading groups.
+    if (lowered) l.headRows = 1000;
     l.key = {QStringLiteral("xssl"), QStringLiteral("xsje"), QStringLiteral("xslr"), QStringLiteral("je"),
              QStringLiteral("taxje")};
     // A group's row is its first one: printed or exported whole, the names are summed up once

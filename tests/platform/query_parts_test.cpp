@@ -5,8 +5,10 @@
 
 #include "support/fixtures.h"
 
-#include <QSet>
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -654,6 +656,105 @@ TEST_F(QueryPartsTest, SumsOrderedInTheProgramAreTheStatementsOrder) {
     l.rowPart = " from g where ";
     l.firstTermInProgram = true;
     EXPECT_THROW(l.Read(), DbError);
+}
+
+// A list of sums read whole whose order sums every group first: its first rows read by
+// themselves, the rest by the whole statement on a connection of its own. The list is the
+// statement's however its rest is come by: between the events, waited for, read on; when the
+// two reads differ (the main connection's temporary copy of the goods, in reverse order, stands
+// for a shop changed between them); when the other connection cannot read the statement (a
+// temporary table); inside a transaction, where the list is read whole at once.
+TEST_F(QueryPartsTest, AListsFirstRowsAreFollowedByTheWholeStatementsRest) {
+    fill(230);
+    auto list = [](const QString& table) {
+        PartedList l;
+        l.columns = {"g.code", "g.cls", "sum(g.n) as total", "count(*) as rows_",
+                     "(select min(x.name) from " + table + " x where x.code=g.code and x.cls=g.cls) as name"};
+        l.tables = " from " + table + " g";
+        l.where = "g.qty>=0";
+        l.id = "g.id";
+        l.group = "g.code,g.cls";
+        l.groupId = "min(g.id)";
+        l.order = {{"sum(g.n)", true}, {"g.code"}, {"g.cls"}};
+        l.key = {"code", "cls", "total", "rows_"};
+        l.parts = {{" from " + table + " g where ", {"name"}}};
+        l.headRows = 40;
+        return l;
+    };
+    auto waitBetweenEvents = [](Query& q) {
+        QElapsedTimer clock;
+        clock.start();
+        while (q.Incomplete() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    Database other;
+    other.open(d.location());
+    const QString temp = TestsRunOnServer() ? "drop table pg_temp." : "drop table temp.";
+    const struct {
+        const char* what;
+        QString table;
+        std::function<void(Query&)> rest;
+        bool changed = false;  // the rest from the other connection differs
+    } cases[] = {
+        {"between the events", "g", waitBetweenEvents},
+        {"waited for", "g", [](Query& q) { q.Last(); }},
+        {"read on", "g",
+         [](Query& q) {
+             while (q.ReadMore()) {
+             }
+         }},
+        {"changed between the reads", "g", waitBetweenEvents, true},
+        {"not read by the other connection", "gt", [](Query& q) { q.Last(); }},
+        {"not read by the other connection, read on", "gt",
+         [](Query& q) {
+             while (q.ReadMore()) {
+             }
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.changed) d.exec("create temp table g as select * from g");
+        if (c.changed) d.exec("update g set n=-n");
+        if (c.table == "gt") d.exec("create temp table gt as select * from g");
+        const PartedList l = list(c.table);
+        Query q(&d);
+        q.SetSql(l.Sql(), l.Read());
+        q.Open();
+        EXPECT_EQ(q.RecordCount(), 40);
+        EXPECT_TRUE(q.Incomplete());
+        // The first rows are the statement's on this connection (the copy's on the file
+        // declares its columns otherwise).
+        Query here(&d);
+        here.Open(l.Sql());
+        ASSERT_GT(here.RecordCount(), 150);
+        for (int r = 0; r < 40; ++r)
+            for (int col = 0; col < here.FieldCount(); ++col) expectCell(q, here, r, col);
+        c.rest(q);
+        EXPECT_FALSE(q.Incomplete());
+        if (c.changed) {
+            // The other connection's list, the names read here (the same in both tables).
+            d.exec(temp + "g");
+            Query there(&other);
+            there.Open(l.Sql());
+            ASSERT_EQ(q.RecordCount(), there.RecordCount());
+            for (int r = 0; r < there.RecordCount(); ++r)
+                for (int col = 0; col < there.FieldCount(); ++col) expectCell(q, there, r, col);
+        } else {
+            expectSameRows(q, here);
+        }
+        if (c.table == "gt") d.exec(temp + "gt");
+    }
+    // Inside a transaction the other connection sees nothing of it: read whole at once.
+    Transaction t(d);
+    d.exec("update g set n=n+1 where id<20");
+    const PartedList l = list("g");
+    Query q(&d);
+    q.SetSql(l.Sql(), l.Read());
+    q.Open();
+    EXPECT_FALSE(q.Incomplete());
+    Query whole(&d);
+    whole.Open(l.Sql());
+    expectSameRows(q, whole);
 }
 
 // Whatever needs every row of a list read in portions reads the rest; the cursor walks on

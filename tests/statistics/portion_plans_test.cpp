@@ -371,8 +371,9 @@ TEST_F(PortionPlansTest, TheSalesLinesSortTheirNumbersAsBytesOnTheServer) {
         plan.bindAll(read.values[i]);
         while (plan.step()) {
             const QString line = plan.value(0).toString();
-            if (line.contains(QLatin1String("Sort Key:")))
+            if (line.contains(QLatin1String("Sort Key:"))) {
                 EXPECT_FALSE(numberAsStored.match(line).hasMatch()) << line.toStdString();
+            }
         }
     }
 }

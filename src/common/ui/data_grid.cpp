@@ -189,13 +189,14 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
 // each page of a window): one portion per turn of the events, whichever grid reads it. Each
 // grid reading its own, a window of five pages read five portions before it painted.
 void DataGrid::scheduleMore() {
-    if (!q_ || !q_->Incomplete() || moreScheduled_) return;
+    // Rows that come by themselves tell the grid when they have.
+    if (!q_ || !q_->Incomplete() || q_->Waiting() || moreScheduled_) return;
     moreScheduled_ = true;
     const db::Query* list = q_;
     const int rows = q_->RecordCount();
     QTimer::singleShot(0, this, [this, list, rows] {
         moreScheduled_ = false;
-        if (!q_ || !q_->Incomplete()) return;
+        if (!q_ || !q_->Incomplete() || q_->Waiting()) return;
         if (q_ == list && q_->RecordCount() != rows) {
             // Another grid of the list read on since: the next turn.
             scheduleMore();

@@ -88,6 +88,8 @@ DeferredRead PartedList::Read() const {
             r.programOrder = name;
             r.programOrderDescending = order.front().descending;
             terms.removeFirst();
+        } else {
+            r.headRows = headRows;
         }
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ") +
                    where + anySource() + grouping() +

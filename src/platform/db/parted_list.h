@@ -58,6 +58,9 @@ struct PartedList {
     // a sort, and the program orders the rows by the first term, keeping that order among equal
     // values (DeferredRead::programOrder).
     bool firstTermInProgram = false;
+    // Read whole, its first rows read by themselves and the rest beside them
+    // (DeferredRead::headRows); not with firstTermInProgram.
+    int headRows = 0;
     // Read in portions, the list's rows as disjoint parts, a condition each that leads an index
     // giving the order's first term (a kind of ledger row, along the index of kind and day): a
     // portion reads each part's next rows through its own index and the engine merges them, where

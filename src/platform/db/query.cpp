@@ -227,6 +227,7 @@ void Query::Close() {
     nextPortion_ = 0;
     partsRead_.clear();
     totals_.reset();
+    rest_.reset();
     if (wasActive) notify(QueryChange::Reset);
 }
 
@@ -503,6 +504,7 @@ void Query::openDeferred() {
         parts_.clear();
     };
     auto fail = [this, &clearColumns] {
+        rest_.reset();
         rows_.clear();
         keyValues_.clear();
         keyKept_.clear();
@@ -530,9 +532,17 @@ void Query::openDeferred() {
     keysDone_ = true;
     nullPhase_ = nullStarted_ = false;
     int rowCount = 0;
+    // Inside a transaction the list holds what it wrote, which no other connection sees.
+    const bool head = !portions && plan.headRows > 0 && plan.programOrder.isEmpty() &&
+                      db_->transactionDepth() == 0 && SideRead::Possible(db_->location());
+    rest_.reset();
     try {
+        // The whole statement first, so that both run at once.
+        if (head) startRest();
         // The key statement's columns, from a statement reading no row when read in portions.
-        const QString keyText = portions ? plan.keySql + QStringLiteral("1=0") + keyGrouping(plan) : plan.keySql;
+        const QString keyText = portions ? plan.keySql + QStringLiteral("1=0") + keyGrouping(plan)
+                                : head   ? plan.keySql + QStringLiteral(" limit %1").arg(plan.headRows)
+                                         : plan.keySql;
         Statement key(*db_, keyText);
         bool more = key.step();
         const int n = key.columnCount();
@@ -566,6 +576,8 @@ void Query::openDeferred() {
                 for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(key.value(keyKept_[i]));
                 ++rowCount;
             }
+            if (head && rowCount < plan.headRows) rest_.reset();
+            if (rest_.pending) keysDone_ = false;
             if (!plan.programOrder.isEmpty()) {
                 int slot = -1;
                 for (int i = 0; i < keyCount_ && slot < 0; ++i)

@@ -169,6 +169,14 @@ struct DeferredRead {
     QString programOrder;
     bool programOrderDescending = false;
 
+    // A list read whole whose order sums every group before its first row (a ranking over
+    // years): its first headRows rows read by themselves, the key statement with a limit (the
+    // engine keeps only the leading rows as it sorts, where sorting and sending every group took
+    // half the time to the first rows); the whole key statement meanwhile on a connection of its
+    // own (SideRead), its later rows coming as the list reads on. Should the shop change between
+    // the two, the list becomes the whole statement's. 0: read whole at opening.
+    int headRows = 0;
+
     // A list made of several sources (a union of tables whose ids may meet): the key
     // statement's column naming each row's source (0, 1, …) and, per part, the source whose
     // rows it reads by their ids (a part beyond the list reads every row). Each column not in
@@ -268,6 +276,8 @@ public:
     void ReadAll() const;
     // A list read in portions whose key statement has rows still unread.
     bool Incomplete() const { return deferred_ && !keysDone_; }
+    // Its rows still unread come by themselves (DeferredRead::headRows): ReadMore would wait.
+    bool Waiting() const { return Incomplete() && rest_.pending && rest_.read && !rest_.failed; }
     // Reads its next portion (RowsAppended); false once every row is read.
     bool ReadMore();
 
@@ -307,6 +317,11 @@ private:
     int readKeyPortion(int limit) const;
     void orderKeysInProgram(int column, bool descending, int rowCount);
     void readAllKeys() const;
+    void startRest();
+    void takeRest(SideRead::Rows rows, const QString& error) const;
+    void waitRest() const;
+    void appendRest(int limit) const;
+    void makeRoom(int before, int kept) const;
     // The rows the footer's aggregate counts and sums (a list read in portions), with the
     // columns `wanted`.
     QString totalsSelection(const QStringList& wanted) const;
@@ -370,6 +385,34 @@ private:
     PortionPace pace_;
     mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
     mutable bool nullStarted_ = false; // a row of them read
+
+    // The rest of a list whose first rows were read by themselves (DeferredRead::headRows). A
+    // copy reads it on the program's connection when it needs it.
+    struct Rest {
+        std::unique_ptr<SideRead> read;
+        bool pending = false;
+        bool failed = false;  // its own connection failed: the program's reads it
+        // Its rows come, those from `next` not yet in the list.
+        SideRead::Rows rows;
+        size_t next = 0;
+        Rest() = default;
+        Rest(const Rest& o) : pending(o.pending), rows(o.rows), next(o.next) {}
+        Rest& operator=(const Rest& o) {
+            read.reset();
+            pending = o.pending;
+            failed = false;
+            rows = o.rows;
+            next = o.next;
+            return *this;
+        }
+        void reset() {
+            read.reset();
+            pending = failed = false;
+            SideRead::Rows().swap(rows);
+            next = 0;
+        }
+    };
+    mutable Rest rest_;
 
     // The whole list's count and sums, asked while it reads in portions. A copy starts without.
     struct Totals {

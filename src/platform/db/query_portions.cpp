@@ -16,6 +16,8 @@ namespace {
 
 // The first portion: enough rows for any window's first sight of the list.
 constexpr int kFirstPortion = 1000;
+// The rows of a list's rest (DeferredRead::headRows) put in the list at a time.
+constexpr int kRestSlice = 20000;
 
 }  // namespace
 
@@ -88,7 +90,12 @@ int Query::readKeyPortion(int limit) const {
             keysDone_ = true;
         }
     }
-    const int before = static_cast<int>(rows_.size());
+    makeRoom(static_cast<int>(rows_.size()), kept);
+    return kept;
+}
+
+// Room for `kept` key rows read after the `before` ones.
+void Query::makeRoom(int before, int kept) const {
     const int rowCount = before + kept;
     rows_.resize(rowCount);
     partsRead_.resize(rowCount, 0);
@@ -102,11 +109,112 @@ int Query::readKeyPortion(int limit) const {
         }
         if (kept > 0 && !p.cols.empty()) p.done = false;
     }
-    return kept;
+}
+
+void Query::startRest() {
+    rest_.pending = true;
+    rest_.read = std::make_unique<SideRead>(
+        db_->location(), partsSql_.keySql, QVariantList{},
+        [this](SideRead::Rows rows, const QString& error) { takeRest(std::move(rows), error); });
+}
+
+// The whole key statement's rows: the list's after its first rows, a slice at once as it reads
+// on (all of them at once held the window a quarter of a second for 300,000 rows).
+void Query::takeRest(SideRead::Rows rows, const QString& error) const {
+    if (!rest_.pending) return;
+    Query* self = const_cast<Query*>(this);
+    if (!error.isEmpty()) {
+        // The program's connection reads it when next asked: the grid asks at once.
+        rest_.failed = true;
+        self->notify(QueryChange::RowsAppended, RecordCount());
+        return;
+    }
+    rest_.pending = false;
+    // The same rows in the same order: the same ids. Their sums may differ in the last bits
+    // (the engine adds a group's values in another order), so the first rows keep theirs.
+    const int had = RecordCount();
+    bool same = rows.size() >= static_cast<size_t>(had);
+    for (int r = 0; r < had && same; ++r)
+        same = rows[static_cast<size_t>(r)][static_cast<size_t>(keyKept_[0])] ==
+               keyValues_[static_cast<size_t>(r) * keyCount_];
+    rest_.rows = std::move(rows);
+    if (same) {
+        rest_.next = static_cast<size_t>(had);
+        appendRest(kRestSlice);
+        return;
+    }
+    // The shop changed between the two reads: the list is the whole statement's, its other
+    // columns read again.
+    keyValues_.clear();
+    rest_.next = 0;
+    appendRest(-1);
+    const int n = static_cast<int>(keyValues_.size() / std::max(1, keyCount_));
+    rows_.clear();
+    rows_.resize(n);
+    partsRead_.assign(n, 0);
+    for (Part& p : parts_) {
+        p.blocks.clear();
+        p.blocks.resize((n + kBlockRows - 1) / kBlockRows);
+        p.blockReads = p.rowsRead = 0;
+        p.done = p.cols.empty() || n == 0;
+    }
+    self->cur_ = std::min(self->cur_, n - 1);
+    self->eof_ = self->bof_ = n == 0;
+    self->notify(QueryChange::Reset);
+}
+
+// Up to `limit` more rows of the rest taken (below 0: all), each freed as it goes into the list.
+void Query::appendRest(int limit) const {
+    SideRead::Rows& rows = rest_.rows;
+    const size_t end =
+        limit < 0 ? rows.size() : std::min(rows.size(), rest_.next + static_cast<size_t>(limit));
+    const int before = static_cast<int>(keyValues_.size() / std::max(1, keyCount_));
+    for (size_t r = rest_.next; r < end; ++r) {
+        for (int i = 0; i < keyCount_; ++i)
+            keyValues_.push_back(std::move(rows[r][static_cast<size_t>(keyKept_[i])]));
+        std::vector<QVariant>().swap(rows[r]);
+    }
+    const int kept = static_cast<int>(end - rest_.next);
+    rest_.next = end;
+    if (end == rows.size()) {
+        SideRead::Rows().swap(rows);
+        rest_.next = 0;
+        keysDone_ = true;
+    }
+    // A list becoming the whole statement's is made anew by its caller.
+    if (before < static_cast<int>(rows_.size())) return;
+    makeRoom(before, kept);
+    Query* self = const_cast<Query*>(this);
+    if (kept > 0) {
+        if (self->eof_ && self->cur_ < 0) self->First();
+        self->notify(QueryChange::RowsAppended, before);
+    }
+}
+
+// Waits for the rest of the list, or reads it here when its own connection failed.
+void Query::waitRest() const {
+    if (rest_.read && !rest_.failed) rest_.read->Wait();
+    if (!rest_.pending) return;
+    SideRead::Rows rows;
+    Statement st(*db_, partsSql_.keySql);
+    while (st.step()) {
+        std::vector<QVariant>& row = rows.emplace_back();
+        for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));
+    }
+    rest_.failed = false;
+    takeRest(std::move(rows), {});
 }
 
 bool Query::ReadMore() {
     if (!Incomplete()) return false;
+    if (rest_.pending) {
+        waitRest();
+        return Incomplete();
+    }
+    if (!rest_.rows.empty()) {
+        appendRest(kRestSlice);
+        return Incomplete();
+    }
     const int first = RecordCount();
     const int most = std::max(1, partsSql_.portion);
     const int asked = nextPortion_ > 0 && nextPortion_ < most ? PortionPace::steady(nextPortion_) : most;
@@ -124,6 +232,9 @@ bool Query::ReadMore() {
 
 void Query::readAllKeys() const {
     if (!Incomplete()) return;
+    if (rest_.pending) waitRest();
+    if (!rest_.rows.empty()) appendRest(-1);
+    if (!Incomplete()) return;
     const int first = RecordCount();
     // Several sources: the rest in one statement, merged by the engine.
     if (!partsSql_.arms.empty()) readKeyPortion(-1);
@@ -132,7 +243,8 @@ void Query::readAllKeys() const {
 }
 
 bool Query::AskTotals(const QStringList& columns) {
-    if (!Incomplete() || !SideRead::Possible(db_->location())) return false;
+    // The rest of a list read whole comes sooner than an aggregate over it.
+    if (!Incomplete() || rest_.pending || !SideRead::Possible(db_->location())) return false;
     QStringList wanted = totals_.columns;
     bool all = true;
     for (const QString& name : columns) {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -17,6 +18,11 @@ struct SideRead::Relay {
     QObject* receiver = nullptr;
     Done done;
     bool finished = false;
+    // The rows, kept here until handed to `done` (between the events, or by Wait).
+    std::condition_variable read;
+    bool produced = false;
+    Rows rows;
+    QString error;
     // Stops the statement while it runs, once its connection is open.
     std::function<void()> stop;
 };
@@ -75,21 +81,40 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
         if (!relay) return;
         std::lock_guard<std::mutex> guard(relay->lock);
         if (!relay->receiver) return;
+        relay->rows = std::move(rows);
+        relay->error = error;
+        relay->produced = true;
+        relay->read.notify_all();
         QMetaObject::invokeMethod(
             relay->receiver,
-            [weak, rows = std::move(rows), error] {
-                const std::shared_ptr<Relay> r = weak.lock();
-                if (!r) return;
-                Done done;
-                {
-                    std::lock_guard<std::mutex> guard(r->lock);
-                    r->finished = true;
-                    done = std::move(r->done);
-                }
-                if (done) done(rows, error);
+            [weak] {
+                if (const std::shared_ptr<Relay> r = weak.lock()) hand(*r);
             },
             Qt::QueuedConnection);
     });
+}
+
+void SideRead::hand(Relay& r) {
+    Done done;
+    Rows rows;
+    QString error;
+    {
+        std::lock_guard<std::mutex> guard(r.lock);
+        if (r.finished || !r.produced) return;
+        r.finished = true;
+        done = std::move(r.done);
+        rows = std::move(r.rows);
+        error = r.error;
+    }
+    if (done) done(std::move(rows), error);
+}
+
+void SideRead::Wait() {
+    {
+        std::unique_lock<std::mutex> guard(relay_->lock);
+        relay_->read.wait(guard, [this] { return relay_->produced; });
+    }
+    hand(*relay_);
 }
 
 SideRead::~SideRead() {

@@ -31,11 +31,15 @@ public:
     SideRead& operator=(const SideRead&) = delete;
 
     bool finished() const;
+    // Waits for the rows and hands them to `done` now, in this thread, instead of between the
+    // events (a list that needs every row at once). Does nothing once handed.
+    void Wait();
     // Whether a connection of its own can reach the database (a private in-memory one cannot).
     static bool Possible(const Location& where);
 
 private:
     struct Relay;
+    static void hand(Relay& r);
     std::shared_ptr<Relay> relay_;
 };
 
