@@ -582,13 +582,24 @@ TF_Posxs_Tj::TF_Posxs_Tj() : FormBase(QStringLiteral("TF_Posxs_Tj"), QStringLite
     // code as text, which no index gives: a walk of the goods index would read every line out of
     // place); a shorter period's documents lead by their dates' index and find their own lines,
     // where the pass read three years' lines for a month's.
+    // On the server over most of the days, the lines meet their documents by the numbers' keys,
+    // each lowered once, and the documents their warehouses among the few: hashed case-blind,
+    // every line's number and every document's warehouse were lowered linguistically, and each of
+    // the server's workers built the whole sums again, twice the statement's time.
     v.statement = [](const StatFilter& f) {
-        const QString documents = QStringLiteral("x.gl_djh in (select b.gl_djh from jxc_posxsd b,jxc_ckxx k where "
-                                                 "b.ck_sn=k.ck_sn") +
-                                  notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq")) +
-                                  f.binding(QStringLiteral("k")) + QLatin1Char(')');
         const bool wide = db::WideRange(Db(), QStringLiteral("jxc_posxsd"), QStringLiteral("pos_xsrq"),
                                         f.base.fromText, f.base.toText);
+        const QString kept = notHeld(QStringLiteral("b.")) + f.period(QStringLiteral("b.pos_xsrq"));
+        const QString documents =
+            wide && Db().isServer()
+                ? CaseKey(QStringLiteral("x.gl_djh")) + QStringLiteral(" in (select ") +
+                      CaseKey(QStringLiteral("b.gl_djh")) + QStringLiteral(" from jxc_posxsd b where ") +
+                      CodeAmongFew(QStringLiteral("b.ck_sn"), QStringLiteral("jxc_ckxx"), QStringLiteral("k"),
+                                   QStringLiteral("ck_sn"), f.binding(QStringLiteral("k"))) +
+                      kept + QLatin1Char(')')
+                : QStringLiteral(
+                      "x.gl_djh in (select b.gl_djh from jxc_posxsd b,jxc_ckxx k where b.ck_sn=k.ck_sn") +
+                      kept + f.binding(QStringLiteral("k")) + QLatin1Char(')');
         return QStringLiteral(
                    "select c.g_sn,c.g_name as gname,a.sl,a.zje from (select x.g_sn||'' as g_sn,sum(x.pos_sl) as sl,"
                    "sum(x.pos_zje) as zje from jxc_posxssp x where ") +

@@ -7,6 +7,7 @@
 #include "platform/db/database.h"
 #include "statistics/sales_ranking_form.h"
 #include "statistics/stat_page.h"
+#include "statistics/till_journal_form.h"
 #include "support/posting_fixtures.h"
 
 #include <QDateEdit>
@@ -84,6 +85,37 @@ TEST_F(RankingServerPlansTest, TheAllTimeRankingsCompareNoRowWithoutRegardToCase
                     ADD_FAILURE() << m.captured(0).toStdString() << " in " << line.toStdString();
             }
         }
+    }
+}
+
+// The goods sold at the till over all time: the lines meet their documents, and the documents
+// their warehouses, by keys compared as bytes; a number or a warehouse code hashed or compared
+// as it is stored (case-blind) is lowered for every line.
+TEST_F(RankingServerPlansTest, TheTillsGoodsOverAllTimeHashNoNumberAsStored) {
+    Db().exec(QStringLiteral(
+        "insert into jxc_posxsd (gl_djh,pos_xsrq,ck_sn) select 'P'||i::text,to_char(date '2022-01-01'+i%1095,"
+        "'YYYY-MM-DD')||' 10:00:00',(select min(ck_sn) from jxc_ckxx) from generate_series(1,20000) i"));
+    Db().exec(
+        QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_sl,pos_zje) select 'P'||(1+i%20000)::text,"
+                       "'G'||lpad((1+i%5000)::text,6,'0'),1,10 from generate_series(1,60000) i"));
+    for (const char* t : {"jxc_posxsd", "jxc_posxssp"})
+        Db().exec(QStringLiteral("analyze ") + QLatin1String(t));
+    TF_Posxs_Tj* f = Form(F_Posxs_Tj);
+    f->FormActivate();
+    StatPage* p = f->Page();
+    p->FromEdit()->setDate(QDate(2000, 1, 1));
+    p->ToEdit()->setDate(QDate(9999, 12, 31));
+    p->Search();
+    const QString text = plan(p->MasterQuery(0).Sql());
+    SCOPED_TRACE(text.toStdString());
+    static const QRegularExpression asStored(
+        QStringLiteral("(?<!\\()\\b\\w+\\.(gl_djh|ck_sn)\\b(?!\\)::text)"));
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1String("Cond:")) && !line.contains(QLatin1String("Filter:")) &&
+            !line.contains(QLatin1String("Output:")) && !line.contains(QLatin1String("Key:")))
+            continue;
+        for (const QRegularExpressionMatch& m : asStored.globalMatch(line))
+            ADD_FAILURE() << m.captured(0).toStdString() << " in " << line.toStdString();
     }
 }
 

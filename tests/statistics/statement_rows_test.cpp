@@ -383,8 +383,19 @@ TEST_F(StatementRowsTest, TheGoodsQueryListsTheGoodsItDid) {
                                                  "a.gc_sn=b.gc_sn and a.g_sn<>'00000000' order by a.id"));
 }
 
-// The goods sold at the till, summed in one pass over the lines or from the period's documents.
+// The goods sold at the till, summed in one pass over the lines or from the period's documents;
+// a document's lines numbered in other letters than it is are its lines.
 TEST_F(StatementRowsTest, TillGoodsSummaryIsWhatItWas) {
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    const QString goods = Db().scalar(QStringLiteral("select min(g_sn) from jxc_goods")).toString();
+    Db().exec(
+        QStringLiteral(
+            "insert into jxc_posxsd (gl_djh,pos_xsrq,ck_sn) values ('PosCase1','2024-03-05 10:00:00',?1)"),
+        {ck});
+    Db().exec(
+        QStringLiteral("insert into jxc_posxssp (gl_djh,g_sn,pos_sl,pos_zje) values ('POSCASE1',?1,2,20),"
+                       "('poscase1',?1,1,10)"),
+        {goods});
     TF_Posxs_Tj* form = Form(F_Posxs_Tj);
     form->FormActivate();
     eachCase(form->Page(), 0, [](const StatFilter& f, const Filters&) {
