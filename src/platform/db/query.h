@@ -320,6 +320,7 @@ private:
     void startRest();
     void takeRest(SideRead::Rows rows, const QString& error) const;
     void waitRest() const;
+    int takeRestKeys(int limit) const;
     void appendRest(int limit) const;
     void makeRoom(int before, int kept) const;
     // The rows the footer's aggregate counts and sums (a list read in portions), with the

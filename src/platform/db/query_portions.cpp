@@ -147,8 +147,7 @@ void Query::takeRest(SideRead::Rows rows, const QString& error) const {
     // columns read again.
     keyValues_.clear();
     rest_.next = 0;
-    appendRest(-1);
-    const int n = static_cast<int>(keyValues_.size() / std::max(1, keyCount_));
+    const int n = takeRestKeys(-1);
     rows_.clear();
     rows_.resize(n);
     partsRead_.assign(n, 0);
@@ -163,29 +162,33 @@ void Query::takeRest(SideRead::Rows rows, const QString& error) const {
     self->notify(QueryChange::Reset);
 }
 
-// Up to `limit` more rows of the rest taken (below 0: all), each freed as it goes into the list.
-void Query::appendRest(int limit) const {
+// Up to `limit` more key rows of the rest (below 0: all), each freed as it goes into the
+// list's keys; the number of key rows then.
+int Query::takeRestKeys(int limit) const {
     SideRead::Rows& rows = rest_.rows;
     const size_t end =
         limit < 0 ? rows.size() : std::min(rows.size(), rest_.next + static_cast<size_t>(limit));
-    const int before = static_cast<int>(keyValues_.size() / std::max(1, keyCount_));
     for (size_t r = rest_.next; r < end; ++r) {
         for (int i = 0; i < keyCount_; ++i)
             keyValues_.push_back(std::move(rows[r][static_cast<size_t>(keyKept_[i])]));
         std::vector<QVariant>().swap(rows[r]);
     }
-    const int kept = static_cast<int>(end - rest_.next);
     rest_.next = end;
     if (end == rows.size()) {
         SideRead::Rows().swap(rows);
         rest_.next = 0;
         keysDone_ = true;
     }
-    // A list becoming the whole statement's is made anew by its caller.
-    if (before < static_cast<int>(rows_.size())) return;
-    makeRoom(before, kept);
-    Query* self = const_cast<Query*>(this);
-    if (kept > 0) {
+    return static_cast<int>(keyValues_.size() / std::max(1, keyCount_));
+}
+
+// Up to `limit` more rows of the rest in the list (below 0: all).
+void Query::appendRest(int limit) const {
+    const int before = RecordCount();
+    const int after = takeRestKeys(limit);
+    makeRoom(before, after - before);
+    if (after > before) {
+        Query* self = const_cast<Query*>(this);
         if (self->eof_ && self->cur_ < 0) self->First();
         self->notify(QueryChange::RowsAppended, before);
     }
@@ -195,14 +198,8 @@ void Query::appendRest(int limit) const {
 void Query::waitRest() const {
     if (rest_.read && !rest_.failed) rest_.read->Wait();
     if (!rest_.pending) return;
-    SideRead::Rows rows;
-    Statement st(*db_, partsSql_.keySql);
-    while (st.step()) {
-        std::vector<QVariant>& row = rows.emplace_back();
-        for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));
-    }
     rest_.failed = false;
-    takeRest(std::move(rows), {});
+    takeRest(SideRead::ReadRows(*db_, partsSql_.keySql), {});
 }
 
 bool Query::ReadMore() {
@@ -231,7 +228,6 @@ bool Query::ReadMore() {
 }
 
 void Query::readAllKeys() const {
-    if (!Incomplete()) return;
     if (rest_.pending) waitRest();
     if (!rest_.rows.empty()) appendRest(-1);
     if (!Incomplete()) return;

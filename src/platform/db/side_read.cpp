@@ -62,14 +62,7 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
                     }
                 }
             } stoppable(weak, side.interrupter());
-            Statement st(side, sql);
-            st.bindAll(params);
-            while (st.step()) {
-                std::vector<QVariant> row;
-                row.reserve(static_cast<size_t>(st.columnCount()));
-                for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));
-                rows.push_back(std::move(row));
-            }
+            rows = ReadRows(side, sql, params);
         } catch (const DbError& e) {
             rows.clear();
             error = e.message();
@@ -92,6 +85,18 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
             },
             Qt::QueuedConnection);
     });
+}
+
+SideRead::Rows SideRead::ReadRows(Database& d, const QString& sql, const QVariantList& params) {
+    Rows rows;
+    Statement st(d, sql);
+    st.bindAll(params);
+    while (st.step()) {
+        std::vector<QVariant>& row = rows.emplace_back();
+        row.reserve(static_cast<size_t>(st.columnCount()));
+        for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));
+    }
+    return rows;
 }
 
 void SideRead::hand(Relay& r) {

@@ -36,6 +36,8 @@ public:
     void Wait();
     // Whether a connection of its own can reach the database (a private in-memory one cannot).
     static bool Possible(const Location& where);
+    // Every row of the statement on the connection, as a side read hands them.
+    static Rows ReadRows(Database& d, const QString& sql, const QVariantList& params = {});
 
 private:
     struct Relay;
