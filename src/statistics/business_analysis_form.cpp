@@ -15,7 +15,6 @@
 #include "common/ui/period_menu.h"
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
-#include "platform/db/grouped_sums.h"
 #include "platform/db/parted_list.h"
 #include "platform/report/report.h"
 #include "platform/report/report_template.h"
@@ -92,21 +91,6 @@ const char* const kYyfxLinks[][2] = {{"采购情况", "TF_Spcgtj"}, {"销售情�
                                      {"库存调拨情况", "TF_Kcdb"}, {"报损报溢情况", "TF_Bsby"},
                                      {"库存状况", "TF_Kccx"},     {"付款收款情况", "TF_Cwbb"},
                                      {"财务分析", "TF_Spxsph"}};
-
-// Rows `a` (" from … a") each with how many rows of `table` meet it by its code, as the engine
-// compares codes (without regard to case), and meet `condition` on their alias: the rows under
-// `where` (" where …" or ""), with that count as column met, to sum as figure*met. For a table
-// whose codes are unique without regard to case (CodesUnique) on the server: a code spelt as its
-// row spells it meets that row by its exact text (one hash of plain texts, the condition a
-// filter compared as plain texts), only a code in other letters looks its rows up case-blind;
-// hashed case-blind, every row's code and every code of the table was lowered.
-QString metRows(const QString& rows, const QString& table, const QString& column, const QString& code,
-                const std::function<QString(const QString&)>& condition, const QString& where = {}) {
-    return QStringLiteral("(select a.*,case when b.id is not null then case when %1 then 1 else 0 end else (select "
-                          "count(*) from %2 x where x.%3=%4 and %5) end as met%6 left join %2 b on %4::text=b.%3::text%7) a")
-        .arg(db::FilterOnly(condition(QStringLiteral("b"))), table, column, code, condition(QStringLiteral("x")), rows,
-             where);
-}
 
 }  // namespace
 
@@ -210,31 +194,57 @@ TF_Yyfx::TF_Yyfx()
                      amount("xszje", "销售总金额"), amount("xscb", "销售成本", kStatCost),
                      amount("xslr", "销售毛利", kStatCost), rate("lrl", "毛利率(%)", kStatCost)},
                     QStringLiteral("gl_kdrq")};
-    dv[0].statement = [](const StatFilter& f) {
-        // Over most of the ledger the kinds and the period are filters only: the days are summed
-        // along the date index, each row tested as it comes. One pass sums both sides of a day,
-        // each row's side told by its kind: two passes, one per side, each read the whole ledger.
-        const bool wide = f.wideLedgerPeriod();
-        const QString purchase = QStringLiteral("gl_flag='cj' or gl_flag='ct'");
-        const QString sale = QStringLiteral("gl_flag='xs' or gl_flag='xt'");
-        const QString c = QStringLiteral("(%1 or %2)").arg(purchase, sale) + f.period(QStringLiteral("gl_kdrq"));
-        auto side = [](const QString& kinds, const char* value, const char* name) {
-            return QStringLiteral("sum(case when (case when %1 then 1 end)=1 then %2 else 0 end) as %3")
-                .arg(kinds, QLatin1String(value), QLatin1String(name));
+    // A day's sums for each of up to years of days: read in portions along the date index, a
+    // few days' ledger rows each, where the whole ledger was summed before the first day showed.
+    // The kinds only filter, so that the date index gives the order; both sides of a day come
+    // from one pass, each row's side told by its kind.
+    auto dayList = [](const StatFilter& f) {
+        // On the server each row's side is told once, its kind lowered once: written in each sum,
+        // the case-blind kind was lowered ten times a row, most of a portion's time.
+        const bool server = Db().isServer();
+        const QString purchase =
+            server ? QStringLiteral("k.side=1") : QStringLiteral("a.gl_flag in ('cj','ct')");
+        const QString sale = server ? QStringLiteral("k.side=2") : QStringLiteral("a.gl_flag in ('xs','xt')");
+        auto side = [](const QString& kinds, const char* value) {
+            return QStringLiteral("sum(case when %1 then a.%2 else 0 end)").arg(kinds, QLatin1String(value));
         };
-        db::GroupedSums s;
-        s.keys = {QStringLiteral("gl_kdrq")};
-        s.values = {side(purchase, "gl_sl", "cgsl"),   side(purchase, "gl_zje", "cgzje"),
-                    side(purchase, "gl_je", "cgje"),   side(purchase, "gl_taxje", "cgtaxje"),
-                    side(sale, "gl_sl", "xssl"),       side(sale, "gl_zje", "xszje"),
-                    side(sale, "gl_lr", "xslr"),       side(sale, "gl_je", "xsje"),
-                    side(sale, "gl_taxje", "xstaxje")};
-        s.rows = QStringLiteral(" from jxc_goodslist where ") + (wide ? db::FilterOnly(c) : c);
-        return QStringLiteral(
-                   "select gl_kdrq,cgsl,cgzje,xssl,xszje,xslr,cgje,cgtaxje,xsje,xstaxje,round(xsje-xslr,6) as xscb,"
-                   "iif(round(xsje,6)<>0,round(round(xslr,6)/round(xsje,6)*100.00,2),0) as lrl from (%1) days "
-                   "order by gl_kdrq")
-            .arg(s.Sql(Db()));
+        const QString xsje = side(sale, "gl_je"), xslr = side(sale, "gl_lr");
+        db::PartedList l;
+        l.columns = {QStringLiteral("a.gl_kdrq"),
+                     side(purchase, "gl_sl") + QStringLiteral(" as cgsl"),
+                     side(purchase, "gl_zje") + QStringLiteral(" as cgzje"),
+                     side(sale, "gl_sl") + QStringLiteral(" as xssl"),
+                     side(sale, "gl_zje") + QStringLiteral(" as xszje"),
+                     xslr + QStringLiteral(" as xslr"),
+                     side(purchase, "gl_je") + QStringLiteral(" as cgje"),
+                     side(purchase, "gl_taxje") + QStringLiteral(" as cgtaxje"),
+                     xsje + QStringLiteral(" as xsje"),
+                     side(sale, "gl_taxje") + QStringLiteral(" as xstaxje"),
+                     QStringLiteral("round(%1-%2,6) as xscb").arg(xsje, xslr),
+                     QStringLiteral("iif(round(%1,6)<>0,round(round(%2,6)/round(%1,6)*100.00,2),0) as lrl")
+                         .arg(xsje, xslr)};
+        l.tables = QStringLiteral(" from jxc_goodslist a");
+        if (server)
+            l.tables += QStringLiteral(
+                            " cross join lateral (select case %1 when 'cj' then 1 when 'ct' then 1 when 'xs' "
+                            "then 2 when 'xt' then 2 end as side offset 0) k")
+                            .arg(CaseKey(QStringLiteral("a.gl_flag")));
+        l.where = db::FilterOnly(QStringLiteral("(%1 or %2)").arg(purchase, sale)) +
+                  f.ledgerPeriod(QStringLiteral("a.gl_kdrq"));
+        l.group = QStringLiteral("a.gl_kdrq");
+        l.id = QStringLiteral("a.id");
+        l.groupId = QStringLiteral("min(a.id)");
+        l.order = {{QStringLiteral("a.gl_kdrq")}};
+        for (const QString& c : l.columns) l.key << db::PartedList::NameOf(c);
+        l.portions = true;
+        return l;
+    };
+    dv[0].statement = [dayList](const StatFilter& f) { return dayList(f).Sql(); };
+    dv[0].parts = [dayList](const StatFilter& f) {
+        db::DeferredRead r = dayList(f).Read();
+        // A busy shop's day is a thousand ledger rows or more: a few dozen days a portion.
+        r.portion = 30;
+        return r;
     };
     dv[0].menu = {StatExportItem(QStringLiteral("导出为Excel(&E)"))};
     dv[0].design = {.title = QStringLiteral("营业(每日)分析"),
@@ -455,17 +465,19 @@ void TF_Yyfx::btnSearch1Click() {
         const QString amount =
             k.amount ? QStringLiteral("coalesce(sum(a.%1),0)").arg(QLatin1String(k.amount)) : QStringLiteral("0");
         // Over most of a kind's documents the server compares their dates as plain texts, and
-        // while no number is on two headers each line meets its header by the number's exact text.
+        // while no number is on two headers a line meets at most one header: joined by the
+        // numbers' keys, each lowered once and compared as bytes, a join the server can share
+        // among its workers.
         if (server && db::WideRange(Db(), head, QLatin1String(k.date), start, end) && CodesUnique(head, key)) {
             part(QStringLiteral("select count(*) as n%1 from %2 b where ").arg(i).arg(head) +
                  db::FilterOnly(meets(QStringLiteral("b"))));
-            part(QStringLiteral("select coalesce(sum(a.%1*a.met),0) as q%2,%3 as a%2 from ")
+            part(QStringLiteral(
+                     "select coalesce(sum(a.%1),0) as q%2,%3 as a%2 from %4 a join %5 b on %6 where ")
                      .arg(QLatin1String(k.qty))
                      .arg(i)
-                     .arg(k.amount ? QStringLiteral("coalesce(sum(a.%1*a.met),0)").arg(QLatin1String(k.amount))
-                                   : QStringLiteral("0")) +
-                 metRows(QStringLiteral(" from ") + lines + QStringLiteral(" a"), head, key,
-                         QStringLiteral("a.") + key, meets));
+                     .arg(amount, lines, head,
+                          CaseKeysEqual(QStringLiteral("a.") + key, QStringLiteral("b.") + key)) +
+                 db::FilterOnly(meets(QStringLiteral("b"))));
             continue;
         }
         const QString where = QStringLiteral(" where ") + meets(QStringLiteral("b"));
@@ -479,14 +491,16 @@ void TF_Yyfx::btnSearch1Click() {
     auto onSale = [](const QString& b) {
         return QStringLiteral("%1.g_jy=0 and %1.g_sn<>'00000000'").arg(b);
     };
-    // A stock row counts once per goods row of its code.
+    // A stock row counts once per goods row of its code; on the server, while the goods' codes
+    // are unique without regard to case, it meets at most one, by the codes' keys.
     QString stock;
     if (server && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
-        stock = QStringLiteral("select coalesce(sum(a.kc_sl*a.met),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj*a.met),"
-                               "2),0) as kcje from ") +
-                metRows(QStringLiteral(" from jxc_kcsp a"), QStringLiteral("jxc_goods"), QStringLiteral("g_sn"),
-                        QStringLiteral("a.g_sn"), onSale,
-                        all ? QString() : QStringLiteral(" where a.ck_sn=") + SqlQuote(w));
+        stock = QStringLiteral(
+                    "select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as "
+                    "kcje from jxc_kcsp a join jxc_goods b on ") +
+                CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+                QStringLiteral(" where ") + db::FilterOnly(onSale(QStringLiteral("b")));
+        if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     } else {
         stock = QStringLiteral("select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as "
                                "kcje from jxc_kcsp a,jxc_goods b where a.g_sn=b.g_sn and ") +

@@ -1167,6 +1167,27 @@ TEST_F(StatementRowsTest, TillRankingsAndDaysAreWhatTheyWere) {
                        "gl_kdrq) days group by gl_kdrq order by gl_kdrq")
                 .arg(period);
         });
+        // Over all time the days come in portions; the footer's figures, asked while the rest
+        // is still unread, are every day's.
+        StatPage* p = yyfx->DayPage();
+        apply(p, filters().front());
+        p->Search();
+        db::Query& q = p->MasterQuery(0);
+        ASSERT_TRUE(q.Incomplete());
+        const QStringList figures{QStringLiteral("cgzje"), QStringLiteral("xssl"), QStringLiteral("xscb")};
+        q.AskTotals(figures);
+        QElapsedTimer clock;
+        clock.start();
+        while (!q.TotalsKnown() && clock.elapsed() < 60000) ProcessEvents();
+        ASSERT_TRUE(q.TotalsKnown());
+        q.ReadAll();
+        for (const QString& name : figures) {
+            SCOPED_TRACE(name.toStdString());
+            double all = 0, total = 0;
+            for (q.First(); !q.Eof(); q.Next()) all += q.FieldByName(name).AsFloat();
+            ASSERT_TRUE(q.TotalSum(name, &total));
+            EXPECT_NEAR(total, all, 1e-6);
+        }
     }
 }
 
