@@ -85,6 +85,24 @@ QString listedGoods() {
     return QStringLiteral("a.g_jy=0 and ") + db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
 }
 
+// A ranking of goods items a with their sums b, ordered by a figure then the code. Read on the
+// server over most of the ledger (nearly every goods item ranked), its leading rows come from a
+// sort that keeps only them and the rest beside them (db::DeferredRead::headRows): sorting and
+// reading every goods item's sums took a good part of the time to the first rows. Over a short
+// period the whole statement is as quick as its leading rows.
+db::PartedList goodsRanking(const QStringList& columns, const QString& tables, const QString& where,
+                            const QString& figure, bool descending, bool wide) {
+    db::PartedList l;
+    l.columns = columns;
+    l.tables = tables;
+    l.where = where;
+    l.id = QStringLiteral("a.id");
+    l.order = {{figure, descending}, {QStringLiteral("a.g_sn collate nocase")}};
+    for (const QString& c : columns) l.key << db::PartedList::NameOf(c);
+    if (wide && Db().isServer()) l.headRows = 1000;
+    return l;
+}
+
 // Goods per customer: a group for nearly every goods and customer over all time, ordered by
 // its sum, so every group is summed before the first row. Only the ids and the sums are read
 // at opening; the names as rows show, each the greatest of its group's rows, as the summary
@@ -236,16 +254,20 @@ TF_Spxsph::TF_Spxsph()
     v1[0].caption = QStringLiteral("表格显示");
     v1[0].master = {QStringLiteral("Q_Xsph1"), QStringLiteral("Q_Xsph1"), rankColumns, QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
-    v1[0].statement = [rankSums](const StatFilter& f) {
+    auto allGoods = [rankSums](const StatFilter& f) {
         const bool wide = f.wideLedgerPeriod();
-        return QStringLiteral(
-                   "select a.g_sn,a.g_name,a.g_kc,b.xssl,b.xsje,b.xslr,iif(b.je<>0,round(b.xslr*100/b.je,2),"
-                   "0) as lrl,b.je,b.taxje from ") +
-               rankedGoods(rankSums, salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")),
-                           wide) +
-               QStringLiteral(" where ") + listedGoods() + rankGoodsText(f, QStringLiteral("a.")) +
-               QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
+        return goodsRanking(
+            {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_kc"),
+             QStringLiteral("b.xssl"), QStringLiteral("b.xsje"), QStringLiteral("b.xslr"),
+             QStringLiteral("iif(b.je<>0,round(b.xslr*100/b.je,2),0) as lrl"), QStringLiteral("b.je"),
+             QStringLiteral("b.taxje")},
+            QStringLiteral(" from ") +
+                rankedGoods(rankSums, salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")),
+                            wide),
+            listedGoods() + rankGoodsText(f, QStringLiteral("a.")), QStringLiteral("b.xssl"), true, wide);
     };
+    v1[0].statement = [allGoods](const StatFilter& f) { return allGoods(f).Sql(); };
+    v1[0].parts = [allGoods](const StatFilter& f) { return allGoods(f).Read(); };
     v1[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
                                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
@@ -259,6 +281,8 @@ TF_Spxsph::TF_Spxsph()
     v1[1].caption = QStringLiteral("图表显示");
     v1[1].master.gridName = QStringLiteral("Q_Xsph1Chart");
     v1[1].chartOnly = true;
+    // The chart takes every row at once: one statement.
+    v1[1].parts = {};
     v1[1].chart = rankChart(QStringLiteral("g_name"), false);
     pages_[GoodsTab] = new StatPage(options(0, true), std::move(v1), tabs_);
     tabs_->addTab(pages_[GoodsTab], QStringLiteral("商品基本排行"));
@@ -274,18 +298,23 @@ TF_Spxsph::TF_Spxsph()
     classColumns.insert(classColumns.begin() + 2, text("gc_name", "商品分类"));
     v2[0].master = {QStringLiteral("Q_Xsph2"), QStringLiteral("Q_Xsph2"), classColumns, QStringLiteral("g_name"),
                     QStringLiteral("品种合计："), QStringLiteral("g_sn")};
-    v2[0].statement = [rankSums](const StatFilter& f) {
+    auto oneClass = [rankSums](const StatFilter& f) {
         const bool wide = f.wideLedgerPeriod();
-        return QStringLiteral(
-                   "select a.g_sn,a.g_name,a.g_kc,c.gc_name,b.xssl,b.xsje,b.xslr,iif(b.je<>0,"
-                   "round(b.xslr*100/b.je,2),0) as lrl,b.je,b.taxje from ") +
-               rankedGoods(rankSums, salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")),
-                           wide) +
-               QStringLiteral(",jxc_goodsclass c where ") + rankedClass(wide) + QStringLiteral(" and ") +
-               listedGoods() + f.classPrefix(QStringLiteral("a.gc_sn")) +
-               rankGoodsText(f, QStringLiteral("a.")) +
-               QStringLiteral(" order by b.xssl desc,a.g_sn collate nocase");
+        return goodsRanking(
+            {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("a.g_kc"),
+             QStringLiteral("c.gc_name"), QStringLiteral("b.xssl"), QStringLiteral("b.xsje"),
+             QStringLiteral("b.xslr"), QStringLiteral("iif(b.je<>0,round(b.xslr*100/b.je,2),0) as lrl"),
+             QStringLiteral("b.je"), QStringLiteral("b.taxje")},
+            QStringLiteral(" from ") +
+                rankedGoods(rankSums, salesInPeriod(f, wide) + f.warehouseByCode(QStringLiteral("ck_sn")),
+                            wide) +
+                QStringLiteral(",jxc_goodsclass c"),
+            rankedClass(wide) + QStringLiteral(" and ") + listedGoods() +
+                f.classPrefix(QStringLiteral("a.gc_sn")) + rankGoodsText(f, QStringLiteral("a.")),
+            QStringLiteral("b.xssl"), true, wide);
     };
+    v2[0].statement = [oneClass](const StatFilter& f) { return oneClass(f).Sql(); };
+    v2[0].parts = [oneClass](const StatFilter& f) { return oneClass(f).Read(); };
     v2[0].design = {.title = QStringLiteral("商品销售统计排行"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
                                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), 44},
@@ -447,7 +476,7 @@ TF_Spxsph::TF_Spxsph()
                      qty("xssl", "销售数量"), qty("g_kc", "当前库存量"), rate("zzbl", "周转比率")},
                     QStringLiteral("g_sn"),
                     QStringLiteral("品种合计：")};
-    v5[0].statement = [](const StatFilter& f) {
+    auto slowMovers = [](const StatFilter& f) {
         const QString scope = rankGoodsText(f, QString()) + f.warehouseByCode(QStringLiteral("ck_sn"));
         const bool wide = f.wideLedgerPeriod();
         const QString ratio = QStringLiteral("iif(b.cgsl+a.g_kc<>0,round(b.xssl*100/(b.cgsl+a.g_kc),2),0)");
@@ -464,11 +493,14 @@ TF_Spxsph::TF_Spxsph()
                                  "as xssl,count(case when %1 then 1 end) as cgn,count(case when %2 then 1 "
                                  "end) as xsn")
                                  .arg(isBought, isSold);
-        return QStringLiteral(
-                   "select a.g_sn,a.g_name,b.cgsl,b.xssl,a.g_kc,%1 as zzbl from %2 where %3 and b.cgn>0 and "
-                   "b.xsn>0 order by %1,a.g_sn collate nocase")
-            .arg(ratio, rankedGoods(sums, (wide ? db::FilterOnly(rows) : rows) + scope, wide), listedGoods());
+        return goodsRanking(
+            {QStringLiteral("a.g_sn"), QStringLiteral("a.g_name"), QStringLiteral("b.cgsl"),
+             QStringLiteral("b.xssl"), QStringLiteral("a.g_kc"), ratio + QStringLiteral(" as zzbl")},
+            QStringLiteral(" from ") + rankedGoods(sums, (wide ? db::FilterOnly(rows) : rows) + scope, wide),
+            listedGoods() + QStringLiteral(" and b.cgn>0 and b.xsn>0"), ratio, false, wide);
     };
+    v5[0].statement = [slowMovers](const StatFilter& f) { return slowMovers(f).Sql(); };
+    v5[0].parts = [slowMovers](const StatFilter& f) { return slowMovers(f).Read(); };
     v5[0].design = {.title = QStringLiteral("商品销售排行统计"),
                     .columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 24},
                                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), 50},
