@@ -1,13 +1,14 @@
 // The goods sales ranking: ranked goods, one class, one goods per customer, goods per
 // customer and the slow movers by turnover ratio.
+#include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
 #include "common/ui/goods_class_tree.h"
 #include "common/ui/stat_chart.h"
+#include "stat_fixture.h"
 #include "statistics/sales_ranking_form.h"
 #include "statistics/stat_page.h"
 #include "statistics/till_ranking_form.h"
-#include "common/ui/coded_combo.h"
-#include "stat_fixture.h"
+#include "support/same_rows.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -233,6 +234,43 @@ TEST_F(RankingTest, CodesInEitherCaseAreOneGoodsAndRankWithoutRegardToCase) {
         EXPECT_TRUE(customers.contains(QStringLiteral("a3 4.00|B2 4.00"))) << customers.toStdString();
         EXPECT_EQ(customers.count(QStringLiteral("ab1 5.00")) + customers.count(QStringLiteral("AB1 5.00")), 1)
             << customers.toStdString();
+    }
+}
+
+// More goods ranked than the leading rows a ranking reads first on the server: read on, each
+// page holds its whole statement's rows, in its order, on either engine.
+TEST_F(RankingTest, ARankingOfMoreGoodsThanItsLeadingRowsIsItsWholeStatement) {
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    const QString gc = Db().scalar(QStringLiteral("select min(gc_sn) from jxc_goodsclass")).toString();
+    const QString numbers = QStringLiteral(
+        "(with recursive n(i) as (select 1 union all select i+1 from n where i<1500) "
+        "select i from n) n");
+    Db().exec(
+        QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_jy) select 'R'||(10000+i),'商品',?1,"
+                       "i%9,0 from ") +
+            numbers,
+        {gc});
+    // Sold alike by the dozen (ties the codes settle), bought alike by the fives.
+    for (const char* kind : {"xs", "cj"})
+        Db().exec(QStringLiteral(
+                      "insert into jxc_goodslist (gl_flag,g_sn,g_name,ck_sn,gl_kdrq,gl_sl,gl_zje,gl_je,gl_lr,"
+                      "gl_taxje) select ?1,'R'||(10000+i),'商品',?2,'2023-05-06',%1,i,i,1,0 from ")
+                          .arg(QLatin1String(kind) == QLatin1String("xs") ? "1+i%12" : "5+i%5") +
+                      numbers,
+                  {QString::fromLatin1(kind), ck});
+    for (int tab : {TF_Spxsph::GoodsTab, TF_Spxsph::ClassTab, TF_Spxsph::SlowTab}) {
+        SCOPED_TRACE(tab);
+        StatPage* p = page(tab);
+        p->FromEdit()->setDate(QDate(2000, 1, 1));
+        p->ToEdit()->setDate(QDate(9999, 12, 31));
+        p->Search();
+        db::Query& q = p->MasterQuery(0);
+        if (Db().isServer()) {
+            EXPECT_EQ(q.RecordCount(), 1000);
+        }
+        const QStringList rows = RowsOf(q);
+        EXPECT_GT(rows.size(), 1500);
+        EXPECT_EQ(RowsDiffer(RowsOf(q.Sql()), rows), QString());
     }
 }
 
