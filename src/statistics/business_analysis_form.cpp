@@ -16,6 +16,7 @@
 #include "common/ui/stat_chart.h"
 #include "common/ui/window_registry.h"
 #include "platform/db/parted_list.h"
+#include "platform/db/side_read.h"
 #include "platform/report/report.h"
 #include "platform/report/report_template.h"
 #include "statistics/stat_columns.h"
@@ -27,6 +28,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 TF_Yyfx* F_Yyfx = nullptr;
 
@@ -91,6 +94,42 @@ const char* const kYyfxLinks[][2] = {{"采购情况", "TF_Spcgtj"}, {"销售情�
                                      {"库存调拨情况", "TF_Kcdb"}, {"报损报溢情况", "TF_Bsby"},
                                      {"库存状况", "TF_Kccx"},     {"付款收款情况", "TF_Cwbb"},
                                      {"财务分析", "TF_Spxsph"}};
+
+// The figures of one-row statements (each "(select …) fN"), by their columns' names: each group
+// one statement, the groups side by side on connections of their own where the database allows
+// it; else, or should one of them fail, all of them in one statement on the window's connection.
+QHash<QString, double> oneRowFigures(const std::vector<QStringList>& groups) {
+    QHash<QString, double> out;
+    auto take = [&out](const db::SideRead::Rows& rows) {
+        if (rows.size() != 2 || rows[0].size() != rows[1].size()) return false;
+        for (size_t i = 0; i < rows[0].size(); ++i)
+            out.insert(rows[0][i].toString().toLower(), rows[1][i].toDouble());
+        return true;
+    };
+    db::Database& d = Db();
+    // Inside a transaction only the window's connection sees what it wrote.
+    if (d.transactionDepth() == 0 && db::SideRead::Possible(d.location())) {
+        bool ok = true;
+        std::vector<std::unique_ptr<db::SideRead>> reads;
+        for (const QStringList& g : groups)
+            if (!g.isEmpty())
+                reads.push_back(std::make_unique<db::SideRead>(
+                    d.location(), QStringLiteral("select * from ") + g.join(QLatin1Char(',')), QVariantList{},
+                    [&ok, &take](db::SideRead::Rows rows, const QString& error) {
+                        ok = ok && error.isEmpty() && take(rows);
+                    },
+                    true));
+        for (const auto& r : reads) r->Wait();
+        if (ok) return out;
+        out.clear();
+    }
+    QStringList all;
+    for (const QStringList& g : groups) all << g;
+    if (!take(db::SideRead::ReadRows(d, QStringLiteral("select * from ") + all.join(QLatin1Char(',')), {},
+                                     true)))
+        throw db::DbError(QStringLiteral("营业分析：统计结果不完整"));
+    return out;
+}
 
 }  // namespace
 
@@ -429,11 +468,15 @@ void TF_Yyfx::btnSearch1Click() {
     lblPeriod->setText(QStringLiteral("统计时间：") + start + QStringLiteral(" 至 ") + end.left(10));
     lblNow->setText(QStringLiteral("当前时间：") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                     QLatin1Char(' ') + GetWeekdayName());
-    // Every figure in one statement of one-row parts: the server plans and answers once, not
-    // twenty times.
-    QStringList parts;
-    auto part = [&parts](const QString& sql) {
-        parts << QLatin1Char('(') + sql + QStringLiteral(") f") + QString::number(parts.size());
+    // Every figure in a few statements of one-row parts, read side by side: the purchases, the
+    // sales, the stock and the payments each a statement of their own, where one statement of
+    // them all took as long as every part's time added up. The server plans and answers four
+    // times, not twenty.
+    enum Group { Purchases, Sales, Stock, Payments };
+    std::vector<QStringList> parts(4);
+    int group = Purchases, named = 0;
+    auto part = [&parts, &group, &named](const QString& sql) {
+        parts[group] << QLatin1Char('(') + sql + QStringLiteral(") f") + QString::number(named++);
     };
     struct Kind {
         const char* head;
@@ -455,6 +498,7 @@ void TF_Yyfx::btnSearch1Click() {
     const bool server = Db().isServer();
     for (int i = 0; i < 7; ++i) {
         const Kind& k = kinds[i];
+        group = i < 2 ? Purchases : i < 4 ? Sales : Stock;
         const QString head = QLatin1String(k.head), lines = QLatin1String(k.lines), key = QLatin1String(k.key);
         auto meets = [&](const QString& b) {
             QString c = QStringLiteral("%1.%2=1 and %1.%3>=%4 and %1.%3<=%5")
@@ -507,7 +551,9 @@ void TF_Yyfx::btnSearch1Click() {
                 onSale(QStringLiteral("b"));
         if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     }
+    group = Stock;
     part(stock);
+    group = Payments;
     // Over most of the payments the server tests each one's kind and date as plain texts. The
     // receipts, most of them, tell the payments' first and last day along their kind's index.
     const bool widePayments = server && db::WideRange(Db(), QStringLiteral("jxc_ysyfk"), QStringLiteral("k_rq"), start,
@@ -545,9 +591,12 @@ void TF_Yyfx::btnSearch1Click() {
                         "iif(round(coalesce(sum(zje),0),6)<>0,round(round(sum(lr),6)*100/round(sum(zje),6),2),"
                         "0) as mll from (") +
          sales + QStringLiteral(") s"));
-    db::Query q(&Db());
-    q.Open(QStringLiteral("select * from ") + parts.join(QLatin1Char(',')));
-    auto v = [&q](const QString& name) { return q.FieldByName(name).AsFloat(); };
+    const QHash<QString, double> figures = oneRowFigures(parts);
+    auto v = [&figures](const QString& name) {
+        const auto f = figures.constFind(name);
+        if (f == figures.cend()) throw db::DbError(QStringLiteral("营业分析：缺少统计项 '%1'").arg(name));
+        return *f;
+    };
     double count[7], qty[7], amount[7];
     for (int i = 0; i < 7; ++i) {
         count[i] = v(QStringLiteral("n%1").arg(i));

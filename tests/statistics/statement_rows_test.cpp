@@ -1348,6 +1348,22 @@ TEST_F(StatementRowsTest, BusinessOverviewFiguresAreWhatTheyWere) {
         }
         EXPECT_TRUE(some);
     }
+    // Inside a transaction the figures are read on the window's own connection: what it wrote
+    // and has not committed counts, as no other connection would see it.
+    ASSERT_TRUE(form->comCk->SelectCode(QStringLiteral("-1")));
+    form->tdate1->setDate(QDate(2000, 1, 1));
+    form->tdate2->setDate(QDate(9999, 12, 31));
+    form->btnSearch1Click();
+    const double bought = form->Figure(QStringLiteral("cgsl")).toDouble();
+    db::Transaction t(Db());
+    // A line of a purchase whose number is on one header only.
+    Db().exec(QStringLiteral(
+        "insert into jxc_jhsp (j_sn,g_sn,jh_sl,jh_zje) select j_sn,'A',7,70 from jxc_jhd where "
+        "id=(select min(id) from jxc_jhd where j_status=1 and j_sn in (select j_sn from jxc_jhd "
+        "group by j_sn having count(*)=1))"));
+    form->btnSearch1Click();
+    EXPECT_NEAR(form->Figure(QStringLiteral("cgsl")).toDouble(), bought + 7, 1e-6);
+    t.rollback();
 }
 
 // The monthly analysis: each month's purchases and sales, now from the month sums the ledger

@@ -31,12 +31,13 @@ bool SideRead::Possible(const Location& where) {
     return where.isServer() || (!where.file.isEmpty() && where.file != QLatin1String(":memory:"));
 }
 
-SideRead::SideRead(const Location& where, const QString& sql, const QVariantList& params, Done done)
+SideRead::SideRead(const Location& where, const QString& sql, const QVariantList& params, Done done,
+                   bool named)
     : relay_(std::make_shared<Relay>()) {
     relay_->receiver = new QObject;
     relay_->done = std::move(done);
     std::weak_ptr<Relay> weak = relay_;
-    QThreadPool::globalInstance()->start([weak, where, sql, params] {
+    QThreadPool::globalInstance()->start([weak, where, sql, params, named] {
         if (weak.expired()) return;
         Rows rows;
         QString error;
@@ -62,7 +63,7 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
                     }
                 }
             } stoppable(weak, side.interrupter());
-            rows = ReadRows(side, sql, params);
+            rows = ReadRows(side, sql, params, named);
         } catch (const DbError& e) {
             rows.clear();
             error = e.message();
@@ -87,11 +88,17 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
     });
 }
 
-SideRead::Rows SideRead::ReadRows(Database& d, const QString& sql, const QVariantList& params) {
+SideRead::Rows SideRead::ReadRows(Database& d, const QString& sql, const QVariantList& params, bool named) {
     Rows rows;
     Statement st(d, sql);
     st.bindAll(params);
-    while (st.step()) {
+    bool more = st.step();
+    // The names once the statement has run: the server describes its columns with its rows.
+    if (named) {
+        std::vector<QVariant>& names = rows.emplace_back();
+        for (int i = 0; i < st.columnCount(); ++i) names.emplace_back(st.columnName(i));
+    }
+    for (; more; more = st.step()) {
         std::vector<QVariant>& row = rows.emplace_back();
         row.reserve(static_cast<size_t>(st.columnCount()));
         for (int i = 0; i < st.columnCount(); ++i) row.push_back(st.value(i));

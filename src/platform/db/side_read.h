@@ -23,8 +23,10 @@ public:
     // message with no rows.
     using Done = std::function<void(Rows rows, const QString& error)>;
 
-    // Starts the statement on a new connection to the database at `where`.
-    SideRead(const Location& where, const QString& sql, const QVariantList& params, Done done);
+    // Starts the statement on a new connection to the database at `where`. `named`: the rows
+    // handed begin with one of the columns' names.
+    SideRead(const Location& where, const QString& sql, const QVariantList& params, Done done,
+             bool named = false);
     // A read still running is stopped; its rows go nowhere.
     ~SideRead();
     SideRead(const SideRead&) = delete;
@@ -37,7 +39,8 @@ public:
     // Whether a connection of its own can reach the database (a private in-memory one cannot).
     static bool Possible(const Location& where);
     // Every row of the statement on the connection, as a side read hands them.
-    static Rows ReadRows(Database& d, const QString& sql, const QVariantList& params = {});
+    static Rows ReadRows(Database& d, const QString& sql, const QVariantList& params = {},
+                         bool named = false);
 
 private:
     struct Relay;
