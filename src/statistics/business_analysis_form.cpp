@@ -95,10 +95,11 @@ const char* const kYyfxLinks[][2] = {{"采购情况", "TF_Spcgtj"}, {"销售情�
                                      {"库存状况", "TF_Kccx"},     {"付款收款情况", "TF_Cwbb"},
                                      {"财务分析", "TF_Spxsph"}};
 
-// The figures of one-row statements (each "(select …) fN"), by their columns' names: each group
-// one statement, the groups side by side on connections of their own where the database allows
-// it; else, or should one of them fail, all of them in one statement on the window's connection.
-QHash<QString, double> oneRowFigures(const std::vector<QStringList>& groups) {
+// The figures of one-row statements (each "(select …) fN"), by their columns' names. `apart`:
+// each group one statement, the groups side by side on connections of their own where the
+// database allows it; else, or should one of them fail, all of them in one statement on the
+// window's connection.
+QHash<QString, double> oneRowFigures(const std::vector<QStringList>& groups, bool apart) {
     QHash<QString, double> out;
     auto take = [&out](const db::SideRead::Rows& rows) {
         if (rows.size() != 2 || rows[0].size() != rows[1].size()) return false;
@@ -108,7 +109,7 @@ QHash<QString, double> oneRowFigures(const std::vector<QStringList>& groups) {
     };
     db::Database& d = Db();
     // Inside a transaction only the window's connection sees what it wrote.
-    if (d.transactionDepth() == 0 && db::SideRead::Possible(d.location())) {
+    if (apart && d.transactionDepth() == 0 && db::SideRead::Possible(d.location())) {
         bool ok = true;
         std::vector<std::unique_ptr<db::SideRead>> reads;
         for (const QStringList& g : groups)
@@ -535,15 +536,18 @@ void TF_Yyfx::btnSearch1Click() {
     auto onSale = [](const QString& b) {
         return QStringLiteral("%1.g_jy=0 and %1.g_sn<>'00000000'").arg(b);
     };
-    // A stock row counts once per goods row of its code; on the server, while the goods' codes
-    // are unique without regard to case, it meets at most one, by the codes' keys.
+    // A stock row counts once per goods row of its code. On the server, while the goods' codes
+    // are unique without regard to case, it meets at most one: the goods row of its very text,
+    // met by a hash of the texts as they are, or else the one of its key. Met by the keys alone,
+    // the planner sorted both tables by them in each of its processes.
     QString stock;
     if (server && CodesUnique(QStringLiteral("jxc_goods"), QStringLiteral("g_sn"))) {
         stock = QStringLiteral(
                     "select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as "
-                    "kcje from jxc_kcsp a join jxc_goods b on ") +
-                CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
-                QStringLiteral(" where ") + db::FilterOnly(onSale(QStringLiteral("b")));
+                    "kcje from jxc_kcsp a left join jxc_goods e on e.g_sn::text=a.g_sn::text where ((e.id is "
+                    "not null and %1) or (e.id is null and %2 in (select %3 from jxc_goods b where %4)))")
+                    .arg(onSale(QStringLiteral("e")), CaseKey(QStringLiteral("a.g_sn")),
+                         CaseKey(QStringLiteral("b.g_sn")), onSale(QStringLiteral("b")));
         if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     } else {
         stock = QStringLiteral("select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as "
@@ -591,7 +595,10 @@ void TF_Yyfx::btnSearch1Click() {
                         "iif(round(coalesce(sum(zje),0),6)<>0,round(round(sum(lr),6)*100/round(sum(zje),6),2),"
                         "0) as mll from (") +
          sales + QStringLiteral(") s"));
-    const QHash<QString, double> figures = oneRowFigures(parts);
+    // A server connection costs tens of milliseconds to open (its collation loaded afresh), more
+    // than a month's figures take to read: only a longer period's are read side by side.
+    const bool apart = tdate1->date().daysTo(tdate2->date()) > 31;
+    const QHash<QString, double> figures = oneRowFigures(parts, apart);
     auto v = [&figures](const QString& name) {
         const auto f = figures.constFind(name);
         if (f == figures.cend()) throw db::DbError(QStringLiteral("营业分析：缺少统计项 '%1'").arg(name));
