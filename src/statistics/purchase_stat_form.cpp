@@ -210,6 +210,19 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     l.where = CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
               QStringLiteral(" and a.ck_sn=d.ck_sn") + condition(f, QStringLiteral("1=1"), false);
     l.sources = {QStringLiteral("a.gl_flag='cj'"), QStringLiteral("a.gl_flag='ct'")};
+    // Over every line (the footer's figures) the server meets goods, warehouses and suppliers by
+    // hashes of the codes' keys and tells the kinds by theirs, each line's lowered once: compared
+    // case-blind, every one of hundreds of thousands of lines lowered its kind, codes and the
+    // other side's again at each comparison.
+    if (Db().isServer()) {
+        l.wholeWhere = CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+                       QStringLiteral(" and ") +
+                       CaseKeysEqual(QStringLiteral("a.ck_sn"), QStringLiteral("d.ck_sn")) +
+                       condition(f, QStringLiteral("1=1"), false, true);
+        for (const char* kind : {"cj", "ct"})
+            l.wholeSources << CaseKey(QStringLiteral("a.gl_flag")) +
+                                  QStringLiteral("='%1'").arg(QLatin1String(kind));
+    }
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};
     // The footer's sums come with the rows; the other columns as rows are shown.
@@ -219,7 +232,8 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     return l;
 }
 
-QString TF_Spcgtj::condition(const StatFilter& f, const QString& flags, bool supplierJoined) const {
+QString TF_Spcgtj::condition(const StatFilter& f, const QString& flags, bool supplierJoined,
+                             bool keyed) const {
     QString s = f.binding(QStringLiteral("d")) + QStringLiteral(" and ") + flags +
                 f.period(QStringLiteral("a.gl_kdrq")) + f.classPrefix(QStringLiteral("b.gc_sn")) +
                 f.keyAny({QStringLiteral("a.g_sn"), QStringLiteral("a.g_jm"), QStringLiteral("a.g_name"),
@@ -233,6 +247,9 @@ QString TF_Spcgtj::condition(const StatFilter& f, const QString& flags, bool sup
     }
     if (supplierJoined) {
         s += supplier;
+    } else if (keyed) {
+        s += QStringLiteral(" and %1 in (select %2 from jxc_ghsxx c where 1=1%3)")
+                 .arg(CaseKey(QStringLiteral("a.ghs_sn")), CaseKey(QStringLiteral("c.ghs_sn")), supplier);
     } else {
         // A line counts only with its supplier's row, as under the join.
         s += QStringLiteral(" and ") +

@@ -57,7 +57,10 @@ public:
 private:
     // The choices' conditions, after the kinds of rows taken; `supplierJoined`: the statement
     // joins jxc_ghsxx as c, else the supplier's row is a condition of its own.
-    QString condition(const struct StatFilter& f, const QString& flags, bool supplierJoined = true) const;
+    // `keyed`: the supplier's row found by the codes' keys, for a statement over every line on
+    // the server.
+    QString condition(const struct StatFilter& f, const QString& flags, bool supplierJoined = true,
+                      bool keyed = false) const;
     // The lines of the detail: up to hundreds of thousands, read in parts.
     db::PartedList purchaseLines(const struct StatFilter& f) const;
 };

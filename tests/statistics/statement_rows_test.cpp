@@ -364,6 +364,71 @@ TEST_F(StatementRowsTest, LinesMeetTheGoodsTheyMetWhateverTheLettersOfTheirCodes
     }
 }
 
+// The purchase lines' footer, asked while most lines are unread, counts and sums the lines the
+// list reads: kinds, goods, warehouse and supplier codes stored in other letters, lines of a
+// supplier without a row and of goods without one left out, on each engine.
+TEST_F(StatementRowsTest, PurchaseLinesFooterIsTheirLinesWhateverTheLettersOfTheirCodes) {
+    const QString ck = Db().scalar(QStringLiteral("select min(ck_sn) from jxc_ckxx")).toString();
+    const QString supplier = Db().scalar(QStringLiteral("select min(ghs_sn) from jxc_ghsxx")).toString();
+    for (const char* code : {"CASE-Ab1", "ÉCLAIR"})
+        statGoods(QString::fromUtf8(code), QStringLiteral("混合编码") + QString::fromUtf8(code),
+                  QStringLiteral("1001100"), 0, 0);
+    const struct {
+        const char *flag, *goods;
+        QString supplier, warehouse;
+    } kinds[] = {{"cj", "CASE-Ab1", supplier, ck},
+                 {"CJ", "case-aB1", supplier.toLower(), ck.toLower()},
+                 {"Ct", "éclair", supplier, ck},
+                 {"cT", "ÉCLAIR", supplier, ck},
+                 {"cj", "case-ab1", QStringLiteral("NOROW"), ck},
+                 {"cj", "NOGOODS", supplier, ck},
+                 {"xs", "CASE-Ab1", supplier, ck}};
+    {
+        db::Transaction t(Db());
+        db::Statement st(
+            Db(), QStringLiteral(
+                      "insert into jxc_goodslist (gl_flag,gl_djh,g_sn,g_name,ghs_sn,gl_kdrq,"
+                      "gl_sl,gl_zje,gl_je,gl_taxje,ck_sn) values (?1,?2,?3,'混合',?4,?5,?6,?7,?7,0,?8)"));
+        for (int i = 0; i < 1400; ++i) {
+            const auto& k = kinds[i % std::size(kinds)];
+            st.execute({QString::fromLatin1(k.flag), QStringLiteral("MIX%1").arg(i),
+                        QString::fromUtf8(k.goods), k.supplier,
+                        QDate(2024, 1, 1).addDays(i % 300).toString(Qt::ISODate), 1 + i % 5,
+                        2.25 * (1 + i % 7), k.warehouse});
+        }
+        t.commit();
+    }
+    TF_Spcgtj* form = Form(F_Spcgtj);
+    form->FormActivate();
+    StatPage* p = form->Page();
+    p->SetCurrentView(TF_Spcgtj::DetailView);
+    apply(p, filters().front());
+    p->Search();
+    db::Query& q = p->MasterQuery(TF_Spcgtj::DetailView);
+    ASSERT_TRUE(q.Incomplete());
+    const QStringList figures{QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
+    q.AskTotals(figures);
+    QElapsedTimer clock;
+    clock.start();
+    while (!q.TotalsKnown() && clock.elapsed() < 60000) ProcessEvents();
+    ASSERT_TRUE(q.TotalsKnown());
+    q.ReadAll();
+    EXPECT_EQ(q.TotalCount(), q.RecordCount());
+    for (const QString& name : figures) {
+        SCOPED_TRACE(name.toStdString());
+        double all = 0, total = 0;
+        for (q.First(); !q.Eof(); q.Next()) all += q.FieldByName(name).AsFloat();
+        ASSERT_TRUE(q.TotalSum(name, &total));
+        EXPECT_NEAR(total, all, 1e-6);
+    }
+    // The lines of every kind in either spelling, of known goods and suppliers, are among them;
+    // the file folds the case of ASCII letters only.
+    int mixed = 0;
+    for (q.First(); !q.Eof(); q.Next())
+        mixed += q.FieldByName(QStringLiteral("gl_djh")).AsString().startsWith(u"MIX");
+    EXPECT_EQ(mixed, Db().isServer() ? 800 : 600);
+}
+
 // The goods picker of the statistics, now read in portions.
 TEST_F(StatementRowsTest, StatisticsGoodsPickerListsTheGoodsItDid) {
     const db::PartedList l = StatPickerGoodsList();

@@ -27,17 +27,22 @@ QString PartedList::grouping() const {
 QString PartedList::Sql() const {
     QStringList terms;
     for (const Term& t : order) terms << t.expr + (t.descending ? QStringLiteral(" desc") : QString());
-    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ") + where +
-           anySource() + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
+    return QStringLiteral("select ") + columns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ") +
+           wholeConditions() + grouping() + QStringLiteral(" order by ") + terms.join(QLatin1Char(','));
 }
 
 QString PartedList::whole() const {
     return wholeTables.isEmpty() ? tables : wholeTables;
 }
 
-QString PartedList::anySource() const {
-    if (sources.isEmpty()) return {};
-    return QStringLiteral(" and (") + sources.join(QStringLiteral(" or ")) + QLatin1Char(')');
+QString PartedList::wholeConditions() const {
+    return (wholeWhere.isEmpty() ? where : wholeWhere) +
+           anySource(wholeSources.isEmpty() ? sources : wholeSources);
+}
+
+QString PartedList::anySource(const QStringList& from) const {
+    if (from.isEmpty()) return {};
+    return QStringLiteral(" and (") + from.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 DeferredRead PartedList::Read() const {
@@ -62,6 +67,7 @@ DeferredRead PartedList::Read() const {
             r.wholeKeySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + wholeTables +
                             QStringLiteral(" where ");
         r.keyWhere = where;
+        r.wholeKeyWhere = wholeWhere;
         r.keyGroup = group;
         if (!group.isEmpty()) {
             r.groupColumns = keyColumns;
@@ -69,9 +75,19 @@ DeferredRead PartedList::Read() const {
         }
         if (!sources.isEmpty()) {
             if (!group.isEmpty()) throw DbError(QStringLiteral("分段读取：分组的列表不分来源"));
-            for (const QString& s : sources)
-                r.arms.push_back({r.keySql + QLatin1Char('(') + s + QStringLiteral(") and "),
-                                  std::vector<bool>(order.size(), false)});
+            if (!wholeSources.isEmpty() && wholeSources.size() != sources.size())
+                throw DbError(QStringLiteral("分段读取：整体来源与来源不对应"));
+            const QString wholeKey = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() +
+                                     QStringLiteral(" where ");
+            for (qsizetype i = 0; i < sources.size(); ++i) {
+                DeferredRead::Arm a{r.keySql + QLatin1Char('(') + sources[i] + QStringLiteral(") and "),
+                                    std::vector<bool>(order.size(), false)};
+                if (!wholeTables.isEmpty() || !wholeSources.isEmpty())
+                    a.wholeSql = wholeKey + QLatin1Char('(') +
+                                 (wholeSources.isEmpty() ? sources : wholeSources)[i] +
+                                 QStringLiteral(") and ");
+                r.arms.push_back(std::move(a));
+            }
             r.keySql = r.arms.front().sql;
         }
         // A glance at a few rows reads them by blocks, never a part of the whole table.
@@ -91,9 +107,10 @@ DeferredRead PartedList::Read() const {
         } else {
             r.headRows = headRows;
         }
-        r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ") +
-                   where + anySource() + grouping() +
-                   (terms.isEmpty() ? QString() : QStringLiteral(" order by ") + terms.join(QLatin1Char(',')));
+        r.keySql =
+            QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() +
+            QStringLiteral(" where ") + wholeConditions() + grouping() +
+            (terms.isEmpty() ? QString() : QStringLiteral(" order by ") + terms.join(QLatin1Char(',')));
     }
     std::vector<Part> all = parts;
     if (!rowPart.isEmpty()) {

@@ -40,6 +40,12 @@ struct PartedList {
     // few rows (db::JoinPerRow); empty: `tables`.
     QString wholeTables;
     QString where;        // its conditions
+    // The conditions as a statement over every row reads them (the whole statement, the footer's
+    // figures), and `sources` likewise, one for one: on the server codes and kinds compared by
+    // their keys as bytes, each row's lowered once, where a portion's few rows seek by the
+    // indexes `where` leads; empty: `where`, `sources`.
+    QString wholeWhere;
+    QStringList wholeSources;
     QString id;           // the row's id as the list's tables and every part name it
     // A list of sums: its grouping ("a.x,a.y", the order's terms among them) and the id of each
     // group's row, one of its rows' ids ("min(a.id)"); the parts read by that row's id.
@@ -79,8 +85,9 @@ struct PartedList {
 
 private:
     QString grouping() const;
-    QString anySource() const;
+    QString anySource(const QStringList& from) const;
     QString whole() const;
+    QString wholeConditions() const;
 };
 
 // A list made of several sources united (each a table with its joins, whose ids may meet

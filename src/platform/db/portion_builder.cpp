@@ -281,14 +281,15 @@ private:
 }  // namespace
 
 QString listSelection(const DeferredRead& plan) {
+    const QString& where = plan.wholeKeyWhere.isEmpty() ? plan.keyWhere : plan.wholeKeyWhere;
     if (plan.arms.empty())
-        return (plan.wholeKeySql.isEmpty() ? plan.keySql : plan.wholeKeySql) + QLatin1Char('(') + plan.keyWhere +
+        return (plan.wholeKeySql.isEmpty() ? plan.keySql : plan.wholeKeySql) + QLatin1Char('(') + where +
                QLatin1Char(')') + keyGrouping(plan);
     QStringList pieces;
     for (size_t s = 0; s < plan.arms.size(); ++s)
         pieces << QStringLiteral("select * from (") +
                       (plan.arms[s].wholeSql.isEmpty() ? plan.arms[s].sql : plan.arms[s].wholeSql) +
-                      QLatin1Char('(') + plan.keyWhere + QStringLiteral(")) d") + QString::number(s);
+                      QLatin1Char('(') + where + QStringLiteral(")) d") + QString::number(s);
     return pieces.join(QStringLiteral(" union all "));
 }
 

@@ -141,6 +141,9 @@ struct DeferredRead {
     // filtered by the later terms. Each range is planned anew at every portion.
     size_t seekTerms = 0;
     QString keyWhere;
+    // The conditions as one statement over every row reads them (the footer's count and sums);
+    // empty: keyWhere.
+    QString wholeKeyWhere;
     // The key statement up to its conditions as one statement over every row reads it (the
     // footer's count and sums): its tables joined as a whole where a portion looks each row's
     // rows up one by one; empty: keySql.
