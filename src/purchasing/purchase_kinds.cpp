@@ -191,23 +191,31 @@ QString returnGoodsSql(const QString& warehouse, const QString& party) {
     const bool negativeStock = StrIsTrue(ParamKc);
     const QString w = SqlQuote(warehouse);
     const GoodsStockJoin g = GoodsWithStockRow(QStringLiteral("b"), warehouse, negativeStock, supplierOnly);
-    QString sql =
-        negativeStock
-            ? QStringLiteral("select %1,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from %2 where "
-                             "%3a.g_jy=0 and a.g_sn<>'00000000'")
-            : QStringLiteral(
-                  "select %1,b.kc_sl,b.id as kc_id from %2 where %3b.kc_sl>0 and a.g_jy=0 and a.g_sn<>'00000000'");
-    sql = sql.arg(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
-                                 "a.g_sccs,a.g_cgpl,a.gc_sn"),
-                  g.tables, g.condition);
+    // The list walks the goods' rank past every goods item the supplier never delivered: on the
+    // server each one's code is tested as bytes (a code of digits has no case) and against the
+    // supplier's goods by its key, lowered once, where the case-blind test lowered it at each.
+    const bool server = Db().isServer();
+    QString sql = negativeStock
+                      ? QStringLiteral(
+                            "select %1,coalesce(b.kc_sl,0) as kc_sl,coalesce(b.id,0) as kc_id from %2 where "
+                            "%3a.g_jy=0 and %4<>'00000000'")
+                      : QStringLiteral(
+                            "select %1,b.kc_sl,b.id as kc_id from %2 where %3b.kc_sl>0 and a.g_jy=0 and "
+                            "%4<>'00000000'");
+    sql =
+        sql.arg(QStringLiteral("a.id,a.g_sn,a.g_name,a.g_jm,a.g_sptm,a.dw_name,a.gg_name,a.color_name,a.g_jj,"
+                               "a.g_sccs,a.g_cgpl,a.gc_sn"),
+                g.tables, g.condition, server ? QStringLiteral("a.g_sn::text") : QStringLiteral("a.g_sn"));
     // A filter only: the engine never starts from the supplier's goods, neither for the list's
     // order nor for the rows read by their ids.
     if (supplierOnly)
         sql += QStringLiteral(" and ") +
-               db::FilterOnly(QStringLiteral("a.g_sn in (select x.g_sn from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn "
-                                             "and y.j_status=1 and y.ghs_sn=%1%2)")
-                                  .arg(SqlQuote(party),
-                                       negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w));
+               db::FilterOnly(
+                   QStringLiteral("%3 in (select %4 from jxc_jhsp x,jxc_jhd y where x.j_sn=y.j_sn "
+                                  "and y.j_status=1 and y.ghs_sn=%1%2)")
+                       .arg(SqlQuote(party), negativeStock ? QString() : QStringLiteral(" and y.ck_sn=") + w,
+                            server ? CaseKey(QStringLiteral("a.g_sn")) : QStringLiteral("a.g_sn"),
+                            server ? CaseKey(QStringLiteral("x.g_sn")) : QStringLiteral("x.g_sn")));
     return sql;
 }
 

@@ -168,6 +168,8 @@ TEST_F(ReturnLinesTest, ThePickerReadInPartsListsTheFormerStatementsRows) {
                      {.party = kS, .warehouse = kW});
     // Equal ranks for D, E and F, C above them.
     Db().exec(QStringLiteral("update jxc_goods set g_cgpl=case when g_sn='C' then 9 else 2 end"));
+    // A receipt's line naming its goods in other letters: still the supplier's goods.
+    Db().exec(QStringLiteral("update jxc_jhsp set g_sn='e' where g_sn='E'"));
     const auto former = [](bool supplierOnly, bool negativeStock) {
         const QString w = SqlQuote(kW);
         QString goods = QStringLiteral("jxc_goods a");
