@@ -469,10 +469,10 @@ void TF_Yyfx::btnSearch1Click() {
     lblPeriod->setText(QStringLiteral("统计时间：") + start + QStringLiteral(" 至 ") + end.left(10));
     lblNow->setText(QStringLiteral("当前时间：") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) +
                     QLatin1Char(' ') + GetWeekdayName());
-    // Every figure in a few statements of one-row parts, read side by side: the purchases, the
-    // sales, the stock and the payments each a statement of their own, where one statement of
-    // them all took as long as every part's time added up. The server plans and answers four
-    // times, not twenty.
+    // Every figure in a few statements of one-row parts: the purchases, the sales, the stock and
+    // the payments each a statement of their own, read side by side over a long period, where
+    // one statement of them all took as long as every part's time added up. The server plans
+    // and answers four times, not twenty.
     enum Group { Purchases, Sales, Stock, Payments };
     std::vector<QStringList> parts(4);
     int group = Purchases, named = 0;
@@ -548,13 +548,12 @@ void TF_Yyfx::btnSearch1Click() {
                     "not null and %1) or (e.id is null and %2 in (select %3 from jxc_goods b where %4)))")
                     .arg(onSale(QStringLiteral("e")), CaseKey(QStringLiteral("a.g_sn")),
                          CaseKey(QStringLiteral("b.g_sn")), onSale(QStringLiteral("b")));
-        if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     } else {
         stock = QStringLiteral("select coalesce(sum(a.kc_sl),0) as kcsl,coalesce(round(sum(a.kc_sl*a.kc_cbj),2),0) as "
                                "kcje from jxc_kcsp a,jxc_goods b where a.g_sn=b.g_sn and ") +
                 onSale(QStringLiteral("b"));
-        if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     }
+    if (!all) stock += QStringLiteral(" and a.ck_sn=") + SqlQuote(w);
     group = Stock;
     part(stock);
     group = Payments;

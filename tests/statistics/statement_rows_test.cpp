@@ -106,6 +106,24 @@ protected:
                 {"a year and a key", "2023-01-01", "2023-12-31", QStringLiteral("商品1"), {}},
                 {"a class", "2000-01-01", "9999-12-31", {}, QStringLiteral("1001")}};
     }
+    // Asks the list's footer while its rows are still unread, then reads them all: each figure's
+    // footer sum is the sum over every row.
+    static void expectFooterSumsAreTheRows(db::Query& q, const QStringList& figures) {
+        ASSERT_TRUE(q.Incomplete());
+        q.AskTotals(figures);
+        QElapsedTimer clock;
+        clock.start();
+        while (!q.TotalsKnown() && clock.elapsed() < 60000) ProcessEvents();
+        ASSERT_TRUE(q.TotalsKnown());
+        q.ReadAll();
+        for (const QString& name : figures) {
+            SCOPED_TRACE(name.toStdString());
+            double all = 0, total = 0;
+            for (q.First(); !q.Eof(); q.Next()) all += q.FieldByName(name).AsFloat();
+            ASSERT_TRUE(q.TotalSum(name, &total));
+            EXPECT_NEAR(total, all, 1e-6);
+        }
+    }
     static void apply(StatPage* p, const Filters& f) {
         p->FromEdit()->setDate(QDate::fromString(f.from, Qt::ISODate));
         p->ToEdit()->setDate(QDate::fromString(f.to, Qt::ISODate));
@@ -405,22 +423,8 @@ TEST_F(StatementRowsTest, PurchaseLinesFooterIsTheirLinesWhateverTheLettersOfThe
     apply(p, filters().front());
     p->Search();
     db::Query& q = p->MasterQuery(TF_Spcgtj::DetailView);
-    ASSERT_TRUE(q.Incomplete());
-    const QStringList figures{QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
-    q.AskTotals(figures);
-    QElapsedTimer clock;
-    clock.start();
-    while (!q.TotalsKnown() && clock.elapsed() < 60000) ProcessEvents();
-    ASSERT_TRUE(q.TotalsKnown());
-    q.ReadAll();
+    ASSERT_NO_FATAL_FAILURE(expectFooterSumsAreTheRows(q, {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")}));
     EXPECT_EQ(q.TotalCount(), q.RecordCount());
-    for (const QString& name : figures) {
-        SCOPED_TRACE(name.toStdString());
-        double all = 0, total = 0;
-        for (q.First(); !q.Eof(); q.Next()) all += q.FieldByName(name).AsFloat();
-        ASSERT_TRUE(q.TotalSum(name, &total));
-        EXPECT_NEAR(total, all, 1e-6);
-    }
     // The lines of every kind in either spelling, of known goods and suppliers, are among them;
     // the file folds the case of ASCII letters only.
     int mixed = 0;
@@ -1237,22 +1241,8 @@ TEST_F(StatementRowsTest, TillRankingsAndDaysAreWhatTheyWere) {
         StatPage* p = yyfx->DayPage();
         apply(p, filters().front());
         p->Search();
-        db::Query& q = p->MasterQuery(0);
-        ASSERT_TRUE(q.Incomplete());
-        const QStringList figures{QStringLiteral("cgzje"), QStringLiteral("xssl"), QStringLiteral("xscb")};
-        q.AskTotals(figures);
-        QElapsedTimer clock;
-        clock.start();
-        while (!q.TotalsKnown() && clock.elapsed() < 60000) ProcessEvents();
-        ASSERT_TRUE(q.TotalsKnown());
-        q.ReadAll();
-        for (const QString& name : figures) {
-            SCOPED_TRACE(name.toStdString());
-            double all = 0, total = 0;
-            for (q.First(); !q.Eof(); q.Next()) all += q.FieldByName(name).AsFloat();
-            ASSERT_TRUE(q.TotalSum(name, &total));
-            EXPECT_NEAR(total, all, 1e-6);
-        }
+        ASSERT_NO_FATAL_FAILURE(expectFooterSumsAreTheRows(
+            p->MasterQuery(0), {QStringLiteral("cgzje"), QStringLiteral("xssl"), QStringLiteral("xscb")}));
     }
 }
 

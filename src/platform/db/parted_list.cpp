@@ -63,9 +63,9 @@ DeferredRead PartedList::Read() const {
             r.order.push_back({order[i].expr, name, order[i].descending, order[i].same});
         }
         r.keySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + tables + QStringLiteral(" where ");
-        if (!wholeTables.isEmpty())
-            r.wholeKeySql = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + wholeTables +
-                            QStringLiteral(" where ");
+        const QString wholeKey =
+            QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() + QStringLiteral(" where ");
+        if (!wholeTables.isEmpty()) r.wholeKeySql = wholeKey;
         r.keyWhere = where;
         r.wholeKeyWhere = wholeWhere;
         r.keyGroup = group;
@@ -77,8 +77,6 @@ DeferredRead PartedList::Read() const {
             if (!group.isEmpty()) throw DbError(QStringLiteral("分段读取：分组的列表不分来源"));
             if (!wholeSources.isEmpty() && wholeSources.size() != sources.size())
                 throw DbError(QStringLiteral("分段读取：整体来源与来源不对应"));
-            const QString wholeKey = QStringLiteral("select ") + keyColumns.join(QLatin1Char(',')) + whole() +
-                                     QStringLiteral(" where ");
             for (qsizetype i = 0; i < sources.size(); ++i) {
                 DeferredRead::Arm a{r.keySql + QLatin1Char('(') + sources[i] + QStringLiteral(") and "),
                                     std::vector<bool>(order.size(), false)};
