@@ -50,7 +50,9 @@ db::PartedList currentStockList(const StockListFilter& f) {
     for (const QString& c : Db().columns(QStringLiteral("jxc_goods"))) l.columns << QStringLiteral("a.") + c;
     l.columns << QStringLiteral("c.gc_name");
     l.tables = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn");
-    l.where = QStringLiteral("a.g_sn<>'00000000'");
+    // A code of digits has no case: the server compares it as bytes, where case-blind it lowered
+    // every goods item's code.
+    l.where = db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
     // Over all warehouses each goods item's stock rows summed (see SumsPerKey).
     db::SumsPerKey stock(Db(), QStringLiteral(" from jxc_kcsp k"), QStringLiteral("k.g_sn"),
@@ -111,6 +113,8 @@ db::PartedList currentStockList(const StockListFilter& f) {
              QStringLiteral("xszje")};
     // The goods' own columns by their ids, from the goods alone.
     const QString goodsTables = l.tables;
+    // Over every goods item (the footer's figures) the stock rows grouped once on the server.
+    if (Db().isServer() && !one) l.wholeTables = goodsTables + stock.WholeJoin();
     l.tables += stock.Join();
     // Grouped by the list's row on the file, its stock rows joined: the order's terms.
     l.group = stock.Group(QStringLiteral("a.g_sn,a.id,c.id"));
@@ -150,6 +154,13 @@ db::PartedList StockBatchList(const StockListFilter& f) {
                    "c.gc_sn=nullif(b.gc_sn,null) inner join jxc_ckxx d on %1")
                    .arg(db::FilterOnly(QStringLiteral("a.ck_sn=d.ck_sn"))) +
                stockRows;
+    // Over every batch (the footer's figures) the server hashes each table once: a hundred
+    // thousand look-ups of the stock rows took seconds.
+    if (Db().isServer())
+        l.wholeTables = QStringLiteral(
+            " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_goodsclass c on "
+            "c.gc_sn=b.gc_sn inner join jxc_ckxx d on a.ck_sn=d.ck_sn inner join jxc_kcsp e on "
+            "a.g_sn=e.g_sn and a.ck_sn=e.ck_sn");
     // The class is found from the goods and never the goods from their class, the warehouse and
     // the class are filters only, and an empty class or key is no condition (every row has a
     // goods code and a class): a planner that knows the tables would otherwise start from the
@@ -205,7 +216,7 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
             .arg(goodsOfStock, db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)));
     };
     l.tables = tables(QStringLiteral("a.g_sn=b.g_sn"));
-    l.where = QStringLiteral("a.g_jy=0 and a.g_sn<>'00000000'");
+    l.where = QStringLiteral("a.g_jy=0 and ") + db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +
                    db::FilterOnly(QStringLiteral("a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%')));

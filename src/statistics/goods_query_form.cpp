@@ -152,7 +152,7 @@ namespace {
 // A hundred thousand goods of some forty columns: their ids in portions, each row's columns as
 // it shows or as a filter or search needs them.
 db::PartedList goodsQueryList() {
-    return GoodsWithClassList(QStringLiteral("a.g_sn<>'00000000'"));
+    return GoodsWithClassList(db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'")));
 }
 
 }  // namespace

@@ -211,7 +211,8 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
               QStringLiteral(" and a.ck_sn=d.ck_sn") + condition(f, QStringLiteral("1=1"), false);
     l.sources = {QStringLiteral("a.gl_flag='cj'"), QStringLiteral("a.gl_flag='ct'")};
     // Over every line (the footer's figures) the server meets goods, warehouses and suppliers by
-    // hashes of the codes' keys and tells the kinds by theirs, each line's lowered once: compared
+    // hashes of the codes' keys and tells the kinds by theirs in one walk, each line's lowered
+    // once: compared
     // case-blind, every one of hundreds of thousands of lines lowered its kind, codes and the
     // other side's again at each comparison.
     if (Db().isServer()) {
@@ -219,9 +220,7 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
                        QStringLiteral(" and ") +
                        CaseKeysEqual(QStringLiteral("a.ck_sn"), QStringLiteral("d.ck_sn")) +
                        condition(f, QStringLiteral("1=1"), false, true);
-        for (const char* kind : {"cj", "ct"})
-            l.wholeSources << CaseKey(QStringLiteral("a.gl_flag")) +
-                                  QStringLiteral("='%1'").arg(QLatin1String(kind));
+        l.wholeSource = CaseKey(QStringLiteral("a.gl_flag")) + QStringLiteral(" in ('cj','ct')");
     }
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.gl_kdrq"), true}, {QStringLiteral("a.id"), true}};

@@ -399,7 +399,8 @@ db::PartedList StatPickerGoodsList() {
                  QStringLiteral("b.gc_name"),  QStringLiteral("a.dw_name"),    QStringLiteral("a.gg_name"),
                  QStringLiteral("a.color_name"), QStringLiteral("a.g_sccs"),   QStringLiteral("a.g_bz")};
     l.tables = QStringLiteral(" from jxc_goods a,jxc_goodsclass b");
-    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_jy=0 and a.g_sn<>'00000000'");
+    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_jy=0 and ") +
+              db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("g_sn")};

@@ -37,7 +37,8 @@ QString PartedList::whole() const {
 
 QString PartedList::wholeConditions() const {
     return (wholeWhere.isEmpty() ? where : wholeWhere) +
-           anySource(wholeSources.isEmpty() ? sources : wholeSources);
+           (wholeSource.isEmpty() ? anySource(sources)
+                                  : QStringLiteral(" and (") + wholeSource + QLatin1Char(')'));
 }
 
 QString PartedList::anySource(const QStringList& from) const {
@@ -75,18 +76,16 @@ DeferredRead PartedList::Read() const {
         }
         if (!sources.isEmpty()) {
             if (!group.isEmpty()) throw DbError(QStringLiteral("分段读取：分组的列表不分来源"));
-            if (!wholeSources.isEmpty() && wholeSources.size() != sources.size())
-                throw DbError(QStringLiteral("分段读取：整体来源与来源不对应"));
             for (qsizetype i = 0; i < sources.size(); ++i) {
                 DeferredRead::Arm a{r.keySql + QLatin1Char('(') + sources[i] + QStringLiteral(") and "),
                                     std::vector<bool>(order.size(), false)};
-                if (!wholeTables.isEmpty() || !wholeSources.isEmpty())
-                    a.wholeSql = wholeKey + QLatin1Char('(') +
-                                 (wholeSources.isEmpty() ? sources : wholeSources)[i] +
-                                 QStringLiteral(") and ");
+                if (!wholeTables.isEmpty())
+                    a.wholeSql = wholeKey + QLatin1Char('(') + sources[i] + QStringLiteral(") and ");
                 r.arms.push_back(std::move(a));
             }
             r.keySql = r.arms.front().sql;
+            if (!wholeSource.isEmpty())
+                r.wholeArmsSql = wholeKey + QLatin1Char('(') + wholeSource + QStringLiteral(") and ");
         }
         // A glance at a few rows reads them by blocks, never a part of the whole table.
         r.blockReadsBeforeRest = 0;

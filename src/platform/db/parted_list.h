@@ -41,11 +41,13 @@ struct PartedList {
     QString wholeTables;
     QString where;        // its conditions
     // The conditions as a statement over every row reads them (the whole statement, the footer's
-    // figures), and `sources` likewise, one for one: on the server codes and kinds compared by
-    // their keys as bytes, each row's lowered once, where a portion's few rows seek by the
-    // indexes `where` leads; empty: `where`, `sources`.
+    // figures): on the server codes compared by their keys as bytes, each row's lowered once,
+    // where a portion's few rows seek by the indexes `where` leads; empty: `where`.
     QString wholeWhere;
-    QStringList wholeSources;
+    // The sources as one condition for a statement over every row, which then reads them in one
+    // walk (DeferredRead::wholeArmsSql): on the server a kind compared by its key leads no index,
+    // so each source's own statement read the whole ledger. Empty: each source's.
+    QString wholeSource;
     QString id;           // the row's id as the list's tables and every part name it
     // A list of sums: its grouping ("a.x,a.y", the order's terms among them) and the id of each
     // group's row, one of its rows' ids ("min(a.id)"); the parts read by that row's id.

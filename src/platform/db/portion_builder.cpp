@@ -285,6 +285,7 @@ QString listSelection(const DeferredRead& plan) {
     if (plan.arms.empty())
         return (plan.wholeKeySql.isEmpty() ? plan.keySql : plan.wholeKeySql) + QLatin1Char('(') + where +
                QLatin1Char(')') + keyGrouping(plan);
+    if (!plan.wholeArmsSql.isEmpty()) return plan.wholeArmsSql + QLatin1Char('(') + where + QLatin1Char(')');
     QStringList pieces;
     for (size_t s = 0; s < plan.arms.size(); ++s)
         pieces << QStringLiteral("select * from (") +

@@ -201,6 +201,10 @@ struct DeferredRead {
         QString wholeSql = {};
     };
     std::vector<Arm> arms;
+    // With arms, one statement over the rows of every arm up to its conditions (the footer's count
+    // and sums), the arms' conditions as one: each arm's own walks the whole table again where no
+    // index leads by its condition; empty: the arms' union.
+    QString wholeArmsSql;
 };
 
 // A static client-side cursor: opening runs the statement and keeps every row,

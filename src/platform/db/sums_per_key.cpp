@@ -120,6 +120,16 @@ QString SumsPerKey::Join() const {
         .arg(columns.join(QLatin1Char(',')), rows_, rowKey_, listKey_, alias_);
 }
 
+QString SumsPerKey::WholeJoin() const {
+    if (!asked_ || !server_) return Join();
+    QStringList columns{rowKey_ + QStringLiteral(" as k0")};
+    for (int k = 0; k < aggregates_.size(); ++k)
+        columns << aggregates_[k] + QStringLiteral(" as v%1").arg(k + 1);
+    // Grouped by the key as the look-up compares it, so each group is the rows it would find.
+    return QStringLiteral(" inner join (select %1%2 group by %3) %4 on %4.k0=%5")
+        .arg(columns.join(QLatin1Char(',')), rows_, rowKey_, alias_, listKey_);
+}
+
 QString SumsPerKey::Group(const QString& listRow) const {
     if (server_ || !asked_) return {};
     if (having_.isEmpty()) return listRow;

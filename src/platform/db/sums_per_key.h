@@ -37,6 +37,10 @@ public:
     QString Where(const QString& condition);
     // What the list joins (after every Value asked): "" where no value was asked.
     QString Join() const;
+    // What a statement over every row of the list joins instead (the footer's figures): on the
+    // server every key's values at once, the table's rows grouped by their key, where a look-up
+    // per row took seconds over a hundred thousand rows. On the file: Join().
+    QString WholeJoin() const;
     // The list's grouping: the terms that make its row unique (its order's), with the conditions
     // over values after them; "" where the list is not grouped (the server, or no value asked).
     QString Group(const QString& listRow) const;
