@@ -9,10 +9,18 @@
 const QString kExpiryListColumns =
     QStringLiteral("a.*,b.g_name,b.dw_name,b.gg_name,b.g_sccs,b.g_bzq,c.ck_name,dateadd('d',b.g_bzq,a.t_scrq) as gqrq");
 
+namespace {
+
+// The tables joined as tables: the file's, and the server's over every batch at once.
+QString joinedTables() {
+    return QStringLiteral(
+        " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+}
+
+}  // namespace
+
 QString ExpiryListTables() {
-    if (!Db().isServer())
-        return QStringLiteral(
-            " from jxc_tkc a inner join jxc_goods b on a.g_sn=b.g_sn inner join jxc_ckxx c on a.ck_sn=c.ck_sn");
+    if (!Db().isServer()) return joinedTables();
     return QStringLiteral(" from jxc_tkc a") +
            JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("b"), QStringLiteral("g_sn"), QStringLiteral("a.g_sn")) +
            db::JoinPerRow(Db(), QStringLiteral("jxc_ckxx"), QStringLiteral("c"), QStringLiteral("c.ck_sn=a.ck_sn"));
@@ -71,6 +79,12 @@ void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySq
 void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql, const QString& keyWhere) {
     db::DeferredRead parts = expiryParts(keySql);
     parts.keyWhere = keyWhere;
+    // Over every batch (the footer's figures) the server hashes the goods and warehouses once: a
+    // look-up per batch took seconds over four hundred thousand.
+    const QString from = ExpiryListTables() + QStringLiteral(" where ");
+    if (Db().isServer() && keySql.endsWith(from))
+        parts.wholeKeySql =
+            keySql.left(keySql.size() - from.size()) + joinedTables() + QStringLiteral(" where ");
     parts.order = {{QStringLiteral("a.id"), QStringLiteral("id")}};
     // A glance at a few rows reads them by blocks, never a part of every batch.
     parts.blockReadsBeforeRest = 0;

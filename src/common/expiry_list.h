@@ -39,5 +39,6 @@ QString ExpiryListJoin();
 // statement's batches in its order) at once, the rest of each batch as it shows.
 void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql);
 // The same for a statement in the order of the batches (a.id), its ids read in portions too:
-// keySql ends in "where " and keyWhere holds the statement's conditions.
+// keySql ends in "where " and keyWhere holds the statement's conditions. Its columns over the
+// list's tables (ExpiryListFrom) are also what the footer's figures read over every batch.
 void OpenExpiryList(db::Query& q, const QString& statement, const QString& keySql, const QString& keyWhere);

@@ -15,6 +15,8 @@
 #include "support/test_doc_host.h"
 
 #include <gtest/gtest.h>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace {
 
@@ -494,10 +496,24 @@ TEST_F(StockListRowsTest, ShelfLifeOfThousandsOfBatchesReadsItsBatchesInPortions
         db::Query q(&Db());
         OpenShelfLife(q, c.key, c.days, c.warehouse, QDate(2025, 6, 1));
         const QStringList rows = RowsOf(ShelfLifeSql(c.key, c.days, c.warehouse, QDate(2025, 6, 1)));
+        // The footer's figures, come while the rest is unread, are those of every batch.
+        bool asked = false;
         if (rows.size() > 1001) {
             EXPECT_TRUE(q.Incomplete());
+            asked = q.AskTotals({QStringLiteral("t_sl")});
+            QElapsedTimer clock;
+            clock.start();
+            while (asked && !q.TotalsKnown() && clock.elapsed() < 60000) QCoreApplication::processEvents();
+            EXPECT_EQ(q.TotalsKnown(), asked);
         }
         EXPECT_EQ(RowsDiffer(rows, RowsOf(q)), "");
+        if (asked) {
+            double all = 0, total = 0;
+            for (q.First(); !q.Eof(); q.Next()) all += q.FieldByName("t_sl").AsFloat();
+            ASSERT_TRUE(q.TotalSum(QStringLiteral("t_sl"), &total));
+            EXPECT_NEAR(total, all, 1e-6);
+            EXPECT_EQ(q.TotalCount(), q.RecordCount());
+        }
         most = std::max(most, int(rows.size()) - 1);
     }
     EXPECT_GT(most, 1000);
