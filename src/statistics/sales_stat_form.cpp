@@ -88,6 +88,16 @@ db::PartedList salesLines(const QString& condition, const QStringList& kinds) {
     // opening stock's on the shop's first day).
     l.where = goods + condition;
     for (const QString& k : kinds) l.sources << QStringLiteral("a.gl_flag=") + SqlQuote(k);
+    // Over every line (the footer's figures) the server meets the goods by a hash of the codes'
+    // keys and tells the kinds by theirs in one walk, each line's lowered once, where each kind
+    // walked its index comparing every line's kind and code case-blind.
+    if (Db().isServer() && !kinds.isEmpty()) {
+        QStringList keys;
+        for (const QString& k : kinds) keys << SqlQuote(k.toLower());
+        l.wholeWhere = CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) + condition;
+        l.wholeSource = CaseKey(QStringLiteral("a.gl_flag")) + QStringLiteral(" in (") +
+                        keys.join(QLatin1Char(',')) + QLatin1Char(')');
+    }
     l.id = QStringLiteral("a.id");
     // A day's rows are sorted by their numbers' keys: an ASCII number lowered as bytes, where the
     // server's case-blind comparison lowered both numbers at every step of the sort, half of a
