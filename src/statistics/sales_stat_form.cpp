@@ -462,14 +462,22 @@ TF_Spxstj::TF_Spxstj() : FormBase(QStringLiteral("TF_Spxstj"), QStringLiteral("å
     lower[CustomerLinesChoice].detail = {QStringLiteral("Q_Sptj7"), QStringLiteral("Q_Sptj7"),
                                          salesLineColumns(false), QStringLiteral("gl_djh")};
     auto customerLines = [](db::Query& m, const StatFilter& f) {
-        return partnerLines(QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
-                            CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
-                                QStringLiteral(" and a.ck_sn=c.ck_sn and ") +
-                                db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) + QStringLiteral(" and a.ghs_sn=") +
-                                SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
-                                f.classPrefix(QStringLiteral("b.gc_sn")) + f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) +
-                                f.binding(QStringLiteral("c")),
-                            true);
+        const QString rest = QStringLiteral(" and a.ck_sn=c.ck_sn and ") +
+                             db::FilterOnly(QString::fromLatin1(kSalesFlags).mid(5)) +
+                             QStringLiteral(" and a.ghs_sn=") +
+                             SqlQuote(m.FieldByName(QStringLiteral("ghs_sn")).AsString()) +
+                             f.classPrefix(QStringLiteral("b.gc_sn")) +
+                             f.ledgerPeriod(QStringLiteral("a.gl_kdrq")) + f.binding(QStringLiteral("c"));
+        db::PartedList l = partnerLines(
+            QStringLiteral(" from jxc_goodslist a,jxc_goods b,jxc_ckxx c"),
+            CodesEqual(QStringLiteral("jxc_goods"), QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
+                rest,
+            true);
+        // Over every line (the footer's figures) the server hashes the goods by the codes' keys:
+        // a look-up of each goods item's lines took seconds.
+        if (Db().isServer())
+            l.wholeWhere = CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) + rest;
+        return l;
     };
     lower[CustomerLinesChoice].detailStatement = [customerLines](db::Query& m, const StatFilter& f) {
         return customerLines(m, f).Sql();
