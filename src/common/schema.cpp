@@ -344,6 +344,18 @@ void missingCodeKeys(const QString& table, const QString& suffix, QStringList& n
         names << index;
         statements << statement;
     };
+    // Statistics of the codes' case keys, which a statement over every row joins by
+    // (CaseKeysEqual): without them the planner took such a join for millions of rows and sorted
+    // both sides by the key. Expressions have statistics of their own from version 14.
+    QStringList statistics;
+    const bool expressionStatistics =
+        Db().scalar(QStringLiteral("select current_setting('server_version_num')::int>=140000")).toBool();
+    if (expressionStatistics) {
+        db::Statement st(
+            Db(), QStringLiteral("select stxname from pg_statistic_ext where stxrelid=to_regclass(?1)"));
+        st.bind(1, name.toLower());
+        while (st.step()) statistics << st.value(0).toString().toLower();
+    }
     for (const CodeKey& k : kCodeKeys) {
         if (table.compare(QLatin1String(k.table), Qt::CaseInsensitive) != 0) continue;
         const QString column = QString::fromLatin1(k.column);
@@ -351,6 +363,12 @@ void missingCodeKeys(const QString& table, const QString& suffix, QStringList& n
         const QString index = IndexName(name, {k.column, "key"});
         wanted(index, QStringLiteral("create index if not exists %1 on %2 ((%3),%4)")
                           .arg(index, name.toLower(), codeKeyOf(column), column));
+        const QString stats = IndexName(name, {k.column, "case", "key"});
+        if (expressionStatistics && !statistics.contains(stats.toLower())) {
+            names << stats;
+            statements << QStringLiteral("create statistics if not exists %1 on (%2) from %3")
+                              .arg(stats, CaseKey(column), name.toLower());
+        }
     }
     for (const ServerIndex& x : kServerIndexes) {
         if (table.compare(QLatin1String(x.table), Qt::CaseInsensitive) != 0) continue;

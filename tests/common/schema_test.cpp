@@ -205,6 +205,28 @@ TEST_F(SchemaTest, EveryDefinedIndexExistsAndNoneIsUnique) {
             EXPECT_GT(Db().scalar("select count(*) from pg_stats where tablename=?1", {key}).toInt(), 0);
         }
     }
+    if (!TestsRunOnServer()) return;
+    // Each keyed code has statistics of its case key too, which the planner estimates joins of
+    // every row by; one dropped comes back with its figures.
+    const QStringList statistics = {"ix_jxc_goods_g_sn_case_key",     "ix_jxc_posxsd_gl_djh_case_key",
+                                    "ix_jxc_kcsp_g_sn_case_key",      "ix_jxc_lsxsd_gl_djh_case_key",
+                                    "ix_jxc_goodslist_g_sn_case_key", "ix_jxc_lsxssp_gl_djh_case_key"};
+    const auto statisticsNames = [] {
+        QStringList names;
+        db::Statement st(Db(), QStringLiteral("select stxname from pg_statistic_ext"));
+        while (st.step()) names << st.value(0).toString();
+        return names;
+    };
+    for (const QString& name : statistics)
+        EXPECT_TRUE(statisticsNames().contains(name)) << name.toStdString();
+    Db().exec("drop statistics ix_jxc_goods_g_sn_case_key");
+    EnsureTableIndexes();
+    EXPECT_TRUE(statisticsNames().contains("ix_jxc_goods_g_sn_case_key"));
+    EXPECT_GT(
+        Db().scalar(
+                "select count(*) from pg_stats_ext_exprs where statistics_name='ix_jxc_goods_g_sn_case_key'")
+            .toInt(),
+        0);
 }
 
 // A ledger row's customer among the customers a condition names, as the join of the codes finds
