@@ -219,6 +219,10 @@ QString CaseKeysEqual(const QString& code, const QString& other) {
     return CaseKey(code) + QLatin1Char('=') + CaseKey(other);
 }
 
+QString NotGiftCode(const QString& code) {
+    return db::FilterOnly(code + QStringLiteral("<>'00000000'"));
+}
+
 QString GoodsSumsPerCode(const QString& code, const QString& values, const QString& rows,
                          const QString& alias, const QString& goods) {
     return QStringLiteral("(select %1 as g_key,%2%3 group by %1) %4 join jxc_goods %5 on %6=%4.g_key")
@@ -348,7 +352,12 @@ void missingCodeKeys(const QString& table, const QString& suffix, QStringList& n
     // (CaseKeysEqual): without them the planner took such a join for millions of rows and sorted
     // both sides by the key. Expressions have statistics of their own from version 14.
     QStringList statistics;
+    const bool hasCodeKey =
+        std::any_of(std::begin(kCodeKeys), std::end(kCodeKeys), [&table](const CodeKey& k) {
+            return table.compare(QLatin1String(k.table), Qt::CaseInsensitive) == 0;
+        });
     const bool expressionStatistics =
+        hasCodeKey &&
         Db().scalar(QStringLiteral("select current_setting('server_version_num')::int>=140000")).toBool();
     if (expressionStatistics) {
         db::Statement st(

@@ -119,6 +119,9 @@ QString CaseKey(const QString& expr);
 // Two codes equal case-blind, by their case keys: a join over every row that the server can hash
 // or merge, each code lowered once (where a key index is walked row by row: CodesEqual).
 QString CaseKeysEqual(const QString& code, const QString& other);
+// A goods code other than the gift's ('00000000'), as a filter only: a code of digits has no
+// case, so the server compares it as bytes, where case-blind it lowered every goods item's code.
+QString NotGiftCode(const QString& code);
 // The sums `values` ("sum(…) as …") of the rows `rows` (" from … where …") per goods code
 // `code`, as the table `alias` with the code's key g_key, and the goods rows `goods` of each:
 // "(select …) alias join jxc_goods goods on …". Grouped and met by the codes' case keys, as

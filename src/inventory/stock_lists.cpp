@@ -50,9 +50,7 @@ db::PartedList currentStockList(const StockListFilter& f) {
     for (const QString& c : Db().columns(QStringLiteral("jxc_goods"))) l.columns << QStringLiteral("a.") + c;
     l.columns << QStringLiteral("c.gc_name");
     l.tables = QStringLiteral(" from jxc_goods a inner join jxc_goodsclass c on a.gc_sn=c.gc_sn");
-    // A code of digits has no case: the server compares it as bytes, where case-blind it lowered
-    // every goods item's code.
-    l.where = db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
+    l.where = NotGiftCode(QStringLiteral("a.g_sn"));
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}, {QStringLiteral("c.id")}};
     // Over all warehouses each goods item's stock rows summed (see SumsPerKey).
     db::SumsPerKey stock(Db(), QStringLiteral(" from jxc_kcsp k"), QStringLiteral("k.g_sn"),
@@ -216,7 +214,7 @@ db::PartedList StockAtDateList(const StockListFilter& f, const QDate& day) {
             .arg(goodsOfStock, db::FilterOnly(QStringLiteral("b.ck_sn=") + SqlQuote(f.warehouse)));
     };
     l.tables = tables(QStringLiteral("a.g_sn=b.g_sn"));
-    l.where = QStringLiteral("a.g_jy=0 and ") + db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
+    l.where = QStringLiteral("a.g_jy=0 and ") + NotGiftCode(QStringLiteral("a.g_sn"));
     if (!f.classCode.isEmpty())
         l.where += QStringLiteral(" and ") +
                    db::FilterOnly(QStringLiteral("a.gc_sn like ") + SqlQuote(f.classCode + QLatin1Char('%')));

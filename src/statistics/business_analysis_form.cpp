@@ -534,8 +534,7 @@ void TF_Yyfx::btnSearch1Click() {
              where);
     }
     auto onSale = [](const QString& b) {
-        return QStringLiteral("%1.g_jy=0 and ").arg(b) +
-               db::FilterOnly(QStringLiteral("%1.g_sn<>'00000000'").arg(b));
+        return QStringLiteral("%1.g_jy=0 and ").arg(b) + NotGiftCode(b + QStringLiteral(".g_sn"));
     };
     // A stock row counts once per goods row of its code. On the server, while the goods' codes
     // are unique without regard to case, it meets at most one: the goods row of its very text,

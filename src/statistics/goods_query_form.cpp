@@ -1,11 +1,12 @@
 #include "statistics/goods_query_form.h"
 
 #include "common/clock.h"
-#include "common/expiry_list.h"
 #include "common/coded_lists.h"
 #include "common/data_module.h"
+#include "common/expiry_list.h"
 #include "common/goods_with_class.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -152,7 +153,7 @@ namespace {
 // A hundred thousand goods of some forty columns: their ids in portions, each row's columns as
 // it shows or as a filter or search needs them.
 db::PartedList goodsQueryList() {
-    return GoodsWithClassList(db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'")));
+    return GoodsWithClassList(NotGiftCode(QStringLiteral("a.g_sn")));
 }
 
 }  // namespace

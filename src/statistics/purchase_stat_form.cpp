@@ -212,9 +212,8 @@ db::PartedList TF_Spcgtj::purchaseLines(const StatFilter& f) const {
     l.sources = {QStringLiteral("a.gl_flag='cj'"), QStringLiteral("a.gl_flag='ct'")};
     // Over every line (the footer's figures) the server meets goods, warehouses and suppliers by
     // hashes of the codes' keys and tells the kinds by theirs in one walk, each line's lowered
-    // once: compared
-    // case-blind, every one of hundreds of thousands of lines lowered its kind, codes and the
-    // other side's again at each comparison.
+    // once: compared case-blind, every one of hundreds of thousands of lines lowered its kind,
+    // codes and the other side's again at each comparison.
     if (Db().isServer()) {
         l.wholeWhere = CaseKeysEqual(QStringLiteral("a.g_sn"), QStringLiteral("b.g_sn")) +
                        QStringLiteral(" and ") +

@@ -5,6 +5,7 @@
 #include "common/coded_lists.h"
 #include "common/data_module.h"
 #include "common/login_state.h"
+#include "common/schema.h"
 #include "common/text_format.h"
 #include "common/ui/coded_combo.h"
 #include "common/ui/data_grid.h"
@@ -399,8 +400,7 @@ db::PartedList StatPickerGoodsList() {
                  QStringLiteral("b.gc_name"),  QStringLiteral("a.dw_name"),    QStringLiteral("a.gg_name"),
                  QStringLiteral("a.color_name"), QStringLiteral("a.g_sccs"),   QStringLiteral("a.g_bz")};
     l.tables = QStringLiteral(" from jxc_goods a,jxc_goodsclass b");
-    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_jy=0 and ") +
-              db::FilterOnly(QStringLiteral("a.g_sn<>'00000000'"));
+    l.where = QStringLiteral("a.gc_sn=b.gc_sn and a.g_jy=0 and ") + NotGiftCode(QStringLiteral("a.g_sn"));
     l.id = QStringLiteral("a.id");
     l.order = {{QStringLiteral("a.g_sn")}, {QStringLiteral("a.id")}};
     l.key = {QStringLiteral("g_sn")};

@@ -37,13 +37,12 @@ QString PartedList::whole() const {
 
 QString PartedList::wholeConditions() const {
     return (wholeWhere.isEmpty() ? where : wholeWhere) +
-           (wholeSource.isEmpty() ? anySource(sources)
-                                  : QStringLiteral(" and (") + wholeSource + QLatin1Char(')'));
+           (wholeSource.isEmpty() ? anySource() : QStringLiteral(" and (") + wholeSource + QLatin1Char(')'));
 }
 
-QString PartedList::anySource(const QStringList& from) const {
-    if (from.isEmpty()) return {};
-    return QStringLiteral(" and (") + from.join(QStringLiteral(" or ")) + QLatin1Char(')');
+QString PartedList::anySource() const {
+    if (sources.isEmpty()) return {};
+    return QStringLiteral(" and (") + sources.join(QStringLiteral(" or ")) + QLatin1Char(')');
 }
 
 DeferredRead PartedList::Read() const {

@@ -87,7 +87,7 @@ struct PartedList {
 
 private:
     QString grouping() const;
-    QString anySource(const QStringList& from) const;
+    QString anySource() const;
     QString whole() const;
     QString wholeConditions() const;
 };
