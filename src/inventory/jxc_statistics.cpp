@@ -115,8 +115,12 @@ db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
               << in[1] + QStringLiteral(" as rksl") << in[2] + QStringLiteral(" as rkje")
               << out[0] + QStringLiteral(" as ckdj") << out[1] + QStringLiteral(" as cksl")
               << out[2] + QStringLiteral(" as ckje");
-    const QString goods = QStringLiteral(" from jxc_goodslist l inner join jxc_goods n on n.g_sn=l.g_sn inner join "
-                                         "jxc_goodsclass m on m.gc_sn=n.gc_sn");
+    // The goods' class by the codes' keys: on the server a case-blind code compared with each of
+    // the classes in turn lowered both under the collation, four-tenths of a portion's time.
+    const QString byClass = QStringLiteral(" inner join jxc_goodsclass m on ") +
+                            CaseKeysEqual(QStringLiteral("m.gc_sn"), QStringLiteral("n.gc_sn"));
+    const QString goods =
+        QStringLiteral(" from jxc_goodslist l inner join jxc_goods n on n.g_sn=l.g_sn") + byClass;
     // A portion's rows each look their goods item up by the code's key: on the server a
     // case-blind code compared on the way down the goods' index lowered both codes at every
     // step, near half of a portion, and joined as a whole the goods were hashed for the few rows
@@ -124,8 +128,9 @@ db::PartedList JxcDetailList(const JxcFilter& f, bool wideRange) {
     l.tables = QStringLiteral(" from jxc_goodslist l") +
                JoinByCode(QStringLiteral("jxc_goods"), QStringLiteral("n"), QStringLiteral("g_sn"),
                           QStringLiteral("l.g_sn")) +
-               QStringLiteral(" inner join jxc_goodsclass m on m.gc_sn=n.gc_sn");
-    l.wholeTables = goods;
+               byClass;
+    l.wholeTables = QStringLiteral(" from jxc_goodslist l inner join jxc_goods n on ") +
+                    CaseKeysEqual(QStringLiteral("n.g_sn"), QStringLiteral("l.g_sn")) + byClass;
     // Neither the kinds nor a range over most of the ledger lead: the engine walks the index of
     // the list's order instead of sorting every row they find.
     QString where = db::FilterOnly(QLatin1Char('(') + any.join(QStringLiteral(" or ")) + QLatin1Char(')'));

@@ -90,15 +90,25 @@ protected:
         return p;
     }
 
-    // The list read in portions of `portion` rows is its statement's, row for row.
-    // `adjust`: what the list's reading changes of its description.
+    // The list read in portions of `portion` rows is its statement's, row for row, each portion
+    // read as the list asks and, on the server, the rows after the first read on a connection of
+    // their own. `adjust`: what the list's reading changes of its description.
     void expectPortionsReadTheWholeList(const PartedList& l, int portion, int fewest,
                                         const std::function<void(DeferredRead&)>& adjust = {}) {
+        for (const bool streamed : {false, true}) {
+            if (streamed && !d.isServer()) continue;
+            SCOPED_TRACE(streamed ? "streamed" : "asked");
+            expectPortionsReadTheWholeList(l, portion, fewest, streamed, adjust);
+        }
+    }
+    void expectPortionsReadTheWholeList(const PartedList& l, int portion, int fewest, bool streamed,
+                                        const std::function<void(DeferredRead&)>& adjust) {
         Query whole(&d);
         whole.Open(l.Sql());
         ASSERT_GT(whole.RecordCount(), fewest);
         DeferredRead read = l.Read();
         read.portion = portion;
+        read.streamAfter = streamed ? 0 : -1;
         if (adjust) adjust(read);
         Query q(&d);
         q.SetSql(l.Sql(), read);
@@ -121,7 +131,7 @@ protected:
             showLast();
         }
         EXPECT_FALSE(q.Incomplete());
-        if (portion < whole.RecordCount()) {
+        if (portion < whole.RecordCount() && !streamed) {
             // Several sources read a row ahead: they know their end without a read finding none.
             EXPECT_GE(reads, whole.RecordCount() / portion - (read.arms.empty() ? 1 : 2));
         }
@@ -757,6 +767,103 @@ TEST_F(QueryPartsTest, AListsFirstRowsAreFollowedByTheWholeStatementsRest) {
     expectSameRows(q, whole);
 }
 
+// On the server the rows of a list read in portions after its first ones come on a connection of
+// their own: between the events, or waited for; from a table that connection does not see, or
+// should it be dropped before its end, the list reads on by itself; inside a transaction the
+// list reads on its own connection, what it wrote included. Every way the list is the statement's.
+TEST_F(QueryPartsTest, TheRestOfAListComesByItselfAndIsTheStatements) {
+    if (!TestsRunOnServer()) GTEST_SKIP() << "the file's portions are read as the list asks";
+    fill(400);
+    auto list = [](const QString& table) {
+        PartedList l;
+        l.columns = {"g.id", "g.code", "g.name", "g.qty", "g.n"};
+        l.tables = " from " + table + " g";
+        l.where = "g.qty>=0";
+        l.id = "g.id";
+        l.order = {{"g.n", true}, {"g.code"}, {"g.id"}};
+        l.key = {"qty"};
+        l.parts = {{" from " + table + " g where ", {"name"}}};
+        l.rowPart = " from " + table + " g where ";
+        l.portions = true;
+        return l;
+    };
+    auto betweenEvents = [](Query& q) {
+        QElapsedTimer clock;
+        clock.start();
+        while (q.Incomplete() && clock.elapsed() < 20000) {
+            EXPECT_TRUE(q.Waiting());
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+    };
+    const QString temp = "drop table pg_temp.";
+    const struct {
+        const char* what;
+        QString table;
+        std::function<void(Query&)> rest;
+    } cases[] = {
+        {"between the events", "g", betweenEvents},
+        {"waited for", "g", [](Query& q) { q.Last(); }},
+        {"read on", "g",
+         [](Query& q) {
+             while (q.ReadMore()) {
+             }
+         }},
+        {"from a table the other connection does not see", "gt",
+         [](Query& q) {
+             QElapsedTimer clock;
+             clock.start();
+             while (q.Waiting() && clock.elapsed() < 20000)
+                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+             EXPECT_TRUE(q.Incomplete());
+             while (q.ReadMore()) {
+             }
+         }},
+        {"dropped and opened again", "g",
+         [](Query& q) {
+             q.Close();
+             q.Open();
+             q.Last();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.table == "gt") d.exec("create temp table gt as select * from g");
+        const PartedList l = list(c.table);
+        DeferredRead read = l.Read();
+        read.portion = 7;  // fetched a few rows at a time, ties among them
+        read.streamAfter = 0;
+        Query q(&d);
+        q.SetSql(l.Sql(), read);
+        q.Open();
+        EXPECT_LE(q.RecordCount(), 7);
+        EXPECT_TRUE(q.Incomplete());
+        c.rest(q);
+        ASSERT_FALSE(q.Incomplete());
+        EXPECT_FALSE(q.Waiting());
+        Query whole(&d);
+        whole.Open(l.Sql());
+        ASSERT_GT(whole.RecordCount(), 300);
+        expectSameRows(q, whole);
+        if (c.table == "gt") d.exec(temp + "gt");
+    }
+    Transaction t(d);
+    d.exec("insert into g (code,name,qty,n,cls) values ('C999999','未提交',1,100000,'A')");
+    const PartedList l = list("g");
+    DeferredRead read = l.Read();
+    read.portion = 7;
+    read.streamAfter = 0;
+    Query q(&d);
+    q.SetSql(l.Sql(), read);
+    q.Open();
+    EXPECT_FALSE(q.Waiting());
+    while (q.ReadMore()) {
+    }
+    EXPECT_TRUE(q.Locate("name", QStringLiteral("未提交")));
+    Query whole(&d);
+    whole.Open(l.Sql());
+    expectSameRows(q, whole);
+}
+
 // Whatever needs every row of a list read in portions reads the rest; the cursor walks on
 // past the rows read.
 TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {
@@ -774,6 +881,7 @@ TEST_F(QueryPartsTest, WhatNeedsEveryRowReadsTheRestOfThePortions) {
     whole.Open(l.Sql());
     DeferredRead read = l.Read();
     read.portion = 40;
+    read.streamAfter = -1;  // the portions as the list asks for them
     const struct {
         const char* what;
         std::function<void(Query&)> act;

@@ -17,10 +17,10 @@ class PortionBuilder {
 public:
     PortionBuilder(const DeferredRead& plan, bool server) : plan_(plan), server_(server) {}
 
-    // A limit below 0: the rest at once, in one statement.
+    // A limit below 0: the rest at once, in one statement; kRestOfPhase: a portion without one.
     PortionSql build(const std::vector<QVariant>* last, bool nullPhase, bool nullStarted, int limit) {
         PortionSql out;
-        const bool seek = limit >= 0;
+        const bool seek = limit >= 0 || limit == kRestOfPhase;
         // Each source's next rows along its own order, range by range; the engine merges the
         // few read.
         QStringList pieces;

@@ -23,9 +23,11 @@ struct PortionSql {
 };
 
 // The portion after `last` (the order values of the last row read; null: none read yet) of up to
-// `limit` rows, below 0 the rest at once in one statement. `nullPhase`: the rows whose first
+// `limit` rows, kRestOfPhase every row of the phase (a portion without a limit), below 0 the rest
+// at once in one statement. `nullPhase`: the rows whose first
 // order value is NULL, read after all the others where they sort last; `nullStarted`: a row of
 // them read.
+constexpr int kRestOfPhase = -2;
 PortionSql buildPortion(const DeferredRead& plan, bool server, const std::vector<QVariant>* last, bool nullPhase,
                         bool nullStarted, int limit);
 

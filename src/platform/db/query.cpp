@@ -222,12 +222,13 @@ void Query::Close() {
     keyValues_.clear();
     keyKept_.clear();
     orderCols_.clear();
-    lastOrder_.clear();
+    cursor_ = KeyCursor{};
     keysDone_ = true;
     nextPortion_ = 0;
     partsRead_.clear();
     totals_.reset();
     rest_.reset();
+    stream_.read.reset();
     if (wasActive) notify(QueryChange::Reset);
 }
 
@@ -505,6 +506,7 @@ void Query::openDeferred() {
     };
     auto fail = [this, &clearColumns] {
         rest_.reset();
+        stream_.read.reset();
         rows_.clear();
         keyValues_.clear();
         keyKept_.clear();
@@ -528,14 +530,14 @@ void Query::openDeferred() {
     keyValues_.clear();
     keyKept_.clear();
     orderCols_.clear();
-    lastOrder_.clear();
+    cursor_ = KeyCursor{};
     keysDone_ = true;
-    nullPhase_ = nullStarted_ = false;
     int rowCount = 0;
     // Inside a transaction the list holds what it wrote, which no other connection sees.
     const bool head = !portions && plan.headRows > 0 && plan.programOrder.isEmpty() &&
                       db_->transactionDepth() == 0 && SideRead::Possible(db_->location());
     rest_.reset();
+    stream_.read.reset();
     try {
         // The whole statement first, so that both run at once.
         if (head) startRest();

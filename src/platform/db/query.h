@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/database.h"
+#include "platform/db/key_stream.h"
 #include "platform/db/large_allocator.h"
 #include "platform/db/portion_pace.h"
 #include "platform/db/side_read.h"
@@ -161,6 +162,11 @@ struct DeferredRead {
     // of reading on holds the window a few tens of milliseconds: the first ones small, larger
     // while they come fast, smaller when they come slow.
     int portion = 20000;
+    // On the server the rows of a long list after its first streamAfter come by themselves, read on
+    // a connection of their own (KeyStream); below 0: each portion as the list asks for it. A list
+    // of a few portions ends before a connection of its own would have opened (a good fraction of
+    // a second under a linguistic collation).
+    int streamAfter = 20000;
     // Block reads of a part before the rest of it is read at once; 0: by blocks only, as
     // shown (a list too long to read a part whole for a glance at a few rows).
     int blockReadsBeforeRest = 3;
@@ -283,8 +289,11 @@ public:
     void ReadAll() const;
     // A list read in portions whose key statement has rows still unread.
     bool Incomplete() const { return deferred_ && !keysDone_; }
-    // Its rows still unread come by themselves (DeferredRead::headRows): ReadMore would wait.
-    bool Waiting() const { return Incomplete() && rest_.pending && rest_.read && !rest_.failed; }
+    // Its rows still unread come by themselves (DeferredRead::headRows, or read on a connection
+    // of their own): ReadMore would wait.
+    bool Waiting() const {
+        return Incomplete() && ((rest_.pending && rest_.read && !rest_.failed) || stream_.read);
+    }
     // Reads its next portion (RowsAppended); false once every row is read.
     bool ReadMore();
 
@@ -325,6 +334,8 @@ private:
     void orderKeysInProgram(int column, bool descending, int rowCount);
     void readAllKeys() const;
     void startRest();
+    void startStream();
+    void takeStream() const;
     void takeRest(SideRead::Rows rows, const QString& error) const;
     void waitRest() const;
     int takeRestKeys(int limit) const;
@@ -387,12 +398,22 @@ private:
     std::vector<int> keyKept_;                 // the kept columns of the key statement
     // ---- a key statement read in portions
     std::vector<int> orderCols_;                // per order term: its column in the key statement
-    mutable std::vector<QVariant> lastOrder_;   // the order values of the last row read
+    mutable KeyCursor cursor_;                  // where the portions stand
     mutable bool keysDone_ = true;
     int nextPortion_ = 0;  // rows of the next portion ReadMore reads
     PortionPace pace_;
-    mutable bool nullPhase_ = false;   // the rows whose first order value is NULL, read last
-    mutable bool nullStarted_ = false; // a row of them read
+    // The portions after the first read on a connection of their own (KeyStream). A copy reads
+    // on by itself from the rows it holds.
+    struct Streamed {
+        std::unique_ptr<KeyStream> read;
+        Streamed() = default;
+        Streamed(const Streamed&) {}
+        Streamed& operator=(const Streamed&) {
+            read.reset();
+            return *this;
+        }
+    };
+    mutable Streamed stream_;
 
     // The rest of a list whose first rows were read by themselves (DeferredRead::headRows). A
     // copy reads it on the program's connection when it needs it.

@@ -31,65 +31,47 @@ void Query::readFirstPortion() {
     nextPortion_ = pace_.next(first, read, clock.nsecsElapsed() / 1e6);
     // Where NULLs come last, a list of them alone has them for its first rows.
     while (rows_.empty() && !keysDone_) readKeyPortion(first);
+    startStream();
+}
+
+// On the server the rest of a long list comes by itself; inside a transaction the list holds
+// what it wrote, which no other connection sees.
+void Query::startStream() {
+    if (keysDone_ || stream_.read || partsSql_.streamAfter < 0 || RecordCount() < partsSql_.streamAfter ||
+        !db_->isServer() || db_->transactionDepth() != 0 || !SideRead::Possible(db_->location()))
+        return;
+    stream_.read = std::make_unique<KeyStream>(db_->location(), partsSql_, KeyShape{keyKept_, orderCols_},
+                                               cursor_, [this] { takeStream(); });
+}
+
+// The rows the stream read since, in the list; once it ended the list is whole, and once it
+// failed the list reads on by itself from its last rows.
+void Query::takeStream() const {
+    if (!stream_.read) return;
+    const int before = RecordCount();
+    int rows = 0;
+    for (KeyStream::Batch& b : stream_.read->take()) {
+        for (QVariant& v : b.keys) keyValues_.push_back(std::move(v));
+        rows += b.rows;
+        cursor_ = std::move(b.after);
+    }
+    keysDone_ = cursor_.done;
+    const bool over = keysDone_ || stream_.read->failed();
+    if (over) stream_.read.reset();
+    makeRoom(before, rows);
+    if (rows > 0 || over) {
+        Query* self = const_cast<Query*>(this);
+        if (self->eof_ && self->cur_ < 0) self->First();
+        self->notify(QueryChange::RowsAppended, before);
+    }
 }
 
 // Reads up to `limit` rows of the key statement after the last one read (below 0: the rest)
 // and makes room for them; the number read.
 int Query::readKeyPortion(int limit) const {
     if (keysDone_) return 0;
-    const DeferredRead& plan = partsSql_;
-    const size_t terms = orderCols_.size();
-    const size_t start = keyValues_.size();
-    // Several sources may tie in every term (a row a join repeats): one row more tells whether
-    // the portion ends inside such a group, which then goes whole to the next portion.
-    const bool ahead = !plan.arms.empty() && limit >= 0;
-    // The order values of the rows read; else of a full portion's last row alone, the one the
-    // next portion seeks after (a shorter portion ends the list or its phase, and the next one
-    // seeks after none): read for every row, they took a good share of the reading.
-    std::vector<QVariant> order;
-    int n = 0, kept = 0;
-    for (;;) {
-        const PortionSql portion = buildPortion(plan, db_->isServer(), lastOrder_.empty() ? nullptr : &lastOrder_,
-                                                nullPhase_, nullStarted_, ahead ? limit + 1 : limit);
-        keyValues_.resize(start);
-        order.clear();
-        n = 0;
-        Statement st(*db_, portion.sql);
-        st.keepPlan();
-        st.bindAll(portion.params);
-        while (st.step()) {
-            for (int i = 0; i < keyCount_; ++i) keyValues_.push_back(st.value(keyKept_[i]));
-            ++n;
-            if (ahead || n == limit)
-                for (size_t t = 0; t < terms; ++t) order.push_back(st.value(orderCols_[t]));
-        }
-        kept = n;
-        if (!ahead || n <= limit) break;
-        auto tied = [&order, terms](int a, int b) {
-            return std::equal(order.begin() + a * terms, order.begin() + (a + 1) * terms, order.begin() + b * terms);
-        };
-        kept = limit;
-        while (kept > 0 && tied(kept - 1, kept)) --kept;
-        if (kept > 0) break;
-        limit *= 2;  // one group fills the portion
-    }
-    keyValues_.resize(start + static_cast<size_t>(kept) * keyCount_);
-    if (kept > 0) {
-        const size_t at = ahead ? (kept - 1) * terms : 0;
-        if (order.size() >= at + terms) lastOrder_.assign(order.begin() + at, order.begin() + at + terms);
-        if (nullPhase_) nullStarted_ = true;
-    }
-    if (limit < 0) {
-        keysDone_ = true;
-    } else if (ahead ? n <= limit : n < limit) {
-        // The first order term's NULLs come last on this engine in this direction: read them now.
-        if (!nullPhase_ && nullsAfter(db_->isServer(), plan.order.front().descending)) {
-            nullPhase_ = true;
-            nullStarted_ = false;
-        } else {
-            keysDone_ = true;
-        }
-    }
+    const int kept = ReadKeyRows(*db_, partsSql_, KeyShape{keyKept_, orderCols_}, cursor_, limit, keyValues_);
+    keysDone_ = cursor_.done;
     makeRoom(static_cast<int>(rows_.size()), kept);
     return kept;
 }
@@ -204,6 +186,11 @@ void Query::waitRest() const {
 
 bool Query::ReadMore() {
     if (!Incomplete()) return false;
+    if (stream_.read) {
+        stream_.read->waitBatch();
+        takeStream();
+        return Incomplete();
+    }
     if (rest_.pending) {
         waitRest();
         return Incomplete();
@@ -224,10 +211,15 @@ bool Query::ReadMore() {
     }
     // Each portion seeks along the index of the order, so more of them cost little.
     nextPortion_ = pace_.next(asked, read, clock.nsecsElapsed() / 1e6);
+    startStream();
     return Incomplete();
 }
 
 void Query::readAllKeys() const {
+    while (stream_.read) {
+        stream_.read->waitBatch();
+        takeStream();
+    }
     if (rest_.pending) waitRest();
     if (!rest_.rows.empty()) appendRest(-1);
     if (!Incomplete()) return;
