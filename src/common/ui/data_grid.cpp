@@ -185,7 +185,8 @@ void DataGrid::queryChanged(db::Query*, db::QueryChange change, int row) {
 
 // A list read in portions reads on between the events while its window is open, on a page
 // shown or not. A closed window's list waits for it to open again: read on, it would slow
-// every window the user opens after it. Several grids may show one list (a goods picker on
+// every window the user opens after it (a long list's rest on the server comes by itself, on a
+// connection of its own, and costs the window's thread only its rows' appending). Several grids may show one list (a goods picker on
 // each page of a window): one portion per turn of the events, whichever grid reads it. Each
 // grid reading its own, a window of five pages read five portions before it painted.
 void DataGrid::scheduleMore() {
