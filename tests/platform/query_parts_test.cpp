@@ -138,6 +138,14 @@ protected:
         expectSameRows(q, whole);
     }
 
+    // Turns the events while `pending` holds, twenty seconds at most.
+    static void turnEventsWhile(const std::function<bool()>& pending) {
+        QElapsedTimer clock;
+        clock.start();
+        while (pending() && clock.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
     static void expectSameColumns(const Query& parts, const Query& whole) {
         ASSERT_EQ(parts.FieldCount(), whole.FieldCount());
         ASSERT_EQ(parts.RecordCount(), whole.RecordCount());
@@ -691,12 +699,7 @@ TEST_F(QueryPartsTest, AListsFirstRowsAreFollowedByTheWholeStatementsRest) {
         l.headRows = 40;
         return l;
     };
-    auto waitBetweenEvents = [](Query& q) {
-        QElapsedTimer clock;
-        clock.start();
-        while (q.Incomplete() && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    };
+    auto waitBetweenEvents = [](Query& q) { turnEventsWhile([&q] { return q.Incomplete(); }); };
     Database other;
     other.open(d.location());
     const QString temp = TestsRunOnServer() ? "drop table pg_temp." : "drop table temp.";
@@ -788,12 +791,11 @@ TEST_F(QueryPartsTest, TheRestOfAListComesByItselfAndIsTheStatements) {
         return l;
     };
     auto betweenEvents = [](Query& q) {
-        QElapsedTimer clock;
-        clock.start();
-        while (q.Incomplete() && clock.elapsed() < 20000) {
+        turnEventsWhile([&q] {
+            if (!q.Incomplete()) return false;
             EXPECT_TRUE(q.Waiting());
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
+            return true;
+        });
     };
     const QString temp = "drop table pg_temp.";
     const struct {
@@ -810,10 +812,7 @@ TEST_F(QueryPartsTest, TheRestOfAListComesByItselfAndIsTheStatements) {
          }},
         {"from a table the other connection does not see", "gt",
          [](Query& q) {
-             QElapsedTimer clock;
-             clock.start();
-             while (q.Waiting() && clock.elapsed() < 20000)
-                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+             turnEventsWhile([&q] { return q.Waiting(); });
              EXPECT_TRUE(q.Incomplete());
              while (q.ReadMore()) {
              }

@@ -2,6 +2,7 @@
 
 #include "platform/db/portion_builder.h"
 #include "platform/db/query.h"
+#include "platform/db/side_read.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -12,7 +13,6 @@
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
-#include <thread>
 
 namespace db {
 
@@ -29,11 +29,15 @@ void endPhase(const DeferredRead& plan, bool server, KeyCursor& cursor) {
     }
 }
 
+// Whether rows a and b of `order` (each `terms` values) tie in every term.
+bool tied(const std::vector<QVariant>& order, size_t terms, size_t a, size_t b) {
+    return std::equal(order.begin() + a * terms, order.begin() + (a + 1) * terms, order.begin() + b * terms);
+}
+
 }  // namespace
 
-template <class Values>
 int ReadKeyRows(Database& d, const DeferredRead& plan, const KeyShape& shape, KeyCursor& cursor, int limit,
-                Values& out) {
+                ChunkedValues& out) {
     if (cursor.done) return 0;
     const size_t terms = shape.orderCols.size();
     const size_t start = out.size();
@@ -63,12 +67,8 @@ int ReadKeyRows(Database& d, const DeferredRead& plan, const KeyShape& shape, Ke
         }
         kept = n;
         if (!ahead || n <= limit) break;
-        auto tied = [&order, terms](int a, int b) {
-            return std::equal(order.begin() + a * terms, order.begin() + (a + 1) * terms,
-                              order.begin() + b * terms);
-        };
         kept = limit;
-        while (kept > 0 && tied(kept - 1, kept)) --kept;
+        while (kept > 0 && tied(order, terms, kept - 1, kept)) --kept;
         if (kept > 0) break;
         limit *= 2;  // one group fills the portion
     }
@@ -86,21 +86,14 @@ int ReadKeyRows(Database& d, const DeferredRead& plan, const KeyShape& shape, Ke
     return kept;
 }
 
-template int ReadKeyRows(Database&, const DeferredRead&, const KeyShape&, KeyCursor&, int, ChunkedValues&);
-
-// Between the thread reading and the list's: the list's receiver, cleared when the stream is
-// dropped; a call posted to it is dropped with it.
-struct KeyStream::Relay {
-    std::mutex lock;
+// Between the thread reading and the list's.
+struct KeyStream::Relay : SideRelay {
     std::condition_variable moved;
-    QObject* receiver = nullptr;
     std::function<void()> arrived;
     std::vector<Batch> batches;
     bool ended = false;
     bool failed = false;
     bool posted = false;  // a call telling the list waits among its events
-    // Stops the portion while the server runs it, once the connection is open.
-    std::function<void()> stop;
 
     // The list is told, once for the portions that came meanwhile.
     void tell(const std::weak_ptr<Relay>& weak) {
@@ -153,23 +146,7 @@ KeyStream::KeyStream(const Location& where, DeferredRead plan, KeyShape shape, K
         try {
             Database side;
             side.open(where);
-            // Registered after the connection opens and cleared before it closes.
-            struct Stoppable {
-                std::weak_ptr<Relay> relay;
-                Stoppable(const std::weak_ptr<Relay>& w, std::function<void()> stop) : relay(w) {
-                    const std::shared_ptr<Relay> r = relay.lock();
-                    if (!r) throw DbError(QString());
-                    std::lock_guard<std::mutex> guard(r->lock);
-                    if (!r->receiver) throw DbError(QString());
-                    r->stop = std::move(stop);
-                }
-                ~Stoppable() {
-                    if (const std::shared_ptr<Relay> r = relay.lock()) {
-                        std::lock_guard<std::mutex> guard(r->lock);
-                        r->stop = nullptr;
-                    }
-                }
-            } stoppable(weak, side.interrupter());
+            SideRelay::Stoppable stoppable(weak, side.interrupter());
             // Handed to the list; false once it dropped the stream.
             auto hand = [&weak](Batch b) {
                 const std::shared_ptr<Relay> r = weak.lock();
@@ -215,12 +192,8 @@ KeyStream::KeyStream(const Location& where, DeferredRead plan, KeyShape shape, K
                     // Rows tying with the last in every term wait for the rest of their group:
                     // should the stream fail, the list reads on after whole groups.
                     size_t handed = waiting;
-                    auto tied = [&order, terms](size_t a, size_t b) {
-                        return std::equal(order.begin() + a * terms, order.begin() + (a + 1) * terms,
-                                          order.begin() + b * terms);
-                    };
                     if (more)
-                        while (handed > 0 && tied(handed - 1, waiting - 1)) --handed;
+                        while (handed > 0 && tied(order, terms, handed - 1, waiting - 1)) --handed;
                     if (handed == 0 && more) continue;
                     Batch b;
                     b.rows = static_cast<int>(handed);
@@ -254,23 +227,7 @@ KeyStream::KeyStream(const Location& where, DeferredRead plan, KeyShape shape, K
 }
 
 KeyStream::~KeyStream() {
-    QObject* receiver;
-    bool running;
-    {
-        std::lock_guard<std::mutex> guard(relay_->lock);
-        receiver = relay_->receiver;
-        relay_->receiver = nullptr;
-        relay_->arrived = nullptr;
-        running = static_cast<bool>(relay_->stop) && !relay_->ended && !relay_->failed;
-    }
-    if (receiver) receiver->deleteLater();
-    // As a side read's: the server may not answer the stop at once, and the window goes on.
-    if (running)
-        std::thread([relay = relay_] {
-            std::lock_guard<std::mutex> guard(relay->lock);
-            if (relay->stop) relay->stop();
-            relay->stop = nullptr;
-        }).detach();
+    SideRelay::drop(relay_, [this] { relay_->arrived = nullptr; });
 }
 
 std::vector<KeyStream::Batch> KeyStream::take() {
@@ -278,11 +235,6 @@ std::vector<KeyStream::Batch> KeyStream::take() {
     std::vector<Batch> out;
     out.swap(relay_->batches);
     return out;
-}
-
-bool KeyStream::ended() const {
-    std::lock_guard<std::mutex> guard(relay_->lock);
-    return relay_->ended;
 }
 
 bool KeyStream::failed() const {

@@ -11,6 +11,7 @@
 namespace db {
 
 struct DeferredRead;
+class ChunkedValues;
 
 // Where a key statement read in portions stands: the order values of the last row read, and the
 // phase of the rows whose first order value is NULL (read last where the engine sorts them so).
@@ -29,9 +30,8 @@ struct KeyShape {
 
 // Reads up to `limit` key rows after the cursor (below 0: the rest), appending each kept row's
 // values to `out`, and moves the cursor past them; the number of rows kept.
-template <class Values>
 int ReadKeyRows(Database& d, const DeferredRead& plan, const KeyShape& shape, KeyCursor& cursor, int limit,
-                Values& out);
+                ChunkedValues& out);
 
 // The key rows of a long list on the server after its first ones, read on a connection and in a
 // thread of their own while the window goes on with its events: each portion waited for the
@@ -55,8 +55,7 @@ public:
 
     // The portions read since last taken.
     std::vector<Batch> take();
-    // Whether it read its last row, or failed (the list then reads on by itself).
-    bool ended() const;
+    // Whether it failed: the list then reads on by itself.
     bool failed() const;
     // Waits for the next portion, or the end.
     void waitBatch();

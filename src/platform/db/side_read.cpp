@@ -10,12 +10,44 @@
 
 namespace db {
 
-// Between the thread reading and the one waiting: the waiting side's receiver, cleared when
-// the read is dropped. The result is posted to the receiver under the lock, so the receiver
-// cannot go between the test and the post; Qt drops events posted to an object deleted since.
-struct SideRead::Relay {
-    std::mutex lock;
-    QObject* receiver = nullptr;
+SideRelay::Stoppable::Stoppable(const std::weak_ptr<SideRelay>& relay, std::function<void()> stop)
+    : relay_(relay) {
+    const std::shared_ptr<SideRelay> r = relay_.lock();
+    if (!r) throw DbError(QString());
+    std::lock_guard<std::mutex> guard(r->lock);
+    if (!r->receiver) throw DbError(QString());
+    r->stop = std::move(stop);
+}
+
+SideRelay::Stoppable::~Stoppable() {
+    if (const std::shared_ptr<SideRelay> r = relay_.lock()) {
+        std::lock_guard<std::mutex> guard(r->lock);
+        r->stop = nullptr;
+    }
+}
+
+void SideRelay::drop(const std::shared_ptr<SideRelay>& relay, const std::function<void()>& clear) {
+    QObject* receiver;
+    bool running;
+    {
+        std::lock_guard<std::mutex> guard(relay->lock);
+        receiver = relay->receiver;
+        relay->receiver = nullptr;
+        if (clear) clear();
+        running = static_cast<bool>(relay->stop);
+    }
+    // Maybe inside the receiver's own delivery of the result (the owner reopened on it).
+    if (receiver) receiver->deleteLater();
+    if (running)
+        std::thread([relay] {
+            std::lock_guard<std::mutex> guard(relay->lock);
+            if (relay->stop) relay->stop();
+            relay->stop = nullptr;
+        }).detach();
+}
+
+// Between the thread reading and the one waiting.
+struct SideRead::Relay : SideRelay {
     Done done;
     bool finished = false;
     // The rows, kept here until handed to `done` (between the events, or by Wait).
@@ -23,8 +55,6 @@ struct SideRead::Relay {
     bool produced = false;
     Rows rows;
     QString error;
-    // Stops the statement while it runs, once its connection is open.
-    std::function<void()> stop;
 };
 
 bool SideRead::Possible(const Location& where) {
@@ -46,23 +76,7 @@ SideRead::SideRead(const Location& where, const QString& sql, const QVariantList
             side.open(where);
             // Dropped meanwhile, the read stops: a statement of seconds whose rows go nowhere
             // would hold a server process, or the file's reader, for nothing.
-            struct Stoppable {
-                std::weak_ptr<Relay> relay;
-                Stoppable(const std::weak_ptr<Relay>& weak, std::function<void()> stop) : relay(weak) {
-                    const std::shared_ptr<Relay> r = relay.lock();
-                    if (!r) throw DbError(QString());
-                    std::lock_guard<std::mutex> guard(r->lock);
-                    if (!r->receiver) throw DbError(QString());
-                    r->stop = std::move(stop);
-                }
-                // Before the connection closes.
-                ~Stoppable() {
-                    if (const std::shared_ptr<Relay> r = relay.lock()) {
-                        std::lock_guard<std::mutex> guard(r->lock);
-                        r->stop = nullptr;
-                    }
-                }
-            } stoppable(weak, side.interrupter());
+            SideRelay::Stoppable stoppable(weak, side.interrupter());
             rows = ReadRows(side, sql, params, named);
         } catch (const DbError& e) {
             rows.clear();
@@ -130,26 +144,7 @@ void SideRead::Wait() {
 }
 
 SideRead::~SideRead() {
-    QObject* receiver;
-    bool running;
-    {
-        std::lock_guard<std::mutex> guard(relay_->lock);
-        receiver = relay_->receiver;
-        relay_->receiver = nullptr;
-        relay_->done = nullptr;
-        running = static_cast<bool>(relay_->stop);
-    }
-    // Maybe inside the receiver's own delivery of the result (the owner reopened on it).
-    if (receiver) receiver->deleteLater();
-    // Stopping the server's statement connects to the server, which may not answer: not in the
-    // window's thread, nor in the pool, whose threads may all be reads waiting to be stopped.
-    // The read's connection stays open until the stop is sent (the lock).
-    if (running)
-        std::thread([relay = relay_] {
-            std::lock_guard<std::mutex> guard(relay->lock);
-            if (relay->stop) relay->stop();
-            relay->stop = nullptr;
-        }).detach();
+    SideRelay::drop(relay_, [this] { relay_->done = nullptr; });
 }
 
 bool SideRead::finished() const {

@@ -7,9 +7,41 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace db {
+
+// What a read on a connection and in a thread of its own shares with the thread that started
+// it: the starting side's receiver of the results, cleared when the read is dropped, and the
+// stop of the statement running meanwhile. Results are posted to the receiver under the lock,
+// so the receiver cannot go between the test and the post; Qt drops events posted to an object
+// deleted since.
+struct SideRelay {
+    std::mutex lock;
+    QObject* receiver = nullptr;
+    std::function<void()> stop;
+
+    // While it lives, the reading thread's open connection can be stopped from the other side;
+    // cleared before the connection closes. Throws DbError where the read was dropped already.
+    class Stoppable {
+    public:
+        Stoppable(const std::weak_ptr<SideRelay>& relay, std::function<void()> stop);
+        ~Stoppable();
+        Stoppable(const Stoppable&) = delete;
+        Stoppable& operator=(const Stoppable&) = delete;
+
+    private:
+        std::weak_ptr<SideRelay> relay_;
+    };
+
+    // Drops the read: `clear` (the starting side's callbacks) runs under the lock, the receiver
+    // goes, and a statement still running is stopped. Stopping the server's statement connects
+    // to the server, which may not answer: not in the window's thread, nor in a pool whose
+    // threads may all be reads waiting to be stopped. The read's connection stays open until the
+    // stop is sent (the lock).
+    static void drop(const std::shared_ptr<SideRelay>& relay, const std::function<void()>& clear);
+};
 
 // A statement read on a connection of its own, in a thread of its own, beside the program's
 // connection: a long aggregate (a list's count and sums over a million rows) holds no window
